@@ -7,6 +7,7 @@
 // The buttons are enabled as the selection allows (RefreshPanelEnables): when the panel attaches, after each of
 // its own actions and whenever the selection reports that the copy-fitting suite changed.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
 #include "host/base/UIDriver.h"
+#include "host/doc/ErrorStringService.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/LayoutViewUtils.h"
@@ -27,9 +30,12 @@
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IStringListControlData.h"
+#include "host/ui/SDKFileChoosers.h"
 #include "host/ui/ToolUtils.h"
+#include "platform/os/OSServices.h"
 #include "textfit/DravelFacade.h"
 #include "textfit/DravelPanel.h"
+#include "textfit/DravelPanelDetail.h"
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPrefsDialog.h"
 #include "textfit/DravelStartup.h"
@@ -41,11 +47,11 @@ namespace {
 constexpr WidgetID kPanelButtons[] = {kDravelUndoButton, kDravelPreviousButton, kDravelNextButton, kDravelFitButton,
                                       kDravelFirstOversetButton, kDravelLoadTagButton, kDravelClearTagButton,
                                       kDravelTagButton, kDravelStoreButton, kDravelPrefsButton,
-                                      kDravelRenameButton};
+                                      kDravelRenameButton, kDravelDetailButton};
 
 void ShowErrorCodeAlert(FitStatus code)
 {
-    const PMString text = DravelErrorText(code);
+    const PMString text = ErrorUtils::PMGetErrorString(code);
     if (!text.IsEmpty()) CAlert::ErrorAlert(text);
 }
 
@@ -99,8 +105,8 @@ public:
     void AutoAttach() override
     {
         CDialogObserver::AutoAttach();
-        AttachToWidget(kDravelScopeListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-        AttachToWidget(kDravelPresetListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
+        AttachToWidget(kDravelScopeListWidgetID, IID_ISTRINGLISTCONTROLDATA);
+        AttachToWidget(kDravelPresetListWidgetID, IID_ISTRINGLISTCONTROLDATA);
         for (const WidgetID button : kPanelButtons) AttachToWidget(button, IID_IBOOLEANCONTROLDATA);
         if (InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER); selection)
             selection->AttachSelectionObserver(&fSelectionWatch);
@@ -112,6 +118,7 @@ public:
             ScopeChosen(static_cast<int32_t>(state.prefs.fitScope) - 1);
             PresetChosen(state.prefs.currentPreset);
         }
+        if (InterfacePtr<IPanelControlData> panel(QueryDravelPanel()); panel) fDetail.ShowLevel(fDetail.GetCurrentLevel(), panel.get());
         RefreshPanelEnables();
     }
     void AutoDetach() override
@@ -120,8 +127,8 @@ public:
         StoreFields();
         WriteDravelPrefs();
         fPrefsRead = 0;
-        DetachFromWidget(kDravelScopeListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-        DetachFromWidget(kDravelPresetListWidgetID, IID_IDROPDOWNLISTCONTROLLER);
+        DetachFromWidget(kDravelScopeListWidgetID, IID_ISTRINGLISTCONTROLDATA);
+        DetachFromWidget(kDravelPresetListWidgetID, IID_ISTRINGLISTCONTROLDATA);
         for (const WidgetID button : kPanelButtons) DetachFromWidget(button, IID_IBOOLEANCONTROLDATA);
         if (InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER); selection)
             selection->DetachSelectionObserver(&fSelectionWatch);
@@ -172,8 +179,22 @@ public:
             const FitStatus result = suite && BuildPanelSlug(slug) ? suite->TagSelection(slug) : 1;
             if (result != 0) ShowErrorCodeAlert(result);
         } else if (widget == kDravelStoreButton) {
-            StoreFields();
+            // Alt resets the current preset, Alt and Shift all ten (names included); otherwise the fields are stored.
+            if (OSServices::IsKeyDown(HostKey::kAlt)) {
+                if (OSServices::IsKeyDown(HostKey::kShift))
+                    ResetAllPresets(state.prefs);
+                else
+                    ResetPreset(state.prefs, state.prefs.currentPreset % kFitPresetCount);
+                LoadPanelPrm(state.prefs.presets[static_cast<size_t>(state.prefs.currentPreset % kFitPresetCount)]);
+                FillPresetList();
+                SelectPanelListItem(kDravelPresetListWidgetID, state.prefs.currentPreset);
+            } else {
+                StoreFields();
+            }
             WriteDravelPrefs();
+        } else if (widget == kDravelDetailButton) {
+            InterfacePtr<IPanelControlData> panel(QueryDravelPanel());
+            fDetail.ShowPreviousLevel(panel.get());
         } else if (widget == kDravelPrefsButton) {
             OpenDravelPrefsDialog();
         } else if (widget == kDravelRenameButton) {
@@ -232,6 +253,19 @@ private:
         FitStatus result = 0;
         if (state.prefs.fitScope == kFitScopeSelection) {
             if (!suite) return;
+            // A frame tagged with other settings than the fields: the user picks the tag's (Yes), the fields' (No)
+            // or nothing (Cancel).
+            dravelslug tag;
+            if (suite->GetSelectionTag(tag) && tag.version == kDravelSlugVersion &&
+                !SamePrmBytes(tag.parameters, fields)) {
+                const int16_t answer = CAlert::ModalAlert(TranslateKey("F4BCnfltAlrt"), PMString("Yes"), PMString("No"),
+                                                          PMString("Cancel"), 1, 3);
+                if (answer == 3) return;
+                if (answer == 1) {
+                    LoadPanelPrm(tag.parameters);
+                    fields = tag.parameters;
+                }
+            }
             suite->FitSelection(fields, result);
             if (result != 0 && result != kFitCancelled && DravelFit::IsLastUndoAFit() &&
                 CAlert::ModalAlert(TranslateKey("F4BDfltsAlrt"), PMString("Yes"), PMString("No"), PMString(), 1, 2) == 1)
@@ -243,6 +277,7 @@ private:
             if (state.prefs.confirm != 0 &&
                 CAlert::ModalAlert(TranslateKey(confirm), PMString("Yes"), PMString("Cancel"), PMString(), 1, 2) != 1)
                 return;
+            if (!OfferToSave(document, state)) return;
             const prm* parameters = state.prefs.fitScope == kFitScopeAll ? &fields : nullptr;
             const UIDRef page = LayoutViewUtils::GetCurrentPage(document);
             const UID spread = page.IsValid() ? LayoutUtils::GetSpreadUID(page) : kInvalidUID;
@@ -251,7 +286,55 @@ private:
         }
         if (result != 0 && result != kFitCancelled) ShowErrorCodeAlert(result);
     }
-    static void Beep() {}
+    static void Beep() { OSServices::Beep(); }
+    // Whether two sets have the same 296 bytes as they are stored.
+    static bool SamePrmBytes(const prm& a, const prm& b)
+    {
+        uint8_t left[kPrmSize];
+        uint8_t right[kPrmSize];
+        EncodePrm(a, left, FitByteOrder::kLittle);
+        EncodePrm(b, right, FitByteOrder::kLittle);
+        return std::memcmp(left, right, kPrmSize) == 0;
+    }
+    // Before all or tagged frames are fitted, a document with unsaved changes is offered to be saved: Yes saves
+    // it under a file the user chooses, No goes on, Cancel (or a save that does not happen) ends the fit.
+    static bool OfferToSave(const UIDRef& document, const DravelState& state)
+    {
+        IDataBase* db = document.GetDataBase();
+        if (!db || !db->IsModified()) return true;
+        const char* key = state.prefs.confirm != 0                        ? "F4BSvDocAlrt"
+                          : state.prefs.fitScope == kFitScopeTagged ? "F4BSDFTAlrt"
+                                                                    : "F4BSDFAAlrt";
+        const int16_t answer = CAlert::ModalAlert(TranslateKey(key), PMString("Yes"), PMString("No"),
+                                                  PMString("Cancel"), 1, 3);
+        if (answer == 3) return false;
+        if (answer == 2) return true;
+        return SaveFrontDocumentAs(document);
+    }
+    // Saves the document to a file the user chooses; false when nothing was saved.
+    static bool SaveFrontDocumentAs(const UIDRef& document)
+    {
+        InterfacePtr<IDocument> data(document, IID_IDOCUMENT);
+        SDKFileSaveChooser chooser;
+        chooser.SetTitle(TranslateKey("F4BSaveTitle"));
+        if (data) {
+            const IDFile current = data->GetFile();
+            if (!current.IsEmpty()) {
+                chooser.SetStartFolder(current.GetParent());
+                chooser.SetFilename(PMString(current.GetName().c_str(), PMString::kDontTranslateDuringCall));
+            }
+        }
+        if (!chooser.ShowDialog()) return false;
+        ISession* session = GetExecutionContextSession();
+        InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+        InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+        if (!files) return false;
+        if (files->SaveAs(document, chooser.GetIDFile()) != kSuccess) {
+            CAlert::ErrorAlert(TranslateKey("F4BSaveFailed"));
+            return false;
+        }
+        return true;
+    }
     template <typename T>
     static InterfacePtr<T> WidgetInterfaceOf(IPanelControlData* panel, WidgetID widget)
     {
@@ -260,6 +343,7 @@ private:
     }
 
     int16_t fPrefsRead = 0;
+    DravelCPDetailController fDetail;
     SelectionWatch fSelectionWatch;
 };
 

@@ -4,6 +4,7 @@
 
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/StringTables.h"
+#include "host/doc/ErrorStringService.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/IServices.h"
 #include "host/om/ISession.h"
@@ -11,6 +12,7 @@
 #include "host/om/shell/PlugInShell.h"
 #include "textfit/DravelPrefs.h"
 #include "textfit/DravelPrefsData.h"
+#include "textfit/DravelPlugIn.h"
 #include "textfit/DravelState.h"
 
 void StartDravelPlugIn()
@@ -35,17 +37,6 @@ void ShutDownDravelPlugIn()
     state.started = false;
 }
 
-PMString DravelErrorText(FitStatus status)
-{
-    if (status < kNoFitTarget || status > kStillOverset) return PMString();
-    char key[32];
-    std::snprintf(key, sizeof key, "F4BErr%X", static_cast<unsigned>(status));
-    PMString text = TranslateKey(key);
-    // A code without a text of its own shows nothing.
-    if (text.GetUTF8String() == key) return PMString();
-    return text;
-}
-
 namespace {
 
 class DravelStartupShutdown : public CPMUnknown<IStartupShutdownService> {
@@ -55,7 +46,17 @@ public:
     void Shutdown() override { ShutDownDravelPlugIn(); }
 };
 
+// The host's error-string service over the plug-in's table of status texts.
+class DravelErrorStringService : public CErrorStringService {
+public:
+    explicit DravelErrorStringService(IPMUnknown* boss)
+        : CErrorStringService(boss, kDravelPluginID, kDravelErrorStringTableRsrc)
+    {
+    }
+};
+
 }  // namespace
 
 CREATE_PMINTERFACE(DravelStartupShutdown, kDravelStartupShutdownImpl.Get())
 CREATE_PMINTERFACE(DravelIdleTask, kDravelIdleTaskImpl.Get())
+CREATE_PMINTERFACE(DravelErrorStringService, kDravelErrorStringServiceImpl.Get())

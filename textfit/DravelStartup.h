@@ -20,8 +20,9 @@ constexpr const char* kDravelIdleTaskNameKey = "F4BkDravelIdleTaskKey";
 void StartDravelPlugIn();
 void ShutDownDravelPlugIn();
 
-// The user text of one of the plug-in's status codes (0xF4B00 to 0xF4B0A); empty for other codes.
-PMString DravelErrorText(FitStatus status);
+// The number of the error-string table that gives the plug-in's status codes their texts (through the host's
+// error-string service).
+constexpr int32_t kDravelErrorStringTableRsrc = 21010;
 
 class DravelIdleTask : public CIdleTask {
 public:

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-enum class HostKey { kControl, kShift, kCapsLock, kF2 };
+// kAlt is Alt on Windows, Option on the Mac.
+enum class HostKey { kControl, kShift, kCapsLock, kF2, kAlt };
 
 class HostSystem {
 public:

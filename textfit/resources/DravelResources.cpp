@@ -2,12 +2,16 @@
 // preferences data on the session workspace, the fit tag on page items, the facade on the utilities boss, the
 // start-up boss, the set-tag and set-preferences commands, the fit-tag adornment and the English texts of the
 // plug-in's string keys.
+#include "host/doc/ErrorStringService.h"
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
 #include "textfit/DravelPanel.h"
+#include "textfit/DravelPanelDetail.h"
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPlugIn.h"
 #include "textfit/DravelPrefsDialog.h"
+#include "textfit/DravelStartup.h"
+#include "textfit/FitStatus.h"
 
 namespace {
 
@@ -53,6 +57,11 @@ constexpr InterfaceEntry kSetPrefsCommandInterfaces[] = {
     {IID_ICOMMAND, kDravelSetPrefsCmdImpl},
     {IID_IDRAVELPREFSDATA, kDravelPrefsDataImpl},
 };
+// The error-string service, found by the host through the error-string service ID.
+constexpr InterfaceEntry kErrorStringServiceInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kErrorStringServiceProviderImpl},
+    {IID_IERRORSTRINGSERVICE, kDravelErrorStringServiceImpl},
+};
 constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl}};
 constexpr InterfaceEntry kPrefsDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelPrefsDlgControllerImpl},
                                                      {IID_IOBSERVER, kDialogObserverImpl}};
@@ -76,6 +85,7 @@ constexpr InterfaceEntry kScriptProviderInterfaces[] = {
 };
 constexpr ClassDeclaration kClasses[] = {
     {kDravelStartupShutdownBoss, ClassID(), kStartupInterfaces},
+    {kDravelErrorStringServiceBoss, ClassID(), kErrorStringServiceInterfaces},
     {kDravelSetFrameTagDataCmdBoss, ClassID(), kSetTagCommandInterfaces},
     {kDravelSetPrefsCmdBoss, ClassID(), kSetPrefsCommandInterfaces},
     {kDravelFrameTagAdornmentBoss, ClassID(), kAdornmentInterfaces},
@@ -124,6 +134,7 @@ constexpr ViewWidget kPanelWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelLoadTagButton, .frame = {160, 285, 230, 305}, .text = "F4BLoadBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelStoreButton, .frame = {235, 285, 330, 305}, .text = "F4BStoreBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelPrefsButton, .frame = {235, 60, 330, 80}, .text = "F4BPrefsBtn"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelDetailButton, .frame = {10, 85, 40, 105}, .text = "F4BDetailBtn"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDravelRenameButton, .frame = {235, 85, 330, 105}, .text = "F4BRenameBtn"},
 };
 constexpr ViewWidget kNameDialogWidgets[] = {
@@ -156,6 +167,14 @@ constexpr ViewResource kViews[] = {
 constexpr ActionDefinition kActions[] = {
     {kDravelAboutActionID, kDravelActionComponentBoss, "F4BAboutMenuKey"},
 };
+
+// The plug-in's status codes and the keys of their texts.
+constexpr ErrorStringEntry kErrorStrings[] = {
+    {kNoFitTarget, "F4BErrF4B00"},       {kFitCancelled, "F4BErrF4B01"},   {kNothingFitted, "F4BErrF4B02"},
+    {kNoAttributeEnabled, "F4BErrF4B03"}, {kFitLimitReached, "F4BErrF4B04"}, {kLeadingIsAuto, "F4BErrF4B08"},
+    {kInvalidFitSettings, "F4BErrF4B09"}, {kStillOverset, "F4BErrF4B0A"},
+};
+constexpr ErrorStringTable kErrorStringTables[] = {{kDravelErrorStringTableRsrc, kErrorStrings}};
 
 // Every undo name of a fit translates to the text of "F4BUndoTrig", by which the last step is known as a fit.
 constexpr StringTableEntry kStrings[] = {
@@ -215,6 +234,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BStoreBtn", "Store Preset"},
     {"enUS", "F4BPrefsBtn", "Preferences..."},
     {"enUS", "F4BRenameBtn", "Rename..."},
+    {"enUS", "F4BDetailBtn", "Detail"},
     {"enUS", "F4BNameTitle", "Preset Name"},
     {"enUS", "F4BPrfTitle", "Copy Fit Preferences"},
     {"enUS", "F4BPrfConfirm", "Confirm before fitting all or tagged frames"},
@@ -227,6 +247,12 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "F4BCancel", "Cancel"},
     {"enUS", "F4BFtAllAlrt", "Fit every frame of the spread or document?"},
     {"enUS", "F4BFtTgdAlrt", "Fit the tagged frames of the spread or document?"},
+    {"enUS", "F4BCnfltAlrt", "The frame is tagged with other copy fit settings. Fit it with the settings of its tag?"},
+    {"enUS", "F4BSvDocAlrt", "The document has unsaved changes. Save it before fitting?"},
+    {"enUS", "F4BSDFAAlrt", "The document has unsaved changes. Save it before fitting every frame?"},
+    {"enUS", "F4BSDFTAlrt", "The document has unsaved changes. Save it before fitting the tagged frames?"},
+    {"enUS", "F4BSaveTitle", "Save Document As"},
+    {"enUS", "F4BSaveFailed", "The document could not be saved; nothing was fitted."},
     {"enUS", "F4BDHOBAlrt", "The document holds overset text. Go to the first overset frame instead?"},
     // The texts of the plug-in's status codes.
     {"enUS", "F4BErrF4B00", "There is no text to fit in the selection."},
@@ -244,4 +270,5 @@ constexpr StringTableEntry kStrings[] = {
 }  // namespace
 
 const PlugInResources kDravelResources{.pluginID = kDravelPluginID, .name = kDravelPlugInName, .version = "1.0",
-                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews, .actions = kActions};
+                                       .classes = kClasses, .addIns = kAddIns, .strings = kStrings, .views = kViews, .actions = kActions,
+                                       .errorStrings = kErrorStringTables};

@@ -5,13 +5,18 @@
 #include <vector>
 
 #include "common/foundation/WidgetAccessors.h"
+#include "host/base/HostSystem.h"
+#include "host/doc/ErrorStringService.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/ui/IBooleanControlData.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDropDownListController.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IPanelControlData.h"
 #include "textfit/DravelFacade.h"
 #include "textfit/DravelPanel.h"
+#include "textfit/DravelPanelDetail.h"
 #include "textfit/DravelPanelWidgets.h"
 #include "textfit/DravelPrefsDialog.h"
 #include "textfit/tests/DravelFixture.h"
@@ -42,6 +47,15 @@ protected:
         InterfacePtr<IBooleanControlData> data(view, IID_IBOOLEANCONTROLDATA);
         ASSERT_TRUE(data);
         data->Select(true, true);
+    }
+    // The user's choice of a list item: the panel's observer hears of it.
+    void Choose(WidgetID list, int32_t index)
+    {
+        IControlView* view = FindPanelWidgetByID(fPanel.get(), list);
+        ASSERT_NE(view, nullptr);
+        InterfacePtr<IDropDownListController> controller(view, IID_IDROPDOWNLISTCONTROLLER);
+        ASSERT_TRUE(controller);
+        controller->Select(index, true, true);
     }
     bool Enabled(WidgetID widget) { return IsWidgetEnabled(fPanel.get(), widget) == 1; }
     InterfacePtr<IPanelControlData> fPanel;
@@ -130,6 +144,311 @@ TEST_F(DravelPanelTest, TheCurrentPresetIsRenamedAndTheListShowsTheName)
     int32_t index = 0;
     GetListItemText(fPanel.get(), kDravelPresetListWidgetID, shown, index);
     EXPECT_EQ(shown.GetUTF8String(), "Narrow columns");
+}
+
+
+// The store button stores the fields; with Alt it resets the current preset, with Alt and Shift all ten, names
+// included, and the fields and the list then show the defaults. Every way writes the file.
+TEST_F(DravelPanelTest, TheStoreButtonStoresOrResetsPresetsByTheKeysHeld)
+{
+    DravelState& state = GetDravelState();
+    const prm defaults = DefaultFitParameters();
+    struct Case {
+        const char* name;
+        bool alt;
+        bool shift;
+        bool currentReset;  // preset 2 (the current one) back to its defaults
+        bool otherReset;    // preset 5 back to its defaults
+    };
+    const Case cases[] = {
+        {"no key stores the fields", false, false, false, false},
+        {"Shift alone stores the fields", false, true, false, false},
+        {"Alt resets the current preset", true, false, true, false},
+        {"Alt and Shift reset all ten", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int preset : {2, 5}) {
+            state.prefs.presetNames[preset] = "Mine " + std::to_string(preset);
+            state.prefs.presets[preset] = defaults;
+            state.prefs.presets[preset].blocks[2].maximum = 30;
+        }
+        Choose(kDravelPresetListWidgetID, 2);
+        ASSERT_EQ(state.prefs.currentPreset, 2);
+        // An edit of the fields: the size row's step.
+        SetWidgetFixedValue(fPanel.get(), DravelRowStepWidget(2), 2 * 65536);
+        HostSystem::Get().SetKeyDown(HostKey::kAlt, c.alt);
+        HostSystem::Get().SetKeyDown(HostKey::kShift, c.shift);
+        Press(kDravelStoreButton);
+        HostSystem::Get().ReleaseAllKeys();
+
+        const prm& current = state.prefs.presets[2];
+        if (c.currentReset) {
+            EXPECT_EQ(std::memcmp(&current, &defaults, sizeof(prm)), 0);
+            EXPECT_EQ(state.prefs.presetNames[2], "Copy Fit Set 3");
+            prm fields;
+            ASSERT_EQ(ReadPanelPrm(fields), 1);
+            EXPECT_NEAR(fields.blocks[2].step, defaults.blocks[2].step, 1e-9) << "the fields show the defaults";
+            EXPECT_NEAR(fields.blocks[2].maximum, defaults.blocks[2].maximum, 1e-9);
+            PMString shown;
+            int32_t index = 2;
+            GetListItemText(fPanel.get(), kDravelPresetListWidgetID, shown, index);
+            EXPECT_EQ(shown.GetUTF8String(), "Copy Fit Set 3") << "the list shows the name again";
+            EXPECT_EQ(GetSelectedListIndex(fPanel.get(), kDravelPresetListWidgetID), 2);
+        } else {
+            EXPECT_NEAR(current.blocks[2].step, 2, 1e-9) << "the fields were stored";
+            EXPECT_NEAR(current.blocks[2].maximum, 30, 1e-9);
+            EXPECT_EQ(state.prefs.presetNames[2], "Mine 2");
+        }
+        if (c.otherReset) {
+            EXPECT_EQ(std::memcmp(&state.prefs.presets[5], &defaults, sizeof(prm)), 0);
+            EXPECT_EQ(state.prefs.presetNames[5], "Copy Fit Set 6");
+        } else {
+            EXPECT_NEAR(state.prefs.presets[5].blocks[2].maximum, 30, 1e-9);
+            EXPECT_EQ(state.prefs.presetNames[5], "Mine 5");
+        }
+        // The file holds what the record holds.
+        std::ifstream in(GetDravelPrefsFile().GetPath(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), kDravelPrefsRecordSize);
+        EXPECT_EQ(DecodeDravelPrefs(bytes.data()).presetNames[2], state.prefs.presetNames[2]);
+        EXPECT_EQ(DecodeDravelPrefs(bytes.data()).presetNames[5], state.prefs.presetNames[5]);
+    }
+}
+
+// A search for an overset frame that finds none beeps and changes nothing.
+TEST_F(DravelPanelTest, AnOversetSearchThatFindsNothingBeeps)
+{
+    DocumentBuilder b;
+    const UIDRef frame = TextFrame(b, 300, 16);
+    Story(b, "ABC", {frame});
+    InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
+    const int32_t before = HostSystem::Get().GetBeepCount();
+    Press(kDravelFirstOversetButton);
+    EXPECT_EQ(HostSystem::Get().GetBeepCount(), before + 1);
+
+    // A document with an overset frame is found without a beep.
+    const UIDRef narrow = TextFrame(b, 30, 16, 0, 60);
+    Story(b, kTwentyOne, {narrow});
+    Press(kDravelFirstOversetButton);
+    EXPECT_EQ(HostSystem::Get().GetBeepCount(), before + 1);
+}
+
+// Before all frames are fitted, a document with unsaved changes is offered to be saved: Cancel, and a save whose
+// file chooser is cancelled, fit nothing; No fits; Yes saves under the chosen file and fits.
+TEST_F(DravelPanelTest, FittingAllFramesOffersToSaveAChangedDocument)
+{
+    GetDravelState().prefs.confirm = 0;
+    Choose(kDravelScopeListWidgetID, 1);
+    ASSERT_EQ(GetDravelState().prefs.fitScope, kFitScopeAll);
+    PMString label;
+    GetWidgetText(fPanel.get(), kDravelFitButton, label);
+    EXPECT_EQ(label.GetUTF8String(), "Fit All") << "the user's choice of scope relabels the Fit button";
+    struct Case {
+        const char* name;
+        int button;           // of the save offer
+        bool chooseFile;      // on Yes: a file is chosen (else the chooser is cancelled)
+        bool fitted;
+    };
+    const Case cases[] = {
+        {"Cancel fits nothing", 3, false, false},
+        {"Yes with the chooser cancelled fits nothing", 1, false, false},
+        {"No fits without saving", 2, false, true},
+        {"Yes saves and fits", 1, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentBuilder b;
+        const UIDRef frame = TextFrame(b, 125, 16);
+        const UIDRef story = Story(b, kTwentyOne, {frame});
+        IDataBase* db = story.GetDataBase();
+        db->SetModified(true);
+        const std::string file = (TempFolder() / ("saved" + std::to_string(n++) + ".vsd")).string();
+        UI().ExpectAlert("unsaved changes", c.button);
+        if (c.button == 1) {
+            if (c.chooseFile)
+                UI().ExpectFileChosen(file);
+            else
+                UI().ExpectChooserCancelled();
+        }
+        Press(kDravelFitButton);
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(!IsThreadOverset(story, false), c.fitted);
+        EXPECT_EQ(IDFile(file).Exists(), c.chooseFile);
+    }
+
+    // With the confirm flag the offer uses its own wording, after the confirmation.
+    GetDravelState().prefs.confirm = 1;
+    DocumentBuilder b;
+    const UIDRef frame = TextFrame(b, 125, 16);
+    const UIDRef story = Story(b, kTwentyOne, {frame});
+    story.GetDataBase()->SetModified(true);
+    UI().ExpectAlert("Fit every frame", 1);
+    UI().ExpectAlert("Save it before fitting?", 2);
+    Press(kDravelFitButton);
+    UI().ExpectAllAnswered();
+    EXPECT_FALSE(IsThreadOverset(story, false));
+
+    // A document without unsaved changes is fitted without an offer.
+    GetDravelState().prefs.confirm = 0;
+    DocumentBuilder clean;
+    const UIDRef cleanFrame = TextFrame(clean, 125, 16);
+    const UIDRef cleanStory = Story(clean, kTwentyOne, {cleanFrame});
+    cleanStory.GetDataBase()->SetModified(false);
+    const size_t alerts = UI().Alerts().size();
+    Press(kDravelFitButton);
+    EXPECT_EQ(UI().Alerts().size(), alerts);
+    EXPECT_FALSE(IsThreadOverset(cleanStory, false));
+}
+
+// The detail button steps to the previous level, from level 0 round to the last: the panel takes the size of the
+// level's widgets and the button its icon.
+TEST_F(DravelPanelTest, TheDetailButtonStepsThroughTheLevels)
+{
+    InterfacePtr<IControlView> view(fPanel.get(), IID_ICONTROLVIEW);
+    ASSERT_TRUE(view);
+    IControlView* button = FindPanelWidgetByID(fPanel.get(), kDravelDetailButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(view->GetFrame().Height(), 315) << "level 0 shows every widget";
+    EXPECT_EQ(button->GetRsrcID(), kDravelDetailIconFull);
+    Press(kDravelDetailButton);
+    EXPECT_EQ(view->GetFrame().Width(), 340);
+    EXPECT_EQ(view->GetFrame().Height(), 115) << "the short level ends below the buttons above the rows";
+    EXPECT_EQ(button->GetRsrcID(), kDravelDetailIconShort);
+    Press(kDravelDetailButton);
+    EXPECT_EQ(view->GetFrame().Height(), 315);
+    EXPECT_EQ(button->GetRsrcID(), kDravelDetailIconFull);
+}
+
+TEST(DravelCPDetailController, StepsShowsOnlyValidLevelsAndKeepsItsStoredForm)
+{
+    DravelCPDetailController detail({{WidgetID(1)}, {WidgetID(2), WidgetID(3)}, {}});
+    ASSERT_EQ(detail.CountLevels(), 3);
+    detail.ShowPreviousLevel(nullptr);
+    EXPECT_EQ(detail.GetCurrentLevel(), 2) << "from level 0 round to the last";
+    detail.ShowPreviousLevel(nullptr);
+    EXPECT_EQ(detail.GetCurrentLevel(), 1);
+    EXPECT_FALSE(detail.ShowLevelIfValid(3, nullptr));
+    EXPECT_FALSE(detail.ShowLevelIfValid(-1, nullptr));
+    EXPECT_EQ(detail.GetCurrentLevel(), 1);
+    EXPECT_TRUE(detail.ShowLevelIfValid(0, nullptr));
+    detail.ShowLastLevel(nullptr);
+    EXPECT_EQ(detail.GetCurrentLevel(), 2);
+
+    const std::vector<uint8_t> bytes = detail.Encode();
+    const std::vector<uint8_t> expected = {2, 0,  3, 0, 0, 0,  1, 0, 0, 0,  1, 0, 0, 0,  2, 0, 0, 0,  2, 0, 0, 0,
+                                           3, 0, 0, 0,  0, 0, 0, 0,  0, 0};
+    EXPECT_EQ(bytes, expected);
+    std::vector<uint8_t> withSecond = bytes;
+    withSecond[withSecond.size() - 2] = 7;
+    DravelCPDetailController read;
+    ASSERT_TRUE(read.Decode(withSecond));
+    EXPECT_EQ(read.GetCurrentLevel(), 2);
+    EXPECT_EQ(read.CountLevels(), 3);
+    EXPECT_EQ(read.GetSecondValue(), 7);
+    EXPECT_EQ(read.Encode(), withSecond);
+
+    struct Bad {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    std::vector<uint8_t> levelOutside = bytes;
+    levelOutside[0] = 3;
+    std::vector<uint8_t> hugeCount = bytes;
+    hugeCount[5] = 0x7F;
+    const Bad bad[] = {
+        {"empty", {}},
+        {"cut short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
+        {"trailing bytes", longer},
+        {"current level outside the levels", levelOutside},
+        {"a count larger than the bytes", hugeCount},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        DravelCPDetailController kept({{WidgetID(9)}});
+        EXPECT_FALSE(kept.Decode(b.bytes));
+        EXPECT_EQ(kept.CountLevels(), 1);
+    }
+}
+
+// Fitting a frame whose tag holds other settings than the fields asks first: Cancel fits nothing, No fits with
+// the fields, Yes shows the tag's settings and fits with them. A tag equal to the fields asks nothing.
+TEST_F(DravelPanelTest, FittingAFrameTaggedWithOtherSettingsAsksWhichToUse)
+{
+    prm fields;
+    ASSERT_EQ(ReadPanelPrm(fields), 1);
+    // The tag varies only the size, by 1 point down to 5; the fields vary tracking first.
+    prm tagged = DefaultFitParameters();
+    for (FitParameterBlock& block : tagged.blocks) block.enabled = 0;
+    tagged.blocks[2].enabled = 1;
+    tagged.blocks[2].minimum = 5;
+    tagged.blocks[2].step = 1;
+    ASSERT_TRUE(AreFitParametersUsable(tagged));
+    struct Case {
+        const char* name;
+        int button;
+        bool fitted;
+        bool sizeMoved;  // the tag's settings were used
+    };
+    const Case cases[] = {
+        {"Cancel fits nothing", 3, false, false},
+        {"No fits with the fields", 2, true, false},
+        {"Yes fits with the tag", 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadPanelPrm(fields);
+        DocumentBuilder b;
+        const UIDRef frame = TextFrame(b, 125, 16);
+        const UIDRef story = Story(b, kTwentyOne, {frame});
+        const dravelslug slug = MakeDravelSlug(tagged, 0);
+        ASSERT_EQ(DravelFit::WriteTags(UIDList(frame), &slug), 0);
+        InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
+        UI().ExpectAlert("tagged with other copy fit settings", c.button);
+        Press(kDravelFitButton);
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(!IsThreadOverset(story, false), c.fitted);
+        EXPECT_EQ(ValueOf(story, kFitPointSize) < 10, c.sizeMoved);
+        prm shown;
+        ASSERT_EQ(ReadPanelPrm(shown), 1);
+        EXPECT_EQ(shown.blocks[0].enabled, c.sizeMoved ? 0 : fields.blocks[0].enabled) << "Yes shows the tag";
+    }
+
+    // The same settings in tag and fields: no question.
+    LoadPanelPrm(tagged);
+    DocumentBuilder b;
+    const UIDRef frame = TextFrame(b, 125, 16);
+    const UIDRef story = Story(b, kTwentyOne, {frame});
+    const dravelslug slug = MakeDravelSlug(tagged, 0);
+    ASSERT_EQ(DravelFit::WriteTags(UIDList(frame), &slug), 0);
+    InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
+    const size_t alerts = UI().Alerts().size();
+    Press(kDravelFitButton);
+    EXPECT_EQ(UI().Alerts().size(), alerts);
+    EXPECT_FALSE(IsThreadOverset(story, false));
+}
+
+// The plug-in's status codes reach the user through the host's error-string service, which the plug-in's
+// resources install.
+TEST_F(DravelPanelTest, StatusCodesAreShownThroughTheHostsErrorStrings)
+{
+    struct Case {
+        FitStatus code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kNoFitTarget, "There is no text to fit in the selection."},
+        {kFitCancelled, "Copy fitting was cancelled."},
+        {kInvalidFitSettings, "The copy fit settings are not valid"},
+        {kStillOverset, "The text is still overset."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_NE(ErrorUtils::PMGetErrorString(c.code).GetUTF8String().find(c.text), std::string::npos);
+    }
 }
 
 }  // namespace

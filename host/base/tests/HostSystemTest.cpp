@@ -8,7 +8,7 @@ TEST(HostSystem, KeysAreHeldAndReleasedOneByOne)
 {
     HostSystem& system = HostSystem::Get();
     system.Reset();
-    const HostKey kAll[] = {HostKey::kControl, HostKey::kShift, HostKey::kCapsLock, HostKey::kF2};
+    const HostKey kAll[] = {HostKey::kControl, HostKey::kShift, HostKey::kCapsLock, HostKey::kF2, HostKey::kAlt};
     for (HostKey key : kAll) EXPECT_FALSE(system.IsKeyDown(key));
 
     // Pressing one key leaves every other key up.
