@@ -157,6 +157,7 @@ void ShutDownQuorrelPlugIn()
     shell.moduleCode = 0;
     if (InterfacePtr<IIdleTask> idleTask{GetExecutionContextSession(), IID_IVSPDIDLETASK}) idleTask->UninstallTask();
     if (InterfacePtr<IVSPDSessionPrefs> prefs{GetExecutionContextSession(), IID_IVSPDSESSIONPREFS}) prefs->Close();
+    ReleaseDriverMemoryBlocks();
     shell.started = false;
 }
 

@@ -1,6 +1,7 @@
 #include "driver/DriverState.h"
 
 #include "common/foundation/FoundationState.h"
+#include "common/foundation/MemoryLayer.h"
 
 namespace {
 DriverState gDriverState;
@@ -17,3 +18,17 @@ void DriverState::Reset()
 }
 
 DriverState& GetDriverState() { return gDriverState; }
+
+void ReleaseDriverMemoryBlocks()
+{
+    JobFileValues& files = GetDriverState().jobFiles;
+    for (Ptr* block : {&files.outputFolder, &files.jobFile, &files.finalFile, &files.archivePath,
+                       &files.controlBoxFileName, &files.collectedFolder, &files.reportFolder}) {
+        MemDisposePtr(*block);
+        *block = nullptr;
+    }
+    for (Handle* list : {&files.filesList, &files.errorsList, &files.warningsList}) {
+        if (*list) MemDisposeHandle(*list);
+        *list = nullptr;
+    }
+}

@@ -24,3 +24,7 @@ public:
 };
 
 DriverState& GetDriverState();
+
+// Frees the memory-layer blocks that the state holds (the run's paths and report lists, the kept report folder)
+// and forgets them. Called at shutdown, while the memory service is still there.
+void ReleaseDriverMemoryBlocks();

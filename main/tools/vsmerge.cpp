@@ -1182,7 +1182,8 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
     mode = savedMode;
     // The run closed the document it started from and opened it again (and a cancelled run may leave its working
     // copy open): every document still open is closed here, while the plug-ins are loaded.
-    if (InterfacePtr<IDocumentList> list{GetExecutionContextSession()->QueryApplication(), IID_IDOCUMENTLIST}) {
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    if (InterfacePtr<IDocumentList> list{application, IID_IDOCUMENTLIST}) {
         while (list->GetDocCount() > 0) {
             const UIDRef open = LayoutUtils::GetDocumentRef(::GetDataBase(list->GetNthDoc(0)));
             if (files.Close(open) != kSuccess) break;
