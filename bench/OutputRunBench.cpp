@@ -11,6 +11,7 @@
 //   VELDSPINNER_BENCH_OUTPUTRUN_RECORDS=2000 build/bin/veldspinner_bench --benchmark_filter=OutputRun   (that size)
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The output run's time against that of `vsmerge build --pdf` of the same records that the run should stay within.
+constexpr double kOutputGoalRatio = 1.5;
 
 std::string Example(const std::string& name) { return std::string(VELDSPINNER_BENCH_EXAMPLES) + "/" + name; }
 
@@ -112,13 +116,28 @@ void BM_OutputRunAgainstBuild(benchmark::State& state)
         state.SetIterationTime(output.seconds);
     }
     const double n = static_cast<double>(records);
+    const double ratio = output.seconds / build.seconds;
     state.counters["output_records_per_s"] = n / output.seconds;
     state.counters["build_pdf_records_per_s"] = n / build.seconds;
     // Above 1: the output run costs that much more than building and exporting the same records.
-    state.counters["output_vs_build_pdf"] = output.seconds / build.seconds;
+    state.counters["output_vs_build_pdf"] = ratio;
+    // The processor time of each, which a busy machine does not stretch as it stretches the wall time.
+    state.counters["output_cpu_s"] = output.cpuSeconds;
+    state.counters["build_pdf_cpu_s"] = build.cpuSeconds;
     state.counters["output_peak_kB"] = static_cast<double>(output.peakKilobytes);
     state.counters["build_pdf_peak_kB"] = static_cast<double>(build.peakKilobytes);
     state.counters["jobs"] = static_cast<double>(CountJobs(jobs));
+    // The goal: an output run within 1.5 times the time of `vsmerge build --pdf`. Printed, never failed on: a
+    // benchmark reports, the tests judge.
+    const bool within = ratio <= kOutputGoalRatio;
+    state.counters["output_within_goal"] = within ? 1 : 0;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%lld records: output %.1f records/s, build --pdf %.1f records/s, output/build %.2f: %s 1.5x",
+                  static_cast<long long>(records), n / output.seconds, n / build.seconds, ratio,
+                  within ? "within" : "NOT within");
+    state.SetLabel(line);
+    std::fprintf(stderr, "OutputRunAgainstBuild: %s\n", line);
 }
 
 void BM_OutputRunOnePageSetAJob(benchmark::State& state)

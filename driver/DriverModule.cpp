@@ -156,6 +156,8 @@ bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea)
         run.state = kJobIdle;
         run.resumeState = kJobIdle;
     }
+    // The run's first step is taken at the host's next idle moment, not after the idle driver's pause.
+    if (run.state != kJobIdle) WakeDriverIdleTask();
     return true;
 }
 
@@ -188,6 +190,7 @@ void HandleRequestCompletion(const uint8_t* completion)
     if (record.selector == kCheckDocumentResourcesSelector) {
         if (sub || run.state != kJobCheckingResources) return;
         run.state = succeeded && record.stop == 0 ? run.resumeState : kJobIdle;
+        if (run.state != kJobIdle) WakeDriverIdleTask();
         return;
     }
     if (!IsMainStepSelector(record.selector)) return;
@@ -213,6 +216,8 @@ void HandleRequestCompletion(const uint8_t* completion)
         sub->awaitedSelector = 0;
     } else {
         run.state = succeeded ? run.resumeState : kJobCancel;
+        // The step that waited for this completion is taken at the host's next idle moment.
+        WakeDriverIdleTask();
     }
 }
 

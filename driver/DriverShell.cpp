@@ -169,7 +169,52 @@ uint32_t RunDriverIdleTask()
     RegisterDriverOnce();
     RunOutputStateMachine();
     shell.inIdleTask = false;
-    return GetDriverState().run.state != kJobIdle ? kDriverIdleDelayActive : kDriverIdleDelayIdle;
+    return DriverIdleDelayFor(GetDriverState().run.state);
+}
+
+uint32_t DriverIdleDelayFor(int32_t runState)
+{
+    switch (runState) {
+    case kJobIdle:
+        return kDriverIdleDelayIdle;
+    // The states whose step always moves the run: it sends a request (and waits), or goes to another state (the
+    // output dialog's step and the report's step of this build never leave the run where it was).
+    case kJobOutputDialog:
+    case kJobRememberSource:
+    case kJobPrepareRun:
+    case kJobSaveCopyWithFonts:
+    case kJobCloseCopy:
+    case kJobOpenCopy:
+    case kJobCollectFiles:
+    case kJobOptimizeAndPreprocess:
+    case kJobSaveCopyThenCancel:
+    case kJobSaveCopy:
+    case kJobCloseCopyAgain:
+    case kJobReopenCopy:
+    case kJobExportNextJob:
+    case kJobJobExported:
+    case kJobFinishJob:
+    case kJobExportDone:
+    case kJobKeepRangeAndCloseCopy:
+    case kJobReopenSource:
+    case kJobShowReport:
+    case kJobRunComplete:
+    case kJobCancel:
+    case kJobEnd:
+        return kDriverIdleDelayReady;
+    default:
+        return kDriverIdleDelayActive;
+    }
+}
+
+void WakeDriverIdleTask()
+{
+    // Inside the driver's own pass the pass's answer decides the next call; a driver that is not started (or
+    // shut down) has no task to move, and must not install one.
+    if (Shell().inIdleTask || !Shell().started) return;
+    ISession* session = GetExecutionContextSession();
+    if (!session) return;
+    if (InterfacePtr<IIdleTask> idleTask{session, IID_IVSPDIDLETASK}) idleTask->InstallTask(kDriverIdleDelayReady);
 }
 
 // ---- Registration.

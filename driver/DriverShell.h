@@ -9,9 +9,14 @@
 // folder's "Imposition" folder; installs the idle task. Shutdown sets the own module code back to 0, uninstalls the
 // idle task and closes the session preferences.
 //
-// The idle task calls RegisterDriverOnce and one pass of the run machine; it asks to be called again after 50 ms
-// while a run is active, else after 500 ms. A call that arrives while a pass runs (a nested host loop inside a
-// request) returns 50 at once without touching the run.
+// The idle task calls RegisterDriverOnce and one pass of the run machine. While a run is active it asks to be
+// called again after 50 ms when the run waits (for the completion of a step it asked the main merge plug-in for,
+// or for a person in a dialog), and at the host's next idle moment when the run has its next step ready (a
+// completion that came while the pass ran, the next job file): the pass still ends there, so the host and the
+// other idle tasks have their turn between passes, but no run sits out a fixed pause per step. Without a run it
+// asks for 500 ms. A call that arrives while a pass runs (a nested host loop inside a request) returns 50 at once
+// without touching the run. A run that is accepted and a completion that arrives outside the driver's own pass
+// wake the idle task for the host's next idle moment (WakeDriverIdleTask).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +28,7 @@
 
 constexpr uint32_t kDriverIdleDelayActive = 50;
 constexpr uint32_t kDriverIdleDelayIdle = 500;
+constexpr uint32_t kDriverIdleDelayReady = 0;
 constexpr const char* kDriverIdleTaskNameKey = "0x178C00kVSPDIdleTaskKey";
 
 // Codes the driver's router knows, each bound to one interface ID on the session.
@@ -41,6 +47,11 @@ void StartQuorrelPlugIn();
 void ShutDownQuorrelPlugIn();
 // One call of the idle task; answers the delay until the next.
 uint32_t RunDriverIdleTask();
+// The delay the idle task asks for after a pass that left the run in this state: 500 when idle, 0 when the
+// state has a step that moves the run on, else (a waiting state, a dialog, a state of another build) 50.
+uint32_t DriverIdleDelayFor(int32_t runState);
+// Moves the idle task's next call to the host's next idle moment (nothing when it is not installed).
+void WakeDriverIdleTask();
 
 // Registers the driver once after start-up (the registered flag is set before the attempt, so a failed
 // registration is not retried).

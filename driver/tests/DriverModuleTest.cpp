@@ -11,6 +11,8 @@
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/base/HostClock.h"
+#include "host/om/IIdleTask.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
@@ -163,6 +165,31 @@ TEST_F(DriverModuleTest, FailedResourceCheckReturnsTheRunToIdle)
         EXPECT_EQ(Run().state, row.state) << row.result << "/" << int(row.stop);
         EXPECT_EQ(Run().cancelHandled, 0);
     }
+}
+
+TEST_F(DriverModuleTest, AnAcceptedRunIsTakenUpAtTheNextIdleMomentARefusedOneIsNot)
+{
+    InterfacePtr<IApplication> application(Session()->QueryApplication());
+    InterfacePtr<IIdleTaskMgr> manager(application, IID_IIDLETASKMGR);
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->GetTaskCount(), 1);
+    const auto nextCallIn = [&] { return manager->NextDueTime() - GetHostClock().MonotonicMilliseconds(); };
+    GetDriverState().shell.registered = true;
+    GetHost().RunIdleTasks(0);
+    ASSERT_EQ(nextCallIn(), 500) << "an idle driver looks again after 500 ms";
+
+    BusDouble merge(kMergeInterface);
+    merge.AnswerSelector(570, 0);
+    EXPECT_EQ(StartRun(5, 5), kOutputRunRefusedStatus);
+    EXPECT_EQ(nextCallIn(), 500) << "a refused run leaves the idle driver's pause";
+    ASSERT_EQ(StartRun(1, 11), 0);
+    EXPECT_EQ(nextCallIn(), 0);
+    GetHost().RunIdleTasks(0);  // the pass finds the resource check still out
+    EXPECT_EQ(Run().state, kJobCheckingResources);
+    EXPECT_EQ(nextCallIn(), 50);
+    Complete(570, 0);
+    EXPECT_EQ(Run().state, kJobOutputDialog);
+    EXPECT_EQ(nextCallIn(), 0) << "the completed check brings the run's first step forward";
 }
 
 TEST_F(DriverModuleTest, ResourceCheckNobodyTakesLeavesTheRunIdle)

@@ -154,6 +154,23 @@ TEST_F(DriverShellTest, TheIdleTaskAsksForFiftyMillisecondsWhileARunIsActive)
     EXPECT_TRUE(GetDriverState().shell.inIdleTask);
 }
 
+TEST_F(DriverShellTest, OnlyAStateWithAStepThatMovesTheRunAsksForTheNextIdleMoment)
+{
+    // The waiting states and the optimizer's busy state have no step, and the states of the PostScript and
+    // record-range loops none in this build: asked again at once, they would keep the host busy for nothing.
+    const int32_t waiting[] = {kJobCheckingResources, kJobAwaitRememberSource, kJobAwaitCollectFiles,
+                               kJobOptimizerBusy,     kJobAwaitSaveCopy,       kJobAwaitCloseCopy,
+                               kJobAwaitOpenCopy,     kJobAwaitCloseCopyLate,  kJobAwaitReopenSource};
+    for (const int32_t state : waiting) EXPECT_EQ(DriverIdleDelayFor(state), kDriverIdleDelayActive) << state;
+    for (int32_t state = kJobReopenCopyPS; state <= kJobRollBackRange; ++state)
+        EXPECT_EQ(DriverIdleDelayFor(state), kDriverIdleDelayActive) << state;
+    for (const int32_t state : {kJobRememberSource, kJobSaveCopy, kJobReopenCopy, kJobExportNextJob, kJobFinishJob,
+                                kJobExportDone, kJobShowReport, kJobCancel, kJobEnd})
+        EXPECT_EQ(DriverIdleDelayFor(state), kDriverIdleDelayReady) << state;
+    EXPECT_EQ(DriverIdleDelayFor(kJobIdle), kDriverIdleDelayIdle);
+    EXPECT_EQ(DriverIdleDelayFor(45), kDriverIdleDelayActive) << "no such state";
+}
+
 TEST_F(DriverShellTest, ANestedIdleCallDoesNotRegister)
 {
     BusDouble merge{InterfaceID(kMergeInterface)};

@@ -17,6 +17,8 @@
 #include "driver/RecordRanges.h"
 #include "driver/RunSteps.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/base/HostClock.h"
+#include "host/om/IIdleTask.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
@@ -182,6 +184,55 @@ TEST_F(OutputRunMachineTest, TheIdleTaskStepsTheRunOnTheHostClock)
     GetHost().RunIdleTasks(50);
     EXPECT_EQ(merge.Selectors(), (std::vector<int32_t>{533, 530}));
     EXPECT_EQ(Run().state, kJobAwaitSaveCopy);
+}
+
+// How long after now the host calls the driver's idle task next (the driver's is the only idle task here).
+int64_t NextIdleCallIn()
+{
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IIdleTaskMgr> manager(application, IID_IIDLETASKMGR);
+    EXPECT_TRUE(manager);
+    if (!manager) return -1;
+    EXPECT_EQ(manager->GetTaskCount(), 1);
+    return manager->NextDueTime() - GetHostClock().MonotonicMilliseconds();
+}
+
+TEST_F(OutputRunMachineTest, AReadyStepIsTakenAtTheNextIdleMomentAndAWaitIsPolledEveryFiftyMilliseconds)
+{
+    PrepareScriptedRun(kJobRememberSource);
+    GetDriverState().shell.registered = true;
+    MergeDouble merge;
+    // The host clock does not move in this test: every step below is taken without waiting for it.
+    GetHost().RunIdleTasks(0);
+    ASSERT_EQ(merge.Selectors(), std::vector<int32_t>{533});
+    EXPECT_EQ(Run().state, kJobAwaitRememberSource);
+    EXPECT_EQ(NextIdleCallIn(), 50) << "a run that waits for a completion looks again after 50 ms";
+    GetHost().RunIdleTasks(0);
+    EXPECT_EQ(merge.Selectors().size(), 1u) << "nothing is due before the 50 ms";
+
+    // A completion that arrives between passes brings the next step forward.
+    merge.Complete();
+    EXPECT_EQ(NextIdleCallIn(), 0);
+    GetHost().RunIdleTasks(0);
+    EXPECT_EQ(merge.Selectors(), (std::vector<int32_t>{533, 530}));
+    EXPECT_EQ(Run().state, kJobAwaitSaveCopy);
+    EXPECT_EQ(NextIdleCallIn(), 50);
+}
+
+TEST_F(OutputRunMachineTest, APassThatLeavesAStepReadyIsFollowedAtOnceUntilTheRunIsIdle)
+{
+    // The end of a run: three passes, each ending with the next step ready, and then the idle driver's pause.
+    PrepareScriptedRun(kJobRunComplete);
+    GetDriverState().shell.registered = true;
+    MergeDouble merge;
+    const int32_t after[] = {kJobShowReport, kJobEnd, kJobIdle};
+    const int64_t next[] = {0, 0, 500};
+    for (size_t pass = 0; pass < 3; ++pass) {
+        GetHost().RunIdleTasks(0);
+        EXPECT_EQ(Run().state, after[pass]) << "pass " << pass;
+        EXPECT_EQ(NextIdleCallIn(), next[pass]) << "pass " << pass;
+    }
+    EXPECT_FALSE(merge.Log().empty()) << "the scripted run's report went to the log";
 }
 
 TEST_F(OutputRunMachineTest, AStepNobodyTakesCancelsInsteadOfWaitingForEver)
