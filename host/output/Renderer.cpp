@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -308,7 +310,73 @@ void ReleaseFace(void* data)
 
 const cairo_user_data_key_t kFaceKey{};
 
+// The faces loaded so far, kept beyond the renderer of one export: an output run exports one file after another
+// with the same few fonts, and loading a face (reading and parsing its file) costs more than drawing a small
+// job's text. A face is known by its file, its index in the file and the file's size and time of change, so that
+// a font file replaced on disk is loaded again. The cache holds at most kKeptFaces faces and starts afresh past
+// that; a renderer holds its own reference to each face it uses, so a face it draws with never goes under it.
+class LoadedFaceCache {
+public:
+    ~LoadedFaceCache() { Clear(); }
+    // A new reference to the face, loaded when it is not known; null when the file cannot be loaded.
+    cairo_font_face_t* Get(const std::string& file, int32_t faceIndex)
+    {
+        struct stat info {};
+        if (file.empty() || ::stat(file.c_str(), &info) != 0) return nullptr;
+        const Key key{file, faceIndex, static_cast<int64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+                      static_cast<int64_t>(info.st_mtim.tv_nsec)};
+        if (auto found = fFaces.find(key); found != fFaces.end()) return cairo_font_face_reference(found->second);
+        cairo_font_face_t* made = Load(file, faceIndex);
+        if (!made) return nullptr;  // not kept: a font that is not there now may be installed later
+        if (fFaces.size() >= kKeptFaces) Clear();
+        fFaces.emplace(key, made);
+        return cairo_font_face_reference(made);
+    }
+    void Clear()
+    {
+        for (auto& [key, face] : fFaces) cairo_font_face_destroy(face);
+        fFaces.clear();
+    }
+
+private:
+    static constexpr size_t kKeptFaces = 64;
+    using Key = std::tuple<std::string, int32_t, int64_t, int64_t, int64_t>;
+    static cairo_font_face_t* Load(const std::string& file, int32_t faceIndex)
+    {
+        cairo_font_face_t* made = nullptr;
+        auto* loaded = new LoadedFace;
+        if (FT_Init_FreeType(&loaded->library) == 0 &&
+            FT_New_Face(loaded->library, file.c_str(), faceIndex, &loaded->face) == 0) {
+            made = cairo_ft_font_face_create_for_ft_face(loaded->face, 0);
+            if (cairo_font_face_set_user_data(made, &kFaceKey, loaded, ReleaseFace) != CAIRO_STATUS_SUCCESS) {
+                cairo_font_face_destroy(made);
+                made = nullptr;
+            }
+        }
+        if (!made) {
+            if (loaded->face) FT_Done_Face(loaded->face);
+            if (loaded->library) FT_Done_FreeType(loaded->library);
+            delete loaded;
+        }
+        return made;
+    }
+    std::map<Key, cairo_font_face_t*> fFaces;
+};
+
+LoadedFaceCache& LoadedFaces()
+{
+    static LoadedFaceCache cache;
+    return cache;
+}
+
 }  // namespace
+
+cairo_font_face_t* LoadFontFace(const std::string& file, int32_t faceIndex)
+{
+    return LoadedFaces().Get(file, faceIndex);
+}
+
+void ForgetLoadedFontFaces() { LoadedFaces().Clear(); }
 
 cairo_font_face_t* Renderer::FontFace(const std::string& file, int32_t faceIndex)
 {
@@ -321,22 +389,8 @@ cairo_font_face_t* Renderer::FontFace(const std::string& file, int32_t faceIndex
     };
     const auto key = std::make_pair(file, faceIndex);
     if (auto found = fFaces.find(key); found != fFaces.end()) return remember(*found);
-    cairo_font_face_t* made = nullptr;
-    auto* loaded = new LoadedFace;
-    if (!file.empty() && FT_Init_FreeType(&loaded->library) == 0 &&
-        FT_New_Face(loaded->library, file.c_str(), faceIndex, &loaded->face) == 0) {
-        made = cairo_ft_font_face_create_for_ft_face(loaded->face, 0);
-        if (cairo_font_face_set_user_data(made, &kFaceKey, loaded, ReleaseFace) != CAIRO_STATUS_SUCCESS) {
-            cairo_font_face_destroy(made);
-            made = nullptr;
-        }
-    }
-    if (!made) {
-        if (loaded->face) FT_Done_Face(loaded->face);
-        if (loaded->library) FT_Done_FreeType(loaded->library);
-        delete loaded;
-    }
-    return remember(*fFaces.emplace(key, made).first);  // a file that cannot be loaded is not tried again
+    // A file that cannot be loaded is not tried again by this renderer.
+    return remember(*fFaces.emplace(key, LoadFontFace(file, faceIndex)).first);
 }
 
 bool Renderer::UseRunFont(cairo_t* context, IDataBase* db, const ComposedGlyphRun& run)

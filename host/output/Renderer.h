@@ -49,6 +49,14 @@ struct PageMargins {
     double top = 0, bottom = 0, left = 0, right = 0;
 };
 
+// The face of a font file as the renderers draw with it: loaded once and shared by every renderer of the
+// process, so that export after export does not read and parse the same font files again (at most 64 faces are
+// kept; a file that changed on disk is loaded again). A new reference, which the caller destroys; null when the
+// file cannot be loaded (that is not remembered: the file may be there later).
+cairo_font_face_t* LoadFontFace(const std::string& file, int32_t faceIndex);
+// Lets go of the shared faces; renderers keep those they hold until they are done.
+void ForgetLoadedFontFaces();
+
 class Renderer {
 public:
     explicit Renderer(RenderOptions options);

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/OutputTestDocument.h"
+#include "host/text/ComposerFonts.h"
 #include "host/text/ITableModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
@@ -328,6 +334,42 @@ TEST_F(RendererTest, TablesShowACellGridAndEachCellsText)
     EXPECT_EQ(marked(104, 246, top + 2, middle - 2), 0) << "the upper left cell is empty";
     EXPECT_EQ(marked(90, 410, bottom + 2, 310), 0) << "nothing below the table";
     cairo_surface_destroy(picture);
+}
+
+// Font faces are loaded once for every renderer that draws with them, and loaded again when their file changed.
+TEST_F(RendererTest, FontFacesAreSharedAcrossRenderersUntilTheirFileChanges)
+{
+    const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(PMString("DejaVu Sans"), PMString());
+    ASSERT_TRUE(resolved.face && !resolved.missing);
+    const std::string font = PathOf("font-copy.ttf");
+    std::filesystem::copy_file(resolved.face->file, font);
+    const auto face = [](const std::string& file) {
+        return std::unique_ptr<cairo_font_face_t, void (*)(cairo_font_face_t*)>(LoadFontFace(file, 0),
+                                                                                cairo_font_face_destroy);
+    };
+    const auto first = face(font);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(face(font).get(), first.get()) << "the file is not loaded a second time";
+
+    // The file replaced on disk (another time of change): the new contents are loaded.
+    std::filesystem::last_write_time(font, std::filesystem::last_write_time(font) + std::chrono::seconds(10));
+    const auto changed = face(font);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed.get(), first.get());
+    EXPECT_EQ(face(font).get(), changed.get());
+
+    // A file that is not there is not remembered as missing.
+    const std::string later = PathOf("later.ttf");
+    EXPECT_FALSE(face(later));
+    std::filesystem::copy_file(resolved.face->file, later);
+    EXPECT_TRUE(face(later));
+
+    // Forgotten faces stay with those that hold them; the next use loads the file again.
+    ForgetLoadedFontFaces();
+    EXPECT_EQ(cairo_font_face_status(first.get()), CAIRO_STATUS_SUCCESS);
+    const auto again = face(font);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), changed.get());
 }
 
 }  // namespace
