@@ -3,8 +3,10 @@
 // against `vsmerge build --pdf` of the same records, which merges them into one built document and exports it.
 // Each runs as a child process, so its peak resident memory (ru_maxrss) is its own. Run at 1,000 and at 10,000
 // records: the output run merges and exports page set by page set, so its peak memory should stay flat as the
-// records grow (compare output_peak_kB at both sizes). A second benchmark counts jobs per second in split mode 7
-// (one page set a job).
+// records grow (compare output_peak_kB at both sizes). Each size prints a line with both rates in records per
+// second, their ratio and whether the output run is within 1.5 times the time of the build (the goal; the
+// benchmark reports it and never fails on it); the processor times are counters too, as a busy machine stretches
+// wall times. A second benchmark counts jobs per second in split mode 7 (one page set a job).
 //
 //   build/bin/veldspinner_bench --benchmark_filter=OutputRun
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=OutputRun   (25 and 50 records)
