@@ -6,7 +6,6 @@
 #include "common/batch/BatchList.h"
 #include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
-#include "common/widgets/ZOTListBoxHelper.h"
 #include "host/base/StringTables.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/ISession.h"
@@ -14,6 +13,12 @@
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
+#include "host/ui/IListBoxAttributes.h"
+#include "host/ui/IListBoxController.h"
+#include "host/ui/IListControlData.h"
+#include "host/ui/IPanelControlData.h"
+#include "host/ui/ITextControlData.h"
+#include "host/ui/RsrcSpec.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/SDKFileChoosers.h"
@@ -103,7 +108,7 @@ public:
                                         GetCheckBoxState(panel, kBatchEditListSecondCheckBoxWidgetID) == kCheckBoxOn, extensions,
                                         noDuplicates);
         } else if (widget == kBatchEditListRemoveWidgetID) {
-            const int32_t selected = List().GetSelectedRow();
+            const int32_t selected = SelectedRow();
             if (selected >= 0 && selected < static_cast<int32_t>(fWorking.size()))
                 fWorking.erase(fWorking.begin() + selected);
         } else if (widget == kBatchEditListClearWidgetID) {
@@ -115,19 +120,39 @@ public:
     }
 
 private:
-    ZOTListBoxHelper List()
+    IControlView* ListBox() const
     {
-        return ZOTListBoxHelper(this, kOmbrelPluginID, kBatchEditListBoxWidgetID, kBatchEditListDialogWidgetID);
+        IPanelControlData* panel = GetPanel();
+        return panel ? panel->FindWidget(kBatchEditListBoxWidgetID, IPanelControlData::kAnyDepth) : nullptr;
     }
+    int32_t SelectedRow() const
+    {
+        InterfacePtr<IListBoxController> controller(ListBox(), IID_ILISTBOXCONTROLLER);
+        return controller ? controller->GetSelected() : -1;
+    }
+    // One row per entry, made from the list box's row resource, showing the file name.
     void Refill()
     {
-        ZOTListBoxHelper list = List();
-        list.RemoveAllRows();
+        IControlView* listBox = ListBox();
+        InterfacePtr<IListBoxAttributes> attributes(listBox, IID_ILISTBOXATTRIBUTES);
+        InterfacePtr<IListControlData> rows(listBox, IID_ILISTCONTROLDATA);
+        if (!attributes || !rows) return;
+        rows->Clear(false);
         for (const BatchItemEntry& entry : fWorking) {
+            InterfacePtr<IControlView> row(static_cast<IControlView*>(CreateObject(
+                RsrcSpec{WLocaleSetting::GetLocale(), kOmbrelPluginID, kViewRsrcType, attributes->GetRowRsrcID()},
+                IID_ICONTROLVIEW)));
+            InterfacePtr<IPanelControlData> cells(row, IID_IPANELCONTROLDATA);
+            InterfacePtr<ITextControlData> cell(
+                cells ? cells->FindWidget(kBatchEditListRowNameWidgetID, IPanelControlData::kAnyDepth) : nullptr,
+                IID_ITEXTCONTROLDATA);
+            if (!cell) continue;
             PMString name(entry.file.GetName().c_str(), PMString::kDontTranslateDuringCall);
             name.SetTranslatable(false);
-            list.AddRow(name, kBatchEditListRowNameWidgetID, -1);
+            cell->SetString(name, true, true);
+            rows->Add(row.get(), -1, false);
         }
+        rows->Refresh();
         PMString count;
         count.AppendNumber(static_cast<int32_t>(fWorking.size()));
         count.SetTranslatable(false);
