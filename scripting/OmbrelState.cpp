@@ -19,6 +19,8 @@ void OmbrelState::ResetOwn()
     scriptingDocument = UIDRef();
     scriptingProgress = BatchProgressState{};
     batchProgress = BatchProgressState{};
+    batchProcessor = BatchProcessor("0x12d800kQVR");
+    batchEditList = BatchEditList{};
     started = false;
 }
 

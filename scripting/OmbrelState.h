@@ -1,10 +1,11 @@
 // Ombrel's engine state, in one object that tests reset: the preferences record, the two script value texts
 // (the script input value and the script return value), the command-intercept switch, the scripting document
-// reference, the two progress dialogs' states, and whether the plug-in has started. The carried helpers' state (FoundationState) is reset with it.
+// reference, the two progress dialogs' states, the batch list, and whether the plug-in has started. The carried helpers' state (FoundationState) is reset with it.
 #pragma once
 
 #include <cstdint>
 
+#include "common/batch/BatchProcessor.h"
 #include "common/batch/BatchProgress.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
@@ -33,6 +34,19 @@ public:
     // The scripting progress dialog (PDF tools, named-item search) and the batch progress dialog of PrBr.
     BatchProgressState scriptingProgress;
     BatchProgressState batchProgress;
+
+    // The batch list that BsDg lets the user edit, and what the caller of the edit-list dialog hands it: the
+    // title (when it gives one), the allowed extensions, the check-box presets and where the dialog reports
+    // that it was confirmed.
+    BatchProcessor batchProcessor{"0x12d800kQVR"};
+    struct BatchEditList {
+        bool hasTitle = false;
+        PMString title;
+        PMString extensions;
+        int16_t* firstPreset = nullptr;
+        int16_t* secondPreset = nullptr;
+        int16_t* confirmed = nullptr;
+    } batchEditList;
 
     bool started = false;
 

@@ -64,6 +64,9 @@ ErrorCode HandleSetScriptingDocument(ScriptID, ScriptRequestData&);
 ErrorCode HandleShowPanel(ScriptID, ScriptRequestData&);
 ErrorCode HandleProgressBar(ScriptID, ScriptRequestData&);
 ErrorCode HandleOverrideMasterItems(ScriptID, ScriptRequestData&);
+ErrorCode HandleGetDocumentFonts(ScriptID, ScriptRequestData&);
+ErrorCode HandleRecomposeDocument(ScriptID, ScriptRequestData&);
+ErrorCode HandleBatchSelection(ScriptID, ScriptRequestData&);
 // Companions.
 ErrorCode HandleFitDocument(ScriptID, ScriptRequestData&);
 ErrorCode HandleAssignDataFrame(ScriptID, ScriptRequestData&);

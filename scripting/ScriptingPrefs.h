@@ -18,13 +18,15 @@
 //
 // Only the name and the version are ever read back. A file is taken only when it holds the whole record with
 // the name "Ombrel" and version 1. A file that is missing, unreadable or shorter than the record gives the
-// defaults without a word; a whole record of another name or version gives the reset warning and the defaults.
+// defaults without a word; a whole record of another name or version gives the defaults, with the reset warning
+// where the user interface's language takes it (ShowsPrefsResetWarning).
 // Either way the defaults are then written. The file is rewritten at every start-up, always whole or not at all
 // (it is written to a new file beside it and renamed over it).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "common/bytes/LittleEndianFields.h"
 #include "host/base/IDFile.h"
@@ -58,6 +60,14 @@ static_assert(offsetof(QVRScriptingPrefsRecord, setting304) == 304);
 static_assert(offsetof(QVRScriptingPrefsRecord, setting308) == 308);
 static_assert(offsetof(QVRScriptingPrefsRecord, setting312) == 312);
 static_assert(offsetof(QVRScriptingPrefsRecord, codeUnits) == 316);
+
+// The number of a user-interface locale's language ("enUS", "zhCN": the language's two letters, then the region's):
+// the language in the high byte (the system's primary language numbers: 0x09 English, 0x04 Chinese, 0x07
+// German, ...), 0 in the low byte; 0xFF00 for a locale whose language has no number here.
+uint16_t UILanguageCode(const std::string& locale);
+// Whether the warning about a replaced preferences file is shown in the locale: not for a language without a
+// number (high byte 0xFF), nor for Chinese (0x04).
+bool ShowsPrefsResetWarning(const std::string& locale);
 
 // Fills the record with the defaults of the table.
 void SetDefaultScriptingPrefs(QVRScriptingPrefsRecord& record);

@@ -2,6 +2,7 @@
 // files, folders and archives, and the session utilities.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/foundation/PluginDialogs.h"
 #include "host/base/CAlert.h"
@@ -11,7 +12,10 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/text/IGlobalRecompose.h"
 #include "scripting/AutomationBridge.h"
+#include "scripting/DocumentFontList.h"
+#include "scripting/ScriptBatchList.h"
 #include "scripting/FileFolderMethods.h"
 #include "scripting/NamedPageItems.h"
 #include "scripting/OmbrelState.h"
@@ -32,6 +36,8 @@ namespace {
 constexpr ErrorCode kRunScriptNotFound = 29446;
 constexpr ErrorCode kRunScriptNoRunner = 1;
 constexpr const char* kScriptsFolderNameKey = "0x12d800kQVRScriptsFolderNameKey";
+// STra without a document to work on.
+constexpr int32_t kNoDocumentResolved = -6005;
 
 ScriptData Text(const std::string& utf8) { return ScriptData::Text(PMString(utf8)); }
 
@@ -356,5 +362,63 @@ ErrorCode HandleOverrideMasterItems(ScriptID method, ScriptRequestData& data)
         result = LayoutCmdUtils::OverrideMasterItems(list, nullptr);
     }
     AnswerList(data, method, {ScriptData::Integer(result)});
+    return kSuccess;
+}
+
+ErrorCode HandleGetDocumentFonts(ScriptID method, ScriptRequestData& data)
+{
+    std::vector<DocumentFontEntry> fonts;
+    const int16_t status = GetDocumentFontList(ResolveDocumentParameter(data, ID("docu")), fonts);
+    ScriptData::List list{ScriptData::Integer(status), ScriptData::Integer(static_cast<int32_t>(fonts.size()))};
+    for (const DocumentFontEntry& font : fonts) {
+        list.push_back(ScriptData::Text(DocumentFontName(font)));
+        list.push_back(ScriptData::Integer(font.state));
+        list.push_back(ScriptData::Integer(font.kind));
+    }
+    AnswerList(data, method, std::move(list));
+    return kSuccess;
+}
+
+ErrorCode HandleRecomposeDocument(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    if (!document.IsValid()) {
+        AnswerList(data, method, {ScriptData::Integer(kNoDocumentResolved)});
+        return kSuccess;
+    }
+    // An object that is no document (a page item given as the document) cannot be recomposed.
+    InterfacePtr<IGlobalRecompose> recompose(document, IID_IGLOBALRECOMPOSE);
+    if (!recompose) return kScriptWrongTypeError;
+    recompose->RecomposeAllStories();
+    AnswerList(data, method, {ScriptData::Integer(0)});
+    return kSuccess;
+}
+
+ErrorCode HandleBatchSelection(ScriptID method, ScriptRequestData& data)
+{
+    PMString title, extensions;
+    bool clear = false, first = true, second = false;
+    READ(data.ExtractText(ID("p_bt"), title, kOptional));
+    READ(data.ExtractBoolean(ID("p_cl"), clear, kOptional));
+    READ(data.ExtractText(ID("p_af"), extensions, kOptional));
+    READ(data.ExtractBoolean(ID("p_fd"), first, kOptional));
+    READ(data.ExtractBoolean(ID("p_ss"), second, kOptional));
+    InterfacePtr<IQVRBatchProcessor> processor = QueryScriptBatchProcessor();
+    if (!processor) {
+        AnswerList(data, method, {ScriptData::Integer(1)});
+        return kSuccess;
+    }
+    int16_t firstPreset = first ? 1 : 0, secondPreset = second ? 1 : 0, confirmed = 0;
+    processor->ShowEditListDialog(kOmbrelPluginID, &title, clear ? 1 : 0, extensions, &firstPreset, &secondPreset,
+                                  &confirmed);
+    int32_t count = 0;
+    processor->GetEntryCount(kOmbrelPluginID, &count);
+    ScriptData::List list{ScriptData::Integer(0), ScriptData::Integer(confirmed != 0 ? 1 : 0), ScriptData::Integer(count)};
+    for (int32_t i = 0; i < count; ++i) {
+        IDFile file;
+        processor->GetEntryFile(kOmbrelPluginID, i, file);
+        list.push_back(Text(file.GetPath()));
+    }
+    AnswerList(data, method, std::move(list));
     return kSuccess;
 }

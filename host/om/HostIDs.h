@@ -445,6 +445,13 @@ constexpr ImplementationID kTextEditCmdDataImpl{0x5843};
 // The composer's state kept with each story: its lines, kept until the story or its frames change.
 constexpr InterfaceID IID_ITEXTCOMPOSITION{0x58C0};
 constexpr ImplementationID kTextCompositionImpl{0x58C1};
+// Document: recomposes all its stories at once (after a change the composer cannot see, such as fonts that came
+// or went on the machine).
+constexpr InterfaceID IID_IGLOBALRECOMPOSE{0x253};
+constexpr ImplementationID kGlobalRecomposeImpl{0x58C2};
+// Document: the fonts it uses, those the machine lacks, and those of its placed graphics.
+constexpr InterfaceID IID_IUSEDFONTLIST{0xAF04};
+constexpr ImplementationID kUsedFontListImpl{0x58C3};
 
 // Owned items anchored in text, tables and the text and table selections.
 // An owned item anchored in text: the attribute of its U+FFFC, whose value is the item's UID as a decimal text.

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
+#include "host/om/CPMUnknown.h"
+#include "host/om/HostImplementation.h"
+#include "host/om/ObjectModel.h"
+#include "host/output/IUsedFontList.h"
 #include "host/om/HostContext.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
@@ -83,15 +88,13 @@ std::string GetFamilyOfUID(int32_t fontUID)
 
 }  // namespace HostFontManager
 
-bool GetDocumentFontList(const UIDRef& document, DocumentFontList& list)
+namespace {
+
+// The fonts of placed PDF pages and EPS files (an EPS file through its converted PDF), each name once, with their
+// state on this machine; a file that cannot be read names none.
+std::vector<PlacedFontEntry> GetPlacedFonts(const UIDRef& document)
 {
-    list = {};
-    InterfacePtr<IDocument> isDocument(document, IID_IDOCUMENT);
-    if (!isDocument) return false;
-    for (const DocumentFont& font : GetDocumentFonts(document))
-        list.fonts.push_back({HostFontManager::GetFontUID(font.family), font.family, font.style});
-    // The fonts of placed PDF pages and EPS files (an EPS file through its converted PDF), each name once; a file
-    // that cannot be read names none.
+    std::vector<PlacedFontEntry> fonts;
     for (const UIDRef& content : LinkManager::GetLinks(document)) {
         InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
         if (!placed) continue;
@@ -101,13 +104,66 @@ bool GetDocumentFontList(const UIDRef& document, DocumentFontList& list)
         const auto pdf = PictureCache::GetPDF(record.path, record.kind, error);
         if (!pdf) continue;
         for (const PictureImport::PDFFile::PageFont& font : pdf->GetPageFonts(record.kind == PlacedKind::kEPS ? 0 : record.pageIndex)) {
-            const bool known = std::any_of(list.placedFonts.begin(), list.placedFonts.end(),
+            const bool known = std::any_of(fonts.begin(), fonts.end(),
                                            [&font](const PlacedFontEntry& entry) { return entry.name == font.name; });
             if (known) continue;
             HostFontManager::Font installed;
-            list.placedFonts.push_back({font.name, HostFontManager::FindFont(font.name, installed) ? DocumentFontState::kInstalled
-                                                                                                  : DocumentFontState::kMissing});
+            fonts.push_back({font.name, HostFontManager::FindFont(font.name, installed) ? DocumentFontState::kInstalled
+                                                                                       : DocumentFontState::kMissing});
         }
     }
+    return fonts;
+}
+
+class UsedFontList : public CPMUnknown<IUsedFontList> {
+public:
+    explicit UsedFontList(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+    void Refresh() override
+    {
+        fUsed.clear();
+        fMissing.clear();
+        fGraphic.clear();
+        const UIDRef document = ::GetUIDRef(this);
+        for (const DocumentFont& font : GetDocumentFonts(document)) {
+            TextFont entry{PMString(font.family), PMString(font.style)};
+            entry.family.SetTranslatable(false);
+            entry.style.SetTranslatable(false);
+            (font.state == DocumentFontState::kMissing ? fMissing : fUsed).push_back(std::move(entry));
+        }
+        for (const PlacedFontEntry& font : GetPlacedFonts(document)) {
+            GraphicFont entry{PMString(font.name), font.state == DocumentFontState::kMissing};
+            entry.name.SetTranslatable(false);
+            fGraphic.push_back(std::move(entry));
+        }
+    }
+    const std::vector<TextFont>& GetUsedFonts() const override { return fUsed; }
+    const std::vector<TextFont>& GetMissingFonts() const override { return fMissing; }
+    const std::vector<GraphicFont>& GetGraphicFonts() const override { return fGraphic; }
+
+private:
+    std::vector<TextFont> fUsed;
+    std::vector<TextFont> fMissing;
+    std::vector<GraphicFont> fGraphic;
+};
+
+constexpr InterfaceEntry kDocumentAddIns[] = {{IID_IUSEDFONTLIST, kUsedFontListImpl}};
+
+}  // namespace
+
+bool GetDocumentFontList(const UIDRef& document, DocumentFontList& list)
+{
+    list = {};
+    InterfacePtr<IDocument> isDocument(document, IID_IDOCUMENT);
+    if (!isDocument) return false;
+    for (const DocumentFont& font : GetDocumentFonts(document))
+        list.fonts.push_back({HostFontManager::GetFontUID(font.family), font.family, font.style});
+    list.placedFonts = GetPlacedFonts(document);
     return true;
+}
+
+void RegisterUsedFontList(ObjectModel& model)
+{
+    RegisterHostImplementation<UsedFontList>(model, kUsedFontListImpl);
+    model.AddAddIn(kHostPluginID, kDocBoss, kDocumentAddIns);
 }

@@ -16,6 +16,7 @@
 #include "host/doc/DocRegistration.h"
 #include "host/text/TextRegistration.h"
 #include "host/output/DocumentExport.h"
+#include "host/output/IUsedFontList.h"
 #include "host/output/place/PlaceRegistration.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/root/DocumentActions.h"
@@ -338,6 +339,7 @@ void Host::RegisterHostClasses()
     RegisterDocClasses(fModel);
     RegisterTextClasses(fModel);
     RegisterPlaceClasses(fModel);
+    RegisterUsedFontList(fModel);
     RegisterScriptClasses(fModel);
     RegisterDocumentActions(fModel);
 }

@@ -56,6 +56,14 @@ void HostFixture::ShutdownHost()
     EXPECT_EQ(fHost.GetObjectModel().LiveBossCount(), 0) << "objects still referenced after shutdown";
 }
 
+bool HostFixture::RestartHost()
+{
+    ShutdownHost();
+    HostOptions options;
+    ConfigureHost(options);
+    return fHost.Start(options);
+}
+
 void HostFixture::TearDown()
 {
     ShutdownHost();

@@ -39,6 +39,10 @@ protected:
 
     // Shuts the host down (tests of shutdown); TearDown then does nothing more to it.
     void ShutdownHost();
+    // Shuts the host down and starts it again with the same plug-ins and folders, as the next session of the
+    // user would: what the host keeps between sessions (the session workspace, files in the roaming folder)
+    // is read back. False when the host did not start again (its errors say why).
+    bool RestartHost();
 
 private:
     void SetEnvironment(const char* name, const std::string& value);

@@ -585,6 +585,9 @@ public:
     {
         fComposed = false;
         fResult = {};
+        // From the start: the shaped paragraphs go too, so that faces are looked up again.
+        fShaped.clear();
+        fShapedMissing.clear();
     }
 
 private:

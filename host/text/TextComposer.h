@@ -40,7 +40,7 @@ const StoryComposition* GetComposition(const UIDRef& story);
 // Whether the story's kept composition is missing or no longer matches its text, formatting or frames (false
 // when the UID is not a story).
 bool NeedsComposition(const UIDRef& story);
-// Drops the story's kept composition; the next question about the story composes it from the start.
+// Drops the story's kept composition and shaping; the next question about the story composes it from the start.
 void ForgetComposition(const UIDRef& story);
 
 // The lines of a frame (a text frame or its column holder); none when no story runs through it or no text

@@ -10,6 +10,7 @@
 #include "host/doc/LayoutEdits.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/IAnchoredObjectSettings.h"
+#include "host/text/IGlobalRecompose.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/om/HostIDs.h"
@@ -130,6 +131,7 @@ void RegisterTextClasses(ObjectModel& model)
     TextImportSettings::RegisterTextImportSettings(model);
     RegisterAnchoredObjectSettings(model);
     RegisterTextOnPath(model);
+    RegisterGlobalRecompose(model);
     LayoutEdits::SetCopiedItemsHook(&CopyStoriesOfCopiedFrames);
     SetDocumentDumpWritingSection("text", [](const UIDRef& document, const DocumentDumpWriter& write) {
         TextUtils::WriteTextDump(document, write);

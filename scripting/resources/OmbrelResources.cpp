@@ -1,13 +1,16 @@
 // Ombrel's resources: the module object added to the session, the command interceptor added to the session
 // workspace, the script provider, the frame-tag data on page items with its set-data command and the document's block on the
-// document's workspace, the start-up boss, the two progress dialogs, the error-string service and its table, and
-// the English texts of the plug-in's string keys.
+// document's workspace, the start-up boss, the two progress dialogs, the error-string service and its table, the
+// batch processor on the session with its edit-list dialog, the application preference data on the session
+// workspace, and the English texts of the plug-in's string keys.
 #include "host/doc/ErrorStringService.h"
 #include "host/om/HostIDs.h"
 #include "host/script/ScriptProvider.h"
 #include "scripting/FileFolderMethods.h"
 #include "scripting/OmbrelPlugIn.h"
+#include "scripting/ScriptBatchList.h"
 #include "scripting/ScriptingActions.h"
+#include "scripting/ScriptingAppPrefs.h"
 #include "scripting/ScriptingModule.h"
 #include "scripting/ScriptingProgress.h"
 #include "scripting/ScriptingScriptProvider.h"
@@ -16,9 +19,11 @@ namespace {
 
 constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IQVRSCRIPTINGMODULE, kQVRScriptingModuleImpl},
+    {IID_IQVRBATCHPROCESSOR, kQVRBatchProcessorImpl},
 };
 constexpr InterfaceEntry kWorkspaceAddIns[] = {
     {IID_IQVRCOMMANDINTERCEPTOR, kQVRCommandInterceptorImpl},
+    {IID_IQVRSCRIPTINGAPPPREFS, kQVRScriptingAppPrefsImpl},
 };
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IQVRSCRIPTINGFRAMETAGDATA, kQVRScriptingFrameTagDataPersistImpl}};
 constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_IQVRSCRIPTINGDOCPREFS, kQVRScriptingDocPrefsImpl}};
@@ -45,6 +50,10 @@ constexpr InterfaceEntry kScriptingProgressInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kQVRScriptingProgressDialogControllerImpl},
     {IID_IOBSERVER, kQVRScriptingProgressDialogObserverImpl},
 };
+constexpr InterfaceEntry kBatchEditListInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kQVRBatProcEditListDialogControllerImpl},
+    {IID_IOBSERVER, kQVRBatProcEditListDialogObserverImpl},
+};
 constexpr InterfaceEntry kBatchProgressInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kQVRBatProcProgressDialogControllerImpl},
     {IID_IOBSERVER, kQVRBatProcProgressDialogObserverImpl},
@@ -64,6 +73,7 @@ constexpr ClassDeclaration kClasses[] = {
     {kQVRScriptingActionComponentBoss, ClassID(), kActionComponentInterfaces},
     {kQVRScriptingProgressDialogBoss, kDialogBoss, kScriptingProgressInterfaces},
     {kQVRBatProcProgressDialogBoss, kDialogBoss, kBatchProgressInterfaces},
+    {kQVRBatProcEditListDialogBoss, kDialogBoss, kBatchEditListInterfaces},
     {kQVRScriptingStartupShutdownBoss, ClassID(), kStartupInterfaces},
     {kQVRScriptingFrameTagSetDataCmdBoss, ClassID(), kFrameTagCommandInterfaces},
     {kQVRScriptingErrorStringServiceBoss, ClassID(), kErrorStringServiceInterfaces},
@@ -92,6 +102,33 @@ constexpr ViewWidget kSettingsWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {310, 60, 390, 80},
      .text = "0x12d800kQVRScriptingOKKey"},
 };
+// The batch edit-list dialog (253) and its list's row (254).
+constexpr ViewWidget kBatchEditListWidgets[] = {
+    {.widgetClass = kListBoxWidgetBoss, .widgetID = kBatchEditListBoxWidgetID, .frame = {10, 10, 400, 250}, .maximum = 1,
+     .rsrcID = kBatchEditListRowRsrc},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kBatchEditListAddFilesWidgetID, .frame = {410, 10, 530, 30},
+     .text = "0x12d800kQVRBatProcEditListAddFilesKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kBatchEditListScanFolderWidgetID, .frame = {410, 35, 530, 55},
+     .text = "0x12d800kQVRBatProcEditListScanFolderKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kBatchEditListRemoveWidgetID, .frame = {410, 60, 530, 80},
+     .text = "0x12d800kQVRBatProcEditListRemoveKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kBatchEditListClearWidgetID, .frame = {410, 85, 530, 105},
+     .text = "0x12d800kQVRBatProcEditListClearKey"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kBatchEditListFirstCheckBoxWidgetID, .frame = {10, 260, 250, 280},
+     .text = "0x12d800kQVRBatProcEditListNoDuplicatesKey"},
+    {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kBatchEditListSecondCheckBoxWidgetID, .frame = {10, 285, 250, 305},
+     .text = "0x12d800kQVRBatProcEditListSubfoldersKey"},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kBatchEditListCountWidgetID, .frame = {260, 260, 400, 280},
+     .translatable = false},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {450, 315, 530, 335},
+     .text = "0x12d800kQVRScriptingOKKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {360, 315, 440, 335},
+     .text = "0x12d800kQVRScriptingProgressCancelKey"},
+};
+constexpr ViewWidget kBatchEditListRowCells[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kBatchEditListRowNameWidgetID, .frame = {0, 0, 380, 16},
+     .translatable = false},
+};
 // No OK button on the progress dialogs: the callers close them.
 constexpr ViewResource kViews[] = {
     {.number = kScriptingSettingsDialogRsrc, .kind = ViewKind::kDialog,
@@ -105,6 +142,13 @@ constexpr ViewResource kViews[] = {
               .frame = {0, 0, 400, 92}, .text = "0x12d800kQVRScriptingProgressTitleKey",
               .children = kScriptingProgressWidgets},
      .okWidget = WidgetID(0)},
+    {.number = kBatchEditListDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kQVRBatProcEditListDialogBoss, .widgetID = kBatchEditListDialogWidgetID,
+              .frame = {0, 0, 540, 345}, .text = "0x12d800kQVRBatProcEditListDialogTitleKey",
+              .children = kBatchEditListWidgets}},
+    {.number = kBatchEditListRowRsrc, .kind = ViewKind::kRow,
+     .root = {.widgetClass = kListRowWidgetBoss, .widgetID = kBatchEditListRowWidgetID, .frame = {0, 0, 380, 16},
+              .value = -1, .children = kBatchEditListRowCells}},
     {.number = kScriptBatchProgressDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kQVRBatProcProgressDialogBoss, .widgetID = kScriptBatchProgressDialogWidgetID,
               .frame = {0, 0, 400, 92}, .text = "0x12d800kQVRScriptingProgressTitleKey",
@@ -143,6 +187,16 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x12d800kQVRScriptingAboutBoxStringKey", "Ombrel 1.0: script methods and PDF tools of the suite."},
     {"enUS", "0x12d800kQVRScriptingFrameTagSetDataCmdKey", "Set Script Name"},
     {"enUS", "0x12d800kQVRScriptsFolderNameKey", "Talvern"},
+    {"enUS", "0x12d800kQVRBatProcEditListDialogTitleKey", "Documents to Process"},
+    {"enUS", "0x12d800kQVRBatProcEditListAddFilesKey", "Add Files..."},
+    {"enUS", "0x12d800kQVRBatProcEditListScanFolderKey", "Scan Folder..."},
+    {"enUS", "0x12d800kQVRBatProcEditListRemoveKey", "Remove"},
+    {"enUS", "0x12d800kQVRBatProcEditListClearKey", "Clear"},
+    {"enUS", "0x12d800kQVRBatProcEditListNoDuplicatesKey", "No duplicates"},
+    {"enUS", "0x12d800kQVRBatProcEditListSubfoldersKey", "Include subfolders"},
+    {"enUS", "0x12d800kQVRBatProcEditListChooseFileDialogTitleKey", "Add Documents"},
+    {"enUS", "0x12d800kQVRBatProcEditListAllDocumentsKey", "All Documents"},
+    {"enUS", "0x12d800kQVRBatProcEditListScanFolderDialogTitleKey", "Choose a Folder to Scan"},
     {"enUS", "0x12d800kQVRScriptingErrNoSuchFileKey", "The file or folder does not exist."},
     {"enUS", "0x12d800kQVRScriptingErrOutOfMemoryKey", "There is not enough memory for the script value."},
     {"enUS", "0x12d800kQVRScriptingErrPercentKey", "The progress percentage must lie between -1 and 100."},

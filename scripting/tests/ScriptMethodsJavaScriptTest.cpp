@@ -75,6 +75,9 @@ TEST_F(ScriptMethodsJavaScriptTest, GoodCallsMissingAndWronglyTypedParameters)
         {"a data file stored and read back", "app.setPDFEmbeddedFile(" + Quoted(pdf) + ", 'D', 'x\u00e9'); app.getPDFEmbeddedFile(" +
                                                  Quoted(pdf) + ", 'D');", "0|x\xC3\xA9"},
         {"too many parameters", "app.getScriptInputValue(1);", "error: RangeError:"},
+        {"fonts without a document", "app.getDocumentFonts();", "-1|0"},
+        {"recomposition without a document", "app.recomposeDocument();", "-6005"},
+        {"recomposition of a document named by a number", "app.recomposeDocument(3);", "-6005"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -84,6 +87,12 @@ TEST_F(ScriptMethodsJavaScriptTest, GoodCallsMissingAndWronglyTypedParameters)
         else
             EXPECT_EQ(got, c.want);
     }
+
+    // The batch list dialog, cancelled at once over a list the script empties.
+    UI().ExpectDialog(253, DialogScript().PressCancel());
+    EXPECT_EQ(Run("app.editBatchList('Pick documents', true, 'indd');"), "0|0|0");
+    const std::string wrong = "error: TypeError: wrong type of parameter 'clear'";
+    EXPECT_EQ(Run("app.editBatchList('Pick documents', 'yes');").substr(0, wrong.size()), wrong);
 }
 
 TEST_F(ScriptMethodsJavaScriptTest, ScriptsNameFindAndRunInTheirOwnHeap)
@@ -97,6 +106,10 @@ TEST_F(ScriptMethodsJavaScriptTest, ScriptsNameFindAndRunInTheirOwnHeap)
                   "var found = app.findNamedItem('LOGO', app.documents[0]);"
                   "[found[0], found[1].id == item.id, app.getItemName(found[1])[1]];"),
               "0|true|Logo");
+    EXPECT_EQ(Run("app.recomposeDocument(app.documents[0]);"), "0");
+    EXPECT_EQ(Run("var fonts = app.getDocumentFonts(app.documents[0]); [fonts[0], fonts[1]];"), "0|0")
+        << "a frame without text uses no font";
+    EXPECT_EQ(Run("app.recomposeDocument(app.documents[0].allPageItems[0]);").substr(0, 7), "error: ");
 
     // A script run by a script runs in its own heap: its globals are not the caller's.
     const fs::path folder = AppFolder() / "Scripts" / "Talvern";

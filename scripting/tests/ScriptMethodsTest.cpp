@@ -15,6 +15,10 @@
 #include "host/doc/IDocument.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/text/ComposerFonts.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextComposer.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 #include "scripting/OmbrelState.h"
 #include "scripting/ScriptingCommandInterceptor.h"
@@ -258,6 +262,71 @@ TEST_F(ScriptMethodsTest, MasterItemsAreOverriddenOnTheNumberedPage)
     EXPECT_EQ(ListOf(Run("ompi", {{"Pgnb", ScriptData::Integer(3)}, {"docu", doc}})), "1") << "no page 3";
     EXPECT_EQ(ListOf(Run("ompi", {{"Pgnb", ScriptData::Integer(0)}})), "1") << "pages count from 1";
     EXPECT_EQ(frames(), before + 1);
+}
+
+// A story in its own text frame on the first page, set in the family and style.
+UIDRef StoryIn(DocumentBuilder& document, double top, const char* family, const char* style)
+{
+    const UIDRef frame = document.Frame(document.Page(0), PMRect{36, top, 300, top + 60},
+                                        IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    EXPECT_EQ(TextCmdUtils::NewStory(document.Document(), PMString("Some text"), &story), kSuccess);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    EXPECT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, model->TotalLength(),
+                                                     {{kTextAttrFontFamily, PMString(family)},
+                                                      {kTextAttrFontStyle, PMString(style)}}),
+              kSuccess);
+    EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    return frame;
+}
+
+TEST_F(ScriptMethodsTest, DocumentFontsListFontsInUseThenMissingFonts)
+{
+    DocumentBuilder document(DocumentSetup{.pageCount = 1});
+    ASSERT_TRUE(document.IsValid());
+    // A family whose name already holds its style is named once; a missing one comes after the fonts in use
+    // whatever the order of the stories.
+    StoryIn(document, 36, "No Such Family Bold", "Bold");
+    StoryIn(document, 120, "DejaVu Sans", "Bold");
+    StoryIn(document, 200, "No Such Family", "Italic");
+    const ScriptData doc = ScriptData::Object(ScriptObject::Document(document.Document()));
+    EXPECT_EQ(ListOf(Run("fntu", {{"docu", doc}})),
+              "0,3,DejaVu Sans Bold,0,0,No Such Family Bold,-1,0,No Such Family Italic,-1,0");
+    // Without a document parameter: the scripting document, and none once nothing names one.
+    EXPECT_EQ(ListOf(Run("fntu", {})), "-1,0") << "no scripting document yet";
+    EXPECT_EQ(ListOf(Run("Mscd", {{"to  ", doc}})), "0");
+    EXPECT_EQ(ListOf(Run("fntu", {})).substr(0, 4), "0,3,");
+    // A page item is no document: it has no font list.
+    const UIDRef frame = document.Frame(document.Page(0), PMRect{300, 300, 400, 400});
+    EXPECT_EQ(ListOf(Run("fntu", {{"docu", ScriptData::Object(ScriptObject::PageItem(frame))}})), "-1,0");
+}
+
+TEST_F(ScriptMethodsTest, RecomposingADocumentSetsItsTextWithTheFontsOfNow)
+{
+    DocumentBuilder document(DocumentSetup{.pageCount = 1});
+    ASSERT_TRUE(document.IsValid());
+    const UIDRef frame = StoryIn(document, 36, "DejaVu Sans Mono", "Book");
+    auto missing = [&frame] {
+        const std::vector<ComposedLine> lines = TextComposer::GetLines(frame);
+        return !lines.empty() && !lines[0].runs.empty() && lines[0].runs[0].font.missing;
+    };
+    ASSERT_FALSE(missing());
+    // The family leaves the machine: the kept lines do not know until the document is recomposed.
+    ComposerFonts::Shared().SetWithheldFamilies({"DejaVu Sans Mono"});
+    EXPECT_FALSE(missing());
+    const ScriptData doc = ScriptData::Object(ScriptObject::Document(document.Document()));
+    EXPECT_EQ(ListOf(Run("STra", {{"docu", doc}})), "0");
+    EXPECT_TRUE(missing());
+    ComposerFonts::Shared().SetWithheldFamilies({});
+    EXPECT_EQ(ListOf(Run("STra", {})), "-6005") << "no document given and no scripting document";
+    EXPECT_TRUE(missing());
+    EXPECT_EQ(ListOf(Run("Mscd", {{"to  ", doc}})), "0");
+    EXPECT_EQ(ListOf(Run("STra", {})), "0");
+    EXPECT_FALSE(missing());
+    // A page item given as the document fails the method without a list.
+    const Call item = Run("STra", {{"docu", ScriptData::Object(ScriptObject::PageItem(frame))}});
+    EXPECT_EQ(item.error, kScriptWrongTypeError);
+    EXPECT_TRUE(item.answers.empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "host/base/StringTables.h"
 #include "scripting/OmbrelState.h"
 #include "scripting/tests/OmbrelFixture.h"
 
@@ -95,6 +96,34 @@ TEST_F(ScriptingPrefsTest, AFileIsTakenOnlyWhenItHoldsTheWholeRecordOfTheRightNa
         EXPECT_EQ(std::memcmp(&GetOmbrelState().prefs, c.after.data(), 320), 0);
     }
     EXPECT_EQ(UI().Alerts().size(), 2u);
+}
+
+TEST_F(ScriptingPrefsTest, TheWarningFollowsTheLanguageOfTheUserInterface)
+{
+    struct Case {
+        const char* locale;
+        uint16_t code;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"enUS", 0x0900, true},   {"enGB", 0x0900, true},  {"deDE", 0x0700, true}, {"jaJP", 0x1100, true},
+        {"zhCN", 0x0400, false},  {"zhTW", 0x0400, false},  // Chinese: high byte 0x04
+        {"xxYY", 0xFF00, false},  {"", 0xFF00, false},       // no number: high byte 0xFF
+    };
+    std::string otherVersion = DefaultRecordBytes();
+    otherVersion[32] = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(UILanguageCode(c.locale), c.code);
+        StringTables::Get().SetLocale(c.locale);
+        WriteBytes(PrefsFile(), otherVersion);
+        const size_t before = UI().Alerts().size();
+        if (c.warned) UI().ExpectAlert("another version", 1);
+        EXPECT_EQ(ReadScriptingPrefs(), 0);
+        EXPECT_EQ(UI().Alerts().size(), before + (c.warned ? 1 : 0));
+        EXPECT_EQ(ReadBytes(PrefsFile()), DefaultRecordBytes()) << "replaced by the defaults either way";
+    }
+    StringTables::Get().SetLocale(StringTables::kDefaultLocale);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/om/InterfacePtr.h"
+#include "host/output/IUsedFontList.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/testing/PlaceTestFiles.h"
@@ -82,6 +84,56 @@ TEST_F(DocumentFontsTest, TheFontListNumbersFamiliesAndNamesTheFontsOfPlacedFile
     EXPECT_EQ(font.family, "DejaVu Serif");
     EXPECT_FALSE(HostFontManager::FindFont("No Such Font Here", font));
     EXPECT_FALSE(HostFontManager::FindFont("", font));
+}
+
+// The document's used-font list: the faces of its text that this machine has, then those it lacks, then the
+// fonts of its placed graphics; each list as the last refresh found it.
+TEST_F(DocumentFontsTest, TheUsedFontListSeparatesFontsInUseMissingFontsAndFontsOfGraphics)
+{
+    OutputTestDocument doc;
+    InterfacePtr<IUsedFontList> fonts(doc.Document(), IID_IUSEDFONTLIST);
+    ASSERT_TRUE(fonts);
+    const UIDRef frame = doc.builder.Frame(doc.builder.Page(1), {200, 200, 500, 300},
+                                           IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(doc.Document(), PMString("fallback text"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyParagraphAttributes(story, 0, 14, {{kTextAttrFontFamily, PMString("No Such Family Here")}}),
+              kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(doc.story, 0, 9, {{kTextAttrFontStyle, PMString("Bold")}}), kSuccess);
+    PlaceTestFiles::PDFPage page;
+    page.fonts = {"No#20Such#20Font#20Here", "DejaVu#20Serif"};
+    const std::string pdf = PathOf("fonts.pdf");
+    PlaceTestFiles::WritePDF(pdf, {page});
+    std::string message;
+    ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), pdf, 0, 0, &message), kSuccess) << message;
+    UIDRef content;
+    ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(0), {300, 40, 400, 80}), &content), kSuccess);
+    PlaceUtils::ClearPlaceGun(doc.builder.DB());
+    EXPECT_TRUE(fonts->GetUsedFonts().empty()) << "nothing before the first refresh";
+
+    fonts->Refresh();
+    auto text = [](const std::vector<IUsedFontList::TextFont>& list) {
+        std::string joined;
+        for (const IUsedFontList::TextFont& font : list)
+            joined += font.family.GetUTF8String() + "/" + font.style.GetUTF8String() + ";";
+        return joined;
+    };
+    const std::vector<DocumentFont> faces = GetDocumentFonts(doc.Document());
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_EQ(text(fonts->GetUsedFonts()), "DejaVu Sans/Bold;DejaVu Sans/" + faces[1].style + ";");
+    EXPECT_EQ(text(fonts->GetMissingFonts()), "No Such Family Here/" + faces[2].style + ";");
+    ASSERT_EQ(fonts->GetGraphicFonts().size(), 2u);
+    EXPECT_EQ(fonts->GetGraphicFonts()[0].name, PMString("No Such Font Here"));
+    EXPECT_TRUE(fonts->GetGraphicFonts()[0].missing);
+    EXPECT_EQ(fonts->GetGraphicFonts()[1].name, PMString("DejaVu Serif"));
+    EXPECT_FALSE(fonts->GetGraphicFonts()[1].missing);
+
+    // The text no longer asks for the missing family: the next refresh finds nothing missing.
+    ASSERT_EQ(TextCmdUtils::ClearParagraphAttributes(story, 0, 14, {kTextAttrFontFamily}), kSuccess);
+    EXPECT_EQ(fonts->GetMissingFonts().size(), 1u) << "the lists stay as the last refresh found them";
+    fonts->Refresh();
+    EXPECT_TRUE(fonts->GetMissingFonts().empty());
 }
 
 }  // namespace

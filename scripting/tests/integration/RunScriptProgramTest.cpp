@@ -49,4 +49,28 @@ TEST(RunScriptProgramTest, TheExampleScriptJoinsPacksAndAnswersItsValues)
     EXPECT_NE(failed.errors.find("'folder'"), std::string::npos) << failed.errors;
 }
 
+TEST(RunScriptProgramTest, TheBatchListDialogIsAnsweredFromTheCommandLine)
+{
+    ScratchFolder scratch("ombrelbatch");
+    const fs::path home(scratch.Path());
+    fs::create_directories(home / "app");
+    fs::create_directories(home / "job");
+    std::ofstream(home / "job" / "a.indd") << "x";
+    const fs::path script = home / "pick.jsx";
+    std::ofstream(script) << "var r = app.editBatchList('Pick the documents', true, 'indd');\nr;\n";
+    // The dialog's answer clicks Add Files, whose chooser takes the next answer, and then OK.
+    const ProgramRun run = RunProgramKeepingErrorsApart(
+        {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "--answer", "click:0x12D812;ok", "--answer",
+         (home / "job" / "a.indd").string(), "run", script.string()},
+        {{"XDG_CONFIG_HOME", (home / "roaming").string()}, {"VELDSPINNER_APP_DIR", (home / "app").string()}});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "0\n1\n1\n" + (home / "job" / "a.indd").string() + "\n");
+    EXPECT_NE(run.errors.find("dialog: Pick the documents (253)"), std::string::npos) << run.errors;
+
+    // Without an answer the dialog is cancelled and the script goes on.
+    const ProgramRun cancelled = RunScript(home, {script.string()});
+    EXPECT_EQ(cancelled.exitCode, 0) << cancelled.errors;
+    EXPECT_EQ(cancelled.output, "0\n0\n0\n");
+}
+
 }  // namespace RunScriptProgramTestFile
