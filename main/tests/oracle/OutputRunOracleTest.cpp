@@ -4,13 +4,15 @@
 //   - qpdf --check: every job file is sound; qpdf --show-npages: a page for each record of the job;
 //   - pdftotext, page by page: record N's name on its page, in record order across the jobs;
 //   - qpdf --json: with PDF/VT, the document-part tree, the job metadata and the PDF/VT declaration;
-//   - unzip -t: a job delivered as a ZIP archive holds its sound PDF.
+//   - unzip -t: a job delivered as a ZIP archive holds its sound PDF;
+//   - pdfimages -list: the showcase job's pictures on every record's pages, as `vsmerge build --pdf` draws them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +148,70 @@ TEST_F(OutputRunOracleTest, EachSplitModePutsTheRecordsIntoItsJobs)
         SCOPED_TRACE(row.name);
         ExpectRecordsInJobs(Output(row.name, row.options), row.jobSizes);
     }
+}
+
+// The images drawn on each page (1-based), as pdfimages -list lists them: width, height, colour and size of each.
+std::map<int, std::vector<std::string>> ImagesPerPage(const fs::path& pdf)
+{
+    std::map<int, std::vector<std::string>> images;
+    const ProgramRun run = RunTool({"pdfimages", "-list", pdf.string()});
+    std::istringstream lines(run.output);
+    std::string line;
+    int row = 0;
+    while (std::getline(lines, line)) {
+        if (++row <= 2) continue;  // the heading and its rule
+        std::istringstream fields(line);
+        int page = 0, number = 0;
+        std::string type, width, height, colour, components, bits, encoding, interpolate, object, generation, xppi,
+            yppi, size;
+        if (fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding >>
+                interpolate >> object >> generation >> xppi >> yppi >> size &&
+            type == "image")
+            images[page].push_back(width + "x" + height + " " + colour + " " + size);
+    }
+    return images;
+}
+
+// The showcase job's pictures are merged for every record of an output run, not only for the first one that the
+// working copy sees: the driver merges record by record into the working copy and rolls each merge back, and every
+// record's portrait and statement frames are filled as a build of the same records fills them.
+TEST_F(OutputRunOracleTest, EveryRecordOfAnOutputRunHasItsPictures)
+{
+    REQUIRE_TOOL("qpdf");
+    REQUIRE_TOOL("pdfimages");
+    // The showcase job in the test's folder: the run makes its working copy beside the document.
+    const fs::path job = fs::path(fScratch.Path()) / "showcase";
+    fs::create_directories(job);
+    fs::copy(Source("examples/showcase"), job, fs::copy_options::recursive);
+    const std::vector<std::pair<std::string, std::string>> environment{
+        {"XDG_CONFIG_HOME", (fs::path(fScratch.Path()) / "roaming").string()},
+        {"VELDSPINNER_APP_DIR", (fs::path(fScratch.Path()) / "app").string()}};
+    const std::string document = (job / "members.indd").string(), ddf = (job / "members.ddf").string(),
+                      data = (job / "members.csv").string();
+    constexpr int kRecords = 6;
+    const std::string range = "1-" + std::to_string(kRecords);
+
+    const ProgramRun output = RunProgramKeepingErrorsApart(
+        {VELDSPINNER_VSMERGE, "output", "--quiet", "--split", "0", "--range", range, document, ddf, "Members", data,
+         "-o", (fs::path(fScratch.Path()) / "jobs").string()},
+        environment);
+    const fs::path jobFile = fs::path(fScratch.Path()) / "jobs" / ("members_" + range + ".pdf");
+    ASSERT_TRUE(fs::exists(jobFile)) << output.output << output.errors;
+    const fs::path built = fs::path(fScratch.Path()) / "built.pdf";
+    const ProgramRun build = RunProgramKeepingErrorsApart(
+        {VELDSPINNER_VSMERGE, "build", "--quiet", "--pdf", built.string(), document, ddf, "Members", data, range,
+         (fs::path(fScratch.Path()) / "built.indd").string()},
+        environment);
+    ASSERT_TRUE(fs::exists(built)) << build.output << build.errors;
+
+    const ProgramRun pages = RunTool({"qpdf", "--show-npages", jobFile.string()});
+    ASSERT_EQ(std::atoi(pages.output.c_str()), 2 * kRecords) << "two pages a record";
+    const std::map<int, std::vector<std::string>> images = ImagesPerPage(jobFile);
+    // Each record's letter page shows its portrait.
+    for (int page = 1; page <= 2 * kRecords; page += 2)
+        EXPECT_EQ(images.count(page), 1u) << "no portrait on page " << page << " (record " << (page + 1) / 2 << ")";
+    // Page by page the job file draws the pictures that the build draws.
+    EXPECT_EQ(images, ImagesPerPage(built));
 }
 
 TEST_F(OutputRunOracleTest, PDFVTJobsCarryTheirDocumentPartsAndJobMetadata)
