@@ -22,6 +22,7 @@ namespace PDFExportOfJobTestFile {
 // The main merge plug-in as the provider sees it: each merge takes the records of one page set.
 struct FakeMainPlugIn {
     std::set<int32_t> skippedRecords;  // page sets of these records are to be skipped
+    std::set<int32_t> missingPictureRecords;  // page sets of these records lack a picture the record names
     bool failMerges = false;
     std::vector<std::pair<int32_t, int32_t>> merged;  // first and end of each merge pass
     int32_t counts = 0;
@@ -65,6 +66,7 @@ int16_t FakePageSetInfo(const UIDRef&, int32_t pageSet, PageSetInfoOut* info)
     info->skip = gMain->skippedRecords.count(record) ? 1 : 0;
     info->firstRecord = info->lastRecord = record;
     info->oversetBoxes = info->skip;
+    info->missingPictures = gMain->missingPictureRecords.count(record) ? 1 : 0;
     return 0;
 }
 // The page lists as the main merge plug-in hands them over: memory-layer blocks that the receiver frees.
@@ -264,6 +266,24 @@ TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0], "Record 2, in job Job, contained 1 overset text boxes, 0 missing variable pictures, and 0 "
                              "damaged variable pictures. Document was skipped.");
+}
+
+TEST_F(PDFExportOfJobTest, APageSetThatGoesOutWithoutItsPicturesIsReportedAsProcessedAnyway)
+{
+    PrepareRun(1, 4, 4, false);
+    std::memcpy(GetDriverState().jobFiles.baseJobName, "\x03Job", 4);
+    fMain.missingPictureRecords = {2, 4};
+    fMain.skippedRecords = {4};
+    ASSERT_EQ(ExportJobToPDF(Plan(1, 4), PathOf("missing.pdf"), false), kSuccess);
+    const PDFExportRunValues& run = GetDriverState().pdfExport.run;
+    EXPECT_EQ(run.pageSetsPrinted, 3) << "record 2 goes out without its picture";
+    EXPECT_EQ(run.pageSetsOmitted, 1);
+    EXPECT_EQ(fMain.conditions, (std::vector<int32_t>{3})) << "only the skipped page set is a job condition";
+    EXPECT_EQ(run.errors,
+              (std::vector<std::string>{"Record 2, in job Job, contained 0 overset text boxes, 1 missing variable "
+                                        "pictures, and 0 damaged variable pictures. Document was processed anyway.",
+                                        "Record 4, in job Job, contained 1 overset text boxes, 1 missing variable "
+                                        "pictures, and 0 damaged variable pictures. Document was skipped."}));
 }
 
 TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)

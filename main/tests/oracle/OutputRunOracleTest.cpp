@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -172,36 +174,54 @@ std::map<int, std::vector<std::string>> ImagesPerPage(const fs::path& pdf)
     return images;
 }
 
+// The showcase job (two pages a record: the letter with the member's portrait, the statement with a placed PDF
+// page) copied into the test's folder: the run makes its working copy beside the document.
+class ShowcaseOutputRunTest : public OutputRunOracleTest {
+protected:
+    ShowcaseOutputRunTest() : fJob(fs::path(fScratch.Path()) / "showcase")
+    {
+        fs::create_directories(fJob);
+        fs::copy(Source("examples/showcase"), fJob, fs::copy_options::recursive);
+    }
+
+    ProgramRun Vsmerge(std::vector<std::string> arguments) const
+    {
+        const fs::path base = fScratch.Path();
+        arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
+        return RunProgramKeepingErrorsApart(
+            arguments, {{"XDG_CONFIG_HOME", (base / "roaming").string()}, {"VELDSPINNER_APP_DIR", (base / "app").string()}});
+    }
+    // The output run of RANGE as one job into the folder jobs; its job file.
+    fs::path OutputJob(const std::string& range, ProgramRun& run) const
+    {
+        run = Vsmerge({"output", "--quiet", "--split", "0", "--range", range, (fJob / "members.indd").string(),
+                       (fJob / "members.ddf").string(), "Members", (fJob / "members.csv").string(), "-o",
+                       Jobs().string()});
+        return Jobs() / ("members_" + range + ".pdf");
+    }
+    fs::path Jobs() const { return fs::path(fScratch.Path()) / "jobs"; }
+
+    fs::path fJob;
+};
+
 // The showcase job's pictures are merged for every record of an output run, not only for the first one that the
 // working copy sees: the driver merges record by record into the working copy and rolls each merge back, and every
 // record's portrait and statement frames are filled as a build of the same records fills them.
-TEST_F(OutputRunOracleTest, EveryRecordOfAnOutputRunHasItsPictures)
+TEST_F(ShowcaseOutputRunTest, EveryRecordOfAnOutputRunHasItsPictures)
 {
     REQUIRE_TOOL("qpdf");
     REQUIRE_TOOL("pdfimages");
-    // The showcase job in the test's folder: the run makes its working copy beside the document.
-    const fs::path job = fs::path(fScratch.Path()) / "showcase";
-    fs::create_directories(job);
-    fs::copy(Source("examples/showcase"), job, fs::copy_options::recursive);
-    const std::vector<std::pair<std::string, std::string>> environment{
-        {"XDG_CONFIG_HOME", (fs::path(fScratch.Path()) / "roaming").string()},
-        {"VELDSPINNER_APP_DIR", (fs::path(fScratch.Path()) / "app").string()}};
-    const std::string document = (job / "members.indd").string(), ddf = (job / "members.ddf").string(),
-                      data = (job / "members.csv").string();
     constexpr int kRecords = 6;
     const std::string range = "1-" + std::to_string(kRecords);
-
-    const ProgramRun output = RunProgramKeepingErrorsApart(
-        {VELDSPINNER_VSMERGE, "output", "--quiet", "--split", "0", "--range", range, document, ddf, "Members", data,
-         "-o", (fs::path(fScratch.Path()) / "jobs").string()},
-        environment);
-    const fs::path jobFile = fs::path(fScratch.Path()) / "jobs" / ("members_" + range + ".pdf");
+    ProgramRun output;
+    const fs::path jobFile = OutputJob(range, output);
     ASSERT_TRUE(fs::exists(jobFile)) << output.output << output.errors;
+    EXPECT_EQ(output.exitCode, 0) << output.output << output.errors;
     const fs::path built = fs::path(fScratch.Path()) / "built.pdf";
-    const ProgramRun build = RunProgramKeepingErrorsApart(
-        {VELDSPINNER_VSMERGE, "build", "--quiet", "--pdf", built.string(), document, ddf, "Members", data, range,
-         (fs::path(fScratch.Path()) / "built.indd").string()},
-        environment);
+    const ProgramRun build =
+        Vsmerge({"build", "--quiet", "--pdf", built.string(), (fJob / "members.indd").string(),
+                 (fJob / "members.ddf").string(), "Members", (fJob / "members.csv").string(), range,
+                 (fs::path(fScratch.Path()) / "built.indd").string()});
     ASSERT_TRUE(fs::exists(built)) << build.output << build.errors;
 
     const ProgramRun pages = RunTool({"qpdf", "--show-npages", jobFile.string()});
@@ -212,6 +232,37 @@ TEST_F(OutputRunOracleTest, EveryRecordOfAnOutputRunHasItsPictures)
         EXPECT_EQ(images.count(page), 1u) << "no portrait on page " << page << " (record " << (page + 1) / 2 << ")";
     // Page by page the job file draws the pictures that the build draws.
     EXPECT_EQ(images, ImagesPerPage(built));
+}
+
+// A picture that a later record names but that is not there reaches the run's report: the record's page set is
+// left out of the job (the driver's default for page sets with missing pictures) and the run reports an error.
+TEST_F(ShowcaseOutputRunTest, AMissingPictureOfALaterRecordIsInTheRunsReport)
+{
+    REQUIRE_TOOL("qpdf");
+    // Record 3 names a portrait that the pictures folder lacks.
+    std::string data;
+    {
+        std::ifstream in(fJob / "members.csv", std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t line = 0;
+    for (int i = 0; i < 3; ++i) line = data.find('\n', line) + 1;  // the third record's line
+    const size_t at = data.find("./pictures/portrait-", line);
+    ASSERT_LT(at, data.find('\n', line));
+    data.replace(at, std::strlen("./pictures/portrait-"), "./pictures/gone-");
+    std::ofstream(fJob / "members.csv", std::ios::binary) << data;
+
+    ProgramRun output;
+    const fs::path jobFile = OutputJob("1-4", output);
+    EXPECT_EQ(output.exitCode, 1) << output.output << output.errors;
+    std::ifstream in(Jobs() / "members-report.txt", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(report.find("Record 3, in job members, contained 0 overset text boxes, 1 missing variable pictures, "
+                          "and 0 damaged variable pictures. Document was skipped."),
+              std::string::npos)
+        << report;
+    const ProgramRun pages = RunTool({"qpdf", "--show-npages", jobFile.string()});
+    EXPECT_EQ(std::atoi(pages.output.c_str()), 6) << "records 1, 2 and 4";
 }
 
 TEST_F(OutputRunOracleTest, PDFVTJobsCarryTheirDocumentPartsAndJobMetadata)
