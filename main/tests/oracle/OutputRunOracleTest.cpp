@@ -265,6 +265,41 @@ TEST_F(ShowcaseOutputRunTest, AMissingPictureOfALaterRecordIsInTheRunsReport)
     EXPECT_EQ(std::atoi(pages.output.c_str()), 6) << "records 1, 2 and 4";
 }
 
+// The automatic split (mode 4) has no --split value: it is set in the driver's preferences file, and a run without
+// --split takes the split that the preferences hold. Each merge of the working copy becomes a job: the letter
+// takes one record a merge, so each record is a job of its own.
+TEST_F(OutputRunOracleTest, TheAutomaticSplitOfThePreferencesMakesAJobOfEachMerge)
+{
+    REQUIRE_TOOL("qpdf");
+    REQUIRE_TOOL("pdftotext");
+    // Without --split and with the preferences as they start, all page sets go into one job.
+    ExpectRecordsInJobs(Output("preferences", {}), {20});
+    fs::path preferences;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(fScratch.Path()) / "roaming"))
+        if (entry.path().filename() == "Quorrel.prf") preferences = entry.path();
+    ASSERT_FALSE(preferences.empty()) << "the driver keeps its preferences in Quorrel.prf";
+    // jobSplitMode: the int32 at byte 52 of the record, in native byte order.
+    auto SplitMode = [&] {
+        std::ifstream in(preferences, std::ios::binary);
+        in.seekg(52);
+        unsigned char bytes[4] = {};
+        in.read(reinterpret_cast<char*>(bytes), 4);
+        return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+    };
+    ASSERT_EQ(SplitMode(), 1);
+    {
+        std::fstream out(preferences, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(52);
+        const char automatic[4] = {4, 0, 0, 0};
+        out.write(automatic, 4);
+    }
+    ExpectRecordsInJobs(Output("mode4", {}), std::vector<int>(20, 1));
+    EXPECT_EQ(SplitMode(), 4) << "a run without --split leaves the split of the preferences";
+    // A split given on the command line is kept in the preferences for the next run.
+    ExpectRecordsInJobs(Output("mode2", {"--split", "10"}), {10, 10});
+    EXPECT_EQ(SplitMode(), 2);
+}
+
 TEST_F(OutputRunOracleTest, PDFVTJobsCarryTheirDocumentPartsAndJobMetadata)
 {
     REQUIRE_TOOL("qpdf");
