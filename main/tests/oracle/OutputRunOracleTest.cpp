@@ -338,6 +338,19 @@ TEST_F(OutputRunOracleTest, AJobThatCannotBeFinishedFailsTheRunAndIsKept)
     std::ifstream report(output.folder / "letter-report.txt");
     const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("not delivered"), std::string::npos) << text;
+    // The run names what it cannot do and where the job file is, and counts no file as written.
+    EXPECT_NE(text.find("Splitting a job file per page set is not available"), std::string::npos) << text;
+    ASSERT_EQ(output.jobs.size(), 1u);
+    EXPECT_NE(text.find(output.jobs[0]), std::string::npos) << text;
+    EXPECT_NE(text.find("0 file(s) written"), std::string::npos) << text;
+    // The kept job file holds every record, in order, one page each.
+    if (!ToolPath("qpdf").empty() && !ToolPath("pdftotext").empty()) {
+        const fs::path pdf = output.folder / output.jobs[0];
+        EXPECT_EQ(RunTool({"qpdf", "--check", pdf.string()}).exitCode, 0) << pdf;
+        std::vector<std::string> expected;
+        for (int record = 1; record <= 20; ++record) expected.push_back(Name(record));
+        EXPECT_EQ(PageNames(pdf), expected);
+    }
 }
 
 }  // namespace OutputRunOracleTestFile
