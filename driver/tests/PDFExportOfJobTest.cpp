@@ -12,6 +12,7 @@
 #include "driver/JobFiles.h"
 #include "driver/PDFExportOfJob.h"
 #include "driver/PDFExportProvider.h"
+#include "driver/RunSteps.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/support/PdfFacts.h"
@@ -284,6 +285,48 @@ TEST_F(PDFExportOfJobTest, APageSetThatGoesOutWithoutItsPicturesIsReportedAsProc
                                         "pictures, and 0 damaged variable pictures. Document was processed anyway.",
                                         "Record 4, in job Job, contained 1 overset text boxes, 1 missing variable "
                                         "pictures, and 0 damaged variable pictures. Document was skipped."}));
+}
+
+// A job of the automatic split is one merge of the working copy: its page sets are the records that the main merge
+// plug-in counts for the next merge, grouped as the merge mode groups them. The count merges nothing.
+TEST_F(PDFExportOfJobTest, AJobOfTheAutomaticSplitIsSizedByTheCountOfTheNextMerge)
+{
+    struct Case {
+        const char* why;
+        int32_t first, end, recordsPerPageSet, mergeMode;
+        int32_t pageSets;
+        int32_t counts;  // count requests sent
+    };
+    const Case kCases[] = {
+        {"one record a page set", 1, 21, 1, 1, 1, 1},
+        {"three records make one page set", 4, 21, 3, 1, 1, 1},
+        {"other merge modes: a page set a record", 4, 21, 3, 4, 3, 1},
+        {"the last records, fewer than a merge takes", 19, 21, 3, 4, 2, 1},
+        {"no records left: nothing asked", 21, 21, 1, 1, 0, 0},
+    };
+    DocumentSetup setup;
+    fBuilder = std::make_unique<DocumentBuilder>(setup);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fMain = FakeMainPlugIn{};
+        OutputRun& run = GetDriverState().run;
+        run.request.document = fBuilder->Document();
+        run.firstRecord = c.first;
+        run.endRecord = c.end;
+        run.request.recordsPerPageSet = c.recordsPerPageSet;
+        run.request.mergeMode = c.mergeMode;
+        EXPECT_EQ(PageSetsOfNextMerge(), c.pageSets);
+        EXPECT_EQ(fMain.counts, c.counts);
+        EXPECT_TRUE(fMain.merged.empty());
+        EXPECT_EQ(run.firstRecord, c.first) << "the run's record position stays";
+    }
+    // A count that fails tells nothing.
+    GetDriverState().pdfExport.steps.mergeRecords = [](const UIDRef&, const MergeRecordsArguments&, int32_t* count) {
+        *count = 5;
+        return int16_t{-1};
+    };
+    GetDriverState().run.firstRecord = 1;
+    EXPECT_EQ(PageSetsOfNextMerge(), 0);
 }
 
 TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
