@@ -191,15 +191,15 @@ protected:
         return RunProgramKeepingErrorsApart(
             arguments, {{"XDG_CONFIG_HOME", (base / "roaming").string()}, {"VELDSPINNER_APP_DIR", (base / "app").string()}});
     }
-    // The output run of RANGE as one job into the folder jobs; its job file.
-    fs::path OutputJob(const std::string& range, ProgramRun& run) const
+    // The output run of RANGE as one job into the folder FOLDER (default: jobs); its job file.
+    fs::path OutputJob(const std::string& range, ProgramRun& run, const std::string& folder = "jobs") const
     {
         run = Vsmerge({"output", "--quiet", "--split", "0", "--range", range, (fJob / "members.indd").string(),
                        (fJob / "members.ddf").string(), "Members", (fJob / "members.csv").string(), "-o",
-                       Jobs().string()});
-        return Jobs() / ("members_" + range + ".pdf");
+                       Jobs(folder).string()});
+        return Jobs(folder) / ("members_" + range + ".pdf");
     }
-    fs::path Jobs() const { return fs::path(fScratch.Path()) / "jobs"; }
+    fs::path Jobs(const std::string& folder = "jobs") const { return fs::path(fScratch.Path()) / folder; }
 
     fs::path fJob;
 };
@@ -235,7 +235,8 @@ TEST_F(ShowcaseOutputRunTest, EveryRecordOfAnOutputRunHasItsPictures)
 }
 
 // A picture that a later record names but that is not there reaches the run's report: the record's page set is
-// left out of the job (the driver's default for page sets with missing pictures) and the run reports an error.
+// left out of the job (the default for page sets with missing pictures) and the run reports an error; with
+// Lumenfield's preference to process such page sets, the page set goes out and the report says so.
 TEST_F(ShowcaseOutputRunTest, AMissingPictureOfALaterRecordIsInTheRunsReport)
 {
     REQUIRE_TOOL("qpdf");
@@ -263,6 +264,34 @@ TEST_F(ShowcaseOutputRunTest, AMissingPictureOfALaterRecordIsInTheRunsReport)
         << report;
     const ProgramRun pages = RunTool({"qpdf", "--show-npages", jobFile.string()});
     EXPECT_EQ(std::atoi(pages.output.c_str()), 6) << "records 1, 2 and 4";
+
+    // Lumenfield's preferences: the int16 at byte 9594 of the record, in native byte order, is 1 to skip page sets
+    // with missing pictures and 2 to process them.
+    fs::path preferences;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(fScratch.Path()) / "roaming"))
+        if (entry.path().filename() == "Lumenfield.prf") preferences = entry.path();
+    ASSERT_FALSE(preferences.empty());
+    {
+        std::fstream file(preferences, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekg(9594);
+        char word[2] = {};
+        file.read(word, 2);
+        ASSERT_EQ(word[0], 1) << "page sets with missing pictures are skipped at first";
+        file.seekp(9594);
+        const char process[2] = {2, 0};
+        file.write(process, 2);
+    }
+    ProgramRun processed;
+    const fs::path processedFile = OutputJob("1-4", processed, "processed");
+    EXPECT_EQ(processed.exitCode, 1) << processed.output << processed.errors;
+    std::ifstream processedIn(Jobs("processed") / "members-report.txt", std::ios::binary);
+    const std::string processedReport((std::istreambuf_iterator<char>(processedIn)), std::istreambuf_iterator<char>());
+    EXPECT_NE(processedReport.find("Record 3, in job members, contained 0 overset text boxes, 1 missing variable "
+                                   "pictures, and 0 damaged variable pictures. Document was processed anyway."),
+              std::string::npos)
+        << processedReport;
+    EXPECT_EQ(std::atoi(RunTool({"qpdf", "--show-npages", processedFile.string()}).output.c_str()), 8)
+        << "every record's pages";
 }
 
 // The automatic split (mode 4) has no --split value: it is set in the driver's preferences file, and a run without
