@@ -93,6 +93,30 @@ void RunPDFExportSettings(bool /*showDialog*/, std::string& outputPath, PDFExpor
     if (results.cancelled) run.cancelFlag |= 1;
 }
 
+int32_t PageSetsOfNextMerge()
+{
+    OutputRun& run = ExportRun();
+    PDFJobExportValues& exportValues = GetDriverState().pdfExport;
+    if (!exportValues.steps.mergeRecords) return 0;
+    HandRunToExport(run, exportValues.run);
+    const PDFExportRunValues& values = exportValues.run;
+    if (values.currentRecord >= values.endRecord) return 0;
+    // The count pass of the merge step, as the export's merge of the job asks it first.
+    MergeRecordsArguments arguments;
+    arguments.pass = 0;
+    arguments.option1 = values.mergeOptions[0];
+    arguments.option2 = values.mergeOptions[1];
+    arguments.showSecondProgress = values.showSubProgress;
+    arguments.firstRecord = values.currentRecord;
+    arguments.endRecord = values.endRecord;
+    arguments.recordsPerPageSet = values.recordsPerPageSet;
+    arguments.mergeMode = values.pageSetMode;
+    int32_t counted = 0;
+    if (exportValues.steps.mergeRecords(values.document, arguments, &counted) != 0 || counted <= 0) return 0;
+    const int32_t perPageSet = values.pageSetMode == 1 ? std::max(values.recordsPerPageSet, 1) : 1;
+    return static_cast<int32_t>((int64_t{counted} + perPageSet - 1) / perPageSet);
+}
+
 void ExportNextPDFJob(int32_t n, const std::string& outputPath, uint8_t /*flag*/, uint8_t* cancelFlag)
 {
     OutputRun& run = ExportRun();

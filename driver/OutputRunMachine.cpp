@@ -315,6 +315,12 @@ void ExportNextJob()
     }
     TempJobFileName(&MachineFiles().jobFile, 0, nullptr);
     run.jobPageSets = std::min(remaining, run.pageSetsPerJob);
+    // The automatic split makes a job of each merge of the working copy: the job is sized before its export,
+    // whose page plan is fixed when it starts.
+    if (MachinePrefs().general.jobSplitMode.Get() == 4) {
+        const int32_t merge = PageSetsOfNextMerge();
+        if (merge > 0) run.jobPageSets = std::min(run.jobPageSets, merge);
+    }
     run.jobPageCount = 0;
     const int32_t doneBefore = run.pageSetsDone;
     run.pageExport = OutputSubMachine{};

@@ -148,11 +148,15 @@ void CountChunkPageSets(PDFJobExportValues& values)
     count = std::max(count, 0);
     for (int32_t i = 0; i < count; ++i) {
         PageSetInfoOut info;
-        if (values.steps.getPageSetInfo(run.document, first + i, &info) == 0 && info.skip != 0) {
+        const bool known = values.steps.getPageSetInfo(run.document, first + i, &info) == 0;
+        if (known && info.skip != 0) {
             ++run.pageSetsOmitted;
             values.steps.sendJobConditionCode(3);
             run.errors.push_back(SkippedPageSetLine(info));
         } else {
+            // A page set that goes out with overset text or missing or damaged pictures is reported as well
+            // ("processed anyway"): the job file lacks what the record named.
+            if (known && PageSetHasProblems(info)) run.errors.push_back(SkippedPageSetLine(info));
             ++run.pageSetsPrinted;
             ++run.pageSetsKept;
             run.pageTotal += run.pagesPerPageSet;

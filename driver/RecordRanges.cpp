@@ -97,6 +97,11 @@ std::string SkippedPageSetLine(const PageSetInfoOut& info)
                                     info.oversetBoxes, info.missingPictures, info.damagedPictures, info.skip != 0);
 }
 
+bool PageSetHasProblems(const PageSetInfoOut& info)
+{
+    return info.oversetBoxes > 0 || info.missingPictures > 0 || info.damagedPictures > 0;
+}
+
 std::string MergingRecordsText(int32_t firstRecord, int32_t lastRecord)
 {
     uint8_t word[256];

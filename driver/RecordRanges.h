@@ -42,5 +42,7 @@ std::string FormatSkippedPageSetLine(int32_t firstRecord, int32_t lastRecord, co
                                      bool skipped);
 // The report line of a page set of the run's current job (records translated to data-file records).
 std::string SkippedPageSetLine(const PageSetInfoOut& info);
+// The page set met overset text frames, missing or damaged pictures.
+bool PageSetHasProblems(const PageSetInfoOut& info);
 // "Page 7, in job Job was omitted."
 std::string FormatOmittedPageLine(int32_t pageNumber, const std::string& jobName);

@@ -19,6 +19,10 @@ std::vector<int32_t> BuildPageSetPageList(int32_t n, int32_t pagesPerPageSet, in
 // Exports the next n page sets to outputPath through the host's PDF export (the export provider merges the
 // records page set by page set). cancelFlag becomes 1 when the export failed or wrote no file, else 0.
 void ExportNextPDFJob(int32_t n, const std::string& outputPath, uint8_t flag, uint8_t* cancelFlag);
+// The page sets that the next merge of the working copy takes (the main merge plug-in's count of the records it
+// will merge from the run's record position), or 0 when it does not tell: the size of a job of the automatic
+// split, one merge a job.
+int32_t PageSetsOfNextMerge();
 
 // Results of the export-settings step.
 struct PDFExportSettingsResults {

@@ -12,6 +12,7 @@
 #include "driver/JobFiles.h"
 #include "driver/PDFExportOfJob.h"
 #include "driver/PDFExportProvider.h"
+#include "driver/RunSteps.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/support/PdfFacts.h"
@@ -22,6 +23,7 @@ namespace PDFExportOfJobTestFile {
 // The main merge plug-in as the provider sees it: each merge takes the records of one page set.
 struct FakeMainPlugIn {
     std::set<int32_t> skippedRecords;  // page sets of these records are to be skipped
+    std::set<int32_t> missingPictureRecords;  // page sets of these records lack a picture the record names
     bool failMerges = false;
     std::vector<std::pair<int32_t, int32_t>> merged;  // first and end of each merge pass
     int32_t counts = 0;
@@ -65,6 +67,7 @@ int16_t FakePageSetInfo(const UIDRef&, int32_t pageSet, PageSetInfoOut* info)
     info->skip = gMain->skippedRecords.count(record) ? 1 : 0;
     info->firstRecord = info->lastRecord = record;
     info->oversetBoxes = info->skip;
+    info->missingPictures = gMain->missingPictureRecords.count(record) ? 1 : 0;
     return 0;
 }
 // The page lists as the main merge plug-in hands them over: memory-layer blocks that the receiver frees.
@@ -264,6 +267,66 @@ TEST_F(PDFExportOfJobTest, ASkippedPageSetIsCountedAndReportedAsAJobCondition)
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0], "Record 2, in job Job, contained 1 overset text boxes, 0 missing variable pictures, and 0 "
                              "damaged variable pictures. Document was skipped.");
+}
+
+TEST_F(PDFExportOfJobTest, APageSetThatGoesOutWithoutItsPicturesIsReportedAsProcessedAnyway)
+{
+    PrepareRun(1, 4, 4, false);
+    std::memcpy(GetDriverState().jobFiles.baseJobName, "\x03Job", 4);
+    fMain.missingPictureRecords = {2, 4};
+    fMain.skippedRecords = {4};
+    ASSERT_EQ(ExportJobToPDF(Plan(1, 4), PathOf("missing.pdf"), false), kSuccess);
+    const PDFExportRunValues& run = GetDriverState().pdfExport.run;
+    EXPECT_EQ(run.pageSetsPrinted, 3) << "record 2 goes out without its picture";
+    EXPECT_EQ(run.pageSetsOmitted, 1);
+    EXPECT_EQ(fMain.conditions, (std::vector<int32_t>{3})) << "only the skipped page set is a job condition";
+    EXPECT_EQ(run.errors,
+              (std::vector<std::string>{"Record 2, in job Job, contained 0 overset text boxes, 1 missing variable "
+                                        "pictures, and 0 damaged variable pictures. Document was processed anyway.",
+                                        "Record 4, in job Job, contained 1 overset text boxes, 1 missing variable "
+                                        "pictures, and 0 damaged variable pictures. Document was skipped."}));
+}
+
+// A job of the automatic split is one merge of the working copy: its page sets are the records that the main merge
+// plug-in counts for the next merge, grouped as the merge mode groups them. The count merges nothing.
+TEST_F(PDFExportOfJobTest, AJobOfTheAutomaticSplitIsSizedByTheCountOfTheNextMerge)
+{
+    struct Case {
+        const char* why;
+        int32_t first, end, recordsPerPageSet, mergeMode;
+        int32_t pageSets;
+        int32_t counts;  // count requests sent
+    };
+    const Case kCases[] = {
+        {"one record a page set", 1, 21, 1, 1, 1, 1},
+        {"three records make one page set", 4, 21, 3, 1, 1, 1},
+        {"other merge modes: a page set a record", 4, 21, 3, 4, 3, 1},
+        {"the last records, fewer than a merge takes", 19, 21, 3, 4, 2, 1},
+        {"no records left: nothing asked", 21, 21, 1, 1, 0, 0},
+    };
+    DocumentSetup setup;
+    fBuilder = std::make_unique<DocumentBuilder>(setup);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fMain = FakeMainPlugIn{};
+        OutputRun& run = GetDriverState().run;
+        run.request.document = fBuilder->Document();
+        run.firstRecord = c.first;
+        run.endRecord = c.end;
+        run.request.recordsPerPageSet = c.recordsPerPageSet;
+        run.request.mergeMode = c.mergeMode;
+        EXPECT_EQ(PageSetsOfNextMerge(), c.pageSets);
+        EXPECT_EQ(fMain.counts, c.counts);
+        EXPECT_TRUE(fMain.merged.empty());
+        EXPECT_EQ(run.firstRecord, c.first) << "the run's record position stays";
+    }
+    // A count that fails tells nothing.
+    GetDriverState().pdfExport.steps.mergeRecords = [](const UIDRef&, const MergeRecordsArguments&, int32_t* count) {
+        *count = 5;
+        return int16_t{-1};
+    };
+    GetDriverState().run.firstRecord = 1;
+    EXPECT_EQ(PageSetsOfNextMerge(), 0);
 }
 
 TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)

@@ -24,6 +24,7 @@
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
+#include "main/merge/FrameMergeRun.h"
 
 namespace {
 
@@ -197,6 +198,9 @@ int16_t ReopenSourceDocument(UIDRef& document, int16_t status)
 int16_t RollBackPageSetTables(RunContext& ctx, const UIDRef& document, int16_t status)
 {
     if (!IsOpen(document)) return status;
+    // The roll-back took the merged content out of the frames again: the frames of the working copy keep their
+    // UIDs, and the next records merged into them must not be skipped as already merged.
+    GetFrameMergeRunState().frameDone.clear();
     status = ClearPageSetTables(ctx, status);
     return RestorePageSetTables(ctx, status);
 }

@@ -36,9 +36,10 @@
 // (Quorrel) registers on the first idle tick, takes the run's settings (request 1245: the job name, the split of
 // the page sets into jobs, the output folder FOLDER), and Lumenfield starts the run over the records of RANGE
 // (request 306) and waits for it (307) while the idle loop steps it; the driver writes the job files into FOLDER
-// and its run report into FOLDER/JOB-report.txt. --split N puts N page sets into each job (0, the default: one
-// job), --split -3 one page set per job. A run that writes no job file, or whose report says it was cancelled,
-// exits with 1.
+// and its run report into FOLDER/JOB-report.txt. --split N puts N page sets into each job (0: one job), --split -3
+// one page set per job; the driver keeps the split in its preferences, and without --split the run splits as
+// they say (one job until a split is given; the preferences file may also hold the automatic split, mode 4). A
+// run that writes no job file, or whose report says it was cancelled, exits with 1.
 //
 // preview runs Lumenfield's data preview as the preview menu would: it opens DOCUMENT, starts a preview over all
 // records and, in the data preview window, goes to each record of RECORDS ("3", "1,4,2") in turn, printing the
@@ -203,7 +204,7 @@ void PrintUsage(std::FILE* to)
                  "  --report FILE   build: write the merge report to FILE (default: OUTPUT's name with -report.txt)\n"
                  "  --quiet, -q     build, output: print nothing but errors\n"
                  "  --split N       output: N page sets in each job file (0: one job; -1: jobs of 1000; -3: one\n"
-                 "                  page set in each job)\n"
+                 "                  page set in each job); without it, the split of the driver's preferences\n"
                  "  --name JOB      output: the base name of the job files (default: the document's name)\n"
                  "  --ranges        output: jobs of --split page sets taken as record ranges\n"
                  "  --vt            output: PDF/VT job files with a document part per page set\n"
@@ -259,6 +260,7 @@ struct OutputOptions {
     std::string folder;
     std::string name;
     int32_t split = 0;
+    bool splitGiven = false;  // without --split the run splits as the driver's preferences say
     bool ranges = false;   // the jobs follow record ranges of --split page sets
     bool vt = false;       // PDF/VT with a document part per page set
     bool zip = false;      // each job file delivered in a ZIP archive
@@ -1066,7 +1068,8 @@ int16_t SendOutputSettings(const std::string& jobName, const OutputOptions& o, c
     name[0] = static_cast<uint8_t>(std::min<size_t>(jobName.size(), 255));
     std::memcpy(name + 1, jobName.data(), name[0]);
     SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
-    SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
+    // Without --split the parameter is left out: the driver keeps the split of its preferences.
+    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
     SetAreaPointer(argument.data(), PointerSlotOffset(2), ranges);
     SetAreaPointer(argument.data(), PointerSlotOffset(3), &vt);
     SetAreaPointer(argument.data(), PointerSlotOffset(6), &zip);
@@ -1646,6 +1649,7 @@ static int Main(int argc, char** argv)
                 if (problem != std::errc() || end != value.data() + value.size() ||
                     (out.split < 0 && out.split != -1 && out.split != -3))
                     return UsageError("--split takes a number of page sets per job (0: one job), -1 or -3");
+                out.splitGiven = true;
             }
             outputOptionGiven = true;
         } else if (arg == "--ranges" || arg == "--vt" || arg == "--zip") {

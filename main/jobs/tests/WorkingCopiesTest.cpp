@@ -21,6 +21,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/PageSetTables.h"
+#include "main/merge/FrameMergeRun.h"
 
 namespace WorkingCopiesTestFile {
 
@@ -150,6 +151,13 @@ TEST_F(WorkingCopiesTest, TheTablesTravelWithTheCopyThroughCloseOpenAndRollBack)
     ASSERT_EQ(GetPageSetTablesState().live.pageSets.size(), 1u);
     EXPECT_EQ(GetPageSetTablesState().live.pageSets[0].lowestRecord, 4);
     EXPECT_EQ(RollBackPageSetTables(ctx, UIDRef(), 3), 3) << "no document: the status unchanged";
+    // The frames merged before a roll-back are empty again: the next records merged into them are not skipped.
+    FrameMergeRunState& frames = GetFrameMergeRunState();
+    frames.frameDone = {UID(41), UID(42)};
+    EXPECT_EQ(RollBackPageSetTables(ctx, UIDRef(), 0), 0);
+    EXPECT_EQ(frames.frameDone.size(), 2u) << "nothing rolled back without the document";
+    ASSERT_EQ(RollBackPageSetTables(ctx, opened, 0), 0);
+    EXPECT_TRUE(frames.frameDone.empty());
 
     // Relative picture paths resolve next to the user's document while the copy is open.
     char base[512];

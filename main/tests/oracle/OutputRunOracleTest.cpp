@@ -4,13 +4,17 @@
 //   - qpdf --check: every job file is sound; qpdf --show-npages: a page for each record of the job;
 //   - pdftotext, page by page: record N's name on its page, in record order across the jobs;
 //   - qpdf --json: with PDF/VT, the document-part tree, the job metadata and the PDF/VT declaration;
-//   - unzip -t: a job delivered as a ZIP archive holds its sound PDF.
+//   - unzip -t: a job delivered as a ZIP archive holds its sound PDF;
+//   - pdfimages -list: the showcase job's pictures on every record's pages, as `vsmerge build --pdf` draws them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +152,183 @@ TEST_F(OutputRunOracleTest, EachSplitModePutsTheRecordsIntoItsJobs)
     }
 }
 
+// The images drawn on each page (1-based), as pdfimages -list lists them: width, height, colour and size of each.
+std::map<int, std::vector<std::string>> ImagesPerPage(const fs::path& pdf)
+{
+    std::map<int, std::vector<std::string>> images;
+    const ProgramRun run = RunTool({"pdfimages", "-list", pdf.string()});
+    std::istringstream lines(run.output);
+    std::string line;
+    int row = 0;
+    while (std::getline(lines, line)) {
+        if (++row <= 2) continue;  // the heading and its rule
+        std::istringstream fields(line);
+        int page = 0, number = 0;
+        std::string type, width, height, colour, components, bits, encoding, interpolate, object, generation, xppi,
+            yppi, size;
+        if (fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding >>
+                interpolate >> object >> generation >> xppi >> yppi >> size &&
+            type == "image")
+            images[page].push_back(width + "x" + height + " " + colour + " " + size);
+    }
+    return images;
+}
+
+// The showcase job (two pages a record: the letter with the member's portrait, the statement with a placed PDF
+// page) copied into the test's folder: the run makes its working copy beside the document.
+class ShowcaseOutputRunTest : public OutputRunOracleTest {
+protected:
+    ShowcaseOutputRunTest() : fJob(fs::path(fScratch.Path()) / "showcase")
+    {
+        fs::create_directories(fJob);
+        fs::copy(Source("examples/showcase"), fJob, fs::copy_options::recursive);
+    }
+
+    ProgramRun Vsmerge(std::vector<std::string> arguments) const
+    {
+        const fs::path base = fScratch.Path();
+        arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
+        return RunProgramKeepingErrorsApart(
+            arguments, {{"XDG_CONFIG_HOME", (base / "roaming").string()}, {"VELDSPINNER_APP_DIR", (base / "app").string()}});
+    }
+    // The output run of RANGE as one job into the folder FOLDER (default: jobs); its job file.
+    fs::path OutputJob(const std::string& range, ProgramRun& run, const std::string& folder = "jobs") const
+    {
+        run = Vsmerge({"output", "--quiet", "--split", "0", "--range", range, (fJob / "members.indd").string(),
+                       (fJob / "members.ddf").string(), "Members", (fJob / "members.csv").string(), "-o",
+                       Jobs(folder).string()});
+        return Jobs(folder) / ("members_" + range + ".pdf");
+    }
+    fs::path Jobs(const std::string& folder = "jobs") const { return fs::path(fScratch.Path()) / folder; }
+
+    fs::path fJob;
+};
+
+// The showcase job's pictures are merged for every record of an output run, not only for the first one that the
+// working copy sees: the driver merges record by record into the working copy and rolls each merge back, and every
+// record's portrait and statement frames are filled as a build of the same records fills them.
+TEST_F(ShowcaseOutputRunTest, EveryRecordOfAnOutputRunHasItsPictures)
+{
+    REQUIRE_TOOL("qpdf");
+    REQUIRE_TOOL("pdfimages");
+    constexpr int kRecords = 6;
+    const std::string range = "1-" + std::to_string(kRecords);
+    ProgramRun output;
+    const fs::path jobFile = OutputJob(range, output);
+    ASSERT_TRUE(fs::exists(jobFile)) << output.output << output.errors;
+    EXPECT_EQ(output.exitCode, 0) << output.output << output.errors;
+    const fs::path built = fs::path(fScratch.Path()) / "built.pdf";
+    const ProgramRun build =
+        Vsmerge({"build", "--quiet", "--pdf", built.string(), (fJob / "members.indd").string(),
+                 (fJob / "members.ddf").string(), "Members", (fJob / "members.csv").string(), range,
+                 (fs::path(fScratch.Path()) / "built.indd").string()});
+    ASSERT_TRUE(fs::exists(built)) << build.output << build.errors;
+
+    const ProgramRun pages = RunTool({"qpdf", "--show-npages", jobFile.string()});
+    ASSERT_EQ(std::atoi(pages.output.c_str()), 2 * kRecords) << "two pages a record";
+    const std::map<int, std::vector<std::string>> images = ImagesPerPage(jobFile);
+    // Each record's letter page shows its portrait.
+    for (int page = 1; page <= 2 * kRecords; page += 2)
+        EXPECT_EQ(images.count(page), 1u) << "no portrait on page " << page << " (record " << (page + 1) / 2 << ")";
+    // Page by page the job file draws the pictures that the build draws.
+    EXPECT_EQ(images, ImagesPerPage(built));
+}
+
+// A picture that a later record names but that is not there reaches the run's report: the record's page set is
+// left out of the job (the default for page sets with missing pictures) and the run reports an error; with
+// Lumenfield's preference to process such page sets, the page set goes out and the report says so.
+TEST_F(ShowcaseOutputRunTest, AMissingPictureOfALaterRecordIsInTheRunsReport)
+{
+    REQUIRE_TOOL("qpdf");
+    // Record 3 names a portrait that the pictures folder lacks.
+    std::string data;
+    {
+        std::ifstream in(fJob / "members.csv", std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t line = 0;
+    for (int i = 0; i < 3; ++i) line = data.find('\n', line) + 1;  // the third record's line
+    const size_t at = data.find("./pictures/portrait-", line);
+    ASSERT_LT(at, data.find('\n', line));
+    data.replace(at, std::strlen("./pictures/portrait-"), "./pictures/gone-");
+    std::ofstream(fJob / "members.csv", std::ios::binary) << data;
+
+    ProgramRun output;
+    const fs::path jobFile = OutputJob("1-4", output);
+    EXPECT_EQ(output.exitCode, 1) << output.output << output.errors;
+    std::ifstream in(Jobs() / "members-report.txt", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(report.find("Record 3, in job members, contained 0 overset text boxes, 1 missing variable pictures, "
+                          "and 0 damaged variable pictures. Document was skipped."),
+              std::string::npos)
+        << report;
+    const ProgramRun pages = RunTool({"qpdf", "--show-npages", jobFile.string()});
+    EXPECT_EQ(std::atoi(pages.output.c_str()), 6) << "records 1, 2 and 4";
+
+    // Lumenfield's preferences: the int16 at byte 9594 of the record, in native byte order, is 1 to skip page sets
+    // with missing pictures and 2 to process them.
+    fs::path preferences;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(fScratch.Path()) / "roaming"))
+        if (entry.path().filename() == "Lumenfield.prf") preferences = entry.path();
+    ASSERT_FALSE(preferences.empty());
+    {
+        std::fstream file(preferences, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekg(9594);
+        char word[2] = {};
+        file.read(word, 2);
+        ASSERT_EQ(word[0], 1) << "page sets with missing pictures are skipped at first";
+        file.seekp(9594);
+        const char process[2] = {2, 0};
+        file.write(process, 2);
+    }
+    ProgramRun processed;
+    const fs::path processedFile = OutputJob("1-4", processed, "processed");
+    EXPECT_EQ(processed.exitCode, 1) << processed.output << processed.errors;
+    std::ifstream processedIn(Jobs("processed") / "members-report.txt", std::ios::binary);
+    const std::string processedReport((std::istreambuf_iterator<char>(processedIn)), std::istreambuf_iterator<char>());
+    EXPECT_NE(processedReport.find("Record 3, in job members, contained 0 overset text boxes, 1 missing variable "
+                                   "pictures, and 0 damaged variable pictures. Document was processed anyway."),
+              std::string::npos)
+        << processedReport;
+    EXPECT_EQ(std::atoi(RunTool({"qpdf", "--show-npages", processedFile.string()}).output.c_str()), 8)
+        << "every record's pages";
+}
+
+// The automatic split (mode 4) has no --split value: it is set in the driver's preferences file, and a run without
+// --split takes the split that the preferences hold. Each merge of the working copy becomes a job: the letter
+// takes one record a merge, so each record is a job of its own.
+TEST_F(OutputRunOracleTest, TheAutomaticSplitOfThePreferencesMakesAJobOfEachMerge)
+{
+    REQUIRE_TOOL("qpdf");
+    REQUIRE_TOOL("pdftotext");
+    // Without --split and with the preferences as they start, all page sets go into one job.
+    ExpectRecordsInJobs(Output("preferences", {}), {20});
+    fs::path preferences;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(fScratch.Path()) / "roaming"))
+        if (entry.path().filename() == "Quorrel.prf") preferences = entry.path();
+    ASSERT_FALSE(preferences.empty()) << "the driver keeps its preferences in Quorrel.prf";
+    // jobSplitMode: the int32 at byte 52 of the record, in native byte order.
+    auto SplitMode = [&] {
+        std::ifstream in(preferences, std::ios::binary);
+        in.seekg(52);
+        unsigned char bytes[4] = {};
+        in.read(reinterpret_cast<char*>(bytes), 4);
+        return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+    };
+    ASSERT_EQ(SplitMode(), 1);
+    {
+        std::fstream out(preferences, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(52);
+        const char automatic[4] = {4, 0, 0, 0};
+        out.write(automatic, 4);
+    }
+    ExpectRecordsInJobs(Output("mode4", {}), std::vector<int>(20, 1));
+    EXPECT_EQ(SplitMode(), 4) << "a run without --split leaves the split of the preferences";
+    // A split given on the command line is kept in the preferences for the next run.
+    ExpectRecordsInJobs(Output("mode2", {"--split", "10"}), {10, 10});
+    EXPECT_EQ(SplitMode(), 2);
+}
+
 TEST_F(OutputRunOracleTest, PDFVTJobsCarryTheirDocumentPartsAndJobMetadata)
 {
     REQUIRE_TOOL("qpdf");
@@ -186,6 +367,19 @@ TEST_F(OutputRunOracleTest, AJobThatCannotBeFinishedFailsTheRunAndIsKept)
     std::ifstream report(output.folder / "letter-report.txt");
     const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("not delivered"), std::string::npos) << text;
+    // The run names what it cannot do and where the job file is, and counts no file as written.
+    EXPECT_NE(text.find("Splitting a job file per page set is not available"), std::string::npos) << text;
+    ASSERT_EQ(output.jobs.size(), 1u);
+    EXPECT_NE(text.find(output.jobs[0]), std::string::npos) << text;
+    EXPECT_NE(text.find("0 file(s) written"), std::string::npos) << text;
+    // The kept job file holds every record, in order, one page each.
+    if (!ToolPath("qpdf").empty() && !ToolPath("pdftotext").empty()) {
+        const fs::path pdf = output.folder / output.jobs[0];
+        EXPECT_EQ(RunTool({"qpdf", "--check", pdf.string()}).exitCode, 0) << pdf;
+        std::vector<std::string> expected;
+        for (int record = 1; record <= 20; ++record) expected.push_back(Name(record));
+        EXPECT_EQ(PageNames(pdf), expected);
+    }
 }
 
 }  // namespace OutputRunOracleTestFile
