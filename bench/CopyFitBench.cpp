@@ -1,8 +1,10 @@
 // Copy fitting at size. BM_CopyFitThreadedStory: one story threaded through a text frame on each of 50 pages, about 10 % longer than the
 // frames hold, fitted by Dravel's engine with its default set (shrink; tracking, then horizontal scale, then
 // point size, cumulative). A fit costs steps x composition: every step changes the attribute over the whole
-// story and the next overset question recomposes it. fit_ms is the whole fit, steps the attribute steps it took,
-// ms_per_step their average, compose_ms one composition of the story before the fit for comparison.
+// story (from its first character, so every frame changes) and the next overset question recomposes it; the
+// composer keeps the story's glyphs by text and face, so a step sizes and sets them again without shaping. fit_ms
+// is the whole fit, steps the attribute steps it took, ms_per_step their average, compose_ms one composition of
+// the story before the fit (which shapes it) for comparison.
 // BM_MergeRunCopyFit: a 1,000-record `vsmerge build` of the example letter whose text frames carry fit tags, every
 // fifth record with a name too long for its line, with copy fitting and without (fit_vs_nofit).
 //

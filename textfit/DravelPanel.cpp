@@ -107,3 +107,17 @@ int32_t GetPanelListSelection(WidgetID list)
     InterfacePtr<IPanelControlData> panel(QueryDravelPanel());
     return panel ? GetSelectedListIndex(panel.get(), list) : -1;
 }
+
+BracketFitDisplay::BracketFitDisplay()
+{
+    InterfacePtr<IPMUnknown> window(QueryFrontWindow());
+    InterfacePtr<IWindowUpdateHold> hold(window, IID_IWINDOWUPDATEHOLD);
+    if (hold && hold->BeginHold()) fHold = std::move(hold);
+}
+
+void BracketFitDisplay::End()
+{
+    if (!fHold) return;
+    fHold->EndHold();
+    fHold = InterfacePtr<IWindowUpdateHold>();
+}

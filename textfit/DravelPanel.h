@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "host/om/HostIDs.h"
+#include "host/om/InterfacePtr.h"
+#include "host/ui/IWindowMgr.h"
 #include "textfit/FitRecords.h"
 
 class IPanelControlData;
@@ -40,3 +42,21 @@ int16_t BuildPanelSlug(dravelslug& out);
 bool SelectPanelListItem(WidgetID list, int32_t index);
 // The selected item of a list; -1 for none or without a panel.
 int32_t GetPanelListSelection(WidgetID list);
+
+// A fit from the panel runs between a begin and an end on the application's front window, when that window holds
+// its draws (IWindowUpdateHold): made, the bracket begins (the window draws nothing while the fit changes the
+// document step by step) and reports whether that took effect; going, it ends the hold only when the begin took
+// effect, so that a fit that ends early ends it too, and the window then draws what the fit changed once.
+class BracketFitDisplay {
+public:
+    BracketFitDisplay();
+    ~BracketFitDisplay() { End(); }
+    BracketFitDisplay(const BracketFitDisplay&) = delete;
+    BracketFitDisplay& operator=(const BracketFitDisplay&) = delete;
+    bool TookEffect() const { return static_cast<bool>(fHold); }
+    // Ends the hold before the bracket goes (once).
+    void End();
+
+private:
+    InterfacePtr<IWindowUpdateHold> fHold;  // the window whose begin took effect
+};

@@ -4,11 +4,16 @@
 #include <cstring>
 
 #include "common/foundation/WidgetAccessors.h"
+#include "host/base/IPMStream.h"
+#include "host/om/CPMUnknown.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IPanelMgr.h"
 #include "host/ui/IPanelControlData.h"
 #include "textfit/DravelPanel.h"
 #include "textfit/DravelPanelWidgets.h"
+#include "textfit/DravelPlugIn.h"
 #include "textfit/DravelPrefsDialog.h"
 
 namespace {
@@ -145,3 +150,49 @@ bool DravelCPDetailController::Decode(const std::vector<uint8_t>& bytes)
     fSecond = static_cast<int16_t>(value);
     return true;
 }
+
+namespace {
+
+// The panel's detail levels as the host reaches them, on the panel's boss.
+class DravelCPDetailControllerImpl : public CPMUnknown<IPanelDetailController> {
+public:
+    explicit DravelCPDetailControllerImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+    void ShowPreviousLevel() override { fDetail.ShowPreviousLevel(Panel()); }
+    void ShowLevel(int16_t level) override { fDetail.ShowLevel(level, Panel()); }
+    bool ShowLevelIfValid(int16_t level) override { return fDetail.ShowLevelIfValid(level, Panel()); }
+    int16_t GetCurrentLevel() const override { return fDetail.GetCurrentLevel(); }
+    int32_t CountLevels() const override { return fDetail.CountLevels(); }
+
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        if (stream->IsWriting()) {
+            std::vector<uint8_t> bytes = fDetail.Encode();
+            stream->XferByte(bytes.data(), bytes.size());
+            return;
+        }
+        // The record holds the stored form and nothing else.
+        const int64_t begin = stream->GetPosition();
+        const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
+        if (begin < 0 || end < begin || end - begin > (int64_t{1} << 20) ||
+            stream->Seek(begin, IPMStream::SeekFrom::kStart) != begin)
+            return;
+        std::vector<uint8_t> bytes(static_cast<size_t>(end - begin));
+        if (stream->XferByte(bytes.data(), bytes.size()) != bytes.size()) return;
+        (void)fDetail.Decode(bytes);
+    }
+
+private:
+    // The panel's widgets; the boss keeps them.
+    IPanelControlData* Panel() const
+    {
+        InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+        return panel.get();
+    }
+
+    DravelCPDetailController fDetail;
+};
+
+}  // namespace
+
+CREATE_PERSIST_PMINTERFACE(DravelCPDetailControllerImpl, kDravelCPDetailControllerImpl.Get())

@@ -5,6 +5,10 @@
 //
 // Stored form, little-endian: int16 current level, int32 number of levels, per level an int32 count and that
 // many int32 widget IDs, then the second int16 (kept as it was read, nothing else uses it).
+//
+// The panel serves it as its IPanelDetailController, persistent in this stored form: the host keeps it with the
+// panel, so that the panel comes back at the level the user left it in. A kept form that cannot be read leaves
+// the panel's own levels at level 0.
 #pragma once
 
 #include <cstdint>

@@ -29,6 +29,7 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IPanelControlData.h"
+#include "host/ui/IPanelMgr.h"
 #include "host/ui/IStringListControlData.h"
 #include "host/ui/SDKFileChoosers.h"
 #include "host/ui/ToolUtils.h"
@@ -118,7 +119,9 @@ public:
             ScopeChosen(static_cast<int32_t>(state.prefs.fitScope) - 1);
             PresetChosen(state.prefs.currentPreset);
         }
-        if (InterfacePtr<IPanelControlData> panel(QueryDravelPanel()); panel) fDetail.ShowLevel(fDetail.GetCurrentLevel(), panel.get());
+        // The level the panel was left in (the host keeps it with the panel).
+        if (InterfacePtr<IPanelDetailController> detail(this, IID_IPANELDETAILCONTROLLER); detail)
+            detail->ShowLevel(detail->GetCurrentLevel());
         RefreshPanelEnables();
     }
     void AutoDetach() override
@@ -193,8 +196,8 @@ public:
             }
             WriteDravelPrefs();
         } else if (widget == kDravelDetailButton) {
-            InterfacePtr<IPanelControlData> panel(QueryDravelPanel());
-            fDetail.ShowPreviousLevel(panel.get());
+            if (InterfacePtr<IPanelDetailController> detail(this, IID_IPANELDETAILCONTROLLER); detail)
+                detail->ShowPreviousLevel();
         } else if (widget == kDravelPrefsButton) {
             OpenDravelPrefsDialog();
         } else if (widget == kDravelRenameButton) {
@@ -266,6 +269,7 @@ private:
                     fields = tag.parameters;
                 }
             }
+            BracketFitDisplay display;
             suite->FitSelection(fields, result);
             if (result != 0 && result != kFitCancelled && DravelFit::IsLastUndoAFit() &&
                 CAlert::ModalAlert(TranslateKey("F4BDfltsAlrt"), PMString("Yes"), PMString("No"), PMString(), 1, 2) == 1)
@@ -278,6 +282,7 @@ private:
                 CAlert::ModalAlert(TranslateKey(confirm), PMString("Yes"), PMString("Cancel"), PMString(), 1, 2) != 1)
                 return;
             if (!OfferToSave(document, state)) return;
+            BracketFitDisplay display;
             const prm* parameters = state.prefs.fitScope == kFitScopeAll ? &fields : nullptr;
             const UIDRef page = LayoutViewUtils::GetCurrentPage(document);
             const UID spread = page.IsValid() ? LayoutUtils::GetSpreadUID(page) : kInvalidUID;
@@ -343,7 +348,6 @@ private:
     }
 
     int16_t fPrefsRead = 0;
-    DravelCPDetailController fDetail;
     SelectionWatch fSelectionWatch;
 };
 

@@ -61,6 +61,7 @@ constexpr ImplementationID kDravelModuleAPIImpl{0xF4B1B};
 constexpr ImplementationID kDravelFacade2Impl{0xF4B1C};
 constexpr ImplementationID kDravelSuiteTableCSBImpl{0xF4B1D};
 constexpr ImplementationID kDravelCPObserverImpl{0xF4B1F};
+constexpr ImplementationID kDravelCPDetailControllerImpl{0xF4B20};
 constexpr ImplementationID kDravelPrefsDlgControllerImpl{0xF4B23};
 constexpr ImplementationID kDravelGetNameDlgControllerImpl{0xF4B24};
 constexpr ImplementationID kDravelFrameSlugScriptProviderImpl{0xF4B26};

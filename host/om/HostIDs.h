@@ -90,6 +90,12 @@ constexpr InterfaceID IID_IACTIONMANAGER{0x5011};            // application: act
 constexpr InterfaceID IID_IOPENFILEDIALOG{0x5012};           // the open-file chooser
 constexpr InterfaceID IID_ISELECTFOLDERDIALOG{0x5013};       // the folder chooser
 constexpr InterfaceID IID_IMENUMANAGER{0x5014};              // application: menu entries by path and position
+// Layout windows (IWindowMgr.h). Plug-ins name the interface that holds a window's draws 0x1D301; this host gives
+// that number to the pointer tool's class, so the interface has a number of its own here.
+constexpr InterfaceID IID_IWINDOWUPDATEHOLD{0x5015};         // a layout window: holds its view's draws, nesting
+constexpr InterfaceID IID_IWINDOWMGR{0x5016};                // application: the layout windows, the front one
+constexpr InterfaceID IID_IPANELSTATES{0x5017};              // workspace: the kept state of each palette panel
+constexpr InterfaceID IID_IPANELDETAILCONTROLLER{0x648};     // a palette panel's detail levels (kept with the panel)
 
 // Widget classes. A plug-in's own widget class names one of these as its parent and replaces an interface.
 constexpr ClassID kSaveFileDialogBoss{0xE12};                // serves IID_ISAVEFILEDIALOG
@@ -114,6 +120,8 @@ constexpr ClassID kColorSampleWidgetBoss{0x5111};            // text and real-nu
 constexpr ClassID kDialogBoss{0x5112};                       // a dialog: window, panel, default controller
 constexpr ClassID kSelectableDialogSwitcherWidgetBoss{0x5113};
 constexpr ClassID kPalettePanelWidgetBoss{0x5114};
+constexpr ClassID kLayoutWindowBoss{0x5117};                // a document's layout window
+constexpr ClassID kPanelStateServiceBoss{0x5118};           // keeps the panels' states at shutdown
 constexpr WidgetID kMergeHiddenHostPanelWidgetID{0x24700};  // a host panel that a merge run hides while it works
 constexpr ClassID kOpenFileDialogBoss{0x5115};
 constexpr ClassID kSelectFolderDialogBoss{0x5116};
@@ -201,6 +209,10 @@ constexpr ServiceID kActionFilterService{0x501E};
 // those the plug-ins name.
 constexpr ClassID kDocumentActionComponentBoss{0x5122};
 constexpr ImplementationID kDocumentActionComponentImpl{0x5337};
+constexpr ImplementationID kLayoutWindowUpdateHoldImpl{0x5338};
+constexpr ImplementationID kWindowMgrImpl{0x5339};
+constexpr ImplementationID kPanelStatesImpl{0x533A};              // persistent
+constexpr ImplementationID kPanelStateServiceImpl{0x533B};
 constexpr ActionID kSaveDocumentActionID{260};
 constexpr ActionID kSaveDocumentAsActionID{261};
 constexpr ActionID kSaveDocumentCopyActionID{2563};

@@ -20,6 +20,7 @@
 #include "host/output/place/PlaceRegistration.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/root/DocumentActions.h"
+#include "host/root/LayoutWindows.h"
 #include "host/script/ScriptRegistration.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostContext.h"
@@ -342,6 +343,7 @@ void Host::RegisterHostClasses()
     RegisterUsedFontList(fModel);
     RegisterScriptClasses(fModel);
     RegisterDocumentActions(fModel);
+    RegisterLayoutWindowImplementations(fModel);
 }
 
 bool Host::Start(const HostOptions& options)

@@ -394,6 +394,49 @@ std::u16string ShapingKey(std::u16string_view text, const std::vector<Span>& spa
     return key;
 }
 
+// What HarfBuzz answers for a paragraph depends only on its text and on the face of each of its spans: sizes,
+// tracking and horizontal scale only scale and widen that answer (the faces are shaped at their units per em).
+// A copy fit steps those attributes over a whole story, step after step; the glyphs are kept by text and faces,
+// so that such a step sizes the glyphs it has instead of shaping the story again.
+struct GlyphSpan {
+    int32_t start = 0;  // in the paragraph
+    int32_t length = 0;
+    ComposedFont font;  // sizes aside: as requested, as found, missing or not
+    const ComposerFace* face = nullptr;
+    // HarfBuzz's answer in font units: glyph, cluster (in the paragraph), advances and offsets.
+    struct Glyph {
+        uint32_t glyph = 0;
+        uint32_t cluster = 0;
+        int32_t xAdvance = 0, yAdvance = 0, xOffset = 0, yOffset = 0;
+    };
+    std::vector<Glyph> glyphs;
+};
+
+struct ParagraphGlyphs {
+    std::vector<char> breaks;  // libunibreak's answer for the place after each character
+    std::vector<GlyphSpan> spans;
+};
+
+// The key of a paragraph's glyphs: its text and its spans' places, lengths, font families and styles.
+std::u16string GlyphKey(std::u16string_view text, const std::vector<Span>& spans, int32_t paragraphStart)
+{
+    std::u16string key(text);
+    auto number = [&key](uint32_t value) {
+        key += char16_t(value & 0xFFFF);
+        key += char16_t(value >> 16);
+    };
+    for (const Span& span : spans) {
+        number(static_cast<uint32_t>(span.start - paragraphStart));
+        number(static_cast<uint32_t>(span.length));
+        for (const ClassID classID : {kTextAttrFontFamily, kTextAttrFontStyle}) {
+            const std::optional<PMString> value = TextAttributes::Value(*span.attributes, classID);
+            number(value ? static_cast<uint32_t>(value->GetUTF16().size()) + 1 : 0);
+            if (value) key += value->GetUTF16();
+        }
+    }
+    return key;
+}
+
 // The line-break tables are set up once for the process, by the first shaper.
 std::once_flag gLineBreakInitialized;
 
@@ -410,6 +453,51 @@ public:
     std::shared_ptr<ShapedParagraph> Shape(std::u16string_view text, const std::vector<Span>& spans,
                                            int32_t paragraphStart, std::vector<ComposedFont>& missing)
     {
+        const std::shared_ptr<const ParagraphGlyphs> glyphs = ShapeGlyphs(text, spans, paragraphStart);
+        return SizeGlyphs(text, spans, paragraphStart, *glyphs, missing);
+    }
+
+    // The paragraph's break opportunities and each span's glyphs in font units.
+    std::shared_ptr<const ParagraphGlyphs> ShapeGlyphs(std::u16string_view text, const std::vector<Span>& spans,
+                                                       int32_t paragraphStart)
+    {
+        auto shaped = std::make_shared<ParagraphGlyphs>();
+        const size_t length = text.size();
+        const std::u16string paragraphText(text);
+        shaped->breaks.assign(length, LINEBREAK_NOBREAK);
+        set_linebreaks_utf16(reinterpret_cast<const utf16_t*>(paragraphText.data()), length, nullptr, shaped->breaks.data());
+        // Tabs are set as spaces (the composer keeps no tab stops); controls are shaped but drawn as nothing.
+        std::u16string shapeText(text);
+        for (char16_t& c : shapeText)
+            if (c == u'\t') c = u' ';
+        for (const Span& source : spans) {
+            GlyphSpan span;
+            span.start = source.start - paragraphStart;
+            span.length = source.length;
+            const SpanFormat format = FormatOf(*source.attributes);
+            const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(format.family, format.style);
+            span.face = resolved.face;
+            span.font.requestedFamily =
+                format.family.GetUTF16().empty() ? PMString(ComposerFonts::kDefaultFamily) : format.family;
+            span.font.requestedStyle = format.style;
+            span.font.missing = resolved.missing;
+            if (span.face) {
+                span.font.family = span.face->family;
+                span.font.style = span.face->style;
+                span.font.fontFile = span.face->file;
+                span.font.faceIndex = span.face->index;
+                ShapeSpan(shapeText, span);
+            }
+            shaped->spans.push_back(std::move(span));
+        }
+        return shaped;
+    }
+
+    // The paragraph set in its spans' sizes, tracking and scale from its glyphs.
+    static std::shared_ptr<ShapedParagraph> SizeGlyphs(std::u16string_view text, const std::vector<Span>& spans,
+                                                       int32_t paragraphStart, const ParagraphGlyphs& glyphs,
+                                                       std::vector<ComposedFont>& missing)
+    {
         auto shaped = std::make_shared<ShapedParagraph>();
         ShapedParagraph& p = *shaped;
         p.text = std::u16string(text);
@@ -417,37 +505,25 @@ public:
         p.advances.assign(length, 0);
         p.clusterStarts.assign(length, 0);
         p.spanOf.assign(length, 0);
-        p.breaks.assign(length, LINEBREAK_NOBREAK);
-        set_linebreaks_utf16(reinterpret_cast<const utf16_t*>(p.text.data()), length, nullptr, p.breaks.data());
-        // Tabs are set as spaces (the composer keeps no tab stops); controls are shaped but drawn as nothing.
-        std::u16string shapeText(text);
-        for (char16_t& c : shapeText)
-            if (c == u'\t') c = u' ';
+        p.breaks = glyphs.breaks;
         for (size_t s = 0; s < spans.size(); ++s) {
+            const GlyphSpan& source = glyphs.spans[s];
             ShapedSpan span;
             span.start = spans[s].start - paragraphStart;
             span.length = spans[s].length;
             span.format = FormatOf(*spans[s].attributes);
-            const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(span.format.family, span.format.style);
-            span.face = resolved.face;
-            span.font.requestedFamily =
-                span.format.family.GetUTF16().empty() ? PMString(ComposerFonts::kDefaultFamily) : span.format.family;
-            span.font.requestedStyle = span.format.style;
-            span.font.missing = resolved.missing;
+            span.face = source.face;
+            span.font = source.font;
             if (span.face) {
-                span.font.family = span.face->family;
-                span.font.style = span.face->style;
-                span.font.fontFile = span.face->file;
-                span.font.faceIndex = span.face->index;
                 span.ascent = span.face->ascender * span.format.size;
                 span.descent = span.face->descender * span.format.size;
             } else {
                 span.ascent = 0.8 * span.format.size;
                 span.descent = 0.2 * span.format.size;
             }
-            if (resolved.missing) NoteMissing(missing, span.font);
+            if (span.font.missing) NoteMissing(missing, span.font);
             for (int32_t i = span.start; i < span.start + span.length; ++i) p.spanOf[static_cast<size_t>(i)] = static_cast<int32_t>(s);
-            if (span.face) ShapeSpan(shapeText, span, p);
+            if (span.face) SizeSpan(source, span, p);
             p.spans.push_back(std::move(span));
         }
         // Characters that no glyph starts (a ligature's or surrogate pair's second half) are no place to break
@@ -466,7 +542,7 @@ public:
     }
 
 private:
-    void ShapeSpan(const std::u16string& shapeText, ShapedSpan& span, ShapedParagraph& p)
+    void ShapeSpan(const std::u16string& shapeText, GlyphSpan& span)
     {
         hb_buffer_clear_contents(fBuffer);
         hb_buffer_add_utf16(fBuffer, reinterpret_cast<const uint16_t*>(shapeText.data()), static_cast<int>(shapeText.size()),
@@ -476,22 +552,30 @@ private:
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(fBuffer, &count);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(fBuffer, &count);
+        span.glyphs.reserve(count);
+        for (unsigned g = 0; g < count; ++g)
+            span.glyphs.push_back({infos[g].codepoint, infos[g].cluster, positions[g].x_advance, positions[g].y_advance,
+                                   positions[g].x_offset, positions[g].y_offset});
+    }
+
+    static void SizeSpan(const GlyphSpan& source, ShapedSpan& span, ShapedParagraph& p)
+    {
         const double scale = span.format.size / span.face->unitsPerEm;
         const double wide = scale * span.format.horizontalScale;
         const double track = span.format.tracking / 1000 * span.format.size;
-        span.glyphs.reserve(count);
-        for (unsigned g = 0; g < count; ++g) {
-            const int32_t cluster = static_cast<int32_t>(infos[g].cluster);
+        span.glyphs.reserve(source.glyphs.size());
+        for (const GlyphSpan::Glyph& shaped : source.glyphs) {
+            const int32_t cluster = static_cast<int32_t>(shaped.cluster);
             if (cluster < 0 || static_cast<size_t>(cluster) >= p.text.size()) continue;
             p.clusterStarts[static_cast<size_t>(cluster)] = 1;
             if (IsInvisibleControl(p.text[static_cast<size_t>(cluster)])) continue;
             ShapedGlyph glyph;
-            glyph.glyph = infos[g].codepoint;
+            glyph.glyph = shaped.glyph;
             glyph.cluster = cluster;
-            glyph.xAdvance = positions[g].x_advance * wide + track;
-            glyph.yAdvance = -positions[g].y_advance * scale;
-            glyph.xOffset = positions[g].x_offset * wide;
-            glyph.yOffset = -positions[g].y_offset * scale;
+            glyph.xAdvance = shaped.xAdvance * wide + track;
+            glyph.yAdvance = -shaped.yAdvance * scale;
+            glyph.xOffset = shaped.xOffset * wide;
+            glyph.yOffset = -shaped.yOffset * scale;
             p.advances[static_cast<size_t>(cluster)] += glyph.xAdvance;
             if (!span.glyphs.empty() && span.glyphs.back().cluster > cluster) span.ascending = false;
             span.glyphs.push_back(glyph);
@@ -596,6 +680,12 @@ private:
                    const LineBreak& brk, const ColumnBox& box, double baseline, ComposedLine& line) const;
     // Moves the lines of each column down by its frame's vertical justification.
     void JustifyVertically();
+    // A paragraph that is not kept shaped in its formatting: from the glyphs kept for its text and faces when
+    // there are some, else shaped; its glyphs are kept for the next composition (in glyphsNow).
+    std::shared_ptr<ShapedParagraph> ShapeFromKeptGlyphs(
+        Shaper& shaper, std::u16string_view text, const std::vector<Span>& spans, int32_t paragraphStart,
+        std::unordered_map<std::u16string, std::shared_ptr<const ParagraphGlyphs>>& glyphsNow,
+        std::vector<ComposedFont>& missing) const;
 
     bool fComposed = false;
     uint64_t fChangeCount = 0;
@@ -605,6 +695,9 @@ private:
     // shapes only the paragraphs it changed.
     std::unordered_map<std::u16string, std::shared_ptr<ShapedParagraph>> fShaped;
     std::unordered_map<std::u16string, std::vector<ComposedFont>> fShapedMissing;
+    // The glyphs of the paragraphs by their text and faces, kept from one composition to the next so that a
+    // change of sizes, tracking or scale sizes the glyphs it has (see ParagraphGlyphs).
+    std::unordered_map<std::u16string, std::shared_ptr<const ParagraphGlyphs>> fGlyphs;
 };
 
 void TextComposition::Compose(const UIDRef& story)
@@ -627,6 +720,7 @@ void TextComposition::Compose(const UIDRef& story)
     Shaper shaper;
     std::unordered_map<std::u16string, std::shared_ptr<ShapedParagraph>> shapedNow;
     std::unordered_map<std::u16string, std::vector<ComposedFont>> missingNow;
+    std::unordered_map<std::u16string, std::shared_ptr<const ParagraphGlyphs>> glyphsNow;
 
     const std::u16string& text = fInputs.text;
     const int32_t length = static_cast<int32_t>(text.size());
@@ -664,7 +758,7 @@ void TextComposition::Compose(const UIDRef& story)
             shaped = kept->second;
             missing = fShapedMissing[key];
         } else {
-            shaped = shaper.Shape(paragraphText, spans, paragraphStart, missing);
+            shaped = ShapeFromKeptGlyphs(shaper, paragraphText, spans, paragraphStart, glyphsNow, missing);
         }
         shapedNow[key] = shaped;
         missingNow[key] = missing;
@@ -735,6 +829,21 @@ void TextComposition::Compose(const UIDRef& story)
     JustifyVertically();
     fShaped = std::move(shapedNow);
     fShapedMissing = std::move(missingNow);
+    fGlyphs = std::move(glyphsNow);
+}
+
+std::shared_ptr<ShapedParagraph> TextComposition::ShapeFromKeptGlyphs(
+    Shaper& shaper, std::u16string_view text, const std::vector<Span>& spans, int32_t paragraphStart,
+    std::unordered_map<std::u16string, std::shared_ptr<const ParagraphGlyphs>>& glyphsNow,
+    std::vector<ComposedFont>& missing) const
+{
+    std::u16string key = GlyphKey(text, spans, paragraphStart);
+    std::shared_ptr<const ParagraphGlyphs> glyphs;
+    if (auto found = glyphsNow.find(key); found != glyphsNow.end()) glyphs = found->second;
+    else if (auto kept = fGlyphs.find(key); kept != fGlyphs.end()) glyphs = kept->second;
+    else glyphs = shaper.ShapeGlyphs(text, spans, paragraphStart);
+    glyphsNow.emplace(std::move(key), glyphs);
+    return Shaper::SizeGlyphs(text, spans, paragraphStart, *glyphs, missing);
 }
 
 void TextComposition::PlaceLine(const ShapedParagraph& p, const ParagraphFormat& paragraph, int32_t paragraphStart,

@@ -3,8 +3,11 @@
 #include "host/ui/IPanelMgr.h"
 
 #include <map>
+#include <utility>
 
+#include "host/base/MemoryStream.h"
 #include "host/om/HostContext.h"
+#include "host/om/IServices.h"
 #include "host/om/ObjectModel.h"
 #include "host/om/PlugInManager.h"
 #include "host/om/ISession.h"
@@ -65,6 +68,7 @@ public:
             entry->shown = false;
             AttachObservers(entry->panel, false);
             entry->panel->Hide();
+            SaveState(panelWidgetID, *entry);
         }
         return true;
     }
@@ -95,6 +99,10 @@ public:
         const Entry* entry = Find(panelWidgetID);
         return entry ? entry->label : PMString();
     }
+    void SavePanelStates() override
+    {
+        for (const auto& [widgetID, entry] : fPanels) SaveState(widgetID, entry);
+    }
 
 private:
     struct Entry {
@@ -117,6 +125,7 @@ private:
                 if (view.kind != ViewKind::kPalettePanel || view.root.widgetID != panelWidgetID) continue;
                 auto* panel = static_cast<IControlView*>(CreateWidgetFromTable(view.root, loaded.pluginID, IID_ICONTROLVIEW));
                 if (!panel) return nullptr;
+                RestoreState(panelWidgetID, panel);
                 panel->Hide();
                 Entry entry;
                 entry.panel = panel;
@@ -131,7 +140,106 @@ private:
         return nullptr;
     }
 
+    static IPanelStates* QueryStates()
+    {
+        ISession* session = GetExecutionContextSession();
+        InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+        return workspace ? static_cast<IPanelStates*>(workspace->QueryInterface(IID_IPANELSTATES)) : nullptr;
+    }
+    // The panel's boss as the object model writes it, when it has persistent interfaces.
+    static void SaveState(WidgetID panelWidgetID, const Entry& entry)
+    {
+        ObjectModel* model = CurrentHostContext().model;
+        if (!model || model->PersistentImplementationsOf(model->ClassOf(entry.panel)).empty()) return;
+        InterfacePtr<IPanelStates> states(QueryStates());
+        if (!states) return;
+        MemoryStreamWrite stream;
+        if (!model->ReadWriteBoss(entry.panel, stream)) return;
+        std::vector<uint8_t> bytes = stream.GetBytes();
+        const std::vector<uint8_t>* kept = states->GetPanelState(panelWidgetID);
+        if (kept && *kept == bytes) return;
+        states->SetPanelState(panelWidgetID, std::move(bytes));
+        if (InterfacePtr<IWorkspace> workspace(states, IID_IWORKSPACE); workspace) workspace->SetModified();
+    }
+    // A kept state that cannot be read leaves the panel as its plug-in makes it.
+    static void RestoreState(WidgetID panelWidgetID, IControlView* panel)
+    {
+        ObjectModel* model = CurrentHostContext().model;
+        InterfacePtr<IPanelStates> states(QueryStates());
+        const std::vector<uint8_t>* kept = states ? states->GetPanelState(panelWidgetID) : nullptr;
+        if (!model || !kept) return;
+        MemoryStreamRead stream{std::span<const uint8_t>(*kept)};
+        (void)model->ReadWriteBoss(panel, stream);
+    }
+
     mutable std::map<WidgetID, Entry> fPanels;
+};
+
+// The kept panel states: a count, then for each panel its widget ID, the length of its bytes and the bytes.
+class PanelStates : public CPMUnknown<IPanelStates> {
+public:
+    explicit PanelStates(IPMUnknown* boss) : CPMUnknown(boss) {}
+    const std::vector<uint8_t>* GetPanelState(WidgetID panelWidgetID) const override
+    {
+        const auto found = fStates.find(panelWidgetID);
+        return found != fStates.end() ? &found->second : nullptr;
+    }
+    void SetPanelState(WidgetID panelWidgetID, std::vector<uint8_t> bytes) override
+    {
+        fStates[panelWidgetID] = std::move(bytes);
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        if (stream->IsWriting()) {
+            int32_t count = static_cast<int32_t>(fStates.size());
+            stream->XferInt32(count);
+            for (auto& [widgetID, bytes] : fStates) {
+                uint32_t id = widgetID.Get();
+                int32_t length = static_cast<int32_t>(bytes.size());
+                stream->XferUInt32(id);
+                stream->XferInt32(length);
+                stream->XferByte(bytes.data(), bytes.size());
+            }
+            return;
+        }
+        // Every count and length is checked against what the record holds; a damaged record leaves the states as
+        // they were.
+        const int64_t begin = stream->GetPosition();
+        const int64_t end = stream->Seek(0, IPMStream::SeekFrom::kEnd);
+        if (begin < 0 || end < begin || stream->Seek(begin, IPMStream::SeekFrom::kStart) != begin) return;
+        std::map<WidgetID, std::vector<uint8_t>> states;
+        int32_t count = 0;
+        stream->XferInt32(count);
+        if (count < 0 || count > (end - begin) / 8) return;
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t id = 0;
+            int32_t length = 0;
+            stream->XferUInt32(id);
+            stream->XferInt32(length);
+            if (stream->GetStreamState() != IPMStream::StreamState::kGood || length < 0 ||
+                length > end - stream->GetPosition())
+                return;
+            std::vector<uint8_t> bytes(static_cast<size_t>(length));
+            if (stream->XferByte(bytes.data(), bytes.size()) != bytes.size()) return;
+            states[WidgetID(id)] = std::move(bytes);
+        }
+        fStates = std::move(states);
+    }
+
+private:
+    std::map<WidgetID, std::vector<uint8_t>> fStates;
+};
+
+// At shutdown, once the plug-ins have shut down and before the workspace is written, the panels' states are kept.
+class PanelStateService : public CPMUnknown<IStartupShutdownService> {
+public:
+    explicit PanelStateService(IPMUnknown* boss) : CPMUnknown(boss) {}
+    void Startup() override {}
+    void Shutdown() override
+    {
+        InterfacePtr<IPanelMgr> manager(QueryPanelMgr());
+        if (manager) manager->SavePanelStates();
+    }
 };
 
 class PalettePanelUtils : public CPMUnknown<IPalettePanelUtils> {
@@ -149,6 +257,12 @@ public:
 
 constexpr InterfaceEntry kApplicationAddIns[] = {{IID_IPANELMGR, kPanelMgrImpl}};
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IPALETTEPANELUTILS, kPalettePanelUtilsImpl}};
+constexpr InterfaceEntry kPanelStatesAddIns[] = {{IID_IPANELSTATES, kPanelStatesImpl}};
+// The host's classes start before the plug-ins' and shut down after them.
+constexpr InterfaceEntry kPanelStateServiceInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
+    {IID_ISTARTUPSHUTDOWN, kPanelStateServiceImpl},
+};
 
 }  // namespace
 
@@ -169,8 +283,12 @@ void RegisterPaletteImplementations(ObjectModel& model)
 {
     RegisterHostImplementation<PanelMgr>(model, kPanelMgrImpl);
     RegisterHostImplementation<PalettePanelUtils>(model, kPalettePanelUtilsImpl);
+    RegisterHostImplementation<PanelStates, true>(model, kPanelStatesImpl);
+    RegisterHostImplementation<PanelStateService>(model, kPanelStateServiceImpl);
     const PluginID host = kHostPluginID;
     model.AddClass(host, kPalettePanelWidgetBoss, kGenericPanelWidgetBoss, {});
+    model.AddClass(host, kPanelStateServiceBoss, ClassID(), kPanelStateServiceInterfaces);
     model.AddAddIn(host, kApplicationBoss, kApplicationAddIns);
     model.AddAddIn(host, kUtilsBoss, kUtilsAddIns);
+    model.AddAddIn(host, kWorkspaceBoss, kPanelStatesAddIns);
 }

@@ -4,6 +4,7 @@
 
 #include "host/base/StringTables.h"
 #include "host/base/UIDriver.h"
+#include "host/ui/IWindowMgr.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ void TaskProgressBar::SetPosition(int32_t position)
 {
     fPosition = std::clamp(position, 0, fRange);
     GetUIDriver().ShowProgress(MakeReport());
+    // As on a desktop, a moving bar lets the application's windows catch up with what the task changed.
+    UpdateApplicationWindows();
 }
 
 bool TaskProgressBar::WasCancelled()

@@ -18,7 +18,7 @@ public:
 
     void SetTaskText(const PMString& text);
     void SetStatusText(const PMString& text);
-    // Moves the bar (clamped into 0..range) and reports it.
+    // Moves the bar (clamped into 0..range), reports it and lets the layout windows update (IWindowMgr.h).
     void SetPosition(int32_t position);
     int32_t GetPosition() const { return fPosition; }
     // Whether the user has cancelled; asks the UI driver about the bar as it stands.

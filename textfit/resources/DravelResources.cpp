@@ -62,7 +62,9 @@ constexpr InterfaceEntry kErrorStringServiceInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kErrorStringServiceProviderImpl},
     {IID_IERRORSTRINGSERVICE, kDravelErrorStringServiceImpl},
 };
-constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl}};
+// The panel's detail levels are kept with the panel by the host (persistent on the panel's boss).
+constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl},
+                                               {IID_IPANELDETAILCONTROLLER, kDravelCPDetailControllerImpl}};
 constexpr InterfaceEntry kPrefsDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelPrefsDlgControllerImpl},
                                                      {IID_IOBSERVER, kDialogObserverImpl}};
 constexpr InterfaceEntry kNameDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelGetNameDlgControllerImpl},

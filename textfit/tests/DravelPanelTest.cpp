@@ -8,12 +8,17 @@
 #include "host/base/HostSystem.h"
 #include "host/doc/ErrorStringService.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/ICommandInterceptor.h"
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/ISelectionManager.h"
+#include "host/om/ISession.h"
 #include "host/ui/IBooleanControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDropDownListController.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IPanelControlData.h"
+#include "host/ui/IPanelMgr.h"
+#include "host/ui/IWindowMgr.h"
 #include "textfit/DravelFacade.h"
 #include "textfit/DravelPanel.h"
 #include "textfit/DravelPanelDetail.h"
@@ -302,6 +307,87 @@ TEST_F(DravelPanelTest, FittingAllFramesOffersToSaveAChangedDocument)
     EXPECT_FALSE(IsThreadOverset(cleanStory, false));
 }
 
+// Notes the front window's hold depth at every command processed while it is installed.
+class HoldWatch : public ICommandInterceptor {
+public:
+    HoldWatch() { Install(); }
+    ~HoldWatch() override { Deinstall(); }
+    IPMUnknown* QueryInterface(InterfaceID id) const override
+    {
+        return id == IID_ICOMMANDINTERCEPTOR ? const_cast<HoldWatch*>(this) : nullptr;
+    }
+    void AddRef() const override {}
+    void Release() const override {}
+    int32_t InterceptProcessCommand(ICommand*) override
+    {
+        InterfacePtr<IPMUnknown> window(QueryFrontWindow());
+        InterfacePtr<IWindowUpdateHold> hold(window, IID_IWINDOWUPDATEHOLD);
+        depths.push_back(hold ? hold->GetHoldDepth() : -1);
+        return kLetCommandRun;
+    }
+    int32_t InterceptScheduleCommand(ICommand*) override { return kLetCommandRun; }
+    int32_t InterceptRunScheduledCommand(ICommand*) override { return kLetCommandRun; }
+    int32_t InterceptRedoCommand(ICommand*) override { return kLetCommandRun; }
+    void Install() override
+    {
+        InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR)->InstallInterceptor(this);
+    }
+    void Deinstall() override
+    {
+        InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR)->DeinstallInterceptor(this);
+    }
+    std::vector<int32_t> depths;
+};
+
+// A fit from the panel runs while the front window holds its draws: every command of the fit finds the hold
+// taken, and the end of the fit, also of one that did not fit and is undone, ends the hold and lets the window
+// draw the result once.
+TEST_F(DravelPanelTest, AFitFromThePanelRunsWhileTheFrontWindowHoldsItsDraws)
+{
+    GetDravelState().prefs.confirm = 0;
+    struct Case {
+        const char* name;
+        int32_t scopeItem;
+        double height;  // of the frame: 16 holds one line of the text shrunk, 3 not even that
+        bool fits;
+    };
+    const Case cases[] = {
+        {"the selected frame", 0, 16, true},
+        {"all frames", 1, 16, true},
+        {"a frame that cannot be fitted, its fit undone", 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose(kDravelScopeListWidgetID, c.scopeItem);
+        DocumentBuilder b;
+        const UIDRef frame = TextFrame(b, 125, c.height);
+        const UIDRef story = Story(b, kTwentyOne, {frame});
+        story.GetDataBase()->SetModified(false);
+        ASSERT_TRUE(IsThreadOverset(story, false));
+        InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
+        InterfacePtr<IPMUnknown> window(QueryFrontWindow());
+        InterfacePtr<IWindowUpdateHold> hold(window, IID_IWINDOWUPDATEHOLD);
+        ASSERT_TRUE(hold);
+        const int32_t draws = hold->GetViewDrawCount();
+        if (!c.fits) {
+            UI().ExpectAlert("Undo the copy fit?", 1);
+            UI().ExpectAlert("", 1);  // the fit's status, shown once the hold has ended
+        }
+        std::vector<int32_t> depths;
+        {
+            HoldWatch watch;
+            Press(kDravelFitButton);
+            depths = watch.depths;
+        }
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(!IsThreadOverset(story, false), c.fits);
+        ASSERT_FALSE(depths.empty()) << "the fit changed the text";
+        for (const int32_t depth : depths) EXPECT_EQ(depth, 1) << "a command of the fit ran with the window drawing";
+        EXPECT_EQ(hold->GetHoldDepth(), 0) << "the end followed the begin";
+        EXPECT_EQ(hold->GetViewDrawCount(), draws + 1) << "the window drew the fit's result once";
+    }
+}
+
 // The detail button steps to the previous level, from level 0 round to the last: the panel takes the size of the
 // level's widgets and the button its icon.
 TEST_F(DravelPanelTest, TheDetailButtonStepsThroughTheLevels)
@@ -319,6 +405,68 @@ TEST_F(DravelPanelTest, TheDetailButtonStepsThroughTheLevels)
     Press(kDravelDetailButton);
     EXPECT_EQ(view->GetFrame().Height(), 315);
     EXPECT_EQ(button->GetRsrcID(), kDravelDetailIconFull);
+}
+
+// The detail level is kept with the panel: the next session makes the panel at the level the user left it in, at
+// that level's size. A kept state the panel cannot read leaves it at level 0.
+TEST_F(DravelPanelTest, TheDetailLevelComesBackWithThePanelInTheNextSession)
+{
+    Press(kDravelDetailButton);
+    InterfacePtr<IPanelDetailController> detail(fPanel, IID_IPANELDETAILCONTROLLER);
+    ASSERT_TRUE(detail);
+    ASSERT_EQ(detail->GetCurrentLevel(), 1);
+    detail = InterfacePtr<IPanelDetailController>();
+    fPanel = InterfacePtr<IPanelControlData>();
+    const auto workspaceFile = GetHost().WorkspaceFile();
+    ShutdownHost();
+
+    // Each session: whether the kept state is damaged first, and the level the panel is made at.
+    struct Session {
+        const char* name;
+        bool damage;
+        int16_t level;
+        double height;
+    };
+    const Session sessions[] = {
+        {"the level left in the last session", false, 1, 115},
+        {"a damaged kept state", true, 0, 315},
+    };
+    for (const Session& c : sessions) {
+        SCOPED_TRACE(c.name);
+        GetDravelState().Reset();
+        Host next;
+        HostOptions options;
+        options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
+        options.linkedPlugIns.push_back(&DravelPlugIn());
+        options.workspaceFile = workspaceFile;
+        ASSERT_TRUE(next.Start(options));
+        if (c.damage) {
+            InterfacePtr<IWorkspace> workspace(next.GetSession()->QueryWorkspace());
+            InterfacePtr<IPanelStates> states(workspace, IID_IPANELSTATES);
+            ASSERT_TRUE(states);
+            const std::vector<uint8_t>* kept = states->GetPanelState(kDravelPanelWidgetID);
+            ASSERT_NE(kept, nullptr);
+            std::vector<uint8_t> damaged = *kept;
+            damaged.resize(damaged.size() - 3);  // the detail record cut short
+            states->SetPanelState(kDravelPanelWidgetID, damaged);
+        }
+        SetDravelPanelShown(true);
+        InterfacePtr<IPanelControlData> panel(QueryDravelPanel());
+        ASSERT_TRUE(panel);
+        InterfacePtr<IPanelDetailController> shown(panel, IID_IPANELDETAILCONTROLLER);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->GetCurrentLevel(), c.level);
+        EXPECT_EQ(shown->CountLevels(), 2);
+        InterfacePtr<IControlView> view(panel, IID_ICONTROLVIEW);
+        EXPECT_EQ(view->GetFrame().Height(), c.height);
+        IControlView* button = FindPanelWidgetByID(panel.get(), kDravelDetailButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetRsrcID(), c.level == 0 ? kDravelDetailIconFull : kDravelDetailIconShort);
+        shown = InterfacePtr<IPanelDetailController>();
+        view = InterfacePtr<IControlView>();
+        panel = InterfacePtr<IPanelControlData>();
+        next.Shutdown();
+    }
 }
 
 TEST(DravelCPDetailController, StepsShowsOnlyValidLevelsAndKeepsItsStoredForm)

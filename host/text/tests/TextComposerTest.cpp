@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IMultiColumnTextFrame.h"
@@ -452,6 +453,103 @@ TEST_F(TextComposerTest, CompositionFollowsEditsStylesFramesAndUndo)
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_FALSE(TextComposer::IsOverset(story));
     EXPECT_EQ(AllTexts(story), "aaa bbb ccc ddd\r");
+}
+
+// Everything a line holds, glyph by glyph, as text.
+std::string LinesOf(const UIDRef& story)
+{
+    const StoryComposition* composed = TextComposer::GetComposition(story);
+    if (!composed) return "none";
+    std::string out = composed->overset ? "overset at " + std::to_string(composed->oversetStart) + "\n" : "";
+    char number[64];
+    const auto put = [&](double value) {
+        std::snprintf(number, sizeof number, "%.17g ", value);
+        out += number;
+    };
+    for (const ComposedFrame& frame : composed->frames)
+        for (const ComposedLine& line : frame.lines) {
+            out += std::to_string(line.textStart) + "+" + std::to_string(line.textLength) + ": ";
+            for (const double value : {line.top, line.baseline, line.left, line.right, line.ascent, line.descent, line.leading})
+                put(value);
+            for (const ComposedGlyphRun& run : line.runs) {
+                out += "| " + run.font.family + " " + run.font.style + " ";
+                put(run.pointSize);
+                put(run.horizontalScale);
+                put(run.frameOrigin.x);
+                put(run.frameOrigin.y);
+                for (size_t g = 0; g < run.glyphs.size(); ++g) {
+                    out += std::to_string(run.glyphs[g]) + "@" + std::to_string(run.clusters[g]) + ":";
+                    put(run.xAdvances[g]);
+                    put(run.xOffsets[g]);
+                    put(run.yOffsets[g]);
+                }
+            }
+            out += "\n";
+        }
+    for (const ComposedFont& font : composed->missingFonts) out += "missing " + font.requestedFamily.GetUTF8String() + "\n";
+    return out;
+}
+
+// A change of sizes, tracking or scale over a story reuses the glyphs it was shaped with; a change of face shapes
+// it again. Either way the story composes exactly as the same story does in a document composed only once.
+TEST_F(TextComposerTest, AStepOverTheStoryComposesAsAFreshComposition)
+{
+    struct Step {
+        const char* name;
+        int32_t start;
+        int32_t length;  // -1: to the end
+        AttributeList attributes;
+    };
+    const Step steps[] = {
+        {"a smaller size", 0, -1, {Attr(kTextAttrPointSize, "10.5")}},
+        {"tighter tracking", 0, -1, {Attr(kTextAttrTracking, "-20")}},
+        {"a narrower scale", 0, -1, {Attr(kTextAttrHorizontalScale, "95")}},
+        {"a size in one paragraph", 36, 30, {Attr(kTextAttrPointSize, "8")}},
+        {"superscript in a run", 5, 6, {Attr(kTextAttrPosition, "1")}},
+        {"another family", 0, 20, {Attr(kTextAttrFontFamily, kMono)}},
+        {"another style", 20, 10, {Attr(kTextAttrFontStyle, "Bold")}},
+    };
+    // The story in two frames of a new document, with the first steps applied.
+    const auto build = [&](size_t stepCount) {
+        DocumentBuilder b;
+        const UIDRef first = b.Frame(b.Page(0), {0, 0, 160, 60}, FrameType::kTextFrame);
+        const UIDRef second = b.Frame(b.Page(0), {0, 100, 160, 160}, FrameType::kTextFrame);
+        const std::string text = "Office affinity: AVATAR Wavy fjord\rTo\tkerning, ligatures fi fl ffi and a long "
+                                 "paragraph that runs on to the next frame and beyond it.\rLast words";
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text.c_str()), &story), kSuccess);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        const int32_t length = model->TotalLength();
+        EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(
+                      story, 0, length, {Attr(kTextAttrFontFamily, "Liberation Serif"), Attr(kTextAttrPointSize, "11")}),
+                  kSuccess);
+        // The second paragraph partly in the monospaced face and in a family the machine does not have.
+        EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 40, 12, {Attr(kTextAttrFontFamily, kMono)}), kSuccess);
+        EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 60, 8, {Attr(kTextAttrFontFamily, "No Such Family")}),
+                  kSuccess);
+        EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {first.GetUID(), second.GetUID()}), kSuccess);
+        for (size_t i = 0; i < stepCount; ++i) {
+            const Step& step = steps[i];
+            const int32_t count = step.length < 0 ? length - step.start : step.length;
+            EXPECT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, step.start, count, step.attributes), kSuccess);
+        }
+        return story;
+    };
+    const UIDRef stepped = build(0);
+    const std::string unstepped = LinesOf(stepped);
+    ASSERT_NE(unstepped, "none");
+    InterfacePtr<ITextModel> model(stepped, IID_ITEXTMODEL);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.name);
+        const int32_t count = step.length < 0 ? model->TotalLength() - step.start : step.length;
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(stepped, step.start, count, step.attributes), kSuccess);
+        const std::string composed = LinesOf(stepped);
+        EXPECT_EQ(composed, LinesOf(build(i + 1)));
+        if (i == 0) {
+            EXPECT_NE(composed, unstepped) << "the step moved the glyphs";
+        }
+    }
 }
 
 TEST_F(TextComposerTest, VerticalJustificationMovesTheLinesOfEachColumnIntoTheRoomBelow)

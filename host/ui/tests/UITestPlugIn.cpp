@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/base/IPMStream.h"
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
@@ -14,6 +15,7 @@
 #include "host/ui/IDialogController.h"
 #include "host/ui/IDropDownListController.h"
 #include "host/ui/IGraphicsPort.h"
+#include "host/ui/IIntData.h"
 #include "host/ui/IListControlData.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IRealNumberData.h"
@@ -70,6 +72,7 @@ constexpr ImplementationID kSecondPanelCreatorImpl{kPrefix + 0x87};
 constexpr ImplementationID kSampleViewImpl{kPrefix + 0x88};
 constexpr ImplementationID kTipImpl{kPrefix + 0x89};
 constexpr ImplementationID kActionComponentImpl{kPrefix + 0x8A};
+constexpr ImplementationID kPaletteSettingImpl{kPrefix + 0x8B};
 
 std::string Event(const char* what, WidgetID widgetID)
 {
@@ -255,6 +258,19 @@ public:
 };
 CREATE_PMINTERFACE(PaletteObserver, kPaletteObserverImpl.Get())
 
+// A number kept with the palette panel (persistent on the panel's boss), as a plug-in keeps a panel's state.
+class PaletteSetting : public CPMUnknown<IIntData> {
+public:
+    explicit PaletteSetting(IPMUnknown* boss) : CPMUnknown(boss) {}
+    int32_t Get() const override { return fValue; }
+    void Set(int32_t value) override { fValue = value; }
+    void ReadWrite(IPMStream* stream, ImplementationID) { stream->XferInt32(fValue); }
+
+private:
+    int32_t fValue = 0;
+};
+CREATE_PERSIST_PMINTERFACE(PaletteSetting, kPaletteSettingImpl.Get())
+
 // ---- A view that draws: a colour sample whose text holds "red,green,blue" (0 to 1) and whose real number
 // is the width of a black outline drawn one point inside its frame.
 
@@ -331,7 +347,7 @@ constexpr InterfaceEntry kSettingsDialogInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kSettingsControllerImpl}, {IID_IOBSERVER, kSettingsObserverImpl}};
 constexpr InterfaceEntry kFirstPanelInterfaces[] = {{IID_IDIALOGCONTROLLER, kFirstPanelControllerImpl}};
 constexpr InterfaceEntry kSecondPanelInterfaces[] = {{IID_IDIALOGCONTROLLER, kSecondPanelControllerImpl}};
-constexpr InterfaceEntry kPaletteInterfaces[] = {{IID_IOBSERVER, kPaletteObserverImpl}};
+constexpr InterfaceEntry kPaletteInterfaces[] = {{IID_IOBSERVER, kPaletteObserverImpl}, {IID_IINTDATA, kPaletteSettingImpl}};
 constexpr InterfaceEntry kDialogCreatorInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kDialogServiceProviderImpl}, {IID_IDIALOGCREATOR, kDialogCreatorImpl}};
 constexpr InterfaceEntry kFirstPanelCreatorInterfaces[] = {
