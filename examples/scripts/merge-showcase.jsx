@@ -7,7 +7,7 @@
 //         ddf=examples/showcase/members.ddf definition=Members data=examples/showcase/members.csv \
 //         indd=OUT.indd pdf=OUT.pdf [first=N last=M]
 //
-// Without first and last every record is merged. It returns what each step answered, one a line.
+// Records count from 1 after the line of field names; without first and last every record is merged. It returns what each step answered, one a line.
 var args = app.scriptArgs;
 
 function argument(name) {
@@ -34,7 +34,8 @@ step("importDDF", app.importDDF(argument("ddf")));
 step("assignDocumentDDF", app.assignDocumentDDF(argument("definition"), false, letter));
 var data = step("setDataFile", app.setDataFile(argument("data")));
 var session = step("initializeMergeSession", app.initializeMergeSession(letter));
-step("setRecordRange", app.setRecordRange(optionalNumber("first"), optionalNumber("last")));
+// The data file's first line holds the field names: records are counted from the line after it.
+step("setRecordRange", app.setRecordRange(optionalNumber("first"), optionalNumber("last"), true));
 step("startBuildDocument", app.startBuildDocument());
 
 // The host runs no idle tasks while a script runs: each statistics call asks for one pass of the run.

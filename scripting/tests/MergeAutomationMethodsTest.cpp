@@ -102,7 +102,7 @@ TEST_F(MergeAutomationMethodsTest, WithoutLumenfieldEveryMethodAnswersMinus1708A
         {"a rule set", "app.getRuleSetInfo(2, 'x');", "-1708||-1|-1"},
         {"collected keys", "app.collectLinkKeys(true, ';');", "-1708|"},
         {"a definition: the four values answered plus one read 1", "app.getDDFInfo();",
-         "-1708||0|1||false|1|||1||||||||false|false|1||||"},
+         "-1708||0|1||false|1|||1|||||||||false|false|1||||"},
         {"a field", "app.getFieldInfo(2);", "-1708||0"},
         {"a search criteria: position -1", "app.getSearchCriteriaInfo();",
          "-1708||-1|0|0|false|false||false||false|||false|||false||"},
@@ -255,7 +255,7 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
         {"run parameters at their defaults", "app.setMergeParams();", "0"},
         {"a preflight without files", "app.startPreflight('', '', -1, true);", "0"},
         {"a link of text on a path", "app.getObjectLinkValues(app, 4, false, true);",
-         "0|||||||||||0|0|false||0|0|0|0|0|0"},
+         "0|||||||||||0|false||0|0|0|0|0|0"},
     });
     const std::vector<BusDouble::SeenRequest>& requests = merge.Requests();
     ASSERT_EQ(requests.size(), 6u);

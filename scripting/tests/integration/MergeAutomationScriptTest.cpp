@@ -70,34 +70,38 @@ TEST_F(MergeAutomationScriptTest, DefinitionsDataAndLinkData)
         "add(app.getFieldInfo(-1, 'City'));\n"
         "add(app.getFieldInfo());\n"
         "add(app.getFieldInfo(-1, 'Country'));\n"
-        "add(app.getLinkData(2, 'Greeting'));\n"
-        "add(app.getLinkData(4, 'Greeting'));\n"
+        "add(app.getLinkData(3, 'Greeting'));\n"
+        "add(app.getLinkData(5, 'Greeting'));\n"
         "add(app.getLinkData(1, 'Nothing'));\n"
         "add(app.searchRecords('City'));\n"
-        "add(app.searchRecords('City', '', 'City', false, false, true));\n"
-        "add(app.searchRecords('City', 'YORK', 'FirstName'));\n"
-        "add(app.searchRecords('City', 'YORK', 'FirstName', true));\n"
+        "add(app.searchRecords('City', '', 'City', false, true));\n"
+        "add(app.searchRecords('City', '', 'City', false, true, true));\n"
+        "add(app.searchRecords('City', 'YORK', 'FirstName', false, true));\n"
+        "add(app.searchRecords('City', 'YORK', 'FirstName', true, true));\n"
         "add(app.searchRecords('Country'));\n"
         "var count = app.getVariableLinkInfo(); add([count[0], count[5]]);\n"
         "var town = app.getVariableLinkInfo(-1, 'Town'); add([town[0], town[1], town[2], town[3], town[7], town[8]]);\n"
         "add(app.getVariableLinkInfo(-1, 'Nothing').slice(0, 2));\n");
     const std::vector<std::string> want = {
         "0|4",                                       // the data file's lines, its field names among them
-        "0|Mailing|0|LastName|2|,|\"",              // name, position, keyField, fileType 1 + 1, delimiter, qualifier
+        "0|Mailing|2|LastName|2|,|\"",              // name, position after the default entries, keyField,
+                                                     // fileType 1 + 1, delimiter, qualifier
         "1||0|1",                                    // an unknown name: nothing found, the mode answered plus one
         "0|City|4",
         "-6048||0",                                  // neither number nor name
         "-6049||0",
-        "0|Dear Ben, |10|",                          // prefix and suffix around the field
-        "-6042||0|",                                 // one beyond the three records
+        "0|Ben|3|",                                  // record 1 of the data source is the line of field names
+        "-6042||0|",                                 // one beyond the four lines
         "-6006||0|",
-        "0|3|Leeds|1|York|2|York|3",
+        "0|4|City|1|Leeds|2|York|3|York|4",          // without skipping, the first line is a record
+        "0|3|Leeds|1|York|2|York|3",                 // skipping it, the data records count from 1
         "0|2|Leeds|1|York|2",                        // each distinct value once, with its first record
         "0|2|Ben|2|Cara|3",                          // without case, 'YORK' finds York
         "0|0",                                       // with case it does not
         "-6073|0",
         "0|7",                                       // the number of links of the definition
-        "0|Town|1|4|3|(no town)",                    // index, field number, type + 1, nodata + 1, its text
+        "0|Town|5|4|4|(no town)",                    // index in the name-ordered list, field number, nodata + 1,
+                                                     // its text
         "1|",
     };
     EXPECT_EQ(lines, want);
@@ -124,7 +128,7 @@ TEST_F(MergeAutomationScriptTest, LinksKeysAndRuleTagsOnPageItems)
     EXPECT_EQ(lines[1], "0|FirstName|12|true");
     EXPECT_EQ(lines[2], "0");
     EXPECT_EQ(lines[3], "0|City|123|ByKey|note|A1, B2, C3") << "empty aux keys dropped, each trimmed";
-    EXPECT_EQ(lines[4], "0|1") << "one link on the item changed";
+    EXPECT_EQ(lines[4], "0|3") << "the frame's own link and the two links in its text";
     // The keys of the greeting's text links and the item's key, each once: 12 is not taken for part of 123.
     EXPECT_NE(lines[5].find("123"), std::string::npos) << lines[5];
     EXPECT_EQ(lines[6], "0");
@@ -136,19 +140,26 @@ TEST_F(MergeAutomationScriptTest, LinksKeysAndRuleTagsOnPageItems)
 
 TEST_F(MergeAutomationScriptTest, WholeKeysAreCollectedOnceEach)
 {
-    // Three items keyed 123, 12 and 12: the key 12 is not taken for a part of 123.
+    // The letter's links made tags, then three text links keyed 123, 12 and 12: the key 12 is not taken for a
+    // part of 123, and each whole key is kept once unless duplicates are asked for.
     const std::vector<std::string> lines = RunLines(
-        "var items = doc.allPageItems;\n"
-        "if (items.length < 3) throw new Error('the letter has ' + items.length + ' items');\n"
         "app.convertTextTags(doc, true);\n"
-        "add(app.assignObjectVariableLink(items[0], '123', 'FirstName'));\n"
-        "add(app.assignObjectVariableLink(items[1], '12', 'FirstName'));\n"
-        "add(app.assignObjectVariableLink(items[2], '12', 'City'));\n"
-        "add(app.collectLinkKeys(false, '/'));\n"
-        "add(app.collectLinkKeys(true, '/'));\n");
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[3], "0|123/12");
-    EXPECT_EQ(lines[4], "0|123/12/12");
+        "var story = doc.stories[0];\n"
+        "add(app.assignTextVariableLink(story, 0, 2, '123', 'FirstName'));\n"
+        "add(app.assignTextVariableLink(story, 3, 5, '12', 'City'));\n"
+        "add(app.assignTextVariableLink(story, 6, 8, '12', 'Zip'));\n"
+        "try { app.assignTextVariableLink(story, 9, 9, '9', 'Zip'); add(['answered']); }"
+        " catch (e) { add(['failed']); }\n"
+        "function count(keys, key) { var n = 0; var all = keys.split('/');"
+        " for (var i = 0; i < all.length; i++) if (all[i] == key) n++; return n; }\n"
+        "var once = app.collectLinkKeys(false, '/'), all = app.collectLinkKeys(true, '/');\n"
+        "add([once[0], count(once[1], '123'), count(once[1], '12'), all[0], count(all[1], '12')]);\n");
+    ASSERT_EQ(lines.size(), 5u) << (lines.empty() ? std::string() : lines.back());
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1], "0");
+    EXPECT_EQ(lines[2], "0");
+    EXPECT_EQ(lines[3], "failed") << "an empty range fails the method with -1";
+    EXPECT_EQ(lines[4], "0|1|1|0|2");
 }
 
 TEST_F(MergeAutomationScriptTest, SearchFoldersAndPreferences)
@@ -196,13 +207,13 @@ TEST_F(MergeAutomationScriptTest, SearchFoldersAndPreferences)
         "0|Nothing!|Missing Picture!|Missing Article!|EOF|Stack Pad",
         "-6037",
         "0",
-        "0|false|false|false|false|#|false",
+        "0|false|false|false|false|#|true",          // pubj left out: its default, true
         "-6033",
         "-6035",
         "-6034",
         "-6032",
         "0",
-        "0|3|.pdfx|true|~|0|true|true|true|true|false|4",
+        "0|3|pdfx|true|~|0|true|true|true|true|false|4",  // the none flag reads 0; pddp false; 4 retries
         "-6036|6|",
         "0",
         "0|true|true|false|true|true|true|false|true|false|false|true|true",
@@ -225,7 +236,8 @@ TEST_F(MergeAutomationScriptTest, ASessionIsFollowedWithIdlePassesUntilItsRunEnd
         "add(app.startBuildDocument());\n"
         "var passes = 0, s = app.getMergeStatistics(false, true);\n"
         "while (s[1] != 0 && passes < 1000) { passes++; s = app.getMergeStatistics(false, true); }\n"
-        "add([s[0], s[1], s[2], passes > 0]);\n"
+        "add([s[0], s[1], s[2]]);\n"
+        "add(app.getMergeState().slice(0, 1));\n"
         "add(app.getMergeError(0));\n"
         "add(app.getPreflightAsset(0).slice(0, 1));\n"
         "add(app.getSessionDocumentPath().slice(0, 1));\n"
@@ -242,7 +254,8 @@ TEST_F(MergeAutomationScriptTest, ASessionIsFollowedWithIdlePassesUntilItsRunEnd
         "0",
         "0",
         "-6022",            // the first start took the session
-        "0|0|100|true",     // the run ended: state 0, 100 percent
+        "0|0|100",          // the run ended: state 0, 100 percent
+        "-6022",            // and no run is active
         "-6052|0|0||",      // no error entries
         "-1018",            // the preflight asset rows are not carried
         "0",

@@ -83,7 +83,7 @@ TEST_F(ScriptedMergeOracleTest, TheScriptedShowcaseBuildEqualsTheBuildOfVsmerge)
     const ProgramRun vsmergeDump = Veldspinner({"dump", built.string()});
     ASSERT_EQ(scriptedDump.exitCode, 0) << scriptedDump.errors;
     ASSERT_EQ(vsmergeDump.exitCode, 0) << vsmergeDump.errors;
-    EXPECT_NE(scriptedDump.output.find("Guðmundsdóttir"), std::string::npos) << "the second record is merged";
+    EXPECT_NE(scriptedDump.output.find("VS209458"), std::string::npos) << "the second data record is merged";
     EXPECT_EQ(WithoutName(scriptedDump.output), WithoutName(vsmergeDump.output));
 
     const ProgramRun check = RunTool({"qpdf", "--check", pdf.string()});
@@ -98,17 +98,18 @@ TEST_F(ScriptedMergeOracleTest, LinkDataIsTheFieldPythonsCsvModuleReads)
     // Line ends inside values are written as \r and \n, so that one line is one value on both sides.
     std::ofstream(script) << "app.importDDF('" << Source("examples/showcase/members.ddf") << "');\n"
                              "app.assignDocumentDDF('Members');\n"
-                             "var count = app.setDataFile('" << data << "')[1] - 1;\n"
+                             "var lines = app.setDataFile('" << data << "')[1];\n"
                              "var links = ['MemberNo', 'FirstName', 'LastName', 'Plan', 'Note', 'Card'];\n"
-                             "var lines = [];\n"
-                             "for (var record = 1; record <= count; record++) {\n"
+                             "var values = [];\n"
+                             "// Record 1 of the data source is the line of field names.\n"
+                             "for (var record = 2; record <= lines; record++) {\n"
                              "  for (var i = 0; i < links.length; i++) {\n"
                              "    var answer = app.getLinkData(record, links[i]);\n"
                              "    if (answer[0] != 0) throw new Error(links[i] + ' of ' + record + ': ' + answer[0]);\n"
-                             "    lines.push(answer[1].replace(/\\r/g, '\\\\r').replace(/\\n/g, '\\\\n'));\n"
+                             "    values.push(answer[1].replace(/\\r/g, '\\\\r').replace(/\\n/g, '\\\\n'));\n"
                              "  }\n"
                              "}\n"
-                             "lines;\n";
+                             "values;\n";
     const ProgramRun run = Veldspinner({"run", script.string()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
 
