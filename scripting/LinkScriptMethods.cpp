@@ -345,14 +345,16 @@ ErrorCode HandleAssignPricingObjectVariableLink(ScriptID method, ScriptRequestDa
 
 ErrorCode AttachToText(ScriptID method, ScriptRequestData& data, bool pricing)
 {
+    // A story missing or not an object is the host's error; an object that names nothing fails with error 1.
     ScriptObject story;
-    if (data.ExtractObject(ID("in  "), story) != kSuccess) return 1;
+    READ(data.ExtractObject(ID("in  "), story));
     int32_t from = 0, to = 0;
     READ(data.ExtractInt32(ID("from"), from));
     READ(data.ExtractInt32(ID("to  "), to));
     LinkFields fields;
     READ(fields.Read(data, pricing));
     const UIDRef ref = story.GetRef();
+    if (!ref.IsValid()) return 1;
     return Answer(data, method,
                   SendAttach(kPricingModuleCode, pricing ? 557 : 1271, {&ref, &from, &to}, fields, pricing));
 }

@@ -301,7 +301,8 @@ TEST_F(MergeAutomationMethodsTest, QVSOAnswersTheOpenedDocumentAloneEvenWithoutL
 {
     EXPECT_EQ(Run("app.openScriptDocument('" + (TempFolder() / "none.indd").string() + "');"), "")
         << "a document that cannot be opened answers a null object and no status";
-    EXPECT_EQ(Run("app.assignTextVariableLink();").substr(0, 7), "error: ") << "no story: error 1";
+    EXPECT_EQ(Run("app.assignTextVariableLink(app, 0, 2, 'K', 'Name');").substr(0, 7), "error: ")
+        << "an object that names no story fails the method";
 }
 
 }  // namespace
