@@ -244,7 +244,7 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     BusDouble merge(InterfaceID(0x1B9B08)), pricing(InterfaceID(0x1B9B07));
     for (BusDouble* module : {&merge, &pricing}) {
         module->RecordAreaBytes(368, 2440);
-        for (const int32_t selector : {541, 611, 612, 1205, 1242, 1258, 568, 1240, 597})
+        for (const int32_t selector : {541, 611, 612, 1205, 1240, 597})
             module->AnswerSelector(selector, 0);
     }
     Check({
@@ -299,6 +299,10 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
 
 TEST_F(MergeAutomationMethodsTest, QVSOAnswersTheOpenedDocumentAloneEvenWithoutLumenfield)
 {
+    const std::string greeting = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/greeting.indd";
+    EXPECT_EQ(Run("var d = app.openScriptDocument('" + greeting + "', false); [d.name, app.documents.length];"),
+              "greeting.indd|1")
+        << "the opened document itself, with no status before it";
     EXPECT_EQ(Run("app.openScriptDocument('" + (TempFolder() / "none.indd").string() + "');"), "")
         << "a document that cannot be opened answers a null object and no status";
     EXPECT_EQ(Run("app.assignTextVariableLink(app, 0, 2, 'K', 'Name');").substr(0, 7), "error: ")
