@@ -265,6 +265,32 @@ TEST_F(MergeAutomationScriptTest, ASessionIsFollowedWithIdlePassesUntilItsRunEnd
     EXPECT_EQ(lines, want);
 }
 
+TEST_F(MergeAutomationScriptTest, OutputParametersReachTheDriversAndAPreparedSessionStartsAnOutputRun)
+{
+    const fs::path out = Home() / "out";
+    fs::create_directories(out);
+    const std::vector<std::string> lines = RunLines(
+        "add(app.setPDFParams('Scripted', 0, false, false, 0, '', false, '', '" + out.string() + "/'));\n"
+        "add(app.setOptimizedPSParams('Scripted'));\n"
+        "add(app.startPDFRun());\n"
+        "add(app.initializeMergeSession(doc).slice(0, 1));\n"
+        "add(app.startOptimizedPSRun());\n"
+        "add(app.initializeMergeSession(doc).slice(0, 1));\n"
+        "add(app.startPDFRun());\n"
+        "add(app.startPDFRun());\n");
+    const std::vector<std::string> want = {
+        "0",      // the PDF build takes its settings
+        "-1708",  // no optimized PostScript build is installed
+        "-6022",  // no session prepared
+        "0",
+        "-6021",  // no driver of that kind registered: the session is dropped
+        "0",
+        "0",      // the PDF driver registered on the host's first idle tick, before the script ran
+        "-6022",  // the run took the session
+    };
+    EXPECT_EQ(lines, want);
+}
+
 }  // namespace
 
 }  // namespace MergeAutomationScriptTestFile
