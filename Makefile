@@ -119,6 +119,13 @@ demo: deps $(BUILD)/build.ninja
 	echo "$$job: $$(qpdf --show-npages "$$job") pages, sound for qpdf"; done; \
 	else echo "qpdf is not installed: the job files are not checked"; fi
 	@echo "the output run's report: $(BUILD)/demo/jobs/members-report.txt"
+	$(STEP) "17. The showcase built by a host script through Lumenfield's script methods, followed with idle passes"
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins run examples/scripts/merge-showcase.jsx document=examples/showcase/members.indd ddf=examples/showcase/members.ddf definition=Members data=examples/showcase/members.csv indd=$(abspath $(BUILD))/demo/members-scripted.indd pdf=$(abspath $(BUILD))/demo/members-scripted.pdf
+	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/members-scripted.pdf > /dev/null && \
+	echo "$(BUILD)/demo/members-scripted.pdf: $$(qpdf --show-npages $(BUILD)/demo/members-scripted.pdf) pages, sound for qpdf"; \
+	else echo "qpdf is not installed: the scripted build's PDF is not checked"; fi
+	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 2 $(BUILD)/demo/members-scripted.pdf $(BUILD)/demo/members-scripted && \
+	echo "its first pages as pictures: $(BUILD)/demo/members-scripted-*.png"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

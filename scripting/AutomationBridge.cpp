@@ -10,6 +10,7 @@ constexpr ModuleRoute kOmbrelRoutes[] = {
     {kScriptingModuleCode, InterfaceID(0x12D800)},          // Ombrel itself
     {kPdfDriverModuleCode, InterfaceID(0x178C06)},          // Quorrel, the PDF output driver
     {kPpmlDriverModuleCode, InterfaceID(0x101E06)},         // Brindel, the PPML output driver
+    {kPostScriptDriverModuleCode, InterfaceID(0x183706)},   // Fennick, the optimized PostScript output driver
     {kCopyFitModuleCode, InterfaceID(0xF4B06)},             // Dravel, copy fitting
     {kGroupedPictureModuleCode, InterfaceID(0x129A00)},     // Plexifig, grouped pictures
     {kDataFrameModuleCode, InterfaceID(0x182900)},          // Gollick, data frames

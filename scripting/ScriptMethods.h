@@ -33,6 +33,12 @@ std::span<const ScriptMethodEntry> GetScriptMethodTable();
 // The entry of the ID, or nullptr.
 const ScriptMethodEntry* FindScriptMethod(ScriptID method);
 
+// The methods that drive Lumenfield, each group appended to the table by its own file: links and rules, record
+// definitions with data files, search folders and preferences, and sessions, runs and output parameters.
+void AppendLinkScriptMethods(std::vector<ScriptMethodEntry>& table);
+void AppendDefinitionScriptMethods(std::vector<ScriptMethodEntry>& table);
+void AppendRunScriptMethods(std::vector<ScriptMethodEntry>& table);
+
 // Appends the list as the method's one answer.
 void AnswerList(ScriptRequestData& data, ScriptID method, ScriptData::List values);
 

@@ -123,6 +123,9 @@ std::vector<ScriptMethodEntry> MakeTable()
          {kPdfParameter, {"chan", "json", T::kText, true}, {"pmsg", "progressMessage", T::kText, false},
           kNoCompressionParameter, kOutputParameter}},
     };
+    AppendLinkScriptMethods(table);
+    AppendDefinitionScriptMethods(table);
+    AppendRunScriptMethods(table);
     std::sort(table.begin(), table.end(), [](const ScriptMethodEntry& a, const ScriptMethodEntry& b) {
         return MakeScriptID(*reinterpret_cast<const char(*)[5]>(a.id)) < MakeScriptID(*reinterpret_cast<const char(*)[5]>(b.id));
     });

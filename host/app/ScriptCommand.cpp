@@ -68,6 +68,9 @@ int RunScriptCommand(Host& host, const std::string& script, const ScriptArgument
         for (const auto& [name, value] : arguments) args->Set(PMString(name), PMString(value));
     }
 
+    // The application is idle before a person starts a script: the plug-ins' start-up work that waits for idle
+    // time (an output driver registers with the merge plug-in on its first idle tick) is done first.
+    DrainIdleTasks(host);
     ScriptRunResult result;
     const ErrorCode error = runner->RunFile(file, RunScriptParams(), result);
     DrainIdleTasks(host);

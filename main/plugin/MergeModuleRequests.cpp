@@ -56,6 +56,7 @@
 #include "main/plugin/PreferenceRequests.h"
 #include "main/plugin/PricingRequests.h"
 #include "main/plugin/RunSetupRequests.h"
+#include "main/plugin/RunStateRequests.h"
 #include "main/plugin/SearchRequests.h"
 #include "main/plugin/SessionRequests.h"
 #include "host/doc/IPageList.h"
@@ -518,18 +519,22 @@ int16_t ReportSelectedItems(const Request& request)
 }
 
 // 628 and 553: the links' keys changed. P0 the page item (absent or invalid: the current selection), P1 the new
-// key (length-prefixed), P2 the proof flag (int32, 1 on), P3 a text passed on to the change (PMString). An item's
-// links are proofed after a change that succeeded. 1 without a key or without a selection to change; otherwise
-// the change's (or the proof's) result.
+// key (length-prefixed), P2 the proof flag (int32, 1 on), P3 receives the number of links changed on the item
+// (int32; the selection's change does not count them). An item's links are proofed after a change that
+// succeeded. 1 without a key or without a selection to change; otherwise the change's (or the proof's) result.
 int16_t ChangeLinkKeys(const Request& request)
 {
+    int32_t* changed = request.P<int32_t>(3);
+    Put(changed, 0);
     const uint8_t* key = request.P<const uint8_t>(1);
     if (!key || key[0] == 0) return 1;
     const int32_t* proofFlag = request.P<const int32_t>(2);
     const bool proof = proofFlag && *proofFlag == 1;
     const UIDRef item = RefAt(request, 0);
     if (item.IsValid()) {
-        int32_t result = ChangeKeysInPageItem(item, key, kChangeKeysAllLinks, nullptr);
+        int32_t count = 0;
+        int32_t result = ChangeKeysInPageItem(item, key, kChangeKeysAllLinks, &count);
+        Put(changed, count);
         if (result == 0 && proof) result = ProofPageItem(item);
         return static_cast<int16_t>(result);
     }
@@ -537,7 +542,7 @@ int16_t ChangeLinkKeys(const Request& request)
     if (!selection || GetLinkSelectionKind(selection) == kLinkSelectionNone) return 1;
     ChangeKeysParams params;
     std::memcpy(params.key, key, static_cast<size_t>(key[0]) + 1);
-    return ChangeKeysInSelection(selection, &params, proof ? 1 : 0, request.P<const PMString>(3), 0);
+    return ChangeKeysInSelection(selection, &params, proof ? 1 : 0, nullptr, 0);
 }
 
 // 1278: P0 the item, P1 its link's type (int16), P2 its link's name (length-prefixed, may be null).
@@ -1214,7 +1219,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {560, P, SetPricingRange, false},             // pricing record range
     {561, P, SetPricingParameters, false},        // pricing run parameters
     {562, P, StartPricingSessionRequest, false},  // start a pricing session
-    {566, P, nullptr, false},                     // state record of the run (pricing)
+    {566, P, ReportMergeStateRecord, false},      // state record of the run (pricing)
     {567, P, ReportPricingStatistics, false},     // results of the last pricing run
     {568, C, CollectLinkKeys, false},             // link keys of the front document
     {570, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
@@ -1261,7 +1266,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {626, M, AssignObjectRule, false},            // assign an object rule
     {627, M, GetObjectRuleInfo, false},           // read an object rule
     {628, M, ChangeLinkKeys, false},              // change link keys
-    {1203, M, nullptr, false},                    // state record of the run
+    {1203, M, ReportMergeStateRecord, false},     // state record of the run
     {1204, M, SetRequestLog, false},              // the request log file
     {1205, M, SetRunParameters, false},           // merge run parameters
     {1206, M, ReportMergeStatistics, false},      // results of the last run

@@ -17,7 +17,7 @@ namespace {
 
 class AutomationBridgeTest : public OmbrelFixture {};
 
-TEST_F(AutomationBridgeTest, TheRouterKnowsSixteenCodesEachOnItsInterface)
+TEST_F(AutomationBridgeTest, TheRouterKnowsSeventeenCodesEachOnItsInterface)
 {
     // The code table of the bus (interface IDs of each receiver).
     struct Case {
@@ -28,7 +28,7 @@ TEST_F(AutomationBridgeTest, TheRouterKnowsSixteenCodesEachOnItsInterface)
         {"RozM", 0x1B9B08}, {"RozL", 0x1B9B07}, {"AQMS", 0x12D800}, {"RozF", 0x178C06}, {"AQMf", 0x101E06},
         {"AQMK", 0xF4B06},  {"AQME", 0x129A00}, {"RozG", 0x182900}, {"AQML", 0x1DB100}, {"AQMl", 0xFA406},
         {"AQMk", 0x122100}, {"RozR", 0x1E6400}, {"AQMj", 0x126B00}, {"RozH", 0x1A7300}, {"RozT", 0x1D6A00},
-        {"RozV", 0x1DC806},
+        {"RozV", 0x1DC806}, {"RozD", 0x183706},
     };
     ASSERT_EQ(GetOmbrelModuleRoutes().size(), std::size(cases));
     for (const Case& c : cases) {

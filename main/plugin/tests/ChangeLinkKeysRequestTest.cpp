@@ -1,5 +1,5 @@
-// Requests 628 and 553: the keys of an item's links changed and, when asked, the item proofed afterwards; without
-// an item the current selection is changed.
+// Requests 628 and 553: the keys of an item's links changed and counted and, when asked, the item proofed
+// afterwards; without an item the current selection is changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +30,7 @@ std::u16string TextOf(const UIDRef& story)
 
 class ChangeLinkKeysRequestTest : public MergeRunFixture {
 protected:
-    static int32_t Send(const UIDRef* item, const char* key, int32_t proof)
+    static int32_t Send(const UIDRef* item, const char* key, int32_t proof, int32_t* changed = nullptr)
     {
         MergeModuleTestRequest request(628);
         uint8_t keyText[256] = {};
@@ -41,6 +41,7 @@ protected:
         request.SetP(0, item);
         request.SetP(1, key ? keyText : nullptr);
         request.SetP(2, &proof);
+        request.SetP(3, changed);
         request.Send();
         return request.Result();
     }
@@ -56,13 +57,14 @@ TEST_F(ChangeLinkKeysRequestTest, AnItemsLinksGetTheKeyAndAreProofedWhenAsked)
         int32_t result;
         std::string frameLink, textLink;
         bool proofed;
+        int32_t changed;  // the links of the text frame and of the picture frame, both in the group
     };
     const Case kCases[] = {
-        {"the key changes", "7", 0, 0, "Town=7", "Name=7", false},
-        {"and is proofed", "8", 1, 0, "Town=8", "Name=8", true},
-        {"a proof flag other than 1 proofs nothing", "9", 2, 0, "Town=9", "Name=9", false},
-        {"no key", nullptr, 1, 1, "Town=1", "Name=1", false},
-        {"an empty key", "", 1, 1, "Town=1", "Name=1", false},
+        {"the key changes", "7", 0, 0, "Town=7", "Name=7", false, 2},
+        {"and is proofed", "8", 1, 0, "Town=8", "Name=8", true, 2},
+        {"a proof flag other than 1 proofs nothing", "9", 2, 0, "Town=9", "Name=9", false, 2},
+        {"no key", nullptr, 1, 1, "Town=1", "Name=1", false, 0},
+        {"an empty key", "", 1, 1, "Town=1", "Name=1", false, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -75,7 +77,9 @@ TEST_F(ChangeLinkKeysRequestTest, AnItemsLinksGetTheKeyAndAreProofedWhenAsked)
         ASSERT_EQ(SetFrameLinkInfo(picture, &town), 0);
         const UIDRef group = b.Group({text, picture});
 
-        EXPECT_EQ(Send(&group, c.key, c.proof), c.result);
+        int32_t changed = -5;
+        EXPECT_EQ(Send(&group, c.key, c.proof, &changed), c.result);
+        EXPECT_EQ(changed, c.changed);
         EXPECT_EQ(FrameLinkText(picture), c.frameLink);
         EXPECT_EQ(TextLinkText(story, 3), c.textLink);
         if (c.proofed) {
@@ -93,7 +97,9 @@ TEST_F(ChangeLinkKeysRequestTest, WithoutAnItemOrASelectionNothingChanges)
     const UIDRef picture = b.Frame(b.Page(0), {36, 200, 100, 260});
     const VariableLinkInfo town = MakeTextLink("Town", "1");
     ASSERT_EQ(SetFrameLinkInfo(picture, &town), 0);
-    EXPECT_EQ(Send(nullptr, "5", 0), 1) << "nothing selected";
+    int32_t changed = -5;
+    EXPECT_EQ(Send(nullptr, "5", 0, &changed), 1) << "nothing selected";
+    EXPECT_EQ(changed, 0);
     EXPECT_EQ(FrameLinkText(picture), "Town=1");
 }
 

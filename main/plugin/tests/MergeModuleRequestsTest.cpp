@@ -140,7 +140,7 @@ TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
         {"1262 in pricing mode asks for no switch", 1262, 1, true, 0, false, 0, 1, 0},
         {"a merge-mode selector in pricing mode switches first", 593, 1, true, 0, false, 1, 0, 1},  // 1: no definition
         {"a merge-mode selector in merge mode switches nothing", 593, 0, true, 0, false, 1, 0, 0},
-        {"a pricing-mode selector in merge mode switches first", 566, 0, true, 0, false, kOperationNotCarried, 1, 1},
+        {"a pricing-mode selector in merge mode switches first", 566, 0, true, 0, false, 0, 1, 1},
         {"a current-mode selector answers in either mode", 595, 1, true, 0, false, 1, 1, 0},  // 1: no definition
         {"a direct selector never switches", 528, 1, true, 0, false, 0, 1, 0},
         {"the driver registration is taken and leaves the record alone", 302, 0, true, 0, true, 0, 0, 0},

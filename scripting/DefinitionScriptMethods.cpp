@@ -1,0 +1,517 @@
+// Script methods on Lumenfield's record definitions, data files, picture search folders and merge preferences:
+// information on a definition, a field and a search criteria; a search of the records; the data file; a
+// document's definition; the definition set read from and written to a DDF file; clean-up of work files; a
+// document's resource check; the search-folder list with its flags; and the four groups of merge preferences.
+#include <vector>
+
+#include "common/bus/RecordSearchHit.h"
+#include "host/script/ScriptProvider.h"
+#include "scripting/MergeAutomationSupport.h"
+#include "scripting/ScriptMethods.h"
+#include "scripting/ScriptingDocument.h"
+
+namespace mergeautomation::definitionmethods {
+
+using namespace scriptmethods;
+
+using T = ScriptValueType;
+
+struct Mode {
+    ModuleCode code;
+    int32_t selector;
+};
+
+// ---- Definition, field and search criteria
+
+ErrorCode DefinitionInfo(ScriptID method, ScriptRequestData& data, bool pricing)
+{
+    int32_t index = -1;
+    PMString name;
+    READ(data.ExtractInt32(ID(pricing ? "ADFI" : "DDFI"), index, kOptional));
+    READ(data.ExtractText(ID(pricing ? "ADFN" : "DDFN"), name, kOptional));
+    const PText nameText(name);
+    int32_t position = 0, osType = 0, dataType = 0;
+    int16_t accessMode = 0, fileType = 0;
+    uint8_t useKeyCase = 0, subDirs = 0, enable = 0;
+    PText foundName, keyField, delimiter, qualifier, odbc, http;
+    MemoryText table2, table1, dataFile, sqlPrologue, sqlEpilogue, sqlRowCount, searchPath, reqPrologue, reqEpilogue,
+        reqRowCount;
+    const int16_t result = SendRequest(
+        pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? 599 : 593,
+        {&index, nameText.bytes, &position, foundName.bytes, &accessMode, keyField.bytes, &useKeyCase, &fileType,
+         delimiter.bytes, qualifier.bytes, &osType, &table2.block, &table1.block, &dataFile.block, odbc.bytes,
+         &sqlPrologue.block, &sqlEpilogue.block, &sqlRowCount.block, &searchPath.block, &subDirs, &enable, &dataType,
+         http.bytes, &reqPrologue.block, &reqEpilogue.block, &reqRowCount.block});
+    return Answer(data, method, result,
+                  {foundName.Text(), Int(position), Int(accessMode + 1), keyField.Text(), Bool(useKeyCase != 0),
+                   Int(fileType + 1), delimiter.Text(), qualifier.Text(), Int(osType + 1), table2.Platform(),
+                   table1.Platform(), dataFile.UTF8(), odbc.Text(), sqlPrologue.Platform(), sqlEpilogue.Platform(),
+                   sqlRowCount.Platform(), pricing ? searchPath.Platform() : searchPath.UTF8(), Bool(subDirs != 0),
+                   Bool(enable != 0), Int(dataType + 1), http.Text(), reqPrologue.Platform(), reqEpilogue.Platform(),
+                   reqRowCount.Platform()});
+}
+
+ErrorCode HandleDefinitionInfo(ScriptID method, ScriptRequestData& data) { return DefinitionInfo(method, data, false); }
+ErrorCode HandlePricingDefinitionInfo(ScriptID method, ScriptRequestData& data)
+{
+    return DefinitionInfo(method, data, true);
+}
+
+ErrorCode FieldInfo(ScriptID method, ScriptRequestData& data, bool pricing)
+{
+    int32_t number = -1;
+    PMString name;
+    READ(data.ExtractInt32(ID(pricing ? "AgFn" : "DgFn"), number, kOptional));
+    READ(data.ExtractText(ID(pricing ? "AgFm" : "DgFm"), name, kOptional));
+    // Lumenfield reads the number's low 16 bits.
+    const int16_t number16 = static_cast<int16_t>(number);
+    const PText nameText(name);
+    int32_t foundNumber = 0;
+    PText foundName;
+    const int16_t result = SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? 1237 : 595,
+                                       {&number16, nameText.bytes, &foundNumber, foundName.bytes});
+    return Answer(data, method, result, {foundName.Text(), Int(foundNumber)});
+}
+
+ErrorCode HandleFieldInfo(ScriptID method, ScriptRequestData& data) { return FieldInfo(method, data, false); }
+ErrorCode HandlePricingFieldInfo(ScriptID method, ScriptRequestData& data) { return FieldInfo(method, data, true); }
+
+ErrorCode HandleSearchCriteriaInfo(ScriptID method, ScriptRequestData& data)
+{
+    int32_t index = -1;
+    PMString name;
+    bool update = false;
+    READ(data.ExtractInt32(ID("SeCI"), index, kOptional));
+    READ(data.ExtractText(ID("SCrN"), name, kOptional));
+    READ(data.ExtractBoolean(ID("SeCU"), update, kOptional));
+    const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    const PText nameText(name);
+    const uint8_t updateByte = Byte(update);
+    int32_t position = -1, count = 0, context = 0;
+    uint8_t caseSense = 0, prefixOn = 0, suffixOn = 0, enable[3] = {};
+    PText foundName, prefix, suffix, fields[3], strings[3];
+    const int16_t result = SendRequest(
+        kPricingModuleCode, 622,
+        {&document, &index, nameText.bytes, &updateByte, &position, foundName.bytes, &count, &context, &caseSense,
+         &prefixOn, prefix.bytes, &suffixOn, suffix.bytes, &enable[0], fields[0].bytes, strings[0].bytes, &enable[1],
+         fields[1].bytes, strings[1].bytes, &enable[2], fields[2].bytes, strings[2].bytes});
+    ScriptData::List values = {foundName.Text(), Int(position),        Int(count),    Int(context),
+                               Bool(caseSense != 0), Bool(prefixOn != 0), prefix.Text(), Bool(suffixOn != 0),
+                               suffix.Text()};
+    for (int i = 0; i < 3; ++i) values.insert(values.end(), {Bool(enable[i] != 0), fields[i].Text(), strings[i].Text()});
+    return Answer(data, method, result, std::move(values));
+}
+
+// ---- Records and data files
+
+ErrorCode SearchRecords(ScriptID method, ScriptRequestData& data, Mode mode)
+{
+    PMString field, value, resultField;
+    bool caseSensitive = false, skipFirst = false, unique = false;
+    READ(data.ExtractText(ID("Orsl"), field));
+    READ(data.ExtractText(ID("Orst"), value, kOptional));
+    resultField = field;
+    READ(data.ExtractText(ID("Orrl"), resultField, kOptional));
+    READ(data.ExtractBoolean(ID("Orcs"), caseSensitive, kOptional));
+    READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
+    READ(data.ExtractBoolean(ID("Oruo"), unique, kOptional));
+    const PText fieldText(field), resultText(resultField);
+    const uint8_t caseByte = Byte(caseSensitive), skipByte = Byte(skipFirst), uniqueByte = Byte(unique);
+    RecordSearchHits hits;
+    const int16_t result = SendRequest(mode.code, mode.selector,
+                                       {fieldText.bytes, &value, resultText.bytes, &caseByte, &skipByte, &uniqueByte,
+                                        &hits});
+    ScriptData::List values{Int(static_cast<int32_t>(hits.size()))};
+    values.reserve(1 + 2 * hits.size());
+    for (const RecordSearchHit& hit : hits) values.insert(values.end(), {Text(hit.value), Int(hit.recordNumber)});
+    return Answer(data, method, result, std::move(values));
+}
+
+ErrorCode HandleSearchRecords(ScriptID method, ScriptRequestData& data)
+{
+    return SearchRecords(method, data, {kMergeModuleCode, 1258});
+}
+ErrorCode HandleSearchPricingRecords(ScriptID method, ScriptRequestData& data)
+{
+    return SearchRecords(method, data, {kPricingModuleCode, 1254});
+}
+
+ErrorCode SetDataFile(ScriptID method, ScriptRequestData& data, Mode mode)
+{
+    IDFile file;
+    READ(data.ExtractFile(ID("Mdpt"), file));
+    const std::string path = PathOf(file);
+    int32_t count = 0;
+    const int16_t result = SendRequest(mode.code, mode.selector, {path.c_str(), &count});
+    return Answer(data, method, result, {Int(count)});
+}
+
+ErrorCode HandleSetDataFile(ScriptID method, ScriptRequestData& data)
+{
+    return SetDataFile(method, data, {kMergeModuleCode, 1209});
+}
+ErrorCode HandleSetPricingDataFile(ScriptID method, ScriptRequestData& data)
+{
+    return SetDataFile(method, data, {kPricingModuleCode, 559});
+}
+
+ErrorCode AssignDefinition(ScriptID method, ScriptRequestData& data, Mode mode)
+{
+    PMString name;
+    bool store = false;
+    READ(data.ExtractText(ID("pnam"), name, kOptional));
+    READ(data.ExtractBoolean(ID("QVrf"), store, kOptional));
+    const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    const PText nameText(name);
+    const uint8_t storeByte = Byte(store);
+    return Answer(data, method, SendRequest(mode.code, mode.selector, {&document, nameText.bytes, &storeByte}));
+}
+
+ErrorCode HandleAssignDocumentDefinition(ScriptID method, ScriptRequestData& data)
+{
+    return AssignDefinition(method, data, {kMergeModuleCode, 1207});
+}
+ErrorCode HandleAssignPricingDocumentDefinition(ScriptID method, ScriptRequestData& data)
+{
+    return AssignDefinition(method, data, {kPricingModuleCode, 558});
+}
+
+ErrorCode HandleImportDocumentDefinition(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef source = ResolveDocumentParameter(data, ID("Msrc"));
+    if (!source.IsValid()) return Answer(data, method, 1, {Text(PMString())});
+    const UIDRef destination = ResolveDocumentParameter(data, ID("Mdst"));
+    bool replace = false;
+    READ(data.ExtractBoolean(ID("Mrpl"), replace, kOptional));
+    const int16_t replaceFlag = replace ? 1 : 0;
+    PMString name;
+    const int16_t result = SendRequest(kMergeModuleCode, 1260, {&source, &destination, &replaceFlag, &name});
+    return Answer(data, method, result, {Text(name)});
+}
+
+ErrorCode DefinitionFile(ScriptID method, ScriptRequestData& data, int32_t selector)
+{
+    IDFile file;
+    READ(data.ExtractFile(ID("Mdpt"), file));
+    const std::string path = PathOf(file);
+    return Answer(data, method, SendRequest(kMergeModuleCode, selector, {path.c_str()}));
+}
+
+ErrorCode HandleImportDefinitionSet(ScriptID method, ScriptRequestData& data)
+{
+    return DefinitionFile(method, data, 1405);
+}
+ErrorCode HandleExportDefinitionSet(ScriptID method, ScriptRequestData& data)
+{
+    return DefinitionFile(method, data, 1404);
+}
+
+ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, int32_t selector)
+{
+    bool indexFiles = false, tempFiles = false;
+    int32_t definitions = 0, preferences = 0;
+    READ(data.ExtractBoolean(ID("p_if"), indexFiles, kOptional));
+    READ(data.ExtractBoolean(ID("p_tf"), tempFiles, kOptional));
+    READ(data.ExtractInt32(ID("pddf"), definitions, kOptional));
+    READ(data.ExtractInt32(ID("p_pr"), preferences, kOptional));
+    const uint8_t indexByte = Byte(indexFiles), tempByte = Byte(tempFiles);
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, selector, {&indexByte, &tempByte, &definitions, &preferences}));
+}
+
+ErrorCode HandleCleanUpFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, 1232); }
+ErrorCode HandleCleanUpPricingFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, 1267); }
+
+ErrorCode ResourceCheck(ScriptID method, ScriptRequestData& data, int32_t selector)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("on  "));
+    bool update = false;
+    READ(data.ExtractBoolean(ID("UpLF"), update, kOptional));
+    const uint8_t updateByte = Byte(update);
+    int32_t counts[8] = {};
+    const int16_t result =
+        SendRequest(kMergeModuleCode, selector,
+                    {&document, &updateByte, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5],
+                     &counts[6], &counts[7]});
+    ScriptData::List values;
+    for (const int32_t count : counts) values.push_back(Int(count));
+    return Answer(data, method, result, std::move(values));
+}
+
+ErrorCode HandleResourceCheck(ScriptID method, ScriptRequestData& data) { return ResourceCheck(method, data, 1220); }
+ErrorCode HandlePricingResourceCheck(ScriptID method, ScriptRequestData& data)
+{
+    return ResourceCheck(method, data, 1264);
+}
+
+// ---- Picture search folders (one list for both modes; the selector leaves Lumenfield in its mode)
+
+ErrorCode AddSearchFolder(ScriptID method, ScriptRequestData& data, int32_t selector)
+{
+    IDFile folder;
+    bool flags[4] = {};
+    READ(data.ExtractFile(ID("Mdpt"), folder));
+    READ(data.ExtractBoolean(ID("Afld"), flags[0], kOptional));
+    READ(data.ExtractBoolean(ID("Dflr"), flags[1], kOptional));
+    READ(data.ExtractBoolean(ID("DBfr"), flags[2], kOptional));
+    READ(data.ExtractBoolean(ID("SbFr"), flags[3], kOptional));
+    const uint8_t bytes[4] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3])};
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, selector, {&folder, &bytes[0], &bytes[1], &bytes[2], &bytes[3]}));
+}
+
+ErrorCode HandleAddSearchFolder(ScriptID method, ScriptRequestData& data)
+{
+    return AddSearchFolder(method, data, 1222);
+}
+ErrorCode HandleAddPricingSearchFolder(ScriptID method, ScriptRequestData& data)
+{
+    return AddSearchFolder(method, data, 1265);
+}
+ErrorCode HandleClearSearchFolders(ScriptID method, ScriptRequestData& data)
+{
+    return Answer(data, method, SendRequest(kMergeModuleCode, 1221));
+}
+ErrorCode HandleClearPricingSearchFolders(ScriptID method, ScriptRequestData& data)
+{
+    return Answer(data, method, SendRequest(kMergeModuleCode, 1266));
+}
+
+ErrorCode SearchFolders(ScriptID method, ScriptRequestData& data, int32_t selector)
+{
+    uint8_t flags[4] = {};
+    std::vector<PMString> folders;
+    const int16_t result =
+        SendRequest(kMergeModuleCode, selector, {&flags[0], &flags[1], &flags[2], &flags[3], &folders});
+    ScriptData::List values;
+    for (const uint8_t flag : flags) values.push_back(Bool(flag != 0));
+    values.push_back(Int(static_cast<int32_t>(folders.size())));
+    for (const PMString& folder : folders) values.push_back(Text(folder));
+    return Answer(data, method, result, std::move(values));
+}
+
+ErrorCode HandleGetSearchFolders(ScriptID method, ScriptRequestData& data) { return SearchFolders(method, data, 1255); }
+ErrorCode HandleGetPricingSearchFolders(ScriptID method, ScriptRequestData& data)
+{
+    return SearchFolders(method, data, 1269);
+}
+
+// ---- Merge preferences (setters send every value of their group, defaults for what the script leaves out)
+
+ErrorCode HandleGetErrorHandlingPrefs(ScriptID method, ScriptRequestData& data)
+{
+    uint8_t flags[4] = {}, blankMarker = 0;
+    PText marker;
+    const int16_t result = SendRequest(kMergeModuleCode, 1289,
+                                       {&flags[0], &flags[1], &flags[2], &flags[3], marker.bytes, &blankMarker});
+    return Answer(data, method, result,
+                  {Bool(flags[0] != 0), Bool(flags[1] != 0), Bool(flags[2] != 0), Bool(flags[3] != 0), marker.Text(),
+                   Bool(blankMarker != 0)});
+}
+
+ErrorCode HandleSetErrorHandlingPrefs(ScriptID method, ScriptRequestData& data)
+{
+    bool flags[5] = {true, true, true, true, true};
+    PMString marker("!");
+    READ(data.ExtractBoolean(ID("pmpe"), flags[0], kOptional));
+    READ(data.ExtractBoolean(ID("psjo"), flags[1], kOptional));
+    READ(data.ExtractBoolean(ID("psjm"), flags[2], kOptional));
+    READ(data.ExtractBoolean(ID("psbj"), flags[3], kOptional));
+    READ(data.ExtractText(ID("pbjc"), marker, kOptional));
+    READ(data.ExtractBoolean(ID("pubj"), flags[4], kOptional));
+    const uint8_t bytes[5] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3]), Byte(flags[4])};
+    const PText markerText(marker);
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, 1229,
+                              {&bytes[0], &bytes[1], &bytes[2], &bytes[3], markerText.bytes, &bytes[4]}));
+}
+
+constexpr const char* kMarkerParameters[5] = {"p_ef", "p_mp", "p_ma", "peof", "p_sp"};
+constexpr const char* kMarkerDefaults[5] = {"Empty Field!", "Missing Picture!", "Missing Article!", "EOF", "Stack Pad"};
+
+ErrorCode HandleGetMarkerTexts(ScriptID method, ScriptRequestData& data)
+{
+    PText texts[5];
+    const int16_t result = SendRequest(kMergeModuleCode, 1290,
+                                       {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes});
+    ScriptData::List values;
+    for (const PText& text : texts) values.push_back(text.Text());
+    return Answer(data, method, result, std::move(values));
+}
+
+ErrorCode HandleSetMarkerTexts(ScriptID method, ScriptRequestData& data)
+{
+    PText texts[5];
+    for (int i = 0; i < 5; ++i) {
+        PMString text(kMarkerDefaults[i]);
+        READ(data.ExtractText(MakeScriptID(*reinterpret_cast<const char(*)[5]>(kMarkerParameters[i])), text, kOptional));
+        texts[i] = PText(text);
+    }
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, 1230,
+                              {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes}));
+}
+
+struct GeneralFlag {
+    const char* id;
+    const char* name;
+    bool fallback;
+};
+constexpr GeneralFlag kGeneralFlags[12] = {
+    {"ppsm", "askMissingFiles", true}, {"pudd", "useDocumentDefinition", true}, {"pvds", "verifyDefinition", false},
+    {"prpn", "pageSetNumbering", true}, {"pfmp", "reportMissingPictures", true}, {"plpp", "option6", true},
+    {"ppfd", "verifyDataFile", false},  {"pdew", "fillWarning", true},           {"ppsp", "searchKeys", false},
+    {"ppit", "walkOption", false},      {"pdss", "keyChange", true},             {"pdst", "trimFieldSpaces", true},
+};
+
+ErrorCode HandleGetGeneralPrefs(ScriptID method, ScriptRequestData& data)
+{
+    uint8_t flags[12] = {};
+    OmbrelRequest request(1288);
+    for (uint32_t i = 0; i < 12; ++i) request.Slot(i, &flags[i]);
+    request.Send(kMergeModuleCode);
+    ScriptData::List values;
+    for (const uint8_t flag : flags) values.push_back(Bool(flag != 0));
+    return Answer(data, method, request.GeneralResult(), std::move(values));
+}
+
+ErrorCode HandleSetGeneralPrefs(ScriptID method, ScriptRequestData& data)
+{
+    uint8_t flags[12] = {};
+    for (uint32_t i = 0; i < 12; ++i) {
+        bool flag = kGeneralFlags[i].fallback;
+        READ(data.ExtractBoolean(MakeScriptID(*reinterpret_cast<const char(*)[5]>(kGeneralFlags[i].id)), flag,
+                                 kOptional));
+        flags[i] = Byte(flag);
+    }
+    OmbrelRequest request(1261);
+    for (uint32_t i = 0; i < 12; ++i) request.Slot(i, &flags[i]);
+    request.Send(kMergeModuleCode);
+    return Answer(data, method, request.GeneralResult());
+}
+
+ErrorCode HandleGetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
+{
+    int32_t fileType = 0;
+    READ(data.ExtractInt32(ID("p_ft"), fileType, kOptional));
+    PText extension, separator;
+    uint8_t afterName = 0, flags[5] = {};
+    int32_t count = 0, retries = 0;
+    const int16_t result =
+        SendRequest(kMergeModuleCode, 1291,
+                    {&fileType, extension.bytes, &afterName, separator.bytes, &count, &flags[0], &flags[1], &flags[2],
+                     &flags[3], &flags[4], &retries});
+    return Answer(data, method, result,
+                  {Int(static_cast<int16_t>(fileType)), extension.Text(), Bool(afterName != 0), separator.Text(),
+                   Int(count), Bool(flags[0] != 0), Bool(flags[1] != 0), Bool(flags[2] != 0), Bool(flags[3] != 0),
+                   Bool(flags[4] != 0), Int(retries)});
+}
+
+ErrorCode HandleSetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
+{
+    int32_t fileType = 0, count = 100, retries = -2;
+    PMString extension, separator("_");
+    bool afterName = true;
+    bool flags[5] = {true, true, true, true, true};
+    READ(data.ExtractInt32(ID("p_ft"), fileType, kOptional));
+    READ(data.ExtractText(ID("p_fe"), extension, kOptional));
+    READ(data.ExtractBoolean(ID("prcs"), afterName, kOptional));
+    READ(data.ExtractText(ID("prct"), separator, kOptional));
+    READ(data.ExtractInt32(ID("p_ws"), count, kOptional));
+    READ(data.ExtractBoolean(ID("p_cw"), flags[0], kOptional));
+    READ(data.ExtractBoolean(ID("pcbp"), flags[1], kOptional));
+    READ(data.ExtractBoolean(ID("pcdf"), flags[2], kOptional));
+    READ(data.ExtractBoolean(ID("pbgp"), flags[3], kOptional));
+    READ(data.ExtractBoolean(ID("pddp"), flags[4], kOptional));
+    READ(data.ExtractInt32(ID("pwrt"), retries, kOptional));
+    const PText extensionText(extension), separatorText(separator);
+    const uint8_t afterByte = Byte(afterName);
+    const uint8_t bytes[5] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3]), Byte(flags[4])};
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, 1231,
+                              {&fileType, extensionText.bytes, &afterByte, separatorText.bytes, &count, &bytes[0],
+                               &bytes[1], &bytes[2], &bytes[3], &bytes[4], &retries}));
+}
+
+void AppendEntries(std::vector<ScriptMethodEntry>& table)
+{
+    const ScriptMethodParameter document{"docu", "document", T::kNothing, false};
+    const std::vector<ScriptMethodParameter> search = {
+        {"Orsl", "searchField", T::kText, true},     {"Orst", "value", T::kText, false},
+        {"Orrl", "resultField", T::kText, false},    {"Orcs", "caseSensitive", T::kBoolean, false},
+        {"pSFR", "skipFirstRecord", T::kBoolean, false}, {"Oruo", "uniqueValues", T::kBoolean, false}};
+    const std::vector<ScriptMethodParameter> dataFile = {{"Mdpt", "file", T::kFile, true}};
+    const std::vector<ScriptMethodParameter> assign = {{"pnam", "name", T::kText, false},
+                                                       {"QVrf", "store", T::kBoolean, false}, document};
+    const std::vector<ScriptMethodParameter> cleanUp = {
+        {"p_if", "indexFiles", T::kBoolean, false}, {"p_tf", "tempFiles", T::kBoolean, false},
+        {"pddf", "definitions", T::kInteger, false}, {"p_pr", "preferences", T::kInteger, false}};
+    const std::vector<ScriptMethodParameter> resources = {{"on  ", "document", T::kNothing, false},
+                                                          {"UpLF", "updateLinks", T::kBoolean, false}};
+    const std::vector<ScriptMethodParameter> folder = {
+        {"Mdpt", "folder", T::kFile, true},          {"Afld", "furtherOption", T::kBoolean, false},
+        {"Dflr", "documentFolder", T::kBoolean, false}, {"DBfr", "dataFileFolder", T::kBoolean, false},
+        {"SbFr", "subfolders", T::kBoolean, false}};
+    std::vector<ScriptMethodParameter> general;
+    for (const GeneralFlag& flag : kGeneralFlags) general.push_back({flag.id, flag.name, T::kBoolean, false});
+
+    const std::vector<ScriptMethodEntry> entries = {
+        {"DgDi", "getDDFInfo", &HandleDefinitionInfo,
+         {{"DDFI", "index", T::kInteger, false}, {"DDFN", "name", T::kText, false}}},
+        {"AgDi", "getPricingDDFInfo", &HandlePricingDefinitionInfo,
+         {{"ADFI", "index", T::kInteger, false}, {"ADFN", "name", T::kText, false}}},
+        {"DgFi", "getFieldInfo", &HandleFieldInfo,
+         {{"DgFn", "number", T::kInteger, false}, {"DgFm", "name", T::kText, false}}},
+        {"AgFi", "getPricingFieldInfo", &HandlePricingFieldInfo,
+         {{"AgFn", "number", T::kInteger, false}, {"AgFm", "name", T::kText, false}}},
+        {"AgCi", "getSearchCriteriaInfo", &HandleSearchCriteriaInfo,
+         {{"SeCI", "index", T::kInteger, false}, {"SCrN", "name", T::kText, false},
+          {"SeCU", "update", T::kBoolean, false}, document}},
+        {"Vslg", "searchRecords", &HandleSearchRecords, search},
+        {"Orlg", "searchPricingRecords", &HandleSearchPricingRecords, search},
+        {"QVsd", "setDataFile", &HandleSetDataFile, dataFile},
+        {"ORsd", "setPricingDataFile", &HandleSetPricingDataFile, dataFile},
+        {"QVud", "assignDocumentDDF", &HandleAssignDocumentDefinition, assign},
+        {"ORud", "assignPricingDocumentDDF", &HandleAssignPricingDocumentDefinition, assign},
+        {"QVid", "importDocumentDDF", &HandleImportDocumentDefinition,
+         {{"Msrc", "source", T::kNothing, false}, {"Mdst", "destination", T::kNothing, false},
+          {"Mrpl", "replace", T::kBoolean, false}}},
+        {"ImDS", "importDDF", &HandleImportDefinitionSet, dataFile},
+        {"ExDS", "exportDDF", &HandleExportDefinitionSet, dataFile},
+        {"VsCu", "cleanUpFiles", &HandleCleanUpFiles, cleanUp},
+        {"OrCu", "cleanUpPricingFiles", &HandleCleanUpPricingFiles, cleanUp},
+        {"Dprc", "checkResources", &HandleResourceCheck, resources},
+        {"Orrc", "checkPricingResources", &HandlePricingResourceCheck, resources},
+        {"Dags", "addSearchFolder", &HandleAddSearchFolder, folder},
+        {"Aags", "addPricingSearchFolder", &HandleAddPricingSearchFolder, folder},
+        {"Dcgs", "clearSearchFolders", &HandleClearSearchFolders, {}},
+        {"Acgs", "clearPricingSearchFolders", &HandleClearPricingSearchFolders, {}},
+        {"Dggs", "getSearchFolders", &HandleGetSearchFolders, {}},
+        {"Aggs", "getPricingSearchFolders", &HandleGetPricingSearchFolders, {}},
+        {"Gdeh", "getErrorHandlingPrefs", &HandleGetErrorHandlingPrefs, {}},
+        {"Sdeh", "setErrorHandlingPrefs", &HandleSetErrorHandlingPrefs,
+         {{"pmpe", "recordMissingPictures", T::kBoolean, false}, {"psjo", "markTextErrors", T::kBoolean, false},
+          {"psjm", "markPictureErrors", T::kBoolean, false}, {"psbj", "showErrorMarker", T::kBoolean, false},
+          {"pbjc", "errorMarker", T::kText, false}, {"pubj", "useErrorMarker", T::kBoolean, false}}},
+        {"Gdfl", "getMarkerTexts", &HandleGetMarkerTexts, {}},
+        {"Sdfl", "setMarkerTexts", &HandleSetMarkerTexts,
+         {{"p_ef", "emptyField", T::kText, false}, {"p_mp", "missingPicture", T::kText, false},
+          {"p_ma", "missingArticle", T::kText, false}, {"peof", "endOfFile", T::kText, false},
+          {"p_sp", "stackPad", T::kText, false}}},
+        {"Gdgp", "getGeneralPrefs", &HandleGetGeneralPrefs, {}},
+        {"Sdgp", "setGeneralPrefs", &HandleSetGeneralPrefs, general},
+        {"Gdop", "getOutputParamsPrefs", &HandleGetOutputParamsPrefs, {{"p_ft", "fileType", T::kInteger, false}}},
+        {"Sdop", "setOutputParamsPrefs", &HandleSetOutputParamsPrefs,
+         {{"p_ft", "fileType", T::kInteger, false}, {"p_fe", "extension", T::kText, false},
+          {"prcs", "rangeAfterName", T::kBoolean, false}, {"prct", "separator", T::kText, false},
+          {"p_ws", "count", T::kInteger, false}, {"p_cw", "closeWindows", T::kBoolean, false},
+          {"pcbp", "option2", T::kBoolean, false}, {"pcdf", "option3", T::kBoolean, false},
+          {"pbgp", "option4", T::kBoolean, false}, {"pddp", "option5", T::kBoolean, false},
+          {"pwrt", "retries", T::kInteger, false}}},
+    };
+    table.insert(table.end(), entries.begin(), entries.end());
+}
+
+}  // namespace mergeautomation::definitionmethods
+
+void AppendDefinitionScriptMethods(std::vector<ScriptMethodEntry>& table) { mergeautomation::definitionmethods::AppendEntries(table); }

@@ -1,0 +1,732 @@
+// Script methods that prepare, start and follow Lumenfield's runs without dialogs: the merge and pricing
+// sessions with their record range, run parameters, copies, label sort order, log file, prompts and product
+// mode; the starts of merge, build-document, preflight and pricing runs; the state, statistics, error entries,
+// output files, documents, built pages and document information of a run; and the output parameters handed to
+// the output drivers with the starts of their output runs.
+#include <vector>
+
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/script/ScriptProvider.h"
+#include "scripting/MergeAutomationSupport.h"
+#include "scripting/ScriptMethods.h"
+#include "scripting/ScriptingDocument.h"
+
+namespace mergeautomation::runmethods {
+
+using namespace scriptmethods;
+
+using T = ScriptValueType;
+
+// Answers [status] of a request without arguments.
+ErrorCode Plain(ScriptID method, ScriptRequestData& data, ModuleCode code, int32_t selector)
+{
+    return Answer(data, method, SendRequest(code, selector));
+}
+
+// ---- Session set-up
+
+ErrorCode HandleInitializeMergeSession(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    PMString stateFile, responseFile, statusURL;
+    int32_t stateStep = 0, responseStep = 0, urlStep = 0;
+    READ(data.ExtractText(ID("QVsf"), stateFile, kOptional));
+    READ(data.ExtractInt32(ID("QVsm"), stateStep, kOptional));
+    READ(data.ExtractText(ID("QVcf"), responseFile, kOptional));
+    READ(data.ExtractInt32(ID("QVcm"), responseStep, kOptional));
+    READ(data.ExtractText(ID("QVsu"), statusURL, kOptional));
+    READ(data.ExtractInt32(ID("QVum"), urlStep, kOptional));
+    const IDFile stateIDFile(stateFile.GetUTF8String()), responseIDFile(responseFile.GetUTF8String());
+    int32_t linkCount = 0, recordsPerPage = 0;
+    const int16_t result = SendRequest(
+        kMergeModuleCode, 508,
+        {&document, stateFile.IsEmpty() ? nullptr : &stateIDFile, &stateStep,
+         responseFile.IsEmpty() ? nullptr : &responseIDFile, &responseStep, &linkCount, &recordsPerPage,
+         statusURL.IsEmpty() ? nullptr : &statusURL, &urlStep});
+    return Answer(data, method, result, {Int(linkCount), Int(recordsPerPage)});
+}
+
+ErrorCode HandleInitializePricingSession(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    return Answer(data, method, SendRequest(kPricingModuleCode, 550, {&document}));
+}
+
+struct MergeParameter {
+    const char* id;
+    const char* name;
+    T type;
+    int32_t fallback;
+};
+// The seventeen parameters of QVmp in slot order; booleans travel as one byte, slot 7 as an int32, the reverse
+// and end flags of the label sort order as their low 16 bits.
+constexpr MergeParameter kMergeParameters[17] = {
+    {"p_SR", "firstRecord", T::kInteger, 0},  {"p_ER", "lastRecord", T::kInteger, 0},
+    {"pSFR", "skipFirstRecord", T::kBoolean, 0}, {"p_Sp", "recordsPerPage", T::kInteger, 0},
+    {"p_Md", "arrangement", T::kInteger, 0},   {"p_DR", "copyFit", T::kInteger, -1},
+    {"p_Wi", "items", T::kInteger, 0},         {"p_Rn", "runOption1", T::kBoolean, 1},
+    {"p_Ts", "runOption2", T::kBoolean, 0},    {"p_Pg", "runOption3", T::kBoolean, 1},
+    {"p_Ag", "runOption4", T::kBoolean, 1},    {"p_Gm", "groupedPictures", T::kBoolean, 1},
+    {"rows", "rows", T::kInteger, 1},          {"cols", "columns", T::kInteger, 2},
+    {"revo", "reverse", T::kInteger, 0},       {"sequ", "feed", T::kInteger, 0},
+    {"padl", "endFlag", T::kInteger, 0},
+};
+
+ScriptID IDOfLetters(const char* letters) { return MakeScriptID(*reinterpret_cast<const char(*)[5]>(letters)); }
+
+ErrorCode HandleSetMergeParams(ScriptID method, ScriptRequestData& data)
+{
+    int32_t values[17];
+    for (int i = 0; i < 17; ++i) {
+        const MergeParameter& parameter = kMergeParameters[i];
+        values[i] = parameter.fallback;
+        if (parameter.type == T::kBoolean) {
+            bool flag = parameter.fallback != 0;
+            READ(data.ExtractBoolean(IDOfLetters(parameter.id), flag, kOptional));
+            values[i] = flag ? 1 : 0;
+        } else {
+            READ(data.ExtractInt32(IDOfLetters(parameter.id), values[i], kOptional));
+        }
+    }
+    uint8_t bytes[17] = {};
+    int16_t shorts[17] = {};
+    for (int i = 0; i < 17; ++i) {
+        bytes[i] = static_cast<uint8_t>(values[i]);
+        shorts[i] = static_cast<int16_t>(values[i]);
+    }
+    OmbrelRequest request(1205);
+    for (uint32_t i = 0; i < 17; ++i) {
+        const void* slot = &values[i];
+        if (kMergeParameters[i].type == T::kBoolean && i != 7) slot = &bytes[i];
+        if (i == 14 || i == 16) slot = &shorts[i];
+        request.Slot(i, slot);
+    }
+    request.Send(kMergeModuleCode);
+    return Answer(data, method, request.GeneralResult());
+}
+
+ErrorCode HandleSetPricingMergeParams(ScriptID method, ScriptRequestData& data)
+{
+    int32_t first = 0, last = 0, copyFit = -1, items = 0;
+    bool pages = true, groupedPictures = true;
+    READ(data.ExtractInt32(ID("StPg"), first, kOptional));
+    READ(data.ExtractInt32(ID("EdPg"), last, kOptional));
+    READ(data.ExtractInt32(ID("p_DR"), copyFit, kOptional));
+    READ(data.ExtractInt32(ID("p_Wi"), items, kOptional));
+    READ(data.ExtractBoolean(ID("p_Pg"), pages, kOptional));
+    READ(data.ExtractBoolean(ID("p_Gm"), groupedPictures, kOptional));
+    const uint8_t pagesByte = Byte(pages), groupedByte = Byte(groupedPictures);
+    return Answer(data, method,
+                  SendRequest(kPricingModuleCode, 561, {&first, &last, &copyFit, &items, &pagesByte, &groupedByte}));
+}
+
+ErrorCode HandleSetMergeRecordRange(ScriptID method, ScriptRequestData& data)
+{
+    int32_t first = 0, last = 0;
+    bool skipFirst = false;
+    READ(data.ExtractInt32(ID("p_SR"), first, kOptional));
+    READ(data.ExtractInt32(ID("p_ER"), last, kOptional));
+    READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
+    const uint8_t skipByte = Byte(skipFirst);
+    return Answer(data, method, SendRequest(kMergeModuleCode, 506, {&first, &last, &skipByte}));
+}
+
+ErrorCode HandleSetPricingRecordRange(ScriptID method, ScriptRequestData& data)
+{
+    int32_t first = 0, last = 0;
+    READ(data.ExtractInt32(ID("StPg"), first, kOptional));
+    READ(data.ExtractInt32(ID("EdPg"), last, kOptional));
+    return Answer(data, method, SendRequest(kPricingModuleCode, 560, {&first, &last}));
+}
+
+ErrorCode HandleSetRecordRangeText(ScriptID method, ScriptRequestData& data)
+{
+    PMString range;
+    bool skipFirst = false;
+    READ(data.ExtractText(ID("p_RR"), range, kOptional));
+    READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
+    const uint8_t skipByte = Byte(skipFirst);
+    return Answer(data, method, SendRequest(kMergeModuleCode, 610, {&range, &skipByte}));
+}
+
+ErrorCode HandleSetRecordCopies(ScriptID method, ScriptRequestData& data)
+{
+    bool show = false;
+    int32_t copies = 1;
+    PMString field;
+    READ(data.ExtractBoolean(ID("shwd"), show, kOptional));
+    READ(data.ExtractInt32(ID("pcop"), copies, kOptional));
+    READ(data.ExtractText(ID("QVln"), field, kOptional));
+    const int16_t showFlag = show ? 1 : 0;
+    int16_t accepted = 0;
+    int32_t copiesOut = 0;
+    PMString fieldOut;
+    const int16_t result =
+        SendRequest(kMergeModuleCode, 613, {&showFlag, &copies, &field, &accepted, &copiesOut, &fieldOut});
+    return Answer(data, method, result, {Int(accepted), Int(copiesOut), Text(fieldOut)});
+}
+
+ErrorCode HandleSetLabelSortParams(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    bool show = true;
+    READ(data.ExtractBoolean(ID("shwd"), show, kOptional));
+    // Each order value given as -2 leaves its slot empty: Lumenfield keeps what the document holds.
+    int32_t numbers[3] = {1, 1, 1};
+    const char* numberIDs[3] = {"cols", "rows", "feed"};
+    bool sendNumber[3] = {true, true, true};
+    for (int i = 0; i < 3; ++i) {
+        READ(data.ExtractInt32(IDOfLetters(numberIDs[i]), numbers[i], kOptional));
+        sendNumber[i] = numbers[i] != -2;
+    }
+    bool sendEnd = true, sendReverse = true;
+    int16_t end = 1, reverse = 0;
+    READ(ReadKeepableFlag(data, ID("pend"), true, sendEnd, end));
+    READ(ReadKeepableFlag(data, ID("revo"), false, sendReverse, reverse));
+    const int16_t showFlag = show ? 1 : 0;
+    int16_t accepted = 0, endOut = 0, reverseOut = 0;
+    int32_t columnsOut = 0, rowsOut = 0, feedOut = 0;
+    const int16_t result = SendRequest(
+        kMergeModuleCode, 611,
+        {&document, &showFlag, sendNumber[0] ? &numbers[0] : nullptr, sendNumber[1] ? &numbers[1] : nullptr,
+         sendNumber[2] ? &numbers[2] : nullptr, sendEnd ? &end : nullptr, sendReverse ? &reverse : nullptr, &accepted,
+         &columnsOut, &rowsOut, &feedOut, &endOut, &reverseOut});
+    return Answer(data, method, result,
+                  {Int(accepted), Int(columnsOut), Int(rowsOut), Int(feedOut), Bool(endOut != 0), Bool(reverseOut != 0)});
+}
+
+ErrorCode HandleSetLogFile(ScriptID method, ScriptRequestData& data)
+{
+    IDFile file;
+    READ(data.ExtractFile(ID("Mdpt"), file));
+    const std::string path = PathOf(file);
+    return Answer(data, method, SendRequest(kMergeModuleCode, 1204, {path.c_str()}));
+}
+
+ErrorCode HandleShowPrompts(ScriptID method, ScriptRequestData& data)
+{
+    const uint8_t flag = method == ID("QVV1") ? 1 : 0;
+    return Answer(data, method, SendRequest(kMergeModuleCode, 1213, {&flag}));
+}
+
+ErrorCode HandleSwitchToPricingMode(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, 1262);
+}
+ErrorCode HandleSwitchToMergeMode(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, 1263);
+}
+
+InterfacePtr<IDocFileHandler> DocFileHandler()
+{
+    ISession* session = GetExecutionContextSession();
+    if (!session) return {};
+    InterfacePtr<IApplication> application(session->QueryApplication());
+    return InterfacePtr<IDocFileHandler>(application, IID_IDOCFILEHANDLER);
+}
+
+// Opens a document for the script, Lumenfield's document watch told that a script opened it. The answer is the
+// document alone (a null object when it could not be opened), with no status.
+ErrorCode HandleOpenScriptDocument(ScriptID method, ScriptRequestData& data)
+{
+    IDFile file;
+    bool showWindow = true;
+    READ(data.ExtractFile(ID("Mdpt"), file));
+    READ(data.ExtractBoolean(ID("psiw"), showWindow, kOptional));
+    (void)SendRequest(kMergeModuleCode, 614, {&file});
+    UIDRef document;
+    InterfacePtr<IDocFileHandler> files = DocFileHandler();
+    if (!files || files->OpenDocument(file, document, showWindow) != kSuccess) document = UIDRef();
+    (void)SendRequest(kMergeModuleCode, 615);
+    data.AppendReturnData(method, document.IsValid() ? ScriptData::Object(ScriptObject::Document(document))
+                                                     : ScriptData::Nothing());
+    return kSuccess;
+}
+
+// ---- Run starts
+
+ErrorCode HandleStartMerge(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1211); }
+ErrorCode HandleStartBuildDocument(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, 1212);
+}
+ErrorCode HandleStartPricingRun(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kPricingModuleCode, 562);
+}
+ErrorCode HandleUpdatePricingSelection(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, 1273);
+}
+
+// A text that, when not empty, is read again as a file: its full path (empty when the text is).
+ErrorCode ReadPathText(const ScriptRequestData& data, ScriptID parameter, std::string& path)
+{
+    PMString text;
+    READ(data.ExtractText(parameter, text, kOptional));
+    if (text.IsEmpty()) return kSuccess;
+    IDFile file;
+    READ(data.ExtractFile(parameter, file));
+    path = PathOf(file);
+    return kSuccess;
+}
+
+ErrorCode HandleStartPreflight(ScriptID method, ScriptRequestData& data)
+{
+    std::string report, assetLog;
+    int32_t download = 0;
+    bool verify = false, store = false;
+    READ(ReadPathText(data, ID("pfrp"), report));
+    READ(ReadPathText(data, ID("pfap"), assetLog));
+    READ(data.ExtractInt32(ID("pdha"), download, kOptional));
+    READ(data.ExtractBoolean(ID("pva "), verify, kOptional));
+    READ(data.ExtractBoolean(ID("pSPI"), store, kOptional));
+    const int16_t verifyFlag = verify ? 1 : 0, storeFlag = store ? 1 : 0;
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, 1240,
+                              {report.c_str(), assetLog.c_str(), &download, &verifyFlag, &storeFlag}));
+}
+
+// ---- Run state
+
+ErrorCode MergeState(ScriptID method, ScriptRequestData& data, ModuleCode code, int32_t selector)
+{
+    int32_t record = 0, pageInRecord = 0, spread = 0, page = 0, spreadNumber = 0, jobType = 0, slot = 0;
+    PText linkName, texts[4];
+    UIDRef item;
+    const int16_t result = SendRequest(
+        code, selector,
+        {&record, &pageInRecord, &spread, linkName.bytes, &page, &spreadNumber, &jobType, &item, &slot, texts[0].bytes,
+         texts[1].bytes, texts[2].bytes, texts[3].bytes});
+    const ScriptData itemValue = item.IsValid() ? ScriptData::Object(ScriptObject::PageItem(item)) : Text(std::string_view("no object"));
+    return Answer(data, method, result,
+                  {Int(record), Int(pageInRecord), Int(spread), linkName.Text(), Int(page), Int(spreadNumber),
+                   Int(jobType), itemValue, Int(slot), texts[0].Text(), texts[1].Text(), texts[2].Text(),
+                   texts[3].Text()});
+}
+
+ErrorCode HandleGetMergeState(ScriptID method, ScriptRequestData& data)
+{
+    return MergeState(method, data, kMergeModuleCode, 1203);
+}
+ErrorCode HandleGetPricingMergeState(ScriptID method, ScriptRequestData& data)
+{
+    return MergeState(method, data, kPricingModuleCode, 566);
+}
+
+ErrorCode Statistics(ScriptID method, ScriptRequestData& data, ModuleCode code, int32_t selector)
+{
+    bool cancel = false, idle = false;
+    READ(data.ExtractBoolean(ID("QVcs"), cancel, kOptional));
+    READ(data.ExtractBoolean(ID("QVfi"), idle, kOptional));
+    const uint8_t cancelByte = Byte(cancel), idleByte = Byte(idle);
+    int32_t values[16] = {};
+    int32_t conditionCodes[10] = {};
+    OmbrelRequest request(selector);
+    request.Slot(0, &cancelByte);
+    request.Slot(1, &idleByte);
+    for (uint32_t i = 2; i < 16; ++i) request.Slot(i, i == 10 ? static_cast<void*>(conditionCodes) : &values[i]);
+    request.Send(code);
+    ScriptData::List list;
+    for (const uint32_t i : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u, 12u, 13u}) list.push_back(Int(values[i]));
+    for (int i = 0; i < 8; ++i) list.push_back(Int(0));
+    for (const int32_t condition : conditionCodes) list.push_back(Int(condition));
+    list.insert(list.end(), {Int(values[14]), Int(values[15])});
+    return Answer(data, method, request.GeneralResult(), std::move(list));
+}
+
+ErrorCode HandleGetMergeStatistics(ScriptID method, ScriptRequestData& data)
+{
+    return Statistics(method, data, kMergeModuleCode, 1206);
+}
+ErrorCode HandleGetPricingMergeStatistics(ScriptID method, ScriptRequestData& data)
+{
+    return Statistics(method, data, kPricingModuleCode, 567);
+}
+
+ErrorCode HandleGetMergeError(ScriptID method, ScriptRequestData& data)
+{
+    int32_t index = 0, type = 0;
+    READ(data.ExtractInt32(ID("QVei"), index));
+    READ(data.ExtractInt32(ID("QVet"), type, kOptional));
+    int32_t entryType = 0, number = -1;
+    PText text;
+    UIDRef item;
+    MemoryText allocated;
+    const int16_t result =
+        SendRequest(kMergeModuleCode, 1235, {&index, &type, &entryType, &number, text.bytes, &item, &allocated.block});
+    return Answer(data, method, result, {Int(entryType), Int(number + 1), text.Text(), allocated.Platform()});
+}
+
+ErrorCode HandleGetDriverOutputEntry(ScriptID method, ScriptRequestData& data)
+{
+    int32_t index = 0;
+    READ(data.ExtractInt32(ID("QVpi"), index));
+    PText first, second, third, sixth;
+    MemoryText fourth, fifth;
+    const int16_t result = SendRequest(kMergeModuleCode, 1251,
+                                       {&index, first.bytes, second.bytes, third.bytes, &fourth.block, &fifth.block,
+                                        sixth.bytes});
+    return Answer(data, method, result,
+                  {Text(first.UTF8()), second.Text(), third.Text(), fourth.UTF8(), fifth.UTF8(), sixth.Text()});
+}
+
+ErrorCode HandleGetSessionDocumentPath(ScriptID method, ScriptRequestData& data)
+{
+    PMString path;
+    const int16_t result = SendRequest(kMergeModuleCode, 1277, {&path});
+    return Answer(data, method, result, {Text(path)});
+}
+
+ErrorCode HandleGetLastSavedDocument(ScriptID method, ScriptRequestData& data)
+{
+    PMString path;
+    UIDRef document;
+    const int16_t result = SendRequest(kMergeModuleCode, 1296, {&path, &document});
+    ScriptData::List values{Text(path)};
+    if (document.IsValid()) values.push_back(ScriptData::Object(ScriptObject::Document(document)));
+    return Answer(data, method, result, std::move(values));
+}
+
+ErrorCode HandleGetPreflightAsset(ScriptID method, ScriptRequestData& data)
+{
+    int32_t row = 0;
+    READ(data.ExtractInt32(ID("QVai"), row));
+    PMString texts[5], record;
+    int32_t status = 0;
+    const int16_t result = SendRequest(kMergeModuleCode, 1241,
+                                       {&row, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &status, &record});
+    ScriptData::List values;
+    for (PMString& text : texts) {
+        text.SetTranslatable(false);
+        values.push_back(Text(text));
+    }
+    record.SetTranslatable(false);
+    values.insert(values.end(), {Int(status), Text(record)});
+    return Answer(data, method, result, std::move(values));
+}
+
+ErrorCode HandleMarkBuiltPageDeleted(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("from"));
+    int32_t page = 0;
+    READ(data.ExtractInt32(ID("Pgnb"), page));
+    const int32_t index = page - 1;
+    return Answer(data, method, SendRequest(kMergeModuleCode, 579, {&document, &index}));
+}
+
+ErrorCode HandleOmitBuiltPage(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("from"));
+    int32_t page = 0;
+    bool newSection = false;
+    READ(data.ExtractInt32(ID("Pgnb"), page));
+    READ(data.ExtractBoolean(ID("AjPN"), newSection, kOptional));
+    OmbrelRequest request(541);
+    request.Slot(0, &document);
+    // The omit flag and the numbering switch in the area's first two bytes, the page index at offset 100.
+    request.argument[0] = 1;
+    request.argument[1] = Byte(newSection);
+    SetAreaInt32(request.argument, 100, page - 1);
+    request.Send(kMergeModuleCode);
+    return Answer(data, method, request.GeneralResult());
+}
+
+ErrorCode HandleGetDocumentInfo(ScriptID method, ScriptRequestData& data)
+{
+    const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
+    struct Flag {
+        const char* id;
+        bool fallback;
+        bool send = true;
+        int16_t value = 0;
+    } flags[5] = {{"ilrd", true}, {"iuri", true}, {"itrp", true}, {"jbdy", false}, {"jlne", false}};
+    for (Flag& flag : flags) READ(ReadKeepableFlag(data, IDOfLetters(flag.id), flag.fallback, flag.send, flag.value));
+    // Lumenfield takes "leave out unused items", the opposite of iuri.
+    const int16_t leaveOutUnused = flags[1].value ? 0 : 1;
+    PMString json;
+    const int16_t result = SendRequest(
+        kMergeModuleCode, 612,
+        {&document, &json, flags[1].send ? &leaveOutUnused : nullptr, flags[3].send ? &flags[3].value : nullptr,
+         flags[0].send ? &flags[0].value : nullptr, flags[2].send ? &flags[2].value : nullptr,
+         flags[4].send ? &flags[4].value : nullptr});
+    return Answer(data, method, result, {Text(json)});
+}
+
+// ---- Output parameters and output runs
+
+// The parameters shared by the optimized PostScript, PostScript, PDF and PPML requests.
+struct JobParameters {
+    PText baseName, exportPreset, preset;
+    int32_t pageSetsPerJob = 0;
+    uint8_t ownRange = 0;
+    std::string folder;
+
+    ErrorCode ReadBase(const ScriptRequestData& data)
+    {
+        PMString text;
+        bool flag = false;
+        READ(data.ExtractText(ID("pBJN"), text, kOptional));
+        baseName = PText(text);
+        READ(data.ExtractInt32(ID("pPPJ"), pageSetsPerJob, kOptional));
+        READ(data.ExtractBoolean(ID("pSSM"), flag, kOptional));
+        ownRange = Byte(flag);
+        return kSuccess;
+    }
+    ErrorCode ReadPresets(const ScriptRequestData& data)
+    {
+        PMString text;
+        READ(data.ExtractText(ID("pPEP"), text, kOptional));
+        exportPreset = PText(text);
+        text = PMString();
+        READ(data.ExtractText(ID("p_PN"), text, kOptional));
+        preset = PText(text);
+        return kSuccess;
+    }
+    ErrorCode ReadFolder(const ScriptRequestData& data)
+    {
+        if (!data.HasRequestData(ID("p_FN"))) return kSuccess;
+        IDFile file;
+        READ(data.ExtractFile(ID("p_FN"), file));
+        folder = PathOf(file);
+        return kSuccess;
+    }
+};
+
+// An int32 choice that scripts count from 0 and the drivers from 1: the value plus 1, or the fallback when absent.
+ErrorCode ReadChoice(const ScriptRequestData& data, const char* id, int32_t fallback, int32_t& value)
+{
+    value = fallback;
+    if (!data.HasRequestData(IDOfLetters(id))) return kSuccess;
+    READ(data.ExtractInt32(IDOfLetters(id), value));
+    ++value;
+    return kSuccess;
+}
+
+ErrorCode ReadFlag(const ScriptRequestData& data, const char* id, bool fallback, uint8_t& value)
+{
+    bool flag = fallback;
+    READ(data.ExtractBoolean(IDOfLetters(id), flag, kOptional));
+    value = Byte(flag);
+    return kSuccess;
+}
+
+// Optimized PostScript (the driver's optimized PostScript build) and PostScript (the PDF build, which keeps the
+// PostScript settings).
+ErrorCode PostScriptParams(ScriptID method, ScriptRequestData& data, bool optimized)
+{
+    JobParameters job;
+    uint8_t printToFile = 0, cache = 0;
+    int32_t flattener = 1, optimizer = 0;
+    READ(job.ReadBase(data));
+    READ(ReadFlag(data, "pPTD", false, printToFile));
+    READ(job.ReadPresets(data));
+    READ(job.ReadFolder(data));
+    if (optimized) {
+        READ(ReadFlag(data, "pCsh", false, cache));
+        READ(ReadChoice(data, "p_TF", 1, flattener));
+        READ(ReadChoice(data, "p_VO", 0, optimizer));
+        return Answer(data, method,
+                      SendRequest(kPostScriptDriverModuleCode, 1249,
+                                  {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &printToFile,
+                                   job.exportPreset.bytes, job.preset.bytes, job.folder.c_str(), &cache, &flattener,
+                                   &optimizer}));
+    }
+    return Answer(data, method,
+                  SendRequest(kPdfDriverModuleCode, 1247,
+                              {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &printToFile,
+                               job.exportPreset.bytes, job.preset.bytes, job.folder.c_str()}));
+}
+
+ErrorCode HandleSetOptPSParams(ScriptID method, ScriptRequestData& data) { return PostScriptParams(method, data, true); }
+ErrorCode HandleSetPSParams(ScriptID method, ScriptRequestData& data) { return PostScriptParams(method, data, false); }
+
+ErrorCode HandleSetPDFParams(ScriptID method, ScriptRequestData& data)
+{
+    JobParameters job;
+    uint8_t vt = 0, zip = 1, metadata = 0, upload = 0, uploadCheck = 0;
+    int32_t vdo = 0;
+    PMString imposition;
+    READ(job.ReadBase(data));
+    READ(ReadFlag(data, "pPVT", false, vt));
+    READ(ReadChoice(data, "pVDO", 0, vdo));
+    PMString text;
+    READ(data.ExtractText(ID("pPEP"), text, kOptional));
+    job.exportPreset = PText(text);
+    READ(ReadFlag(data, "pZip", true, zip));
+    text = PMString();
+    READ(data.ExtractText(ID("p_PN"), text, kOptional));
+    job.preset = PText(text);
+    READ(job.ReadFolder(data));
+    READ(ReadFlag(data, "pMet", false, metadata));
+    READ(ReadFlag(data, "pUld", false, upload));
+    READ(ReadFlag(data, "pUPC", false, uploadCheck));
+    READ(data.ExtractText(ID("impt"), imposition, kOptional));
+    const std::string template_ = imposition.GetUTF8String();
+    return Answer(data, method,
+                  SendRequest(kPdfDriverModuleCode, 1245,
+                              {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &vt, &vdo,
+                               job.exportPreset.bytes, &zip, job.preset.bytes, job.folder.c_str(), &metadata, &upload,
+                               &uploadCheck, template_.c_str()}));
+}
+
+ErrorCode HandleSetPPMLParams(ScriptID method, ScriptRequestData& data)
+{
+    JobParameters job;
+    double width = 0, height = 0, bleed = 0;
+    uint8_t setupFlags[2] = {}, zip = 1, zipFlags[2] = {0, 1}, options = 1;
+    int32_t choices[5] = {};
+    std::string objectsFolder;
+    READ(job.ReadBase(data));
+    READ(data.ExtractReal(ID("p_PW"), width, kOptional));
+    READ(data.ExtractReal(ID("p_PH"), height, kOptional));
+    READ(data.ExtractReal(ID("p_BA"), bleed, kOptional));
+    READ(ReadFlag(data, "p_CB", false, setupFlags[0]));
+    READ(ReadFlag(data, "p_DF", false, setupFlags[1]));
+    READ(ReadFlag(data, "pZip", true, zip));
+    PMString text;
+    READ(data.ExtractText(ID("p_PN"), text, kOptional));
+    job.preset = PText(text);
+    READ(job.ReadFolder(data));
+    READ(ReadPathText(data, ID("p_IF"), objectsFolder));
+    READ(ReadFlag(data, "p_SB", false, zipFlags[0]));
+    READ(ReadFlag(data, "p_IP", true, zipFlags[1]));
+    READ(ReadChoice(data, "p_OT", 0, choices[0]));
+    READ(ReadChoice(data, "p_OA", 0, choices[1]));
+    READ(ReadChoice(data, "p_DT", 0, choices[2]));
+    READ(ReadChoice(data, "p_OC", 0, choices[3]));
+    int32_t flattener = 1, optimizer = 0;
+    READ(ReadChoice(data, "p_TF", 1, flattener));
+    READ(ReadFlag(data, "p_PO", true, options));
+    READ(ReadChoice(data, "p_VO", 0, optimizer));
+    return Answer(data, method,
+                  SendRequest(kPpmlDriverModuleCode, 1215,
+                              {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &width, &height, &bleed,
+                               &setupFlags[0], &setupFlags[1], &zip, job.preset.bytes, job.folder.c_str(),
+                               objectsFolder.c_str(), &zipFlags[0], &zipFlags[1], &choices[0], &choices[1],
+                               &choices[2], &choices[3], &flattener, &options, &optimizer}));
+}
+
+ErrorCode HandleStartOptPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1250); }
+ErrorCode HandleStartPDFRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1246); }
+ErrorCode HandleStartPPMLRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1210); }
+ErrorCode HandleStartPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1248); }
+
+std::vector<ScriptMethodParameter> JobParameterList(bool printToFile)
+{
+    std::vector<ScriptMethodParameter> list = {{"pBJN", "baseName", T::kText, false},
+                                               {"pPPJ", "pageSetsPerJob", T::kInteger, false},
+                                               {"pSSM", "ownRecordRange", T::kBoolean, false}};
+    if (printToFile) list.push_back({"pPTD", "printToFile", T::kBoolean, false});
+    return list;
+}
+
+void AppendEntries(std::vector<ScriptMethodEntry>& table)
+{
+    const ScriptMethodParameter document{"docu", "document", T::kNothing, false};
+    const ScriptMethodParameter file{"Mdpt", "file", T::kFile, true};
+    std::vector<ScriptMethodParameter> mergeParameters;
+    for (const MergeParameter& parameter : kMergeParameters)
+        mergeParameters.push_back({parameter.id, parameter.name, parameter.type, false});
+    const std::vector<ScriptMethodParameter> pricingParameters = {
+        {"StPg", "firstPage", T::kInteger, false}, {"EdPg", "lastPage", T::kInteger, false},
+        {"p_DR", "copyFit", T::kInteger, false},   {"p_Wi", "items", T::kInteger, false},
+        {"p_Pg", "runOption3", T::kBoolean, false}, {"p_Gm", "groupedPictures", T::kBoolean, false}};
+    const std::vector<ScriptMethodParameter> statistics = {{"QVcs", "cancel", T::kBoolean, false},
+                                                           {"QVfi", "idle", T::kBoolean, false}};
+    const std::vector<ScriptMethodParameter> builtPage = {{"from", "document", T::kNothing, false},
+                                                          {"Pgnb", "page", T::kInteger, true}};
+    std::vector<ScriptMethodParameter> optPS = JobParameterList(true);
+    optPS.insert(optPS.end(), {{"pPEP", "exportPreset", T::kText, false}, {"p_PN", "preset", T::kText, false},
+                               {"p_FN", "folder", T::kFile, false}});
+    std::vector<ScriptMethodParameter> ps = optPS;
+    optPS.insert(optPS.end(), {{"pCsh", "imageCache", T::kBoolean, false}, {"p_TF", "flattener", T::kInteger, false},
+                               {"p_VO", "optimizer", T::kInteger, false}});
+    std::vector<ScriptMethodParameter> pdf = JobParameterList(false);
+    pdf.insert(pdf.end(), {{"pPVT", "pdfVT", T::kBoolean, false},         {"pVDO", "vdo", T::kInteger, false},
+                           {"pPEP", "exportPreset", T::kText, false},     {"pZip", "zip", T::kBoolean, false},
+                           {"p_PN", "preset", T::kText, false},           {"p_FN", "folder", T::kFile, false},
+                           {"pMet", "metadata", T::kBoolean, false},      {"pUld", "upload", T::kBoolean, false},
+                           {"pUPC", "uploadCheck", T::kBoolean, false},   {"impt", "impositionTemplate", T::kText, false}});
+    std::vector<ScriptMethodParameter> ppml = JobParameterList(false);
+    ppml.insert(ppml.end(), {{"p_PW", "paperWidth", T::kReal, false},   {"p_PH", "paperHeight", T::kReal, false},
+                             {"p_BA", "bleed", T::kReal, false},        {"p_CB", "setupFlag1", T::kBoolean, false},
+                             {"p_DF", "setupFlag2", T::kBoolean, false}, {"pZip", "zip", T::kBoolean, false},
+                             {"p_PN", "preset", T::kText, false},       {"p_FN", "folder", T::kFile, false},
+                             {"p_IF", "objectsFolder", T::kText, false}, {"p_SB", "zipFlag1", T::kBoolean, false},
+                             {"p_IP", "zipFlag2", T::kBoolean, false},  {"p_OT", "elementsFormat", T::kInteger, false},
+                             {"p_OA", "opi", T::kInteger, false},       {"p_DT", "choice3", T::kInteger, false},
+                             {"p_OC", "choice4", T::kInteger, false},   {"p_TF", "flattener", T::kInteger, false},
+                             {"p_PO", "ppmlOption", T::kBoolean, false}, {"p_VO", "optimizer", T::kInteger, false}});
+
+    const std::vector<ScriptMethodEntry> entries = {
+        {"QVin", "initializeMergeSession", &HandleInitializeMergeSession,
+         {document, {"QVsf", "stateFile", T::kText, false}, {"QVsm", "stateStep", T::kInteger, false},
+          {"QVcf", "responseFile", T::kText, false}, {"QVcm", "responseStep", T::kInteger, false},
+          {"QVsu", "statusURL", T::kText, false}, {"QVum", "statusStep", T::kInteger, false}}},
+        {"ORin", "initializePricingSession", &HandleInitializePricingSession, {document}},
+        {"QVmp", "setMergeParams", &HandleSetMergeParams, mergeParameters},
+        {"ORmp", "setPricingMergeParams", &HandleSetPricingMergeParams, pricingParameters},
+        {"QVsr", "setRecordRange", &HandleSetMergeRecordRange,
+         {{"p_SR", "firstRecord", T::kInteger, false}, {"p_ER", "lastRecord", T::kInteger, false},
+          {"pSFR", "skipFirstRecord", T::kBoolean, false}}},
+        {"ORsr", "setPricingRecordRange", &HandleSetPricingRecordRange,
+         {{"StPg", "firstPage", T::kInteger, false}, {"EdPg", "lastPage", T::kInteger, false}}},
+        {"srrl", "setRecordRangeText", &HandleSetRecordRangeText,
+         {{"p_RR", "range", T::kText, false}, {"pSFR", "skipFirstRecord", T::kBoolean, false}}},
+        {"scop", "setRecordCopies", &HandleSetRecordCopies,
+         {{"shwd", "showDialog", T::kBoolean, false}, {"pcop", "copies", T::kInteger, false},
+          {"QVln", "copiesField", T::kText, false}}},
+        {"slsp", "setLabelSortParams", &HandleSetLabelSortParams,
+         {document, {"shwd", "showDialog", T::kBoolean, false}, {"cols", "columns", T::kInteger, false},
+          {"rows", "rows", T::kInteger, false}, {"feed", "feed", T::kInteger, false},
+          {"pend", "endFlag", T::kNothing, false}, {"revo", "reverse", T::kNothing, false}}},
+        {"QVlf", "setLogFile", &HandleSetLogFile, {file}},
+        {"QVV0", "hidePromptsWhenScripted", &HandleShowPrompts, {}},
+        {"QVV1", "showPromptsWhenScripted", &HandleShowPrompts, {}},
+        {"Msmc", "switchToPricingMode", &HandleSwitchToPricingMode, {}},
+        {"Msmv", "switchToMergeMode", &HandleSwitchToMergeMode, {}},
+        {"QVSO", "openScriptDocument", &HandleOpenScriptDocument, {file, {"psiw", "showWindow", T::kBoolean, false}}},
+        {"VSMS", "startMerge", &HandleStartMerge, {}},
+        {"VSDS", "startBuildDocument", &HandleStartBuildDocument, {}},
+        {"VSFS", "startPreflight", &HandleStartPreflight,
+         {{"pfrp", "reportFile", T::kText, false}, {"pfap", "assetLog", T::kText, false},
+          {"pdha", "download", T::kInteger, false}, {"pva ", "verify", T::kBoolean, false},
+          {"pSPI", "storeInDocument", T::kBoolean, false}}},
+        {"ORMS", "startPricingRun", &HandleStartPricingRun, {}},
+        {"apus", "updatePricingSelection", &HandleUpdatePricingSelection, {}},
+        {"QVms", "getMergeState", &HandleGetMergeState, {}},
+        {"ORms", "getPricingMergeState", &HandleGetPricingMergeState, {}},
+        {"QVgs", "getMergeStatistics", &HandleGetMergeStatistics, statistics},
+        {"ORgs", "getPricingMergeStatistics", &HandleGetPricingMergeStatistics, statistics},
+        {"QVge", "getMergeError", &HandleGetMergeError,
+         {{"QVei", "index", T::kInteger, true}, {"QVet", "type", T::kInteger, false}}},
+        {"QVgp", "getOutputFileEntry", &HandleGetDriverOutputEntry, {{"QVpi", "index", T::kInteger, true}}},
+        {"Dgsd", "getSessionDocumentPath", &HandleGetSessionDocumentPath, {}},
+        {"gwfr", "getLastSavedDocument", &HandleGetLastSavedDocument, {}},
+        {"QVga", "getPreflightAsset", &HandleGetPreflightAsset, {{"QVai", "row", T::kInteger, true}}},
+        {"DlPg", "deleteBuiltPage", &HandleMarkBuiltPageDeleted, builtPage},
+        {"OmPg", "omitBuiltPage", &HandleOmitBuiltPage,
+         {builtPage[0], builtPage[1], {"AjPN", "newSection", T::kBoolean, false}}},
+        {"Dgdi", "getDocumentInfo", &HandleGetDocumentInfo,
+         {document, {"ilrd", "includeDefinition", T::kNothing, false}, {"iuri", "includeUnused", T::kNothing, false},
+          {"itrp", "includeTagsReport", T::kNothing, false}, {"jbdy", "outerBraces", T::kNothing, false},
+          {"jlne", "lineBreaks", T::kNothing, false}}},
+        {"QVop", "setOptimizedPSParams", &HandleSetOptPSParams, optPS},
+        {"QVfp", "setPDFParams", &HandleSetPDFParams, pdf},
+        {"QVpp", "setPPMLParams", &HandleSetPPMLParams, ppml},
+        {"QVrp", "setPSParams", &HandleSetPSParams, ps},
+        {"DPOS", "startOptimizedPSRun", &HandleStartOptPSRun, {}},
+        {"DPDS", "startPDFRun", &HandleStartPDFRun, {}},
+        {"VSPS", "startPPMLRun", &HandleStartPPMLRun, {}},
+        {"DPPS", "startPSRun", &HandleStartPSRun, {}},
+    };
+    table.insert(table.end(), entries.begin(), entries.end());
+}
+
+}  // namespace mergeautomation::runmethods
+
+void AppendRunScriptMethods(std::vector<ScriptMethodEntry>& table) { mergeautomation::runmethods::AppendEntries(table); }

@@ -1,0 +1,314 @@
+// The script methods that drive Lumenfield and the output drivers, called from JavaScript as scripts call them:
+// without Lumenfield every one answers -1708 and its presets, a missing or wrongly typed parameter stops the
+// script, and the requests carry their arguments in the slots, codes and selectors their receivers read (a
+// double stands in for the receiver and records what it was sent).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/om/InterfacePtr.h"
+#include "host/script/ScriptProvider.h"
+#include "host/testing/BusDouble.h"
+#include "scripting/ScriptMethods.h"
+#include "scripting/tests/OmbrelFixture.h"
+
+namespace MergeAutomationMethodsTestFile {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MergeAutomationMethodsTest : public OmbrelFixture {
+protected:
+    // The values the script returned, joined with "|", or "error: " and the run's message.
+    static std::string Run(const std::string& source)
+    {
+        InterfacePtr<IScriptRunner> runner(ScriptUtils::QueryScriptRunner(IDFile("test.jsx")));
+        if (!runner) return "no runner";
+        ScriptRunResult result;
+        runner->RunText(source, "test.jsx", RunScriptParams{}, result);
+        if (result.error != kSuccess) return "error: " + result.message.GetUTF8String();
+        std::string joined;
+        for (size_t i = 0; i < result.returned.size(); ++i) joined += (i ? "|" : "") + result.returned[i].ToText();
+        return joined;
+    }
+
+    struct Case {
+        const char* why;
+        std::string source;
+        std::string want;  // the values, or the start of the error
+    };
+    static void Check(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.why);
+            const std::string got = Run(c.source);
+            if (c.want.rfind("error: ", 0) == 0)
+                EXPECT_EQ(got.substr(0, c.want.size()), c.want) << got;
+            else
+                EXPECT_EQ(got, c.want);
+        }
+    }
+};
+
+std::string Zeros(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "|0";
+    return text;
+}
+
+// The pointer in argument slot N of a recorded argument area.
+const void* SlotOf(const std::vector<uint8_t>& argument, uint32_t slot)
+{
+    const void* pointer = nullptr;
+    std::memcpy(&pointer, argument.data() + 584 + 8 * slot, sizeof pointer);
+    return pointer;
+}
+
+TEST_F(MergeAutomationMethodsTest, EveryGroupIsInTheDictionaryOnce)
+{
+    const char* ids[] = {"Gldi", "QVld", "Orld", "ORld", "DgVi", "AgVi", "DgOv", "AgOv", "DgNv", "AgNv", "daor",
+                         "aaor", "dgor", "agor", "DgRi", "AgRi", "DaOv", "AaOv", "DtVl", "AtVl", "AtPe", "VScs",
+                         "ORcs", "VSso", "agsk", "CvTt", "CvT1", "DgDi", "AgDi", "DgFi", "AgFi", "AgCi", "Vslg",
+                         "Orlg", "QVsd", "ORsd", "QVud", "ORud", "QVid", "ImDS", "ExDS", "VsCu", "OrCu", "Dprc",
+                         "Orrc", "Dags", "Aags", "Dcgs", "Acgs", "Dggs", "Aggs", "Gdeh", "Sdeh", "Gdfl", "Sdfl",
+                         "Gdgp", "Sdgp", "Gdop", "Sdop", "QVin", "ORin", "QVmp", "ORmp", "QVsr", "ORsr", "srrl",
+                         "scop", "slsp", "QVlf", "QVV0", "QVV1", "Msmc", "Msmv", "QVSO", "VSMS", "VSDS", "VSFS",
+                         "ORMS", "apus", "QVms", "ORms", "QVgs", "ORgs", "QVge", "QVgp", "Dgsd", "gwfr", "QVga",
+                         "DlPg", "OmPg", "Dgdi", "QVop", "QVfp", "QVpp", "QVrp", "DPOS", "DPDS", "VSPS", "DPPS"};
+    const auto table = GetScriptMethodTable();
+    for (size_t i = 1; i < table.size(); ++i) {
+        EXPECT_LT(MakeScriptID(*reinterpret_cast<const char(*)[5]>(table[i - 1].id)),
+                  MakeScriptID(*reinterpret_cast<const char(*)[5]>(table[i].id)))
+            << table[i].id << " is in the table twice or out of order";
+    }
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(FindScriptMethod(MakeScriptID(*reinterpret_cast<const char(*)[5]>(id))), nullptr);
+    }
+}
+
+TEST_F(MergeAutomationMethodsTest, WithoutLumenfieldEveryMethodAnswersMinus1708AndItsPresets)
+{
+    Check({
+        {"link data", "app.getLinkData(3, 'City');", "-1708||0|"},
+        {"pricing link data by key", "app.lookUpPricingLinkData('K1', 'City');", "-1708||0|"},
+        {"a link's definition: the six numbers answered plus one read 1",
+         "app.getVariableLinkInfo();", "-1708||0|0|1|0|false|1||1|1|0||false|||1|false|1|||false"},
+        {"a rule set", "app.getRuleSetInfo(2, 'x');", "-1708||-1|-1"},
+        {"collected keys", "app.collectLinkKeys(true, ';');", "-1708|"},
+        {"a definition: the four values answered plus one read 1", "app.getDDFInfo();",
+         "-1708||0|1||false|1|||1|||||||||false|false|1||||"},
+        {"a field", "app.getFieldInfo(2);", "-1708||0"},
+        {"a search criteria: position -1", "app.getSearchCriteriaInfo();",
+         "-1708||-1|0|0|false|false||false||false|||false|||false||"},
+        {"a record search", "app.searchRecords('City');", "-1708|0"},
+        {"the search folders", "app.getSearchFolders();", "-1708|false|false|false|false|0"},
+        {"error handling", "app.getErrorHandlingPrefs();", "-1708|false|false|false|false||false"},
+        {"output parameters keep the file type", "app.getOutputParamsPrefs(3);",
+         "-1708|3||false||0|false|false|false|false|false|0"},
+        {"a setter", "app.setGeneralPrefs();", "-1708"},
+        {"a session", "app.initializeMergeSession();", "-1708|0|0"},
+        {"the merge state names no object", "app.getMergeState();", "-1708|0|0|0||0|0|0|no object|0||||"},
+        {"the statistics: 31 values", "app.getMergeStatistics(false, true);", "-1708" + Zeros(31)},
+        {"an error entry: number -1 plus one", "app.getMergeError(0);", "-1708|0|0||"},
+        {"an output file", "app.getOutputFileEntry(0);", "-1708||||||"},
+        {"the last saved document: no object", "app.getLastSavedDocument();", "-1708|"},
+        {"copies", "app.setRecordCopies(false, 2, 'Copies');", "-1708|0|0|"},
+        {"label sort", "app.setLabelSortParams();", "-1708|0|0|0|0|false|false"},
+        {"a start", "app.startBuildDocument();", "-1708"},
+        {"the document information", "app.getDocumentInfo();", "-1708|"},
+        {"optimized PostScript parameters, the driver absent", "app.setOptimizedPSParams('Job');", "-1708"},
+        {"PPML parameters", "app.setPPMLParams('Job', 0, false, 595.0);", "-1708"},
+        {"an output run start", "app.startPDFRun();", "-1708"},
+    });
+}
+
+TEST_F(MergeAutomationMethodsTest, MissingAndWronglyTypedParametersStopTheScript)
+{
+    Check({
+        {"link data without its record", "app.getLinkData();", "error: TypeError: missing required parameter 'record'"},
+        {"link data with a text for its record", "app.getLinkData('one', 'City');",
+         "error: TypeError: wrong type of parameter 'record'"},
+        {"a rule tag without an item", "app.assignObjectRule();", "error: TypeError: missing required parameter 'item'"},
+        {"a record search without its field", "app.searchRecords();",
+         "error: TypeError: missing required parameter 'searchField'"},
+        {"a data file given as a number", "app.setDataFile(7);", "error: TypeError: wrong type of parameter 'file'"},
+        {"an error entry without its index", "app.getMergeError();",
+         "error: TypeError: missing required parameter 'index'"},
+        {"statistics with a text for idle", "app.getMergeStatistics(false, 'yes');",
+         "error: TypeError: wrong type of parameter 'idle'"},
+        {"a log file without a file", "app.setLogFile();", "error: TypeError: missing required parameter 'file'"},
+        {"a page to omit without its number", "app.omitBuiltPage();",
+         "error: TypeError: missing required parameter 'page'"},
+        {"a search folder without the folder", "app.addSearchFolder();",
+         "error: TypeError: missing required parameter 'folder'"},
+        {"PDF parameters with a text for the page sets", "app.setPDFParams('Job', 'many');",
+         "error: TypeError: wrong type of parameter 'pageSetsPerJob'"},
+        {"a label sort end flag that is neither a boolean nor -2", "app.setLabelSortParams(undefined, false, 1, 1, 1, 'x');",
+         "error: "},
+    });
+}
+
+TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
+{
+    // Each build's double answers its selector with result 0 and keeps the argument area.
+    BusDouble optimized(InterfaceID(0x183706)), pdf(InterfaceID(0x178C06)), ppml(InterfaceID(0x101E06));
+    struct Seen {
+        std::string baseName;
+        int32_t flattener = -99;
+        int32_t optimizer = -99;
+        std::string folder;
+        double width = -1;
+        int32_t pageSets = -99;
+        std::string imposition;
+    };
+    std::vector<std::pair<int32_t, Seen>> seen;
+    const auto text = [](ModuleRequestBlock& block, uint32_t slot) {
+        const auto* p = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(slot)));
+        return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string("(none)");
+    };
+    const auto cString = [](ModuleRequestBlock& block, uint32_t slot) {
+        const auto* p = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(slot)));
+        return p ? std::string(p) : std::string("(none)");
+    };
+    const auto int32At = [](ModuleRequestBlock& block, uint32_t slot) {
+        const auto* p = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(slot)));
+        return p ? *p : -99;
+    };
+    const auto answer = [&](ModuleRequestBlock& block, Seen s) {
+        seen.emplace_back(block.selector, s);
+        block.status = 0;
+        SetAreaInt16(block.replyArea, 0, 0);
+    };
+    optimized.OnSelector(1249, [&](ModuleRequestBlock& block) {
+        answer(block, {text(block, 0), int32At(block, 8), int32At(block, 9), cString(block, 6), -1, int32At(block, 1), ""});
+    });
+    pdf.OnSelector(1247, [&](ModuleRequestBlock& block) {
+        answer(block, {text(block, 0), -99, -99, cString(block, 6), -1, int32At(block, 1), ""});
+    });
+    pdf.OnSelector(1245, [&](ModuleRequestBlock& block) {
+        answer(block, {text(block, 0), -99, int32At(block, 4), cString(block, 8), -1, int32At(block, 1),
+                       cString(block, 12)});
+    });
+    ppml.OnSelector(1215, [&](ModuleRequestBlock& block) {
+        const auto* width = static_cast<const double*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(3)));
+        answer(block, {text(block, 0), int32At(block, 18), int32At(block, 20), cString(block, 10), width ? *width : -1,
+                       int32At(block, 1), cString(block, 11)});
+    });
+    const fs::path out = TempFolder() / "out";
+    fs::create_directories(out);
+    const std::string folder = "'" + out.string() + "'";
+    Check({
+        {"optimized PostScript: no flattener given sends 1, the optimizer choice counted from 1",
+         "app.setOptimizedPSParams('Members', 0, false, true, '', '', " + folder + ", false, undefined, 2);", "0"},
+        {"optimized PostScript with flattener 2 sends 3", "app.setOptimizedPSParams('', 5, false, false, '', '', " +
+                                                               folder + ", true, 2);", "0"},
+        {"PostScript goes to the PDF build's code", "app.setPSParams('Plain', 2);", "0"},
+        {"PDF with one page set per job and a template", "app.setPDFParams('Pdf', -3, false, true, 1, '', true, '', " +
+                                                            folder + ", false, false, false, 'booklet');", "0"},
+        {"PPML with a paper width", "app.setPPMLParams('Ppml', 0, false, 595.5);", "0"},
+    });
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].first, 1249);
+    EXPECT_EQ(seen[0].second.baseName, "Members");
+    EXPECT_EQ(seen[0].second.flattener, 1) << "an absent flattener choice is sent as the first preset";
+    EXPECT_EQ(seen[0].second.optimizer, 3);
+    EXPECT_EQ(seen[0].second.folder, out.string());
+    EXPECT_EQ(seen[1].second.flattener, 3);
+    EXPECT_EQ(seen[1].second.optimizer, 0) << "an absent optimizer choice is sent as 0: the driver keeps its own";
+    EXPECT_EQ(seen[1].second.pageSets, 5);
+    EXPECT_EQ(seen[2].first, 1247);
+    EXPECT_EQ(seen[2].second.baseName, "Plain");
+    EXPECT_EQ(seen[2].second.folder, "") << "no folder given: an empty path";
+    EXPECT_EQ(seen[3].first, 1245);
+    EXPECT_EQ(seen[3].second.pageSets, -3);
+    EXPECT_EQ(seen[3].second.optimizer, 2) << "the VDO choice counted from 1";
+    EXPECT_EQ(seen[3].second.imposition, "booklet");
+    EXPECT_EQ(seen[4].first, 1215);
+    EXPECT_EQ(seen[4].second.width, 595.5);
+    EXPECT_EQ(seen[4].second.flattener, 1);
+    EXPECT_EQ(seen[4].second.imposition, "") << "no reusable-objects folder: the default destination stays";
+    for (const BusDouble* driver : {&optimized, &pdf, &ppml})
+        for (const BusDouble::SeenRequest& request : driver->Requests()) EXPECT_EQ(request.status, -1);
+}
+
+TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
+{
+    // A double in Lumenfield's place (its merge module) records the argument areas and answers every selector
+    // with result 0.
+    BusDouble merge(InterfaceID(0x1B9B08)), pricing(InterfaceID(0x1B9B07));
+    for (BusDouble* module : {&merge, &pricing}) {
+        module->RecordAreaBytes(368, 2440);
+        for (const int32_t selector : {541, 611, 612, 1205, 1240, 597})
+            module->AnswerSelector(selector, 0);
+    }
+    Check({
+        {"omit page 3 with a new section", "app.omitBuiltPage(undefined, 3, true);", "0"},
+        {"label sort keeping the columns and the reverse flag", "app.setLabelSortParams(undefined, false, -2, 4, 2, true, -2);",
+         "0|0|0|0|0|false|false"},
+        {"document information keeping the outer braces", "app.getDocumentInfo(undefined, true, false, true, -2);", "0|"},
+        {"run parameters at their defaults", "app.setMergeParams();", "0"},
+        {"a preflight without files", "app.startPreflight('', '', -1, true);", "0"},
+        {"a link of text on a path", "app.getObjectLinkValues(app, 4, false, true);",
+         "0|||||||||||0|false||0|0|0|0|0|0"},
+    });
+    const std::vector<BusDouble::SeenRequest>& requests = merge.Requests();
+    ASSERT_EQ(requests.size(), 6u);
+
+    // 541: the omit flag and the section switch in bytes 0 and 1, the page index at 100.
+    EXPECT_EQ(requests[0].selector, 541);
+    EXPECT_EQ(requests[0].argument[0], 1);
+    EXPECT_EQ(requests[0].argument[1], 1);
+    EXPECT_EQ(GetAreaInt32(requests[0].argument.data(), 100), 2);
+    EXPECT_EQ(GetAreaInt32(requests[0].reply.data(), 360), MakeModuleCode("AQMS"));
+
+    // 611: a value given as -2 leaves its slot empty.
+    EXPECT_EQ(requests[1].selector, 611);
+    EXPECT_EQ(SlotOf(requests[1].argument, 2), nullptr) << "columns kept";
+    EXPECT_NE(SlotOf(requests[1].argument, 3), nullptr);
+    EXPECT_NE(SlotOf(requests[1].argument, 5), nullptr);
+    EXPECT_EQ(SlotOf(requests[1].argument, 6), nullptr) << "reverse flag kept";
+
+    // 612: iuri false sends "leave out unused" as 1; jbdy -2 leaves its slot empty; jlne absent is sent.
+    EXPECT_EQ(requests[2].selector, 612);
+    EXPECT_NE(SlotOf(requests[2].argument, 2), nullptr);
+    EXPECT_EQ(SlotOf(requests[2].argument, 3), nullptr);
+    EXPECT_NE(SlotOf(requests[2].argument, 6), nullptr);
+
+    // 1205: seventeen slots, all given.
+    EXPECT_EQ(requests[3].selector, 1205);
+    for (uint32_t slot = 0; slot < 17; ++slot) EXPECT_NE(SlotOf(requests[3].argument, slot), nullptr) << slot;
+    EXPECT_EQ(SlotOf(requests[3].argument, 17), nullptr);
+
+    // 1240: the two paths are empty texts, not missing.
+    EXPECT_EQ(requests[4].selector, 1240);
+    EXPECT_NE(SlotOf(requests[4].argument, 0), nullptr);
+    EXPECT_NE(SlotOf(requests[4].argument, 1), nullptr);
+
+    // 597: the search may leave text frames (text on a path): the text-frame switch is off; bounds kind 0.
+    EXPECT_EQ(requests[5].selector, 597);
+    EXPECT_EQ(SlotOf(requests[5].argument, 25), nullptr);
+    EXPECT_NE(SlotOf(requests[5].argument, 24), nullptr);
+    EXPECT_TRUE(pricing.Requests().empty());
+}
+
+TEST_F(MergeAutomationMethodsTest, QVSOAnswersTheOpenedDocumentAloneEvenWithoutLumenfield)
+{
+    const std::string greeting = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/greeting.indd";
+    EXPECT_EQ(Run("var d = app.openScriptDocument('" + greeting + "', false); [d.name, app.documents.length];"),
+              "greeting.indd|1")
+        << "the opened document itself, with no status before it";
+    EXPECT_EQ(Run("app.openScriptDocument('" + (TempFolder() / "none.indd").string() + "');"), "")
+        << "a document that cannot be opened answers a null object and no status";
+    EXPECT_EQ(Run("app.assignTextVariableLink(app, 0, 2, 'K', 'Name');").substr(0, 7), "error: ")
+        << "an object that names no story fails the method";
+}
+
+}  // namespace
+
+}  // namespace MergeAutomationMethodsTestFile
