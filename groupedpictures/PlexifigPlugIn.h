@@ -32,7 +32,6 @@ constexpr InterfaceID IID_IPXGROUPWITHFRAMEDATA{0x129A0F};  // import command: g
 constexpr InterfaceID IID_IPXTEXTINDEXDATA{0x129A10};       // import command: anchoring index (int32)
 constexpr InterfaceID IID_IPXREPLACECOUNTDATA{0x129A11};    // import command: characters replaced (int32)
 constexpr InterfaceID IID_IPXPAGEINDEXDATA{0x129A12};       // import command: page of the file (int32)
-constexpr InterfaceID IID_IPLEXIFIGSCRIPTPROVIDER{0x129A13};  // the 'PXsd' property's provider
 
 // ---- Classes.
 constexpr ClassID kPlexifigActionComponentBoss{0x129A00};

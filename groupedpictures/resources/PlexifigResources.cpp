@@ -1,10 +1,11 @@
-// Plexifig's resources: the start-up boss, the error-string service, the frame-tag data on page items and its
+// Plexifig's resources: the start-up boss, the error-string service, the script property's provider, the frame-tag data on page items and its
 // set-data command, the document-level data on the document workspace, the grouped-picture source data on page
 // items, and the English texts of the plug-in's string keys.
 #include "groupedpictures/PlexifigErrors.h"
 #include "groupedpictures/PlexifigPlugIn.h"
 #include "host/doc/ErrorStringService.h"
 #include "host/om/HostIDs.h"
+#include "host/script/ScriptProvider.h"
 
 namespace {
 
@@ -37,10 +38,16 @@ constexpr InterfaceEntry kSetDataCommandInterfaces[] = {
     {IID_ICOMMAND, kPlexifigFrameTagSetDataCmdImpl},
     {IID_IPLEXIFIGFRAMETAGDATA, kPlexifigFrameTagDataImpl},
 };
+// The script property 'PXsd' of page items.
+constexpr InterfaceEntry kScriptProviderInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kPlexifigScriptServiceProviderImpl},
+    {IID_ISCRIPTPROVIDER, kPlexifigFrameSlugScriptProviderImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
     {kPlexifigStartupShutdownBoss, ClassID(), kStartupInterfaces},
     {kPlexifigErrorStringServiceBoss, ClassID(), kErrorStringServiceInterfaces},
     {kPlexifigFrameTagSetDataCmdBoss, ClassID(), kSetDataCommandInterfaces},
+    {kPlexifigScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
 };
 
 constexpr ErrorStringEntry kErrorStrings[] = {
