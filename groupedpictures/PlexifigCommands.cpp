@@ -211,7 +211,7 @@ private:
         if (!layer.IsValid()) return kPXGeneralError;
 
         UIDList copies(db);
-        const ErrorCode copied = LayoutCmdUtils::CopyItemsToLayer(items, layer, &copies);
+        const ErrorCode copied = CopyItemsOntoLayer(items, layer, &copies);
         if (copied != kSuccess || copies.IsEmpty()) return copied != kSuccess ? copied : kPXDuplicateFailed;
         UIDRef placed = copies.GetRef(0);
         if (copies.Length() > 1) {
