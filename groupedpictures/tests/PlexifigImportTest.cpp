@@ -300,6 +300,11 @@ TEST_F(PlexifigImportTest, AFileTheUserHasOpenStaysOpenAndUntouched)
     ASSERT_EQ(PlaceGroupedPicture(FromFile(b, path), &placed), kSuccess);
     EXPECT_EQ(ChildCount(placed), 2);
     EXPECT_FALSE(IsOpen(path));
+    // Undo takes the placing back; what was done in the closed source document is gone with it.
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_FALSE(placed.ExistsInDB());
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_TRUE(placed.ExistsInDB());
 
     const UIDRef open = Open(path);
     const std::string before = Dump(open);

@@ -197,6 +197,16 @@ TEST_F(PlexifigSaveTest, TheSaveCommandIsUndoable)
     EXPECT_EQ(RunSaveCommand(UIDList(b.DB()), IDFile(), PMString("Badge")), kSuccess);
     EXPECT_EQ(MasterNames(b.DB()), before);
     EXPECT_EQ(RunSaveCommand(UIDList(frame), IDFile(), PMString()), kPXGeneralError);
+
+    // The file form: the file stays written; undo takes back what the source items recorded.
+    const std::string path = PathOf("badge.px");
+    ASSERT_EQ(RunSaveCommand(UIDList(frame), IDFile(path), PMString()), kSuccess);
+    EXPECT_EQ(FileOf(frame), path);
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(FileOf(frame), "");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_EQ(FileOf(frame), path);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "groupedpictures/PlexifigPlugIn.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/Command.h"
+#include "host/doc/ErrorStringService.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
@@ -99,6 +100,21 @@ TEST_F(PlexifigLoadedTest, TheCommandsSaveAndPlaceAGroupedPicture)
     Set<IPXFileData>(own.get(), IDFile(PathOf("target.indd")));
     own->SetItemList(UIDList(b.Document()));
     EXPECT_EQ(CmdUtils::ProcessCommand(own), 0x129A03);
+}
+
+// The command errors read as the plug-in's texts through the host's error strings.
+TEST_F(PlexifigLoadedTest, CommandErrorsHaveTheirTexts)
+{
+    struct Case {
+        ErrorCode code;
+        const char* text;
+    };
+    for (const Case& c : {Case{0x129A00, "no grouped-picture master of that name"}, Case{0x129A01, "nothing to place"},
+                          Case{0x129A02, "could not be copied"}, Case{0x129A03, "its own file"}}) {
+        SCOPED_TRACE(c.code);
+        EXPECT_NE(ErrorUtils::PMGetErrorString(c.code).GetUTF8String().find(c.text), std::string::npos)
+            << ErrorUtils::PMGetErrorString(c.code).GetUTF8String();
+    }
 }
 
 }  // namespace
