@@ -1,6 +1,8 @@
 #include "groupedpictures/PlexifigCommands.h"
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #include "groupedpictures/IPlexifigSnapshotData.h"
 #include "groupedpictures/PlexifigErrors.h"

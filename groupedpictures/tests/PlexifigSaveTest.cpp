@@ -173,6 +173,12 @@ TEST_F(PlexifigSaveTest, WhatCannotBeSavedAnswersAnErrorAndWritesNothing)
     EXPECT_EQ(SaveGroupedPicture(UIDList(frame), IDFile(own), PMString()), kPXOwnFile);
     EXPECT_EQ(std::filesystem::file_size(own), size);
 
+    // Items that cannot be copied (a page is no page item) leave the chosen file as it was.
+    const std::string kept = PathOf("kept.px");
+    WriteText(kept, "an earlier grouped picture");
+    EXPECT_NE(SaveGroupedPicture(UIDList(b.DB(), {frame.GetUID(), b.Page(0).GetUID()}), IDFile(kept), PMString()), kSuccess);
+    EXPECT_EQ(ReadText(kept), "an earlier grouped picture");
+
     // A file that cannot be written leaves no document behind.
     InterfacePtr<IApplication> application(Session()->QueryApplication());
     InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
