@@ -2,7 +2,7 @@
 
 bool FileTypeRegistry::GetCurrentFileTypeInfo(int32_t fileTypeInfoID, FileTypeInfo& info)
 {
-    if (fileTypeInfoID != kDocumentFileTypeInfoID) return false;
+    if (fileTypeInfoID != kDocumentFileTypeInfoID && fileTypeInfoID != kPlacedDocumentFileTypeInfoID) return false;
     info.fileType = kDocumentFileType;
     info.creator = kDocumentCreator;
     info.extension = PMString("indd", PMString::kDontTranslateDuringCall);

@@ -16,6 +16,8 @@ class FileTypeRegistry {
 public:
     // The host's document: our JSON document file with the desktop host's native extension.
     static constexpr int32_t kDocumentFileTypeInfoID = 257;
+    // The same document as the file type that placing offers ("InDesign document"): one type, two IDs.
+    static constexpr int32_t kPlacedDocumentFileTypeInfoID = 273;
     static constexpr uint32_t kDocumentFileType = 0x494E4444;  // 'INDD'
     static constexpr uint32_t kDocumentCreator = 0x496E446E;   // 'InDn'
 

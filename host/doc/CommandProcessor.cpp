@@ -9,9 +9,11 @@
 
 #include "host/doc/ChangeJournal.h"
 #include "host/doc/Command.h"
+#include "host/doc/Database.h"
 #include "host/doc/DocRegistration.h"
 #include "host/doc/ICommandInterceptor.h"
 #include "host/om/IIdleTask.h"
+#include "host/om/ISubject.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
@@ -393,6 +395,7 @@ private:
         InterfacePtr<ICommand> hold(command, IID_ICOMMAND);  // the command may lose its other owners meanwhile
         if (!OperationOpen()) {
             BeginOperation(command->GetName());
+            if (Database* db = ItemDataBase(command)) db->TakeHierarchyChanges();
         } else if (fGlobalError != kSuccess) {
             command->SetResult(fGlobalError, ICommand::State::kNotDone);
             return fGlobalError;
@@ -416,6 +419,7 @@ private:
                 command->SetResult(kSuccess, ICommand::State::kDone);
                 fStep.commands.push_back(hold);
                 command->DoNotifyCommand();
+                TellHierarchyObservers(command);
             } else {
                 command->SetResult(result, ICommand::State::kNotDone);
                 fGlobalError = result;
@@ -466,6 +470,26 @@ private:
             command->SetResult(kSuccess, ICommand::State::kUndone);
         }
         return kSuccess;
+    }
+
+    static Database* ItemDataBase(ICommand* command)
+    {
+        const UIDList* items = command->GetItemList();
+        return items ? static_cast<Database*>(items->GetDataBase()) : nullptr;
+    }
+
+    // Tells the observers of the document of the command's items what the command did to its page-item trees
+    // (IID_IHIERARCHY_DOCUMENT), with the command as the cause.
+    static void TellHierarchyObservers(ICommand* command)
+    {
+        Database* db = ItemDataBase(command);
+        const uint32_t changes = db ? db->TakeHierarchyChanges() : 0;
+        if (changes == 0) return;
+        InterfacePtr<ISubject> subject(db, db->GetRootUID(), IID_ISUBJECT);
+        if (!subject) return;
+        if (changes & Database::kItemsCreated) subject->Change(kNewPageItemMessage, IID_IHIERARCHY_DOCUMENT, command);
+        if (changes & Database::kItemsRemoved) subject->Change(kRemoveFromHierarchyMessage, IID_IHIERARCHY_DOCUMENT, command);
+        if (changes & Database::kItemsInserted) subject->Change(kAddToHierarchyMessage, IID_IHIERARCHY_DOCUMENT, command);
     }
 
     static void NotifyCommands(const std::vector<InterfacePtr<ICommand>>& commands)

@@ -177,9 +177,24 @@ UID Database::NewUID(ClassID classID)
     ++fCount;
     AttachObject(boss, uid);
     NoteLife(classID, true);
+    NoteHierarchyChange(uid, kItemsCreated);
     if (JournalStep* step = ActiveStep()) step->RecordNew(*this, uid, classID, boss);
     NoteChange();
     return uid;
+}
+
+void Database::NoteHierarchyChange(UID item, HierarchyChange change)
+{
+    if (ActiveStep() && IsPageItemClass(GetClass(item))) fHierarchyChanges |= change;
+}
+
+bool Database::IsPageItemClass(ClassID classID) const
+{
+    const auto found = fPageItemClasses.find(classID.Get());
+    if (found != fPageItemClasses.end()) return found->second;
+    const bool pageItem = fModel.FindImplementation(classID, IID_IPAGEITEMVISIBILITY).has_value();
+    fPageItemClasses.emplace(classID.Get(), pageItem);
+    return pageItem;
 }
 
 bool Database::DeleteUID(UID uid)

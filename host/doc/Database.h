@@ -106,6 +106,13 @@ public:
     void NoteSpreadPagesEdit(UID spread);
     bool HasPageEdits() const { return fPageEdits.firstListIndex != SIZE_MAX || !fPageEdits.spreads.empty(); }
     PageEdits TakePageEdits() { return std::exchange(fPageEdits, {}); }
+    // What commands did to page-item trees, kept from the edits a command makes (outside commands nothing is
+    // kept) until the command processor tells the document's observers, once the command is done.
+    enum HierarchyChange : uint32_t { kItemsCreated = 1, kItemsInserted = 2, kItemsRemoved = 4 };
+    void NoteHierarchyChange(UID item, HierarchyChange change);
+    uint32_t TakeHierarchyChanges() { return std::exchange(fHierarchyChanges, 0u); }
+    // Whether objects of the class are page items (the class serves IPageItemVisibility).
+    bool IsPageItemClass(ClassID classID) const;
     // A count that grows whenever the frames of a story may have changed (stories or column holders made or
     // deleted, a story's frame list set, objects loaded or taken over, any undo or redo): what the index of
     // frames to stories compares, so that it is not rebuilt for every edit of a story's text. Like the change
@@ -179,6 +186,8 @@ private:
     mutable bool fOverridesIndexed = false;
     mutable std::unordered_map<UID, std::vector<UID>> fOverrides;  // master item -> items overriding it
     uint64_t fTextFlowCount = 0;
+    uint32_t fHierarchyChanges = 0;
+    mutable std::unordered_map<uint32_t, bool> fPageItemClasses;
     mutable std::unique_ptr<DerivedIndex> fDerivedIndex;
     int32_t fTransactionDepth = 0;
     std::unique_ptr<JournalStep> fTransactionStep;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr InterfaceEntry kDocInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl},           {IID_IDOCUMENT, kDocumentImpl},
+    {IID_ISUBJECT, kSubjectImpl},
     {IID_IDOCUMENTSETUP, kDocumentSetupImpl},   {IID_ISPREADLIST, kSpreadListImpl},
     {IID_IMASTERSPREADLIST, kMasterSpreadListImpl}, {IID_ILAYERLIST, kLayerListImpl},
     {IID_ISWATCHLIST, kSwatchListImpl},         {IID_IPAGELIST, kPageListImpl},
@@ -32,7 +33,7 @@ constexpr InterfaceEntry kPageItemInterfaces[] = {
     {IID_IPMPERSIST, kPMPersistImpl},        {IID_IHIERARCHY, kHierarchyImpl},
     {IID_IGEOMETRY, kGeometryImpl},          {IID_ILOCKPOSITION, kLockPositionImpl},
     {IID_IMASTEROVERRIDE, kMasterOverrideImpl}, {IID_ISUBJECT, kSubjectImpl},
-    {IID_IPAGEITEMADORNMENTLIST, kPageItemAdornmentListImpl},
+    {IID_IPAGEITEMADORNMENTLIST, kPageItemAdornmentListImpl}, {IID_IPAGEITEMVISIBILITY, kPageItemVisibilityImpl},
 };
 constexpr InterfaceEntry kSplineItemInterfaces[] = {
     {IID_IGRAPHICATTRIBUTES, kGraphicAttributesImpl}, {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl},

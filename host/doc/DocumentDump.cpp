@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/doc/Database.h"
+#include "host/doc/IPageItemVisibility.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
@@ -181,6 +182,8 @@ private:
         }
         InterfacePtr<ILockPosition> lock(item, IID_ILOCKPOSITION);
         if (lock && lock->IsLocked()) line += " locked";
+        InterfacePtr<IPageItemVisibility> visibility(item, IID_IPAGEITEMVISIBILITY);
+        if (visibility && visibility->IsHidden()) line += " hidden";
         InterfacePtr<IPageItemAdornmentList> adornments(item, IID_IPAGEITEMADORNMENTLIST);
         if (adornments)
             for (const ClassID adornment : adornments->GetAdornments()) line += " adorned " + Hex(adornment.Get());

@@ -415,12 +415,19 @@ private:
 
 namespace DocumentFile {
 
+std::string GetSignature() { return std::string(kFileOpening.substr(kSignatureOffset, kSignatureLength)); }
+
+bool HasSignature(std::string_view fileStart)
+{
+    return fileStart.size() >= kSignatureOffset + kSignatureLength &&
+           fileStart.substr(kSignatureOffset, kSignatureLength) == kFileOpening.substr(kSignatureOffset, kSignatureLength);
+}
+
 std::string Write(const Database& db)
 {
     JsonWriter writer;
-    writer.Raw("{\"format\":\"");
-    writer.Raw(kFormatName);
-    writer.Raw("\",\"version\":" + std::to_string(kVersion) + ",\"nextUID\":" + std::to_string(db.GetNextUID()) +
+    writer.Raw(kFileOpening);
+    writer.Raw(",\"version\":" + std::to_string(kVersion) + ",\"nextUID\":" + std::to_string(db.GetNextUID()) +
                ",\"root\":" + std::to_string(db.GetRootUID()) + ",\"objects\":[\n");
     bool first = true;
     for (const UID uid : db.GetUIDs()) {

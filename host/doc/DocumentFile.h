@@ -20,11 +20,17 @@
 // document's spreads (no cycle, no object with two parents, no object outside it, no deeper than kMaxDepth),
 // the sizes of the base64 data, and the limits below. A file that fails any check opens nothing, and the
 // message says where it failed.
+//
+// The document signature: every document file begins with the same opening, {"format":"Veldspinner document",
+// and the 8 bytes at offset 16 of a file (bytes 16 to 23, "pinner d") are the host's document signature. A
+// plug-in that must tell a host document from other files by its bytes alone (an import provider asked whether
+// it can read a stream) compares those bytes with GetSignature(), without reading the JSON.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class Database;
 
@@ -35,6 +41,16 @@ constexpr int32_t kVersion = 1;
 constexpr size_t kMaxFileSize = size_t(1) << 30;
 constexpr size_t kMaxObjects = size_t(1) << 24;
 constexpr int32_t kMaxDepth = 256;  // levels of the tree below a spread
+
+// The opening every document file starts with, and the signature inside it.
+constexpr std::string_view kFileOpening = "{\"format\":\"Veldspinner document\"";
+constexpr size_t kSignatureOffset = 16;
+constexpr size_t kSignatureLength = 8;
+static_assert(kFileOpening.size() >= kSignatureOffset + kSignatureLength);
+// The 8 bytes of the signature.
+std::string GetSignature();
+// Whether the bytes (the start of a file, at least 24 bytes of it) carry the signature at its offset.
+bool HasSignature(std::string_view fileStart);
 
 // The document file's text for the database. Throws std::bad_alloc when memory runs out (the savers turn it into
 // kDocumentNoMemoryError).

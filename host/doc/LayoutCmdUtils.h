@@ -42,6 +42,14 @@ ErrorCode MoveItems(const UIDList& items, const PMPoint& offset);
 ErrorCode RotateItems(const UIDList& items, double degrees, const std::optional<PMPoint>& centre = std::nullopt);
 // kLockItemsCmdBoss.
 ErrorCode LockItems(const UIDList& items, bool locked);
+// kHideItemsCmdBoss. Hidden items stay in the document and are drawn by nothing (IPageItemVisibility).
+ErrorCode HideItems(const UIDList& items, bool hidden);
+// kCopyItemsToLayerCmdBoss. Copies of the page items (with everything under them and their plug-in data) in
+// front on the spread layer, which may be of another document, each where its item lies on its own spread;
+// across documents the copies take the target's swatches of the same names (made there when missing). What lies
+// outside an item's tree (the story of a text frame) is not copied across documents. copies receives them in
+// the order of the items.
+ErrorCode CopyItemsToLayer(const UIDList& items, const UIDRef& spreadLayer, UIDList* copies);
 // kSetFrameVertJustifyCmdBoss. Every listed item must be a text frame or its column holder.
 ErrorCode SetVerticalJustification(const UIDList& frames, IMultiColumnTextFrame::VerticalJustification justification);
 // kFrameFittingSettingsCmdBoss. Every listed item must be a path (a frame or a plain spline).

@@ -14,6 +14,7 @@
 #include "host/doc/ILockPosition.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IPageItemAdornmentList.h"
+#include "host/doc/IPageItemVisibility.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutCmdUtils.h"
@@ -267,6 +268,54 @@ protected:
     }
 };
 
+// Hides (flag set) or shows the listed page items.
+class HideItemsCmd : public LayoutCommand {
+public:
+    explicit HideItemsCmd(IPMUnknown* boss) : LayoutCommand(boss, "Hide") {}
+
+protected:
+    ErrorCode Do() override
+    {
+        if (!ItemsArePageItems()) return kInvalidCommandDataError;
+        const bool hidden = Data()->flag;
+        for (const UID uid : fItems) {
+            InterfacePtr<IPageItemVisibility> visibility(DB(), uid, IID_IPAGEITEMVISIBILITY);
+            if (visibility) visibility->SetHidden(hidden);
+        }
+        return kSuccess;
+    }
+};
+
+// Copies of the listed page items (plug-in data included) in front on the target spread layer, which may be
+// in another document: each copy lies where its item lies on its spread. Across documents the copies take the
+// target's swatches of the same names. The item list becomes the copies, in the order of the items.
+class CopyItemsToLayerCmd : public LayoutCommand {
+public:
+    explicit CopyItemsToLayerCmd(IPMUnknown* boss) : LayoutCommand(boss, "Copy") {}
+
+protected:
+    ErrorCode Do() override
+    {
+        if (!ItemsArePageItems()) return kInvalidCommandDataError;
+        const UIDRef layer = Data()->target;
+        if (!layer.GetDataBase() || layer.GetDataBase()->GetClass(layer.GetUID()) != kSpreadLayerBoss)
+            return kInvalidCommandDataError;
+        UIDList copies(layer.GetDataBase());
+        for (const UID uid : fItems) {
+            const UIDRef item(DB(), uid);
+            const PMMatrix toSpread = TransformUtils::InnerToSpreadMatrix(item);
+            const UID copy = LayoutEdits::CopyTreeAcross(item, layer);
+            if (copy == kInvalidUID) return kFailure;
+            InterfacePtr<IGeometry> geometry(layer.GetDataBase(), copy, IID_IGEOMETRY);
+            // A spread layer draws in its spread's coordinates: the copy takes its item's place on the spread.
+            if (geometry) geometry->SetInnerToParentMatrix(toSpread);
+            copies.Append(copy);
+        }
+        fItems = copies;
+        return kSuccess;
+    }
+};
+
 // Sets the vertical justification (option of the data) of every listed text frame or column holder. An item that
 // is neither, or a value outside the four, fails the command.
 class SetFrameVertJustifyCmd : public LayoutCommand {
@@ -476,6 +525,16 @@ ErrorCode LockItems(const UIDList& items, bool locked)
     return RunLayout(kLockItemsCmdBoss, items, [&](ILayoutCmdData& data) { data.flag = locked; });
 }
 
+ErrorCode HideItems(const UIDList& items, bool hidden)
+{
+    return RunLayout(kHideItemsCmdBoss, items, [&](ILayoutCmdData& data) { data.flag = hidden; });
+}
+
+ErrorCode CopyItemsToLayer(const UIDList& items, const UIDRef& spreadLayer, UIDList* copies)
+{
+    return RunLayout(kCopyItemsToLayerCmdBoss, items, [&](ILayoutCmdData& data) { data.target = spreadLayer; }, copies);
+}
+
 ErrorCode AddAdornment(const UIDList& items, ClassID adornment)
 {
     return RunLayout(kAddPageItemAdornmentCmdBoss, items, [&](ILayoutCmdData& data) { data.itemClass = adornment; });
@@ -535,6 +594,8 @@ void RegisterPageItemCommands(ObjectModel& model)
     RegisterHostImplementation<MoveItemsCmd>(model, kMoveItemsCmdImpl);
     RegisterHostImplementation<RotateItemsCmd>(model, kRotateItemsCmdImpl);
     RegisterHostImplementation<LockItemsCmd>(model, kLockItemsCmdImpl);
+    RegisterHostImplementation<HideItemsCmd>(model, kHideItemsCmdImpl);
+    RegisterHostImplementation<CopyItemsToLayerCmd>(model, kCopyItemsToLayerCmdImpl);
     RegisterHostImplementation<SetFrameVertJustifyCmd>(model, kSetFrameVertJustifyCmdImpl);
     RegisterHostImplementation<SetZOrderCmd>(model, kSetZOrderCmdImpl);
     RegisterHostImplementation<AddPageItemAdornmentCmd>(model, kAddPageItemAdornmentCmdImpl);
@@ -550,6 +611,8 @@ void RegisterPageItemCommands(ObjectModel& model)
                                          {kMoveItemsCmdBoss, kMoveItemsCmdImpl},
                                          {kRotateItemsCmdBoss, kRotateItemsCmdImpl},
                                          {kLockItemsCmdBoss, kLockItemsCmdImpl},
+                                         {kHideItemsCmdBoss, kHideItemsCmdImpl},
+                                         {kCopyItemsToLayerCmdBoss, kCopyItemsToLayerCmdImpl},
                                          {kSetFrameVertJustifyCmdBoss, kSetFrameVertJustifyCmdImpl},
                                          {kSetZOrderCmdBoss, kSetZOrderCmdImpl},
                                          {kAddPageItemAdornmentCmdBoss, kAddPageItemAdornmentCmdImpl},

@@ -12,6 +12,7 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
+#include "host/doc/IPageItemVisibility.h"
 #include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IMasterOverride.h"
 #include "host/doc/IMultiColumnTextFrame.h"
@@ -110,6 +111,7 @@ public:
         if (index < 0 || index > GetChildCount()) index = GetChildCount();
         fChildren.insert(fChildren.begin() + index, child);
         NotePages(db, child);
+        static_cast<Database*>(db)->NoteHierarchyChange(child, Database::kItemsInserted);
         InterfacePtr<IHierarchy> childHierarchy(db, child, IID_IHIERARCHY);
         if (childHierarchy) childHierarchy->SetParentUID(Ref().GetUID());
     }
@@ -121,6 +123,7 @@ public:
         PreDirty();
         fChildren.erase(fChildren.begin() + index);
         NotePages(Ref().GetDataBase(), child);
+        static_cast<Database*>(Ref().GetDataBase())->NoteHierarchyChange(child, Database::kItemsRemoved);
         InterfacePtr<IHierarchy> childHierarchy(Ref().GetDataBase(), child, IID_IHIERARCHY);
         if (childHierarchy && childHierarchy->GetParentUID() == Ref().GetUID()) childHierarchy->SetParentUID(kInvalidUID);
     }
@@ -267,6 +270,25 @@ public:
 
 private:
     bool fLocked = false;
+};
+
+// Written to the file only for a hidden item.
+class PageItemVisibility : public CPersistentImpl<IPageItemVisibility, PageItemVisibility> {
+public:
+    static constexpr ImplementationID kImplementationID = kPageItemVisibilityImpl;
+    static constexpr const char* kJsonName = "visibility";
+    explicit PageItemVisibility(IPMUnknown* boss) : CPersistentImpl(boss) {}
+    template <typename Archive>
+    void Xfer(Archive& a)
+    {
+        a("hidden", fHidden);
+    }
+    bool IsHidden() const override { return fHidden; }
+    void SetHidden(bool hidden) override { SetField(fHidden, hidden); }
+    bool OmittedFromFile() const override { return !fHidden; }
+
+private:
+    bool fHidden = false;
 };
 
 class FrameFittingSettingsData : public CPersistentImpl<IFrameFittingSettings, FrameFittingSettingsData> {
@@ -477,6 +499,7 @@ void RegisterPageItemImplementations(ObjectModel& model)
     RegisterPersistentHostImplementation<GroupGeometry>(model);
     RegisterPersistentHostImplementation<GraphicAttributes>(model);
     RegisterPersistentHostImplementation<LockPosition>(model);
+    RegisterPersistentHostImplementation<PageItemVisibility>(model);
     RegisterPersistentHostImplementation<FrameFittingSettingsData>(model);
     RegisterPersistentHostImplementation<PageItemAdornmentList>(model);
     RegisterPersistentHostImplementation<GraphicFrameData>(model);

@@ -285,6 +285,7 @@ constexpr ClassID kSelectionAttributeChangedMessage{0x5426};  // to selection ob
 constexpr InterfaceID IID_IFRAMEFITTINGSETTINGS{0x5427};  // spline: the frame's fitting settings
 constexpr InterfaceID IID_ITEXTADORNMENT{0x5429};        // text adornment boss: draws over runs of text in the layout view
 constexpr InterfaceID IID_IFRAMEFITTINGCMDDATA{0x2C0B};   // frame fitting settings command: the settings to set
+constexpr InterfaceID IID_IPAGEITEMVISIBILITY{0x542A};   // page item: hidden or shown
 
 // Classes of document objects.
 constexpr ClassID kSpreadLayerBoss{0x301};
@@ -339,6 +340,10 @@ constexpr ClassID kDuplicateSpreadCmdBoss{0x5542};  // a copy of a spread, its p
 constexpr ClassID kFrameFittingSettingsCmdBoss{0x2C35};  // the listed frames take the settings of IFrameFittingCmdData
 // The listed text frames (or their column holders) take the vertical justification ILayoutCmdData::option.
 constexpr ClassID kSetFrameVertJustifyCmdBoss{0x554E};
+constexpr ClassID kHideItemsCmdBoss{0x5543};  // the listed items are hidden or shown (ILayoutCmdData::flag)
+// Copies of the listed items (of any document) on a spread layer (ILayoutCmdData::target) of the same or
+// another document, at the same place on the spread.
+constexpr ClassID kCopyItemsToLayerCmdBoss{0x5544};
 
 // Implementations of documents.
 constexpr ImplementationID kPMPersistImpl{0x5710};
@@ -378,6 +383,7 @@ constexpr ImplementationID kGroupGeometryImpl{0x572F};  // a group: bounds of it
 constexpr ImplementationID kPageItemAdornmentListImpl{0x5730};
 constexpr ImplementationID kFrameFittingSettingsImpl{0x5731};
 constexpr ImplementationID kFrameFittingCmdDataImpl{0x5732};
+constexpr ImplementationID kPageItemVisibilityImpl{0x5733};
 // One implementation per host command class, in the order of the classes above.
 constexpr ImplementationID kDeletePageCmdImpl{0x5740};
 constexpr ImplementationID kApplyMasterCmdImpl{0x5741};
@@ -405,6 +411,8 @@ constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x5756};
 constexpr ImplementationID kDuplicateSpreadCmdImpl{0x5757};
 constexpr ImplementationID kFrameFittingSettingsCmdImpl{0x5758};
 constexpr ImplementationID kSetFrameVertJustifyCmdImpl{0x575E};
+constexpr ImplementationID kHideItemsCmdImpl{0x575F};
+constexpr ImplementationID kCopyItemsToLayerCmdImpl{0x5764};
 
 // The clipboard (Clipboard.h): the session's controller of the process-wide scrap, and the paste command that
 // puts a copy of the scrap's items into a target.
@@ -533,6 +541,15 @@ constexpr ClassID kFrontDocumentChangedMessage{3594};
 // Page items send this change, under the protocol IID_IHIERARCHY, to the observers of their subject when a
 // command changed them.
 constexpr ClassID kPageItemChangedMessage{0x5560};
+// A document's subject tells the observers of this protocol, once a command is done, what the command did to
+// its page-item tree; the change names the kind and carries the command (ICommand) whose item list names the
+// items. Commands that made page items send kNewPageItemMessage, those that took items out of their parent
+// kRemoveFromHierarchyMessage, those that put items under a parent kAddToHierarchyMessage, in that order (an
+// item moved is taken out, then put in).
+constexpr InterfaceID IID_IHIERARCHY_DOCUMENT{0x2C2A};
+constexpr ClassID kNewPageItemMessage{0x2C01};
+constexpr ClassID kAddToHierarchyMessage{0x2C19};
+constexpr ClassID kRemoveFromHierarchyMessage{0x2C1A};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Placed content and links (host/output/place). The host's own numbers lie in 0x5A00 to 0x5AFF; numbers that the
@@ -554,6 +571,18 @@ constexpr ClassID kFitContentPropNoEnlargeCmdBoss{0x5A11};// content scaled prop
 constexpr ClassID kSetContentMatrixCmdBoss{0x5A12};       // content's matrix within its frame
 constexpr ClassID kUpdateLinkCmdBoss{0x5A13};             // link read again from its file
 constexpr ClassID kRelinkCmdBoss{0x5A14};                 // link pointed at another file
+// The place tool of each document (PlaceUtils.h) tells the observers of the document's subject under this
+// protocol when it was loaded, cleared after placing (or by a plug-in) and emptied without placing; the change
+// carries the load or clear command, whose item list names the loaded item (empty for a picture file).
+constexpr InterfaceID IID_IPLACEGUN{0x7302};
+constexpr ClassID kPlaceGunLoadedMessage{0x7305};
+constexpr ClassID kPlaceGunClearedMessage{0x7306};
+constexpr ClassID kPlaceGunEmptiedMessage{0x7309};
+constexpr ClassID kLoadPlaceGunCmdBoss{0x5A15};           // a file imported into the place tool
+constexpr ClassID kClearPlaceGunCmdBoss{0x5A16};          // the place tool cleared (its item placed or dropped)
+// Import providers of placed files: providers of kImportProviderService that serve IPlaceImportProvider turn a
+// file the place tool loads into page items of the document (IPlaceImportProvider.h).
+constexpr InterfaceID IID_IPLACEIMPORTPROVIDER{0x5A03};
 constexpr ImplementationID kPlacedContentImpl{0x5A20};
 constexpr ImplementationID kPlaceCmdDataImpl{0x5A21};
 constexpr ImplementationID kPlaceCmdImpl{0x5A22};

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "host/doc/IPageItemVisibility.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
@@ -625,6 +626,9 @@ void Renderer::DrawTextAdornments(cairo_t* context, const UIDRef& item, const PM
 
 void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)
 {
+    // Hidden items are left out, with everything under them.
+    InterfacePtr<IPageItemVisibility> visibility(item, IID_IPAGEITEMVISIBILITY);
+    if (visibility && visibility->IsHidden()) return;
     if (fOptions.flags & kDrawFlagOutput) {
         // Output leaves non-printing items out.
         InterfacePtr<IGraphicAttributes> graphic(item, IID_IGRAPHICATTRIBUTES);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
+#include "common/foundation/GroupedPictureFiles.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutUtils.h"
@@ -180,11 +182,10 @@ IDFile GetRelativePathBase(IDataBase* db)
 int16_t LinkedFileKindOfName(const std::string& name)
 {
     const std::string lower = Lower(name);
-    for (const char* extension : {".indd", ".plx", ".gp"}) {
-        const size_t n = std::strlen(extension);
-        if (lower.size() >= n && lower.compare(lower.size() - n, n, extension) == 0) return kLinkedFileDocument;
-    }
-    return kLinkedFilePicture;
+    constexpr std::string_view kDocument = ".indd";
+    if (lower.size() >= kDocument.size() && lower.compare(lower.size() - kDocument.size(), kDocument.size(), kDocument) == 0)
+        return kLinkedFileDocument;
+    return IsGroupedPictureFileName(name) ? kLinkedFileDocument : kLinkedFilePicture;
 }
 
 void GetLinkedFileSearch(const RecordDefinition* definition, const UIDRef& document, LinkedFileSearch& search)

@@ -46,7 +46,7 @@ void GetLinkedFileSearch(const RecordDefinition* definition, const UIDRef& docum
 
 // File kinds of a resolved file.
 constexpr int16_t kLinkedFilePicture = 0;   // a picture, PDF or EPS file
-constexpr int16_t kLinkedFileDocument = 1;  // a document (".indd") or grouped picture (".plx", ".gp")
+constexpr int16_t kLinkedFileDocument = 1;  // a document (".indd") or grouped picture (GroupedPictureFiles.h)
 constexpr int16_t kLinkedFileBarcode = 3;   // the EPS file of a matrix symbol
 
 struct LinkedFileAnswer {
@@ -73,6 +73,6 @@ int16_t ResolveLinkedFile(const std::string& value, const LinkedFileSearch& sear
 // real paths. A file that does not exist is not inside.
 bool IsInsideLinkedFileFolders(const std::filesystem::path& file, const LinkedFileSearch& search);
 
-// The kind of a file by its name: kLinkedFileDocument for ".indd", ".plx" and ".gp" in any letter case, else
-// kLinkedFilePicture.
+// The kind of a file by its name: kLinkedFileDocument for ".indd" and the grouped-picture extensions
+// (GroupedPictureFiles.h) in any letter case, else kLinkedFilePicture.
 int16_t LinkedFileKindOfName(const std::string& name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/foundation/FileLayer.h"
+#include "common/foundation/GroupedPictureFiles.h"
 #include "common/foundation/PStringUtils.h"
 #include "host/base/UnicodeClass.h"
 #include "host/base/WideString.h"
@@ -126,7 +127,7 @@ int16_t GetDocumentFileKind(const char* path, uint8_t forced)
     std::string extension(dot);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return extension == ".indd" || extension == ".gp" ? 1 : 0;
+    return extension == ".indd" || IsGroupedPictureFileName(path) ? 1 : 0;
 }
 
 int16_t PStringToNewCString(const uint8_t* pstring, char** out, int16_t status)

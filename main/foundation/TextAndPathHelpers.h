@@ -35,7 +35,8 @@ void SplitPascalPath(const uint8_t* path, uint8_t* folder, uint8_t* name);
 // Both buffers hold the path's length plus one.
 void SplitPath(const char* path, char* folder, char* name, const char* separator);
 
-// 3 when forced; else 1 for a name whose extension (from its last '.', any case) is ".indd" or ".gp", 0 otherwise.
+// 3 when forced; else 1 for a name whose extension (from its last '.', any case) is ".indd" or one of the
+// grouped-picture extensions (GroupedPictureFiles.h), 0 otherwise.
 int16_t GetDocumentFileKind(const char* path, uint8_t forced);
 
 // A new zero-terminated copy of the text (MemNewPtr; the receiver frees it) into *out. A pending status is

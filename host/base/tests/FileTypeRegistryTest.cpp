@@ -18,6 +18,7 @@ TEST(FileTypeRegistryTest, AnswersTheHostDocumentTypeAndNothingElse)
     };
     const Case kCases[] = {
         {"the host's document", 257, true, 0x494E4444 /* 'INDD' */, 0x496E446E /* 'InDn' */, "indd"},
+        {"the host's document as placing offers it", 273, true, 0x494E4444, 0x496E446E, "indd"},
         {"an unregistered ID leaves the info as it was", 256, false, 1, 2, "old"},
         {"a negative ID", -1, false, 1, 2, "old"},
     };

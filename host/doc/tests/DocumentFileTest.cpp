@@ -118,6 +118,32 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     EXPECT_FALSE(reopened.GetDataBase()->IsModified());
 }
 
+TEST_F(DocumentFileTest, EverySavedFileCarriesTheSignatureAtItsOffsetAndOtherFilesDoNot)
+{
+    EXPECT_EQ(DocumentFile::GetSignature().size(), DocumentFile::kSignatureLength);
+    const UIDRef document = BuildSample();
+    const std::string path = PathOf("signed.indd");
+    ASSERT_EQ(Files()->SaveAs(document, IDFile(path)), kSuccess) << Files()->GetErrorString();
+    const std::string text = ReadText(path);
+    ASSERT_GE(text.size(), 24u);
+    EXPECT_EQ(text.substr(16, 8), DocumentFile::GetSignature());
+    EXPECT_TRUE(DocumentFile::HasSignature(text));
+    struct Case {
+        const char* why;
+        std::string bytes;
+    };
+    const Case kCases[] = {
+        {"a PNG file", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(24, 'x')},
+        {"a JSON text of another kind", "{\"format\":\"Something else entirely\"}"},
+        {"a file cut before the signature ends", text.substr(0, 23)},
+        {"the signature one byte off", " " + text},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(DocumentFile::HasSignature(c.bytes));
+    }
+}
+
 TEST_F(DocumentFileTest, DataOfAPlugInThatIsNotLoadedIsKeptAndWrittenBack)
 {
     const UIDRef document = BuildSample();

@@ -107,6 +107,7 @@ const Case kCases[] = {
     {"a frame turned about a point", [](Sample& s) { return L::RotateItems(s.List({s.a}), 180, PMPoint{0, 0}); },
      "bounds -172 -172 -72 -72", nullptr},
     {"a frame locked", [](Sample& s) { return L::LockItems(s.List({s.a}), true); }, "on \"1\" locked", nullptr},
+    {"a group hidden", [](Sample& s) { return L::HideItems(s.List({s.g}), true); }, "hidden", nullptr},
     {"fitting settings of a frame and a path",
      [](Sample& s) { return L::SetFrameFittingSettings(s.List({s.a, s.bPath}), {4, {1, 2, 3, 4.5}, 2, 1}); },
      "path bounds 200 72 300 80 on \"1\" stroke \"Black\"@100 weight 1 type 0x5520 fitting 4 crop 1 2 3 4.5 empty 2 auto 1", nullptr},

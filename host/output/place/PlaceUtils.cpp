@@ -10,12 +10,18 @@
 #include "host/doc/IGeometry.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
+#include "host/base/FileStream.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutEdits.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/HostContext.h"
+#include "host/om/IServices.h"
+#include "host/om/ISession.h"
+#include "host/om/ISubject.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlaceCmdData.h"
+#include "host/output/place/IPlaceImportProvider.h"
 #include "host/output/place/PictureCache.h"
 #include "host/output/place/PictureImport.h"
 
@@ -26,6 +32,8 @@ namespace {
 struct LoadedItem {
     PlacedContentRecord record;
     PMRect bounds;
+    UID item = kInvalidUID;  // the page item an import provider made, which the tool carries
+    bool tool = false;       // loaded through the place tool, whose changes the document's observers hear of
 };
 
 struct PlaceState {
@@ -72,7 +80,119 @@ UID NewContent(const UIDRef& frame, const LoadedItem& loaded)
     return content;
 }
 
+// Runs a command of the place tool over the items and tells the document's observers of IID_IPLACEGUN.
+void TellPlaceGun(IDataBase* db, ClassID commandClass, ClassID message, const UIDList& items)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(commandClass));
+    InterfacePtr<IPlaceCmdData> data(command, IID_IPLACECMDDATA);
+    if (!command || !data) return;
+    data->operation = [](UIDList&) { return kSuccess; };
+    command->SetItemList(items.GetDataBase() ? items : UIDList(db));
+    if (CmdUtils::ProcessCommand(command) != kSuccess) return;
+    InterfacePtr<ISubject> subject(db, db->GetRootUID(), IID_ISUBJECT);
+    if (subject) subject->Change(message, IID_IPLACEGUN, command.get());
+}
+
+UIDList LoadedItemList(IDataBase* db, const LoadedItem& loaded)
+{
+    return loaded.item != kInvalidUID ? UIDList(db, {loaded.item}) : UIDList(db);
+}
+
+// Moves the item the tool carries under the parent, its top-left corner (in the parent's coordinates) on the
+// corner, and clears the tool.
+ErrorCode PlaceCarriedItem(IDataBase* db, UID item, const UIDRef& parent, const PMPoint& corner, UIDRef* placed)
+{
+    UIDList made;
+    const ErrorCode result = Run(kPlaceItemInGraphicFrameCmdBoss, UIDList(db, {item}), [db, item, parent, corner](UIDList& items) {
+        const UIDRef itemRef(db, item);
+        if (!db->IsValidUID(item) || !LayoutUtils::IsPageItem(itemRef)) return kPlaceGunEmptyError;
+        LayoutEdits::MoveToParent(itemRef, parent);
+        InterfacePtr<IGeometry> geometry(itemRef, IID_IGEOMETRY);
+        if (geometry) {
+            const PMRect bounds = TransformUtils::GetParentBounds(itemRef);
+            geometry->SetInnerToParentMatrix(geometry->GetInnerToParentMatrix().Then(
+                PMMatrix::Translation(corner.x - bounds.left, corner.y - bounds.top)));
+        }
+        items = UIDList(db, {item});
+        return kSuccess;
+    }, &made);
+    if (result != kSuccess) return result;
+    if (placed) *placed = UIDRef(db, item);
+    ClearPlaceTool(db);
+    return kSuccess;
+}
+
+// The first provider of placed files, in load order, that reads the file and its bytes; null when none does.
+IPlaceImportProvider* ChooseProvider(const IDFile& file)
+{
+    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
+    if (!registry) return nullptr;
+    const int count = registry->GetServiceProviderCount(kImportProviderService);
+    for (int i = 0; i < count; ++i) {
+        InterfacePtr<IK2ServiceProvider> service(registry->QueryNthServiceProvider(kImportProviderService, i));
+        InterfacePtr<IPlaceImportProvider> provider(service, IID_IPLACEIMPORTPROVIDER);
+        if (!provider || provider->CanImportThisFile(0, file) == IPlaceImportProvider::kCannotImport) continue;
+        std::unique_ptr<FileStreamRead> stream = FileStreamRead::Open(file);
+        if (!stream) continue;
+        if (provider->CanImportThisStream(stream.get()) == IPlaceImportProvider::kCannotImport) continue;
+        return provider.forget();
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+ErrorCode LoadPlaceTool(IDataBase* db, const IDFile& file, std::string* message)
+{
+    if (!db) return kInvalidCommandDataError;
+    EmptyPlaceTool(db);
+    if (InterfacePtr<IPlaceImportProvider> provider{ChooseProvider(file)}) {
+        UIDRef item(db, kInvalidUID);
+        const ErrorCode imported = provider->ImportFile(db, file, &item);
+        if (imported != kSuccess || item.GetDataBase() != db || !LayoutUtils::IsPageItem(item)) {
+            if (message) *message = "the file \"" + file.GetPath() + "\" could not be imported";
+            return imported != kSuccess ? imported : kPlaceFileDamagedError;
+        }
+        LoadedItem loaded;
+        loaded.item = item.GetUID();
+        loaded.tool = true;
+        loaded.bounds = TransformUtils::GetInnerBounds(item);
+        State().placeGuns[db] = loaded;
+    } else {
+        const ErrorCode imported = ImportIntoPlaceGun(db, file.GetPath(), 0, 0, message);
+        if (imported != kSuccess) return imported;
+        State().placeGuns[db].tool = true;
+    }
+    TellPlaceGun(db, kLoadPlaceGunCmdBoss, kPlaceGunLoadedMessage, LoadedItemList(db, State().placeGuns[db]));
+    return kSuccess;
+}
+
+UIDRef GetLoadedItem(IDataBase* db)
+{
+    const auto found = State().placeGuns.find(db);
+    if (found == State().placeGuns.end() || found->second.item == kInvalidUID) return {};
+    return UIDRef(db, found->second.item);
+}
+
+void ClearPlaceTool(IDataBase* db)
+{
+    const auto found = State().placeGuns.find(db);
+    if (found == State().placeGuns.end()) return;
+    const LoadedItem loaded = found->second;
+    State().placeGuns.erase(found);
+    if (loaded.tool) TellPlaceGun(db, kClearPlaceGunCmdBoss, kPlaceGunClearedMessage, LoadedItemList(db, loaded));
+}
+
+void EmptyPlaceTool(IDataBase* db)
+{
+    const auto found = State().placeGuns.find(db);
+    if (found == State().placeGuns.end()) return;
+    const LoadedItem loaded = found->second;
+    State().placeGuns.erase(found);
+    if (loaded.item != kInvalidUID && db->IsValidUID(loaded.item) && LayoutUtils::IsPageItem(UIDRef(db, loaded.item)))
+        LayoutCmdUtils::DeleteItems(UIDList(db, {loaded.item}));
+    if (loaded.tool) TellPlaceGun(db, kClearPlaceGunCmdBoss, kPlaceGunEmptiedMessage, UIDList(db));
+}
 
 PDFPlacePreferences GetPDFPlacePreferences() { return State().preferences; }
 void SetPDFPlacePreferences(const PDFPlacePreferences& preferences) { State().preferences = preferences; }
@@ -124,7 +244,7 @@ const PlacedContentRecord* GetLoadedRecord(IDataBase* db, PMRect* bounds)
     return &found->second.record;
 }
 
-void ClearPlaceGun(IDataBase* db) { State().placeGuns.erase(db); }
+void ClearPlaceGun(IDataBase* db) { ClearPlaceTool(db); }
 
 ErrorCode PlaceLoadedItemIntoFrame(const UIDRef& frame, UIDRef* content)
 {
@@ -132,6 +252,10 @@ ErrorCode PlaceLoadedItemIntoFrame(const UIDRef& frame, UIDRef* content)
     if (found == State().placeGuns.end()) return kPlaceGunEmptyError;
     if (!LayoutUtils::IsPageItem(frame) || !IsGraphicFrame(frame)) return kNotAGraphicFrameError;
     const LoadedItem loaded = found->second;
+    if (loaded.item != kInvalidUID) {
+        const PMRect frameBounds = TransformUtils::GetInnerBounds(frame);
+        return PlaceCarriedItem(frame.GetDataBase(), loaded.item, frame, {frameBounds.left, frameBounds.top}, content);
+    }
     UIDList made;
     const ErrorCode result = Run(kPlaceItemInGraphicFrameCmdBoss, UIDList(frame), [frame, loaded](UIDList& items) {
         const UID placed = NewContent(frame, loaded);
@@ -147,8 +271,13 @@ ErrorCode PlaceLoadedItemAt(const UIDRef& parent, const std::vector<PMPoint>& po
 {
     const auto found = State().placeGuns.find(parent.GetDataBase());
     if (found == State().placeGuns.end()) return kPlaceGunEmptyError;
-    if (points.size() < 2) return kInvalidCommandDataError;
+    if (points.empty()) return kInvalidCommandDataError;
     const LoadedItem loaded = found->second;
+    if (loaded.item != kInvalidUID) {
+        if (!InterfacePtr<IHierarchy>(parent, IID_IHIERARCHY)) return kInvalidCommandDataError;
+        return PlaceCarriedItem(parent.GetDataBase(), loaded.item, parent, points[0], content);
+    }
+    if (points.size() < 2) return kInvalidCommandDataError;
     const PMRect box{std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y), std::max(points[0].x, points[1].x),
                      std::max(points[0].y, points[1].y)};
     if (!(Width(box) > 0) || !(Height(box) > 0)) return kInvalidCommandDataError;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/IDFile.h"
 #include "host/base/PMMatrix.h"
 #include "host/base/PMRect.h"
 #include "host/doc/ErrorUtils.h"
@@ -48,12 +49,31 @@ bool IsPlaceGunLoaded(IDataBase* db);
 const PlacedContentRecord* GetLoadedRecord(IDataBase* db, PMRect* bounds = nullptr);
 void ClearPlaceGun(IDataBase* db);
 
+// The place tool, as a user drives it: LoadPlaceTool loads the file, PlaceLoadedItemIntoFrame and
+// PlaceLoadedItemAt put it down, EmptyPlaceTool drops it. A file that an import provider of placed files
+// (IPlaceImportProvider) reads comes in as the page item that the provider imports, which the tool then carries:
+// placing moves that item into the frame or onto the page (the document's observers of IID_IHIERARCHY_DOCUMENT
+// see it inserted) and clears the tool; emptying the tool deletes it. Any other file loads as a picture, as
+// ImportIntoPlaceGun does. Each load, clear and empty is told to the observers of the document's subject under
+// IID_IPLACEGUN (kPlaceGunLoadedMessage, kPlaceGunClearedMessage, kPlaceGunEmptiedMessage) with its command.
+// The provider asked is the first, in load order, that answers yes both for the file and for its bytes.
+ErrorCode LoadPlaceTool(IDataBase* db, const IDFile& file, std::string* message = nullptr);
+// The item the tool carries (invalid for a picture file or an empty tool).
+UIDRef GetLoadedItem(IDataBase* db);
+// Clears the tool: told as cleared when it was loaded by LoadPlaceTool; the item stays where it was put.
+void ClearPlaceTool(IDataBase* db);
+// Drops what the tool holds: an item it carries that was not placed is deleted; told as emptied.
+void EmptyPlaceTool(IDataBase* db);
+
 // kPlaceItemInGraphicFrameCmdBoss: the loaded file becomes the frame's content (in front of its children), at
 // 100 % with its top-left corner on the frame's; the gun is left loaded. The frame must be a graphic frame (not
-// a text frame).
+// a text frame). An item that the tool carries moves into the frame instead, its top-left corner on the
+// frame's, and the tool is cleared.
 ErrorCode PlaceLoadedItemIntoFrame(const UIDRef& frame, UIDRef* content);
 // The loaded file placed without a frame: a new graphic frame under the parent (a spread layer or a group) whose
-// box runs from the first point to the second (in the parent's coordinates), the content fitted into it.
+// box runs from the first point to the second (in the parent's coordinates), the content fitted into it. An
+// item that the tool carries moves under the parent instead, its top-left corner on the first point, and the
+// tool is cleared.
 ErrorCode PlaceLoadedItemAt(const UIDRef& parent, const std::vector<PMPoint>& points, UIDRef* content);
 
 bool IsPlacedContent(const UIDRef& item);

@@ -90,7 +90,8 @@ void RegisterPlaceClasses(ObjectModel& model)
     for (const ClassID command : {kFitContentToFrameCmdBoss, kFitFrameToContentCmdBoss, kFitContentPropCmdBoss,
                                   kCenterContentInFrameCmdBoss, kContentOffsetCmdBoss, kSetClipSettingsCmdBoss,
                                   kPlaceItemInGraphicFrameCmdBoss, kFillFramePropCmdBoss, kFitContentPropNoEnlargeCmdBoss,
-                                  kSetContentMatrixCmdBoss, kUpdateLinkCmdBoss, kRelinkCmdBoss})
+                                  kSetContentMatrixCmdBoss, kUpdateLinkCmdBoss, kRelinkCmdBoss, kLoadPlaceGunCmdBoss,
+                                  kClearPlaceGunCmdBoss})
         model.AddClass(kHostPluginID, command, ClassID(), commandInterfaces);
     SetDocumentDumpSection("links", [](const UIDRef& document) { return LinkManager::DumpLinks(document); });
 }

@@ -13,6 +13,7 @@
 
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGraphicAttributes.h"
+#include "host/doc/IPageItemVisibility.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/OutputTestDocument.h"
@@ -101,19 +102,21 @@ TEST_F(RendererTest, APageShowsItsItemsAndItsMasterItems)
     EXPECT_EQ(PixelAt(second, 300, 750, 36), kBlack);
 }
 
-TEST_F(RendererTest, HiddenLayersAndForOutputNonPrintingLayersAndItemsAreLeftOut)
+TEST_F(RendererTest, HiddenLayersHiddenItemsAndForOutputNonPrintingLayersAndItemsAreLeftOut)
 {
     OutputTestDocument doc;
     InterfacePtr<IDocumentLayer> art(doc.builder.Layer("Art"), IID_IDOCUMENTLAYER);
     ASSERT_TRUE(art);
     const std::string png = PathOf("p.png");
     InterfacePtr<IGraphicAttributes> green(doc.green, IID_IGRAPHICATTRIBUTES);
-    ASSERT_TRUE(green);
+    InterfacePtr<IPageItemVisibility> greenVisibility(doc.green, IID_IPAGEITEMVISIBILITY);
+    ASSERT_TRUE(green && greenVisibility);
     struct Case {
         bool visible, printable;
         uint32_t flags;
         int32_t rgb;
         bool nonPrintingItem = false;
+        bool hiddenItem = false;
     } cases[] = {
         {true, true, kDrawFlagOutput, kGreen},
         {false, true, 0, kWhite},
@@ -121,11 +124,14 @@ TEST_F(RendererTest, HiddenLayersAndForOutputNonPrintingLayersAndItemsAreLeftOut
         {true, false, 0, kGreen},  // on screen a non-printing layer shows
         {true, true, kDrawFlagOutput, kWhite, true},  // a non-printing item on a printing layer
         {true, true, 0, kGreen, true},  // shows on screen
+        {true, true, 0, kWhite, false, true},  // a hidden item shows nowhere
+        {true, true, kDrawFlagOutput, kWhite, false, true},
     };
     for (const Case& c : cases) {
         art->SetVisible(c.visible);
         art->SetPrintable(c.printable);
         green->SetNonPrinting(c.nonPrintingItem);
+        greenVisibility->SetHidden(c.hiddenItem);
         RenderOptions options;
         options.flags = c.flags;
         Renderer renderer(options);
@@ -136,7 +142,7 @@ TEST_F(RendererTest, HiddenLayersAndForOutputNonPrintingLayersAndItemsAreLeftOut
         cairo_surface_flush(surface);
         EXPECT_EQ(PixelOf(surface, 100, 100), c.rgb)
             << "visible " << c.visible << " printable " << c.printable << " flags " << c.flags << " non-printing item "
-            << c.nonPrintingItem;
+            << c.nonPrintingItem << " hidden item " << c.hiddenItem;
         cairo_surface_destroy(surface);
     }
 }

@@ -158,7 +158,8 @@ TEST(LinkedFileKindTest, DocumentsAndGroupedPicturesByExtension)
     };
     const Case kCases[] = {{"a.indd", kLinkedFileDocument}, {"A.INDD", kLinkedFileDocument}, {"b.plx", kLinkedFileDocument},
                            {"c.GP", kLinkedFileDocument},   {"d.pdf", kLinkedFilePicture},   {"indd", kLinkedFilePicture},
-                           {"e.indd.png", kLinkedFilePicture}};
+                           {"e.indd.png", kLinkedFilePicture}, {"f.px", kLinkedFileDocument},
+                           {"g.Px", kLinkedFileDocument},   {"h.px.jpg", kLinkedFilePicture}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LinkedFileKindOfName(c.name), c.kind);

@@ -138,6 +138,9 @@ TEST_F(TextAndPathHelpersTest, ComparisonsPathsAndKinds)
 
     EXPECT_EQ(GetDocumentFileKind("x/Report.INDD", 0), 1);
     EXPECT_EQ(GetDocumentFileKind("pic.gp", 0), 1);
+    EXPECT_EQ(GetDocumentFileKind("pic.PX", 0), 1);
+    EXPECT_EQ(GetDocumentFileKind("x/pic.plx", 0), 1);
+    EXPECT_EQ(GetDocumentFileKind("x/pic.px.png", 0), 0);
     EXPECT_EQ(GetDocumentFileKind("x/Report.indt", 0), 0);
     EXPECT_EQ(GetDocumentFileKind("indd", 0), 0);
     EXPECT_EQ(GetDocumentFileKind("x.txt", 1), 3);

@@ -1,0 +1,7 @@
+#include "groupedpictures/PlexifigPlugIn.h"
+
+PlugInShell& PlexifigPlugIn()
+{
+    static PlugInShell plugIn(kPlexifigResources);
+    return plugIn;
+}

@@ -1,0 +1,21 @@
+#include "groupedpictures/PlexifigState.h"
+
+#include "common/foundation/FoundationState.h"
+
+void PlexifigState::Reset()
+{
+    ResetOwn();
+    GetFoundationState().Reset();
+}
+
+void PlexifigState::ResetOwn()
+{
+    prefs = PlexifigPrefsRecord{};
+    started = false;
+}
+
+PlexifigState& GetPlexifigState()
+{
+    static PlexifigState state;
+    return state;
+}
