@@ -1,18 +1,21 @@
-#include "scripting/pdftools/StampRequest.h"
+#include "common/pdffiles/StampRequest.h"
 
 #include <algorithm>
 #include <cctype>
 #include <new>
 
-#include "scripting/pdftools/JsonSupport.h"
-#include "scripting/pdftools/PdfToolStatus.h"
+#include "common/pdffiles/JsonSupport.h"
 
 namespace {
 
 bool Optional(JsonMember found) { return found != JsonMember::kWrongType; }
 
-bool ReadItem(const rapidjson::Value& value, StampItem& item)
+bool ReadItem(const rapidjson::Value& value, StampItem& item, const StampReading& reading)
 {
+    item.left = reading.defaultLeft;
+    item.right = reading.defaultRight;
+    item.top = reading.defaultTop;
+    item.bottom = reading.defaultBottom;
     if (!value.IsObject()) return false;
     if (!Optional(ReadInt32(value, "page", item.page))) return false;
     std::string fontName;
@@ -63,7 +66,7 @@ bool ReadItem(const rapidjson::Value& value, StampItem& item)
             item.bottom = sides[3];
         }
     }
-    if (!Optional(ReadInt32(value, "rotation", item.rotation))) return false;
+    if (reading.readsRotation && !Optional(ReadInt32(value, "rotation", item.rotation))) return false;
     std::string align;
     if (!Optional(ReadString(value, "align", align))) return false;
     // Compared exactly: "Center" is no alignment.
@@ -73,29 +76,39 @@ bool ReadItem(const rapidjson::Value& value, StampItem& item)
 
 }  // namespace
 
-int16_t ReadStampRequest(std::string_view json, StampRequest& request)
+StampReadResult ReadStampJSON(std::string_view json, StampRequest& request, const StampReading& reading,
+                              std::string* message)
 {
     request = StampRequest{};
+    auto invalid = [message](const char* why) {
+        if (message) *message = why;
+        return StampReadResult::kInvalid;
+    };
     try {
         rapidjson::Document document;
-        if (!ParseJsonText(json, document) || !document.IsObject()) return kStampJsonInvalid;
+        std::string parseMessage;
+        if (!ParseJsonText(json, document, &parseMessage)) {
+            if (message) *message = parseMessage;
+            return StampReadResult::kInvalid;
+        }
+        if (!document.IsObject()) return invalid("the JSON is not an object");
         const JsonMember version = ReadInt32(document, "version", request.version);
-        if (version == JsonMember::kWrongType) return kStampJsonInvalid;
+        if (version == JsonMember::kWrongType) return invalid("\"version\" is not a whole number");
         request.hasVersion = version == JsonMember::kPresent;
         if (const rapidjson::Value* text = FindMember(document, "text")) {
-            if (!text->IsArray()) return kStampJsonInvalid;
+            if (!text->IsArray()) return invalid("\"text\" is not an array");
             request.hasText = true;
             for (const rapidjson::Value& value : text->GetArray()) {
                 StampItem item;
-                if (!ReadItem(value, item)) return kStampJsonInvalid;
+                if (!ReadItem(value, item, reading)) return invalid("an entry of \"text\" has a member of the wrong type");
                 request.items.push_back(std::move(item));
             }
         }
-        return kPdfToolOK;
+        return StampReadResult::kRead;
     } catch (const JsonAssertion&) {
-        return kStampJsonInvalid;
+        return invalid("the JSON cannot be read");
     } catch (const std::bad_alloc&) {
-        return kStampNoInstance;
+        return StampReadResult::kNoMemory;
     }
 }
 

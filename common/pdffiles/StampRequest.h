@@ -4,7 +4,9 @@
 //     "value":"Proof","type":"text-single","pos":{"x":72,"y":72}}, ...]}
 //
 // "type" "text-single" draws one line whose baseline starts at "pos"; "ftext-single" wraps the text in "bBox"
-// turned by "rotation" with "align". Coordinates are the page's default user space (points, y upwards).
+// (turned by "rotation" where the reader takes it) with "align". Coordinates are the page's default user space
+// (points, y upwards). The scripting plug-in's PDF tools and the output driver read the same format; where they
+// differ (the default box, whether "rotation" is read) the caller says so in its StampReading.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +39,21 @@ struct StampRequest {
     std::vector<StampItem> items;
 };
 
-// Reads the JSON: 0, or -6634 when it is not JSON, not an object, or a member has the wrong type (every member
-// is checked before anything is drawn).
-int16_t ReadStampRequest(std::string_view json, StampRequest& request);
+// How a reader takes the request: the box an "ftext-single" item without a full "bBox" gets, and whether
+// "rotation" is read at all (a reader that does not read it neither checks its type nor turns a box).
+struct StampReading {
+    double defaultLeft = 72, defaultRight = 144, defaultTop = 144, defaultBottom = 72;
+    bool readsRotation = true;
+};
+// The output driver's reading: the box from (72, 72) to (144, 144) with top 72, and no rotation.
+inline StampReading DriverStampReading() { return StampReading{72, 144, 72, 144, false}; }
+
+enum class StampReadResult { kRead, kInvalid, kNoMemory };
+
+// Reads the JSON: kInvalid when it is not JSON, not an object, or a member has the wrong type (every member is
+// checked before anything is drawn); why in `message` when asked.
+StampReadResult ReadStampJSON(std::string_view json, StampRequest& request, const StampReading& reading = {},
+                              std::string* message = nullptr);
 
 // The style bits of an "fStyle" text: its words, in any letter case, each group adding the bits of its first
 // word found (slant 0x1; underline 0x20 doubled or 0x4; strike 0x8; widths 0x100 ... 0x900; weights as the

@@ -1,13 +1,10 @@
-#include "scripting/pdftools/TextStamp.h"
+#include "common/pdffiles/TextStamp.h"
 
 #include <memory>
 
+#include "common/pdffiles/PdfResultFile.h"
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfTextCanvas.h"
-#include "scripting/pdftools/PdfResultFile.h"
-#include "scripting/pdftools/PdfToolProgress.h"
-#include "scripting/pdftools/PdfToolStatus.h"
-#include "scripting/pdftools/StampRequest.h"
 
 namespace {
 
@@ -19,12 +16,16 @@ struct StampFont {
     double size = 0;
 };
 
-void ApplyFont(PdfTextCanvas& canvas, StampFont& font, const StampItem& item)
+void ApplyFont(PdfTextCanvas& canvas, StampFont& font, const StampItem& item, bool fallback)
 {
     if (!item.setsFont) return;
     const PdfFontStyle style = FontStyleFromBits(item.style);
     if (canvas.SetFont(item.fontName, style, item.fontSize) == PdfKitStatus::kOk) {
         font = {true, item.fontName, style, item.fontSize};
+        return;
+    }
+    if (!fallback) {
+        // The font in use stays (the canvas keeps it after a failed change).
         return;
     }
     // A font the kit cannot load: Arial, regular, at the asked size.
@@ -68,35 +69,42 @@ void DrawItem(PdfTextCanvas& canvas, const StampItem& item)
     canvas.RestoreState();
 }
 
+StampOutcome WriteOutcome(int16_t written)
+{
+    return written == 0 ? StampOutcome::kDone : written == 1 ? StampOutcome::kCannotCreate : StampOutcome::kCannotWrite;
+}
+
 }  // namespace
 
-int16_t QVRModifyPDFFile(const std::string& sourcePath, const std::string& json, const std::string& outputPath,
-                         const std::string& progressMessage, int32_t noCompression, PdfToolProgress* progress)
+StampResult StampTextOntoPDF(const std::string& sourcePath, std::string_view json, const std::string& outputPath,
+                             const StampOptions& options)
 {
-    PdfToolProgress* shown = progressMessage.empty() ? nullptr : progress;
-    ProgressSteps steps(shown, progressMessage);
-    steps.ShowAlways(0);
-    auto close = [&](int16_t status) {
-        if (shown != nullptr) shown->Update("", -1);
-        return status;
+    StampResult result;
+    auto progress = [&options](int32_t percent) {
+        if (options.progress) options.progress(percent);
     };
+    progress(0);
 
     PdfDocument document;
     const std::string normalised = NormalisedToolPath(sourcePath);
     const PdfKitStatus opened = FitsToolPathBuffer(normalised) ? document.Open(normalised) : PdfKitStatus::kCannotOpen;
-    if (opened == PdfKitStatus::kNoMemory) return close(kStampNoInstance);
-    if (opened != PdfKitStatus::kOk) return close(kStampCannotOpen);
+    if (opened == PdfKitStatus::kNoMemory) return {StampOutcome::kNoMemory, {}, 0};
+    if (opened != PdfKitStatus::kOk) return {StampOutcome::kCannotOpen, document.LastError(), 0};
 
     StampRequest request;
-    int16_t status = ReadStampRequest(json, request);
-    if (status != kPdfToolOK) return close(status);
+    switch (ReadStampJSON(json, request, options.reading, &result.detail)) {
+    case StampReadResult::kRead: break;
+    case StampReadResult::kNoMemory: return {StampOutcome::kNoMemory, {}, 0};
+    case StampReadResult::kInvalid: result.outcome = StampOutcome::kJsonInvalid; return result;
+    }
     const int32_t pages = document.PageCount();
     for (const StampItem& item : request.items)
-        if (item.page < 1 || item.page > pages) return close(kStampJsonInvalid);
+        if (item.page < 1 || item.page > pages) return {StampOutcome::kNoSuchPage, {}, item.page};
 
-    if (!request.hasVersion) status = kStampNoVersion;
-    else if (!request.hasText) status = kStampNoText;
-    if (status == kPdfToolOK && request.version == 1) {
+    if (!request.hasVersion) result.outcome = StampOutcome::kNoVersion;
+    else if (!request.hasText) result.outcome = StampOutcome::kNoText;
+    result.version = request.version;
+    if (result.outcome == StampOutcome::kDone && request.version == 1) {
         StampFont font;
         std::unique_ptr<PdfTextCanvas> canvas;
         int32_t openPage = 0;
@@ -105,24 +113,24 @@ int16_t QVRModifyPDFFile(const std::string& sourcePath, const std::string& json,
             const StampItem& item = request.items[static_cast<size_t>(index)];
             if (item.page != openPage) {
                 if (canvas && canvas->PlaceOn(document, openPage) != PdfKitStatus::kOk)
-                    return close(kStampCannotWriteOutput);
+                    return {StampOutcome::kCannotWrite, document.LastError(), 0};
                 PdfRect media;
                 document.GetPageBox(item.page, PdfBox::kMedia, media);
                 canvas = std::make_unique<PdfTextCanvas>(media.Width(), media.Height());
                 if (font.set) canvas->SetFont(font.family, font.style, font.size);
                 openPage = item.page;
             }
-            ApplyFont(*canvas, font, item);
+            ApplyFont(*canvas, font, item, options.fontFallback);
             DrawItem(*canvas, item);
-            steps.Show(static_cast<int32_t>(static_cast<int64_t>(index) * 100 / count));
+            progress(static_cast<int32_t>(static_cast<int64_t>(index) * 100 / count));
         }
-        if (canvas && canvas->PlaceOn(document, openPage) != PdfKitStatus::kOk) return close(kStampCannotWriteOutput);
-        steps.Show(100);
+        if (canvas && canvas->PlaceOn(document, openPage) != PdfKitStatus::kOk)
+            return {StampOutcome::kCannotWrite, document.LastError(), 0};
+        progress(100);
     }
 
-    SetImposerProducer(document);
-    const int16_t written = WriteResultFile(document, outputPath, sourcePath,
-                                            {kStampCannotCreateOutput, kStampCannotWriteOutput},
-                                            ToolWriteOptions(noCompression));
-    return close(written != kPdfToolOK ? written : status);
+    if (!options.producer.empty()) document.SetInfoEntry("Producer", options.producer);
+    const int16_t written = WriteResultFile(document, outputPath, sourcePath, {1, 2}, options.write);
+    if (written != 0) return {WriteOutcome(written), document.LastError(), 0};
+    return result;
 }
