@@ -12,6 +12,7 @@
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/text/TextUtils.h"
 
 namespace {
 
@@ -117,13 +118,30 @@ bool IsAnchoredInText(const UIDRef& item)
     return parent == kFrameItemBoss || parent == kMultiColumnItemBoss;
 }
 
+// Whether the item, or an item it holds, is a text frame whose story holds anchored items (tables, inline
+// frames): the merge fills their cells and frames too, and the variable-item test judges a frame by its own
+// story's text, not by what is anchored in it.
+bool HoldsAnchoredItems(const UIDRef& item)
+{
+    IDataBase* db = item.GetDataBase();
+    std::vector<UID> items{item.GetUID()};
+    InterfacePtr<IHierarchy> tree(item, IID_IHIERARCHY);
+    if (tree) tree->GetDescendants(items);
+    for (const UID uid : items) {
+        if (db->GetClass(uid) != kSplineItemBoss || TextUtils::ColumnHolderOf(db, uid) == kInvalidUID) continue;
+        const UID story = TextUtils::StoryOfFrame(db, uid);
+        if (story != kInvalidUID && !TextUtils::GetAnchoredItems(UIDRef(db, story)).empty()) return true;
+    }
+    return false;
+}
+
 // Variable content, as the main merge plug-in judges it. An item it cannot judge counts as variable: reusing a
 // form for changed content would print the wrong record.
 bool IsVariable(const UIDRef& item)
 {
     uint8_t variable = 1;
     if (IsVariableItemRequest(item, &variable) != 0) return true;
-    return variable != 0;
+    return variable != 0 || HoldsAnchoredItems(item);
 }
 
 class VSPDPDFFormXObjectProvider : public CPMUnknown<IPDFFormXObjectSetupProvider> {

@@ -19,6 +19,7 @@
 #include "host/om/IServices.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/text/TextCmdUtils.h"
 
 namespace FormReuseTestFile {
 
@@ -121,6 +122,23 @@ TEST_F(FormReuseTest, AVariableItemClosesTheGroupAndStaysOutside)
     // An item the main merge plug-in cannot judge counts as variable.
     fMerge.reset();
     EXPECT_EQ(DrawPage(3, {fItems[0], fItems[2]}), (std::vector<Kind>{Kind::kNotHandled, Kind::kNotHandled, Kind::kNotHandled}));
+}
+
+TEST_F(FormReuseTest, ATextFrameWithATableIsNeverPartOfAForm)
+{
+    // The variable-item test passes the frame (its own text holds no link), but the merge fills the table's
+    // cells: the frame is drawn anew for every record.
+    const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), PMRect(100, 300, 400, 500),
+                                         IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story, table;
+    ASSERT_EQ(TextCmdUtils::NewStory(fBuilder->Document(), PMString("Plan: "), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 6, 2, 2, &table), kSuccess);
+    EXPECT_EQ(DrawPage(0, {fItems[0], frame, fItems[1]}),
+              (std::vector<Kind>{Kind::kStartGroup, Kind::kEndGroupBefore, Kind::kStartGroup, Kind::kEndGroupBefore}));
+    // A group holding it is drawn anew too.
+    const UIDRef group = fBuilder->Group({fItems[2], frame});
+    EXPECT_EQ(DrawPage(1, {group}), (std::vector<Kind>{Kind::kNotHandled, Kind::kNotHandled}));
 }
 
 TEST_F(FormReuseTest, ModesDecideWhichItemsMayStartAGroup)
