@@ -43,11 +43,33 @@ constexpr InterfaceEntry kScriptProviderInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kPlexifigScriptServiceProviderImpl},
     {IID_ISCRIPTPROVIDER, kPlexifigFrameSlugScriptProviderImpl},
 };
+// The import and save commands with their data.
+constexpr InterfaceEntry kImportCommandInterfaces[] = {
+    {IID_ICOMMAND, kPlexifigImportCommandImpl},
+    {IID_IPXFILEDATA, kPXFileDataImpl},
+    {IID_IPXMASTERNAMEDATA, kPXMasterNameDataImpl},
+    {IID_IPXFRAMEREFDATA, kPXFrameRefDataImpl},
+    {IID_IPXPOSITIONDATA, kPXPositionDataImpl},
+    {IID_IPXHASPOSITIONDATA, kPXHasPositionDataImpl},
+    {IID_IPXPLACEMODEDATA, kPXPlaceModeDataImpl},
+    {IID_IPXFRAMEACTIONDATA, kPXFrameActionDataImpl},
+    {IID_IPXGROUPWITHFRAMEDATA, kPXGroupWithFrameDataImpl},
+    {IID_IPXTEXTINDEXDATA, kPXTextIndexDataImpl},
+    {IID_IPXREPLACECOUNTDATA, kPXReplaceCountDataImpl},
+    {IID_IPXPAGEINDEXDATA, kPXPageIndexDataImpl},
+};
+constexpr InterfaceEntry kSaveCommandInterfaces[] = {
+    {IID_ICOMMAND, kPlexifigSaveCommandImpl},
+    {IID_IPXFILEDATA, kPXFileDataImpl},
+    {IID_IPXMASTERNAMEDATA, kPXMasterNameDataImpl},
+};
 constexpr ClassDeclaration kClasses[] = {
     {kPlexifigStartupShutdownBoss, ClassID(), kStartupInterfaces},
     {kPlexifigErrorStringServiceBoss, ClassID(), kErrorStringServiceInterfaces},
     {kPlexifigFrameTagSetDataCmdBoss, ClassID(), kSetDataCommandInterfaces},
     {kPlexifigScriptProviderBoss, ClassID(), kScriptProviderInterfaces},
+    {kPlexifigImportCmdBoss, ClassID(), kImportCommandInterfaces},
+    {kPlexifigSaveCmdBoss, ClassID(), kSaveCommandInterfaces},
 };
 
 constexpr ErrorStringEntry kErrorStrings[] = {

@@ -10,6 +10,7 @@
 #include "groupedpictures/tests/PlexifigFixture.h"
 #include "host/base/MemoryStream.h"
 #include "host/doc/ICommandProcessor.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocFileHandler.h"
 

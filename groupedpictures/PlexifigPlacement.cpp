@@ -1,0 +1,148 @@
+#include "groupedpictures/PlexifigPlacement.h"
+
+#include <vector>
+
+#include "common/foundation/TimeUtils.h"
+#include "groupedpictures/PlexifigData.h"
+#include "groupedpictures/PlexifigItemData.h"
+#include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentLayer.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/ILockPosition.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/IPageItemVisibility.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutUtils.h"
+#include "host/doc/MasterSpreadUtils.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
+
+UID GetPlacedPictureUID(const UIDRef& frame)
+{
+    const auto record = ReadPlacedPicture(frame);
+    return record ? record->picture : kInvalidUID;
+}
+
+bool SetPlacedPictureUID(const UIDRef& frame, UID picture)
+{
+    PlacedPictureRecord record;
+    record.time = static_cast<int32_t>(GetCurrentTimeSeconds(nullptr));
+    record.picture = picture;
+    return WritePlacedPicture(frame, record);
+}
+
+bool SetPlacedPictureOwner(const UIDRef& item, const UIDRef& frame)
+{
+    return WritePlacedPictureOwner(item, {kPlacedPictureRecordVersion, item.GetUID(), frame.GetUID()});
+}
+
+bool IsGroupedPictureItem(const UIDRef& item)
+{
+    InterfacePtr<IPXFileData> file(item, IID_IPXFILEDATA);
+    if (file) return true;
+    InterfacePtr<IPXMasterNameData> name(item, IID_IPXMASTERNAMEDATA);
+    return name != nullptr;
+}
+
+bool IsPlacedPictureOf(const UIDRef& item, const UIDRef& frame)
+{
+    const auto owner = ReadPlacedPictureOwner(item);
+    return owner && owner->picture == item.GetUID() && owner->frame == frame.GetUID();
+}
+
+UID GetLivePlacedPicture(const UIDRef& frame)
+{
+    if (!frame.GetDataBase()) return kInvalidUID;
+    const UID picture = GetPlacedPictureUID(frame);
+    if (picture == kInvalidUID) return kInvalidUID;
+    const UIDRef item(frame.GetDataBase(), picture);
+    if (!item.ExistsInDB() || !LayoutUtils::IsPageItem(item)) return kInvalidUID;
+    return IsGroupedPictureItem(item) && IsPlacedPictureOf(item, frame) ? picture : kInvalidUID;
+}
+
+UIDRef GetSpreadLayer(const UIDRef& document, UID spread)
+{
+    IDataBase* db = document.GetDataBase();
+    if (!db) return {};
+    if (spread == kInvalidUID) {
+        InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+        if (!spreads || spreads->Count() == 0) return {};
+        spread = spreads->GetNthUID(0);
+    }
+    InterfacePtr<ISpread> spreadData(db, spread, IID_ISPREAD);
+    InterfacePtr<ILayerList> layers(document, IID_ILAYERLIST);
+    if (!spreadData || !layers) return {};
+    const UID layer = spreadData->GetSpreadLayerFor(layers->GetActiveLayerUID());
+    return layer == kInvalidUID ? UIDRef() : UIDRef(db, layer);
+}
+
+UID FindMasterSpreadByName(IDataBase* db, const PMString& name)
+{
+    for (const UID master : MasterSpreadUtils::GetMasterSpreads(db)) {
+        InterfacePtr<IMasterSpread> data(db, master, IID_IMASTERSPREAD);
+        if (data && data->GetName().GetUTF8String() == name.GetUTF8String()) return master;
+    }
+    return kInvalidUID;
+}
+
+ErrorCode AnchorItemInStory(const UIDRef& item, const UIDRef& frame, int32_t index, int32_t count)
+{
+    IDataBase* db = frame.GetDataBase();
+    if (!db) return kFailure;
+    const UID storyUID = TextUtils::StoryOfFrame(db, frame.GetUID());
+    if (storyUID == kInvalidUID) return kFailure;
+    const UIDRef story(db, storyUID);
+    InterfacePtr<ITextModel> text(story, IID_ITEXTMODEL);
+    if (!text) return kFailure;
+    // The closing character of the story stays where it is: nothing is anchored or replaced past it.
+    const int32_t last = text->TotalLength() - 1;
+    if (index == kPXTextIndexAtEnd) index = last;
+    if (index < 0 || index > last || count < 0 || count > last - index) return kFailure;
+    if (count > 0) {
+        const ErrorCode deleted = TextCmdUtils::DeleteText(story, index, count);
+        if (deleted != kSuccess) return deleted;
+    }
+    return TextCmdUtils::AnchorItem(story, index, item.GetUID());
+}
+
+void ReleaseMasterItems(const UIDRef& document)
+{
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!pages || pages->GetPageCount() == 0) return;
+    UIDList list(document.GetDataBase());
+    for (int32_t i = 0; i < pages->GetPageCount(); ++i) list.Append(pages->GetNthPageUID(i));
+    LayoutCmdUtils::OverrideMasterItems(list, nullptr);
+    LayoutCmdUtils::ApplyMaster(list, kInvalidUID);
+}
+
+namespace {
+
+InterfacePtr<IDocumentLayer> DocumentLayerOf(const UIDRef& item)
+{
+    const UID layer = LayoutUtils::GetDocumentLayerUID(item);
+    if (layer == kInvalidUID) return {};
+    return InterfacePtr<IDocumentLayer>(item.GetDataBase(), layer, IID_IDOCUMENTLAYER);
+}
+
+}  // namespace
+
+bool IsLockedItem(const UIDRef& item)
+{
+    InterfacePtr<ILockPosition> lock(item, IID_ILOCKPOSITION);
+    if (lock && lock->IsLocked()) return true;
+    auto layer = DocumentLayerOf(item);
+    return layer && layer->IsLocked();
+}
+
+bool IsHiddenItem(const UIDRef& item)
+{
+    InterfacePtr<IPageItemVisibility> visibility(item, IID_IPAGEITEMVISIBILITY);
+    if (visibility && visibility->IsHidden()) return true;
+    auto layer = DocumentLayerOf(item);
+    return layer && !layer->IsVisible();
+}
