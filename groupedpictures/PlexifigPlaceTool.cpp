@@ -19,6 +19,7 @@
 #include "host/doc/Command.h"
 #include "host/doc/DocumentFile.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocument.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IPMPersist.h"
 #include "host/doc/LayoutCmdUtils.h"
@@ -147,6 +148,13 @@ public:
         snapshot->SetImporting(1);
         snapshot->SetArmed(0);
         UIDRef placed = item ? *item : UIDRef();
+        // Without a frame from the host, the empty frame selected when the file was placed is the target.
+        if (!placed.IsValid()) {
+            InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+            InterfacePtr<IPXFrameRefData> remembered(db, doc ? doc->GetDocWorkspace() : kInvalidUID, IID_IPXFRAMEREFDATA);
+            if (remembered && remembered->Get().GetDataBase() == db && db->IsValidUID(remembered->Get().GetUID()))
+                placed = remembered->Get();
+        }
         const ErrorCode result = utils->PlacePictureFromFile(
             document, &placed, nullptr, nullptr, file, static_cast<int16_t>(Prefs().frameAction.Get()),
             Prefs().groupWithFrame, -1, kPXNotAnchored, 0, 0);
@@ -266,10 +274,10 @@ public:
             if (!remembered) return;
             fTargetFrame = remembered->Get();
             if (fTargetFrame.GetDataBase() == db && db->IsValidUID(fTargetFrame.GetUID())) {
-                // The frame selected when the file was imported receives it at once.
+                // The empty frame selected when the file was imported receives it at once: the tool is cleared
+                // and the clean-up places the picture into that frame.
                 remembered->Set(UIDRef());
                 PlaceUtils::ClearPlaceTool(db);
-                ErrorUtils::PMSetGlobalErrorCode(1);
             } else {
                 fTargetFrame = UIDRef();
             }

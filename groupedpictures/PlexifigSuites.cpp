@@ -157,6 +157,9 @@ public:
         if (!frame || !frame->IsGraphicFrame() || frame->GetTextContentUID() != kInvalidUID || !tree ||
             tree->GetChildCount() != 0)
             return;
+        // A grouped picture (a single saved frame is one) is no target.
+        InterfacePtr<IPlexifigUtils> utils(QueryPlexifigUtils());
+        if (!utils || utils->IsGroupedPictureItem(first)) return;
         remembered->Set(first);
     }
 
