@@ -1,6 +1,8 @@
 #include "groupedpictures/PlexifigCommands.h"
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #include "groupedpictures/IPlexifigSnapshotData.h"
 #include "groupedpictures/PlexifigErrors.h"
@@ -211,7 +213,7 @@ private:
         if (!layer.IsValid()) return kPXGeneralError;
 
         UIDList copies(db);
-        const ErrorCode copied = LayoutCmdUtils::CopyItemsToLayer(items, layer, &copies);
+        const ErrorCode copied = CopyItemsOntoLayer(items, layer, &copies);
         if (copied != kSuccess || copies.IsEmpty()) return copied != kSuccess ? copied : kPXDuplicateFailed;
         UIDRef placed = copies.GetRef(0);
         if (copies.Length() > 1) {

@@ -1,5 +1,7 @@
 #include "groupedpictures/PlexifigPlacement.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "common/foundation/TimeUtils.h"
@@ -8,6 +10,7 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLayer.h"
+#include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
 #include "host/doc/IPageList.h"
@@ -19,6 +22,7 @@
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextAttributes.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 
@@ -119,6 +123,84 @@ void ReleaseMasterItems(const UIDRef& document)
     for (int32_t i = 0; i < pages->GetPageCount(); ++i) list.Append(pages->GetNthPageUID(i));
     LayoutCmdUtils::OverrideMasterItems(list, nullptr);
     LayoutCmdUtils::ApplyMaster(list, kInvalidUID);
+}
+
+namespace {
+
+// The attributes of a run as they read in another document: the applied style's formatting spelled out (the
+// style's UID means nothing there), anchors left behind.
+AttributeList Portable(IDataBase* db, const AttributeList& attributes, ClassID styleAttribute)
+{
+    AttributeList portable;
+    const UID style = TextUtils::StyleOf(attributes, styleAttribute);
+    if (style != kInvalidUID) portable = TextUtils::ResolveStyle(db, style);
+    for (const TextAttribute& attribute : attributes)
+        if (attribute.classID != kParaStyleAttr && attribute.classID != kCharStyleAttr &&
+            attribute.classID != kAnchoredItemAttr)
+            TextAttributes::Set(portable, attribute);
+    for (const ClassID styleClass : {kParaStyleAttr, kCharStyleAttr}) TextAttributes::Remove(portable, styleClass);
+    return portable;
+}
+
+// Pairs each text frame under the source item with its copy (the copy's tree has the source's shape).
+void PairTextFrames(const UIDRef& source, const UIDRef& copy, std::vector<std::pair<UID, UID>>& pairs)
+{
+    InterfacePtr<IGraphicFrameData> frame(source, IID_IGRAPHICFRAMEDATA);
+    if (frame && frame->IsTextFrame()) pairs.emplace_back(source.GetUID(), copy.GetUID());
+    InterfacePtr<IHierarchy> from(source, IID_IHIERARCHY);
+    InterfacePtr<IHierarchy> to(copy, IID_IHIERARCHY);
+    if (!from || !to || from->GetChildCount() != to->GetChildCount()) return;
+    for (int32_t i = 0; i < from->GetChildCount(); ++i) {
+        const UIDRef child(source.GetDataBase(), from->GetChildUID(i));
+        if (LayoutUtils::IsPageItem(child))
+            PairTextFrames(child, UIDRef(copy.GetDataBase(), to->GetChildUID(i)), pairs);
+    }
+}
+
+}  // namespace
+
+ErrorCode CopyItemsOntoLayer(const UIDList& items, const UIDRef& spreadLayer, UIDList* copies)
+{
+    UIDList made(spreadLayer.GetDataBase());
+    const ErrorCode copied = LayoutCmdUtils::CopyItemsToLayer(items, spreadLayer, &made);
+    if (copied != kSuccess) return copied;
+    IDataBase* from = items.GetDataBase();
+    IDataBase* to = spreadLayer.GetDataBase();
+    if (from != to && made.Length() == items.Length()) {
+        std::vector<std::pair<UID, UID>> pairs;
+        for (int32_t i = 0; i < items.Length(); ++i) PairTextFrames(items.GetRef(i), made.GetRef(i), pairs);
+        // Each story once, through its copied frames in the story's order.
+        std::vector<UID> done;
+        for (const auto& [sourceFrame, copyFrame] : pairs) {
+            const UID storyUID = TextUtils::StoryOfFrame(from, sourceFrame);
+            if (storyUID == kInvalidUID || std::find(done.begin(), done.end(), storyUID) != done.end()) continue;
+            done.push_back(storyUID);
+            std::vector<std::pair<int32_t, UID>> frames;
+            for (const auto& [otherSource, otherCopy] : pairs) {
+                int32_t index = -1;
+                if (TextUtils::StoryOfFrame(from, otherSource, &index) == storyUID) frames.emplace_back(index, otherCopy);
+            }
+            std::sort(frames.begin(), frames.end());
+            const UIDRef source(from, storyUID);
+            InterfacePtr<ITextModel> text(source, IID_ITEXTMODEL);
+            if (!text) continue;
+            std::vector<TextRun> characterRuns = text->GetCharacterRuns();
+            std::vector<TextRun> paragraphRuns = text->GetParagraphRuns();
+            for (TextRun& run : characterRuns) run.attributes = Portable(from, run.attributes, kCharStyleAttr);
+            for (TextRun& run : paragraphRuns) run.attributes = Portable(from, run.attributes, kParaStyleAttr);
+            // The text without its closing paragraph end, which every story has of its own.
+            const PMString body = text->GetText(0, text->TotalLength() - 1);
+            UIDRef story;
+            ErrorCode made = TextCmdUtils::NewStoryWithRuns(LayoutUtils::GetDocumentRef(to), body, characterRuns,
+                                                            paragraphRuns, &story);
+            std::vector<UID> threaded;
+            for (const auto& frame : frames) threaded.push_back(frame.second);
+            if (made == kSuccess) made = TextCmdUtils::ThreadFrames(story, threaded);
+            if (made != kSuccess) return made;
+        }
+    }
+    if (copies) *copies = made;
+    return kSuccess;
 }
 
 namespace {

@@ -38,6 +38,12 @@ ErrorCode AnchorItemInStory(const UIDRef& item, const UIDRef& frame, int32_t ind
 // master. For a document opened only to take items from, never for one the user has open.
 void ReleaseMasterItems(const UIDRef& document);
 
+// Copies of the page items on the spread layer (of the items' document or another), each where its item lies
+// on its own spread, in the order of the items. Across documents the text of the items' text frames comes along
+// too: each story runs through the copies of its frames that were copied, with its text and character
+// attributes.
+ErrorCode CopyItemsOntoLayer(const UIDList& items, const UIDRef& spreadLayer, UIDList* copies);
+
 // Whether the item is locked or lies on a locked layer; whether it is hidden or lies on a hidden layer.
 bool IsLockedItem(const UIDRef& item);
 bool IsHiddenItem(const UIDRef& item);

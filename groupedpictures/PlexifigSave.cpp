@@ -62,7 +62,7 @@ ErrorCode CopyGroupAndCentre(const UIDList& items, const UIDRef& targetDocument,
     const UIDRef layer = GetSpreadLayer(targetDocument, targetSpread);
     if (!layer.IsValid()) return Fail(kPXGeneralError);
     UIDList copies(targetDocument.GetDataBase());
-    const ErrorCode copied = LayoutCmdUtils::CopyItemsToLayer(items, layer, &copies);
+    const ErrorCode copied = CopyItemsOntoLayer(items, layer, &copies);
     if (copied != kSuccess) return Fail(copied);
     if (copies.IsEmpty()) return Fail(kPXGeneralError);
     UIDRef placed = copies.GetRef(0);

@@ -1,6 +1,7 @@
 #include "groupedpictures/PlexifigStartup.h"
 
 #include "common/foundation/WorkingFolders.h"
+#include "common/frametag/FrameTagDataFamily.h"
 #include "groupedpictures/PlexifigPlugIn.h"
 #include "groupedpictures/PlexifigPrefs.h"
 #include "groupedpictures/PlexifigState.h"
@@ -36,7 +37,12 @@ public:
     }
 };
 
+// The memory block the plug-in may keep with the session workspace: its size (-1: none) and its bytes, a stored
+// size never believed beyond the bytes there.
+using PlexifigAppPrefs = frametag::FrameTagDocumentBlob<kPlexifigAppPrefsImpl.Get()>;
+
 }  // namespace
 
+CREATE_PERSIST_PMINTERFACE(PlexifigAppPrefs, kPlexifigAppPrefsImpl.Get())
 CREATE_PMINTERFACE(PlexifigStartupShutdown, kPlexifigStartupShutdownImpl.Get())
 CREATE_PMINTERFACE(PlexifigErrorStringService, kPlexifigErrorStringServiceImpl.Get())

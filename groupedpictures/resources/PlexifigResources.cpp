@@ -21,7 +21,10 @@ constexpr InterfaceEntry kDocWorkspaceAddIns[] = {
     {IID_IPXFILEDATA, kPXFileDataPersistImpl},
     {IID_IPXFRAMEREFDATA, kPXFrameRefDataPersistImpl},
 };
+// A memory block kept with the session workspace.
+constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_IPLEXIFIGAPPPREFS, kPlexifigAppPrefsImpl}};
 constexpr AddInDeclaration kAddIns[] = {
+    {kWorkspaceBoss, kWorkspaceAddIns},
     {kPageItemBoss, kPageItemAddIns},
     {kDocWorkspaceBoss, kDocWorkspaceAddIns},
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "groupedpictures/PlexifigCommands.h"
@@ -150,6 +151,44 @@ TEST_F(PlexifigImportTest, FrameActions)
     EXPECT_NE(frameHierarchy->GetParentUID(), frameHierarchy->GetLayerUID()) << "the two are one group";
 }
 
+// A turned frame: the picture goes to the upright frame's corner and both are turned back together; mode 1
+// puts the picture behind everything and leaves the selection alone.
+TEST_F(PlexifigImportTest, RotationAndArrangement)
+{
+    const std::string path = MakeFile("pair.px");
+    DocumentBuilder b;
+    const UIDRef back = b.Frame(b.Page(0), {50, 50, 80, 80});
+    const UIDRef frame = b.Frame(b.Page(0), {300, 200, 500, 400});
+    ASSERT_EQ(LayoutCmdUtils::RotateItems(UIDList(frame), 30), kSuccess);
+    const PMRect turnedBounds = Bounds(frame);
+    PXPlacement placement = FromFile(b, path);
+    placement.frame = frame;
+    placement.placeMode = 1;
+    InterfacePtr<ISelectionManager> selection(Session(), IID_ISELECTIONMANAGER);
+    selection->SelectItems(UIDList(back));
+    UIDRef placed;
+    ASSERT_EQ(PlaceGroupedPicture(placement, &placed), kSuccess);
+    const PMMatrix frameMatrix = TransformUtils::InnerToParentMatrix(frame);
+    const PMMatrix placedMatrix = TransformUtils::InnerToParentMatrix(placed);
+    EXPECT_NEAR(std::atan2(-frameMatrix.b, frameMatrix.a) * 180 / M_PI, 30, 1e-6) << "the frame keeps its turn";
+    EXPECT_NEAR(std::atan2(-placedMatrix.b, placedMatrix.a) * 180 / M_PI, 30, 1e-6) << "the picture follows it";
+    const PMRect after = Bounds(frame);
+    EXPECT_NEAR(after.left, turnedBounds.left, 1e-6);
+    EXPECT_NEAR(after.top, turnedBounds.top, 1e-6);
+    InterfacePtr<IHierarchy> hierarchy(placed, IID_IHIERARCHY);
+    InterfacePtr<IHierarchy> layer(UIDRef(b.DB(), hierarchy->GetParentUID()), IID_IHIERARCHY);
+    EXPECT_EQ(layer->GetChildIndex(placed.GetUID()), 0) << "behind everything";
+    EXPECT_EQ(selection->GetLayoutSelection(), UIDList(back));
+
+    // Without following the rotation, the picture stays upright at the turned frame's corner.
+    GetPlexifigState().prefs.followRotation = 0;
+    ASSERT_EQ(PlaceGroupedPicture(placement, &placed), kSuccess);
+    const PMMatrix upright = TransformUtils::InnerToParentMatrix(placed);
+    EXPECT_NEAR(upright.b, 0, 1e-9);
+    EXPECT_NEAR(Bounds(placed).left, Bounds(frame).left, 1e-6);
+    EXPECT_NEAR(Bounds(placed).top, Bounds(frame).top, 1e-6);
+}
+
 // -2 never anchors, even in a text frame; -1 anchors before the story's closing character.
 TEST_F(PlexifigImportTest, AnchoringInTheFramesText)
 {
@@ -261,6 +300,11 @@ TEST_F(PlexifigImportTest, AFileTheUserHasOpenStaysOpenAndUntouched)
     ASSERT_EQ(PlaceGroupedPicture(FromFile(b, path), &placed), kSuccess);
     EXPECT_EQ(ChildCount(placed), 2);
     EXPECT_FALSE(IsOpen(path));
+    // Undo takes the placing back; what was done in the closed source document is gone with it.
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_FALSE(placed.ExistsInDB());
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_TRUE(placed.ExistsInDB());
 
     const UIDRef open = Open(path);
     const std::string before = Dump(open);

@@ -8,6 +8,9 @@
 #include "groupedpictures/tests/PlexifigDocFixture.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpreadList.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
 
 namespace PlexifigSaveTestFile {
 
@@ -86,6 +89,40 @@ TEST_F(PlexifigSaveTest, ASingleItemIsCopiedWithoutAGroup)
     ExpectCentred(Bounds(items.GetRef(0)), page);
 }
 
+// A text frame's story comes along into the file: its text, and the formatting its style gave it spelled out.
+TEST_F(PlexifigSaveTest, TheTextOfTextFramesTravelsIntoTheFile)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {20, 20, 120, 60}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Caption"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    UIDRef style;
+    ASSERT_EQ(TextCmdUtils::NewStyle(b.Document(), ITextStyle::Kind::kCharacter, PMString("Big"), kInvalidUID,
+                                     {{kTextAttrPointSize, PMString("17")}}, &style),
+              kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterStyle(story, 0, 3, style.GetUID()), kSuccess);
+    const std::string path = PathOf("caption.px");
+    ASSERT_EQ(SaveGroupedPicture(UIDList(frame), IDFile(path), PMString()), kSuccess);
+
+    const UIDRef saved = Open(path, false);
+    DocumentBuilder s(saved);
+    const UIDList items = ItemsOnDocumentPage(s, 0);
+    ASSERT_EQ(items.Length(), 1);
+    const UID copyStory = TextUtils::StoryOfFrame(saved.GetDataBase(), items[0]);
+    ASSERT_NE(copyStory, kInvalidUID);
+    InterfacePtr<ITextModel> text(UIDRef(saved.GetDataBase(), copyStory), IID_ITEXTMODEL);
+    EXPECT_EQ(text->GetText(0, text->TotalLength() - 1).GetUTF8String(), "Caption");
+    // The style's size is spelled out on its three characters; the rest keeps no size of its own.
+    const std::vector<TextRun> runs = text->GetCharacterRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].start, 0);
+    EXPECT_EQ(runs[0].length, 3);
+    EXPECT_EQ(TextAttributes::Value(runs[0].attributes, kTextAttrPointSize)->GetUTF8String(), "17");
+    EXPECT_FALSE(TextAttributes::Find(runs[0].attributes, kCharStyleAttr)) << "no style of the other document";
+    EXPECT_FALSE(TextAttributes::Value(runs[1].attributes, kTextAttrPointSize));
+}
+
 // A master of the name is made after the others; saving again under the name empties its first page and reuses
 // it; a name in other letter case is another master.
 TEST_F(PlexifigSaveTest, TheMasterFormMakesOrReusesTheMasterOfTheName)
@@ -136,6 +173,12 @@ TEST_F(PlexifigSaveTest, WhatCannotBeSavedAnswersAnErrorAndWritesNothing)
     EXPECT_EQ(SaveGroupedPicture(UIDList(frame), IDFile(own), PMString()), kPXOwnFile);
     EXPECT_EQ(std::filesystem::file_size(own), size);
 
+    // Items that cannot be copied (a page is no page item) leave the chosen file as it was.
+    const std::string kept = PathOf("kept.px");
+    WriteText(kept, "an earlier grouped picture");
+    EXPECT_NE(SaveGroupedPicture(UIDList(b.DB(), {frame.GetUID(), b.Page(0).GetUID()}), IDFile(kept), PMString()), kSuccess);
+    EXPECT_EQ(ReadText(kept), "an earlier grouped picture");
+
     // A file that cannot be written leaves no document behind.
     InterfacePtr<IApplication> application(Session()->QueryApplication());
     InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
@@ -160,6 +203,16 @@ TEST_F(PlexifigSaveTest, TheSaveCommandIsUndoable)
     EXPECT_EQ(RunSaveCommand(UIDList(b.DB()), IDFile(), PMString("Badge")), kSuccess);
     EXPECT_EQ(MasterNames(b.DB()), before);
     EXPECT_EQ(RunSaveCommand(UIDList(frame), IDFile(), PMString()), kPXGeneralError);
+
+    // The file form: the file stays written; undo takes back what the source items recorded.
+    const std::string path = PathOf("badge.px");
+    ASSERT_EQ(RunSaveCommand(UIDList(frame), IDFile(path), PMString()), kSuccess);
+    EXPECT_EQ(FileOf(frame), path);
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(FileOf(frame), "");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_EQ(Processor()->Redo(), kSuccess);
+    EXPECT_EQ(FileOf(frame), path);
 }
 
 }  // namespace
