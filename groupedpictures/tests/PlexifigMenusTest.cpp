@@ -11,6 +11,8 @@
 #include "groupedpictures/tests/PlexifigDocFixture.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
@@ -157,6 +159,45 @@ TEST_F(PlexifigMenusTest, PlacingByNameRemembersTheNameUntilTheDialogIsCancelled
     UI().ExpectDialog(kPlexifigAskMasterDialogRsrcID, DialogScript().Inspect(proposed("")).PressCancel());
     ASSERT_TRUE(actions->PerformAction(kPlexifigImportByNameActionID));
     UI().ExpectAllAnswered();
+}
+
+TEST_F(PlexifigMenusTest, WithATextSelectionThePictureReplacesTheSelectedCharactersAndCannotBeSaved)
+{
+    DocumentBuilder b;
+    ASSERT_EQ(SaveGroupedPicture(UIDList(Filled(b, b.Page(0), {10, 10, 30, 30}, "Red", 0, 100, 100, 0)), IDFile(),
+                                 PMString("Badge")),
+              kSuccess);
+    const UIDRef text = b.Frame(b.Page(0), {100, 100, 400, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Dear member, your badge XXXXX is ready."), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {text.GetUID()}), kSuccess);
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    const int32_t before = model->TotalLength();
+    struct Case {
+        const char* why;
+        int32_t start, length;
+        int32_t shrinks;  // characters the story loses (the selection, less the one anchor character)
+    };
+    const Case kCases[] = {
+        {"five characters replaced by the anchored picture", 24, 5, 4},
+        {"an insertion point replaces nothing", 0, 0, -1},
+    };
+    int32_t length = before;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Selection()->SelectText(story, c.start, c.length);
+        EXPECT_TRUE(Enabled(kPlexifigImportByNameActionID));
+        EXPECT_FALSE(Enabled(kPlexifigSaveToFileActionID));
+        EXPECT_FALSE(Enabled(kPlexifigSaveAsMasterActionID));
+        UI().ExpectDialog(kPlexifigAskMasterDialogRsrcID, DialogScript().SetText(kPXMasterNameWidgetID, "Badge").PressOK());
+        InterfacePtr<IActionManager> actions(QueryActionManager());
+        ASSERT_TRUE(actions->PerformAction(kPlexifigImportByNameActionID));
+        UI().ExpectAllAnswered();
+        length -= c.shrinks;
+        EXPECT_EQ(model->TotalLength(), length);
+        EXPECT_EQ(model->GetText(c.start, 1).GetUTF8String(), "\xEF\xBF\xBC");  // U+FFFC, the anchor
+    }
+    EXPECT_EQ(model->GetText(0, 1).GetUTF8String(), "\xEF\xBF\xBC");
 }
 
 TEST_F(PlexifigMenusTest, TheUserPicksThePageOfAFileOfSeveralPagesAndAnOpenFileStaysOpen)
