@@ -126,6 +126,14 @@ demo: deps $(BUILD)/build.ninja
 	else echo "qpdf is not installed: the scripted build's PDF is not checked"; fi
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 2 $(BUILD)/demo/members-scripted.pdf $(BUILD)/demo/members-scripted && \
 	echo "its first pages as pictures: $(BUILD)/demo/members-scripted-*.png"; fi
+	$(STEP) "18. Grouped pictures: each member's portrait replaced by a grouped-picture file of its own, placed by Plexifig"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins build --quiet --pdf $(abspath $(BUILD))/demo/members-groups.pdf examples/showcase/members.indd examples/showcase/members-groups.ddf MemberGroups examples/showcase/members-groups.csv all $(abspath $(BUILD))/demo/members-groups.indd
+	@$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump $(BUILD)/demo/members-groups.indd > $(BUILD)/demo/members-groups.txt
+	@for colour in "Signal Red" "Sea Green" "Harbour Blue"; do grep -q "fill \"$$colour\"" $(BUILD)/demo/members-groups.txt || \
+	{ echo "the built document has no grouped picture in $$colour" >&2; exit 1; }; done
+	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
+	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
+	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

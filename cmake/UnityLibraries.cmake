@@ -21,6 +21,7 @@ set(VELDSPINNER_UNITY_ALONE
   main/dialogs/PDFPlacePrefsDialog.cpp
   main/dialogs/ExportPrefsDialog.cpp
   main/dialogs/PDFPageDialog.cpp
+  main/dialogs/OutputPrefsDialog.cpp
   linearcodes/MSIPlesseyEncoder.cpp
   http/NettickModule.cpp
   platform/pdfkit/PdfTextCanvas.cpp

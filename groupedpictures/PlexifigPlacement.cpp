@@ -47,10 +47,11 @@ bool SetPlacedPictureOwner(const UIDRef& item, const UIDRef& frame)
 
 bool IsGroupedPictureItem(const UIDRef& item)
 {
+    // Every page item serves both interfaces: an item is a grouped picture when it names its file or master.
     InterfacePtr<IPXFileData> file(item, IID_IPXFILEDATA);
-    if (file) return true;
+    if (file && !file->Get().IsEmpty()) return true;
     InterfacePtr<IPXMasterNameData> name(item, IID_IPXMASTERNAMEDATA);
-    return name != nullptr;
+    return name && !name->Get().IsEmpty();
 }
 
 bool IsPlacedPictureOf(const UIDRef& item, const UIDRef& frame)

@@ -12,6 +12,7 @@ void PlexifigState::ResetOwn()
 {
     prefs = PlexifigPrefsRecord{};
     started = false;
+    ui = PlexifigUIState{};
 }
 
 PlexifigState& GetPlexifigState()

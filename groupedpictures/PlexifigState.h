@@ -2,6 +2,7 @@
 #pragma once
 
 #include "groupedpictures/PlexifigPrefs.h"
+#include "groupedpictures/PlexifigUIState.h"
 
 class PlexifigState {
 public:
@@ -12,6 +13,7 @@ public:
     // All zero until start-up reads the file.
     PlexifigPrefsRecord prefs;
     bool started = false;
+    PlexifigUIState ui;
 
 private:
     void ResetOwn();

@@ -97,6 +97,10 @@ struct DialogGlobals {
         const int16_t* reverse = nullptr;
     } labelSortRequest;
     bool labelSortCancelled = false;
+    // The delete-grouped-picture question (resource 292): the answer (1 stop, 2 delete; preset 2) and whether
+    // the answer stands for the rest of the pass.
+    int16_t deleteGroupedPictureAnswer = 2;
+    bool deleteGroupedPictureForAll = false;
     // The values of the last OK (columns, rows, sequence, spread blanks, reverse): the run orders its records by
     // them.
     LabelSortSettings lastLabelSort;

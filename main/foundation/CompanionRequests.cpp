@@ -173,9 +173,9 @@ uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
     return SendSecondPointer(kGroupedPictureModuleCode, kDeleteFrameGroupedPictureSelector, {&frame});
 }
 
-uint16_t GetFrameGroupedPictureState(const UIDRef& frame, int16_t* holds, int16_t* second)
+uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace)
 {
-    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {&frame, holds, second});
+    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {&frame, holds, replace});
 }
 
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth)

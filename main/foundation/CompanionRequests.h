@@ -98,8 +98,9 @@ uint16_t PlaceGroupedPicture(const GroupedPictureImport& import, IDFile* file);
 uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const uint8_t* name);
 uint16_t ReplaceGroupedPictureContent(const void* first, const void* second, const void* third);
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame);
-// Whether the frame holds a grouped picture (the companion's answer to 58 with the frame and two flags).
-uint16_t GetFrameGroupedPictureState(const UIDRef& frame, int16_t* holds, int16_t* second);
+// Whether the frame holds a grouped picture placed for it, and whether the companion replaces such a picture
+// (its answer to 58 with the frame and two one-byte flags).
+uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace);
 // Whether each of the companion's four selection operations is possible.
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth);
 // The companion's selection operation 61 to 65; another selector is not sent and answers -1018.

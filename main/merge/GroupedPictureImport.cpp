@@ -11,17 +11,20 @@
 #include "main/document/DocumentWalk.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/merge/FrameMergeRun.h"
+#include "main/datasource/RecordDefinition.h"
 #include "main/merge/PageItemLinkOps.h"
 
 namespace {
 
-// The slots of the ten import arguments (the fifth carries the picture, set by the request wrapper).
+// The slots of the import arguments (the fifth carries the picture, set by the request wrapper).
 enum : int {
-    kSlotDocument = 0,      // IDocument* of the frame
-    kSlotFrame = 1,         // UIDRef*: the frame, replaced by the placed item
-    kSlotFirstValue = 2,    // int32_t*
-    kSlotSecondValue = 3,   // int32_t*
-    kSlotLink = 5,          // const ExtractionRecord*
+    kSlotDocument = 0,     // UIDRef of the frame's document
+    kSlotFrame = 1,        // UIDRef: the frame, replaced by the placed item
+    kSlotLeft = 2,         // double, or null
+    kSlotTop = 3,          // double, or null
+    kSlotFrameAction = 5,  // int16
+    kSlotGroup = 6,        // uint8
+    kSlotPlaceMode = 7,    // int16
 };
 
 }  // namespace
@@ -32,18 +35,24 @@ GroupedPictureImportResult ImportGroupedPicture(const GroupedPictureImportArgume
     result.placedItem = arguments.frame;
     if (!arguments.frame.GetDataBase()) return result;
     IDataBase* db = arguments.frame.GetDataBase();
-    InterfacePtr<IDocument> document(UIDRef(db, db->GetRootUID()), IID_IDOCUMENT);
+    const UIDRef documentRef(db, db->GetRootUID());
+    InterfacePtr<IDocument> document(documentRef, IID_IDOCUMENT);
     if (!document) return result;
 
     UIDRef placed = arguments.frame;
-    int32_t firstValue = arguments.firstValue;
-    int32_t secondValue = arguments.secondValue;
+    // The three values of the link's definition the companion places with; without a link: keep the frame, no
+    // group, the companion's preference for the place mode.
+    int16_t frameAction = arguments.link ? arguments.link->pictureBoxAction : 0;
+    uint8_t groupWithFrame = arguments.link ? arguments.link->addPicBoxToGroup : 0;
+    int16_t placeMode = arguments.link ? arguments.link->importPosition : -1;
     GroupedPictureImport import;
-    import.arguments[kSlotDocument] = document.get();
+    import.arguments[kSlotDocument] = &documentRef;
     import.arguments[kSlotFrame] = &placed;
-    import.arguments[kSlotFirstValue] = &firstValue;
-    import.arguments[kSlotSecondValue] = &secondValue;
-    import.arguments[kSlotLink] = arguments.link;
+    import.arguments[kSlotLeft] = arguments.left && arguments.top ? arguments.left : nullptr;
+    import.arguments[kSlotTop] = arguments.left && arguments.top ? arguments.top : nullptr;
+    import.arguments[kSlotFrameAction] = &frameAction;
+    import.arguments[kSlotGroup] = &groupWithFrame;
+    import.arguments[kSlotPlaceMode] = &placeMode;
 
     if (arguments.kind == kGroupedPictureByName) {
         uint8_t name[256] = {};

@@ -77,8 +77,8 @@ int32_t ORVSDeletePlexifigCallback::ProcessItemLink()
     if (FindExtractionRecord(fDefinition, fLinkInfo.linkName, &link, 0) != 0 || !link) return *fStatus;
     if (IsTextFrameItem(fCurrentItem) || *fStatus != 0 || fLinkInfo.locked != 0 || link->locked != 0) return 0;
 
-    int16_t holds = 0, second = 0;
-    if (GetFrameGroupedPictureState(fCurrentItem, &holds, &second) != 0 || holds == 0 || second == 0) return 0;
+    uint8_t holds = 0, replace = 0;
+    if (GetFrameGroupedPictureState(fCurrentItem, &holds, &replace) != 0 || holds == 0 || replace == 0) return 0;
     if (link->nodata == kNoDataAsks && fApplyToAll == 0) {
         int16_t answer = kDeleteGroupedPictureAnswer;
         if (GroupedPictureQuestion question = InstalledQuestion()) answer = question(fCurrentItem, &fApplyToAll);

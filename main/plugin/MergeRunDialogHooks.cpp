@@ -1,6 +1,7 @@
 #include "main/plugin/MergeRunDialogHooks.h"
 
 #include "main/dialogs/ConsecutiveNumberingDialog.h"
+#include "main/dialogs/DeleteGroupedPictureDialog.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/LabelSortDialog.h"
@@ -11,6 +12,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/MergeRun.h"
+#include "main/merge/GroupedPictureStrip.h"
 #include "main/reports/OversetReport.h"
 #include "main/reports/ReportRuns.h"
 #include "main/reports/VarLinkReport.h"
@@ -45,6 +47,8 @@ void InstallMergeRunDialogs()
         *linkName = globals.duplicationLinkName;
         return true;
     };
+    // The grouped-picture clean-up asks before it deletes a picture whose link wants confirmation.
+    InstallGroupedPictureQuestion(&AskDeleteGroupedPicture);
     MergeRunReports& reports = GetMergeRunJobState().reports;
     reports.collectVarLinkReport = &CollectVarLinkReport;
     reports.collectOversetReport = &RunOversetReportPass;
@@ -68,6 +72,7 @@ void InstallMergeRunDialogs()
 
 void UninstallMergeRunDialogs()
 {
+    InstallGroupedPictureQuestion(nullptr);
     GetMergeRunJobState().dialogs = MergeRunDialogs{};
     GetMergeRunJobState().showOversetReport = nullptr;
     GetMergeRunJobState().reports = MergeRunReports{};

@@ -44,17 +44,17 @@ namespace {
 constexpr InterfaceID kGroupedPictureCompanion{0x129A00};
 constexpr int16_t kGroupedPictureLinkType = 3;
 
-// The grouped-picture companion: answers 58 (does the frame hold one: both flags) and 59 (delete it) for the
-// frames it was told hold one.
+// The grouped-picture companion: answers 58 (does the frame hold one: both one-byte flags, as the companion
+// writes them) and 59 (delete it) for the frames it was told hold one.
 class GroupedPictureCompanion {
 public:
     GroupedPictureCompanion() : fDouble(kGroupedPictureCompanion)
     {
         fDouble.OnSelector(58, [this](ModuleRequestBlock& block) {
             const UIDRef frame = FrameOf(block);
-            const int16_t holds = fHolding.count(frame.GetUID()) != 0 ? 1 : 0;
-            *static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = holds;
-            *static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2))) = holds;
+            const uint8_t holds = fHolding.count(frame.GetUID()) != 0 ? 1 : 0;
+            *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = holds;
+            *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2))) = holds;
             block.status = 0;
         });
         fDouble.OnSelector(59, [this](ModuleRequestBlock& block) {

@@ -12,6 +12,7 @@
 #include "host/base/IDFile.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
+#include "main/datasource/RecordDefinition.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/CompanionRequests.h"
@@ -82,14 +83,26 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         GetFrameMergeRunState().groupedPictureChangeKeys = c.changeKeys;
 
         std::string file, name;
-        UIDRef seenFrame;
+        UIDRef seenFrame, seenDocument;
         int32_t selector = 0;
+        int16_t seenAction = -9, seenMode = -9;
+        uint8_t seenGroup = 9;
+        bool positionGiven = true, anchorGiven = true;
         BusDouble companion(FindModuleInterface(kGroupedPictureModuleCode));
         ASSERT_TRUE(companion.IsInstalled());
         auto answer = [&](ModuleRequestBlock& block) {
             selector = block.selector;
             auto* frameRef = static_cast<UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             seenFrame = *frameRef;
+            // The slots as the companion reads them: the document's UIDRef, the link's three values, no position
+            // and no anchoring.
+            seenDocument = *static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+            seenAction = *static_cast<const int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
+            seenGroup = *static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(6)));
+            seenMode = *static_cast<const int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(7)));
+            positionGiven = GetAreaPointer(block.argumentArea, PointerSlotOffset(2)) || GetAreaPointer(block.argumentArea, PointerSlotOffset(3));
+            anchorGiven = GetAreaPointer(block.argumentArea, PointerSlotOffset(8)) || GetAreaPointer(block.argumentArea, PointerSlotOffset(9)) ||
+                          GetAreaPointer(block.argumentArea, PointerSlotOffset(10));
             const void* picture = GetAreaPointer(block.argumentArea, PointerSlotOffset(4));
             if (block.selector == kPlaceGroupedPictureSelector)
                 file = static_cast<const IDFile*>(picture)->GetPath();
@@ -108,10 +121,21 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         arguments.file = "/pictures/group.vsgp";
         arguments.name = "Group One";
         arguments.changeKeysKey = key;
+        ExtractionRecord link{};
+        link.pictureBoxAction = 2;
+        link.addPicBoxToGroup = 1;
+        link.importPosition = 1;
+        arguments.link = &link;
         const GroupedPictureImportResult result = ImportGroupedPicture(arguments);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(selector, c.selector);
         EXPECT_EQ(seenFrame, frame);
+        EXPECT_EQ(seenDocument, b.Document());
+        EXPECT_EQ(seenAction, 2);
+        EXPECT_EQ(seenGroup, 1);
+        EXPECT_EQ(seenMode, 1);
+        EXPECT_FALSE(positionGiven);
+        EXPECT_FALSE(anchorGiven);
         if (c.selector == kPlaceGroupedPictureSelector) EXPECT_EQ(file, "/pictures/group.vsgp");
         else EXPECT_EQ(name, "Group One");
         EXPECT_EQ(result.placedItem, placed);

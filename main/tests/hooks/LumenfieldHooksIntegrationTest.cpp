@@ -19,6 +19,7 @@
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/SecretStoreSink.h"
+#include "main/dialogs/DeleteGroupedPictureDialog.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/document/FontBoxEps.h"
 #include "main/document/GroupMasterOps.h"
@@ -33,6 +34,7 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/VariableItemChecks.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/LumenfieldState.h"
@@ -101,7 +103,11 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const ProductModeHooks& modes = GetProductModeState().hooks;
     const DataFileIndexBuildHooks& indexBuild = GetDataFileIndexBuildHooks();
     const std::vector<ClassID> tagAdornments = CurrentHostContext().model->TextAdornmentsOf(kMergeTagAttributeBoss);
+    // The clean-up's question is read by swapping it out and back.
+    const GroupedPictureQuestion groupedPictureQuestion = InstallGroupedPictureQuestion(nullptr);
+    InstallGroupedPictureQuestion(groupedPictureQuestion);
     const Hook kInstalled[] = {
+        {"the grouped-picture clean-up's question (dialog 292)", groupedPictureQuestion == &AskDeleteGroupedPicture},
         {"the variable-item test (PageInfoState::variableItemTest)",
          GetPageInfoState().variableItemTest == &VariablePageItemTest},
         {"the frame-rule query of the page-item collections", collections.frameRuleQuery != nullptr},

@@ -1,0 +1,284 @@
+// The module service of 'AQME' reached through the bus's own router and sender, as the main plug-in and the
+// scripting plug-in reach it: the slots of every selector as a table, results in the status word, required
+// arguments that are missing answered instead of read, one-byte flags written as one byte, and the
+// utilities, suite and dialog behind the selectors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/bus/ModuleRequest.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "groupedpictures/IPlexifigUtils.h"
+#include "groupedpictures/PlexifigErrors.h"
+#include "groupedpictures/PlexifigModule.h"
+#include "groupedpictures/PlexifigSave.h"
+#include "groupedpictures/tests/PlexifigDocFixture.h"
+#include "host/doc/ISelectionManager.h"
+#include "host/om/ISession.h"
+
+namespace PlexifigModuleTestFile {
+
+namespace {
+
+// The arguments a request points at; each selector's row says which of them go into which slot.
+struct Vars {
+    UIDRef document;
+    UIDRef frame;
+    double left = 500, top = 600;
+    IDFile file;
+    uint8_t name[256] = {};
+    int16_t frameAction = 0;
+    uint8_t group = 0;
+    int16_t placeMode = 0;
+    int32_t textIndex = -2;
+    int32_t replaceCount = 0;
+    int32_t page = 0;
+    uint8_t flags[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    uint8_t guard[4] = {0xAB, 0xAB, 0xAB, 0xAB};  // bytes after the flags: a request writes none of them
+    void SetName(const std::string& text)
+    {
+        name[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(name + 1, text.data(), text.size());
+    }
+};
+
+// Sends the request through the router with the short form's area behind the second pointer (as the main
+// plug-in does), preset -1018; answers the status word as the sender reads it (unsigned 16 bits).
+uint16_t Send(int32_t selector, const std::vector<const void*>& slots)
+{
+    SecondPointerModuleRequest<kArgumentAreaSize> request;
+    request.Prepare(selector);
+    for (size_t k = 0; k < slots.size(); ++k) SetAreaPointer(request.area, PointerSlotOffset(static_cast<uint32_t>(k)), slots[k]);
+    return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
+}
+
+class PlexifigModuleTest : public PlexifigDocFixture {
+protected:
+    // A grouped-picture file of one 40 x 20 frame.
+    std::string MakeFile(const std::string& name)
+    {
+        DocumentBuilder source;
+        const UIDRef item = Filled(source, source.Page(0), {100, 100, 140, 120}, "Red", 0, 100, 100, 0);
+        const std::string path = PathOf(name);
+        EXPECT_EQ(SaveGroupedPicture(UIDList(item), IDFile(path), PMString()), kSuccess);
+        EXPECT_EQ(Files()->Close(source.Document()), kSuccess);
+        return path;
+    }
+    static InterfacePtr<ISelectionManager> Selection()
+    {
+        return InterfacePtr<ISelectionManager>(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    }
+};
+
+TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
+{
+    const std::string path = MakeFile("logo.px");
+    DocumentBuilder b;
+    const UIDRef frameItem = b.Frame(b.Page(0), {300, 300, 400, 400});
+    // A master "Badge" whose first page holds one item.
+    ASSERT_EQ(SaveGroupedPicture(UIDList(Filled(b, b.Page(0), {10, 10, 30, 30}, "Blue", 100, 0, 0, 0)), IDFile(),
+                                 PMString("Badge")),
+              kSuccess);
+
+    struct Case {
+        const char* why;
+        int32_t selector;
+        std::function<std::vector<const void*>(Vars&)> slots;
+        uint16_t status;
+        std::function<void(Vars&)> check;  // what the request left behind (may be null)
+    };
+    const auto placeSlots = [](Vars& v) {
+        return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
+                                        &v.placeMode, nullptr, nullptr, nullptr};
+    };
+    const Case kCases[] = {
+        {"1 answers 0", kPXPingSelector, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"56 places the file into the frame, which receives the placed picture", kPXPlaceFromFileSelector, placeSlots, 0,
+         [&](Vars& v) {
+             EXPECT_NE(v.frame, frameItem);
+             EXPECT_TRUE(v.frame.IsValid());
+             EXPECT_EQ(FileOf(v.frame), path);
+         }},
+        {"56 with only the left edge ignores the position", kPXPlaceFromFileSelector,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.document, &v.frame, &v.left, nullptr, &v.file, &v.frameAction, &v.group,
+                                             &v.placeMode, nullptr, nullptr, nullptr};
+         },
+         0,
+         [&](Vars& v) {
+             EXPECT_NEAR(Bounds(v.frame).left, Bounds(frameItem).left, 1e-6);
+             EXPECT_NEAR(Bounds(v.frame).top, Bounds(frameItem).top, 1e-6);
+         }},
+        {"56 with both edges puts the picture there", kPXPlaceFromFileSelector,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.document, nullptr, &v.left, &v.top, &v.file, &v.frameAction, &v.group,
+                                             &v.placeMode, nullptr, nullptr, nullptr};
+         },
+         0, nullptr},
+        {"56 without a document answers 1", kPXPlaceFromFileSelector,
+         [](Vars& v) {
+             return std::vector<const void*>{nullptr, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
+                                             &v.placeMode};
+         },
+         1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
+        {"56 without the frame action (once read without a test) answers 1", kPXPlaceFromFileSelector,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, nullptr, &v.group,
+                                             &v.placeMode};
+         },
+         1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
+        {"56 without group flag or place mode answers 1", kPXPlaceFromFileSelector,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction};
+         },
+         1, nullptr},
+        {"56 without the file answers 1", kPXPlaceFromFileSelector,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, nullptr, &v.frameAction, &v.group,
+                                             &v.placeMode};
+         },
+         1, nullptr},
+        {"57 places the master of the name", kPXPlaceByNameSelector,
+         [](Vars& v) {
+             v.SetName("Badge");
+             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
+                                             &v.placeMode};
+         },
+         0, [&](Vars& v) { EXPECT_EQ(MasterOf(v.frame), "Badge"); }},
+        {"57 with a name that no master has answers its error", kPXPlaceByNameSelector,
+         [](Vars& v) {
+             v.SetName("badge");
+             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
+                                             &v.placeMode};
+         },
+         static_cast<uint16_t>(kPXNoSuchMaster & 0xFFFF), [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
+        {"58 for the frame the rows above placed into writes 1 and the preference, one byte each", kPXQueryFrameSelector,
+         [](Vars& v) { return std::vector<const void*>{&v.frame, &v.flags[0], &v.flags[1]}; }, 0,
+         [](Vars& v) {
+             EXPECT_EQ(v.flags[0], 1);
+             EXPECT_EQ(v.flags[1], GetPlexifigState().prefs.replacePlaced);
+             EXPECT_EQ(v.flags[2], 0xEE);
+             EXPECT_EQ(v.guard[0], 0xAB);
+         }},
+        {"58 with null outs answers 0", kPXQueryFrameSelector, [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
+         nullptr},
+        {"59 deletes the frame's picture", kPXDeleteFramePictureSelector,
+         [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
+         [](Vars& v) {
+             uint8_t linked = 0xEE;
+             EXPECT_EQ(Send(kPXQueryFrameSelector, {&v.frame, &linked}), 0);
+             EXPECT_EQ(linked, 0);
+         }},
+        {"59 without a frame answers 1", kPXDeleteFramePictureSelector, [](Vars&) { return std::vector<const void*>{}; }, 1,
+         nullptr},
+        {"60 without a selection writes 0 into each flag", kPXActionStatesSelector,
+         [](Vars& v) { return std::vector<const void*>{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}; }, 0,
+         [](Vars& v) {
+             for (const uint8_t flag : v.flags) EXPECT_EQ(flag, 0);
+             EXPECT_EQ(v.guard[0], 0xAB);
+         }},
+        {"60 with null outs answers 0", kPXActionStatesSelector, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"61 to 64 without a selection do nothing", kPXRunSaveAsMasterSelector, [](Vars&) { return std::vector<const void*>{}; },
+         0, nullptr},
+        {"66 is not handled", 66, [](Vars&) { return std::vector<const void*>{}; }, 64518, nullptr},
+        {"0 is not handled", 0, [](Vars&) { return std::vector<const void*>{}; }, 64518, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Vars v;
+        v.document = b.Document();
+        v.frame = frameItem;
+        v.file = IDFile(path);
+        v.placeMode = 0;
+        const std::vector<const void*> slots = c.slots(v);
+        EXPECT_EQ(Send(c.selector, slots), c.status);
+        if (c.check) c.check(v);
+    }
+}
+
+TEST_F(PlexifigModuleTest, AFramesPictureIsFoundAndDeletedThroughFiftyEightAndFiftyNine)
+{
+    const std::string path = MakeFile("logo.px");
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {300, 300, 400, 400});
+    Vars v;
+    v.document = b.Document();
+    v.frame = frame;
+    v.file = IDFile(path);
+    ASSERT_EQ(Send(kPXPlaceFromFileSelector, {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
+                                              &v.placeMode}),
+              0);
+    const UIDRef placed = v.frame;
+    ASSERT_NE(placed, frame);
+    GetPlexifigState().prefs.replacePlaced = 1;
+    uint8_t flags[3] = {0xEE, 0xEE, 0xEE};
+    ASSERT_EQ(Send(kPXQueryFrameSelector, {&frame, &flags[0], &flags[1]}), 0);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 1);
+    EXPECT_EQ(flags[2], 0xEE);
+    // The placed picture itself is no frame with a picture.
+    ASSERT_EQ(Send(kPXQueryFrameSelector, {&placed, &flags[0]}), 0);
+    EXPECT_EQ(flags[0], 0);
+
+    ASSERT_EQ(Send(kPXDeleteFramePictureSelector, {&frame}), 0);
+    EXPECT_FALSE(b.DB()->IsValidUID(placed.GetUID()));
+    EXPECT_TRUE(b.DB()->IsValidUID(frame.GetUID()));
+    ASSERT_EQ(Send(kPXQueryFrameSelector, {&frame, &flags[0], &flags[1]}), 0);
+    EXPECT_EQ(flags[0], 0);
+    // Nothing left to delete.
+    EXPECT_EQ(Send(kPXDeleteFramePictureSelector, {&frame}), 0);
+}
+
+TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTheSuite)
+{
+    DocumentBuilder b;
+    const UIDRef frame = Filled(b, b.Page(0), {300, 300, 400, 400}, "Red", 0, 100, 100, 0);
+    Selection()->SelectItems(UIDList(frame));
+    uint8_t flags[4] = {};
+    ASSERT_EQ(Send(kPXActionStatesSelector, {&flags[0], &flags[1], &flags[2], &flags[3]}), 0);
+    for (const uint8_t flag : flags) EXPECT_EQ(flag, 1);
+
+    // 63 saves the selection as a master: the name is asked for, then the master made.
+    UI().ExpectDialog(kPlexifigAskMasterDialogRsrcID, DialogScript().SetText(kPXMasterNameWidgetID, "Logo").PressOK());
+    ASSERT_EQ(Send(kPXRunSaveAsMasterSelector, {}), 0);
+    EXPECT_EQ(MasterOf(frame), "Logo");
+    const std::vector<std::string> masters = MasterNames(b.DB());
+    EXPECT_NE(std::find(masters.begin(), masters.end(), "Logo"), masters.end());
+    UI().ExpectAllAnswered();
+
+    // Nothing selected: nothing offered.
+    Selection()->DeselectAll();
+    ASSERT_EQ(Send(kPXActionStatesSelector, {&flags[0], &flags[1], &flags[2], &flags[3]}), 0);
+    for (const uint8_t flag : flags) EXPECT_EQ(flag, 0);
+}
+
+TEST_F(PlexifigModuleTest, SixtyFiveShowsThePreferencesAndTheirAnswersAreKept)
+{
+    GetPlexifigState().prefs.frameAction.Set(0);
+    GetPlexifigState().prefs.groupWithFrame = 1;
+    UI().ExpectDialog(kPlexifigPrefsDialogRsrcID, DialogScript()
+                                                      .Click(kPXFrameDeleteRadioWidgetID)
+                                                      .Inspect([](IDialog& dialog) {
+                                                          IControlView* box = dialog.GetDialogPanel()->FindWidget(kPXGroupWithFrameBoxWidgetID);
+                                                          ASSERT_NE(box, nullptr);
+                                                          EXPECT_FALSE(box->IsEnabled());
+                                                      })
+                                                      .ChooseItemAt(kPXPlaceModeListWidgetID, 1)
+                                                      .PressOK());
+    ASSERT_EQ(Send(kPXShowPrefsSelector, {}), 0);
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
+    EXPECT_EQ(GetPlexifigState().prefs.groupWithFrame, 0);
+    EXPECT_EQ(GetPlexifigState().prefs.placeMode.Get(), 1);
+    // Cancelled, nothing changes.
+    UI().ExpectDialog(kPlexifigPrefsDialogRsrcID, DialogScript().Click(kPXFrameKeepRadioWidgetID).PressCancel());
+    ASSERT_EQ(Send(kPXShowPrefsSelector, {}), 0);
+    EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
+}
+
+}  // namespace
+
+}  // namespace PlexifigModuleTestFile
