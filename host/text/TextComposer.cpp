@@ -672,6 +672,7 @@ public:
         // From the start: the shaped paragraphs go too, so that faces are looked up again.
         fShaped.clear();
         fShapedMissing.clear();
+        fGlyphs.clear();
     }
 
 private:
