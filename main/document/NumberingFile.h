@@ -10,9 +10,9 @@
 
 struct MergePrefsRecord;
 
-// Statuses of WriteNumberingFile beyond the file layer's write status.
+// The status of WriteNumberingFile when the file cannot be made at the path (making the new file beside the
+// target also opens it, so there is no separate failure to open it).
 constexpr int16_t kNumberingFileNotCreated = 72;
-constexpr int16_t kNumberingFileNotOpened = 73;
 // The longest path the utility accepts, in UTF-8 bytes.
 constexpr size_t kNumberingFileMaxPath = 1024;
 
