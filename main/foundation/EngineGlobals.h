@@ -65,6 +65,8 @@ struct EngineGlobals {
     int16_t idleBusy = 0;
     int16_t layoutRedrawRequested = 0;
     int16_t copyFitQuestionAsked = 0;
+    // The copy-fitted frames of the document a run started on, counted when it starts (request 1419).
+    int32_t runFitFrameCount = 0;
     // The session-long block of the generic sender to the output drivers and the copy-fitting companion.
     ModuleRequestBus bus;
 

@@ -681,8 +681,10 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     }
     if (prefs.applyRulesToLinkValues == 0 && !AskYesNoByKey(kRulesDisabledWarningKey, true, kAlertQuestionIcon)) return 0;
     // The copy-fitting plug-in is there but switched off for the run while frames of the document would be fitted.
+    GetEngineGlobals().runFitFrameCount = CountFitFrames(document);
     if (prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput == 0 &&
-        CountFitFrames(document) > 0 && !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
+        GetEngineGlobals().runFitFrameCount > 0 &&
+        !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;

@@ -3,6 +3,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/DocumentWalk.h"
+#include "main/document/PageInfo.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/ItemCollectionVisitors.h"
@@ -12,6 +13,17 @@ namespace {
 // The consecutive numbering preference: numbering and control boxes are looked for only while it is on.
 bool ConsecutiveNumberingOn() { return GetMergePrefs().outputRunSwitches[2] != 0; }
 
+// Every control box of the document, hidden layers skipped, pasteboard items included.
+void CollectBoxes(const UIDRef& document, UIDList& boxes)
+{
+    ORVSNameBoxCallback collect(false, &boxes, "");
+    WalkOptions options;
+    options.pageScope = kWalkAllPages;
+    options.skipHiddenLayers = 1;
+    options.skipOffPageItems = 0;
+    (void)WalkDocumentItems(document, &collect, nullptr, options, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* fileNameBox, UIDRef* copiesBox)
@@ -20,14 +32,7 @@ int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* 
     if (!ConsecutiveNumberingOn() || !document.IsValid()) return 0;
     IDataBase* db = document.GetDataBase();
     UIDList boxes(db);
-    {
-        ORVSNameBoxCallback collect(false, &boxes, "");
-        WalkOptions options;
-        options.pageScope = kWalkAllPages;
-        options.skipHiddenLayers = 1;
-        options.skipOffPageItems = 0;
-        (void)WalkDocumentItems(document, &collect, nullptr, options, nullptr, nullptr, nullptr);
-    }
+    CollectBoxes(document, boxes);
     if (boxes.IsEmpty()) return 0;
 
     int32_t fileNames = 0;
@@ -60,4 +65,34 @@ int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* 
         return 0;
     }
     return 1;
+}
+
+int16_t CollectControlBoxes(const UIDRef& document, UIDList* boxes)
+{
+    if (!boxes) return -1;
+    if (!ConsecutiveNumberingOn() || !document.IsValid()) return 0;
+    UIDList found(document.GetDataBase());
+    CollectBoxes(document, found);
+    *boxes = found;
+    return 0;
+}
+
+int16_t FilterControlBoxesByPage(const UIDList* items, int32_t kind, int32_t firstPage, int32_t lastPage,
+                                 UIDList* result)
+{
+    if (!items || !result) return -1;
+    const UIDList listed = *items;  // the result may be the listed items themselves
+    *result = UIDList(listed.GetDataBase());
+    if (!ConsecutiveNumberingOn()) return 0;
+    for (int32_t i = 0; i < listed.Length(); ++i) {
+        UIDRef item = listed.GetRef(i);
+        int32_t itemKind = -1;
+        if (GetNumberingFrameKind(item, &itemKind) != 1 || itemKind != kind) continue;
+        int32_t pageIndex = -1;
+        PageInfoOut out;
+        out.pageIndex = &pageIndex;
+        GetPageInfoOfItem(item, out);
+        if (pageIndex >= 0 && pageIndex >= firstPage && pageIndex <= lastPage) result->Append(listed.At(i));
+    }
+    return 0;
 }

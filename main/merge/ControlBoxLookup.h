@@ -13,3 +13,13 @@
 // the user is asked whether to go on (No: *cancelled := 1). Answers 1 when boxes exist and the first lies on a
 // page, else 0. cancelled, fileNameBox and copiesBox may be null.
 int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* fileNameBox, UIDRef* copiesBox);
+
+// The document's control boxes for an output driver (request 588): the list is replaced by every box over all
+// pages and masters (hidden layers skipped, pasteboard items included). 0, or -1 without a list; while
+// consecutive numbering is off the list is left as it is.
+int16_t CollectControlBoxes(const UIDRef& document, UIDList* boxes);
+// The listed items that are control boxes of the kind and lie on a page whose index is from firstPage to
+// lastPage inclusive (request 589). The result is cleared first and stays empty while consecutive numbering is
+// off. 0, or -1 without either list.
+int16_t FilterControlBoxesByPage(const UIDList* items, int32_t kind, int32_t firstPage, int32_t lastPage,
+                                 UIDList* result);

@@ -29,6 +29,7 @@
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/FitOutputOptions.h"
 #include "main/foundation/JobRequester.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
@@ -44,6 +45,7 @@
 #include "main/jobs/ScriptFolders.h"
 #include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
+#include "main/merge/ControlBoxLookup.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/AssignmentRequests.h"
 #include "main/plugin/BuiltPageRequests.h"
@@ -569,6 +571,20 @@ int16_t WriteDefinitionSetToFile(const Request& request)
     return ExportRecordDefinitionsToFile(&cancelled, path, 0);
 }
 
+// 1419: P0 whether the copy-fitting companion is there, P1 whether output fits frames (bytes), P2 the settings
+// set (int16), P3 the copy-fitted frames of the run's document (int32).
+int16_t ReportFitOptions(const Request& request)
+{
+    return ReportFitOutputOptions(request.P<uint8_t>(0), request.P<uint8_t>(1), request.P<int16_t>(2),
+                                  request.P<int32_t>(3));
+}
+
+// 1420: P0 whether output fits frames (byte), P1 the settings set (int16); either may be absent.
+int16_t StoreFitOptions(const Request& request)
+{
+    return StoreFitOutputOptions(request.P<const uint8_t>(0), request.P<const int16_t>(1));
+}
+
 // 1406: P0 the item; P1 whether it carries numbering data (byte), P2 its kind (int32).
 int16_t ReportItemNumberingKind(const Request& request)
 {
@@ -926,6 +942,20 @@ int16_t ReportBuiltPage(const Request& request)
     return 0;
 }
 
+// 588: P0 the document; the list at P1 is replaced by its control boxes.
+int16_t ReportControlBoxes(const Request& request)
+{
+    return CollectControlBoxes(RefAt(request, 0), request.P<UIDList>(1));
+}
+
+// 589: of the list at P0, the control boxes of kind I100 on the pages I104 to I108 go to the list at P1.
+int16_t ReportControlBoxesOnPages(const Request& request)
+{
+    return FilterControlBoxesByPage(request.P<const UIDList>(0), request.I(kMergeArgumentI100),
+                                    request.I(kMergeArgumentI104), request.I(kMergeArgumentI108),
+                                    request.P<UIDList>(1));
+}
+
 // 547: I100 built page, I104 which box (0 copies, 1 record duplication); P1 receives the box's text (a new
 // zero-terminated UTF-8 block of the memory service that the sender frees, or null), P2 whether the run
 // duplicates by list (int16).
@@ -1236,8 +1266,8 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {584, C, ReportLinkType, false},              // type of a named variable link
     {586, C, RollBackPageSets, false},            // roll the page-set tables back
     {587, C, nullptr, false},                     // pass-through image mark of an item
-    {588, C, nullptr, false},                     // items collected by name box
-    {589, C, nullptr, false},                     // items whose numbering data fall in a range
+    {588, C, ReportControlBoxes, false},          // the document's control boxes
+    {589, C, ReportControlBoxesOnPages, false},   // control boxes of a kind on a range of pages
     {590, P, ReportVariableLinkInfo, false},      // one variable link (pricing)
     {591, P, GetObjectVariableLink, false},       // the link stored on an item (pricing)
     {592, P, GetObjectLinkValues, false},         // links of an item (pricing)
@@ -1343,8 +1373,8 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1406, C, ReportItemNumberingKind, false},    // numbering data of an item
     {1407, C, ReportSpreadVariableFlag, false},   // whether a spread holds variable content
     {1417, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
-    {1419, C, nullptr, false},                    // copy-fitting output options
-    {1420, C, nullptr, false},                    // set the copy-fitting output options
+    {1419, C, ReportFitOptions, false},           // copy-fitting output options
+    {1420, C, StoreFitOptions, false},            // set the copy-fitting output options
     {2021, D, EnableRuleSetOfRecordDefinition, false}, // rules: the definition has a rule set
     {2024, D, StoreRulesWithRecordDefinition, false},  // rules: the rules changed
     {2025, D, ReselectCurrentDefinition, false},  // rules: make the definition current again

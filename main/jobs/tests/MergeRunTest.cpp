@@ -954,8 +954,10 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
         GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
         frameFits = c.frameFits;
         if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);
+        GetEngineGlobals().runFitFrameCount = -1;
         EXPECT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
         EXPECT_EQ(GetRunPhase(), c.phase);
+        EXPECT_EQ(GetEngineGlobals().runFitFrameCount, c.frameFits ? 1 : 0) << "counted at the start for request 1419";
         UI().ExpectAllAnswered();
         GetMergeRunState().runPhase = RunPhase::kIdle;
         CloseAllDataSources(0);
