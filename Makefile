@@ -116,7 +116,7 @@ demo: deps $(BUILD)/build.ninja
 	rm -rf $(BUILD)/demo/jobs
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --split 50 --vt examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv -o $(abspath $(BUILD))/demo/jobs
 	@if command -v qpdf > /dev/null; then for job in $(BUILD)/demo/jobs/*.pdf; do qpdf --check "$$job" > /dev/null && \
-	echo "$$job: $$(qpdf --show-npages "$$job") pages, sound for qpdf"; done; \
+	echo "$$job: $$(qpdf --show-npages "$$job") pages, sound for qpdf, VDP info $$(qpdf --show-attachment=QVRVDPINFO "$$job")"; done; \
 	else echo "qpdf is not installed: the job files are not checked"; fi
 	@echo "the output run's report: $(BUILD)/demo/jobs/members-report.txt"
 
@@ -135,6 +135,7 @@ bench: build
 	$(BENCH_ENV)$(BUILD)/bin/veldspinner_bench
 	$(BENCH_ENV)$(BUILD)/bin/pdftools_bench
 	$(BENCH_ENV)$(BUILD)/bin/http_bench
+	$(BENCH_ENV)$(BUILD)/bin/jobfinishing_bench
 
 clean:
 	rm -rf build build-sanitize

@@ -6,6 +6,7 @@
 #include "driver/DriverRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
+#include "driver/PDFStamping.h"
 #include "driver/QuorrelPlugIn.h"
 #include "driver/ScriptedOutputParams.h"
 #include "host/base/IDFile.h"
@@ -243,12 +244,15 @@ void HandleDriverModuleRequest(ModuleRequestBlock* block)
     case kScriptedOptPSParamsSelector:
         HandleScriptedOutputParams(block);
         return;
-    case kPDFStampSelector:
-        // Editing finished PDF files from a JSON description is not part of this build: the request is not
-        // taken.
-        if (block->replyArea) SetAreaInt16(block->replyArea, 0, static_cast<int16_t>(RequestNotHandled));
-        block->status = RequestNotHandled;
+    case kPDFStampSelector: {
+        // Slots 0, 1 and 2: the source path, the JSON text and the destination path (UTF-8, zero-terminated);
+        // a null area passes null for each.
+        uint8_t* area = block->argumentArea;
+        const auto path = [area](uint32_t slot) { return area ? SlotPointer<const char>(area, slot) : nullptr; };
+        const int16_t result = QVRModifyPDFFile(path(0), path(1), path(2));
+        if (block->replyArea) SetAreaInt16(block->replyArea, 0, result);
         return;
+    }
     default:
         block->status = NoModuleForCode;
         return;

@@ -1,7 +1,7 @@
 // VSPDModule: the driver's receiving end of the module message bus, on the session under the driver's module
 // interface. It starts output runs (306), reports them and takes cancel requests (307), answers the version
 // handshake (401), takes the completions of the run's asynchronous steps (402) and hands scripted output
-// settings (1215, 1245, 1247, 1249) to their handlers.
+// settings (1215, 1245, 1247, 1249) to their handlers and stamps text onto finished PDF files (1295).
 #pragma once
 
 #include <cstdint>

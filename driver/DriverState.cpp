@@ -14,6 +14,7 @@ void DriverState::Reset()
     prefs = DriverPrefsValues{};
     jobFiles = JobFileValues{};
     pdfExport = PDFJobExportValues{};
+    formReuse = FormReuseValues{};
     GetFoundationState().Reset();
 }
 

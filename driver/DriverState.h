@@ -1,9 +1,10 @@
 // The driver's engine state, in one object that tests reset: the shell's driver-wide values, the values of the
 // output run, the preferences record, the job files and report lists of the run, and the PDF export of the
-// current job. Each part is a plain struct of its own header, reset by assigning a fresh one.
+// current job with its form reuse. Each part is a plain struct of its own header, reset by assigning a fresh one.
 #pragma once
 
 #include "driver/DriverShellValues.h"
+#include "driver/FormReuseValues.h"
 #include "driver/JobFileValues.h"
 #include "driver/OutputRun.h"
 #include "driver/PDFJobExportValues.h"
@@ -21,6 +22,7 @@ public:
     DriverPrefsValues prefs;
     JobFileValues jobFiles;
     PDFJobExportValues pdfExport;
+    FormReuseValues formReuse;
 };
 
 DriverState& GetDriverState();

@@ -13,6 +13,7 @@
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
 #include "driver/OutputNames.h"
+#include "driver/PDFPostProcessing.h"
 #include "driver/RunChecks.h"
 #include "host/base/FileSystem.h"
 #include "host/base/HostClock.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr const char* kErrorMovingFileKey = "0x178C00kVSPDErrorMovingFile";
 constexpr const char* kJobFileKeptKey = "0x178C00kVSPDJobFileKeptKey";
 constexpr const char* kJobFileMissingKey = "0x178C00kVSPDJobFileMissingKey";
-constexpr const char* kJobSplitNotAvailableKey = "0x178C00kVSPDJobSplitNotAvailableKey";
 constexpr const char* kPrinterNotAvailableKey = "0x178C00kVSPDPrinterNotAvailableKey";
 
 // Driver messages of this part.
@@ -252,20 +252,39 @@ int16_t PostProcessJobFile()
             status = -1;
         }
         (void)FreeBlockAndClear(&values.finalFile);
-    } else if (JobSplitMode() == kSplitPerPageSetMode ||
-               (JobRun().optimizerMode != 0 && JobRun().pagesPerPageSet > 1)) {
-        // One file per page set (split mode 5, or an optimized job of several pages per page set) is made by
-        // the PDF post-processing, which this build does not carry: the job file stays as the export wrote it.
-        ReportJobFileFailure(JobMessage(kJobFileNotFinishedMessage) + " " +
-                             JobKeyed(kJobSplitNotAvailableKey, KeepUndeliveredFile(jobFile)));
-        (void)FreeBlockAndClear(&values.finalFile);
-        status = 1;
-    } else {
-        // The job file takes its final name in one rename, over a file already there: an earlier file of that
-        // name is replaced only by a complete new one.
-        if (jobFile != finalFile && MoveJobFile(jobFile, finalFile) != 0) {
+    } else if (JobSplitMode() == kSplitPerPageSetMode) {
+        // One file per page set, straight into the output folder: each is counted, listed and registered as it
+        // is written, so the job file itself is not delivered.
+        if (ExtractPageSetFiles(jobFile, GetDriverState().pdfExport.exportedPages) != 0) {
             ReportJobFileFailure(JobMessage(kJobFileNotFinishedMessage) + " " +
                                  JobKeyed(kJobFileKeptKey, KeepUndeliveredFile(jobFile)));
+            status = 1;
+        } else {
+            // Its pages are all in the page sets' files now.
+            (void)GetFileSystem().Unlink(jobFile.c_str());
+        }
+        (void)FreeBlockAndClear(&values.finalFile);
+    } else {
+        // The job file takes its final name in one step, over a file already there: an earlier file of that
+        // name is replaced only by a complete new one. An optimized job of several pages per page set kept its
+        // omitted pages in the export: the final file is written without them.
+        const bool removeOmitted = JobRun().optimizerMode != 0 && JobRun().pagesPerPageSet > 1;
+        bool finished = false;
+        std::string unfinished = jobFile;  // where the job's bytes are when it could not be finished
+        if (removeOmitted) {
+            finished = RemoveOmittedPages(jobFile, GetDriverState().pdfExport.exportedPages, finalFile) == 0;
+            if (finished && jobFile != finalFile) (void)GetFileSystem().Unlink(jobFile.c_str());
+        } else {
+            finished = jobFile == finalFile || MoveJobFile(jobFile, finalFile) == 0;
+            // Every job file carries its VDP info record; a file without it is not finished and goes back.
+            if (finished && EmbedVDPInfo(finalFile) != 0) {
+                finished = false;
+                if (jobFile == finalFile || MoveJobFile(finalFile, jobFile) != 0) unfinished = finalFile;
+            }
+        }
+        if (!finished) {
+            ReportJobFileFailure(JobMessage(kJobFileNotFinishedMessage) + " " +
+                                 JobKeyed(kJobFileKeptKey, KeepUndeliveredFile(unfinished)));
             (void)FreeBlockAndClear(&values.finalFile);
             status = 1;
         } else {

@@ -43,8 +43,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x178C00kVSPDErrorMovingFile", "The job file \"^0\" could not be moved to the folder \"^1\"."},
     {"enUS", "0x178C00kVSPDJobFileKeptKey", "The job file was kept at \"^0\"."},
     {"enUS", "0x178C00kVSPDJobFileMissingKey", "The export wrote no job file \"^0\"; the job was not delivered."},
-    {"enUS", "0x178C00kVSPDJobSplitNotAvailableKey",
-     "Splitting a job file per page set is not available in this build; the job file was kept at \"^0\"."},
+    {"enUS", "0x178C00kVSPDExtractingPDFFilesProgressMsgKey", "Extracting PDF files..."},
     {"enUS", "0x178C00kVSPDPrinterNotAvailableKey",
      "Sending job files to a printer is not available in this build; \"^0\" was not printed."},
     // Run checks.

@@ -1,6 +1,7 @@
-// The PDF export's resources, registered as their own table: the boss of the export set-up hook, which the
-// service registry announces to the host's PDF export, and the texts of the export's own keys.
+// The PDF export's resources, registered as their own table: the bosses of the export set-up hook and of the
+// form hook, which the service registry announces to the host's PDF export, and the texts of the export's own keys.
 #include "driver/PDFExportProvider.h"
+#include "driver/PDFFormXObjectProvider.h"
 #include "driver/QuorrelPlugIn.h"
 #include "host/om/HostIDs.h"
 #include "host/om/IServices.h"
@@ -11,7 +12,12 @@ constexpr InterfaceEntry kExportProviderInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kVSPDPDFExportServiceImpl},
     {IID_IPDFEXPORTSETUPPROVIDER, kVSPDPDFExportProviderImpl},
 };
-constexpr ClassDeclaration kClasses[] = {{kVSPDPDFExportProviderBoss, ClassID(), kExportProviderInterfaces}};
+constexpr InterfaceEntry kFormProviderInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kVSPDPDFFormXObjectServiceImpl},
+    {IID_IPDFFORMXOBJECTSETUPPROVIDER, kVSPDPDFFormXObjectProviderImpl},
+};
+constexpr ClassDeclaration kClasses[] = {{kVSPDPDFExportProviderBoss, ClassID(), kExportProviderInterfaces},
+                                         {kVSPDPDFFormXObjectProviderBoss, ClassID(), kFormProviderInterfaces}};
 
 constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x178C00kVSPDPDFNullUIDRefErrorMessageKey",

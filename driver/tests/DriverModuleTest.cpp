@@ -67,9 +67,12 @@ TEST_F(DriverModuleTest, AnswersTheHandshakeAndRefusesSelectorsItDoesNotKnow)
 {
     EXPECT_EQ(Send(401, nullptr, nullptr), 0);
     EXPECT_EQ(Send(305, nullptr, nullptr), -1);
+    // Stamping (1295) is taken; without an argument area there is no file to stamp: the result says so.
     uint8_t reply[kLongReplyAreaSize] = {};
-    EXPECT_EQ(Send(kPDFStampSelector, reply, nullptr), RequestNotHandled);
-    EXPECT_EQ(GetAreaInt16(reply, 0), static_cast<int16_t>(RequestNotHandled));
+    UI().ExpectAlert("Error opening the file", 1);
+    EXPECT_EQ(Send(kPDFStampSelector, reply, nullptr), 0);
+    EXPECT_EQ(GetAreaInt16(reply, 0), -1);
+    UI().ExpectAllAnswered();
     EXPECT_EQ(Run().state, kJobIdle);
 }
 

@@ -20,6 +20,9 @@
 #include "driver/OutputNames.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
+#include "platform/pdfkit/PdfDocument.h"
+#include "platform/pdfkit/PdfEmbeddedFiles.h"
+#include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
 namespace JobFilesFixtureDetail {
 
@@ -139,18 +142,30 @@ protected:
     }
 
     // The export of the next job: records first ... first + count - 1, one page each, written to the job's
-    // temporary file.
+    // temporary file as a PDF that carries the content as its embedded file "JOBCONTENT" (JobContent reads it
+    // back), one page per record.
     std::string ExportJob(int32_t records, const std::string& content)
     {
         DriverState& state = GetDriverState();
         TempJobFileName(&state.jobFiles.jobFile, 0, nullptr);
         EXPECT_NE(state.jobFiles.jobFile, nullptr);
-        std::ofstream(state.jobFiles.jobFile, std::ios::binary) << content;
+        TestPdf pdf = NumberedPdf(std::max(records, 1), 300, 200);
+        pdf.embeddedFiles = {{"JOBCONTENT", content}};
+        std::ofstream(state.jobFiles.jobFile, std::ios::binary) << MakeTestPdf(pdf);
         state.run.firstRecord += records;
         state.run.jobPageCount = records;
         return state.jobFiles.jobFile;
     }
 
+    // The content a job file was exported with; empty for a file that is no such PDF.
+    static std::string JobContent(const std::filesystem::path& path)
+    {
+        PdfDocument document;
+        if (document.Open(path.string()) != PdfKitStatus::kOk) return {};
+        std::string content;
+        PdfEmbeddedFiles files(document);
+        return files.Read("JOBCONTENT", content) == PdfKitStatus::kOk ? content : std::string();
+    }
     static std::string ReadAll(const std::filesystem::path& path)
     {
         std::ifstream in(path, std::ios::binary);

@@ -48,8 +48,8 @@ TEST_F(JobFilesTest, JobsDeliveredInPlaceReplaceAnEarlierFileOnlyWithTheNewOne)
     ExportJob(10, "%PDF job 2");
     FinishJobFile();
 
-    EXPECT_EQ(ReadAll(fOutput / "Job_1-10.pdf"), "%PDF job 1");
-    EXPECT_EQ(ReadAll(fOutput / "Job_11-20.pdf"), "%PDF job 2");
+    EXPECT_EQ(JobContent(fOutput / "Job_1-10.pdf"), "%PDF job 1");
+    EXPECT_EQ(JobContent(fOutput / "Job_11-20.pdf"), "%PDF job 2");
     EXPECT_EQ(CountFiles(fOutput), 2u);  // no temporary job file left
     EXPECT_EQ(Files().filesWritten, 2);
     EXPECT_EQ(GetDriverState().run.jobNumber, 3);
@@ -69,7 +69,7 @@ TEST_F(JobFilesTest, MovedJobsGoFromTempFilesIntoTheOutputFolder)
     const std::string jobFile = ExportJob(5, "%PDF moved");
     EXPECT_EQ(fs::path(jobFile).parent_path(), fTempFiles);
     FinishJobFile();
-    EXPECT_EQ(ReadAll(fOutput / "Job_1-5.pdf"), "%PDF moved");
+    EXPECT_EQ(JobContent(fOutput / "Job_1-5.pdf"), "%PDF moved");
     EXPECT_EQ(CountFiles(fTempFiles), 0u);
     ASSERT_EQ(fMerge->RegisteredFiles().size(), 1u);
     EXPECT_EQ(fMerge->RegisteredFiles()[0].delivered, (fOutput / "Job_1-5.pdf").string());
@@ -98,14 +98,14 @@ TEST_F(JobFilesTest, AfterOutputCopyToTheDestinationFolder)
     std::strcpy(reinterpret_cast<char*>(PDF().destinationFolder), fDestination.c_str());
     ExportJob(2, "%PDF copied");
     FinishJobFile();
-    EXPECT_EQ(ReadAll(fDestination / "Job_1-2.pdf"), "%PDF copied");
-    EXPECT_EQ(ReadAll(fOutput / "Job_1-2.pdf"), "%PDF copied");
+    EXPECT_EQ(JobContent(fDestination / "Job_1-2.pdf"), "%PDF copied");
+    EXPECT_EQ(JobContent(fOutput / "Job_1-2.pdf"), "%PDF copied");
 
     // A destination that cannot take the copy: the job stays delivered and registered, the error is listed.
     std::strcpy(reinterpret_cast<char*>(PDF().destinationFolder), (TempFolder() / "missing").c_str());
     ExportJob(2, "%PDF second");
     FinishJobFile();
-    EXPECT_EQ(ReadAll(fOutput / "Job_3-4.pdf"), "%PDF second");
+    EXPECT_EQ(JobContent(fOutput / "Job_3-4.pdf"), "%PDF second");
     EXPECT_EQ(fMerge->RegisteredFiles().size(), 2u);
     EXPECT_EQ(Files().filesWritten, 2);
     EXPECT_NE(ListText(Files().errorsList).find("could not be copied"), std::string::npos);
@@ -158,7 +158,7 @@ TEST_F(JobFilesTest, FailedDeliveriesKeepTheJobFile)
         bool kept = false;
         for (const auto& folder : {fOutput, fTempFiles})
             for (const auto& entry : fs::recursive_directory_iterator(folder))
-                if (entry.is_regular_file() && ReadAll(entry.path()) == std::string("%PDF ") + row.what) {
+                if (entry.is_regular_file() && JobContent(entry.path()) == std::string("%PDF ") + row.what) {
                     kept = true;
                     EXPECT_NE(errors.find(entry.path().string()), std::string::npos) << errors;
                 }
@@ -205,14 +205,14 @@ TEST_F(JobFilesTest, NoFileCallFailingLosesTheJob)
                     if (mode.zip) {
                         EXPECT_TRUE(fs::exists(delivered));
                     } else {
-                        EXPECT_EQ(ReadAll(delivered), content);
+                        EXPECT_EQ(JobContent(delivered), content);
                     }
                 } else {
                     EXPECT_FALSE(errors.empty());
                     bool kept = false;
                     for (const auto& folder : {fOutput, fTempFiles})
                         for (const auto& entry : fs::recursive_directory_iterator(folder))
-                            kept = kept || (entry.is_regular_file() && ReadAll(entry.path()) == content);
+                            kept = kept || (entry.is_regular_file() && JobContent(entry.path()) == content);
                     EXPECT_TRUE(kept);
                 }
             });
@@ -241,7 +241,7 @@ TEST_F(JobFilesTest, AJobWithoutItsFileIsNeverCounted)
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\r'), 1);
 }
 
-TEST_F(JobFilesTest, PrinterDestinationAndPerPageSetSplitAreReportedNotPretended)
+TEST_F(JobFilesTest, PrinterDestinationIsReportedNotPretended)
 {
     PDF().pdfDestination.Set(3);
     ExportJob(1, "%PDF printed");
@@ -250,16 +250,6 @@ TEST_F(JobFilesTest, PrinterDestinationAndPerPageSetSplitAreReportedNotPretended
     ASSERT_EQ(fMerge->RegisteredFiles().size(), 1u);
     EXPECT_TRUE(fMerge->RegisteredFiles()[0].printer);
     EXPECT_NE(ListText(Files().errorsList).find("was not printed"), std::string::npos);
-
-    // Split mode 5: no files-list line and no registration; the unsplit job file is kept.
-    PDF().pdfDestination.Set(1);
-    GetDriverPrefs().general.jobSplitMode.Set(5);
-    const std::string jobFile = ExportJob(1, "%PDF mode 5");
-    FinishJobFile();
-    EXPECT_EQ(ReadAll(jobFile), "%PDF mode 5");
-    EXPECT_EQ(fMerge->RegisteredFiles().size(), 1u);
-    const std::string files = ListText(Files().filesList);
-    EXPECT_EQ(std::count(files.begin(), files.end(), '\r'), 1);
 }
 
 TEST_F(JobFilesTest, ControlBoxNamesAreCleanedAndAnEmptyOneIsNoName)
@@ -278,7 +268,7 @@ TEST_F(JobFilesTest, ControlBoxNamesAreCleanedAndAnEmptyOneIsNoName)
         ExportJob(1, "%PDF " + std::to_string(i));
         FinishJobFile();
     }
-    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(ReadAll(fOutput / rows[i].file), "%PDF " + std::to_string(i));
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(JobContent(fOutput / rows[i].file), "%PDF " + std::to_string(i));
     EXPECT_EQ(CountFiles(fOutput), 4u);
     EXPECT_EQ(CountFiles(fTempFiles) + CountFiles(fDestination), 0u);
     for (const auto& entry : fs::directory_iterator(TempFolder())) EXPECT_TRUE(entry.is_directory()) << entry.path();

@@ -367,6 +367,87 @@ PdfKitStatus PdfDocument::AppendPages(PdfDocument& source)
     });
 }
 
+namespace {
+
+// Keeps the source's objects readable while this document refers to them (once per source).
+void KeepSource(PdfDocumentImpl& impl, const std::shared_ptr<PdfDocumentImpl>& source)
+{
+    for (const std::shared_ptr<PdfDocumentImpl>& known : impl.sources)
+        if (known == source) return;
+    impl.sources.push_back(source);
+}
+
+// A value of another document as a value of this one: indirect objects are copied through qpdf (once each),
+// arrays and dictionaries are rebuilt around them, plain values made anew.
+QPDFObjectHandle CopyForeignValue(QPDF& to, QPDFObjectHandle value)
+{
+    if (value.isIndirect()) return to.copyForeignObject(value);
+    if (value.isArray()) {
+        std::vector<QPDFObjectHandle> items;
+        for (int i = 0; i < value.getArrayNItems(); ++i) items.push_back(CopyForeignValue(to, value.getArrayItem(i)));
+        return QPDFObjectHandle::newArray(items);
+    }
+    if (value.isDictionary()) {
+        QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+        for (const std::string& key : value.getKeys()) copy.replaceKey(key, CopyForeignValue(to, value.getKey(key)));
+        return copy;
+    }
+    if (value.isStream()) return to.copyForeignObject(value);  // streams are always indirect
+    return QPDFObjectHandle::parse(value.unparse());
+}
+
+}  // namespace
+
+PdfKitStatus PdfDocument::CopyPage(PdfDocument& source, int32_t sourcePage, int32_t* page)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf || !source.fImpl->qpdf) return PdfKitStatus::kNotOpen;
+    if (source.fImpl == fImpl) return PdfKitStatus::kBadArgument;
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDF& from = *source.fImpl->qpdf;
+        const std::vector<QPDFObjectHandle>& pages = from.getAllPages();
+        if (sourcePage < 1 || static_cast<size_t>(sourcePage) > pages.size()) return PdfKitStatus::kNoSuchPage;
+        // What the page inherits from its tree goes onto the page, which leaves that tree.
+        from.pushInheritedAttributesToPage();
+        QPDFObjectHandle pageObject = from.getAllPages()[static_cast<size_t>(sourcePage - 1)];
+        KeepSource(impl, source.fImpl);
+        // The page's document part leads, through the part tree, to every page of the source: the copy goes
+        // without it (the source page keeps it).
+        struct HoldPart {
+            QPDFObjectHandle page, part;
+            ~HoldPart()
+            {
+                if (!part.isNull()) page.replaceKey("/DPart", part);
+            }
+        } hold{pageObject, DictKey(pageObject, "/DPart")};
+        if (!hold.part.isNull()) pageObject.removeKey("/DPart");
+        // qpdf remembers what it copied from a document: shared resources are copied once.
+        impl.qpdf->addPage(pageObject, false);
+        if (page) *page = static_cast<int32_t>(impl.qpdf->getAllPages().size());
+        return PdfKitStatus::kOk;
+    });
+}
+
+PdfKitStatus PdfDocument::ImportCatalogObjects(PdfDocument& source)
+{
+    PdfDocumentImpl& impl = *fImpl;
+    if (!impl.qpdf || !source.fImpl->qpdf) return PdfKitStatus::kNotOpen;
+    if (source.fImpl == fImpl) return PdfKitStatus::kBadArgument;
+    static const char* const kDocumentWideKeys[] = {"/OutputIntents", "/Metadata",   "/OCProperties", "/ViewerPreferences",
+                                                    "/PageLayout",    "/PageMode",   "/Lang",         "/MarkInfo"};
+    return GuardKitCall(impl, PdfKitStatus::kFailed, [&] {
+        QPDFObjectHandle from = source.fImpl->qpdf->getRoot();
+        QPDFObjectHandle to = impl.qpdf->getRoot();
+        KeepSource(impl, source.fImpl);
+        for (const char* key : kDocumentWideKeys) {
+            QPDFObjectHandle value = DictKey(from, key);
+            if (value.isNull()) continue;
+            to.replaceKey(key, CopyForeignValue(*impl.qpdf, value));
+        }
+        return PdfKitStatus::kOk;
+    });
+}
+
 PdfKitStatus PdfDocument::DeletePages(const std::vector<int32_t>& pages)
 {
     PdfDocumentImpl& impl = *fImpl;

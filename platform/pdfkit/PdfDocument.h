@@ -69,6 +69,17 @@ public:
     PdfKitStatus AddPage(double width, double height, int32_t* page = nullptr);
     // Copies every page of the source after the last page of this document.
     PdfKitStatus AppendPages(PdfDocument& source);
+    // Copies one page of the source after the last page of this document; its number here in `page` when
+    // asked. kNoSuchPage when the source has no such page. Objects that several copied pages share (fonts,
+    // pictures, forms) are copied once however many of the pages are copied. The copy leaves the page's document
+    // part behind (it would bring the source's whole part tree along, and with it every page).
+    PdfKitStatus CopyPage(PdfDocument& source, int32_t sourcePage, int32_t* page = nullptr);
+    // Copies the document-wide entries of the source's catalogue that belong to no page: output intents, XMP
+    // metadata, optional-content properties, viewer preferences, page layout and mode, language and the
+    // marked-content information. Entries that lead to the source's pages (the page tree, outlines, names,
+    // document parts, the structure tree, forms) are left out, so that the copy holds only the pages copied
+    // into it. An entry this document already has is replaced.
+    PdfKitStatus ImportCatalogObjects(PdfDocument& source);
     // Deletes the pages (numbers in any order); kNoSuchPage, deleting nothing, when one is outside the pages
     // or named twice.
     PdfKitStatus DeletePages(const std::vector<int32_t>& pages);

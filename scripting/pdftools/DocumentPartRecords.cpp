@@ -1,8 +1,8 @@
 #include "scripting/pdftools/DocumentPartRecords.h"
 
+#include "common/pdffiles/PdfResultFile.h"
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfDocumentParts.h"
-#include "scripting/pdftools/PdfResultFile.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 
 int16_t HasDocumentPartRoot(const std::string& path, bool& has)

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/pdffiles/PdfResultFile.h"
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfDocumentParts.h"
 #include "platform/pdfkit/PdfEmbeddedFiles.h"
 #include "platform/pdfkit/PdfPageCanvas.h"
 #include "scripting/pdftools/DocumentPartRecords.h"
 #include "scripting/pdftools/ImpositionTemplate.h"
-#include "scripting/pdftools/PdfResultFile.h"
 #include "scripting/pdftools/PdfToolProgress.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/SheetPlacement.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <new>
 
+#include "common/pdffiles/JsonSupport.h"
+#include "common/pdffiles/PdfResultFile.h"
 #include "platform/pdfkit/PdfEmbeddedFiles.h"
-#include "scripting/pdftools/JsonSupport.h"
-#include "scripting/pdftools/PdfResultFile.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "scripting/pdftools/PageTools.h"
 
+#include "common/pdffiles/PdfResultFile.h"
 #include "host/base/CAlert.h"
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfDocumentParts.h"
 #include "scripting/pdftools/DocumentPartRecords.h"
 #include "scripting/pdftools/PageRange.h"
-#include "scripting/pdftools/PdfResultFile.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 
 namespace {

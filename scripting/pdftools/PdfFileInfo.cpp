@@ -1,8 +1,8 @@
 #include "scripting/pdftools/PdfFileInfo.h"
 
+#include "common/pdffiles/JsonSupport.h"
+#include "common/pdffiles/PdfResultFile.h"
 #include "platform/pdfkit/PdfDocument.h"
-#include "scripting/pdftools/JsonSupport.h"
-#include "scripting/pdftools/PdfResultFile.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/SheetPlacement.h"
 

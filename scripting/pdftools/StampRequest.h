@@ -1,51 +1,11 @@
-// The text-stamping JSON read into a request: which texts go onto which pages, in which font, where.
-//
-//   {"version":1,"text":[{"page":2,"fName":"DejaVu Sans","fSize":12,"fStyle":"Bold Italic",
-//     "value":"Proof","type":"text-single","pos":{"x":72,"y":72}}, ...]}
-//
-// "type" "text-single" draws one line whose baseline starts at "pos"; "ftext-single" wraps the text in "bBox"
-// turned by "rotation" with "align". Coordinates are the page's default user space (points, y upwards).
+// The text-stamping JSON as the PDF tools read it (the format and the reader are shared: common/pdffiles):
+// the box of an "ftext-single" item defaults to (72, 72)-(144, 144) with top 144, and "rotation" turns it.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/pdfkit/PdfKitTypes.h"
+#include "common/pdffiles/StampRequest.h"
 
-struct StampItem {
-    enum class Type { kNone, kSingleLine, kFramedText };
-
-    int32_t page = 1;
-    bool setsFont = false;  // "fName" and "fSize" both given
-    std::string fontName;
-    double fontSize = 0;
-    uint32_t style = 0;     // the "fStyle" bits (StampStyleBits)
-    std::string value = "NO TEXT VALUE SPECIFIED!";
-    Type type = Type::kNone;
-    double x = 72, y = 72;
-    double left = 72, right = 144, top = 144, bottom = 72;
-    int32_t rotation = 0;
-    int32_t align = 0;      // 0 left, 1 center, 2 right, 3 justify
-};
-
-struct StampRequest {
-    bool hasVersion = false;
-    int32_t version = 0;
-    bool hasText = false;
-    std::vector<StampItem> items;
-};
-
-// Reads the JSON: 0, or -6634 when it is not JSON, not an object, or a member has the wrong type (every member
-// is checked before anything is drawn).
+// 0, or -6634 when the JSON is not JSON, not an object, or a member has the wrong type; -6631 out of memory.
 int16_t ReadStampRequest(std::string_view json, StampRequest& request);
-
-// The style bits of an "fStyle" text: its words, in any letter case, each group adding the bits of its first
-// word found (slant 0x1; underline 0x20 doubled or 0x4; strike 0x8; widths 0x100 ... 0x900; weights as the
-// weight times 2^20).
-uint32_t StampStyleBits(std::string_view style);
-
-// The font style the bits describe. Bits that name no single width or weight (two weights combined) leave
-// the width or weight as the family has it.
-PdfFontStyle FontStyleFromBits(uint32_t bits);

@@ -5,11 +5,11 @@
 #include <set>
 #include <utility>
 
+#include "common/pdffiles/PdfResultFile.h"
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfFontCatalog.h"
 #include "platform/pdfkit/PdfFormFields.h"
 #include "scripting/pdftools/ImpositionTemplate.h"
-#include "scripting/pdftools/PdfResultFile.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 
 FieldRectangle TemplateFieldRectangle(double top, double left, double bottom, double right, int32_t rotation)

@@ -1,5 +1,5 @@
 // Job files delivered as ZIP archives, read back by Info-ZIP's unzip: each archive tests good, holds the job
-// file under its own name and gives back its bytes; an archive already in the output folder is replaced whole.
+// file under its own name and gives back the job; an archive already in the output folder is replaced whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,7 +35,10 @@ TEST_F(JobFilesOracleTest, ZippedJobsTestGoodWithUnzip)
         EXPECT_NE(tested.output.find("No errors detected"), std::string::npos) << tested.output;
         const ProgramRun extracted = RunTool({"unzip", "-p", archive, names[job] + ".pdf"});
         EXPECT_EQ(extracted.exitCode, 0);
-        EXPECT_TRUE(extracted.output == contents[job]) << "unzip -p gave " << extracted.output.size() << " bytes";
+        // The job file as the export wrote it, with its VDP info record added.
+        const fs::path unpacked = TempFolder() / (names[job] + "-unzipped.pdf");
+        std::ofstream(unpacked, std::ios::binary) << extracted.output;
+        EXPECT_TRUE(JobContent(unpacked) == contents[job]) << "unzip -p gave " << extracted.output.size() << " bytes";
     }
     EXPECT_EQ(CountFiles(fTempFiles), 0u);
     EXPECT_EQ(GetDriverState().jobFiles.filesWritten, 2);

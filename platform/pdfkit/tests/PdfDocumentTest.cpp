@@ -186,6 +186,87 @@ TEST(PdfDocumentTest, AppendPagesCopiesEveryPageOfEachSourceInTurn)
     EXPECT_NE(written.find("(W4) Tj"), std::string::npos) << "content of the copied pages is kept";
 }
 
+TEST(PdfDocumentTest, CopyPageCopiesOnePageAndSharesWhatThePagesShare)
+{
+    PdfDocument source;
+    ASSERT_EQ(source.OpenBuffer(MakeTestPdf(WidthNumberedPdf(4))), PdfKitStatus::kOk);
+    PdfDocument copy;
+    int32_t page = 0;
+    EXPECT_EQ(copy.CopyPage(source, 1, &page), PdfKitStatus::kNotOpen);
+    ASSERT_EQ(copy.CreateNew(), PdfKitStatus::kOk);
+    struct Case {
+        int32_t sourcePage;
+        PdfKitStatus want;
+        int32_t wantPage;  // its number in the copy when copied
+    };
+    const Case kCases[] = {{3, PdfKitStatus::kOk, 1}, {1, PdfKitStatus::kOk, 2}, {0, PdfKitStatus::kNoSuchPage, 0},
+                           {5, PdfKitStatus::kNoSuchPage, 0}, {3, PdfKitStatus::kOk, 3}};
+    for (const Case& c : kCases) {
+        page = 0;
+        EXPECT_EQ(copy.CopyPage(source, c.sourcePage, &page), c.want) << "page " << c.sourcePage;
+        EXPECT_EQ(page, c.wantPage) << "page " << c.sourcePage;
+    }
+    EXPECT_EQ(copy.CopyPage(copy, 1), PdfKitStatus::kBadArgument);
+    source.Close();  // the copy reads the source's data when it is written
+    std::string written;
+    ASSERT_EQ(copy.WriteBuffer(written, UncompressedWrite()), PdfKitStatus::kOk);
+    PdfDocument reread;
+    ASSERT_EQ(reread.OpenBuffer(written), PdfKitStatus::kOk);
+    EXPECT_EQ(PageWidths(reread), (std::vector<int32_t>{103, 101, 103}));
+    EXPECT_NE(written.find("(W3) Tj"), std::string::npos);
+    EXPECT_EQ(written.find("(W2) Tj"), std::string::npos) << "pages not asked for are not copied";
+    // The one font of the source's pages is copied once for all three pages.
+    size_t fonts = 0;
+    for (size_t at = written.find("/BaseFont"); at != std::string::npos; at = written.find("/BaseFont", at + 1)) ++fonts;
+    EXPECT_EQ(fonts, 1u);
+
+    // A size the page inherits from its page tree goes along with the copied page.
+    TestPdf inherited = WidthNumberedPdf(2);
+    inherited.inheritedMediaBox = true;
+    PdfDocument tree, single;
+    ASSERT_EQ(tree.OpenBuffer(MakeTestPdf(inherited)), PdfKitStatus::kOk);
+    ASSERT_EQ(single.CreateNew(), PdfKitStatus::kOk);
+    ASSERT_EQ(single.CopyPage(tree, 2), PdfKitStatus::kOk);
+    ASSERT_EQ(single.WriteBuffer(written), PdfKitStatus::kOk);
+    ASSERT_EQ(reread.OpenBuffer(written), PdfKitStatus::kOk);
+    EXPECT_EQ(PageWidths(reread), (std::vector<int32_t>{101}));
+}
+
+TEST(PdfDocumentTest, ImportCatalogObjectsTakesDocumentWideEntriesButNoPages)
+{
+    TestPdf pdf = NumberedPdf(3);
+    pdf.outputIntentProfile = "PROFILE-BYTES";
+    pdf.xmpMetadata = "<x:xmpmeta>pdfvtid</x:xmpmeta>";
+    pdf.pageLayout = true;
+    pdf.documentParts = true;  // leads to every page: must stay behind
+    pdf.embeddedFiles = {{"QVRVDPINFO", "{}"}};
+    PdfDocument source;
+    ASSERT_EQ(source.OpenBuffer(MakeTestPdf(pdf)), PdfKitStatus::kOk);
+    PdfDocument copy;
+    ASSERT_EQ(copy.CreateNew(), PdfKitStatus::kOk);
+    ASSERT_EQ(copy.ImportCatalogObjects(source), PdfKitStatus::kOk);
+    ASSERT_EQ(copy.CopyPage(source, 2), PdfKitStatus::kOk);
+    EXPECT_EQ(copy.ImportCatalogObjects(copy), PdfKitStatus::kBadArgument);
+    std::string written;
+    ASSERT_EQ(copy.WriteBuffer(written, UncompressedWrite()), PdfKitStatus::kOk);
+    EXPECT_NE(written.find("/OutputIntents"), std::string::npos);
+    EXPECT_NE(written.find("PROFILE-BYTES"), std::string::npos) << "the profile stream comes along";
+    EXPECT_NE(written.find("pdfvtid"), std::string::npos);
+    EXPECT_NE(written.find("/PageLayout /TwoColumnLeft"), std::string::npos);
+    EXPECT_EQ(written.find("/DPart"), std::string::npos) << "no part of the source's part tree comes along";
+    EXPECT_EQ(written.find("/EmbeddedFiles"), std::string::npos);
+    PdfDocument reread;
+    ASSERT_EQ(reread.OpenBuffer(written), PdfKitStatus::kOk);
+    EXPECT_EQ(reread.PageCount(), 1) << "the catalogue brought no pages along";
+    EXPECT_EQ(written.find("(Page-1)"), std::string::npos) << "no other page's content came along as objects";
+    EXPECT_NE(written.find("(Page-2)"), std::string::npos);
+    // Without such entries nothing is added and nothing fails.
+    PdfDocument plain, target;
+    ASSERT_EQ(plain.OpenBuffer(MakeTestPdf(NumberedPdf(1))), PdfKitStatus::kOk);
+    ASSERT_EQ(target.CreateNew(), PdfKitStatus::kOk);
+    EXPECT_EQ(target.ImportCatalogObjects(plain), PdfKitStatus::kOk);
+}
+
 TEST(PdfDocumentTest, NewPagesHaveTheirSizeAndBadSizesAreRefused)
 {
     PdfDocument document;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/pdffiles/JsonSupport.h"
 #include "host/testing/ScratchFolder.h"
-#include "scripting/pdftools/JsonSupport.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/tests/PdfToolsTestSupport.h"
 

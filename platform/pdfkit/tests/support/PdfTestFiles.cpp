@@ -143,6 +143,22 @@ std::string MakeTestPdf(const TestPdf& pdf)
         }
     }
 
+    if (!pdf.outputIntentProfile.empty()) {
+        QPDFObjectHandle profile = QPDFObjectHandle::newStream(&q, pdf.outputIntentProfile);
+        profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+        QPDFObjectHandle intent = q.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (sRGB) >>"));
+        intent.replaceKey("/DestOutputProfile", profile);
+        q.getRoot().replaceKey("/OutputIntents", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{intent}));
+    }
+    if (!pdf.xmpMetadata.empty()) {
+        QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&q, pdf.xmpMetadata);
+        metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+        metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+        q.getRoot().replaceKey("/Metadata", metadata);
+    }
+    if (pdf.pageLayout) q.getRoot().replaceKey("/PageLayout", QPDFObjectHandle::newName("/TwoColumnLeft"));
+
     QPDFWriter writer(q);
     writer.setOutputMemory();
     writer.setDeterministicID(true);

@@ -36,6 +36,11 @@ struct TestPdf {
     bool inheritedMediaBox = false;  // the media box of the first page goes onto the page tree, not the pages
     std::string version = "1.7";
     std::vector<std::pair<std::string, std::string>> embeddedFiles;  // name, content
+    // Document-wide catalogue entries: an output intent with an indirect profile stream holding this text, an
+    // XMP metadata stream holding this text (each when not empty), and /PageLayout /TwoColumnLeft.
+    std::string outputIntentProfile;
+    std::string xmpMetadata;
+    bool pageLayout = false;
 };
 
 // count pages of the size labelled "Page-1", "Page-2" ...

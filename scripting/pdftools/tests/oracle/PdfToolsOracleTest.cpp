@@ -10,11 +10,11 @@
 #include <regex>
 #include <sstream>
 
+#include "common/pdffiles/JsonSupport.h"
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 #include "scripting/pdftools/EmbeddedFileData.h"
 #include "scripting/pdftools/Imposer.h"
-#include "scripting/pdftools/JsonSupport.h"
 #include "scripting/pdftools/PageTools.h"
 #include "scripting/pdftools/PdfToolStatus.h"
 #include "scripting/pdftools/TemplateFields.h"

@@ -1,7 +1,8 @@
-// How every PDF tool that changes a file writes its result: the whole document goes to a new file of a unique
-// name beside the target (the file layer's ReplacementFile), which is then renamed over the target in one step. The target is the output path, or the input
-// path when the output path is empty (the input is replaced). A failure at any step answers the tool's status,
-// removes the temporary file and leaves the target, and the input, as they were.
+// How the PDF tools and the output driver's post-processing write a changed PDF file: the whole document goes
+// to a new file of a unique name beside the target (the file layer's ReplacementFile), which is then renamed over
+// the target in one step. The target is the output path, or the input path when the output path is empty (the
+// input is replaced). A failure at any step answers the caller's status, removes the temporary file and leaves
+// the target, and the input, as they were.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,8 @@ struct ResultFileStatuses {
 int16_t WriteResultFile(PdfDocument& document, const std::string& outputPath, const std::string& inputPath,
                         ResultFileStatuses statuses, const PdfWriteOptions& options);
 
-// Marks the document as made by the tools (its producer entry).
+// The producer entry of the scripting plug-in's tools, and a document marked with it.
+constexpr const char* kImposerProducer = "QVR Imposer";
 void SetImposerProducer(PdfDocument& document);
 
 // The write options of a tool's output: compressed unless the tool's no-compression flag is set.

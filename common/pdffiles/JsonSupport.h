@@ -1,4 +1,4 @@
-// Private to the PDF tools: RapidJSON as every PDF tool includes it. Its assertions are turned into exceptions
+// RapidJSON as the PDF file code of the plug-ins includes it. Its assertions are turned into exceptions
 // that the readers catch and answer with a status (outside JSON must never abort the process), the parser runs
 // iteratively (deeply nested input cannot exhaust the stack), and the members of a parsed document are read
 // through typed look-ups that tell a missing member from one of the wrong type.

@@ -1,4 +1,4 @@
-#include "scripting/pdftools/PdfResultFile.h"
+#include "common/pdffiles/PdfResultFile.h"
 
 #include "host/base/IDFile.h"
 #include "platform/pdfkit/PdfDocument.h"
@@ -21,7 +21,7 @@ int16_t WriteResultFile(PdfDocument& document, const std::string& outputPath, co
     return 0;
 }
 
-void SetImposerProducer(PdfDocument& document) { document.SetInfoEntry("Producer", "QVR Imposer"); }
+void SetImposerProducer(PdfDocument& document) { document.SetInfoEntry("Producer", kImposerProducer); }
 
 PdfWriteOptions ToolWriteOptions(int32_t noCompression)
 {
