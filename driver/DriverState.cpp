@@ -15,6 +15,7 @@ void DriverState::Reset()
     jobFiles = JobFileValues{};
     pdfExport = PDFJobExportValues{};
     formReuse = FormReuseValues{};
+    jobStatus = JobStatusValues{};
     GetFoundationState().Reset();
 }
 

@@ -6,6 +6,7 @@
 #include "driver/DriverShellValues.h"
 #include "driver/FormReuseValues.h"
 #include "driver/JobFileValues.h"
+#include "driver/JobStatusReports.h"
 #include "driver/OutputRun.h"
 #include "driver/PDFJobExportValues.h"
 #include "driver/DriverPrefsValues.h"
@@ -23,6 +24,7 @@ public:
     JobFileValues jobFiles;
     PDFJobExportValues pdfExport;
     FormReuseValues formReuse;
+    JobStatusValues jobStatus;
 };
 
 DriverState& GetDriverState();
