@@ -16,6 +16,7 @@ void DriverState::Reset()
     pdfExport = PDFJobExportValues{};
     formReuse = FormReuseValues{};
     jobStatus = JobStatusValues{};
+    imposition = ImpositionValues{};
     GetFoundationState().Reset();
 }
 

@@ -5,6 +5,7 @@
 
 #include "driver/DriverShellValues.h"
 #include "driver/FormReuseValues.h"
+#include "driver/ImpositionScripts.h"
 #include "driver/JobFileValues.h"
 #include "driver/JobStatusReports.h"
 #include "driver/OutputRun.h"
@@ -25,6 +26,7 @@ public:
     PDFJobExportValues pdfExport;
     FormReuseValues formReuse;
     JobStatusValues jobStatus;
+    ImpositionValues imposition;
 };
 
 DriverState& GetDriverState();
