@@ -32,8 +32,11 @@ void AddRunWarning(const char* text);
 // The end of each job file: its final name, post-processing and delivery, NotifyJobDone (621), the files
 // list, the next job's number and start time.
 void FinishJobFile();
-// Renames the job file to its final name (over a file already there, in one step); on success delivers it.
-// Answers 0 when the job's file was delivered, else a non-zero status (the failure alerted and listed).
+// Finishes the job file: split mode 5 cuts it into a file per page set (PDFPostProcessing.h); an optimized job
+// of several pages per page set is written to its final name without its omitted pages; any other is renamed to
+// its final name (over a file already there, in one step) and given its VDP info record. A finished file is
+// delivered. Answers 0 when the job's file was delivered, else a non-zero status (the failure alerted and listed,
+// the job's file kept).
 int16_t PostProcessJobFile();
 // Delivers the final file: into an archive, by a move into the output folder, or in place; then the
 // after-output copy to a folder; then registers it (1252). 0 when delivered.

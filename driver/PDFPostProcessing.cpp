@@ -162,7 +162,9 @@ int16_t RemoveOmittedPages(const std::string& exportedPath, const std::vector<Ex
         ErrorAlert("Unable to embed VDP Info. Error creating the PDF output file.");
         return -1;
     }
-    const std::string target = NormalisedToolPath(FolderOfPath(source) + FileNameOfPath(finalPath));
+    // The final path is the job's own (in the folder the job file was exported to, or where its delivery takes it
+    // from): the file is written there and nowhere else.
+    const std::string target = NormalisedToolPath(finalPath);
     const int16_t written = WriteResultFile(document, target, source, {1, 2}, JobFileWriteOptions());
     if (written == 1) {
         ErrorAlert("Unable to remove omitted pages. Error creating the PDF output file.");

@@ -176,16 +176,20 @@ TEST_F(OutputRunOracleTest, ZipJobsHoldTheirSoundPDF)
     }
 }
 
-TEST_F(OutputRunOracleTest, AJobThatCannotBeFinishedFailsTheRunAndIsKept)
+TEST_F(OutputRunOracleTest, SplitPerPageSetWritesAFileForEachRecord)
 {
-    // Split mode 5 cuts each job file into a file per page set afterwards, which this build does not do: the job
-    // file is kept, not delivered, and the run says so.
+    REQUIRE_TOOL("qpdf");
+    REQUIRE_TOOL("pdftotext");
+    // Split mode 5: the job file is cut into one file per page set, each carrying its VDP info record.
     const OutputRun output = Output("mode5", {"--split", "-1"});
-    EXPECT_EQ(output.run.exitCode, 1) << output.run.output << output.run.errors;
-    EXPECT_EQ(output.jobs.size(), 1u);
+    ExpectRecordsInJobs(output, std::vector<int>(20, 1));
+    for (const std::string& job : output.jobs) {
+        const ProgramRun record = RunTool({"qpdf", "--show-attachment=QVRVDPINFO", (output.folder / job).string()});
+        EXPECT_NE(record.output.find("\"PageSetsInPDFCount\":1"), std::string::npos) << record.output;
+    }
     std::ifstream report(output.folder / "letter-report.txt");
     const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("not delivered"), std::string::npos) << text;
+    EXPECT_NE(text.find("20 file(s) written"), std::string::npos) << text;
 }
 
 }  // namespace OutputRunOracleTestFile
