@@ -17,6 +17,7 @@ void DriverState::Reset()
     formReuse = FormReuseValues{};
     jobStatus = JobStatusValues{};
     imposition = ImpositionValues{};
+    printHooks = PrintHookValues{};
     GetFoundationState().Reset();
 }
 

@@ -10,6 +10,7 @@
 #include "driver/JobStatusReports.h"
 #include "driver/OutputRun.h"
 #include "driver/PDFJobExportValues.h"
+#include "driver/PrintHooks.h"
 #include "driver/DriverPrefsValues.h"
 
 class DriverState {
@@ -27,6 +28,7 @@ public:
     FormReuseValues formReuse;
     JobStatusValues jobStatus;
     ImpositionValues imposition;
+    PrintHookValues printHooks;
 };
 
 DriverState& GetDriverState();

@@ -7,11 +7,9 @@
 #include <limits>
 #include <system_error>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "common/foundation/WorkingFolders.h"
+#include "common/pdffiles/JsonSupport.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
@@ -111,9 +109,7 @@ bool RunOptionsScript(const ScriptLabels& labels, const std::vector<std::pair<st
 
 bool ParseAnswer(const std::string& text, rapidjson::Document& document)
 {
-    const std::string_view json = UnquoteScriptResult(text);
-    document.Parse(json.data(), json.size());
-    return !document.HasParseError();
+    return ParseJsonText(UnquoteScriptResult(text), document);
 }
 
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
@@ -292,11 +288,12 @@ std::string_view UnquoteScriptResult(std::string_view text)
     return text;
 }
 
-int32_t ParseTrayBreakAnswer(const char* text, size_t length)
+namespace {
+
+int32_t ParseTrayBreakDocument(const char* text, size_t length)
 {
     rapidjson::Document document;
-    document.Parse(text ? text : "", text ? length : 0);
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!ParseJsonText(std::string_view(text ? text : "", text ? length : 0), document) || !document.IsObject()) {
         ErrorAlert("Error parsing Tray Break data!");
         return 1;
     }
@@ -333,6 +330,18 @@ int32_t ParseTrayBreakAnswer(const char* text, size_t length)
     Values().trayBreakRanges = std::move(parsed);
     Values().trayBreakJob = 0;
     return 0;
+}
+
+}  // namespace
+
+int32_t ParseTrayBreakAnswer(const char* text, size_t length)
+{
+    try {
+        return ParseTrayBreakDocument(text, length);
+    } catch (const JsonAssertion&) {
+        ErrorAlert("Error parsing Tray Break data!");
+        return 1;
+    }
 }
 
 void RunTrayBreakScript()

@@ -7,11 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <tinyxml2.h>
 
+#include "common/pdffiles/JsonSupport.h"
 #include "driver/DriverAlerts.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
@@ -144,14 +142,16 @@ SessionResponse ParseSessionResponse(std::string_view text, std::string* error)
 StatusAnswer ParseStatusAnswer(std::string_view answer)
 {
     if (answer.empty()) return StatusAnswer::kNone;
-    rapidjson::Document document;
-    document.Parse(answer.data(), answer.size());
-    if (document.HasParseError()) return StatusAnswer::kNotJSON;
-    if (!document.IsObject()) return StatusAnswer::kIgnored;
-    const auto status = document.FindMember("status");
-    if (status == document.MemberEnd() || !status->value.IsString()) return StatusAnswer::kIgnored;
-    const std::string_view value(status->value.GetString(), status->value.GetStringLength());
-    return value == "canceling" ? StatusAnswer::kCanceling : StatusAnswer::kIgnored;
+    try {
+        rapidjson::Document document;
+        if (!ParseJsonText(answer, document)) return StatusAnswer::kNotJSON;
+        std::string status;
+        if (!document.IsObject() || ReadString(document, "status", status) != JsonMember::kPresent)
+            return StatusAnswer::kIgnored;
+        return status == "canceling" ? StatusAnswer::kCanceling : StatusAnswer::kIgnored;
+    } catch (const JsonAssertion&) {
+        return StatusAnswer::kNotJSON;
+    }
 }
 
 JobStatusCounts AskJobStatusCounts()
