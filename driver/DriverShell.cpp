@@ -8,6 +8,7 @@
 #include "driver/DriverAlerts.h"
 #include "driver/DriverHelpers.h"
 #include "driver/DriverPrefs.h"
+#include "driver/DriverPrinters.h"
 #include "driver/DriverState.h"
 #include "driver/OutputNames.h"
 #include "driver/OutputRunMachine.h"
@@ -19,6 +20,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "platform/os/Spooler.h"
 
 namespace {
 
@@ -138,7 +140,9 @@ void StartQuorrelPlugIn()
     InterfacePtr<IVSPDSessionPrefs> prefs(GetExecutionContextSession(), IID_IVSPDSESSIONPREFS);
     if (!prefs) return;
     prefs->Initialise(0);
-    GetDriverState().run = OutputRun{};
+    ResetDriverGlobals();
+    // Printers: CUPS, or the folder spool the environment names.
+    InstallSpoolerFromEnvironment();
     SetDriverRouterCode();
     ClearTempFilesFolder();
     DetectMakerFolderLocation();

@@ -15,6 +15,9 @@ void DriverState::Reset()
     jobFiles = JobFileValues{};
     pdfExport = PDFJobExportValues{};
     formReuse = FormReuseValues{};
+    jobStatus = JobStatusValues{};
+    imposition = ImpositionValues{};
+    printHooks = PrintHookValues{};
     GetFoundationState().Reset();
 }
 

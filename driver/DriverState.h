@@ -5,9 +5,12 @@
 
 #include "driver/DriverShellValues.h"
 #include "driver/FormReuseValues.h"
+#include "driver/ImpositionScripts.h"
 #include "driver/JobFileValues.h"
+#include "driver/JobStatusReports.h"
 #include "driver/OutputRun.h"
 #include "driver/PDFJobExportValues.h"
+#include "driver/PrintHooks.h"
 #include "driver/DriverPrefsValues.h"
 
 class DriverState {
@@ -23,6 +26,9 @@ public:
     JobFileValues jobFiles;
     PDFJobExportValues pdfExport;
     FormReuseValues formReuse;
+    JobStatusValues jobStatus;
+    ImpositionValues imposition;
+    PrintHookValues printHooks;
 };
 
 DriverState& GetDriverState();

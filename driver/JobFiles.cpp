@@ -12,6 +12,7 @@
 #include "driver/DriverProgressDialog.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
+#include "driver/ImpositionScripts.h"
 #include "driver/OutputNames.h"
 #include "driver/PDFPostProcessing.h"
 #include "driver/RunChecks.h"
@@ -170,6 +171,12 @@ int16_t ZipJobOutput()
 int16_t DeliverJobOutput()
 {
     JobFileValues& values = JobValues();
+    // With an imposition template the finished job is imposed first, and the imposed file is the one delivered.
+    if (values.finalFile) {
+        std::string imposed;
+        (void)RunImpositionScript(JobPathOf(values.finalFile), &imposed);
+        if (!imposed.empty()) SetJobPath(values.finalFile, imposed);
+    }
     const std::string finalFile = JobPathOf(values.finalFile);
     const std::string outputFolder = JobPathOf(values.outputFolder);
     std::string delivered;

@@ -12,6 +12,7 @@
 #include "driver/DriverRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
+#include "driver/ImpositionScripts.h"
 #include "driver/JobFiles.h"
 #include "driver/OutputNames.h"
 #include "driver/RecordRanges.h"
@@ -314,6 +315,8 @@ void ExportNextJob()
         return;
     }
     TempJobFileName(&MachineFiles().jobFile, 0, nullptr);
+    // Tray breaks: each job takes the size of its range, jobs after the last range the size of the one before.
+    if (MachinePrefs().general.jobSplitMode.Get() == 6) run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);
     run.jobPageSets = std::min(remaining, run.pageSetsPerJob);
     // The automatic split makes a job of each merge of the working copy: the job is sized before its export,
     // whose page plan is fixed when it starts.
@@ -384,6 +387,8 @@ void EndRun()
     scripted.exportPresetName[0] = 0;
     state.pdfExport.scriptedPresetName.clear();
     run.recordRanges.clear();
+    state.imposition.trayBreakRanges.clear();
+    state.imposition.trayBreakJob = 0;
     run.rangePosition = 0;
     run.jobCopies = 0;
     run.state = kJobIdle;

@@ -6,6 +6,7 @@
 
 #include "driver/DriverProgressDialog.h"
 #include "driver/DriverState.h"
+#include "driver/JobStatusReports.h"
 #include "driver/RecordRanges.h"
 #include "host/base/CAlert.h"
 #include "host/base/PMString.h"
@@ -116,6 +117,13 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     values.steps.mergeRecords(run.document, arguments, &counted);
     values.progressText = MergingRecordsText(run.currentRecord, run.currentRecord + std::max(counted, 1) - 1);
     run.percentComplete = Percent(run.recordsDone, run.recordsTotal);
+    // An outside job controller follows the export and may cancel it.
+    JobStatusFigures figures;
+    figures.percentComplete = run.percentComplete;
+    figures.pageSetsOmitted = run.pageSetsOmitted;
+    figures.pageSetsPrinted = run.pageSetsPrinted;
+    figures.pagesOmittedByRule = GetDriverState().run.pagesOmittedByRule;
+    ReportJobStatus(figures, &values.exportCancel);
 
     values.chunkSequence = CmdUtils::BeginAbortableCmdSeq();
     int32_t merged = 0;

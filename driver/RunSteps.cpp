@@ -9,6 +9,7 @@
 #include "driver/DriverPrefs.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
+#include "driver/ImpositionScripts.h"
 #include "driver/JobFiles.h"
 #include "driver/OutputNames.h"
 #include "driver/ReportDialogs.h"
@@ -72,6 +73,9 @@ void OutputDialogStep()
         prefs.general.jobSplitMode.Set(1);
     WriteDriverPrefsFile();
     run.state = kJobPrepareRun;
+    // The tray-break script may drop the run; the template step may send it back to the output dialog.
+    RunTrayBreakScript();
+    if (run.state == kJobPrepareRun) AdjustImpositionSettings();
 }
 
 void ShowReportStep()

@@ -24,6 +24,9 @@ PACKAGES=(
   libpoppler-glib-dev libpoppler-cpp-dev libjpeg-dev libtiff-dev  # placed pictures and PDF pages
   clang libclang-rt-dev lld  # the sanitizer and fuzz build (make test SANITIZE=1, make fuzz), linked by lld
   ccache                 # builds again compile only what changed
+  libtinyxml2-dev        # the job state and response files of an outside controller (driver)
+  libcups2-dev           # printers and spooling (platform/os)
+  libxml2-utils jq       # oracles: xmllint checks the state file, jq the status record
 )
 
 missing=()

@@ -41,6 +41,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x178C00kVSPDRunNoPageSetsPerJobKey",
      "The output run was not started: the job split needs at least one page set per job."},
     {"enUS", "0x178C00kVSPDRunActiveKey", "An output run is already in progress; the new run was not started."},
+    {"enUS", "0x178C00kVSPDScriptFileNotFoundKey",
+     "The script \"^0\" was found neither in Options/VDP nor in Options/Custom."},
 };
 
 const PlugInResources kRunResources{.pluginID = kQuorrelPluginID, .classes = kClasses, .addIns = kAddIns,
