@@ -1,8 +1,8 @@
 // Grouped-picture links at size: a 1,000-record `vsmerge build` of the showcase letter whose portrait frame takes
 // a grouped-picture file per member (three files in turn, placed by Plexifig), against the same build with the
 // PNG portraits of the showcase. Each build runs in a child process, as a person runs it. px_vs_png above 1 is
-// how much slower the grouped pictures make the build; every record opens its grouped-picture file again (the
-// import does not keep the source open across records).
+// how much slower the grouped pictures make the build. Plexifig keeps each grouped-picture file open for the run
+// (read once, not once per record).
 //
 //   build/bin/veldspinner_bench --benchmark_filter=GroupedPicture
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=GroupedPicture   (20 records)

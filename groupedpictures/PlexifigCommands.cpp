@@ -1,6 +1,9 @@
 #include "groupedpictures/PlexifigCommands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -48,7 +51,7 @@ void SetValue(IPMUnknown* command, const T& value)
     if (InterfacePtr<Data> data(command, Data::kDefaultIID); data) data->Set(value);
 }
 
-// The open document of the file, or nothing.
+// Whether the file is open as a document.
 bool IsOpenDocument(const IDFile& file)
 {
     ISession* session = GetExecutionContextSession();
@@ -128,15 +131,13 @@ protected:
         // The source: the file (opened for this import unless the user has it open), or the target itself.
         UIDRef source = target;
         bool openedHere = false;
+        bool closeAfter = false;
         if (fileForm) {
-            IDocFileHandler* files = GetDocFileHandler();
-            if (!files) return kPXGeneralError;
-            const bool wasOpen = IsOpenDocument(file);
-            if (files->OpenDocument(file, source, false) != kSuccess || !source.IsValid()) return kPXGeneralError;
-            openedHere = !wasOpen;
+            const ErrorCode opened = OpenSource(file, target.GetDataBase(), source, openedHere, closeAfter);
+            if (opened != kSuccess) return opened;
         }
         const ErrorCode result = Place(source, openedHere, fileForm, file, master, target, request);
-        if (openedHere) GetDocFileHandler()->Close(source);
+        if (closeAfter) GetDocFileHandler()->Close(source);
         return result;
     }
 
@@ -151,6 +152,60 @@ private:
         int32_t replaceCount = 0;
         bool importing = false;
     };
+
+    // The open document of the file. A file Plexifig keeps open for a run is used again while it is unchanged
+    // on disk; a file the user has open is used as it is; else the file is opened here (openedHere: its master
+    // items may be released) and closed after the placing, or kept for the run's next records.
+    static ErrorCode OpenSource(const IDFile& file, IDataBase* target, UIDRef& source, bool& openedHere, bool& closeAfter)
+    {
+        IDocFileHandler* files = GetDocFileHandler();
+        if (!files) return kPXGeneralError;
+        PlexifigState& state = GetPlexifigState();
+        std::vector<PXOpenSource>& kept = state.openSources;
+        const auto entry = std::find_if(kept.begin(), kept.end(), [&](const PXOpenSource& s) { return s.file == file; });
+        if (entry != kept.end()) {
+            if (IsUnchangedOnDisk(*entry)) {
+                source = entry->document;
+                if (std::find(entry->targets.begin(), entry->targets.end(), target) == entry->targets.end())
+                    entry->targets.push_back(target);
+                return kSuccess;
+            }
+            const UIDRef stale = entry->document;
+            kept.erase(entry);
+            files->Close(stale);
+        }
+        const bool wasOpen = IsOpenDocument(file);
+        if (files->OpenDocument(file, source, false) != kSuccess || !source.IsValid()) return kPXGeneralError;
+        openedHere = !wasOpen;
+        if (!openedHere) return kSuccess;
+        PXOpenSource opened;
+        if (state.keepSourcesOpen && StampOf(file, opened)) {
+            opened.file = file;
+            opened.document = source;
+            opened.targets.push_back(target);
+            kept.push_back(std::move(opened));
+        } else {
+            closeAfter = true;
+        }
+        return kSuccess;
+    }
+
+    // The file's time and size into the entry; false when the file cannot be read.
+    static bool StampOf(const IDFile& file, PXOpenSource& entry)
+    {
+        std::error_code error;
+        const std::filesystem::path path(file.GetPath());
+        entry.written = std::filesystem::last_write_time(path, error);
+        if (error) return false;
+        entry.size = std::filesystem::file_size(path, error);
+        return !error;
+    }
+
+    static bool IsUnchangedOnDisk(const PXOpenSource& entry)
+    {
+        PXOpenSource now;
+        return StampOf(entry.file, now) && now.written == entry.written && now.size == entry.size;
+    }
 
     // A host command of the placing's later steps failed: the placing goes on without it.
     static void Tolerate(ErrorCode code)
@@ -364,6 +419,30 @@ ErrorCode PlaceGroupedPicture(const PXPlacement& placement, UIDRef* placed)
         *placed = items && !items->IsEmpty() ? items->GetRef(0) : UIDRef();
     }
     return result;
+}
+
+void ForgetClosingDocument(const UIDRef& closing)
+{
+    IDataBase* db = closing.GetDataBase();
+    std::vector<PXOpenSource>& kept = GetPlexifigState().openSources;
+    std::vector<UIDRef> done;
+    for (auto entry = kept.begin(); entry != kept.end();) {
+        // A kept file that someone else closes is only forgotten.
+        if (entry->document.GetDataBase() == db) {
+            entry = kept.erase(entry);
+            continue;
+        }
+        std::erase(entry->targets, db);
+        if (entry->targets.empty()) {
+            done.push_back(entry->document);
+            entry = kept.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    // Closed after the list is settled: each close signals again and comes back here.
+    if (IDocFileHandler* files = GetDocFileHandler(); files)
+        for (const UIDRef& document : done) files->Close(document);
 }
 
 ErrorCode RunSaveCommand(const UIDList& items, const IDFile& file, const PMString& name)

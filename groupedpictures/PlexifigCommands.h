@@ -15,8 +15,10 @@
 //
 // Errors (the command's and the host's global error code): 1 general failure, 0x129A00 no such master,
 // 0x129A01 nothing to place, 0x129A02 the items could not be copied, 0x129A03 the file is the target document's
-// own file. A file opened for the import is closed on every road; a file the user has open stays open and
-// unchanged.
+// own file. A file opened for the import is closed on every road, except during a request of another plug-in
+// (a merge run placing record after record): then it stays open, its master items released once, until every
+// document it was placed into has closed (ForgetClosingDocument), and is read again when it changes on disk. A
+// file the user has open stays open and unchanged.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,10 @@ struct PXPlacement {
 // placed grouped picture on success (may be null). The host's global error code is cleared afterwards, so that
 // the failure travels only through the answer.
 ErrorCode PlaceGroupedPicture(const PXPlacement& placement, UIDRef* placed);
+
+// A document is closing: the files kept open for it are closed once no other target needs them, and a kept file
+// that is itself closing is forgotten.
+void ForgetClosingDocument(const UIDRef& closing);
 
 // Runs the save command over the items; answers its error code.
 ErrorCode RunSaveCommand(const UIDList& items, const IDFile& file, const PMString& name);

@@ -3,6 +3,7 @@
 #include "groupedpictures/IPlexifigSuite.h"
 #include "groupedpictures/IPlexifigUtils.h"
 #include "groupedpictures/PlexifigData.h"
+#include "groupedpictures/PlexifigState.h"
 #include "groupedpictures/PlexifigUI.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -122,8 +123,16 @@ void HandlePlexifigRequest(ModuleRequestBlock* block)
     if (!block) return;
     switch (block->selector) {
     case kPXPingSelector: block->status = 0; break;
-    case kPXPlaceFromFileSelector: block->status = Place(block, false); break;
-    case kPXPlaceByNameSelector: block->status = Place(block, true); break;
+    case kPXPlaceFromFileSelector:
+    case kPXPlaceByNameSelector: {
+        // A run places record after record from the same few files: they stay open until the target closes.
+        PlexifigState& state = GetPlexifigState();
+        const bool kept = state.keepSourcesOpen;
+        state.keepSourcesOpen = true;
+        block->status = Place(block, block->selector == kPXPlaceByNameSelector);
+        state.keepSourcesOpen = kept;
+        break;
+    }
     case kPXQueryFrameSelector: block->status = QueryFrame(block); break;
     case kPXDeleteFramePictureSelector: block->status = DeleteFramePicture(block); break;
     case kPXActionStatesSelector: block->status = ActionStates(block); break;

@@ -8,6 +8,7 @@
 #include "groupedpictures/IPlexifigSnapshotData.h"
 #include "groupedpictures/IPlexifigSuite.h"
 #include "groupedpictures/IPlexifigUtils.h"
+#include "groupedpictures/PlexifigCommands.h"
 #include "groupedpictures/PlexifigData.h"
 #include "groupedpictures/PlexifigPlugIn.h"
 #include "groupedpictures/PlexifigState.h"
@@ -317,9 +318,10 @@ public:
     void Respond(ISignalMgr* manager) override
     {
         InterfacePtr<IDocumentSignalData> data(manager, IID_IDOCUMENTSIGNALDATA);
+        const ServiceID signal = manager->GetSignal();
+        if (signal == kBeforeCloseDocSignalResponderService && data) ForgetClosingDocument(data->GetDocument());
         InterfacePtr<IObserver> observer(data ? data->GetDocument() : UIDRef(), IID_IPXPLACEOBSERVER);
         if (!observer) return;
-        const ServiceID signal = manager->GetSignal();
         if (signal == kAfterNewDocSignalResponderService || signal == kAfterOpenDocSignalResponderService) observer->AutoAttach();
         else if (signal == kBeforeCloseDocSignalResponderService) observer->AutoDetach();
     }

@@ -13,6 +13,8 @@ void PlexifigState::ResetOwn()
     prefs = PlexifigPrefsRecord{};
     started = false;
     ui = PlexifigUIState{};
+    keepSourcesOpen = false;
+    openSources.clear();
 }
 
 PlexifigState& GetPlexifigState()

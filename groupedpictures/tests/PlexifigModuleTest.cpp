@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "groupedpictures/PlexifigModule.h"
 #include "groupedpictures/PlexifigSave.h"
 #include "groupedpictures/tests/PlexifigDocFixture.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 
@@ -230,6 +233,63 @@ TEST_F(PlexifigModuleTest, AFramesPictureIsFoundAndDeletedThroughFiftyEightAndFi
     EXPECT_EQ(flags[0], 0);
     // Nothing left to delete.
     EXPECT_EQ(Send(kPXDeleteFramePictureSelector, {&frame}), 0);
+}
+
+// A run's requests keep the file open for the target: the master item is released once, when the file is first
+// opened, and comes along with every record; the file is read again when it changes on disk, a file the user has
+// open is used as it is, and closing the target closes the file.
+TEST_F(PlexifigModuleTest, ARunKeepsItsSourceOpenUntilTheTargetCloses)
+{
+    const std::string path = PathOf("withmaster.indd");
+    // A file with one master item and `own` items of the page's own.
+    const auto writeSource = [&](int own) {
+        DocumentBuilder source;
+        Filled(source, source.MasterPage(0, 0), {10, 10, 40, 40}, "Green", 100, 0, 100, 0);
+        for (int i = 0; i < own; ++i) Filled(source, source.Page(0), {100.0 + 60 * i, 100, 150.0 + 60 * i, 140}, "Red", 0, 100, 100, 0);
+        ASSERT_EQ(Files()->SaveAs(source.Document(), IDFile(path)), kSuccess);
+        ASSERT_EQ(Files()->Close(source.Document()), kSuccess);
+    };
+    writeSource(1);
+    const auto openDocument = [&]() -> IDataBase* {
+        InterfacePtr<IApplication> application(Session()->QueryApplication());
+        InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
+        IDocument* open = documents->FindDoc(IDFile(path));
+        return open ? ::GetDataBase(open) : nullptr;
+    };
+    std::optional<DocumentBuilder> target(std::in_place);
+    Vars v;
+    v.document = target->Document();
+    v.file = IDFile(path);
+    const auto place = [&](double left) {
+        v.frame = target->Frame(target->Page(0), {left, 300, left + 100, 400});
+        EXPECT_EQ(Send(kPXPlaceFromFileSelector, {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction,
+                                                  &v.group, &v.placeMode}),
+                  0);
+        return ChildCount(v.frame);
+    };
+
+    EXPECT_EQ(place(20), 2) << "the master item and the page's own";
+    IDataBase* kept = openDocument();
+    ASSERT_NE(kept, nullptr) << "the file stays open for the next record";
+    EXPECT_EQ(place(140), 2) << "the master item again, released only once";
+    EXPECT_EQ(openDocument(), kept) << "the same open document, not read again";
+
+    writeSource(2);
+    EXPECT_EQ(place(260), 3) << "the file changed on disk is read again";
+
+    // The target closes: so does the file Plexifig kept for it.
+    ASSERT_EQ(Files()->Close(target->Document()), kSuccess);
+    target.reset();
+    EXPECT_EQ(openDocument(), nullptr);
+
+    // A file the user has open is used as it is and stays open after the target closes.
+    const UIDRef users = Open(path);
+    target.emplace();
+    v.document = target->Document();
+    EXPECT_EQ(place(20), 2) << "only the page's own items: the user's document keeps its master item";
+    ASSERT_EQ(Files()->Close(target->Document()), kSuccess);
+    target.reset();
+    EXPECT_EQ(openDocument(), users.GetDataBase());
 }
 
 TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTheSuite)
