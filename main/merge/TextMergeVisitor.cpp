@@ -20,6 +20,8 @@
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/DataSourceSession.h"
+#include "main/merge/ActionFrames.h"
+#include "main/merge/VarTables.h"
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
@@ -358,19 +360,9 @@ int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*
 {
     const ActionFramePassMode mode = fContext->actionFramePassMode;
     if (mode == ActionFramePassMode::kEveryStory) return 1;
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+    // Counting also refills the story list of action frames in the round of the stories that hold them.
     int32_t actionFrames = 0;
-    if (model && manager) {
-        for (const UID frame : model->GetFrames()) {
-            Ptr record = nullptr;
-            manager->GetItemActionFrameData(UIDRef(story.GetDataBase(), frame), &record);
-            if (record) {
-                ++actionFrames;
-                MemDisposePtr(record);
-            }
-        }
-    }
+    BuildActionFrameList(story, mode == ActionFramePassMode::kWithActionFrames ? 1 : 0, &actionFrames);
     return (actionFrames > 0 && mode == ActionFramePassMode::kWithActionFrames) ||
                    (actionFrames == 0 && mode == ActionFramePassMode::kWithoutActionFrames)
                ? 1
@@ -1001,7 +993,6 @@ void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
 
 int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
 {
-    // Variable tables and action frames of stories are not kept on this host: there is nothing to apply.
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     MergeRunContext& run = *fContext;
@@ -1044,7 +1035,8 @@ int32_t ORVSPullStoryCallback::EndStory(const UIDRef& story)
     if (fMergeData && !fAssetPass) {
         RemoveDeletedLines(story);
         const int16_t merged = fMergedOut ? *fMergedOut : fMerged;
-        if (merged == 1) result = FinishMergedStory(story);
+        if (merged == 1 && ApplyVarTables(story) == 0) FinishMergedStory(story);
+        result = AppendStoryActionFrames();
     }
     fDeleteLines.clear();
     fMerged = 0;
