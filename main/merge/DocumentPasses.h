@@ -21,6 +21,7 @@
 #include "main/document/DocumentWalk.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "common/pageitems/VisitorCallbacks.h"
+#include "main/merge/ActionFrames.h"
 #include "main/merge/TextMergeVisitor.h"
 
 // The progress messages of the visitors (string keys they translate).
@@ -132,6 +133,9 @@ struct DocumentPassState {
     std::function<void(const UIDRef& document)> applyActionFrames;
     // How many action frames the text frames of a story hold (the collection counts none without it).
     std::function<int32_t(const UIDRef& story)> countActionFrames;
+    // The action frames of the current merge step (ActionFrames.h) and the tables' change flag (VarTables.h).
+    ActionFrameLists actionFrames;
+    int16_t tableChanged = 0;
     void Reset() { *this = DocumentPassState{}; }
 };
 DocumentPassState& GetDocumentPassState();

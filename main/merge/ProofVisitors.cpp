@@ -30,7 +30,7 @@
 namespace {
 
 // Clears the record for the next link, keeping (and emptying) its aux-keys handle.
-void ResetLinkInfo(VariableLinkInfo& info)
+void ResetProofLinkInfo(VariableLinkInfo& info)
 {
     Handle auxKeys = info.auxKeys;
     info = VariableLinkInfo();
@@ -130,7 +130,7 @@ int16_t ORVSProofStoryCallback::AcceptRun(const UIDRef& story, const DataTagAttr
     if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
     // A run of one character at the end of its thread, or one that holds anchored items, is no link run.
     if (!IsCountableLinkRun(story, fPosition, fRunLength)) return 0;
-    ResetLinkInfo(fLinkInfo);
+    ResetProofLinkInfo(fLinkInfo);
     *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr, nullptr,
                               *fStatus);
     return 1;
@@ -337,7 +337,7 @@ int16_t ORVSProofFrameCallback::BeginItem() { return ItemInFrameScope(fCurrentIt
 
 int16_t ORVSProofFrameCallback::AcceptData(const char* data)
 {
-    ResetLinkInfo(fLinkInfo);
+    ResetProofLinkInfo(fLinkInfo);
     if (!data) return 0;
     *fStatus = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
                               &fLinkInfo, nullptr, nullptr, *fStatus);
@@ -395,7 +395,7 @@ int16_t ORVSOptimizeTextFrameCallback::BeginItem() { return ItemInFrameScope(fCu
 
 int16_t ORVSOptimizeTextFrameCallback::AcceptData(const char* data)
 {
-    ResetLinkInfo(fLinkInfo);
+    ResetProofLinkInfo(fLinkInfo);
     if (!data) return 0;
     *fStatus = DecodeLinkInfo(reinterpret_cast<const uint8_t*>(data), MemGetPtrSize(const_cast<char*>(data)),
                               &fLinkInfo, nullptr, nullptr, *fStatus);

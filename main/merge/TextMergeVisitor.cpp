@@ -15,11 +15,14 @@
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ISession.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "main/datasource/DataSourceSession.h"
+#include "main/merge/ActionFrames.h"
+#include "main/merge/VarTables.h"
 #include "main/datasource/DataFileSelection.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
@@ -354,23 +357,59 @@ int32_t ORVSPullStoryCallback::VisitPageItem(IDataBase* db, UID uid, IFrameCallb
     return 0;
 }
 
+namespace {
+
+// The tables anchored in the story's text, in text order.
+std::vector<UID> TablesOfStoryText(const UIDRef& story)
+{
+    std::vector<UID> tables;
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) {
+        InterfacePtr<ITableModel> table(UIDRef(story.GetDataBase(), anchored.item), IID_ITABLEMODEL);
+        if (table) tables.push_back(anchored.item);
+    }
+    return tables;
+}
+
+bool StoryHasTables(const UIDRef& story) { return !TablesOfStoryText(story).empty(); }
+
+// The cell story the walk offers last for the story's tables: the last cell of its last table.
+UIDRef LastTableCellStory(const UIDRef& story)
+{
+    const std::vector<UID> tables = TablesOfStoryText(story);
+    if (tables.empty()) return UIDRef();
+    InterfacePtr<ITableModel> table(UIDRef(story.GetDataBase(), tables.back()), IID_ITABLEMODEL);
+    if (!table || table->GetGrid().cells.empty()) return UIDRef();
+    return UIDRef(story.GetDataBase(), table->GetGrid().cells.back().story);
+}
+
+// A table cell is a story of its own in this host: the story whose text holds the cell's table (outwards through
+// tables in cells); any other story is its own.
+UIDRef OutermostStoryOfCells(const UIDRef& story)
+{
+    IDataBase* db = story.GetDataBase();
+    UIDRef current = story;
+    for (int depth = 0; db && depth < 64; ++depth) {
+        const UID table = TextUtils::TableOfCellStory(db, current.GetUID());
+        UID owner = kInvalidUID;
+        int32_t position = -1;
+        if (table == kInvalidUID || !TextUtils::FindAnchor(db, table, &owner, &position)) break;
+        current = UIDRef(db, owner);
+    }
+    return current;
+}
+
+}  // namespace
+
 int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*/, int32_t& /*length*/)
 {
     const ActionFramePassMode mode = fContext->actionFramePassMode;
     if (mode == ActionFramePassMode::kEveryStory) return 1;
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+    // A table cell goes with the story that holds its table. Counting also refills the story list of action
+    // frames in the round of the stories that hold them (a cell's story adds none of its own).
+    const UIDRef owner = OutermostStoryOfCells(story);
+    const int16_t collect = owner == story && mode == ActionFramePassMode::kWithActionFrames ? 1 : 0;
     int32_t actionFrames = 0;
-    if (model && manager) {
-        for (const UID frame : model->GetFrames()) {
-            Ptr record = nullptr;
-            manager->GetItemActionFrameData(UIDRef(story.GetDataBase(), frame), &record);
-            if (record) {
-                ++actionFrames;
-                MemDisposePtr(record);
-            }
-        }
-    }
+    BuildActionFrameList(owner, collect, &actionFrames);
     return (actionFrames > 0 && mode == ActionFramePassMode::kWithActionFrames) ||
                    (actionFrames == 0 && mode == ActionFramePassMode::kWithoutActionFrames)
                ? 1
@@ -999,9 +1038,23 @@ void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
     }
 }
 
+void ORVSPullStoryCallback::FinishStoryWithTables(const UIDRef& story, int16_t merged)
+{
+    // The story's variable tables are applied when a link of the story (or of its tables' cells) was merged; the
+    // story is finished once they were applied without error.
+    if (merged == 1 && ApplyVarTables(story) == 0) FinishMergedStory(story);
+    // The last cell of a waiting story ends that story too, and so on outwards.
+    UIDRef ended = story;
+    while (!fAwaitingCells.empty() && LastTableCellStory(fAwaitingCells.back().story) == ended) {
+        const StoryAwaitingCells done = fAwaitingCells.back();
+        fAwaitingCells.pop_back();
+        if (done.merged == 1 && ApplyVarTables(done.story) == 0) FinishMergedStory(done.story);
+        ended = done.story;
+    }
+}
+
 int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
 {
-    // Variable tables and action frames of stories are not kept on this host: there is nothing to apply.
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     MergeRunContext& run = *fContext;
@@ -1044,7 +1097,20 @@ int32_t ORVSPullStoryCallback::EndStory(const UIDRef& story)
     if (fMergeData && !fAssetPass) {
         RemoveDeletedLines(story);
         const int16_t merged = fMergedOut ? *fMergedOut : fMerged;
-        if (merged == 1) result = FinishMergedStory(story);
+        // A story outside the tables still waiting for their cells: they are finished as they are.
+        if (OutermostStoryOfCells(story) == story) {
+            while (!fAwaitingCells.empty()) {
+                const StoryAwaitingCells done = fAwaitingCells.back();
+                fAwaitingCells.pop_back();
+                if (done.merged == 1 && ApplyVarTables(done.story) == 0) FinishMergedStory(done.story);
+            }
+        }
+        for (StoryAwaitingCells& waiting : fAwaitingCells) waiting.merged |= merged;
+        if (StoryHasTables(story))
+            fAwaitingCells.push_back({story, merged});
+        else
+            FinishStoryWithTables(story, merged);
+        result = AppendStoryActionFrames();
     }
     fDeleteLines.clear();
     fMerged = 0;

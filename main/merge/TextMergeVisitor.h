@@ -136,6 +136,7 @@ private:
     int16_t RecordLinkRunReport(int16_t status);
     void RemoveDeletedLines(const UIDRef& story);
     int32_t FinishMergedStory(const UIDRef& story);
+    void FinishStoryWithTables(const UIDRef& story, int16_t merged);
     void SetAbort();
     void FreeValue();
 
@@ -170,6 +171,13 @@ private:
     };
     std::vector<DeleteLineEntry> fDeleteLines;
     int16_t fMerged = 0;
+    // Stories whose tables' cells are still to come (a cell is a story of its own here, offered after the story
+    // that holds its table): their variable tables and their finish wait for their last cell. Outermost first.
+    struct StoryAwaitingCells {
+        UIDRef story;
+        int16_t merged = 0;
+    };
+    std::vector<StoryAwaitingCells> fAwaitingCells;
     int16_t* fMergedOut = nullptr;
     int16_t* fAnswers[3] = {};
     int16_t fBarcodeError = 0;

@@ -47,6 +47,7 @@
 #include "common/foundation/WorkingFolders.h"
 #include "main/document/FontBoxEps.h"
 #include "main/jobs/KeywordRunQueries.h"
+#include "main/jobs/ActionFrameRun.h"
 #include "main/jobs/FontBox.h"
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRun.h"
@@ -134,6 +135,8 @@ void RunEngineStartup()
     InstallKeywordRunQueries();
     // The frame merge keeps each page's copies box in the page set of the build.
     InstallPageNumberingFrames();
+    // The text merge applies the action frames of each round and counts those of the document.
+    InstallActionFrameRun();
     InstallMergeRunDialogs();
     InstallProcessRunServices();
     // The document passes read rule tags through the rules companion's requests.

@@ -44,6 +44,7 @@
 #include "main/merge/LinkReportLists.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 #include "main/merge/tests/MergeRecordsFixture.h"
+#include "main/merge/VarTables.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace TextMergeVisitorTestFile {
@@ -299,6 +300,48 @@ TEST_F(TextMergeTest, TheTextPassMergesLinksInTableCellsOfTheStory)
     EXPECT_EQ(TextOf(story).substr(0, 9), "To Anna: ");
     EXPECT_EQ(TextOf(cityCell), "in Bergen");
     EXPECT_EQ(TextOf(plainCell), "Town");
+}
+
+// A table cell is a story of its own here, offered after the story that holds the table: the table's variable
+// table is judged once its cells hold the record's values (before the merge no cell is blank).
+TEST_F(TextMergeTest, AVariableTableIsJudgedOnceItsCellsAreMerged)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    AddLink("City", "City");
+    AddLink("Empty", "Empty")->nodata = NoDataOption::kDelete;
+    fBuilder = std::make_unique<DocumentBuilder>();
+    DocumentBuilder& b = *fBuilder;
+    const UIDRef story = NewStory({{"To "}, {"<<Name>>", "Name"}, {": "}});
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 400, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    UIDRef table;
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 13, 3, 2, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    const struct {
+        const char* label;
+        Piece link;
+    } rows[] = {{"Name", Piece("<<Name>>", "Name")}, {"City", Piece("<<City>>", "City", "K2")}, {"Empty", Piece("<<Empty>>", "Empty")}};
+    for (int32_t r = 0; r < 3; ++r) {
+        ASSERT_EQ(TextCmdUtils::InsertText(UIDRef(b.DB(), model->GetCellAt(r, 0)->story), 0, PMString(rows[r].label)), kSuccess);
+        const UIDRef cell(b.DB(), model->GetCellAt(r, 1)->story);
+        ASSERT_EQ(TextCmdUtils::InsertText(cell, 0, PMString(rows[r].link.text)), kSuccess);
+        TagRange(cell, 0, PMString(rows[r].link.text).CharCount(), rows[r].link);
+    }
+    VarTableAttrRec record;
+    record.criteria = {{2, PMString(), 0}};  // some cell of the row blank
+    record.actions = {{4, PMString(), 0}};
+    ASSERT_EQ(WriteVarTableAttrRec(table, &record), 0);
+    TableChangedFlag() = 0;
+
+    MergePassRun run;
+    int16_t status = 0, fieldCount = 0;
+    uint8_t dataFile[256] = {};
+    RunTextMergePass(b.Document(), run, &fieldCount, dataFile, 0, &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(model->GetRowCount(), 1) << "the rows of the blank city (K2) and of the deleted value go";
+    EXPECT_EQ(TextOf(UIDRef(b.DB(), model->GetCellAt(0, 1)->story)), "Anna");
+    EXPECT_EQ(TableChangedFlag(), 1);
 }
 
 TEST_F(TextMergeTest, NoDataModesAndTheSpacesBesideTheRun)

@@ -29,6 +29,7 @@
 #include "main/document/XPressTagsFileImport.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/ProductModes.h"
+#include "main/jobs/ActionFrameRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
@@ -106,8 +107,15 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     // The clean-up's question is read by swapping it out and back.
     const GroupedPictureQuestion groupedPictureQuestion = InstallGroupedPictureQuestion(nullptr);
     InstallGroupedPictureQuestion(groupedPictureQuestion);
+    const DocumentPassState& passes = GetDocumentPassState();
+    const auto* applyActionFrames = passes.applyActionFrames.target<void (*)(const UIDRef&)>();
+    const auto* countActionFrames = passes.countActionFrames.target<int32_t (*)(const UIDRef&)>();
     const Hook kInstalled[] = {
         {"the grouped-picture clean-up's question (dialog 292)", groupedPictureQuestion == &AskDeleteGroupedPicture},
+        {"the action frames' apply step of the text merge (DocumentPassState::applyActionFrames)",
+         applyActionFrames && *applyActionFrames == &ApplyRunActionFrames},
+        {"the action frames' count of a story (DocumentPassState::countActionFrames)",
+         countActionFrames && *countActionFrames == &CountStoryActionFrames},
         {"the variable-item test (PageInfoState::variableItemTest)",
          GetPageInfoState().variableItemTest == &VariablePageItemTest},
         {"the frame-rule query of the page-item collections", collections.frameRuleQuery != nullptr},
@@ -151,10 +159,7 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     };
     for (const Hook& hook : kInstalled) EXPECT_TRUE(hook.installed) << hook.name << " is not installed at start-up";
 
-    const DocumentPassState& passes = GetDocumentPassState();
     const LaterHook kLater[] = {
-        {"DocumentPassState::applyActionFrames", static_cast<bool>(passes.applyActionFrames), "the action frames"},
-        {"DocumentPassState::countActionFrames", static_cast<bool>(passes.countActionFrames), "the action frames"},
         {"QuickSetupState::showUnmappedLinks", GetQuickSetupState().showUnmappedLinks != nullptr,
          "the unmapped variable links warning dialog"},
         {"MergeRunContext::askMissingData", GetMergeRunContext().askMissingData != nullptr,
