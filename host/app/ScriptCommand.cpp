@@ -1,5 +1,6 @@
 #include "host/app/ScriptCommand.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "host/base/HostClock.h"
@@ -18,17 +19,31 @@ namespace {
 // Idle work counts as done when no task falls due within this span: tasks that step through queued work ask
 // to run again at once or soon, periodic ones (a plug-in's half-second tick) later.
 constexpr int64_t kSettleMilliseconds = 250;
+// After a script, the work it started goes on in idle time: a merge plug-in takes a run it was asked for on its
+// next periodic ticks and hands an output run to its driver, which then steps at once or soon. The loop ends once
+// this span has passed without any task asking to run again soon: longer than two half-second ticks.
+constexpr int64_t kQuietAfterScriptMilliseconds = 1200;
 // The longest the idle loop runs after a script.
 constexpr uint32_t kMaxDrainMilliseconds = 10 * 60 * 1000;
 
-void DrainIdleTasks(Host& host)
+// Runs idle tasks until no task falls due soon (quiet 0), or until `quiet` milliseconds have passed since the last
+// task that asked to run again soon.
+void DrainIdleTasks(Host& host, int64_t quiet)
 {
     ISession* session = host.GetSession();
     InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
     InterfacePtr<IIdleTaskMgr> manager(application.get(), IID_IIDLETASKMGR);
     if (!manager) return;
+    HostClock& clock = GetHostClock();
+    const int64_t start = clock.MonotonicMilliseconds();
     host.RunIdleTasksUntil(
-        [&] { return manager->NextDueTime() - GetHostClock().MonotonicMilliseconds() > kSettleMilliseconds; },
+        [&] {
+            const int64_t now = clock.MonotonicMilliseconds();
+            if (manager->NextDueTime() - now <= kSettleMilliseconds && quiet == 0) return false;
+            const int64_t busy = std::max(start, manager->LastBusyTime(static_cast<uint32_t>(kSettleMilliseconds)));
+            // Quiet once the span has passed, or when no task falls due before it ends.
+            return now - busy >= quiet || manager->NextDueTime() > busy + quiet;
+        },
         kMaxDrainMilliseconds);
 }
 
@@ -70,10 +85,10 @@ int RunScriptCommand(Host& host, const std::string& script, const ScriptArgument
 
     // The application is idle before a person starts a script: the plug-ins' start-up work that waits for idle
     // time (an output driver registers with the merge plug-in on its first idle tick) is done first.
-    DrainIdleTasks(host);
+    DrainIdleTasks(host, 0);
     ScriptRunResult result;
     const ErrorCode error = runner->RunFile(file, RunScriptParams(), result);
-    DrainIdleTasks(host);
+    DrainIdleTasks(host, kQuietAfterScriptMilliseconds);
 
     if (error == kScriptFileError || error == kScriptNoRunnerError) {
         std::fprintf(err, "veldspinner: %s: %s\n", shown.c_str(), result.message.GetUTF8String().c_str());

@@ -32,6 +32,9 @@ public:
     // The host clock's monotonic milliseconds at which the next task is due; INT64_MAX when none is installed.
     virtual int64_t NextDueTime() const = 0;
     virtual int GetTaskCount() const = 0;
+    // The host clock's monotonic milliseconds at which a task last asked to run again within `withinMilliseconds`
+    // (work in progress steps on at once or soon; a periodic tick asks for its period); INT64_MIN when none has.
+    virtual int64_t LastBusyTime(uint32_t withinMilliseconds) const = 0;
 };
 
 // Base of a plug-in's idle task: installing and uninstalling go through the application's manager.

@@ -181,15 +181,18 @@ public:
     void AddTask(IIdleTask* task, uint32_t delayMilliseconds) override
     {
         if (!task) return;
-        const int64_t due = GetHostClock().MonotonicMilliseconds() + delayMilliseconds;
+        const int64_t now = GetHostClock().MonotonicMilliseconds();
+        const int64_t due = now + delayMilliseconds;
         for (auto& entry : fTasks) {
             if (entry.task == task) {
                 entry.due = due;
+                entry.askedDelay = delayMilliseconds;
+                entry.askedAt = now;
                 return;
             }
         }
         task->AddRef();
-        fTasks.push_back({task, due, fNextSequence++});
+        fTasks.push_back({task, due, fNextSequence++, delayMilliseconds, now});
     }
     void RemoveTask(IIdleTask* task) override
     {
@@ -219,8 +222,13 @@ public:
             ++ran;
             installed = std::find_if(fTasks.begin(), fTasks.end(), [&](const Entry& e) { return e.task == task; });
             if (installed != fTasks.end() && installed->due <= now) {
-                if (delay == IIdleTask::kEndOfTime) RemoveTask(task);
-                else installed->due = GetHostClock().MonotonicMilliseconds() + delay;
+                if (delay == IIdleTask::kEndOfTime) {
+                    RemoveTask(task);
+                } else {
+                    installed->due = GetHostClock().MonotonicMilliseconds() + delay;
+                    installed->askedDelay = delay;
+                    installed->askedAt = GetHostClock().MonotonicMilliseconds();
+                }
             }
             task->Release();
         }
@@ -233,6 +241,14 @@ public:
         return next;
     }
     int GetTaskCount() const override { return static_cast<int>(fTasks.size()); }
+    int64_t LastBusyTime(uint32_t withinMilliseconds) const override
+    {
+        int64_t last = std::numeric_limits<int64_t>::min();
+        for (const auto& entry : fTasks)
+            if (entry.askedDelay <= withinMilliseconds)
+                last = std::max(last, entry.askedAt);
+        return last;
+    }
     void Clear()
     {
         while (!fTasks.empty()) RemoveTask(fTasks.back().task);
@@ -243,6 +259,8 @@ private:
         IIdleTask* task;
         int64_t due;
         uint64_t sequence;
+        uint32_t askedDelay;  // the delay the task last asked for, and when
+        int64_t askedAt;
     };
     std::vector<Entry> fTasks;
     uint64_t fNextSequence = 0;

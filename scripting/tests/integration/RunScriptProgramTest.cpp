@@ -49,6 +49,28 @@ TEST(RunScriptProgramTest, TheExampleScriptJoinsPacksAndAnswersItsValues)
     EXPECT_NE(failed.errors.find("'folder'"), std::string::npos) << failed.errors;
 }
 
+TEST(RunScriptProgramTest, AnOutputRunAScriptStartsIsFinishedAfterTheScript)
+{
+    // The merge plug-in hands the run to the driver on its next half-second ticks, after the script has ended.
+    ScratchFolder scratch("ombreloutput");
+    const fs::path home(scratch.Path());
+    fs::create_directories(home / "app");
+    fs::create_directories(home / "out");
+    const fs::path showcase = home / "showcase";
+    fs::copy(fs::path(VELDSPINNER_SOURCE_DIR) / "examples" / "showcase", showcase, fs::copy_options::recursive);
+    const std::string script = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/scripts/output-showcase.jsx";
+    const ProgramRun run = RunProgramKeepingErrorsApart(
+        {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "--answer", (home / "out" / "job.pdf").string(),
+         "run", script, "document=" + (showcase / "members.indd").string(), "ddf=" + (showcase / "members.ddf").string(),
+         "definition=Members", "data=" + (showcase / "members.csv").string(), "out=" + (home / "out").string(),
+         "last=2"},
+        {{"XDG_CONFIG_HOME", (home / "roaming").string()}, {"VELDSPINNER_APP_DIR", (home / "app").string()}});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "0 0 0 0 0 0 0\n");
+    EXPECT_TRUE(fs::exists(home / "out" / "job_1-2.pdf")) << run.errors;
+    EXPECT_NE(run.errors.find("1 file(s) written for records 1 to 2"), std::string::npos) << run.errors;
+}
+
 TEST(RunScriptProgramTest, TheBatchListDialogIsAnsweredFromTheCommandLine)
 {
     ScratchFolder scratch("ombrelbatch");
