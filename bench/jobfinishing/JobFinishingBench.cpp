@@ -146,7 +146,7 @@ void BM_PDFVTJobFormReuse(benchmark::State& state)
     FinishingHost host;
     OutputTestDocument document(2);
     for (int32_t page = 0; page < 2; ++page) {
-        const UIDRef frame = document.builder.Frame(document.builder.Page(page), PMRect(60, 600, 550, 700),
+        const UIDRef frame = document.builder.Frame(document.builder.Page(page), PMRect{60, 600, 550, 700},
                                                     IGraphicFrameData::FrameType::kTextFrame);
         UIDRef story;
         if (TextCmdUtils::NewStory(document.Document(), PMString(kFixedText), &story) != kSuccess ||

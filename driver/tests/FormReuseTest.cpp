@@ -43,7 +43,7 @@ protected:
         });
         fBuilder = std::make_unique<DocumentBuilder>();
         for (int i = 0; i < 4; ++i)
-            fItems.push_back(fBuilder->Frame(fBuilder->Page(0), PMRect(10.0 + 20 * i, 10, 25.0 + 20 * i, 25)));
+            fItems.push_back(fBuilder->Frame(fBuilder->Page(0), PMRect{10.0 + 20 * i, 10, 25.0 + 20 * i, 25}));
         PDFJobExportValues& values = GetDriverState().pdfExport;
         values.exportActive = 1;
         values.formReuseActive = 1;
@@ -128,7 +128,7 @@ TEST_F(FormReuseTest, ATextFrameWithATableIsNeverPartOfAForm)
 {
     // The variable-item test passes the frame (its own text holds no link), but the merge fills the table's
     // cells: the frame is drawn anew for every record.
-    const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), PMRect(100, 300, 400, 500),
+    const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), PMRect{100, 300, 400, 500},
                                          IGraphicFrameData::FrameType::kTextFrame);
     UIDRef story, table;
     ASSERT_EQ(TextCmdUtils::NewStory(fBuilder->Document(), PMString("Plan: "), &story), kSuccess);
@@ -144,7 +144,7 @@ TEST_F(FormReuseTest, ATextFrameWithATableIsNeverPartOfAForm)
 TEST_F(FormReuseTest, ModesDecideWhichItemsMayStartAGroup)
 {
     // The column holder of a text frame is no path and no group: only mode 0 starts a group with it.
-    const UIDRef text = fBuilder->Frame(fBuilder->Page(0), PMRect(100, 100, 200, 200),
+    const UIDRef text = fBuilder->Frame(fBuilder->Page(0), PMRect{100, 100, 200, 200},
                                         IGraphicFrameData::FrameType::kTextFrame);
     InterfacePtr<IHierarchy> tree(text, IID_IHIERARCHY);
     ASSERT_TRUE(tree && tree->GetChildCount() > 0);

@@ -91,8 +91,8 @@ TEST_F(PrintHooksTest, TheMarkersFollowThePositionAndTheEndFlagOnlyDuringADriver
 TEST_F(PrintHooksTest, TheDrawHandlerKeepsOnlyTheJobsItemsOutOfTheOutput)
 {
     DocumentBuilder b;
-    const UIDRef kept = b.Frame(b.Page(0), PMRect(0, 0, 50, 50));
-    const UIDRef other = b.Frame(b.Page(0), PMRect(60, 0, 110, 50));
+    const UIDRef kept = b.Frame(b.Page(0), PMRect{0, 0, 50, 50});
+    const UIDRef other = b.Frame(b.Page(0), PMRect{60, 0, 110, 50});
     InterfacePtr<IDrwEvtHandler> handler = ServedHook<IDrwEvtHandler>(kDrawEventHandlerService);
     ASSERT_TRUE(handler);
     DrawEventData data;
@@ -118,7 +118,7 @@ TEST_F(PrintHooksTest, TheDrawHandlerKeepsOnlyTheJobsItemsOutOfTheOutput)
 TEST_F(PrintHooksTest, ThePrintSetupGivesTheJobTheDriversFilePagesAndItems)
 {
     DocumentBuilder b;
-    const UIDRef frame = b.Frame(b.Page(0), PMRect(0, 0, 50, 50));
+    const UIDRef frame = b.Frame(b.Page(0), PMRect{0, 0, 50, 50});
     InterfacePtr<IPrintSetupProvider> provider = ServedHook<IPrintSetupProvider>(kPrintSetupService);
     ASSERT_TRUE(provider);
     const std::vector<int32_t> pages{2, 0, 2};

@@ -45,8 +45,8 @@ protected:
 TEST_F(VSPDFrameTagDataTest, TheCommandSetsTheSameDataOnEveryItemWithABlockOfItsOwn)
 {
     DocumentBuilder b;
-    const UIDRef first = b.Frame(b.Page(0), PMRect(0, 0, 50, 50));
-    const UIDRef second = b.Frame(b.Page(0), PMRect(60, 0, 110, 50));
+    const UIDRef first = b.Frame(b.Page(0), PMRect{0, 0, 50, 50});
+    const UIDRef second = b.Frame(b.Page(0), PMRect{60, 0, 110, 50});
     {
         InterfacePtr<IFrameTagData> fresh(first, IID_IVSPDFRAMETAGDATA);
         ASSERT_TRUE(fresh);
@@ -84,7 +84,7 @@ TEST_F(VSPDFrameTagDataTest, TheCommandSetsTheSameDataOnEveryItemWithABlockOfIts
 TEST_F(VSPDFrameTagDataTest, WithoutItemsTheCommandFailsAndChangesNothing)
 {
     DocumentBuilder b;
-    const UIDRef frame = b.Frame(b.Page(0), PMRect(0, 0, 50, 50));
+    const UIDRef frame = b.Frame(b.Page(0), PMRect{0, 0, 50, 50});
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kVSPDFrameTagSetDataCmdBoss));
     InterfacePtr<IFrameTagData> commandData(command, IID_IVSPDFRAMETAGDATA);
     commandData->SetAll(PMString("x"), PMString(), PMString(), PMString(), 1, nullptr);

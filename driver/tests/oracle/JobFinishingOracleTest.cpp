@@ -211,7 +211,7 @@ protected:
         fDocument = std::make_unique<OutputTestDocument>(2);
         // Fixed artwork worth reusing: a paragraph on each page beside the frames of the test document.
         for (int32_t page = 0; page < 2; ++page) {
-            const UIDRef frame = fDocument->builder.Frame(fDocument->builder.Page(page), PMRect(60, 600, 550, 700),
+            const UIDRef frame = fDocument->builder.Frame(fDocument->builder.Page(page), PMRect{60, 600, 550, 700},
                                                           IGraphicFrameData::FrameType::kTextFrame);
             UIDRef story;
             ASSERT_EQ(TextCmdUtils::NewStory(fDocument->Document(), PMString(kFixedText), &story), kSuccess);
