@@ -40,7 +40,6 @@ protected:
     int32_t DocumentListObservers()
     {
         InterfacePtr<IApplication> application(Session()->QueryApplication());
-        InterfacePtr<ISubject> subject(application, IID_IDOCUMENTLIST);
         InterfacePtr<IDocumentList> list(application, IID_IDOCUMENTLIST);
         InterfacePtr<ISubject> listSubject(list, IID_ISUBJECT);
         return listSubject ? listSubject->CountObservers() : -1;
