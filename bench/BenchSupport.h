@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -79,6 +80,17 @@ private:
 };
 
 // The folder the foundation benchmarks give their host.
+// An address file of the mailing record definition (examples/ddf/mailing.ddf) with `records` records; false when
+// it could not be written.
+inline bool WriteAddresses(const std::filesystem::path& path, int64_t records)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "FirstName,LastName,Street,City,Zip\r\n";
+    for (int64_t r = 1; r <= records; ++r)
+        out << "Name" << r << ",Family" << r % 97 << "," << r % 300 << " Quay St,Town" << r % 40 << ",Z" << r << "\r\n";
+    return static_cast<bool>(out);
+}
+
 inline std::filesystem::path BenchFolder() { return std::filesystem::temp_directory_path() / "veldspinner-bench"; }
 
 // A host with the memory-service plug-in, for the benchmarks that allocate, and the plug-in linked in when one

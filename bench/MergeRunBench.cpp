@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 std::string Example(const std::string& name) { return std::string(VELDSPINNER_BENCH_EXAMPLES) + "/" + name; }
 
 // The data of the example definition "Mailing": the field-name line and `records` addresses.
-bool WriteAddresses(const fs::path& path, int64_t records)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "FirstName,LastName,Street,City,Zip\r\n";
-    for (int64_t r = 1; r <= records; ++r)
-        out << "Name" << r << ",Family" << r % 97 << "," << r % 300 << " Quay St,Town" << r % 40 << ",Z" << r << "\r\n";
-    return static_cast<bool>(out);
-}
-
 void BM_MergeRunBuildDocument(benchmark::State& state)
 {
     const int64_t records = state.range(0);

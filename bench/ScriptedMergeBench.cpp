@@ -77,15 +77,6 @@ double Milliseconds(std::chrono::steady_clock::duration span)
     return std::chrono::duration<double, std::milli>(span).count();
 }
 
-bool WriteAddresses(const fs::path& path, int64_t records)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "FirstName,LastName,Street,City,Zip\r\n";
-    for (int64_t r = 1; r <= records; ++r)
-        out << "Name" << r << ",Family" << r % 97 << "," << r % 300 << " Quay St,Town" << r % 40 << ",Z" << r << "\r\n";
-    return static_cast<bool>(out);
-}
-
 void BM_ScriptedBuild(benchmark::State& state)
 {
     const int64_t records = state.range(0);

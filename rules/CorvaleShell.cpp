@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/foundation/DocumentListWatch.h"
 #include "common/frametag/IFrameTagData.h"
 #include "host/base/StringTables.h"
 #include "host/doc/CResponder.h"
@@ -31,14 +32,6 @@
 
 namespace {
 
-InterfacePtr<IDocumentList> DocumentList()
-{
-    ISession* session = GetExecutionContextSession();
-    if (!session) return {};
-    InterfacePtr<IApplication> application(session->QueryApplication());
-    return InterfacePtr<IDocumentList>(application, IID_IDOCUMENTLIST);
-}
-
 // ---- Document signals
 
 class ORVSDocWatchServiceProvider : public CDocSignalServiceProvider {
@@ -47,37 +40,14 @@ public:
 };
 
 // Attached to the document list with the session's first document; its updates change nothing.
-class ORVSDocWatchObserver : public CObserver {
+class ORVSDocWatchObserver : public DocumentListWatchObserver {
 public:
-    explicit ORVSDocWatchObserver(IPMUnknown* boss) : CObserver(boss) {}
-    void AutoAttach() override
-    {
-        CObserver::AutoAttach();
-        auto documents = DocumentList();
-        if (!documents || documents->GetDocCount() > 1) return;
-        InterfacePtr<ISubject> subject(documents, IID_ISUBJECT);
-        if (subject && !subject->IsAttached(this, IID_IDOCUMENTLIST)) subject->AttachObserver(this, IID_IDOCUMENTLIST);
-    }
-    void AutoDetach() override
-    {
-        CObserver::AutoDetach();
-        auto documents = DocumentList();
-        if (!documents || documents->GetDocCount() > 0) return;
-        InterfacePtr<ISubject> subject(documents, IID_ISUBJECT);
-        if (subject && subject->IsAttached(this, IID_IDOCUMENTLIST)) subject->DetachObserver(this, IID_IDOCUMENTLIST);
-    }
+    using DocumentListWatchObserver::DocumentListWatchObserver;
 };
 
-class ORVSDocWatchResponder : public CResponder {
+class ORVSDocWatchResponder : public DocumentListWatchResponder {
 public:
-    explicit ORVSDocWatchResponder(IPMUnknown* boss) : CResponder(boss) {}
-    void Respond(ISignalMgr* signalManager) override
-    {
-        const ServiceID signal = signalManager->GetSignal();
-        if (signal != kAfterNewDocSignalResponderService && signal != kAfterOpenDocSignalResponderService) return;
-        InterfacePtr<IObserver> observer(this, IID_IORVSDOCWATCHOBSERVER);
-        if (observer) observer->AutoAttach();
-    }
+    explicit ORVSDocWatchResponder(IPMUnknown* boss) : DocumentListWatchResponder(boss, IID_IORVSDOCWATCHOBSERVER) {}
 };
 
 // ---- The front document: the active context of a host without layout views is the document list's front
@@ -87,13 +57,13 @@ public:
     explicit ORVSRulesPageObserver(IPMUnknown* boss) : CObserver(boss) {}
     void AutoAttach() override
     {
-        auto documents = DocumentList();
+        auto documents = SessionDocumentList();
         InterfacePtr<ISubject> subject(documents, IID_ISUBJECT);
         if (subject && !subject->IsAttached(this, IID_IDOCUMENTLIST)) subject->AttachObserver(this, IID_IDOCUMENTLIST);
     }
     void AutoDetach() override
     {
-        auto documents = DocumentList();
+        auto documents = SessionDocumentList();
         InterfacePtr<ISubject> subject(documents, IID_ISUBJECT);
         if (subject && subject->IsAttached(this, IID_IDOCUMENTLIST)) subject->DetachObserver(this, IID_IDOCUMENTLIST);
     }

@@ -12,6 +12,8 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/om/InterfacePtr.h"
+#include "host/script/ScriptProvider.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/StateFixture.h"
 #include "scripting/OmbrelPlugIn.h"
@@ -26,6 +28,20 @@ protected:
     {
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.linkedPlugIns.push_back(&OmbrelPlugIn());
+    }
+
+    // Runs a JavaScript text in the host's runner: the values the script returned, joined with "|", or "error: "
+    // and the run's message.
+    static std::string Run(const std::string& source)
+    {
+        InterfacePtr<IScriptRunner> runner(ScriptUtils::QueryScriptRunner(IDFile("test.jsx")));
+        if (!runner) return "no runner";
+        ScriptRunResult result;
+        runner->RunText(source, "test.jsx", RunScriptParams{}, result);
+        if (result.error != kSuccess) return "error: " + result.message.GetUTF8String();
+        std::string joined;
+        for (size_t i = 0; i < result.returned.size(); ++i) joined += (i ? "|" : "") + result.returned[i].ToText();
+        return joined;
     }
 };
 

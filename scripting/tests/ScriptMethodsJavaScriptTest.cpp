@@ -21,18 +21,6 @@ namespace fs = std::filesystem;
 
 class ScriptMethodsJavaScriptTest : public OmbrelFixture {
 protected:
-    // The values the script returned, joined with "|", or "error: " and the run's message.
-    static std::string Run(const std::string& source)
-    {
-        InterfacePtr<IScriptRunner> runner(ScriptUtils::QueryScriptRunner(IDFile("test.jsx")));
-        if (!runner) return "no runner";
-        ScriptRunResult result;
-        runner->RunText(source, "test.jsx", RunScriptParams{}, result);
-        if (result.error != kSuccess) return "error: " + result.message.GetUTF8String();
-        std::string joined;
-        for (size_t i = 0; i < result.returned.size(); ++i) joined += (i ? "|" : "") + result.returned[i].ToText();
-        return joined;
-    }
     static std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 };
 

@@ -10,6 +10,7 @@
 #include "host/doc/Command.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/om/InterfacePtr.h"
+#include "host/testing/StandInCommands.h"
 #include "scripting/ScriptingStartup.h"
 #include "scripting/tests/OmbrelFixture.h"
 
@@ -21,38 +22,13 @@ namespace {
 constexpr PluginID kStandInPluginID{0x7D0100};
 constexpr ImplementationID kStandInCommandImpl{0x7D0101};
 
-std::vector<uint32_t> gDone;
-
-class StandInCommand : public Command {
-public:
-    explicit StandInCommand(IPMUnknown* boss) : Command(boss, "Stand-in") {}
-
-protected:
-    ErrorCode Do() override
-    {
-        gDone.push_back(GetCommandClass().Get());
-        return kSuccess;
-    }
-    ErrorCode Undo() override
-    {
-        gDone.pop_back();
-        return kSuccess;
-    }
-};
-
-constexpr InterfaceEntry kStandInInterfaces[] = {{IID_ICOMMAND, kStandInCommandImpl}};
-
 class ScriptingCommandInterceptorTest : public OmbrelFixture {
 protected:
     void SetUp() override
     {
         OmbrelFixture::SetUp();
-        gDone.clear();
-        ObjectModel& model = GetHost().GetObjectModel();
-        ASSERT_TRUE(model.RegisterImplementation(kStandInPluginID,
-                                                 MakeImplementationRegistration<StandInCommand>(kStandInCommandImpl)));
-        for (const uint32_t commandClass : {0x162u, 0xAF0Du, 0x20611u, 0xAF0Eu})
-            ASSERT_TRUE(model.AddClass(kStandInPluginID, ClassID(commandClass), ClassID(), kStandInInterfaces));
+        RegisterStandInCommands(GetHost().GetObjectModel(), kStandInPluginID, kStandInCommandImpl,
+                                {0x162u, 0xAF0Du, 0x20611u, 0xAF0Eu});
     }
 
     // Whether a command of the class ran.
@@ -60,9 +36,9 @@ protected:
     {
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(ClassID(commandClass)));
         if (!command) return false;
-        gDone.clear();
+        StandInCommandsDone().clear();
         CmdUtils::ProcessCommand(command.get());
-        return gDone.size() == 1 && gDone[0] == commandClass;
+        return StandInCommandsDone().size() == 1 && StandInCommandsDone()[0] == commandClass;
     }
 };
 

@@ -14,6 +14,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/StandInCommands.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
@@ -26,38 +27,13 @@ namespace {
 constexpr PluginID kStandInPluginID{0x7D0000};
 constexpr ImplementationID kStandInCommandImpl{0x7D0001};
 
-std::vector<uint32_t> gDone;
-
-class StandInCommand : public Command {
-public:
-    explicit StandInCommand(IPMUnknown* boss) : Command(boss, "Stand-in") {}
-
-protected:
-    ErrorCode Do() override
-    {
-        gDone.push_back(GetCommandClass().Get());
-        return kSuccess;
-    }
-    ErrorCode Undo() override
-    {
-        gDone.pop_back();
-        return kSuccess;
-    }
-};
-
-constexpr InterfaceEntry kStandInInterfaces[] = {{IID_ICOMMAND, kStandInCommandImpl}};
-
 class CommandInterceptorTest : public LumenfieldHostTest {
 protected:
     void SetUp() override
     {
         HostFixture::SetUp();
-        gDone.clear();
-        ObjectModel& model = GetHost().GetObjectModel();
-        ASSERT_TRUE(model.RegisterImplementation(kStandInPluginID,
-                                                 MakeImplementationRegistration<StandInCommand>(kStandInCommandImpl)));
-        for (const uint32_t commandClass : {0xAF0Cu, 0xAF0Du, 0xAF0Eu, 0x7D0010u})
-            ASSERT_TRUE(model.AddClass(kStandInPluginID, ClassID(commandClass), ClassID(), kStandInInterfaces));
+        RegisterStandInCommands(GetHost().GetObjectModel(), kStandInPluginID, kStandInCommandImpl,
+                                {0xAF0Cu, 0xAF0Du, 0xAF0Eu, 0x7D0010u});
     }
 
     InterfacePtr<ICommandProcessor> Processor() const
@@ -122,19 +98,19 @@ TEST_F(CommandInterceptorTest, RefusesClassAF0DWhenProcessedOrScheduled)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const ErrorCode want = c.refused ? kCommandRefusedError : kSuccess;
-        gDone.clear();
+        StandInCommandsDone().clear();
 
         auto processed = MakeCommand(c.commandClass);
         ASSERT_TRUE(processed);
         EXPECT_EQ(CmdUtils::ProcessCommand(processed), want);
-        EXPECT_EQ(gDone, c.refused ? std::vector<uint32_t>{} : std::vector<uint32_t>{c.commandClass});
+        EXPECT_EQ(StandInCommandsDone(), c.refused ? std::vector<uint32_t>{} : std::vector<uint32_t>{c.commandClass});
 
-        gDone.clear();
+        StandInCommandsDone().clear();
         auto scheduled = MakeCommand(c.commandClass);
         EXPECT_EQ(CmdUtils::ScheduleCommand(scheduled), want);
         EXPECT_EQ(Processor()->GetScheduledCommandCount(), c.refused ? 0 : 1);
         GetHost().RunIdleTasks(0);
-        EXPECT_EQ(gDone, c.refused ? std::vector<uint32_t>{} : std::vector<uint32_t>{c.commandClass});
+        EXPECT_EQ(StandInCommandsDone(), c.refused ? std::vector<uint32_t>{} : std::vector<uint32_t>{c.commandClass});
         EXPECT_EQ(scheduled->GetState(), c.refused ? ICommand::State::kNotDone : ICommand::State::kDone);
     }
     EXPECT_EQ(static_cast<ORVSCommandInterceptor*>(interceptor.get())->InterceptDecision(nullptr),
@@ -142,9 +118,9 @@ TEST_F(CommandInterceptorTest, RefusesClassAF0DWhenProcessedOrScheduled)
     interceptor->Deinstall();
 
     // Deinstalled, it refuses nothing.
-    gDone.clear();
+    StandInCommandsDone().clear();
     EXPECT_EQ(CmdUtils::ProcessCommand(MakeCommand(0xAF0D)), kSuccess);
-    EXPECT_EQ(gDone, std::vector<uint32_t>{0xAF0D});
+    EXPECT_EQ(StandInCommandsDone(), std::vector<uint32_t>{0xAF0D});
 }
 
 TEST_F(CommandInterceptorTest, RefusesClassAF0DWhenItsTurnComesOrItIsRedone)
@@ -155,14 +131,14 @@ TEST_F(CommandInterceptorTest, RefusesClassAF0DWhenItsTurnComesOrItIsRedone)
     EXPECT_EQ(processor->Undo(), kSuccess);
     auto scheduled = MakeCommand(0xAF0D);
     EXPECT_EQ(CmdUtils::ScheduleCommand(scheduled), kSuccess);
-    EXPECT_TRUE(gDone.empty());
+    EXPECT_TRUE(StandInCommandsDone().empty());
 
     auto interceptor = MakeInterceptor();
     interceptor->Install();
     GetHost().RunIdleTasks(0);
     EXPECT_EQ(scheduled->GetErrorCode(), kCommandRefusedError);
     EXPECT_EQ(processor->Redo(), kCommandRefusedError);
-    EXPECT_TRUE(gDone.empty());
+    EXPECT_TRUE(StandInCommandsDone().empty());
     interceptor->Deinstall();
 }
 
