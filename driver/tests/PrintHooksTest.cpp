@@ -105,7 +105,7 @@ TEST_F(PrintHooksTest, TheDrawHandlerKeepsOnlyTheJobsItemsOutOfTheOutput)
     data.item = kept;
     EXPECT_FALSE(handler->HandleEvent(kDrawItemEvent, data));
     data.item = other;
-    for (int32_t event : {kDrawItemDoneEvent, kDrawPageEvent, kDrawPageDoneEvent})
+    for (int32_t event : {kEndShapeEvent, kDrawPageEvent, kDrawPageDoneEvent})
         EXPECT_FALSE(handler->HandleEvent(event, data)) << event;
     data.flags = 0;
     EXPECT_FALSE(handler->HandleEvent(kDrawItemEvent, data)) << "drawing on screen";

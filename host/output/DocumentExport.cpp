@@ -5,8 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,8 +21,8 @@
 #include "host/base/IPMStream.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
-#include "host/doc/IHierarchy.h"
 #include "host/doc/IDocumentLayer.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISectionList.h"
 #include "host/doc/ISpreadList.h"
@@ -145,9 +145,11 @@ private:
 
 void ReplacePlaceholders(std::string& text, const std::string& date, const std::string& jobID)
 {
-    for (const auto& [placeholder, value] : {std::pair<std::string, const std::string*>{kModificationDatePlaceholder, &date},
-                                             std::pair<std::string, const std::string*>{kJobIDPlaceholder, &jobID}}) {
-        for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value->size()))
+    for (const auto& [placeholder, value] :
+         {std::pair<std::string, const std::string*>{kModificationDatePlaceholder, &date},
+          std::pair<std::string, const std::string*>{kJobIDPlaceholder, &jobID}}) {
+        for (size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + value->size()))
             text.replace(at, placeholder.size(), *value);
     }
 }
@@ -156,10 +158,8 @@ void ReplacePlaceholders(PDFMetadataEntries& entries, const std::string& date, c
 
 void ReplacePlaceholders(PDFMetadataValue& value, const std::string& date, const std::string& jobID)
 {
-    if (value.IsDictionary())
-        ReplacePlaceholders(value.Entries(), date, jobID);
-    else
-        ReplacePlaceholders(value.Text(), date, jobID);
+    if (value.IsDictionary()) ReplacePlaceholders(value.Entries(), date, jobID);
+    else ReplacePlaceholders(value.Text(), date, jobID);
 }
 
 void ReplacePlaceholders(PDFMetadataEntries& entries, const std::string& date, const std::string& jobID)
@@ -360,8 +360,7 @@ std::string CheckPDFExportSettings(const PDFExportSettings& settings)
     if (settings.pdfVersionMinor < 4 || settings.pdfVersionMinor > 7)
         return "PDF 1." + std::to_string(settings.pdfVersionMinor) +
                " cannot be written: the compatibility levels are PDF 1.4 to PDF 1.7";
-    if (settings.createLayers && settings.pdfVersionMinor < 5)
-        return "layers need PDF 1.5 or later";
+    if (settings.createLayers && settings.pdfVersionMinor < 5) return "layers need PDF 1.5 or later";
     for (const double bleed : {settings.bleedTop, settings.bleedBottom, settings.bleedLeft, settings.bleedRight})
         if (!std::isfinite(bleed) || bleed < 0) return "a bleed distance is negative or no number";
     if (!(settings.rasterResolution > 0) || !std::isfinite(settings.rasterResolution))
@@ -420,8 +419,8 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(StreamedOutput::Write, &output, firstArea.Width(), firstArea.Height());
     // cairo writes PDF 1.4 or 1.5; a later level is a 1.5 file whose header the finishing pass raises.
-    cairo_pdf_surface_restrict_to_version(surface, settings.pdfVersionMinor <= 4 ? CAIRO_PDF_VERSION_1_4
-                                                                                  : CAIRO_PDF_VERSION_1_5);
+    cairo_pdf_surface_restrict_to_version(
+        surface, settings.pdfVersionMinor <= 4 ? CAIRO_PDF_VERSION_1_4 : CAIRO_PDF_VERSION_1_5);
     // The same document and settings give the same bytes: the date is the host clock's.
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, PdfDate().c_str());
     InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
@@ -466,21 +465,22 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     }
     // The page labels of a file with layers are written when its pages are joined.
     std::vector<std::string> joinedLabels;
-    ErrorCode result = DrawPages(context, renderer, pages, cairo_pdf_surface_set_size, [&](size_t i) {
-        bool keep = true;
-        record.listIndex = static_cast<int32_t>(i);
-        // The page's number is the place it takes in the file when it is kept.
-        for (IPDFExportSetupProvider* provider : providers.Get())
-            keep = provider->ExportPage(record, record.writtenPages, pages[i]) && keep;
-        if (keep && labels) {
-            const std::string label = pageList->GetPageString(pages[i].GetUID()).GetUTF8String();
-            if (layers.empty())
-                cairo_pdf_surface_set_page_label(surface, label.c_str());
-            else
-                joinedLabels.push_back(label);
-        }
-        return keep;
-    }, record.writtenPages, bleed, layers);
+    ErrorCode result = DrawPages(
+        context, renderer, pages, cairo_pdf_surface_set_size,
+        [&](size_t i) {
+            bool keep = true;
+            record.listIndex = static_cast<int32_t>(i);
+            // The page's number is the place it takes in the file when it is kept.
+            for (IPDFExportSetupProvider* provider : providers.Get())
+                keep = provider->ExportPage(record, record.writtenPages, pages[i]) && keep;
+            if (keep && labels) {
+                const std::string label = pageList->GetPageString(pages[i].GetUID()).GetUTF8String();
+                if (layers.empty()) cairo_pdf_surface_set_page_label(surface, label.c_str());
+                else joinedLabels.push_back(label);
+            }
+            return keep;
+        },
+        record.writtenPages, bleed, layers);
     if (formProvider && formProvider->IsActive()) formProvider->EndExport();
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->EndExport(record);
     result = EndDrawing(context, surface, renderer, result, report);
@@ -578,8 +578,6 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         Fail(report, "an EPS file holds exactly one page");
         return finish(kOutputSettingsError);
     }
-    std::vector<UIDRef> pages;
-    if (const ErrorCode code = ResolvePages(document, job.pageList, pages, report); code != kSuccess) return finish(code);
     if (job.outputPath.empty()) {
         Fail(report, "the print has no output file");
         return finish(kOutputWriteError);
@@ -594,43 +592,104 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         bool HandleEvent(int32_t eventID, DrawEventData& data) override
         {
             if (eventID != kDrawItemEvent || !items || items->empty()) return false;
-            // Members of a listed group belong to the job with it.
+            // Members of a listed group, and the content of a listed frame, belong to the job with it.
             for (UID uid = data.item.GetUID(); uid != kInvalidUID;) {
                 if (std::find(items->begin(), items->end(), uid) != items->end()) return false;
                 InterfacePtr<IHierarchy> node(data.item.GetDataBase(), uid, IID_IHIERARCHY);
-                if (!node || data.item.GetDataBase()->GetClass(node->GetParentUID()) != kGroupItemBoss) break;
-                uid = node->GetParentUID();
+                if (!node) break;
+                const UID parent = node->GetParentUID();
+                const ClassID parentClass = data.item.GetDataBase()->GetClass(parent);
+                if (parentClass != kGroupItemBoss && parentClass != kSplineItemBoss) break;
+                uid = parent;
             }
             return true;
         }
     } filter;
     filter.items = &job.itemList;
 
+    // The insertion texts and the text draw handlers pass through, gathered in stream order.
+    PrintedPostScript printed;
+    auto ask = [&inserts](PrintedPostScript::Insertions& into, PSInsertPosition position, bool atEnd) {
+        std::string& text = into[static_cast<int>(position)][atEnd ? 1 : 0];
+        for (IPrintInsertPSProcProvider* provider : inserts.Get()) provider->InsertPostScript(position, atEnd, text);
+    };
+    for (const PSInsertPosition position :
+         {PSInsertPosition::kDocumentHeader, PSInsertPosition::kProlog, PSInsertPosition::kSetup})
+        for (const bool atEnd : {false, true}) ask(printed.document, position, atEnd);
+
     std::string bytes;
-    const PMRect firstArea = TransformUtils::GetSpreadBounds(pages.front());
-    cairo_surface_t* surface =
-        cairo_ps_surface_create_for_stream(AppendToString, &bytes, firstArea.Width(), firstArea.Height());
+    // Each page gets its own size before it is drawn.
+    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(AppendToString, &bytes, 1, 1);
     cairo_ps_surface_set_eps(surface, job.eps);
     cairo_t* context = cairo_create(surface);
+
+    // The print's drawing port: text passed through waits until the renderer draws again, and then goes into the
+    // stream between the page's drawing so far and what follows (the page's drawing goes on in a new part).
+    class PrintPort : public SettlingDrawingPort {
+    public:
+        PrintPort(cairo_t* context, PrintedPostScript& printed) : fContext(context), fPrinted(printed) {}
+        void PassThrough(const char* text, size_t length) override { fPending.append(text, length); }
+        void BeforeDrawing() override
+        {
+            if (fPending.empty() || fPrinted.pages.empty()) return;
+            cairo_show_page(fContext);
+            fPrinted.pages.back().joined.push_back(std::move(fPending));
+            fPending.clear();
+        }
+        void EndPage()
+        {
+            if (!fPrinted.pages.empty()) fPrinted.pages.back().atEnd = std::move(fPending);
+            fPending.clear();
+        }
+
+    private:
+        cairo_t* fContext;
+        PrintedPostScript& fPrinted;
+        std::string fPending;
+    } port(context, printed);
+
     RenderOptions options;
     options.flags = kDrawFlagOutput;
     options.drawHandlers = draw.Get();
     options.drawHandlers.insert(options.drawHandlers.begin(), &filter);
     options.showAdornments = job.showAdornments;
+    // An EPS file is one page: nothing may split it.
+    if (!job.eps) options.port = &port;
     Renderer renderer(options);
     int32_t drawn = 0;
-    ErrorCode result = DrawPages(context, renderer, pages, cairo_ps_surface_set_size, [&](size_t i) {
+    ErrorCode result = kSuccess;
+    std::string missingPage;
+    // Each page is found after its page hook, which may have changed the document (merged the page's records, or
+    // rolled the last ones back).
+    for (size_t i = 0; i < job.pageList.size() && result == kSuccess; ++i) {
         for (IPrintSetupProvider* provider : setup.Get()) provider->PageInfo(static_cast<int32_t>(i) + 1);
-        return true;
-    }, drawn);
+        const UIDRef page = PageAt(document, job.pageList[i]);
+        if (!page.IsValid()) {
+            missingPage = "the document has no page " + std::to_string(job.pageList[i] + 1);
+            break;
+        }
+        PrintedPostScript::Page& printedPage = printed.pages.emplace_back();
+        for (const bool atEnd : {false, true}) ask(printedPage.insertions, PSInsertPosition::kPageSetup, atEnd);
+        ask(printedPage.insertions, PSInsertPosition::kPageContentBegin, false);
+        const PMRect area = TransformUtils::GetSpreadBounds(page);
+        cairo_ps_surface_set_size(surface, area.Width(), area.Height());
+        if (!renderer.DrawPage(context, page)) result = kOutputDrawError;
+        port.EndPage();
+        ask(printedPage.insertions, PSInsertPosition::kPageContentEnd, true);
+        ask(printedPage.insertions, PSInsertPosition::kPageTrailer, false);
+        cairo_show_page(context);
+        ++drawn;
+    }
+    for (const bool atEnd : {false, true}) ask(printed.document, PSInsertPosition::kTrailer, atEnd);
     result = EndDrawing(context, surface, renderer, result, report);
+    if (!missingPage.empty()) {
+        Fail(report, missingPage);
+        return finish(kOutputPageError);
+    }
     if (result != kSuccess) return finish(result);
-    const std::string printed = InsertPostScript(bytes, [&inserts](PSInsertPosition position, bool atEnd) {
-        std::string text;
-        for (IPrintInsertPSProcProvider* provider : inserts.Get()) provider->InsertPostScript(position, atEnd, text);
-        return text;
-    });
-    if (const ErrorCode written = WriteOutput(job.outputPath, printed, report); written != kSuccess) return finish(written);
+    if (const ErrorCode written = WriteOutput(job.outputPath, AssemblePostScript(bytes, printed), report);
+        written != kSuccess)
+        return finish(written);
     if (report) report->pagesWritten = drawn;
     return finish(kSuccess);
 }
@@ -657,7 +716,8 @@ cairo_surface_t* DrawPicture(double widthPoints, double heightPoints, double res
     const double scale = resolution / 72.0;
     const double w = std::ceil(widthPoints * scale), h = std::ceil(heightPoints * scale);
     if (!(resolution > 0) || w < 1 || h < 1 || w * h > 400e6) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
     cairo_t* context = cairo_create(surface);
     cairo_set_source_rgb(context, 1, 1, 1);
     cairo_paint(context);
@@ -716,9 +776,9 @@ ErrorCode RenderSpreadToTIFF(const UIDRef& spread, const PMRect& area, double re
     PlacedContentDrawing::ClearDrawingCache();
     if (!picture) return kOutputSettingsError;
     std::string bytes;
-    const bool encoded = EncodeTIFF(cairo_image_surface_get_data(picture), cairo_image_surface_get_width(picture),
-                                    cairo_image_surface_get_height(picture), cairo_image_surface_get_stride(picture),
-                                    resolution, bytes);
+    const bool encoded =
+        EncodeTIFF(cairo_image_surface_get_data(picture), cairo_image_surface_get_width(picture),
+                   cairo_image_surface_get_height(picture), cairo_image_surface_get_stride(picture), resolution, bytes);
     cairo_surface_destroy(picture);
     if (!encoded) return kOutputDrawError;
     out.XferByte(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());

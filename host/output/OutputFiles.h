@@ -12,10 +12,28 @@
 #include "host/output/OutputHooks.h"
 #include "host/output/PdfFinishing.h"
 
-// The PostScript with the text that `insert` answers for each position placed at it (see PSInsertPosition);
-// an inserted text that does not end a line gets a line end.
-std::string InsertPostScript(const std::string& postscript,
-                             const std::function<std::string(PSInsertPosition, bool atEnd)>& insert);
+// What a print adds to the drawing library's PostScript, gathered in stream order while the print ran: the texts
+// of the insertion points (see PSInsertPosition), by position and begin (0) or end (1), and for each page the raw
+// text that draw handlers passed through. The drawing of a page whose handlers passed text through mid-page went
+// on over further pages of the library's output, one per place where text was passed through; the assembly joins
+// them back into one page with the text between them.
+struct PrintedPostScript {
+    using Insertions = std::string[8][2];
+    Insertions document;  // the header, prolog, setup and trailer positions
+    struct Page {
+        Insertions insertions;  // the page setup, page content and page trailer positions
+        // The text passed through before each further part of the page's drawing.
+        std::vector<std::string> joined;
+        // The text passed through after the page's last drawing (before its content end).
+        std::string atEnd;
+    };
+    std::vector<Page> pages;
+};
+
+// The print's PostScript: the library's output with the insertion texts placed at their positions (a text that
+// does not end a line gets a line end), each page's parts joined with the text passed through between them, the
+// pages numbered and counted as the print's pages, and a page trailer comment after every page.
+std::string AssemblePostScript(const std::string& postscript, const PrintedPostScript& printed);
 
 // An RGB TIFF (deflate-compressed) of cairo's premultiplied ARGB32 pixels, which are opaque here.
 bool EncodeTIFF(const unsigned char* pixels, int width, int height, int stride, double resolution, std::string& out);

@@ -19,21 +19,37 @@ typedef struct _cairo cairo_t;
 
 // ---- Draw events
 
-// The events of the renderer, by the host's numbers.
-constexpr int32_t kDrawItemEvent = 0x2916;       // before a page item is drawn; handled: the item is not drawn
-constexpr int32_t kDrawItemDoneEvent = 0x2917;   // after a page item was drawn; a handler may draw over it
-constexpr int32_t kDrawPageEvent = 0x2918;       // before a page's content is drawn (after its paper)
-constexpr int32_t kDrawPageDoneEvent = 0x291C;   // after a page's content was drawn
+// The events of the renderer, by the host's numbers. Each page item (and the placed content of a frame, as an item
+// of its own inside its frame's drawing) gets, in this order: draw shape; when not handled, begin shape, its
+// drawing unless begin shape was handled, and end shape.
+constexpr int32_t kDrawItemEvent = 0x2916;      // draw shape: before an item; handled: the item is not drawn at all
+constexpr int32_t kBeginShapeEvent = 0x2917;    // begin shape: right before the item's drawing; handled: the host
+                                                // does not draw it (what the handler wrote stands for it)
+constexpr int32_t kEndShapeEvent = 0x2918;      // end shape: after the item's drawing; a handler may draw over it
+constexpr int32_t kDrawPageEvent = 0x291C;      // draw: before a page's content is drawn (after its paper)
+constexpr int32_t kDrawPageDoneEvent = 0x291D;  // after a page's content was drawn
 // Flags of DrawEventData::flags.
-constexpr uint32_t kDrawFlagOutput = 0x200;      // the drawing goes to a print, export or picture file
+constexpr uint32_t kDrawFlagOutput = 0x200;  // the drawing goes to a print, export or picture file
+
+// The drawing port of a PostScript print as draw handlers see it: raw PostScript passed through lands in the
+// stream where the drawing has got to, that is before whatever the host draws next. A handler that writes and
+// also draws in one call has its drawing placed before its text.
+class DrawingPort {
+public:
+    virtual ~DrawingPort() = default;
+    virtual void PassThrough(const char* text, size_t length) = 0;
+    void PassThrough(const std::string& text) { PassThrough(text.data(), text.size()); }
+};
 
 struct DrawEventData {
-    UIDRef item;          // the page item (or the page for the page events)
+    UIDRef item;  // the page item (or the page for the page events)
     uint32_t flags = 0;
     // The context the item is drawn into, in spread coordinates (points, y downwards); a handler that draws
     // restores the context's state before it returns.
     cairo_t* context = nullptr;
     int32_t pageIndex = -1;  // index of the page being drawn in the document
+    // The print's drawing port; null when the drawing does not go into a PostScript stream.
+    DrawingPort* port = nullptr;
 };
 
 constexpr InterfaceID IID_IDRWEVTHANDLER{0x5900};
@@ -89,13 +105,13 @@ public:
 
 // Answers of the form provider for page items, and what the host does with them.
 enum class FormDecisionKind : int32_t {
-    kNotHandled = 0,     // drawn as usual
-    kStartGroup = 1,     // the item starts a group (a form)
-    kContinueGroup = 2,  // the item joins the open group
-    kReuseGroup = 3,     // the open group is the same as one written before: that form is drawn again
-    kEndGroupWithItem = 4,    // the item ends the open group
-    kEndGroupBefore = 5,      // the open group ended before this item (or at the page end)
-    kEndGroupAndStart = 6,    // the open group ended before this item, which starts a new one
+    kNotHandled = 0,        // drawn as usual
+    kStartGroup = 1,        // the item starts a group (a form)
+    kContinueGroup = 2,     // the item joins the open group
+    kReuseGroup = 3,        // the open group is the same as one written before: that form is drawn again
+    kEndGroupWithItem = 4,  // the item ends the open group
+    kEndGroupBefore = 5,    // the open group ended before this item (or at the page end)
+    kEndGroupAndStart = 6,  // the open group ended before this item, which starts a new one
 };
 
 struct FormDecision {
@@ -147,11 +163,11 @@ public:
 
 // Where PostScript may be inserted into a print.
 enum class PSInsertPosition : int32_t {
-    kDocumentHeader = 0,  // the header comments: begin after the first line, end before %%EndComments
-    kProlog = 1,          // begin after %%BeginProlog, end before %%EndProlog
-    kSetup = 2,           // begin after %%BeginSetup, end before %%EndSetup
-    kTrailer = 3,         // begin after %%Trailer, end before %%EOF
-    kPageSetup = 4,       // begin after %%BeginPageSetup, end before %%EndPageSetup
+    kDocumentHeader = 0,    // the header comments: begin after the first line, end before %%EndComments
+    kProlog = 1,            // begin after %%BeginProlog, end before %%EndProlog
+    kSetup = 2,             // begin after %%BeginSetup, end before %%EndSetup
+    kTrailer = 3,           // begin after %%Trailer, end before %%EOF
+    kPageSetup = 4,         // begin after %%BeginPageSetup, end before %%EndPageSetup
     kPageContentBegin = 5,  // after %%EndPageSetup (asked as a begin)
     kPageContentEnd = 6,    // before the page's showpage (asked as an end)
     kPageTrailer = 7,       // after %%PageTrailer (asked as a begin)

@@ -12,20 +12,20 @@
 
 #include <sys/stat.h>
 
-#include "host/doc/IPageItemVisibility.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLayer.h"
+#include "host/doc/IDocumentList.h"
 #include "host/doc/IGraphicAttributes.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMasterOverride.h"
+#include "host/doc/IPageItemVisibility.h"
+#include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/TransformUtils.h"
-#include "host/doc/IDocFileHandler.h"
-#include "host/doc/IDocument.h"
-#include "host/doc/IDocumentList.h"
-#include "host/doc/IPageList.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/CairoGraphicsPort.h"
@@ -71,14 +71,9 @@ bool GetSwatchColor(IDataBase* db, UID swatch, double tint, RenderColor& color)
     if (!data) return false;
     RenderColor full;
     switch (data->GetKind()) {
-    case ISwatch::Kind::kNone:
-        return false;
-    case ISwatch::Kind::kPaper:
-        full = {1, 1, 1};
-        break;
-    case ISwatch::Kind::kRegistration:
-        full = {0, 0, 0};
-        break;
+    case ISwatch::Kind::kNone: return false;
+    case ISwatch::Kind::kPaper: full = {1, 1, 1}; break;
+    case ISwatch::Kind::kRegistration: full = {0, 0, 0}; break;
     case ISwatch::Kind::kProcess:
     case ISwatch::Kind::kSpot: {
         const std::vector<double> v = data->GetValues();
@@ -90,12 +85,8 @@ bool GetSwatchColor(IDataBase* db, UID swatch, double tint, RenderColor& color)
             full = {(1 - c) * (1 - k), (1 - m) * (1 - k), (1 - y) * (1 - k)};
             break;
         }
-        case ISwatch::Space::kRGB:
-            full = {at(0) / 255, at(1) / 255, at(2) / 255};
-            break;
-        case ISwatch::Space::kGray:
-            full = {1 - at(0) / 100, 1 - at(0) / 100, 1 - at(0) / 100};
-            break;
+        case ISwatch::Space::kRGB: full = {at(0) / 255, at(1) / 255, at(2) / 255}; break;
+        case ISwatch::Space::kGray: full = {1 - at(0) / 100, 1 - at(0) / 100, 1 - at(0) / 100}; break;
         }
         break;
     }
@@ -238,7 +229,8 @@ std::string PlacedFormKey(const UIDRef& item, const UIDRef& content, const Place
     if (!(content == item)) {
         const PMRect frame = TransformUtils::GetInnerBounds(item);
         const PMMatrix m = TransformUtils::InnerToParentMatrix(content);
-        for (const double v : {frame.left, frame.top, frame.right, frame.bottom, m.a, m.b, m.c, m.d, m.tx, m.ty}) add(v);
+        for (const double v : {frame.left, frame.top, frame.right, frame.bottom, m.a, m.b, m.c, m.d, m.tx, m.ty})
+            add(v);
     }
     return key;
 }
@@ -252,7 +244,16 @@ void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item, const PMMatrix& 
     const UIDRef content = PlaceUtils::GetPlacedContent(item);
     InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
     if (!placed) return;  // an empty frame
-    const bool vector = placed && (placed->GetRecord().kind == PlacedKind::kPDF || placed->GetRecord().kind == PlacedKind::kEPS);
+    // Content that is an item of its own inside the frame gets its own draw events, inside the frame's drawing.
+    const bool ownItem = !(content == item);
+    if (ownItem && SendEvent(kDrawItemEvent, context, content, fDrawingPage)) return;
+    if (ownItem && SendEvent(kBeginShapeEvent, context, content, fDrawingPage)) {
+        SendEvent(kEndShapeEvent, context, content, fDrawingPage);
+        return;
+    }
+    Settle();
+    const bool vector =
+        placed && (placed->GetRecord().kind == PlacedKind::kPDF || placed->GetRecord().kind == PlacedKind::kEPS);
     if (vector) {
         // A placed PDF page or EPS file is drawn once into a recording that each later drawing of the same
         // content paints again: in a PDF file it is one form, however many pages show it.
@@ -281,8 +282,10 @@ void Renderer::DrawPlaced(cairo_t* context, const UIDRef& item, const PMMatrix& 
     } else {
         result = PlacedContentDrawing::DrawPlacedContent(context, item, content, toSpread, &message);
     }
-    if (result == PlacedContentDrawing::DrawResult::kLinkMissing || result == PlacedContentDrawing::DrawResult::kContentDamaged)
+    if (result == PlacedContentDrawing::DrawResult::kLinkMissing ||
+        result == PlacedContentDrawing::DrawResult::kContentDamaged)
         fProblems.push_back(message);
+    if (ownItem) SendEvent(kEndShapeEvent, context, content, fDrawingPage);
 }
 
 Renderer::~Renderer()
@@ -382,7 +385,8 @@ void ForgetLoadedFontFaces() { LoadedFaces().Clear(); }
 cairo_font_face_t* Renderer::FontFace(const std::string& file, int32_t faceIndex)
 {
     if (fLastFaceFile && faceIndex == fLastFaceIndex && file == *fLastFaceFile) return fLastFace;
-    auto remember = [this, faceIndex](const std::pair<const std::pair<std::string, int32_t>, cairo_font_face_t*>& entry) {
+    auto remember = [this,
+                     faceIndex](const std::pair<const std::pair<std::string, int32_t>, cairo_font_face_t*>& entry) {
         fLastFaceFile = &entry.first.first;  // map keys stay where they are while the map lives
         fLastFaceIndex = faceIndex;
         fLastFace = entry.second;
@@ -512,6 +516,7 @@ void Renderer::DrawPathText(cairo_t* context, const UIDRef& spline, const PMMatr
     const UIDRef story = TextOnPathUtils::GetPathStory(spline);
     const StoryComposition* composition = story.IsValid() ? TextComposer::GetComposition(story) : nullptr;
     if (!composition) return;
+    Settle();
     const std::vector<PMPoint> path = TextOnPathUtils::GetPath(spline);
     IDataBase* db = spline.GetDataBase();
     cairo_save(context);
@@ -527,7 +532,8 @@ void Renderer::DrawPathText(cairo_t* context, const UIDRef& spline, const PMMatr
                     PMPoint point;
                     double angle = 0;
                     if (TextOnPathUtils::PointOnPath(path, x + advance / 2, point, angle)) {
-                        cairo_glyph_t glyph{run.glyphs[i], -advance / 2 + (i < run.xOffsets.size() ? run.xOffsets[i] : 0),
+                        cairo_glyph_t glyph{run.glyphs[i],
+                                            -advance / 2 + (i < run.xOffsets.size() ? run.xOffsets[i] : 0),
                                             run.frameOrigin.y + (i < run.yOffsets.size() ? run.yOffsets[i] : 0)};
                         cairo_save(context);
                         cairo_translate(context, point.x, point.y);
@@ -545,7 +551,7 @@ void Renderer::DrawPathText(cairo_t* context, const UIDRef& spline, const PMMatr
 
 bool Renderer::SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, int32_t pageIndex)
 {
-    DrawEventData data{item, fOptions.flags, context, pageIndex};
+    DrawEventData data{item, fOptions.flags, context, pageIndex, fOptions.port};
     for (IDrwEvtHandler* handler : fOptions.drawHandlers) {
         cairo_save(context);
         const bool handled = handler->HandleEvent(eventID, data);
@@ -579,6 +585,7 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
     };
     RenderColor color;
     if (GetSwatchColor(db, graphic->GetFillSwatch(), graphic->GetFillTint(), color)) {
+        Settle();
         path();
         cairo_set_source_rgb(context, color.red, color.green, color.blue);
         cairo_fill(context);
@@ -586,10 +593,13 @@ void Renderer::DrawSpline(cairo_t* context, const UIDRef& item)
     }
     // The frame's content lies over its fill and under its stroke.
     InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-    if (frame && frame->IsTextFrame()) DrawText(context, item, toSpread);
-    else if (frame && frame->IsGraphicFrame()) DrawPlaced(context, item, toSpread);
+    if (frame && frame->IsTextFrame()) {
+        Settle();
+        DrawText(context, item, toSpread);
+    } else if (frame && frame->IsGraphicFrame()) DrawPlaced(context, item, toSpread);
     const double weight = graphic->GetStrokeWeight();
     if (weight > 0 && GetSwatchColor(db, graphic->GetStrokeSwatch(), graphic->GetStrokeTint(), color)) {
+        Settle();
         path();
         cairo_set_source_rgb(context, color.red, color.green, color.blue);
         cairo_set_line_width(context, weight);
@@ -615,7 +625,8 @@ void Renderer::DrawTextAdornments(cairo_t* context, const UIDRef& item, const PM
     cairo_save(context);
     Transform(context, toSpread);
     {
-        CairoGraphicsPort port(context, [this](const std::string& file, int32_t index) { return FontFace(file, index); });
+        CairoGraphicsPort port(context,
+                               [this](const std::string& file, int32_t index) { return FontFace(file, index); });
         TextAdornmentDrawing drawing;
         drawing.flags = kDrawFlagLayoutView;
         drawing.spreadArea = fSpreadArea;
@@ -635,23 +646,29 @@ void Renderer::DrawItem(cairo_t* context, const UIDRef& item, int32_t pageIndex)
         if (graphic && graphic->IsNonPrinting()) return;
     }
     if (SendEvent(kDrawItemEvent, context, item, pageIndex)) return;
-    IDataBase* db = item.GetDataBase();
-    const ClassID classID = db->GetClass(item.GetUID());
-    if (classID == kGroupItemBoss) {
-        InterfacePtr<IHierarchy> group(item, IID_IHIERARCHY);
-        if (group)
-            for (const UID child : group->GetChildren()) DrawItem(context, UIDRef(db, child), pageIndex);
-    } else if (classID == kSplineItemBoss) {
-        DrawSpline(context, item);
-    } else if (PlacedContentDrawing::HasPlacedContent(item)) {
-        DrawPlaced(context, item, TransformUtils::InnerToSpreadMatrix(item));
+    fDrawingPage = pageIndex;
+    if (!SendEvent(kBeginShapeEvent, context, item, pageIndex)) {
+        IDataBase* db = item.GetDataBase();
+        const ClassID classID = db->GetClass(item.GetUID());
+        if (classID == kGroupItemBoss) {
+            InterfacePtr<IHierarchy> group(item, IID_IHIERARCHY);
+            if (group)
+                for (const UID child : group->GetChildren()) DrawItem(context, UIDRef(db, child), pageIndex);
+        } else if (classID == kSplineItemBoss) {
+            DrawSpline(context, item);
+        } else if (PlacedContentDrawing::HasPlacedContent(item)) {
+            DrawPlaced(context, item, TransformUtils::InnerToSpreadMatrix(item));
+        }
+        if (fOptions.showAdornments) {
+            // The item's adornments in spread coordinates, which the context is in here, as the layout view draws
+            // them.
+            Settle();
+            CairoGraphicsPort port(context,
+                                   [this](const std::string& file, int32_t index) { return FontFace(file, index); });
+            DrawPageItemAdornments(item, port, LayoutViewDrawing{});
+        }
     }
-    if (fOptions.showAdornments) {
-        // The item's adornments in spread coordinates, which the context is in here, as the layout view draws them.
-        CairoGraphicsPort port(context, [this](const std::string& file, int32_t index) { return FontFace(file, index); });
-        DrawPageItemAdornments(item, port, LayoutViewDrawing{});
-    }
-    SendEvent(kDrawItemDoneEvent, context, item, pageIndex);
+    SendEvent(kEndShapeEvent, context, item, pageIndex);
 }
 
 void Renderer::CloseGroup(cairo_t* page, const FormDecision& decision)
@@ -709,15 +726,12 @@ void Renderer::DecideItem(cairo_t* page, const UIDRef& item, int32_t pageIndex, 
         else open();
         break;
     case FormDecisionKind::kReuseGroup:
-    case FormDecisionKind::kEndGroupBefore:
-        CloseGroup(page, decision);
-        break;
+    case FormDecisionKind::kEndGroupBefore: CloseGroup(page, decision); break;
     case FormDecisionKind::kEndGroupAndStart:
         CloseGroup(page, decision);
         open();
         break;
-    case FormDecisionKind::kNotHandled:
-        break;
+    case FormDecisionKind::kNotHandled: break;
     }
     target = fGroup ? fGroup->context : page;
     if (decision.kind == FormDecisionKind::kEndGroupWithItem) {
@@ -783,6 +797,7 @@ bool Renderer::DrawPage(cairo_t* context, const UIDRef& page, const PageMargins&
                     area.Height() + margins.top + margins.bottom);
     cairo_clip(context);
     if (fOptions.drawPaper && fOnlyLayer == kInvalidUID) {
+        Settle();
         cairo_set_source_rgb(context, 1, 1, 1);
         cairo_paint(context);
     }

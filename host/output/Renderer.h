@@ -32,6 +32,13 @@ struct RenderColor {
 // The colour a swatch shows at a tint (percent); false for None and for what is no swatch.
 bool GetSwatchColor(IDataBase* db, UID swatch, double tint, RenderColor& color);
 
+// A drawing port that the renderer tells before each drawing of its own, so that the text passed through since
+// lands before that drawing in the stream.
+class SettlingDrawingPort : public DrawingPort {
+public:
+    virtual void BeforeDrawing() = 0;
+};
+
 struct RenderOptions {
     // Flags of the draw events; kDrawFlagOutput makes the renderer leave out non-printing layers and items too.
     uint32_t flags = 0;
@@ -42,6 +49,8 @@ struct RenderOptions {
     // The text adornments of the layout view are drawn over the text, as the view shows them (they are told the
     // layout view's flags): a proof of the layout for a person. Off for output.
     bool showAdornments = false;
+    // The drawing port handed to the draw handlers (a PostScript print's); null: none.
+    SettlingDrawingPort* port = nullptr;
 };
 
 // How far a drawn page reaches beyond its edges, in points (the bleed of an export).
@@ -111,6 +120,11 @@ private:
                     const std::vector<UID>* overridden);
     bool LayerShown(IDataBase* db, UID documentLayer) const;
     bool SendEvent(int32_t eventID, cairo_t* context, const UIDRef& item, int32_t pageIndex);
+    // Before the renderer draws anything itself: the port places the text passed through since.
+    void Settle()
+    {
+        if (fOptions.port) fOptions.port->BeforeDrawing();
+    }
     // Form groups of the page being drawn.
     void DecideItem(cairo_t* page, const UIDRef& item, int32_t pageIndex, cairo_t*& target);
     void CloseGroup(cairo_t* page, const FormDecision& decision);
@@ -118,6 +132,8 @@ private:
     RenderOptions fOptions;
     UID fOnlyLayer = kInvalidUID;
     bool fPageEvents = true;
+    // The page index of the item being drawn, for the events of the placed content inside it.
+    int32_t fDrawingPage = -1;
     // The files of placed content are looked up on disk once while the renderer draws.
     PictureCache::StampScope fStamps;
     std::unique_ptr<Group> fGroup;  // the open form group, drawn into its own recording

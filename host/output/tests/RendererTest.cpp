@@ -157,7 +157,7 @@ public:
         events.emplace_back(eventID, data.item.GetUID());
         EXPECT_TRUE(data.flags & kDrawFlagOutput);
         if (eventID == kDrawItemEvent && data.item.GetUID() == veto) return true;
-        if (eventID == kDrawItemDoneEvent && data.item.GetUID() == mark) {
+        if (eventID == kEndShapeEvent && data.item.GetUID() == mark) {
             cairo_set_source_rgb(data.context, 0, 0, 0);
             cairo_rectangle(data.context, 190, 140, 20, 20);  // spread coordinates
             cairo_fill(data.context);
@@ -195,9 +195,9 @@ TEST_F(RendererTest, DrawEventsLetAPlugInVetoOrDrawOverAnItem)
         return std::find(handler.events.begin(), handler.events.end(), std::make_pair(id, uid)) != handler.events.end();
     };
     EXPECT_TRUE(has(kDrawItemEvent, doc.blue.GetUID()));
-    EXPECT_FALSE(has(kDrawItemDoneEvent, doc.blue.GetUID()));
-    EXPECT_TRUE(has(kDrawItemDoneEvent, doc.red.GetUID()));
-    EXPECT_TRUE(has(kDrawItemDoneEvent, doc.master.GetUID()));
+    EXPECT_FALSE(has(kEndShapeEvent, doc.blue.GetUID()));
+    EXPECT_TRUE(has(kEndShapeEvent, doc.red.GetUID()));
+    EXPECT_TRUE(has(kEndShapeEvent, doc.master.GetUID()));
 }
 
 TEST_F(RendererTest, GroupsDrawTheirMembersAndASpreadAreaIsCut)

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 
@@ -165,6 +166,52 @@ TEST_F(OutputOracleTest, GhostscriptReadsThePostScriptAndTheEps)
     WriteText(PathOf("bad.ps"), "%!PS\n/notdefined_operator_x load\n");
     const ProgramRun bad = RunTool({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=nullpage", PathOf("bad.ps")});
     EXPECT_NE(bad.output.find("Error"), std::string::npos);
+}
+
+// Writes a comment through the print's drawing port before and after every item, so that each page's drawing
+// is split at every item and joined again.
+class CommentingHandler : public LooseHook<IDrwEvtHandler> {
+public:
+    bool HandleEvent(int32_t eventID, DrawEventData& data) override
+    {
+        if (data.port && (eventID == kBeginShapeEvent || eventID == kEndShapeEvent))
+            data.port->PassThrough(eventID == kBeginShapeEvent ? "%%ItemBegins\n" : "%%ItemEnds\n");
+        return false;
+    }
+};
+
+TEST_F(OutputOracleTest, GhostscriptDrawsAPrintSplitByPassedThroughTextAsTheWholePrint)
+{
+    REQUIRE_TOOL("gs");
+    OutputTestDocument doc;
+    PrintJobData job;
+    job.outputPath = PathOf("plain.ps");
+    ASSERT_EQ(PrintToPostScript(doc.Document(), job), kSuccess);
+    CommentingHandler comments;
+    OutputHooks hooks;
+    hooks.drawHandlers = {&comments};
+    PrintJobData commented = job;
+    commented.outputPath = PathOf("commented.ps");
+    ASSERT_EQ(PrintToPostScript(doc.Document(), commented, hooks), kSuccess);
+    const std::string text = ReadText(commented.outputPath);
+    ASSERT_NE(text.find("%%ItemBegins"), std::string::npos);
+    EXPECT_NE(text.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
+
+    // Both draw the same pixels, page for page, and Ghostscript counts two pages in each.
+    auto draw = [this](const std::string& file, const std::string& pattern) {
+        const ProgramRun run = RunTool({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-r36", "-sDEVICE=ppmraw",
+                                        "-sOutputFile=" + PathOf(pattern), file});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+    };
+    draw(job.outputPath, "plain-%d.ppm");
+    draw(commented.outputPath, "commented-%d.ppm");
+    for (const char* n : {"1", "2"}) {
+        const std::string plain = ReadText(PathOf(std::string("plain-") + n + ".ppm"));
+        ASSERT_FALSE(plain.empty()) << "page " << n;
+        EXPECT_TRUE(plain == ReadText(PathOf(std::string("commented-") + n + ".ppm"))) << "page " << n;
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathOf("commented-3.ppm")));
 }
 
 TEST_F(OutputOracleTest, PdffontsListsTheTextFontEmbeddedAsASubset)
