@@ -44,6 +44,12 @@ size_t MemoryStreamWrite::XferByte(uint8_t* buffer, size_t count)
 {
     if (fState != StreamState::kGood || count == 0) return 0;
     try {
+        if (fPosition == fBytes.size()) {
+            // Appending, the usual case: the bytes go straight to the end.
+            fBytes.insert(fBytes.end(), buffer, buffer + count);
+            fPosition += count;
+            return count;
+        }
         if (count > fBytes.size() - fPosition) fBytes.resize(fPosition + count);
     } catch (const std::bad_alloc&) {
         fState = StreamState::kFailure;

@@ -229,10 +229,20 @@ void PMString::ReadWrite(IPMStream* stream)
     int32_t count = CharCount();
     stream->XferInt32(count);
     if (stream->IsWriting()) {
-        for (UTF16TextChar unit : fText) {
-            uint16_t value = unit;
-            stream->XferUInt16(value);
+        // Written in pieces: a long text is one write per piece, not one per character.
+        const bool bigEndian = stream->GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
+        uint8_t piece[4096];
+        size_t filled = 0;
+        for (const UTF16TextChar unit : fText) {
+            piece[filled] = static_cast<uint8_t>(bigEndian ? unit >> 8 : unit);
+            piece[filled + 1] = static_cast<uint8_t>(bigEndian ? unit : unit >> 8);
+            filled += 2;
+            if (filled == sizeof piece) {
+                stream->XferByte(piece, filled);
+                filled = 0;
+            }
         }
+        if (filled > 0) stream->XferByte(piece, filled);
         return;
     }
     fText.clear();
