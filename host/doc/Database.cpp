@@ -112,6 +112,7 @@ void Database::ReleaseAll()
         }
     }
     fPages.clear();
+    fByClass.clear();
     fCount = 0;
 }
 
@@ -175,6 +176,7 @@ UID Database::NewUID(ClassID classID)
     slot->boss = boss;
     slot->classID = classID;
     ++fCount;
+    Index(uid, classID);
     AttachObject(boss, uid);
     NoteLife(classID, true);
     NoteHierarchyChange(uid, kItemsCreated);
@@ -204,11 +206,19 @@ bool Database::DeleteUID(UID uid)
     Entry* slot = Slot(uid);
     IPMUnknown* boss = std::exchange(slot->boss, nullptr);
     --fCount;
+    Unindex(uid, slot->classID);
     NoteLife(slot->classID, false);
     if (JournalStep* step = ActiveStep()) step->RecordDelete(*this, uid, slot->classID, boss);
     NoteChange();
     boss->Release();
     return true;
+}
+
+std::vector<UID> Database::GetUIDsOfClass(ClassID classID) const
+{
+    const auto found = fByClass.find(classID.Get());
+    if (found == fByClass.end()) return {};
+    return std::vector<UID>(found->second.begin(), found->second.end());
 }
 
 std::vector<UID> Database::GetUIDs() const
@@ -319,6 +329,7 @@ bool Database::InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss)
     slot->boss = boss;
     slot->classID = classID;
     ++fCount;
+    Index(uid, classID);
     AttachObject(boss, uid);
     NoteLife(classID, false);
     ForgetOverridingItems();
@@ -400,6 +411,7 @@ void Database::Reinstate(UID uid, ClassID classID, IPMUnknown* boss)
     slot->boss = boss;
     slot->classID = classID;
     ++fCount;
+    Index(uid, classID);
     AttachObject(boss, uid);
 }
 
@@ -409,6 +421,7 @@ void Database::Withdraw(UID uid)
     Entry* slot = Slot(uid);
     IPMUnknown* boss = std::exchange(slot->boss, nullptr);
     --fCount;
+    Unindex(uid, slot->classID);
     boss->Release();
 }
 
@@ -417,6 +430,8 @@ void Database::TakeContents(Database& other)
     ReleaseAll();
     fPages = std::move(other.fPages);
     other.fPages.clear();
+    fByClass = std::move(other.fByClass);
+    other.fByClass.clear();
     fCount = std::exchange(other.fCount, 0);
     fRoot = std::exchange(other.fRoot, kInvalidUID);
     fNextUID = std::exchange(other.fNextUID, 1);

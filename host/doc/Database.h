@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <set>
 #include <vector>
 
 #include "host/doc/ChangeJournal.h"
@@ -35,6 +36,7 @@ public:
     bool DeleteUID(UID uid) override;
     int32_t CountUIDs() const override { return fCount; }
     std::vector<UID> GetUIDs() const override;
+    std::vector<UID> GetUIDsOfClass(ClassID classID) const override;
     void BeginTransaction() override;
     void EndTransaction() override;
     void AbortTransaction() override;
@@ -169,6 +171,14 @@ private:
         if (classID == kTextStoryBoss || classID == kMultiColumnItemBoss) ++fTextFlowCount;
     }
     Entry* Slot(UID uid);  // made when missing
+    // The index of the objects by class: an object is entered when it comes into the database and taken out when
+    // it leaves.
+    void Index(UID uid, ClassID classID) { fByClass[classID.Get()].insert(uid); }
+    void Unindex(UID uid, ClassID classID)
+    {
+        const auto found = fByClass.find(classID.Get());
+        if (found != fByClass.end()) found->second.erase(uid);
+    }
     JournalStep* ActiveStep() const;
     void ReleaseAll();
     void AttachObject(IPMUnknown* boss, UID uid);
@@ -176,6 +186,7 @@ private:
     ObjectModel& fModel;
     ChangeJournal* fJournal;
     std::vector<std::unique_ptr<Page>> fPages;
+    std::unordered_map<uint32_t, std::set<UID>> fByClass;
     int32_t fCount = 0;
     UID fRoot = kInvalidUID;
     UID fNextUID = 1;

@@ -37,6 +37,8 @@ public:
     virtual int32_t CountUIDs() const = 0;
     // The UIDs of every object, ascending.
     virtual std::vector<UID> GetUIDs() const = 0;
+    // The UIDs of the objects of exactly that class, ascending (kept as objects come and go: no walk over all).
+    virtual std::vector<UID> GetUIDsOfClass(ClassID classID) const = 0;
 
     // Transactions group changes made outside commands. They nest; the outermost end keeps the changes.
     // AbortTransaction takes back every change since the outermost begin (inside a command operation it sets

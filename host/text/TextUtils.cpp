@@ -19,12 +19,7 @@ namespace TextUtils {
 namespace {
 std::vector<UID> OfClass(IDataBase* db, ClassID classID)
 {
-    std::vector<UID> found;
-    if (!db) return found;
-    for (const UID uid : db->GetUIDs())
-        if (db->GetClass(uid) == classID) found.push_back(uid);
-    std::sort(found.begin(), found.end());
-    return found;
+    return db ? db->GetUIDsOfClass(classID) : std::vector<UID>{};
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 
@@ -109,6 +111,12 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     const UIDRef reopened = Open(path);
     ASSERT_TRUE(reopened.IsValid());
     EXPECT_EQ(Dump(reopened), before);
+    // The objects read are found by their class as by a walk over all.
+    IDataBase* db = reopened.GetDataBase();
+    for (const UID uid : db->GetUIDs()) {
+        const std::vector<UID> ofClass = db->GetUIDsOfClass(db->GetClass(uid));
+        EXPECT_TRUE(std::binary_search(ofClass.begin(), ofClass.end(), uid)) << uid;
+    }
     InterfacePtr<IDocument> data(reopened, IID_IDOCUMENT);
     EXPECT_EQ(data->GetDocumentName().GetUTF8String(), "sample.indd");
 

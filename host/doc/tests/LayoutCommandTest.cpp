@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "DocTestPlugIn.h"
 #include "host/doc/CmdUtils.h"
@@ -68,6 +69,14 @@ DocumentSetup TwoPages()
 class LayoutCommandTest : public DocumentFixture {
 protected:
     void ConfigureHost(HostOptions& options) override { options.linkedPlugIns.push_back(doctest::PlugIn()); }
+    // The database's index of objects by class names, for every class, exactly the objects a walk finds.
+    static void ExpectClassIndexAgrees(IDataBase* db)
+    {
+        std::map<uint32_t, std::vector<UID>> walked;
+        for (const UID uid : db->GetUIDs()) walked[db->GetClass(uid).Get()].push_back(uid);
+        for (const auto& [classID, uids] : walked) EXPECT_EQ(db->GetUIDsOfClass(ClassID(classID)), uids) << classID;
+        EXPECT_TRUE(db->GetUIDsOfClass(ClassID(0x7FFFFFF0)).empty());
+    }
 };
 
 struct Case {
@@ -171,10 +180,13 @@ TEST_F(LayoutCommandTest, EachCommandIsUndoneAndRedoneExactly)
             EXPECT_NE(before.find(c.absent), std::string::npos) << before;
             EXPECT_EQ(after.find(c.absent), std::string::npos) << after;
         }
+        ExpectClassIndexAgrees(sample.DB());
         ASSERT_EQ(Processor()->Undo(), kSuccess);
         EXPECT_EQ(Dump(sample.b.Document()), before);
+        ExpectClassIndexAgrees(sample.DB());
         ASSERT_EQ(Processor()->Redo(), kSuccess);
         EXPECT_EQ(Dump(sample.b.Document()), after);
+        ExpectClassIndexAgrees(sample.DB());
         ASSERT_EQ(Processor()->Undo(), kSuccess);
         EXPECT_EQ(Dump(sample.b.Document()), before);
         EXPECT_EQ(Files()->Close(sample.b.Document()), kSuccess);
