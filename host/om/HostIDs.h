@@ -309,6 +309,10 @@ constexpr ClassID kPageItemBoss{0x5519};          // what every page item serves
 constexpr ClassID kSolidPathStrokerBoss{0x5520};
 constexpr ClassID kDashedPathStrokerBoss{0x5521};
 constexpr ClassID kDottedPathStrokerBoss{0x5522};
+// Two stroke types the plug-ins set by number: the one of frames they mark for a purpose of their own (control
+// boxes, data frames) and the one a frame gets back when the mark is taken off. Both are drawn solid.
+constexpr ClassID kMarkedFrameStrokeTypeBoss{0x5A38};
+constexpr ClassID kUnmarkedFrameStrokeTypeBoss{0x5A29};
 
 // Commands on documents.
 constexpr ClassID kDeletePageCmdBoss{1289};              // the listed pages (and their items) go

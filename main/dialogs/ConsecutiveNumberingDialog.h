@@ -9,7 +9,7 @@
 
 #include "host/base/IDs.h"
 
-constexpr int32_t kConsecutiveNumberingDialogRsrc = 290;
+constexpr int32_t kConsecutiveNumberingDialogRsrc = 296;
 constexpr ClassID kConsecutiveNumberingDialogBoss{0x1B9E9C};
 constexpr ImplementationID kConsecutiveNumberingDialogControllerImpl{0x1B9E9C};
 constexpr WidgetID kConsecutiveNumberingDialogWidgetID{0x1DB610};

@@ -8,7 +8,7 @@
 
 #include "host/base/IDs.h"
 
-constexpr int32_t kControlBoxTypeDialogRsrc = 301;
+constexpr int32_t kControlBoxTypeDialogRsrc = 304;
 constexpr ClassID kControlBoxTypeDialogBoss{0x1B9EC2};
 constexpr ImplementationID kControlBoxTypeDialogControllerImpl{0x1B9EC2};
 constexpr WidgetID kControlBoxTypeDialogWidgetID{0x1B9E1A};

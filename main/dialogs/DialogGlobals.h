@@ -15,11 +15,20 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/LabelSortOrder.h"
+#include "main/merge/AttrRecords.h"
 
 class BatchProcessor;
 struct MergePrefsRecord;
 struct RecordDefinition;
 struct ExtractionRecord;
+
+// What the rule dialogs of action frames and variable tables (EditAttrDialogs.h) exchange with their opener.
+struct EditAttrExchange {
+    std::vector<AttrListItem> criteria;  // in: the record's; out: the edited ones
+    std::vector<AttrListItem> actions;
+    int16_t createFlag = 0;  // in: 1 for a new rule (no record yet); 0 after OK
+    int16_t cancelled = 0;   // 1 when the dialog was cancelled
+};
 
 struct DialogGlobals {
     // ---- Flags that dialogs raise for others
@@ -157,6 +166,11 @@ struct DialogGlobals {
     int32_t controlBoxKind = 0;
     bool controlBoxHadKind = false;
     bool controlBoxCancelled = false;
+
+    // ---- Variable-table (316) and action-frame (317) rules
+
+    EditAttrExchange varTableAttr;
+    EditAttrExchange actionFrameAttr;
 
     // ---- PDF page (312)
 

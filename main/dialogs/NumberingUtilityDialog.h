@@ -8,7 +8,7 @@
 
 #include "host/base/IDs.h"
 
-constexpr int32_t kNumberingUtilityDialogRsrc = 289;
+constexpr int32_t kNumberingUtilityDialogRsrc = 295;
 constexpr ClassID kNumberingUtilityDialogBoss{0x1B9E9A};
 constexpr ImplementationID kNumberingUtilityDialogControllerImpl{0x1B9E9A};
 constexpr WidgetID kNumberingUtilityDialogWidgetID{0x1DB600};

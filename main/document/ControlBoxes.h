@@ -20,6 +20,25 @@ constexpr int32_t kCopiesControlBox = 1;
 // kDuplicateControlBoxesError), a box on the pasteboard (numbered question, Yes goes on).
 constexpr const char* kControlBoxOnPasteboardKey = "0x1B9B00kORVSMsgStr118Key";
 
+// The adornment that shows a control box in the layout.
+constexpr ClassID kControlBoxAdornmentBoss{0xE2C18};
+
+// The look of a control box: fill in the kind's swatch at this tint, stroke in it at full tint and this weight.
+constexpr double kControlBoxFillTint = 20;
+constexpr double kControlBoxStrokeWeight = 5;
+
+// Makes the frame a control box of the kind: stores 'rozG', colours fill and stroke in the kind's swatch (looked
+// up in the document by its untranslated name; a document without it gets the attributes without a swatch),
+// makes the frame non-printing, adds the control-box adornment and, for a kind with a name, gives the frame
+// that name as its script label. Each step runs whatever the one before did.
+void MakeControlBox(const UIDRef& frame, uint32_t kind);
+// Takes the control-box state off: 'rozG', fill and stroke ("None", tints and weight 0), the non-printing
+// switch and the adornment. The script label stays.
+void RemoveControlBox(const UIDRef& frame);
+// The kind's name ("File Name", "Number of Copies", "Insert PostScript At Document Start" ...), empty for a
+// kind without one.
+void GetControlBoxKindName(PMString& name, int32_t kind);
+
 // 1 when the item carries control-box data (kind, when given, := its first int32; an entry without data leaves
 // it unchanged), else 0.
 int16_t GetNumberingFrameKind(const UIDRef& item, int32_t* kind);

@@ -2,6 +2,7 @@
 
 #include "host/doc/LayoutUtils.h"
 #include "main/document/ControlBoxes.h"
+#include "main/document/FrontDocumentSlug.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/PageInfo.h"
 #include "main/foundation/Alerts.h"
@@ -13,14 +14,14 @@ namespace {
 // The consecutive numbering preference: numbering and control boxes are looked for only while it is on.
 bool ConsecutiveNumberingOn() { return GetMergePrefs().outputRunSwitches[2] != 0; }
 
-// Every control box of the document, hidden layers skipped, pasteboard items included.
-void CollectBoxes(const UIDRef& document, UIDList& boxes)
+// Every control box of the document, hidden layers skipped, pasteboard items included unless skipped.
+void CollectBoxes(const UIDRef& document, UIDList& boxes, bool skipOffPage = false)
 {
     ORVSNameBoxCallback collect(false, &boxes, "");
     WalkOptions options;
     options.pageScope = kWalkAllPages;
     options.skipHiddenLayers = 1;
-    options.skipOffPageItems = 0;
+    options.skipOffPageItems = skipOffPage ? 1 : 0;
     (void)WalkDocumentItems(document, &collect, nullptr, options, nullptr, nullptr, nullptr);
 }
 
@@ -95,4 +96,27 @@ int16_t FilterControlBoxesByPage(const UIDList* items, int32_t kind, int32_t fir
         if (pageIndex >= 0 && pageIndex >= firstPage && pageIndex <= lastPage) result->Append(listed.At(i));
     }
     return 0;
+}
+
+void SetControlBoxKind(const UIDRef& frame, int32_t kind)
+{
+    if (!frame.IsValid()) return;
+    const UIDRef document = GetFrontDocumentRef();
+    UIDList boxes(frame.GetDataBase());
+    if (document.IsValid()) CollectBoxes(document, boxes, true);
+    // A document has one file-name box and one copies box: the user decides whether an older one gives way. All
+    // questions come before any change, so a No leaves every box (the frame too) as it was.
+    UIDList replaced(frame.GetDataBase());
+    if (kind == kFileNameControlBox || kind == kCopiesControlBox) {
+        for (int32_t i = 0; i < boxes.Length(); ++i) {
+            const UIDRef box = boxes.GetRef(i);
+            int32_t boxKind = -1;
+            if (box == frame || GetNumberingFrameKind(box, &boxKind) != 1 || boxKind != kind) continue;
+            if (!AskYesNoByKey(kReplaceControlBoxKey, true, kAlertQuestionIcon)) return;
+            replaced.Append(boxes.At(i));
+        }
+    }
+    if (GetNumberingFrameKind(frame, nullptr) == 1) RemoveControlBox(frame);
+    for (int32_t i = 0; i < replaced.Length(); ++i) RemoveControlBox(replaced.GetRef(i));
+    MakeControlBox(frame, static_cast<uint32_t>(kind));
 }

@@ -23,3 +23,12 @@ int16_t CollectControlBoxes(const UIDRef& document, UIDList* boxes);
 // off. 0, or -1 without either list.
 int16_t FilterControlBoxesByPage(const UIDList* items, int32_t kind, int32_t firstPage, int32_t lastPage,
                                  UIDList* result);
+
+// The question before a second file-name or copies box takes the place of the one there (Yes replaces it).
+constexpr const char* kReplaceControlBoxKey = "0x1B9B00kORVSMsgStr117Key";
+
+// Makes the frame a control box of the kind (the menu's command); a frame that is one already loses that state
+// first. For the file-name and copies kinds every other box of that kind in the front document (pasteboard
+// items not counted) is taken off, after the user agreed, one question per box; a No changes nothing at all.
+// Boxes of the PostScript kinds may be many.
+void SetControlBoxKind(const UIDRef& frame, int32_t kind);

@@ -30,12 +30,18 @@ bool Confirmed(int32_t rsrcNumber, bool& cancelled)
 
 }  // namespace
 
+int16_t ShowConsecutiveNumberingDialog()
+{
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.consecutiveNumberingCancelled = false;
+    if (!RunLumenfieldDialog(kConsecutiveNumberingDialogRsrc)) return 0;
+    return globals.consecutiveNumberingCancelled ? 0 : 1;
+}
+
 void InstallMergeRunDialogs()
 {
     MergeRunDialogs& dialogs = GetMergeRunJobState().dialogs;
-    dialogs.numberingDialog = [] {
-        return Confirmed(kConsecutiveNumberingDialogRsrc, GetDialogGlobals().consecutiveNumberingCancelled);
-    };
+    dialogs.numberingDialog = [] { return ShowConsecutiveNumberingDialog() == 1; };
     dialogs.verifyDataFileDialog = [](bool* chooseAnew) { return ConfirmDataFile(chooseAnew); };
     dialogs.labelSortDialog = [] { return Confirmed(kLabelSortDialogRsrc, GetDialogGlobals().labelSortCancelled); };
     dialogs.duplicationDialog = [](int32_t* count, PMString* linkName) {

@@ -4,5 +4,11 @@
 // report runs' collections and their dialogs: the variable-link report (281) and the overset text report (309).
 #pragma once
 
+#include <cstdint>
+
+// The consecutive numbering dialog (296), modal: 1 when the user applied it, 0 when they cancelled it or it
+// could not be made.
+int16_t ShowConsecutiveNumberingDialog();
+
 void InstallMergeRunDialogs();
 void UninstallMergeRunDialogs();

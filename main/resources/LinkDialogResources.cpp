@@ -1,5 +1,5 @@
 // Lumenfield's resources for the variable-link options dialog (291), the edit data string dialog (293), the
-// label sort dialog (314), the record duplication dialog (315), the tag preview dialog (294) and the control box kind dialog (301): their
+// label sort dialog (314), the record duplication dialog (315), the tag preview dialog (294) and the control box kind dialog (304): their
 // boss classes, views and English texts, with the texts of the data-string templates and of the keyword links.
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"

@@ -39,7 +39,7 @@ TEST_F(VeldspinnerDialogTest, TheDialogsOfTheSetUpAreListed)
     const ProgramRun run = Veldspinner({"dialogs"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"Lumenfield:251  Lumenfield Preferences", "Lumenfield:252  Record Definitions",
-                             "Lumenfield:254  Edit Record Definition", "Lumenfield:289  Numbering Utility",
+                             "Lumenfield:254  Edit Record Definition", "Lumenfield:295  Numbering Utility",
                              "Lumenfield:313  Record Range"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }

@@ -1,0 +1,255 @@
+#include "main/plugin/ActionComponent.h"
+
+#include "host/doc/CmdUtils.h"
+#include "host/doc/ICommandProcessor.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/ISelectionManager.h"
+#include "host/doc/LayoutCmdUtils.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/om/shell/PlugInShell.h"
+#include "host/ui/IActionComponent.h"
+#include "main/dialogs/ControlBoxTypeDialog.h"
+#include "main/dialogs/DialogGlobals.h"
+#include "main/dialogs/DialogSupport.h"
+#include "main/dialogs/EditAttrDialogs.h"
+#include "main/dialogs/NumberingUtilityDialog.h"
+#include "main/document/ControlBoxes.h"
+#include "main/document/FrameStoryOps.h"
+#include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/merge/AttrRecords.h"
+#include "main/merge/ControlBoxLookup.h"
+#include "main/merge/VariableItemChecks.h"
+#include "main/ui/NumberingUtilityExport.h"
+
+namespace {
+
+constexpr const char* kVarTableNoTableSelectedKey = "0x1B9E00kORVSErrorVarTableEditAttrNoTableSelectedKey";
+constexpr const char* kActionFrameNoFrameSelectedKey = "0x1B9E00kORVSErrorActionFrameEditAttrNoFrameSelectedKey";
+constexpr const char* kActionFrameMustBeVariableKey = "0x1B9D00kORVSErrorActionFrameMustBeVariableMsgKey";
+constexpr const char* kCreateVarTableSequenceKey = "0x1B9E00kORVSCreateVarTableAttrRecSequenceStringKey";
+constexpr const char* kEditVarTableSequenceKey = "0x1B9E00kORVSEditVarTableAttrRecSequenceStringKey";
+constexpr const char* kRemoveVarTableSequenceKey = "0x1B9E00kORVSRemoveVarTableAttrRecSequenceStringKey";
+constexpr const char* kCreateActionFrameSequenceKey = "0x1B9E00kORVSCreateActionFrameAttrRecSequenceStringKey";
+constexpr const char* kEditActionFrameSequenceKey = "0x1B9E00kORVSEditActionFrameAttrRecSequenceStringKey";
+constexpr const char* kRemoveActionFrameSequenceKey = "0x1B9E00kORVSRemoveActionFrameAttrRecSequenceStringKey";
+
+InterfacePtr<ISelectionManager> Selection()
+{
+    return InterfacePtr<ISelectionManager>(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+}
+
+// The selected page items; with none, the first text frame of the selected text's story (when there is one).
+UIDList TargetItems()
+{
+    InterfacePtr<ISelectionManager> selection = Selection();
+    if (!selection) return UIDList();
+    UIDList items = selection->GetLayoutSelection();
+    if (!items.IsEmpty()) return items;
+    UIDRef story;
+    int32_t start = 0, length = 0;
+    if (!selection->GetTextSelection(story, start, length)) return UIDList();
+    UIDRef frame;
+    GetFirstTextFrameOfStory(frame, story);
+    return frame.IsValid() ? UIDList(frame) : UIDList();
+}
+
+bool IsTextFrame(const UIDRef& item)
+{
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    return frame && frame->IsTextFrame();
+}
+
+// The table of the selected cells; invalid without a cell selection.
+UIDRef SelectedTable()
+{
+    InterfacePtr<ISelectionManager> selection = Selection();
+    UIDRef table;
+    int32_t row = 0, column = 0, rows = 0, columns = 0;
+    if (!selection || !selection->GetTableSelection(table, row, column, rows, columns)) return UIDRef();
+    return table;
+}
+
+// One undoable step named by the (translated) key; the sequence ends whatever happened inside.
+template <typename Steps>
+void InNamedSequence(const char* nameKey, Steps steps)
+{
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence) {
+        PMString name(nameKey);
+        name.Translate();
+        sequence->SetName(name);
+    }
+    steps();
+    if (sequence) CmdUtils::EndCommandSequence(sequence);
+}
+
+void EditControlBox()
+{
+    const UIDList target = TargetItems();
+    if (target.Length() != 1 || !IsTextFrame(target.GetRef(0))) {
+        ShowErrorAlertByKey(kControlBoxNoFrameSelectedKey);
+        return;
+    }
+    const UIDRef frame = target.GetRef(0);
+    DialogGlobals& globals = GetDialogGlobals();
+    int32_t kind = 0;
+    globals.controlBoxHadKind = GetNumberingFrameKind(frame, &kind) == 1;
+    globals.controlBoxKind = kind;
+    globals.controlBoxCancelled = false;
+    if (!RunLumenfieldDialog(kControlBoxTypeDialogRsrc) || globals.controlBoxCancelled) return;
+    InNamedSequence(globals.controlBoxHadKind ? kEditControlBoxSequenceKey : kCreateControlBoxSequenceKey,
+                    [&] { SetControlBoxKind(frame, globals.controlBoxKind); });
+}
+
+void RemoveSelectedControlBox()
+{
+    const UIDList target = TargetItems();
+    if (target.IsEmpty()) return;
+    InNamedSequence(kRemoveControlBoxSequenceKey, [&] { RemoveControlBox(target.GetRef(0)); });
+}
+
+void RunNumberingUtility()
+{
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.numberingCancelled = false;
+    if (!RunLumenfieldDialog(kNumberingUtilityDialogRsrc) || globals.numberingCancelled) return;
+    (void)ExportNumberingUtilityFile();
+}
+
+// Opens the rule dialog over the record: a record whose read found nothing valid makes a new rule. Answers
+// whether the user confirmed, with the edited lists in the record.
+bool EditRule(int32_t rsrcNumber, EditAttrExchange& exchange, AttrRec& record, bool& created)
+{
+    created = record.status != 0;
+    exchange.criteria = record.criteria;
+    exchange.actions = record.actions;
+    exchange.createFlag = created ? 1 : 0;
+    exchange.cancelled = 0;
+    if (!RunLumenfieldDialog(rsrcNumber) || exchange.cancelled) return false;
+    record.criteria = exchange.criteria;
+    record.actions = exchange.actions;
+    return true;
+}
+
+void EditVarTableRule()
+{
+    const UIDRef table = SelectedTable();
+    if (!table.IsValid()) {
+        ShowErrorAlertByKey(kVarTableNoTableSelectedKey);
+        return;
+    }
+    VarTableAttrRec record;
+    if (ReadVarTableAttrRec(table, &record) != 0) return;
+    bool created = false;
+    if (!EditRule(kVarTableEditAttrDialogRsrc, GetDialogGlobals().varTableAttr, record, created)) return;
+    InNamedSequence(created ? kCreateVarTableSequenceKey : kEditVarTableSequenceKey, [&] {
+        (GetEngineGlobals().engineStatus = static_cast<int16_t>(WriteVarTableAttrRec(table, &record)));
+    });
+}
+
+void RemoveVarTableRule()
+{
+    const UIDRef table = SelectedTable();
+    if (!table.IsValid()) {
+        ShowErrorAlertByKey(kVarTableNoTableSelectedKey);
+        return;
+    }
+    InNamedSequence(kRemoveVarTableSequenceKey,
+                    [&] { (GetEngineGlobals().engineStatus = static_cast<int16_t>(RemoveVarTableAttrRec(table))); });
+}
+
+// Whether the item holds variable content, or is a group one of whose direct children does.
+bool IsVariableTarget(const UIDRef& item)
+{
+    uint8_t variable = 0;
+    if (IsVariablePageItem(item, &variable, nullptr) == 0 && variable != 0) return true;
+    variable = 0;
+    return GroupHasVariableItem(item, &variable) == 0 && variable != 0;
+}
+
+void EditActionFrameRule()
+{
+    InterfacePtr<ISelectionManager> selection = Selection();
+    const UIDList items = selection ? selection->GetLayoutSelection() : UIDList();
+    if (items.IsEmpty()) {
+        ShowErrorAlertByKey(kActionFrameNoFrameSelectedKey);
+        return;
+    }
+    bool anyVariable = false;
+    for (int32_t i = 0; i < items.Length() && !anyVariable; ++i) anyVariable = IsVariableTarget(items.GetRef(i));
+    if (!anyVariable) {
+        ShowErrorAlertByKey(kActionFrameMustBeVariableKey);
+        return;
+    }
+    ActionFrameAttrRec record;
+    if (ReadActionFrameAttrRec(items.GetRef(0), &record) != 0) return;
+    bool created = false;
+    if (!EditRule(kActionFrameEditAttrDialogRsrc, GetDialogGlobals().actionFrameAttr, record, created)) return;
+    InNamedSequence(created ? kCreateActionFrameSequenceKey : kEditActionFrameSequenceKey, [&] {
+        int32_t status = 0;
+        for (int32_t i = 0; i < items.Length() && status == 0; ++i) {
+            ActionFrameAttrRec copy = record;
+            status = WriteActionFrameAttrRec(items.GetRef(i), &copy);
+        }
+        (GetEngineGlobals().engineStatus = static_cast<int16_t>(status));
+    });
+}
+
+void RemoveActionFrameRules()
+{
+    InterfacePtr<ISelectionManager> selection = Selection();
+    const UIDList items = selection ? selection->GetLayoutSelection() : UIDList();
+    if (items.IsEmpty()) {
+        ShowErrorAlertByKey(kActionFrameNoFrameSelectedKey);
+        return;
+    }
+    InNamedSequence(kRemoveActionFrameSequenceKey, [&] {
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            if (RemoveActionFrameAttrRec(items.GetRef(i)) == 0)
+                (void)LayoutCmdUtils::RemoveAdornment(UIDList(items.GetRef(i)), kActionFrameAdornmentBoss);
+        }
+    });
+}
+
+class ORVSActionComponent : public CActionComponent {
+public:
+    explicit ORVSActionComponent(IPMUnknown* boss) : CActionComponent(boss) {}
+
+    void DoAction(ActionID actionID, IPMUnknown*) override
+    {
+        switch (actionID.Get()) {
+        case kControlBoxCreateAction: EditControlBox(); break;
+        case kControlBoxRemoveAction: RemoveSelectedControlBox(); break;
+        case kNumberingUtilityAction: RunNumberingUtility(); break;
+        case kEditVarTableAttrAction: EditVarTableRule(); break;
+        case kRemoveVarTableAttrAction: RemoveVarTableRule(); break;
+        case kEditActionFrameAttrAction: EditActionFrameRule(); break;
+        case kRemoveActionFrameAttrAction: RemoveActionFrameRules(); break;
+        default: break;
+        }
+    }
+
+    // The numbering utility needs no document; the other actions need a front document.
+    void UpdateActionStates(std::vector<ActionState>& states, IPMUnknown*) override
+    {
+        const bool front = GetFrontDocumentRef().IsValid();
+        for (ActionState& state : states) {
+            switch (state.actionID.Get()) {
+            case kNumberingUtilityAction: state.enabled = true; break;
+            case kControlBoxCreateAction:
+            case kControlBoxRemoveAction:
+            case kEditVarTableAttrAction:
+            case kRemoveVarTableAttrAction:
+            case kEditActionFrameAttrAction:
+            case kRemoveActionFrameAttrAction: state.enabled = front; break;
+            default: break;
+            }
+        }
+    }
+};
+CREATE_PMINTERFACE(ORVSActionComponent, kORVSActionComponentImpl.Get())
+
+}  // namespace

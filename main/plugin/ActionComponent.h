@@ -1,0 +1,23 @@
+// Lumenfield's action component (the class the modes' actions are registered with, ModeMenus.h): it performs
+// the control-box entries of the Utilities menu, the numbering utility and the edit and remove entries of the
+// action-frame and variable-table rules. Actions it does not perform stay disabled.
+#pragma once
+
+#include <cstdint>
+
+#include "host/base/IDs.h"
+
+constexpr ImplementationID kORVSActionComponentImpl{0x1B9B00};
+
+constexpr uint32_t kControlBoxCreateAction = 0x1B9D0D;
+constexpr uint32_t kControlBoxRemoveAction = 0x1B9D0E;
+constexpr uint32_t kNumberingUtilityAction = 0x1B9D1E;
+constexpr uint32_t kEditVarTableAttrAction = 0x1B9D40;
+constexpr uint32_t kRemoveVarTableAttrAction = 0x1B9D41;
+constexpr uint32_t kEditActionFrameAttrAction = 0x1B9D43;
+constexpr uint32_t kRemoveActionFrameAttrAction = 0x1B9D44;
+
+constexpr const char* kControlBoxNoFrameSelectedKey = "0x1B9E00kORVSErrorControlBoxNoFrameSelected";
+constexpr const char* kCreateControlBoxSequenceKey = "0x1B9D00kORVSCreateControlBoxCommandSequenceName";
+constexpr const char* kEditControlBoxSequenceKey = "0x1B9D00kORVSEditControlBoxCommandSequenceName";
+constexpr const char* kRemoveControlBoxSequenceKey = "0x1B9D00kORVSRemoveControlBoxCommandSequenceName";
