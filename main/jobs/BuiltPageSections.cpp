@@ -1,5 +1,7 @@
 #include "main/jobs/BuiltPageSections.h"
 
+#include <algorithm>
+
 #include "host/doc/IDocument.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISectionList.h"
@@ -57,6 +59,14 @@ int16_t SetBuiltPageFlags(RunContext& ctx, const UIDRef& document, int32_t built
 {
     if (startSection && !IsBuiltDocument(document)) return 1;
     if (const int16_t result = SetBuiltPageFlags(ctx, builtPage, flags); result != 0) return result;
+    if (flags & kBuiltPageLeftOut) {
+        InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+        if (pages && builtPage < pages->GetPageCount()) {
+            const UID page = pages->GetNthPageUID(builtPage);
+            std::vector<UID>& leftOut = ctx.job.leftOutPages;
+            if (std::find(leftOut.begin(), leftOut.end(), page) == leftOut.end()) leftOut.push_back(page);
+        }
+    }
     if (!startSection) return 0;
     bool ran = false;
     const int32_t started = StartSection(ctx, document, builtPage, ran);

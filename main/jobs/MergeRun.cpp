@@ -154,6 +154,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.fileNameControlFrame = job.copiesControlFrame = UIDRef();
     job.controlBoxFound = 0;
     job.duplicationByList = 0;
+    job.leftOutPages.clear();
     ResetDriverPassValues();
     GetRulesCompanionState().mergeJobKind = 2;
 }

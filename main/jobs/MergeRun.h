@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
@@ -135,6 +136,9 @@ struct MergeRunJobState {
     int16_t hostPanelWasShown = 0;
     int32_t previewMergedPosition = -1;    // a preview's record shown in the document (its position), -1 none
     UIDRef itemToShow;                     // a page item to select and show when the run has ended
+    // The pages of the built document that the output leaves out (an action frame on them matched), from the
+    // run's start until the next run starts: what exports the built document afterwards leaves them out too.
+    std::vector<UID> leftOutPages;
     MergeRunDialogs dialogs;
     MergeRunReports reports;
     // Shows the overset-text report dialog over the collected list after a merge (mode 0) or a line test (1),

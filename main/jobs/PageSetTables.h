@@ -43,10 +43,12 @@ struct PageSetEntry {
     std::vector<int32_t> beyondRangeRecords;  // one entry per sequence slot, -1 = free
 };
 
+constexpr int16_t kBuiltPageLeftOut = 1;
+
 struct BuiltPageEntry {
     int32_t pageSet = 0;
     int32_t pageInSet = 0;
-    int16_t omitFlags = 0;  // bit 1: leave the page out of the output
+    int16_t omitFlags = 0;  // kBuiltPageLeftOut: leave the page out of the output
     int16_t deleted = 0;
     int32_t oversetFrames = 0;
 };

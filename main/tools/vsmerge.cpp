@@ -83,6 +83,7 @@
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/doc/IPageList.h"
 #include "host/app/ConsoleUIDriver.h"
 #include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
@@ -767,6 +768,17 @@ MergeProblems CountMergeProblems(const UIDRef& document)
     return problems;
 }
 
+// The indexes of the document's pages but those listed (by UID).
+std::vector<int32_t> PagesNotLeftOut(const UIDRef& document, const std::vector<UID>& leftOut)
+{
+    std::vector<int32_t> kept;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!pages) return kept;
+    for (int32_t i = 0; i < pages->GetPageCount(); ++i)
+        if (std::find(leftOut.begin(), leftOut.end(), pages->GetNthPageUID(i)) == leftOut.end()) kept.push_back(i);
+    return kept;
+}
+
 int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
 {
     RecordDefinition* definition = LoadDefinition(a);
@@ -985,8 +997,21 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
     };
     const std::vector<int32_t> allPages = AllPageIndices(document);
     if (ok && !pdfTemporary.empty()) {
-        if (!o.quiet) std::fprintf(stderr, "vsmerge: exporting %zu pages to %s\n", allPages.size(), o.pdf.c_str());
-        ok = exportPages(pdfTemporary, o.pdf, {});
+        // The pages the run left out of the output (their action frames matched) stay in the built document
+        // and are not exported.
+        const std::vector<int32_t> kept = PagesNotLeftOut(document, GetMergeRunJobState().leftOutPages);
+        if (!o.quiet) {
+            std::fprintf(stderr, "vsmerge: exporting %zu pages to %s", kept.size(), o.pdf.c_str());
+            if (kept.size() != allPages.size())
+                std::fprintf(stderr, " (%zu left out by the run)", allPages.size() - kept.size());
+            std::fprintf(stderr, "\n");
+        }
+        if (kept.empty()) {
+            std::fprintf(stderr, "vsmerge: %s: the run left every page out; no PDF is written\n", o.pdf.c_str());
+            ok = false;
+        } else {
+            ok = exportPages(pdfTemporary, o.pdf, kept.size() == allPages.size() ? std::vector<int32_t>{} : kept);
+        }
     }
     int32_t perRecordFiles = 0;
     if (ok && !o.perRecord.empty()) {
