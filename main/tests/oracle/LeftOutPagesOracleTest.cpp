@@ -14,7 +14,11 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "host/text/ITableModel.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextCmdUtils.h"
 #include "main/merge/AttrRecords.h"
+#include "main/merge/TagText.h"
 
 namespace LeftOutPagesOracleTestFile {
 
@@ -42,7 +46,8 @@ protected:
         return data;
     }
     // The greeting letter with its text frame made an action frame of the rule, saved under the name.
-    fs::path LetterWithRule(const std::string& name, int32_t criterion, const char* compare, int32_t action)
+    fs::path LetterWithRule(const std::string& name, int32_t criterion, const char* compare, int32_t action,
+                            bool withTable = false)
     {
         const UIDRef document = Open(Source("examples/documents/greeting.indd"), false);
         const UIDRef frame(document.GetDataBase(), 16);
@@ -52,10 +57,36 @@ protected:
         record.criteria = {{criterion, PMString(compare), 0}};
         record.actions = {{action, PMString(), 0}};
         EXPECT_EQ(WriteActionFrameAttrRec(frame, &record), 0);
+        if (withTable) AddVariableTable(UIDRef(document.GetDataBase(), 19));
         const fs::path path = Scratch(name);
         EXPECT_EQ(Files()->SaveAs(document, IDFile(path.string())), kSuccess);
         Files()->Close(document);
         return path;
+    }
+    // A variable table at the end of the letter: row one the greeting and "row-one", row two the town and
+    // "row-two"; its rule deletes the rows of which a cell contains "Cork".
+    static void AddVariableTable(const UIDRef& story)
+    {
+        InterfacePtr<ITextModel> text(story, IID_ITEXTMODEL);
+        ASSERT_TRUE(text);
+        UIDRef table;
+        ASSERT_EQ(TextCmdUtils::NewTable(story, text->TotalLength() - 1, 2, 2, &table), kSuccess);
+        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+        const char* cells[2][2] = {{"<!$1;Greeting;;: g>", "row-one"}, {"<!$1;Town;;: t>", "row-two"}};
+        for (int32_t r = 0; r < 2; ++r) {
+            for (int32_t c = 0; c < 2; ++c) {
+                const UIDRef cell(story.GetDataBase(), model->GetCellAt(r, c)->story);
+                const PMString content(cells[r][c]);
+                ASSERT_EQ(TextCmdUtils::InsertText(cell, 0, content), kSuccess);
+                if (c == 0) {
+                    EXPECT_EQ(ApplyDataTagsInText(cell, 0, content.CharCount()), 0) << cells[r][c];
+                }
+            }
+        }
+        VarTableAttrRec record;
+        record.criteria = {{4, PMString("Cork"), 0}};
+        record.actions = {{4, PMString(), 0}};
+        ASSERT_EQ(WriteVarTableAttrRec(table, &record), 0);
     }
     ProgramRun Build(const fs::path& letter, const fs::path& pdf, const fs::path& out) const
     {
@@ -120,6 +151,30 @@ TEST_F(LeftOutPagesOracleTest, PagesWhoseActionFramesMatchAreLeftOutOfThePdf)
         ASSERT_TRUE(pages);
         EXPECT_EQ(pages->GetPageCount(), 4);
         Files()->Close(document);
+    }
+}
+
+TEST_F(LeftOutPagesOracleTest, AVariableTableLosesTheRowsItsRuleMatchesOnTheKeptPages)
+{
+    REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("pdftotext");
+    // The action frame leaves Ben's and Bea's pages out; the table loses its town row where the town is Cork.
+    const fs::path letter = LetterWithRule("table-letter.indd", 2, "Be", 1, true);
+    const fs::path pdf = Scratch("table.pdf");
+    const ProgramRun run = Build(letter, pdf, Scratch("table.indd"));
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    ASSERT_EQ(PdfPages(pdf), 2);
+    struct Case {
+        int page;
+        const char* name;
+        bool rowTwo;
+    };
+    for (const Case& c : {Case{1, "Ann", true}, Case{2, "Cara", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string text = PageText(pdf, c.page);
+        EXPECT_NE(text.find(std::string("Dear ") + c.name), std::string::npos) << text;
+        EXPECT_NE(text.find("row-one"), std::string::npos) << text;
+        EXPECT_EQ(text.find("row-two") != std::string::npos, c.rowTwo) << text;
     }
 }
 
