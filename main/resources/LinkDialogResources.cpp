@@ -160,8 +160,11 @@ constexpr ViewWidget kTagPreviewWidgets[] = {
      .text = "0x1B9B00kORVSCancelButtonTitleKey"},
 };
 
-constexpr const char* kControlBoxKinds[] = {"0x1DB400kORVSControlBoxKindNumberKey", "0x1DB400kORVSControlBoxKindRecordKey",
-                                            "0x1DB400kORVSControlBoxKindPageSetKey"};
+// Entry k is control box kind k (ControlBoxes.h).
+constexpr const char* kControlBoxKinds[] = {
+    "0x1DB400kORVSControlBoxKindFileNameKey",        "0x1DB400kORVSControlBoxKindCopiesKey",
+    "0x1DB400kORVSControlBoxKindDocumentStartPSKey", "0x1DB400kORVSControlBoxKindDocumentEndPSKey",
+    "0x1DB400kORVSControlBoxKindPageStartPSKey",     "0x1DB400kORVSControlBoxKindPageEndPSKey"};
 
 constexpr ViewWidget kControlBoxWidgets[] = {
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kControlBoxKindWidgetID, .frame = {10, 10, 250, 30},
@@ -268,9 +271,12 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1DB400kORVSTagPreviewCheckKey", "Preview converted text before it is placed"},
     {"enUS", "0x1B9E00kORVSControlBoxTypePickerDialogEditTitleKey", "Edit Control Box"},
     {"enUS", "0x1B9E00kORVSControlBoxTypePickerDialogCreateTitleKey", "New Control Box"},
-    {"enUS", "0x1DB400kORVSControlBoxKindNumberKey", "Number"},
-    {"enUS", "0x1DB400kORVSControlBoxKindRecordKey", "Record"},
-    {"enUS", "0x1DB400kORVSControlBoxKindPageSetKey", "Page set"},
+    {"enUS", "0x1DB400kORVSControlBoxKindFileNameKey", "File Name"},
+    {"enUS", "0x1DB400kORVSControlBoxKindCopiesKey", "Number of Copies"},
+    {"enUS", "0x1DB400kORVSControlBoxKindDocumentStartPSKey", "Insert PostScript At Document Start"},
+    {"enUS", "0x1DB400kORVSControlBoxKindDocumentEndPSKey", "Insert PostScript At Document End"},
+    {"enUS", "0x1DB400kORVSControlBoxKindPageStartPSKey", "Insert PostScript At Page Start"},
+    {"enUS", "0x1DB400kORVSControlBoxKindPageEndPSKey", "Insert PostScript At Page End"},
     {"enUS", "0x1B9D00kORVSKeywordLinksTimeStartKeywordStringKey", "_StartTime"},
     {"enUS", "0x1B9D00kORVSKeywordLinksTimeKeywordStringKey", "_Time"},
     {"enUS", "0x1B9D00kORVSKeywordLinksDateLongKeywordStringKey", "_LongDate"},

@@ -15,6 +15,7 @@
 #include "host/om/ObjectModel.h"
 #include "host/om/Utils.h"
 #include "host/output/TextAdornments.h"
+#include "host/ui/IActionComponent.h"
 #include "host/testing/HostFixture.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceChoice.h"
@@ -37,10 +38,13 @@
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/VariableItemChecks.h"
+#include "main/plugin/ActionComponent.h"
+#include "main/plugin/IdleTask.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/LumenfieldState.h"
 #include "main/reports/OversetReport.h"
 #include "main/suites/DataTagTextAdornment.h"
+#include "main/ui/ModeMenus.h"
 
 namespace LumenfieldHooksIntegrationTestFile {
 
@@ -76,6 +80,20 @@ protected:
         GetLumenfieldState().Reset();
     }
 };
+
+// Whether the host's action manager knows the action.
+bool IsKnownAction(uint32_t action)
+{
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    return actions && actions->IsValidAction(ActionID(action));
+}
+
+// Whether the action's component reports it enabled (the numbering utility's needs nothing).
+bool IsEnabledAction(uint32_t action)
+{
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    return actions && actions->GetActionState(ActionID(action)).enabled;
+}
 
 struct Hook {
     const char* name;
@@ -153,11 +171,27 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the host's script runner for engine scripts", GetScriptFolderState().runEngineScript == &RunHostEngineScript},
         {"the index build's data file question", indexBuild.chooseDataFile != nullptr},
         {"the index build's encoding check", indexBuild.checkDataFileEncoding != nullptr},
+        {"the action component the modes' actions are registered with",
+         CreateObject2<IActionComponent>(kORVSActionComponentBoss) != nullptr},
+        {"the rule actions of variable tables and action frames",
+         IsKnownAction(kEditVarTableAttrAction) && IsKnownAction(kRemoveVarTableAttrAction) &&
+             IsKnownAction(kEditActionFrameAttrAction) && IsKnownAction(kRemoveActionFrameAttrAction)},
         {"the data-tag text adornment over merge-mode tags (the host's text adornments)",
          std::count(tagAdornments.begin(), tagAdornments.end(), kORVSDataTagTextAdornmentBoss) == 1 &&
              CreateObject2<ITextAdornment>(kORVSDataTagTextAdornmentBoss) != nullptr},
     };
     for (const Hook& hook : kInstalled) EXPECT_TRUE(hook.installed) << hook.name << " is not installed at start-up";
+
+    // The mode's menus and their actions come with the plug-in's first idle run, once the host's menus can be
+    // reached.
+    EXPECT_TRUE(GetHost().RunIdleTasksUntil([] { return GetIdleTaskState().menusBuilt != 0; }, 5000));
+    const Hook kAfterFirstIdleRun[] = {
+        {"the merge mode's control-box and numbering utility actions (the numbering utility enabled by the "
+         "action component)",
+         IsKnownAction(kControlBoxCreateAction) && IsKnownAction(kControlBoxRemoveAction) &&
+             IsEnabledAction(kNumberingUtilityAction)},
+    };
+    for (const Hook& hook : kAfterFirstIdleRun) EXPECT_TRUE(hook.installed) << hook.name << " is not installed";
 
     const LaterHook kLater[] = {
         {"QuickSetupState::showUnmappedLinks", GetQuickSetupState().showUnmappedLinks != nullptr,
