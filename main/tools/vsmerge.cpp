@@ -1029,15 +1029,26 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
                          perRecordTargets.size());
             ok = false;
         }
+        const std::vector<UID>& leftOut = GetMergeRunJobState().leftOutPages;
+        InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
         for (size_t r = 0; ok && r < records; ++r) {
             const auto& [record, target] = perRecordTargets[r];
+            // A record's pages that the run left out are not exported; a record without a page left writes no file.
+            std::vector<int32_t> pages;
+            for (size_t i = r * perRecord; i < (r + 1) * perRecord; ++i) {
+                const int32_t page = allPages[i];
+                if (!pageList || std::find(leftOut.begin(), leftOut.end(), pageList->GetNthPageUID(page)) == leftOut.end())
+                    pages.push_back(page);
+            }
+            if (pages.empty()) {
+                if (!o.quiet) std::fprintf(stderr, "vsmerge: %s: the run left every page out; no file\n", target.c_str());
+                continue;
+            }
             const std::string temporary = reserve(target);
             if (temporary.empty()) {
                 ok = false;
                 break;
             }
-            std::vector<int32_t> pages(allPages.begin() + static_cast<std::ptrdiff_t>(r * perRecord),
-                                       allPages.begin() + static_cast<std::ptrdiff_t>((r + 1) * perRecord));
             ok = exportPages(temporary, target, pages);
             if (ok) ++perRecordFiles;
         }

@@ -178,6 +178,37 @@ TEST_F(LeftOutPagesOracleTest, AVariableTableLosesTheRowsItsRuleMatchesOnTheKept
     }
 }
 
+TEST_F(LeftOutPagesOracleTest, TheOneCommandBuildLeavesThemOutOfItsPdfAndWritesNoFileForARecordLeftOut)
+{
+    REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("pdftotext");
+    const fs::path letter = LetterWithRule("plain-letter.indd", 2, "Be", 1);
+    const fs::path data = Scratch("greetings.csv");
+    std::ofstream(data, std::ios::binary) << "Greeting,Town\nAnn,Leeds\nBen,York\nCara,Cork\nBea,Hull\n";
+    const fs::path pdf = Scratch("all.pdf");
+    ProgramRun run = RunProgramKeepingErrorsApart(
+        {VELDSPINNER_VSMERGE, "build", "--quiet", letter.string(), data.string(), "-o", pdf.string()}, Environment());
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    ASSERT_EQ(PdfPages(pdf), 2);
+    EXPECT_NE(PageText(pdf, 1).find("Ann"), std::string::npos);
+    EXPECT_NE(PageText(pdf, 2).find("Cara"), std::string::npos);
+
+    run = RunProgramKeepingErrorsApart({VELDSPINNER_VSMERGE, "build", letter.string(), data.string(), "--per-record",
+                                        (fs::path(fScratch.Path()) / "letter-{N}.pdf").string()},
+                                       Environment());
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    for (int record = 1; record <= 4; ++record) {
+        SCOPED_TRACE(record);
+        const fs::path file = Scratch("letter-" + std::to_string(record) + ".pdf");
+        const bool kept = record == 1 || record == 3;
+        EXPECT_EQ(fs::exists(file), kept) << run.errors;
+        if (kept) {
+            EXPECT_EQ(PdfPages(file), 1);
+        }
+    }
+    EXPECT_NE(run.errors.find("letter-2.pdf: the run left every page out"), std::string::npos) << run.errors;
+}
+
 }  // namespace
 
 }  // namespace LeftOutPagesOracleTestFile
