@@ -20,16 +20,19 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IWindow.h"
 #include "common/foundation/WidgetAccessors.h"
+#include "main/dialogs/ConsecutiveNumberingDialog.h"
 #include "main/dialogs/ControlBoxTypeDialog.h"
 #include "main/dialogs/EditAttrDialogs.h"
 #include "main/dialogs/NumberingFields.h"
 #include "main/dialogs/NumberingUtilityDialog.h"
 #include "main/document/ControlBoxes.h"
+#include "main/document/NumberingFile.h"
 #include "main/document/PageInfo.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/AttrRecords.h"
+#include "main/plugin/MergeRunDialogHooks.h"
 #include "main/ui/ModeMenus.h"
 
 namespace ActionComponentTestFile {
@@ -197,6 +200,15 @@ TEST_F(ActionComponentTest, AVariableTableRuleIsMadeOnTheSelectedCellsTableAndRe
     ASSERT_EQ(ReadVarTableAttrRec(table, &record), 0);
     EXPECT_EQ(record.status, -1);
     EXPECT_EQ(LastUndoName(), "Remove Variable Table Rule");
+}
+
+TEST_F(ActionComponentTest, TheConsecutiveNumberingDialogAnswersWhetherItWasApplied)
+{
+    UI().ExpectDialog(kConsecutiveNumberingDialogRsrc, DialogScript().SetText(kNumberingStartWidgetID, "41").PressOK());
+    EXPECT_EQ(ShowConsecutiveNumberingDialog(), 1);
+    UI().ExpectDialog(kConsecutiveNumberingDialogRsrc, DialogScript().SetText(kNumberingStartWidgetID, "99").PressCancel());
+    EXPECT_EQ(ShowConsecutiveNumberingDialog(), 0);
+    EXPECT_EQ(ReadNumberingFileSettings(GetMergePrefs()).first, 41) << "only the applied dialog stored its start";
 }
 
 // Only the frames this test names hold variable content.
