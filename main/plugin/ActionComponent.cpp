@@ -1,7 +1,5 @@
 #include "main/plugin/ActionComponent.h"
 
-#include "host/doc/CmdUtils.h"
-#include "host/doc/ICommandProcessor.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/LayoutCmdUtils.h"
@@ -19,6 +17,7 @@
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/AttrRecords.h"
 #include "main/merge/ControlBoxLookup.h"
 #include "main/merge/VariableItemChecks.h"
@@ -76,14 +75,11 @@ UIDRef SelectedTable()
 template <typename Steps>
 void InNamedSequence(const char* nameKey, Steps steps)
 {
-    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
-    if (sequence) {
-        PMString name(nameKey);
-        name.Translate();
-        sequence->SetName(name);
-    }
+    PMString name(nameKey);
+    name.Translate();
+    ICommandSequence* sequence = BeginStepCommandSequence(name, 1);
     steps();
-    if (sequence) CmdUtils::EndCommandSequence(sequence);
+    EndCommandSequenceIfAny(sequence);
 }
 
 void EditControlBox()
