@@ -142,7 +142,7 @@ void EditVarTableRule()
     bool created = false;
     if (!EditRule(kVarTableEditAttrDialogRsrc, GetDialogGlobals().varTableAttr, record, created)) return;
     InNamedSequence(created ? kCreateVarTableSequenceKey : kEditVarTableSequenceKey, [&] {
-        (GetEngineGlobals().engineStatus = static_cast<int16_t>(WriteVarTableAttrRec(table, &record)));
+        KeepUserActionFailure(static_cast<int16_t>(WriteVarTableAttrRec(table, &record)));
     });
 }
 
@@ -154,7 +154,7 @@ void RemoveVarTableRule()
         return;
     }
     InNamedSequence(kRemoveVarTableSequenceKey,
-                    [&] { (GetEngineGlobals().engineStatus = static_cast<int16_t>(RemoveVarTableAttrRec(table))); });
+                    [&] { KeepUserActionFailure(static_cast<int16_t>(RemoveVarTableAttrRec(table))); });
 }
 
 // Whether the item holds variable content, or is a group one of whose direct children does.
@@ -190,7 +190,7 @@ void EditActionFrameRule()
             ActionFrameAttrRec copy = record;
             status = WriteActionFrameAttrRec(items.GetRef(i), &copy);
         }
-        (GetEngineGlobals().engineStatus = static_cast<int16_t>(status));
+        KeepUserActionFailure(static_cast<int16_t>(status));
     });
 }
 
