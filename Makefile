@@ -134,6 +134,13 @@ demo: deps $(BUILD)/build.ninja
 	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
 	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
+	$(STEP) "19. Menu actions from the command line: the numbering utility's file and a control box"
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins --answer "text:0x1DB601=1;text:0x1DB602=12;text:0x1DB603=T-;text:0x1DB605=3;text:0x1DB606=0;ok" --answer $(abspath $(BUILD))/demo/numbers.txt action 0x1B9D1E
+	@head -4 $(BUILD)/demo/numbers.txt
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins --answer "item:0x1B9E1B=#1;ok" action 0x1B9D0D examples/documents/greeting.indd 16 $(abspath $(BUILD))/demo/greeting-box.indd
+	@$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump $(BUILD)/demo/greeting-box.indd | grep "spline 16" | grep -q "nonprinting adorned 0xE2C18" || \
+	{ echo "the greeting's frame is no control box" >&2; exit 1; }
+	@echo "the greeting's frame is a copies control box: $(BUILD)/demo/greeting-box.indd"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

@@ -20,7 +20,9 @@
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/ISelectionManager.h"
 #include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
@@ -30,6 +32,7 @@
 #include "host/text/ImportProviders.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
+#include "host/ui/IActionComponent.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogMgr.h"
@@ -269,6 +272,68 @@ int SaveDocumentFile(Host& host, const std::string& path, const std::string& sav
         return 1;
     }
     std::fprintf(out, "saved %s\n", saveAs.empty() ? path.c_str() : saveAs.c_str());
+    files->Close(document);
+    return 0;
+}
+
+int PerformActionCommand(Host& host, const std::string& action, const std::string& path,
+                         const std::vector<std::string>& items, const std::string& output, std::FILE* out,
+                         std::FILE* err)
+{
+    uint32_t id = 0;
+    const bool hex = action.size() > 2 && action[0] == '0' && (action[1] == 'x' || action[1] == 'X');
+    const char* first = action.data() + (hex ? 2 : 0);
+    const auto [end, problem] = std::from_chars(first, action.data() + action.size(), id, hex ? 16 : 10);
+    if (action.empty() || problem != std::errc() || end != action.data() + action.size() || id == 0) {
+        std::fprintf(err, "veldspinner: '%s' is not an action ID\n", action.c_str());
+        return 2;
+    }
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    if (!actions) return 1;
+    // An unknown action waits a second of idle work.
+    (void)host.RunIdleTasksUntil([&] { return actions->IsValidAction(ActionID(id)); }, 1000);
+    if (!actions->IsValidAction(ActionID(id))) {
+        std::fprintf(err, "veldspinner: no plug-in performs the action %s\n", action.c_str());
+        return 1;
+    }
+    auto files = FileHandler(host);
+    UIDRef document;
+    if (!path.empty()) {
+        if (!files) return 1;
+        if (files->OpenDocument(IDFile(path), document, true) != kSuccess) {
+            std::fprintf(err, "veldspinner: %s\n", ToValidUTF8(files->GetErrorString()).c_str());
+            return 1;
+        }
+        UIDList selected(document.GetDataBase());
+        for (const std::string& item : items) {
+            int32_t uid = 0;
+            if (!ParseNumber(item, uid) || uid <= 0 || !LayoutUtils::IsPageItem(UIDRef(document.GetDataBase(), UID(uid)))) {
+                std::fprintf(err, "veldspinner: %s is not a page item of %s\n", item.c_str(), path.c_str());
+                files->Close(document);
+                return 2;
+            }
+            selected.Append(UID(uid));
+        }
+        InterfacePtr<ISelectionManager> selection(host.GetSession(), IID_ISELECTIONMANAGER);
+        if (selection && !selected.IsEmpty()) selection->SelectItems(selected);
+    }
+    const ActionState state = actions->GetActionState(ActionID(id));
+    const std::string name = state.name.GetUTF8String();
+    if (!actions->PerformAction(ActionID(id))) {
+        std::fprintf(err, "veldspinner: the action %s (%s) is disabled\n", action.c_str(), name.c_str());
+        if (document.IsValid()) files->Close(document);
+        return 1;
+    }
+    std::fprintf(out, "performed %s (%s)\n", action.c_str(), ToValidUTF8(name).c_str());
+    if (!document.IsValid()) return 0;
+    const ErrorCode saved = files->SaveAs(document, IDFile(output));
+    if (saved != kSuccess) {
+        const std::string reason = files->GetErrorString();
+        std::fprintf(err, "veldspinner: %s\n", reason.empty() ? "the save was cancelled" : ToValidUTF8(reason).c_str());
+        files->Close(document);
+        return 1;
+    }
+    std::fprintf(out, "saved %s\n", output.c_str());
     files->Close(document);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class Host;
 
@@ -26,6 +27,16 @@ int ListDialogs(Host& host, std::FILE* out);
 // ignoring ASCII case). Answers 0 when the dialog was confirmed, 1 when it was cancelled or closed otherwise, 2
 // when no dialog, or more than one, answers to the name (said on err).
 int OpenDialogByName(Host& host, const std::string& name, std::FILE* err);
+
+// Performs an action as its menu entry would (the UI driver answers what it asks), named by its ID ("0x1B9D1E" or
+// decimal), once the plug-ins' idle work has made it known (a plug-in may register its actions on its first idle
+// run). With a document: the file is opened with a window as the front document, the page items given by their
+// UIDs (as the dump prints them) are selected, the action is performed and the document is saved as output.
+// Answers 0 when it was performed (and saved), 1 when it is unknown or disabled or a file cannot be opened or
+// saved, 2 when the ID or an item is not one.
+int PerformActionCommand(Host& host, const std::string& action, const std::string& path,
+                         const std::vector<std::string>& items, const std::string& output, std::FILE* out,
+                         std::FILE* err);
 
 // Opens a document file without a window and prints the test kit's text dump of it; answers 0, or 1 with the
 // reason on err when the file cannot be opened.

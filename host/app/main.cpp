@@ -58,6 +58,10 @@ void PrintUsage(std::FILE* to)
                  "                      FRAME (its number in the dump) in place of its story, save as OUTPUT\n"
                  "  import-text FILE OUTPUT\n"
                  "                      the same into a new one-page document with one text frame\n"
+                 "  action ACTION [DOCUMENT [ITEM]... OUTPUT]\n"
+                 "                      perform an action (its ID, as 0x1B9D1E) as its menu entry would; with\n"
+                 "                      a document: open it, select the page items ITEM (their numbers in the\n"
+                 "                      dump), perform the action and save the document as OUTPUT\n"
                  "  run SCRIPT [NAME=VALUE]...\n"
                  "                      run a script file (.jsx, .js) with the arguments it reads through\n"
                  "                      app.scriptArgs, then the idle work it queued; print the values it\n"
@@ -122,11 +126,11 @@ static int Main(int argc, char** argv)
                        ((command == "dialog" || command == "dump") && count == 1) ||
                        ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
                        (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && (count == 4 || count == 2)) ||
-                       (command == "run" && count >= 1);
+                       (command == "run" && count >= 1) || (command == "action" && (count == 1 || count >= 3));
     if (!known) {
         const bool named = command == "list" || command == "dialogs" || command == "dialog" || command == "dump" ||
                            command == "preferences" || command == "save" || command == "export" ||
-                           command == "import-text" || command == "run";
+                           command == "import-text" || command == "run" || command == "action";
         if (named) std::fprintf(stderr, "veldspinner: wrong arguments for '%s'\n", command.c_str());
         else std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -157,6 +161,11 @@ static int Main(int argc, char** argv)
             PrintUsage(stderr);
             return 2;
         }
+    }
+    if (command == "action" && count >= 3 && SameFile(operands[count - 1], operands[1])) {
+        std::fprintf(stderr, "veldspinner: %s: the output would replace the document %s; choose another file\n",
+                     operands[count - 1].c_str(), operands[1].c_str());
+        return 2;
     }
     if (command == "export" && SameFile(operands[1], operands[0])) {
         std::fprintf(stderr, "veldspinner: %s: the output would replace the document %s; choose another file\n",
@@ -213,6 +222,11 @@ static int Main(int argc, char** argv)
     else if (command == "import-text" && count == 2)
         status = ImportTextIntoNewDocument(host, operands[0], operands[1], stdout, stderr);
     else if (command == "run") status = RunScriptCommand(host, operands[0], scriptArguments, stdout, stderr);
+    else if (command == "action")
+        status = PerformActionCommand(host, operands[0], count >= 3 ? operands[1] : std::string(),
+                                      count >= 3 ? std::vector<std::string>(operands.begin() + 2, operands.end() - 1)
+                                                 : std::vector<std::string>(),
+                                      count >= 3 ? operands[count - 1] : std::string(), stdout, stderr);
     else if (command == "import-text")
         status = ImportTextIntoFrame(host, operands[0], operands[1], operands[2], operands[3], stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);

@@ -1,0 +1,98 @@
+// Lumenfield's menu actions performed from the veldspinner program, their dialogs and choosers answered from the
+// command line: the numbering utility writing its file, a frame of a document made a control box and saved, and
+// what the program says for an action that is no action or that no plug-in performs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/testing/ProgramRun.h"
+#include "host/testing/ScratchFolder.h"
+
+namespace VeldspinnerActionIntegrationTestFile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class VeldspinnerActionTest : public ::testing::Test {
+protected:
+    ProgramRun Veldspinner(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR});
+        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fTemp / "roaming"}, {"VELDSPINNER_APP_DIR", fTemp / "app"}});
+    }
+    const ScratchFolder fTemp{"veldspinner-actions"};
+};
+
+TEST_F(VeldspinnerActionTest, TheNumberingUtilityWritesTheNumbersAnswered)
+{
+    const fs::path file = fs::path(fTemp.Path()) / "numbers.txt";
+    const ProgramRun run = Veldspinner({"--answer",
+                                        "text:0x1DB601=9;text:0x1DB602=11;text:0x1DB603=T-;text:0x1DB605=3;"
+                                        "text:0x1DB606=0;ok",
+                                        "--answer", file.string(), "action", "0x1B9D1E"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("performed 0x1B9D1E (Numbering Utility...)"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(file), "Number\r\nT-009\r\nT-010\r\nT-011\r\n");
+}
+
+TEST_F(VeldspinnerActionTest, AFrameOfADocumentIsMadeAControlBoxAndSaved)
+{
+    const fs::path out = fs::path(fTemp.Path()) / "boxed.indd";
+    const std::string letter = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/greeting.indd";
+    const std::string before = ReadFile(letter);
+    const ProgramRun run =
+        Veldspinner({"--answer", "item:0x1B9E1B=#1;ok", "action", "0x1B9D0D", letter, "16", out.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("dialog: New Control Box -> ok"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(letter), before) << "the document is saved as the output only";
+    const ProgramRun dump = Veldspinner({"dump", out.string()});
+    EXPECT_NE(dump.output.find("spline 16 text-frame bounds 36 36 400 300 on \"1\" nonprinting adorned 0xE2C18"),
+              std::string::npos)
+        << dump.output;
+
+    // No frame selected: the plug-in's alert, and nothing else changes.
+    const fs::path none = fs::path(fTemp.Path()) / "none.indd";
+    const ProgramRun alone = Veldspinner({"--answer", "ok", "action", "0x1B9D0D", letter, none.string()});
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_NE(alone.output.find("Select one text frame"), std::string::npos) << alone.output;
+    EXPECT_EQ(Veldspinner({"dump", none.string()}).output.find("adorned 0xE2C18"), std::string::npos);
+}
+
+TEST_F(VeldspinnerActionTest, AnIdThatIsNoActionOrThatNoPlugInPerformsIsTold)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* said;
+    };
+    const std::string letter = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/greeting.indd";
+    const Case kCases[] = {
+        {{"action", "0xZZ"}, 2, "'0xZZ' is not an action ID"},
+        {{"action", "0x7FFFFF"}, 1, "no plug-in performs the action 0x7FFFFF"},
+        {{"action", "0x1B9D0D", letter, "999", (fs::path(fTemp.Path()) / "x.indd").string()}, 2,
+         "999 is not a page item"},
+        {{"action", "0x1B9D0D", letter, letter}, 2, "the output would replace the document"},
+        {{"action", "0x1B9D0D", letter}, 2, "wrong arguments for 'action'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.said);
+        const ProgramRun run = Veldspinner(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
+
+}  // namespace VeldspinnerActionIntegrationTestFile
