@@ -103,7 +103,8 @@ void EditControlBox()
 void RemoveSelectedControlBox()
 {
     const UIDList target = TargetItems();
-    if (target.IsEmpty()) return;
+    // A frame that is no control box keeps its look: removal would take its fill and stroke.
+    if (target.IsEmpty() || GetNumberingFrameKind(target.GetRef(0), nullptr) != 1) return;
     InNamedSequence(kRemoveControlBoxSequenceKey, [&] { RemoveControlBox(target.GetRef(0)); });
 }
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "host/doc/IGraphicAttributes.h"
 #include "host/doc/ISelectionManager.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/testing/ScratchFolder.h"
 #include "host/text/ITableModel.h"
@@ -135,6 +137,18 @@ TEST_F(ActionComponentTest, AControlBoxIsMadeEditedAndRemovedFromTheSelection)
     EXPECT_TRUE(Perform(kControlBoxRemoveAction));
     EXPECT_EQ(KindOf(text), -1);
     EXPECT_EQ(LastUndoName(), "Remove Control Box");
+
+    // A frame that is no control box keeps its fill and stroke.
+    GraphicAttributeChanges look;
+    look.fillSwatch = Builder().Swatch("Black").GetUID();
+    look.strokeWeight = 2;
+    ASSERT_EQ(LayoutCmdUtils::ApplyAttributes(UIDList(picture), look), kSuccess);
+    Selection()->SelectItems(UIDList(picture));
+    EXPECT_TRUE(Perform(kControlBoxRemoveAction));
+    InterfacePtr<IGraphicAttributes> graphic(picture, IID_IGRAPHICATTRIBUTES);
+    ASSERT_TRUE(graphic);
+    EXPECT_EQ(graphic->GetFillSwatch(), Builder().Swatch("Black").GetUID());
+    EXPECT_EQ(graphic->GetStrokeWeight(), 2);
 }
 
 TEST_F(ActionComponentTest, TheNumberingUtilityWritesItsFileUnlessCancelled)
