@@ -1,6 +1,9 @@
 #include "main/jobs/TarrowSort.h"
 
+#include "main/document/DocumentWalk.h"
+#include "main/document/PageInfo.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeJobQueue.h"
 
 namespace {
 
@@ -15,6 +18,19 @@ void Append(uint8_t* text, uint8_t c)
     text[text[0]] = c;
 }
 
+constexpr const char* kTarrowProcessingFramesMessageKey = "0x1B9B00kORVSTarrowProcessingDocumentFramesMessageStringKey";
+
+// The walk's page scope: in batch runs every page when the batch's scope setting is on, else the document
+// pages; otherwise the master pages when the current page is a master page, else the document pages.
+int32_t TarrowSortScope(const UIDRef& document)
+{
+    if (GetMergeJobQueueState().flags.batchRun != 0)
+        return GetMergePrefs().runWalkScope.Get() != 0 ? kWalkAllPages : kWalkDocumentPages;
+    int16_t isMaster = 0;
+    if (IsCurrentPageMaster(document, &isMaster) == 0 && isMaster != 0) return kWalkMasterPages;
+    return kWalkDocumentPages;
+}
+
 bool IsLetter(uint8_t c, char lower) { return c == static_cast<uint8_t>(lower) || c == static_cast<uint8_t>(lower - 32); }
 
 }  // namespace
@@ -27,6 +43,7 @@ void ClearTarrowSortSpec()
     state.workingKeys[0] = 0;
     state.workingGroups[0] = 0;
     state.entries.clear();
+    state.chartTags.Clear();
 }
 
 int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
@@ -72,7 +89,20 @@ int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t f
     if (stop) *stop = 0;
     if (flag == 0 || GetMergePrefs().reportFormat.Get() != kChartedReportFormat) return 1;
     if (ParseTarrowSortSpec(document, spec) != 1 || !GetTarrowSortState().entries.empty()) return 1;
-    // The walk of the charted frames with the sort visitor comes here; the visitor is not carried, so the frames
-    // stay as they are.
+    const int32_t scope = TarrowSortScope(document);
+    const int16_t showProgress = GetMergePrefs().showMergeProgress != 0 ? 1 : 0;
+    int32_t total = 0;
+    if (showProgress) {
+        // A counting walk first, so that the bar knows its end.
+        ORVSFrameCallback counter;
+        WalkOptions counting;
+        counting.pageScope = scope;
+        if (WalkDocumentItems(document, &counter, nullptr, counting, &total, nullptr, nullptr) != 0) return 1;
+    }
+    ORVSTarrowSortFrameCallback sort(showProgress, total, kTarrowProcessingFramesMessageKey);
+    sort.SetDataKey(kChartTagEntry);
+    WalkOptions options;
+    options.pageScope = scope;
+    (void)WalkDocumentItems(document, &sort, nullptr, options, nullptr, nullptr, nullptr);
     return 1;
 }

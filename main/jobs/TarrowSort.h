@@ -5,7 +5,8 @@
 // Example: "ab c p g01_002-spring" gives the keys "abc" and the groups "1,2".
 //
 // The settings live for the plug-in's lifetime: the two stored texts (set up by the chart-tag settings), the two
-// working texts the sort reads, and the list of sort entries the sort collects. Every text is length-prefixed and
+// working texts the sort reads, the list of sort entries, and the two lists of chart-tagged frames that the sort
+// pass files (numbered tags by page and number, unnamed tags by their place on the page). Every text is length-prefixed and
 // holds at most 255 bytes; a sort order that would make a text longer stops there.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/merge/TarrowChartTags.h"
 
 // One sort entry (16 bytes: the charted frame's reference and its place in the sort).
 using TarrowSortEntry = std::array<uint8_t, 16>;
@@ -25,12 +27,13 @@ struct TarrowSortState {
     uint8_t workingKeys[256] = {};
     uint8_t workingGroups[256] = {};
     std::vector<TarrowSortEntry> entries;
+    TarrowChartTagLists chartTags;
     void Reset() { *this = TarrowSortState{}; }
 };
 TarrowSortState& GetTarrowSortState();
 
-// Empties both stored sort texts, both working texts and the sort entry list (at the start and the end of a
-// process run).
+// Empties both stored sort texts, both working texts, the sort entry list and the chart-tag lists (at the start
+// and the end of a process run).
 void ClearTarrowSortSpec();
 
 // Reads the sort order (length-prefixed, or null) into the working texts, unless both stored texts are set
@@ -40,6 +43,6 @@ int16_t ParseTarrowSortSpec(const UIDRef& document, const uint8_t* spec);
 
 // The sort pass of a process run over the document. It acts only when the flag is set (the run writes a process
 // report), the report format is the charted one (3) and no sort entries were collected yet; it then reads the
-// sort order. The sort of the charted frames that would follow is not carried: *stop (or null) is left 0 and
-// no frame changes. Answers 1.
+// sort order and walks the document's frames with the chart-tag sort, which files every chart-tagged frame into
+// the chart-tag lists. No frame changes; *stop (or null) is left 0. Answers 1.
 int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop);

@@ -508,6 +508,48 @@ TEST_F(PricingRunTest, TheSortPassReadsTheSortOrderOnlyForChartedReports)
     }
 }
 
+// The charted report's sort pass files the document's chart-tagged frames; cleared with the sort settings.
+TEST_F(PricingRunTest, TheSortPassFilesTheChartTaggedFrames)
+{
+    DocumentBuilder b(DocumentSetup{.pageCount = 2});
+    const auto tag = [](const UIDRef& item, const char* name) {
+        ChartTagRecord record;
+        record.presence = 0;
+        record.name[0] = static_cast<uint8_t>(std::strlen(name));
+        std::memcpy(record.name + 1, name, record.name[0]);
+        Ptr block = nullptr;
+        ASSERT_EQ(CopyChartTagRecord(record, &block, 0), 0);
+        // Tagged in the run's mode, as the chart tagger panel of that mode tags.
+        ASSERT_EQ(SetFrameTagDataEntry(item, kMainPageItemKind, kChartTagEntry, block, kChartTagRecordSize,
+                                       GetMergePrefsState().productMode), 1);
+    };
+    tag(b.Frame(b.Page(1), {36, 36, 100, 100}), "2");
+    tag(b.Frame(b.Page(0), {36, 36, 100, 100}), "9");
+    const UIDRef unnamed = b.Frame(b.Page(0), {36, 200, 100, 300});
+    tag(unnamed, "");
+    (void)b.Frame(b.Page(0), {200, 200, 300, 300});
+    GetMergePrefs().reportFormat.Set(3);
+    for (const uint8_t progress : {0, 1}) {
+        SCOPED_TRACE(progress);
+        GetMergePrefs().showMergeProgress = progress;
+        ClearTarrowSortSpec();
+        int16_t stop = 7;
+        EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("ab pg1_2").data(), 1, &stop), 1);
+        EXPECT_EQ(stop, 0);
+        const TarrowChartTagLists& lists = GetTarrowChartTagLists();
+        EXPECT_EQ(lists.numbered, (std::vector<NumberedChartTag>{{0, 9}, {1, 2}}));
+        ASSERT_EQ(lists.positioned.size(), 1u);
+        EXPECT_EQ(lists.positioned[0].GetUID(), unnamed.GetUID());
+    }
+    ClearTarrowSortSpec();
+    EXPECT_TRUE(GetTarrowChartTagLists().numbered.empty());
+    EXPECT_TRUE(GetTarrowChartTagLists().positioned.empty());
+
+    GetTarrowSortState().entries.resize(1);
+    EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("ab pg1_2").data(), 1, nullptr), 1);
+    EXPECT_TRUE(GetTarrowChartTagLists().numbered.empty()) << "a sort already collected is not run again";
+}
+
 }  // namespace
 
 }  // namespace PricingRunTestFile
