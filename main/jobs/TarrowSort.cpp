@@ -44,6 +44,8 @@ void ClearTarrowSortSpec()
     state.workingGroups[0] = 0;
     state.entries.clear();
     state.chartTags.Clear();
+    state.chartJobEffortCode.clear();
+    state.chartJobPageList.clear();
 }
 
 int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
@@ -89,6 +91,15 @@ int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t f
     if (stop) *stop = 0;
     if (flag == 0 || GetMergePrefs().reportFormat.Get() != kChartedReportFormat) return 1;
     if (ParseTarrowSortSpec(document, spec) != 1 || !GetTarrowSortState().entries.empty()) return 1;
+    TarrowSortState& state = GetTarrowSortState();
+    if (state.chartJobCheck && document.GetDataBase() &&
+        (state.chartJobEffortCode.empty() || state.chartJobPageList.empty())) {
+        const std::string name = spec ? std::string(reinterpret_cast<const char*>(spec + 1), spec[0]) : std::string();
+        if (state.chartJobCheck(document, name) != 0) {
+            if (stop) *stop = 1;
+            return 1;
+        }
+    }
     const int32_t scope = TarrowSortScope(document);
     const int16_t showProgress = GetMergePrefs().showMergeProgress != 0 ? 1 : 0;
     int32_t total = 0;

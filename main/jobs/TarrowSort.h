@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/doc/UIDRef.h"
@@ -28,12 +29,17 @@ struct TarrowSortState {
     uint8_t workingGroups[256] = {};
     std::vector<TarrowSortEntry> entries;
     TarrowChartTagLists chartTags;
+    // The chart job of the run: its effort code and page list as the user confirmed them (empty until then),
+    // and the check that asks for them (installed at start-up; none: the run does not ask).
+    std::string chartJobEffortCode;
+    std::string chartJobPageList;
+    int16_t (*chartJobCheck)(const UIDRef& document, const std::string& documentName) = nullptr;
     void Reset() { *this = TarrowSortState{}; }
 };
 TarrowSortState& GetTarrowSortState();
 
-// Empties both stored sort texts, both working texts, the sort entry list and the chart-tag lists (at the start
-// and the end of a process run).
+// Empties both stored sort texts, both working texts, the sort entry list, the chart-tag lists and the chart
+// job (at the start and the end of a process run).
 void ClearTarrowSortSpec();
 
 // Reads the sort order (length-prefixed, or null) into the working texts, unless both stored texts are set
@@ -43,6 +49,7 @@ int16_t ParseTarrowSortSpec(const UIDRef& document, const uint8_t* spec);
 
 // The sort pass of a process run over the document. It acts only when the flag is set (the run writes a process
 // report), the report format is the charted one (3) and no sort entries were collected yet; it then reads the
-// sort order and walks the document's frames with the chart-tag sort, which files every chart-tagged frame into
-// the chart-tag lists. No frame changes; *stop (or null) is left 0. Answers 1.
+// sort order and, unless the run's chart job is known, runs the chart job check for the document (a cancel sets
+// *stop and ends the pass); then it walks the document's frames with the chart-tag sort, which files every
+// chart-tagged frame into the chart-tag lists. No frame changes; otherwise *stop (or null) is left 0. Answers 1.
 int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop);
