@@ -5,6 +5,9 @@
 #include "common/foundation/SystemServices.h"
 #include "common/foundation/TimeUtils.h"
 #include "common/foundation/WidgetAccessors.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/ErrorUtils.h"
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutUtils.h"
@@ -47,11 +50,17 @@ InterfacePtr<IORVSSuiteFrame> FrameSuite()
 
 bool AllowsTagging(int16_t kind) { return kind == 4 || kind == kChartSelectionFrames; }
 
-// Runs the step inside one command sequence named by the key; a failure rolls the sequence back.
+// Runs the step inside one command sequence named by the translated key (the undo list shows that name); a
+// failure rolls the sequence back.
 template <typename Step>
 int16_t InNamedSequence(const char* key, Step&& step)
 {
-    ICommandSequence* sequence = BeginNamedCommandSequence(key);
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence) {
+        PMString name(key);
+        name.Translate();
+        sequence->SetName(name);
+    }
     const int16_t status = step();
     if (sequence && status != 0) ErrorUtils::PMSetGlobalErrorCode(status);
     EndCommandSequenceIfAny(sequence);
@@ -101,7 +110,9 @@ public:
         }
         const WidgetID widget = WidgetOf(subject);
         if (widget == kChartTaggerDisplayWidgetID && (change == kTrueStateMessage || change == kFalseStateMessage)) {
-            (void)SetChartTagDisplay(change == kTrueStateMessage ? 1 : 0);
+            // The panel showing the switch sets the box too: only a new state switches.
+            const int16_t on = change == kTrueStateMessage ? 1 : 0;
+            if (on != AreChartTagsDisplayed()) (void)SetChartTagDisplay(on);
             return;
         }
         if (change != kTrueStateMessage) {
