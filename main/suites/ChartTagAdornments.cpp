@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/base/PMString.h"
+#include "host/doc/LayoutUtils.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -73,7 +74,9 @@ public:
     {
         ChartTagRecord record;
         if (!ReadItemChartTag(item, record) || record.name[0] == 0) return;
-        if (AreChartTagsDisplayed() == 0) return;
+        // The switch of the document the item lies in (the front document's in the layout view; also a document
+        // exported with its adornments that no window shows).
+        if (AreChartTagsDisplayedOf(LayoutUtils::GetDocumentRef(item.GetDataBase())) == 0) return;
         PMString text;
         text.SetPlatformString(" " + std::string(reinterpret_cast<const char*>(record.name + 1), record.name[0]) + " ");
         port.gsave();

@@ -1,5 +1,5 @@
-// The chart-tag adornments of a tagged frame: an icon at its top right corner, and, while the document's
-// chart-tags-displayed switch is on, its tag name as a yellow-on-black label beside the frame at the tag's label
+// The chart-tag adornments of a tagged frame: an icon at its top right corner, and, while the chart-tags-displayed
+// switch of the frame's document is on, its tag name as a yellow-on-black label beside the frame at the tag's label
 // position. Both are attached and detached with the tag (ChartTagger.h).
 #pragma once
 
