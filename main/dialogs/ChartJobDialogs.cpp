@@ -145,36 +145,6 @@ CREATE_PMINTERFACE(ORVSTarrowPgNumWarnDialogObserver, kORVSTarrowPgNumWarnDialog
 
 }  // namespace
 
-void ProposeChartJob(const std::string& documentName, std::string& effortCode, std::string& pageList)
-{
-    effortCode.clear();
-    pageList.clear();
-    enum class Part { kCode, kBeforePages, kPages } part = Part::kCode;
-    for (const char c : documentName) {
-        if (c == '-' || c == '.') break;
-        switch (part) {
-        case Part::kCode:
-            if (c == 'p' || c == 'P')
-                part = Part::kBeforePages;
-            else if (c != ' ')
-                effortCode.push_back(c);
-            break;
-        case Part::kBeforePages:
-            if (c == 'g' || c == 'G') part = Part::kPages;
-            break;
-        case Part::kPages:
-            if (c == '_')
-                pageList.push_back(',');
-            else if (c == '0') {
-                // A number's leading zeros are dropped.
-                if (!pageList.empty() && pageList.back() != ',') pageList.push_back(c);
-            } else if (c != ' ')
-                pageList.push_back(c);
-            break;
-        }
-    }
-}
-
 std::string DocumentPageNames(const UIDRef& document)
 {
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
@@ -194,7 +164,8 @@ int16_t RunChartJobCheck(const UIDRef& document, const std::string& documentName
     DialogGlobals& globals = GetDialogGlobals();
     std::string effortCode;
     std::string pageList;
-    ProposeChartJob(documentName, effortCode, pageList);
+    // Proposed from the name: the effort code and the pages are the sort keys and groups it names.
+    ReadTarrowSortOrder(documentName, effortCode, pageList);
     globals.chartJobEffortCode = PMString(effortCode);
     globals.chartJobPageList = PMString(pageList);
     int16_t result = 1;

@@ -39,14 +39,11 @@ constexpr size_t kChartEffortCodeMinLength = 5;
 // How long a validation hint stays in its field.
 constexpr uint32_t kChartJobHintTicks = 30;
 
-// The proposal from a document name: the characters up to the first "p" (either case) are the effort code; after
-// the "p", a "g" (either case) starts the page numbers, where "_" separates two numbers and a number's leading
-// zeros are dropped; spaces are left out and "-" or "." ends the scan.
-void ProposeChartJob(const std::string& documentName, std::string& effortCode, std::string& pageList);
 // The page names of the document joined by ",".
 std::string DocumentPageNames(const UIDRef& document);
 
 // The chart job check of a charted-report run: asks for the effort code and the page list of the document (named
-// as given) unless both are known for this run, and keeps the answers (GetTarrowSortState's chart job members).
+// as given; proposed from the name as its sort keys and groups, ReadTarrowSortOrder) unless both are known for
+// this run, and keeps the answers (GetTarrowSortState's chart job members).
 // 0 to go on; 1 when the user cancelled either dialog (the run stops).
 int16_t RunChartJobCheck(const UIDRef& document, const std::string& documentName);

@@ -1,5 +1,8 @@
 #include "main/jobs/TarrowSort.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "main/document/DocumentWalk.h"
 #include "main/document/PageInfo.h"
 #include "main/foundation/MergePrefs.h"
@@ -10,12 +13,12 @@ namespace {
 constexpr size_t kSortTextCapacity = 255;
 constexpr int16_t kChartedReportFormat = 3;
 
-// Appends one byte to a length-prefixed text; a full text takes no more.
-void Append(uint8_t* text, uint8_t c)
+// The text length-prefixed, as much of it as the capacity takes.
+void PutSortText(uint8_t* destination, const std::string& text)
 {
-    if (text[0] >= kSortTextCapacity) return;
-    text[0] = static_cast<uint8_t>(text[0] + 1);
-    text[text[0]] = c;
+    const size_t length = std::min(text.size(), kSortTextCapacity);
+    destination[0] = static_cast<uint8_t>(length);
+    std::memcpy(destination + 1, text.data(), length);
 }
 
 constexpr const char* kTarrowProcessingFramesMessageKey = "0x1B9B00kORVSTarrowProcessingDocumentFramesMessageStringKey";
@@ -48,41 +51,48 @@ void ClearTarrowSortSpec()
     state.chartJobPageList.clear();
 }
 
-int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
+void ReadTarrowSortOrder(std::string_view name, std::string& keys, std::string& groups)
 {
-    TarrowSortState& state = GetTarrowSortState();
-    if (state.storedKeys[0] != 0 && state.storedGroups[0] != 0) return 1;
-    if (!spec || spec[0] == 0) return 1;
-    uint8_t* keys = state.workingKeys;
-    uint8_t* groups = state.workingGroups;
-    keys[0] = 0;
-    groups[0] = 0;
+    keys.clear();
+    groups.clear();
     enum class Part { kKeys, kBeforeGroups, kGroups } part = Part::kKeys;
-    for (size_t i = 1; i <= spec[0]; ++i) {
-        const uint8_t c = spec[i];
+    for (const char ch : name) {
+        const auto c = static_cast<uint8_t>(ch);
         if (c == '-' || c == '.') break;
         switch (part) {
         case Part::kKeys:
             if (IsLetter(c, 'p'))
                 part = Part::kBeforeGroups;
             else if (c != ' ')
-                Append(keys, c);
+                keys.push_back(ch);
             break;
         case Part::kBeforeGroups:
             if (IsLetter(c, 'g')) part = Part::kGroups;
             break;
         case Part::kGroups:
             if (c == '_') {
-                Append(groups, ',');
+                groups.push_back(',');
             } else if (c == '0') {
                 // A group's leading zeros are dropped.
-                if (groups[0] != 0 && groups[groups[0]] != ',') Append(groups, c);
+                if (!groups.empty() && groups.back() != ',') groups.push_back(ch);
             } else if (c != ' ') {
-                Append(groups, c);
+                groups.push_back(ch);
             }
             break;
         }
     }
+}
+
+int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
+{
+    TarrowSortState& state = GetTarrowSortState();
+    if (state.storedKeys[0] != 0 && state.storedGroups[0] != 0) return 1;
+    if (!spec || spec[0] == 0) return 1;
+    std::string keys, groups;
+    ReadTarrowSortOrder(std::string_view(reinterpret_cast<const char*>(spec + 1), spec[0]), keys, groups);
+    // The working texts take what fits.
+    PutSortText(state.workingKeys, keys);
+    PutSortText(state.workingGroups, groups);
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/doc/UIDRef.h"
@@ -42,6 +43,8 @@ TarrowSortState& GetTarrowSortState();
 // job (at the start and the end of a process run).
 void ClearTarrowSortSpec();
 
+// The sort order of a document name, whole: its sort keys and its groups (the rule above).
+void ReadTarrowSortOrder(std::string_view name, std::string& keys, std::string& groups);
 // Reads the sort order (length-prefixed, or null) into the working texts, unless both stored texts are set
 // (then nothing is read). An empty sort order leaves the working texts alone. The stored texts never change
 // here. Answers 1.

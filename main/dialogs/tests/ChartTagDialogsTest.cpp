@@ -367,7 +367,7 @@ TEST(ChartJobProposalTest, TheDocumentNameProposesTheEffortCodeAndPages)
     };
     for (const Case& c : cases) {
         std::string code, pages;
-        ProposeChartJob(c.name, code, pages);
+        ReadTarrowSortOrder(c.name, code, pages);
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_EQ(pages, c.pages) << c.name;
     }
