@@ -71,6 +71,7 @@ demo: deps $(BUILD)/build.ninja
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.pdf
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export examples/documents/postcard.indd $(abspath $(BUILD))/demo/postcard.png
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export --show-adornments examples/showcase/members.indd $(abspath $(BUILD))/demo/members-tags.png 1
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export --show-adornments examples/documents/charts.indd $(abspath $(BUILD))/demo/charts-tags.png 1
 	@if command -v qpdf > /dev/null; then qpdf --check $(BUILD)/demo/postcard.pdf; \
 	else echo "qpdf is not installed: the exported PDF is not checked"; fi
 	$(STEP) "7. A document dumped, and saved again byte for byte"

@@ -11,6 +11,7 @@ set(VELDSPINNER_UNITY_ALONE
   host/testing/BusDouble.cpp
   main/jobs/RunResults.cpp
   main/dialogs/NumberingFields.cpp
+  main/dialogs/QuickSetupDialog.cpp
   main/merge/FrameMergeVisitor.cpp
   main/merge/FrameMergeFileRoad.cpp
   main/datasource/DataSourceChoice.cpp

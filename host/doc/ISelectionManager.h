@@ -56,6 +56,12 @@ public:
     // no changes (a test's stand-in) keeps no observers.
     virtual void AttachSelectionObserver(IObserver*) {}
     virtual void DetachSelectionObserver(IObserver*) {}
+    // Observers of the selection itself (a panel that shows what is selected): each hears
+    // kSelectionChangedMessage under the protocol IID_ISELECTIONMANAGER, with no subject and nothing passed, once
+    // for every call that selects or deselects (also when the same items are selected again). Attaching adds no
+    // reference; attaching twice attaches once.
+    virtual void AttachActiveSelectionObserver(IObserver*) {}
+    virtual void DetachActiveSelectionObserver(IObserver*) {}
 };
 
 // A change of a selected page item's data, as the item's subject told it.

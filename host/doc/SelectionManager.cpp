@@ -92,12 +92,12 @@ public:
         for (const UID uid : items)
             if (LayoutUtils::IsPageItem(UIDRef(items.GetDataBase(), uid)) && !fItems.Contains(uid)) fItems.Append(uid);
         Watch();
+        TellSelectionChanged();
     }
     void DeselectAll() override
     {
-        fItems = UIDList();
-        ClearTextAndCells();
-        Unwatch();
+        Deselect();
+        TellSelectionChanged();
     }
     Kind GetSelectionKind() const override
     {
@@ -107,10 +107,11 @@ public:
     }
     void SelectText(const UIDRef& story, int32_t start, int32_t length) override
     {
-        DeselectAll();
+        Deselect();
         fStory = story;
         fStart = start;
         fLength = length;
+        TellSelectionChanged();
     }
     bool GetTextSelection(UIDRef& story, int32_t& start, int32_t& length) const override
     {
@@ -122,12 +123,13 @@ public:
     }
     void SelectCells(const UIDRef& table, int32_t row, int32_t column, int32_t rows, int32_t columns) override
     {
-        DeselectAll();
+        Deselect();
         fTable = table;
         fCells[0] = row;
         fCells[1] = column;
         fCells[2] = rows;
         fCells[3] = columns;
+        TellSelectionChanged();
     }
     bool GetTableSelection(UIDRef& table, int32_t& row, int32_t& column, int32_t& rows, int32_t& columns) const override
     {
@@ -185,8 +187,32 @@ public:
     {
         fObservers.erase(std::remove(fObservers.begin(), fObservers.end(), observer), fObservers.end());
     }
+    void AttachActiveSelectionObserver(IObserver* observer) override
+    {
+        if (observer && std::find(fActiveObservers.begin(), fActiveObservers.end(), observer) == fActiveObservers.end())
+            fActiveObservers.push_back(observer);
+    }
+    void DetachActiveSelectionObserver(IObserver* observer) override
+    {
+        fActiveObservers.erase(std::remove(fActiveObservers.begin(), fActiveObservers.end(), observer),
+                               fActiveObservers.end());
+    }
 
 private:
+    void Deselect()
+    {
+        fItems = UIDList();
+        ClearTextAndCells();
+        Unwatch();
+    }
+    // An observer may detach itself (or another) while it hears the change.
+    void TellSelectionChanged()
+    {
+        const std::vector<IObserver*> observers = fActiveObservers;
+        for (IObserver* observer : observers)
+            if (std::find(fActiveObservers.begin(), fActiveObservers.end(), observer) != fActiveObservers.end())
+                observer->Update(kSelectionChangedMessage, nullptr, IID_ISELECTIONMANAGER, nullptr);
+    }
     // Hears the selected items' subjects for the extensions' protocols. It is no boss: the selection attaches it
     // by hand and detaches it before it goes.
     class ItemWatcher final : public UnownedObserver {
@@ -273,6 +299,7 @@ private:
     ItemWatcher fWatcher;
     std::vector<Watched> fWatched;
     std::vector<IObserver*> fObservers;
+    std::vector<IObserver*> fActiveObservers;
     UIDList fItems;
     UIDRef fStory;
     int32_t fStart = 0;

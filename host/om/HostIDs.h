@@ -282,6 +282,7 @@ constexpr InterfaceID IID_IADORNMENTSHAPE{0x5424};       // adornment boss: draw
 constexpr InterfaceID IID_ISELECTIONEXTENSION{0x5425};   // selection extension boss: which suites a change concerns
 constexpr ServiceID kSelectionExtensionService{0x5425};     // the selection extensions of plug-ins
 constexpr ClassID kSelectionAttributeChangedMessage{0x5426};  // to selection observers: suites whose data changed
+constexpr ClassID kSelectionChangedMessage{0x542B};  // to active-selection observers: what is selected changed
 constexpr InterfaceID IID_IFRAMEFITTINGSETTINGS{0x5427};  // spline: the frame's fitting settings
 constexpr InterfaceID IID_ITEXTADORNMENT{0x5429};        // text adornment boss: draws over runs of text in the layout view
 constexpr InterfaceID IID_IFRAMEFITTINGCMDDATA{0x2C0B};   // frame fitting settings command: the settings to set

@@ -52,6 +52,21 @@ struct DialogGlobals {
     uint8_t searchCriteriaName[64] = {};
     int16_t* searchCriteriaOpenerFlag = nullptr;
 
+    // ---- Chart job set-up (285) and page number warning (286): texts of any length
+
+    PMString chartJobEffortCode;
+    PMString chartJobPageList;
+    PMString chartJobEnteredPages;
+    PMString chartJobDocumentPages;
+    PMString chartJobChosenPages;
+    // The opener's result words (0 OK, 1 cancelled; null: none) and changed flag; each dialog's own changes are
+    // ORed into the opener's flag when it closes.
+    int16_t* chartJobSetupResult = nullptr;
+    int16_t* chartPageWarningResult = nullptr;
+    int16_t* chartJobOpenerChanged = nullptr;
+    int16_t chartJobSetupChanged = 0;
+    int16_t chartPageWarningChanged = 0;
+
     // ---- Verify data file (311)
 
     bool verifyDataFileCancelled = false;

@@ -250,3 +250,10 @@ int16_t AreChartTagsDisplayed()
     InterfacePtr<IDocumentTagSwitches> switches = FrontSwitches();
     return switches ? switches->GetChartTagsDisplayed() : 0;
 }
+
+int16_t AreChartTagsDisplayedOf(const UIDRef& document)
+{
+    const UIDRef workspace = DocumentWorkspace(document);
+    InterfacePtr<IDocumentTagSwitches> switches(workspace, IID_IORVSDOCUMENTTAGSWITCHES);
+    return workspace.IsValid() && switches ? switches->GetChartTagsDisplayed() : 0;
+}

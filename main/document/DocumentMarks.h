@@ -67,3 +67,4 @@ ErrorCode SetSequenceDisplayOf(const UIDRef& document, uint16_t value);
 int16_t IsSequenceDisplayOn();
 int16_t IsSequenceDisplayOnOf(const UIDRef& document);
 int16_t AreChartTagsDisplayed();
+int16_t AreChartTagsDisplayedOf(const UIDRef& document);

@@ -61,8 +61,9 @@ struct TagsHighlighted {
     static constexpr ClassID kChange = kTagsHighlightedChange;
     static void Set(IDocumentTagSwitches& s, int16_t v) { s.SetTagsHighlighted(v); }
 };
+// The chart-tag labels come and go with the switch: the views redraw.
 struct ChartTagsDisplayed {
-    static constexpr bool kRedraws = false;
+    static constexpr bool kRedraws = true;
     static constexpr const char* kNameKey = kSetChartTagsDisplayedSequenceKey;
     static constexpr ClassID kChange = kChartTagsDisplayedChange;
     static void Set(IDocumentTagSwitches& s, int16_t v) { s.SetChartTagsDisplayed(v); }

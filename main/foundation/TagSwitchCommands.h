@@ -31,7 +31,7 @@ constexpr ClassID kChartTagsDisplayedChange{0x1B9B21};
 // The undo names.
 constexpr const char* kSetTagDisplayedSequenceKey = "0x1B9B00kORVSSetTagDisplayedSequenceStringKey";
 constexpr const char* kSetTagHilitedSequenceKey = "0x1B9B00kORVSSetTagHilitedSequenceStringKey";
-constexpr const char* kSetChartTagsDisplayedSequenceKey = "0x1B9B00kORVSSetChartTagsDisplayedSequenceStringKey";
+constexpr const char* kSetChartTagsDisplayedSequenceKey = "0x1B9B00kORVSSetTarrowChartTagsDisplayedSequenceStringKey";
 
 // Makes the command of the class, gives it the state and the target, and processes it: the command's error code;
 // kFailure when the target does not keep the switches (nothing changes); 1 when the command cannot be made.

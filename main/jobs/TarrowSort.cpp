@@ -1,18 +1,37 @@
 #include "main/jobs/TarrowSort.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "main/document/DocumentWalk.h"
+#include "main/document/PageInfo.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeJobQueue.h"
 
 namespace {
 
 constexpr size_t kSortTextCapacity = 255;
 constexpr int16_t kChartedReportFormat = 3;
 
-// Appends one byte to a length-prefixed text; a full text takes no more.
-void Append(uint8_t* text, uint8_t c)
+// The text length-prefixed, as much of it as the capacity takes.
+void PutSortText(uint8_t* destination, const std::string& text)
 {
-    if (text[0] >= kSortTextCapacity) return;
-    text[0] = static_cast<uint8_t>(text[0] + 1);
-    text[text[0]] = c;
+    const size_t length = std::min(text.size(), kSortTextCapacity);
+    destination[0] = static_cast<uint8_t>(length);
+    std::memcpy(destination + 1, text.data(), length);
+}
+
+constexpr const char* kTarrowProcessingFramesMessageKey = "0x1B9B00kORVSTarrowProcessingDocumentFramesMessageStringKey";
+
+// The walk's page scope: in batch runs every page when the batch's scope setting is on, else the document
+// pages; otherwise the master pages when the current page is a master page, else the document pages.
+int32_t TarrowSortScope(const UIDRef& document)
+{
+    if (GetMergeJobQueueState().flags.batchRun != 0)
+        return GetMergePrefs().runWalkScope.Get() != 0 ? kWalkAllPages : kWalkDocumentPages;
+    int16_t isMaster = 0;
+    if (IsCurrentPageMaster(document, &isMaster) == 0 && isMaster != 0) return kWalkMasterPages;
+    return kWalkDocumentPages;
 }
 
 bool IsLetter(uint8_t c, char lower) { return c == static_cast<uint8_t>(lower) || c == static_cast<uint8_t>(lower - 32); }
@@ -27,6 +46,41 @@ void ClearTarrowSortSpec()
     state.workingKeys[0] = 0;
     state.workingGroups[0] = 0;
     state.entries.clear();
+    state.chartTags.Clear();
+    state.chartJobEffortCode.clear();
+    state.chartJobPageList.clear();
+}
+
+void ReadTarrowSortOrder(std::string_view name, std::string& keys, std::string& groups)
+{
+    keys.clear();
+    groups.clear();
+    enum class Part { kKeys, kBeforeGroups, kGroups } part = Part::kKeys;
+    for (const char ch : name) {
+        const auto c = static_cast<uint8_t>(ch);
+        if (c == '-' || c == '.') break;
+        switch (part) {
+        case Part::kKeys:
+            if (IsLetter(c, 'p'))
+                part = Part::kBeforeGroups;
+            else if (c != ' ')
+                keys.push_back(ch);
+            break;
+        case Part::kBeforeGroups:
+            if (IsLetter(c, 'g')) part = Part::kGroups;
+            break;
+        case Part::kGroups:
+            if (c == '_') {
+                groups.push_back(',');
+            } else if (c == '0') {
+                // A group's leading zeros are dropped.
+                if (!groups.empty() && groups.back() != ',') groups.push_back(ch);
+            } else if (c != ' ') {
+                groups.push_back(ch);
+            }
+            break;
+        }
+    }
 }
 
 int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
@@ -34,36 +88,11 @@ int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
     TarrowSortState& state = GetTarrowSortState();
     if (state.storedKeys[0] != 0 && state.storedGroups[0] != 0) return 1;
     if (!spec || spec[0] == 0) return 1;
-    uint8_t* keys = state.workingKeys;
-    uint8_t* groups = state.workingGroups;
-    keys[0] = 0;
-    groups[0] = 0;
-    enum class Part { kKeys, kBeforeGroups, kGroups } part = Part::kKeys;
-    for (size_t i = 1; i <= spec[0]; ++i) {
-        const uint8_t c = spec[i];
-        if (c == '-' || c == '.') break;
-        switch (part) {
-        case Part::kKeys:
-            if (IsLetter(c, 'p'))
-                part = Part::kBeforeGroups;
-            else if (c != ' ')
-                Append(keys, c);
-            break;
-        case Part::kBeforeGroups:
-            if (IsLetter(c, 'g')) part = Part::kGroups;
-            break;
-        case Part::kGroups:
-            if (c == '_') {
-                Append(groups, ',');
-            } else if (c == '0') {
-                // A group's leading zeros are dropped.
-                if (groups[0] != 0 && groups[groups[0]] != ',') Append(groups, c);
-            } else if (c != ' ') {
-                Append(groups, c);
-            }
-            break;
-        }
-    }
+    std::string keys, groups;
+    ReadTarrowSortOrder(std::string_view(reinterpret_cast<const char*>(spec + 1), spec[0]), keys, groups);
+    // The working texts take what fits.
+    PutSortText(state.workingKeys, keys);
+    PutSortText(state.workingGroups, groups);
     return 1;
 }
 
@@ -72,7 +101,29 @@ int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t f
     if (stop) *stop = 0;
     if (flag == 0 || GetMergePrefs().reportFormat.Get() != kChartedReportFormat) return 1;
     if (ParseTarrowSortSpec(document, spec) != 1 || !GetTarrowSortState().entries.empty()) return 1;
-    // The walk of the charted frames with the sort visitor comes here; the visitor is not carried, so the frames
-    // stay as they are.
+    TarrowSortState& state = GetTarrowSortState();
+    if (state.chartJobCheck && document.GetDataBase() &&
+        (state.chartJobEffortCode.empty() || state.chartJobPageList.empty())) {
+        const std::string name = spec ? std::string(reinterpret_cast<const char*>(spec + 1), spec[0]) : std::string();
+        if (state.chartJobCheck(document, name) != 0) {
+            if (stop) *stop = 1;
+            return 1;
+        }
+    }
+    const int32_t scope = TarrowSortScope(document);
+    const int16_t showProgress = GetMergePrefs().showMergeProgress != 0 ? 1 : 0;
+    int32_t total = 0;
+    if (showProgress) {
+        // A counting walk first, so that the bar knows its end.
+        ORVSFrameCallback counter;
+        WalkOptions counting;
+        counting.pageScope = scope;
+        if (WalkDocumentItems(document, &counter, nullptr, counting, &total, nullptr, nullptr) != 0) return 1;
+    }
+    ORVSTarrowSortFrameCallback sort(showProgress, total, kTarrowProcessingFramesMessageKey);
+    sort.SetDataKey(kChartTagEntry);
+    WalkOptions options;
+    options.pageScope = scope;
+    (void)WalkDocumentItems(document, &sort, nullptr, options, nullptr, nullptr, nullptr);
     return 1;
 }

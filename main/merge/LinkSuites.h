@@ -14,6 +14,7 @@
 #include "host/text/TableGrid.h"
 
 struct VariableLinkInfo;
+struct ChartTagRecord;
 // The settings of a key change: the new key of every link (length-prefixed) and the counter the key-change
 // visitors raise once for each link they rewrite (null: not counted). The text passed beside them is handed on
 // unread.
@@ -82,4 +83,12 @@ public:
     virtual int16_t ChangeKeysInItems(const UIDList& items, int16_t flag, const ChangeKeysParams* params, int16_t status,
                                       const PMString* text) = 0;
     virtual int16_t ProofItems(const UIDList& items, int16_t flag, int16_t status) = 0;
+    // Chart tags (item data 'AQMq' of the current product mode): every item gets a copy of the record; the
+    // record of the first item that has one is read (presence 0; -1 when none has); frames have no next or
+    // previous chart tag (presence -1); every item loses its record. With the flag the items are selected again.
+    virtual int16_t ApplyChartTag(const UIDList& items, int16_t flag, const ChartTagRecord* record, int16_t status) = 0;
+    virtual int16_t ReadChartTag(const UIDList& items, int16_t flag, ChartTagRecord* record, int16_t status) = 0;
+    virtual int16_t ReadNextChartTag(const UIDList& items, int16_t flag, ChartTagRecord* record, int16_t status) = 0;
+    virtual int16_t ReadPreviousChartTag(const UIDList& items, int16_t flag, ChartTagRecord* record, int16_t status) = 0;
+    virtual int16_t RemoveChartTags(const UIDList& items, int16_t flag, int16_t status) = 0;
 };

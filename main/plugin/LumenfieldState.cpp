@@ -143,3 +143,4 @@ QuickSetupState& GetQuickSetupState() { return GetLumenfieldState().quickSetup; 
 StartupShutdownState& GetStartupShutdownState() { return GetLumenfieldState().startupShutdown; }
 IdleTaskState& GetIdleTaskState() { return GetLumenfieldState().idleTask; }
 MergeModuleState& GetMergeModuleState() { return GetLumenfieldState().mergeModule; }
+TarrowChartTagLists& GetTarrowChartTagLists() { return GetLumenfieldState().tarrowSort.chartTags; }

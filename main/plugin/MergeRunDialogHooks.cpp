@@ -1,5 +1,6 @@
 #include "main/plugin/MergeRunDialogHooks.h"
 
+#include "main/dialogs/ChartJobDialogs.h"
 #include "main/dialogs/ConsecutiveNumberingDialog.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
 #include "main/dialogs/DialogGlobals.h"
@@ -12,6 +13,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/MergeRun.h"
+#include "main/jobs/TarrowSort.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/reports/OversetReport.h"
 #include "main/reports/ReportRuns.h"
@@ -53,6 +55,8 @@ void InstallMergeRunDialogs()
         *linkName = globals.duplicationLinkName;
         return true;
     };
+    // The charted report's sort asks for the run's chart job first.
+    GetTarrowSortState().chartJobCheck = &RunChartJobCheck;
     // The grouped-picture clean-up asks before it deletes a picture whose link wants confirmation.
     InstallGroupedPictureQuestion(&AskDeleteGroupedPicture);
     MergeRunReports& reports = GetMergeRunJobState().reports;
@@ -79,6 +83,7 @@ void InstallMergeRunDialogs()
 void UninstallMergeRunDialogs()
 {
     InstallGroupedPictureQuestion(nullptr);
+    GetTarrowSortState().chartJobCheck = nullptr;
     GetMergeRunJobState().dialogs = MergeRunDialogs{};
     GetMergeRunJobState().showOversetReport = nullptr;
     GetMergeRunJobState().reports = MergeRunReports{};

@@ -23,7 +23,7 @@ constexpr AddInDeclaration kAddIns[] = {{kDocWorkspaceBoss, kWorkspaceAddIns}};
 constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSSetTagDisplayedSequenceStringKey", "Display Sequence"},
     {"enUS", "0x1B9B00kORVSSetTagHilitedSequenceStringKey", "Highlight Tags"},
-    {"enUS", "0x1B9B00kORVSSetChartTagsDisplayedSequenceStringKey", "Display Chart Tags"},
+    {"enUS", "0x1B9B00kORVSSetTarrowChartTagsDisplayedSequenceStringKey", "Display Chart Tags"},
     {"enUS", "0x1B9B00kORVSDisplaySequenceStringKey", "Display Sequence"},
     {"enUS", "0x1B9B00kORVSErrorDisplaySequenceFailed", "Display Sequence could not be switched."},
 };

@@ -30,6 +30,7 @@
 #include "main/merge/PageItemLinkOps.h"
 #include "main/merge/ProofPasses.h"
 #include "main/merge/ProofVisitors.h"
+#include "main/merge/TarrowChartTags.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace {
@@ -399,7 +400,78 @@ public:
         return 0;
     }
 
+    // Every item gets a copy of the record as its chart tag; an item that cannot take it shows the alert and the
+    // others go on. A copy that cannot be made ends the loop with its status.
+    int16_t ApplyChartTag(const UIDList& items, int16_t flag, const ChartTagRecord* record, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (!record) return 0;
+        InterfacePtr<IORVSDataTagManager> manager = DataTagManager();
+        int16_t result = 0;
+        if (manager) {
+            result = RunInSequence(nullptr, [&]() -> int16_t {
+                for (int32_t i = 0; i < items.Length(); ++i) {
+                    Ptr copy = nullptr;
+                    if (const int16_t copied = CopyChartTagRecord(*record, &copy, 0); copied != 0) return copied;
+                    if (manager->SetItemChartTagData(items.GetRef(i), copy) != 0) ShowErrorAlertByKey(kApplySequenceFailedKey);
+                }
+                return 0;
+            });
+        }
+        Reselect(items, flag);
+        return result;
+    }
+
+    int16_t ReadChartTag(const UIDList& items, int16_t flag, ChartTagRecord* record, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (!record) return 0;
+        record->presence = -1;
+        if (InterfacePtr<IORVSDataTagManager> manager = DataTagManager()) {
+            for (int32_t i = 0; i < items.Length(); ++i) {
+                Ptr copy = nullptr;
+                (void)manager->GetItemChartTagData(items.GetRef(i), &copy);
+                if (!copy) continue;
+                if (const int16_t taken = TakeChartTagRecord(copy, 1, record, 0); taken != 0) return taken;
+                record->presence = 0;
+                break;
+            }
+        }
+        Reselect(items, flag);
+        return 0;
+    }
+
+    int16_t ReadNextChartTag(const UIDList& items, int16_t flag, ChartTagRecord* record, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (record) record->presence = -1;
+        Reselect(items, flag);
+        return 0;
+    }
+
+    int16_t ReadPreviousChartTag(const UIDList& items, int16_t flag, ChartTagRecord* record, int16_t status) override
+    {
+        return ReadNextChartTag(items, flag, record, status);
+    }
+
+    int16_t RemoveChartTags(const UIDList& items, int16_t flag, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (InterfacePtr<IORVSDataTagManager> manager = DataTagManager()) {
+            RunInSequence(nullptr, [&]() -> int16_t {
+                for (int32_t i = 0; i < items.Length(); ++i) (void)manager->RemoveItemChartTagData(items.GetRef(i));
+                return 0;
+            });
+        }
+        Reselect(items, flag);
+        return 0;
+    }
+
 private:
+    static InterfacePtr<IORVSDataTagManager> DataTagManager()
+    {
+        return InterfacePtr<IORVSDataTagManager>(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
+    }
     static void Reselect(const UIDList& items, int16_t flag)
     {
         if (flag == 0 || items.IsEmpty()) return;

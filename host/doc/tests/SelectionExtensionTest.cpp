@@ -158,6 +158,49 @@ TEST_F(SelectionExtensionTest, ObserversHearTheSuitesThatAChangeOfSelectedItemsC
     EXPECT_EQ(log.heard.size(), 3u);
 }
 
+// What is selected changing is told to the active-selection observers, once per call, and never to the
+// observers of the suites' data.
+TEST_F(SelectionExtensionTest, ActiveSelectionObserversHearEverySelectionChangeOnce)
+{
+    class SelectionLog final : public UnownedObserver {
+    public:
+        void Update(ClassID change, ISubject* subject, InterfaceID protocol, void* changedBy) override
+        {
+            EXPECT_EQ(change, kSelectionChangedMessage);
+            EXPECT_EQ(subject, nullptr);
+            EXPECT_EQ(protocol, IID_ISELECTIONMANAGER);
+            EXPECT_EQ(changedBy, nullptr);
+            ++heard;
+            if (detachFrom) detachFrom->DetachActiveSelectionObserver(this);
+        }
+        int heard = 0;
+        ISelectionManager* detachFrom = nullptr;
+    };
+    DocumentBuilder b;
+    const UIDRef first = b.Frame(b.Page(0), {0, 0, 10, 10});
+    SelectionLog log, detaching;
+    ChangedSuitesLog suites;
+    detaching.detachFrom = Selection();
+    Selection()->AttachActiveSelectionObserver(&log);
+    Selection()->AttachActiveSelectionObserver(&log);  // once
+    Selection()->AttachActiveSelectionObserver(&detaching);
+    Selection()->AttachSelectionObserver(&suites);
+    Selection()->SelectItems(UIDList(first));
+    EXPECT_EQ(log.heard, 1);
+    EXPECT_EQ(detaching.heard, 1);
+    Selection()->SelectItems(UIDList(first));
+    Selection()->SelectText(UIDRef(), 0, 0);
+    Selection()->SelectCells(UIDRef(), 0, 0, 1, 1);
+    Selection()->DeselectAll();
+    EXPECT_EQ(log.heard, 5) << "every call once, the same items again too";
+    EXPECT_EQ(detaching.heard, 1) << "it detached itself while hearing";
+    EXPECT_TRUE(suites.heard.empty());
+    Selection()->DetachActiveSelectionObserver(&log);
+    Selection()->DetachSelectionObserver(&suites);
+    Selection()->SelectItems(UIDList(first));
+    EXPECT_EQ(log.heard, 5);
+}
+
 TEST_F(SelectionExtensionTest, AddChangedSuiteKeepsTheSetSortedAndEachSuiteOnce)
 {
     std::vector<InterfaceID> suites;

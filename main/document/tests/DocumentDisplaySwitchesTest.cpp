@@ -56,7 +56,7 @@ const SwitchCase kSwitchCases[] = {
      [](const IDocumentTagSwitches& s) { return s.GetTagsDisplayed(); }, kTagsDisplayedChange, "Display Sequence", false},
     {"chart tags", [](const UIDRef&, uint16_t v) { return SetChartTagDisplay(v); },
      [](const IDocumentTagSwitches& s) { return s.GetChartTagsDisplayed(); }, kChartTagsDisplayedChange,
-     "Display Chart Tags", false},
+     "Display Chart Tags", true},
     {"highlight",
      [](const UIDRef& workspace, uint16_t v) { return ProcessTagSwitchCommand(kORVSSetTagHilitedCmdBoss, workspace, v != 0); },
      [](const IDocumentTagSwitches& s) { return s.GetTagsHighlighted(); }, kTagsHighlightedChange, "Highlight Tags", true},
@@ -91,7 +91,7 @@ TEST_F(DocumentDisplaySwitchesTest, EachSwitchIsOneUndoableStepHeardByTheWorkspa
         EXPECT_EQ(LastUndoName(), c.undoName);
         EXPECT_EQ(log.changes, std::vector<ClassID>{c.change});
         EXPECT_EQ(display.changes, c.redraws ? std::vector<ClassID>{c.change} : std::vector<ClassID>{})
-            << "only highlighting changes how the text is drawn";
+            << "highlighting and the chart-tag labels change what the views draw";
 
         ASSERT_EQ(Processor()->Undo(), kSuccess);
         EXPECT_EQ(c.get(*switches), 0) << "undo restores";

@@ -508,6 +508,97 @@ TEST_F(PricingRunTest, TheSortPassReadsTheSortOrderOnlyForChartedReports)
     }
 }
 
+// The charted report's sort pass files the document's chart-tagged frames; cleared with the sort settings.
+TEST_F(PricingRunTest, TheSortPassFilesTheChartTaggedFrames)
+{
+    DocumentBuilder b(DocumentSetup{.pageCount = 2});
+    const auto tag = [](const UIDRef& item, const char* name) {
+        ChartTagRecord record;
+        record.presence = 0;
+        record.name[0] = static_cast<uint8_t>(std::strlen(name));
+        std::memcpy(record.name + 1, name, record.name[0]);
+        Ptr block = nullptr;
+        ASSERT_EQ(CopyChartTagRecord(record, &block, 0), 0);
+        // Tagged in the run's mode, as the chart tagger panel of that mode tags.
+        ASSERT_EQ(SetFrameTagDataEntry(item, kMainPageItemKind, kChartTagEntry, block, kChartTagRecordSize,
+                                       GetMergePrefsState().productMode), 1);
+    };
+    tag(b.Frame(b.Page(1), {36, 36, 100, 100}), "2");
+    tag(b.Frame(b.Page(0), {36, 36, 100, 100}), "9");
+    const UIDRef unnamed = b.Frame(b.Page(0), {36, 200, 100, 300});
+    tag(unnamed, "");
+    (void)b.Frame(b.Page(0), {200, 200, 300, 300});
+    GetMergePrefs().reportFormat.Set(3);
+    for (const uint8_t progress : {0, 1}) {
+        SCOPED_TRACE(progress);
+        GetMergePrefs().showMergeProgress = progress;
+        ClearTarrowSortSpec();
+        // The run's chart job is known: nothing is asked.
+        GetTarrowSortState().chartJobEffortCode = "ab cd";
+        GetTarrowSortState().chartJobPageList = "1,2";
+        int16_t stop = 7;
+        EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("ab pg1_2").data(), 1, &stop), 1);
+        EXPECT_EQ(stop, 0);
+        const TarrowChartTagLists& lists = GetTarrowChartTagLists();
+        EXPECT_EQ(lists.numbered, (std::vector<NumberedChartTag>{{0, 9}, {1, 2}}));
+        ASSERT_EQ(lists.positioned.size(), 1u);
+        EXPECT_EQ(lists.positioned[0].GetUID(), unnamed.GetUID());
+    }
+    ClearTarrowSortSpec();
+    EXPECT_TRUE(GetTarrowChartTagLists().numbered.empty());
+    EXPECT_TRUE(GetTarrowChartTagLists().positioned.empty());
+
+    EXPECT_TRUE(GetTarrowSortState().chartJobPageList.empty());
+
+    GetTarrowSortState().entries.resize(1);
+    EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("ab pg1_2").data(), 1, nullptr), 1);
+    EXPECT_TRUE(GetTarrowChartTagLists().numbered.empty()) << "a sort already collected is not run again";
+}
+
+// A chart job check that is cancelled stops the document's run before anything is sorted; one that confirms
+// lets the sort go on.
+TEST_F(PricingRunTest, TheChartJobCheckComesBeforeTheSort)
+{
+    DocumentBuilder b;
+    ChartTagRecord record;
+    record.presence = 0;
+    record.name[0] = 1;
+    record.name[1] = '4';
+    Ptr block = nullptr;
+    ASSERT_EQ(CopyChartTagRecord(record, &block, 0), 0);
+    ASSERT_EQ(SetFrameTagDataEntry(b.Frame(b.Page(0), {36, 36, 100, 100}), kMainPageItemKind, kChartTagEntry, block,
+                                   kChartTagRecordSize, GetMergePrefsState().productMode), 1);
+    GetMergePrefs().reportFormat.Set(3);
+    TarrowSortState& state = GetTarrowSortState();
+    const auto installed = state.chartJobCheck;
+    static std::string askedFor;
+    static int16_t answer = 0;
+    state.chartJobCheck = [](const UIDRef&, const std::string& name) -> int16_t {
+        askedFor = name;
+        if (answer == 0) {
+            GetTarrowSortState().chartJobEffortCode = "abcde";
+            GetTarrowSortState().chartJobPageList = "1";
+        }
+        return answer;
+    };
+    for (const int16_t cancel : {1, 0}) {
+        SCOPED_TRACE(cancel);
+        answer = cancel;
+        askedFor.clear();
+        ClearTarrowSortSpec();
+        int16_t stop = 0;
+        EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("abcde pg1").data(), 1, &stop), 1);
+        EXPECT_EQ(askedFor, "abcde pg1");
+        EXPECT_EQ(stop, cancel);
+        EXPECT_EQ(GetTarrowChartTagLists().numbered.size(), cancel ? 0u : 1u);
+    }
+    askedFor.clear();
+    GetTarrowChartTagLists().Clear();
+    EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("abcde pg1").data(), 1, nullptr), 1);
+    EXPECT_EQ(askedFor, "") << "a known chart job is not asked for again";
+    state.chartJobCheck = installed;
+}
+
 }  // namespace
 
 }  // namespace PricingRunTestFile

@@ -207,6 +207,26 @@ public:
     {
         return fLog.Note("ProofItems", List(items) + Args({flag, status}));
     }
+    int16_t ApplyChartTag(const UIDList& items, int16_t flag, const ChartTagRecord*, int16_t status) override
+    {
+        return fLog.Note("ApplyChartTag", List(items) + Args({flag, status}));
+    }
+    int16_t ReadChartTag(const UIDList& items, int16_t flag, ChartTagRecord*, int16_t status) override
+    {
+        return fLog.Note("ReadChartTag", List(items) + Args({flag, status}));
+    }
+    int16_t ReadNextChartTag(const UIDList& items, int16_t flag, ChartTagRecord*, int16_t status) override
+    {
+        return fLog.Note("ReadNextChartTag", List(items) + Args({flag, status}));
+    }
+    int16_t ReadPreviousChartTag(const UIDList& items, int16_t flag, ChartTagRecord*, int16_t status) override
+    {
+        return fLog.Note("ReadPreviousChartTag", List(items) + Args({flag, status}));
+    }
+    int16_t RemoveChartTags(const UIDList& items, int16_t flag, int16_t status) override
+    {
+        return fLog.Note("RemoveChartTags", List(items) + Args({flag, status}));
+    }
 
 private:
     CallLog& fLog;

@@ -19,6 +19,8 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/merge/LinkSuites.h"
+#include "main/merge/TarrowChartTags.h"
+#include "main/foundation/ProductModes.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
 namespace LinkSelectionSuitesTestFile {
@@ -123,6 +125,64 @@ TEST_F(LinkSelectionSuitesTest, AnIncomingStatusStopsEveryChange)
     EXPECT_EQ(TextLinkText(story, 0), "t=1");
     EXPECT_EQ(text->ChangeKeysInRange(0, 6, 0, &params, 0, nullptr), 0);
     EXPECT_EQ(TextLinkText(story, 0), "t=X");
+}
+
+// Chart tags on the selected frames: the first tagged frame of the list is read, a tag of the other product mode
+// is not seen, Assign puts the record on every frame, removal takes every tag off.
+TEST_F(LinkSelectionSuitesTest, TheFrameSuiteAppliesReadsAndRemovesChartTags)
+{
+    DocumentBuilder b;
+    const UIDRef first = b.Frame(b.Page(0), {0, 0, 50, 50});
+    const UIDRef second = b.Frame(b.Page(0), {0, 60, 50, 110});
+    const UIDRef pricing = b.Frame(b.Page(0), {0, 120, 50, 170});
+    ChartTagRecord tag;
+    tag.presence = 0;
+    tag.name[0] = 2;
+    tag.name[1] = 'C';
+    tag.name[2] = '7';
+    tag.position = 3;
+    Ptr block = nullptr;
+    ASSERT_EQ(CopyChartTagRecord(tag, &block, 0), 0);
+    ASSERT_EQ(SetFrameTagDataEntry(second, kMainPageItemKind, kChartTagEntry, block, kChartTagRecordSize,
+                                   ProductMode::kMerge), 1);
+    ASSERT_EQ(CopyChartTagRecord(tag, &block, 0), 0);
+    ASSERT_EQ(SetFrameTagDataEntry(pricing, kMainPageItemKind, kChartTagEntry, block, kChartTagRecordSize,
+                                   ProductMode::kPricing), 1);
+
+    Selection()->SelectItems(ListOf({first, second, pricing}));
+    InterfacePtr<IORVSSuiteFrame> frames = Concrete<IORVSSuiteFrame>();
+    ASSERT_TRUE(frames);
+    ChartTagRecord read;
+    EXPECT_EQ(frames->ReadChartTag(ListOf({first, second}), 0, &read, 0), 0);
+    EXPECT_EQ(read.presence, 0);
+    EXPECT_EQ(read.name[0], 2);
+    EXPECT_EQ(read.name[2], '7');
+    EXPECT_EQ(read.position, 3);
+    EXPECT_EQ(frames->ReadChartTag(ListOf({first, pricing}), 0, &read, 0), 0);
+    EXPECT_EQ(read.presence, -1) << "the other mode's tag is not this mode's";
+    read.presence = 0;
+    EXPECT_EQ(frames->ReadNextChartTag(ListOf({second}), 0, &read, 0), 0);
+    EXPECT_EQ(read.presence, -1);
+    read.presence = 0;
+    EXPECT_EQ(frames->ReadPreviousChartTag(ListOf({second}), 0, &read, 0), 0);
+    EXPECT_EQ(read.presence, -1);
+
+    tag.name[2] = '8';
+    EXPECT_EQ(frames->ApplyChartTag(ListOf({first, second}), 0, &tag, 17), 17);
+    EXPECT_EQ(frames->ApplyChartTag(ListOf({first, second}), 0, &tag, 0), 0);
+    for (const UIDRef& item : {first, second}) {
+        Ptr stored = nullptr;
+        int32_t length = 0;
+        ASSERT_EQ(GetFrameTagDataEntry(item, kMainPageItemKind, kChartTagEntry, &stored, &length, ProductMode::kMerge), 1);
+        EXPECT_EQ(length, kChartTagRecordSize);
+        EXPECT_EQ(DecodeChartTagRecord(reinterpret_cast<const uint8_t*>(stored), length).name[2], '8');
+        MemDisposePtr(stored);
+    }
+    EXPECT_EQ(frames->RemoveChartTags(ListOf({first, second, pricing}), 1, 0), 0);
+    EXPECT_EQ(Entry(first, kMainPageItemKind, "AQMq"), "-");
+    EXPECT_EQ(Entry(second, kMainPageItemKind, "AQMq"), "-");
+    EXPECT_NE(Entry(pricing, kMainPageItemKind, "AQMq", ProductMode::kPricing), "-") << "only this mode's tags go";
+    EXPECT_EQ(Selection()->GetLayoutSelection().Length(), 3) << "the items are selected again";
 }
 
 TEST_F(LinkSelectionSuitesTest, TheTextAndFrameSuitesProofTheirLinksInOneStepEach)

@@ -20,6 +20,7 @@
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/SecretStoreSink.h"
+#include "main/dialogs/ChartJobDialogs.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/document/FontBoxEps.h"
@@ -35,6 +36,7 @@
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/ScriptFolders.h"
+#include "main/jobs/TarrowSort.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/VariableItemChecks.h"
@@ -153,6 +155,7 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the merge run's label-sort dialog", static_cast<bool>(run.dialogs.labelSortDialog)},
         {"the merge run's record duplication dialog", static_cast<bool>(run.dialogs.duplicationDialog)},
         {"the merge run's variable-link report dialog", static_cast<bool>(run.dialogs.varLinkReportDialog)},
+        {"the charted report's chart job check", GetTarrowSortState().chartJobCheck == &RunChartJobCheck},
         {"the merge run's link report collection", static_cast<bool>(run.reports.collectVarLinkReport)},
         {"the merge run's overset report collection", static_cast<bool>(run.reports.collectOversetReport)},
         {"the merge run's link report clearing", static_cast<bool>(run.reports.clearVarLinkReport)},
