@@ -9,10 +9,17 @@
 
 MeasuredText MeasureText(const PMString& family, double size, const PMString& text)
 {
+    return MeasureText(family, PMString(), size, text);
+}
+
+MeasuredText MeasureText(const PMString& family, const PMString& style, double size, const PMString& text)
+{
     MeasuredText measured;
     size = std::max(size, 0.1);
     const PMString asked = family.GetUTF16().empty() ? PMString(ComposerFonts::kDefaultFamily) : family;
-    const ComposerFace* face = ComposerFonts::Shared().Resolve(asked, PMString()).face;
+    const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(asked, style);
+    const ComposerFace* face = resolved.face;
+    measured.missing = resolved.missing;
     if (!face || !face->hbFont) {
         // No font on the machine: the composer's own guess of a face's extent, and nothing to shape.
         measured.ascent = 0.8 * size;

@@ -17,11 +17,15 @@ struct MeasuredText {
     int32_t faceIndex = 0;
     std::vector<uint32_t> glyphs;
     std::vector<double> advances;
+    bool missing = false;  // the family or style asked for is not on the machine: a fallback face measured
 };
 
 // The text shaped in the family's regular face (the composer's default family when the family is empty) at the
 // size in points (at least 0.1).
 MeasuredText MeasureText(const PMString& family, double size, const PMString& text);
+// The same in the named face: the family's face of the style (empty: the regular one). A face the machine lacks is
+// measured in the composer's fallback, as composed text would be set, and says so in missing.
+MeasuredText MeasureText(const PMString& family, const PMString& style, double size, const PMString& text);
 
 // The same as graphics ports want it (installed for them when the host registers its text classes).
 struct GraphicsPortTextExtent;
