@@ -24,7 +24,8 @@ TEST(TextMeasure, WidthIsTheSumOfTheAdvancesAndGrowsWithTheSize)
     const PMString text("Lumenfield 2026");
     const MeasuredText at9 = MeasureText(PMString("Nimbus Sans"), PMString(), 9, text);
     const MeasuredText at18 = MeasureText(PMString("Nimbus Sans"), PMString(), 18, text);
-    ASSERT_EQ(at9.glyphs.size(), 15u);
+    // Shaped as set text: "fi" is one glyph, the face's ligature.
+    ASSERT_EQ(at9.glyphs.size(), 14u);
     EXPECT_FALSE(at9.missing);
     EXPECT_NEAR(at9.width, std::accumulate(at9.advances.begin(), at9.advances.end(), 0.0), 1e-9);
     EXPECT_NEAR(at18.width, 2 * at9.width, 1e-9);
