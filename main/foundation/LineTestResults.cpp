@@ -5,21 +5,26 @@
 #include <string_view>
 
 #include "common/foundation/PStringUtils.h"
-#include "host/text/TextMeasure.h"
+
+LineTestMeasure::LineTestMeasure() : fMeasure(PMString(kLineTestFontFamily), PMString(), kLineTestFontSize) {}
+
+int32_t LineTestMeasure::Width(const char* text, int32_t length, int16_t utf8)
+{
+    // No face at all on the machine: nothing measures.
+    if (!text || length < 1 || !fMeasure.HasFace()) return 0;
+    const std::string_view bytes(text, static_cast<size_t>(length));
+    // Plain ASCII reads alike in both encodings.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (utf8 == 1 || ascii) return static_cast<int32_t>(fMeasure.WidthOfUTF8(bytes));
+    PMString value;
+    value.SetPlatformString(bytes);
+    return static_cast<int32_t>(fMeasure.WidthOfUTF16(value.GetUTF16()));
+}
 
 int32_t MeasureTextWidth(const char* text, int32_t length, int16_t utf8)
 {
-    if (!text || length < 1) return 0;
-    PMString value;
-    const std::string_view bytes(text, static_cast<size_t>(length));
-    if (utf8 == 1)
-        value = PMString(bytes);
-    else
-        value.SetPlatformString(bytes);
-    const MeasuredText measured = MeasureText(PMString(kLineTestFontFamily), kLineTestFontSize, value);
-    // No face at all on the machine: nothing measures.
-    if (measured.fontFile.empty()) return 0;
-    return static_cast<int32_t>(measured.width);
+    LineTestMeasure measure;
+    return measure.Width(text, length, utf8);
 }
 
 int32_t FindLineTestRecord(const uint8_t* linkName)

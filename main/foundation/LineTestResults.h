@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/base/PMString.h"
+#include "host/text/TextMeasure.h"
 
 struct LineTestEntry {
     PMString linkName;
@@ -33,6 +34,16 @@ constexpr double kLineTestFontSize = 9;
 // otherwise the platform's single-byte encoding. A family the machine lacks is measured in the host's default
 // face; a length below 1, or a machine without any font, gives 0.
 int32_t MeasureTextWidth(const char* text, int32_t length, int16_t utf8);
+
+// The same measure for many texts, the face found once (a scan keeps one while it runs).
+class LineTestMeasure {
+public:
+    LineTestMeasure();
+    int32_t Width(const char* text, int32_t length, int16_t utf8);
+
+private:
+    TextWidthMeasure fMeasure;
+};
 
 // The record kept for the link (length-prefixed name, compared as ComparePStrings does); -1 for a null name or a
 // link that was not scanned.

@@ -45,9 +45,9 @@ void ShowLinkProgress(bool longest, const uint8_t* linkName, int32_t k, int32_t 
 void CloseLineTestProgress() { (void)UpdateMergeProgressDialog(nullptr, kCloseLineTestProgress, 1, 0, 0, 0); }
 
 // The measure of a value: its width set as text, or without the width flag its length in characters.
-int32_t MeasureValue(const Ptr value, int32_t length, int16_t utf8, bool width)
+int32_t MeasureValue(LineTestMeasure& measure, const Ptr value, int32_t length, int16_t utf8, bool width)
 {
-    if (width) return MeasureTextWidth(value, length, utf8);
+    if (width) return measure.Width(value, length, utf8);
     PMString text;
     const std::string_view bytes(value, static_cast<size_t>(length));
     if (utf8 == 1)
@@ -109,6 +109,7 @@ int16_t RunLineTest(const LineTestRun& run, int16_t status)
     results.clear();
     cancelled = 0;
     const LineTestFetch& fetch = run.fetch ? run.fetch : LineTestFetch(&FetchPreparedLinkValue);
+    LineTestMeasure measure;
     // The last record of the range; the scan never goes past it, whatever a fetch reports.
     const int64_t end = int64_t{run.firstRecord} + std::max(run.recordCount, 0);
     for (int32_t k = 0; k < links && status == 0; ++k) {
@@ -143,7 +144,7 @@ int16_t RunLineTest(const LineTestRun& run, int16_t status)
             } else if (!(code == kLinkValueNoData && link->type != kLinkKindText &&
                          link->type != kLinkKindCountedWithoutData) &&
                        value && length > 0) {
-                const int32_t width = MeasureValue(value, length, run.utf8, run.measureWidth);
+                const int32_t width = MeasureValue(measure, value, length, run.utf8, run.measureWidth);
                 const bool better = run.longest ? width > kept.width : width < kept.width;
                 if (kept.width == 0 || better) {
                     kept.width = width;

@@ -46,6 +46,22 @@ TEST(TextMeasure, TheStyleNamesTheFaceMeasured)
     EXPECT_DOUBLE_EQ(MeasureText(PMString("Nimbus Sans"), 12, text).width, regular.width);
 }
 
+TEST(TextMeasure, AMeasureOfManyTextsGivesTheWidthsOfMeasureText)
+{
+    if (!HasFamily("Nimbus Sans")) GTEST_SKIP() << "Nimbus Sans is not installed";
+    TextWidthMeasure measure(PMString("Nimbus Sans"), PMString("Bold"), 9);
+    ASSERT_TRUE(measure.HasFace());
+    EXPECT_FALSE(measure.Missing());
+    for (const char* text : {"Wilhelmina", "AVA Tower", "Caf\xC3\xA9", "fi fl", ""}) {
+        SCOPED_TRACE(text);
+        const double expected = MeasureText(PMString("Nimbus Sans"), PMString("Bold"), 9, PMString(text)).width;
+        EXPECT_DOUBLE_EQ(measure.WidthOfUTF8(text), expected);
+        EXPECT_DOUBLE_EQ(measure.WidthOfUTF16(PMString(text).GetUTF16()), expected);
+    }
+    TextWidthMeasure missing(PMString("No Such Family Anywhere"), PMString(), 9);
+    EXPECT_TRUE(missing.Missing());
+}
+
 TEST(TextMeasure, AMissingFaceIsMeasuredInTheFallbackAndSaysSo)
 {
     const MeasuredText measured = MeasureText(PMString("No Such Family Anywhere"), PMString(), 10, PMString("abc"));
