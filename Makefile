@@ -134,6 +134,11 @@ demo: deps $(BUILD)/build.ninja
 	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
 	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
+	$(STEP) "19. Line tests of the letter: for each link the address whose value sets widest, then narrowest"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins line-test longest examples/documents/letter.indd examples/data/addresses.csv $(abspath $(BUILD))/demo/letter-longest.indd
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins line-test shortest examples/documents/letter.indd examples/data/addresses.csv $(abspath $(BUILD))/demo/letter-shortest.indd
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/letter-longest.indd $(abspath $(BUILD))/demo/letter-longest.png 1
+	@echo "the letter with each link's widest value: $(BUILD)/demo/letter-longest.indd and .png"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.
