@@ -65,41 +65,12 @@ class LineTestSetup {
 public:
     explicit LineTestSetup(const std::string& dataPath)
     {
-        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
-        GetMergePrefs().verifyDefinitionAgainstData = 0;
-        GetMergePrefs().useDocumentDefinition = 0;
-        GetMergePrefs().firstRecordHoldsFieldNames = 0;
-        if (InitDataSourceEngine(0) != 0) return;
-        RecordDefinitionSet* set = nullptr;
-        uint8_t name[256] = {};
-        PutText(name, "Set");
-        if (CreateRecordDefinitionSet(name, &GetRecordDefinitionState().sets, &set, 0) != 0) return;
-        RecordDefinitionNode* node = nullptr;
-        PutText(name, "People");
-        if (NewRecordDefinitionInSet(set, name, RecordDefinitionDefaults::kProgram, &node, 0) != 0 || !node) return;
-        fDefinition = node->definition;
-        fDefinition->osType = RecordDelimiter::kLF;
-        fDefinition->fileType = FileType::kComma;
-        uint8_t field[256] = {};
-        for (int f = 1; f <= kLinks + 1; ++f) {
-            PutText(field, "F" + std::to_string(f));
-            InsertFieldName(fDefinition, static_cast<int16_t>(f), field);
-        }
-        PutText(fDefinition->keyField, "F1");
-        for (int l = 1; l <= kLinks; ++l) {
-            uint8_t linkName[256] = {};
-            PutText(linkName, "L" + std::to_string(l));
-            bool outOfMemory = false;
-            ExtractionRecord* link = InsertNewExtractionRecord(set, fDefinition, linkName, &outOfMemory);
-            if (!link) return;
-            PutText(link->field, "F" + std::to_string(l + 1));
-        }
-        const std::string index = BenchIndexPath(*fDefinition);
-        if (index.empty() || CreateBlankIndexFile(index.c_str(), dataPath.c_str(), 0) != 0) return;
-        std::memcpy(fDefinition->databasePath, index.data(), index.size() + 1);
-        std::memcpy(fDefinition->databaseFullPath, dataPath.data(), dataPath.size() + 1);
-        SetCurrentRecordDefinition(name);
-        GetMergePrefsState().productMode = ProductMode::kMerge;
+        std::vector<std::string> fields;
+        std::vector<std::pair<std::string, std::string>> links;
+        for (int f = 1; f <= kLinks + 1; ++f) fields.push_back("F" + std::to_string(f));
+        for (int l = 1; l <= kLinks; ++l) links.emplace_back("L" + std::to_string(l), "F" + std::to_string(l + 1));
+        fDefinition = StartEngineWithCurrentDefinition("People", RecordDelimiter::kLF, fields, links, dataPath);
+        if (!fDefinition) return;
         if (AcquireDataSource({.definition = fDefinition, .noPrompt = true, .session = &fSession}, 0) != 0) return;
         fReady = fSession != nullptr;
     }

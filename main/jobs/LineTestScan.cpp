@@ -39,7 +39,8 @@ void ShowLinkProgress(bool longest, const uint8_t* linkName, int32_t k, int32_t 
     text += '"';
     CStringToPString(message, text.substr(0, 255).c_str());
     const int16_t percent = static_cast<int16_t>(int64_t{100} * k / std::max(links, 1));
-    (void)UpdateMergeProgressDialog(message, percent, 1, 1, 0, 0);
+    // The dialog offers no cancel button while work runs; a fetch that reports -6 ends the scan instead.
+    (void)UpdateMergeProgressDialog(message, percent, 1, 0, 0, 0);
 }
 
 void CloseLineTestProgress() { (void)UpdateMergeProgressDialog(nullptr, kCloseLineTestProgress, 1, 0, 0, 0); }
