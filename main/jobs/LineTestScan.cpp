@@ -182,13 +182,6 @@ const std::vector<LineTestEntry>& BuildLineTestRecordList()
     return state.display;
 }
 
-void FormatLineTestRecordNumbers(PMString& out)
-{
-    int32_t offset = 0;
-    (void)GetFirstRecordOffset(&offset);
-    out = JoinLineTestRecordNumbers(BuildLineTestRecordList(), offset);
-}
-
 std::vector<int32_t> LineTestRecordNumbers()
 {
     int32_t offset = 0;

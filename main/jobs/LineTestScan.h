@@ -57,8 +57,6 @@ int16_t RunLineTest(const LineTestRun& run, int16_t status);
 // not use (when its variable-link report can be collected), one entry a record. Answers the list.
 const std::vector<LineTestEntry>& BuildLineTestRecordList();
 
-// Rebuilds the display list and writes its record numbers as the user counts them (the run's first-record offset
-// taken off, plus one), separated by ", ".
-void FormatLineTestRecordNumbers(PMString& out);
-// The same numbers as a list.
+// Rebuilds the display list and answers its record numbers as the user counts them (the run's first-record
+// offset taken off, plus one): what the overset report and the record list show (joined by ", ").
 std::vector<int32_t> LineTestRecordNumbers();
