@@ -58,6 +58,14 @@ int32_t MeasureValue(LineTestMeasure& measure, const Ptr value, int32_t length, 
     return text.CharCount();
 }
 
+// Whether the merge sets the value a link has without data (the no-data text): only for text links and grouped
+// pictures, and only when the link's no-data choice neither deletes the content nor keeps what it held.
+bool NoDataValueIsSet(const ExtractionRecord& link)
+{
+    if (link.type != kLinkKindText && link.type != kLinkKindCountedWithoutData) return false;
+    return link.nodata == NoDataOption::kLeaveEmpty || link.nodata == NoDataOption::kUseText;
+}
+
 // Whether the front document's variable-link report (collected for the display) holds the link.
 bool LinkInReport(const PMString& linkName, void* reports)
 {
@@ -142,9 +150,7 @@ int16_t RunLineTest(const LineTestRun& run, int16_t status)
                 CloseLineTestProgress();
                 cancelled = 1;
                 return 0;
-            } else if (!(code == kLinkValueNoData && link->type != kLinkKindText &&
-                         link->type != kLinkKindCountedWithoutData) &&
-                       value && length > 0) {
+            } else if (!(code == kLinkValueNoData && !NoDataValueIsSet(*link)) && value && length > 0) {
                 const int32_t width = MeasureValue(measure, value, length, run.utf8, run.measureWidth);
                 const bool better = run.longest ? width > kept.width : width < kept.width;
                 if (kept.width == 0 || better) {

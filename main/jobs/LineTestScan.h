@@ -48,8 +48,10 @@ struct LineTestRun {
 // Scans the records for every link of the definition (its extraction records in order, up to the first that is
 // missing) into the result list (emptied first), with the progress dialog showing the link. A fetch that fails
 // (result -1 or -2, or a failed preparation) is shown as an alert and ends only that link's scan; -6 (the user
-// cancelled) ends the scan with 0 and the cancelled mark, the entries scanned so far kept; -3 counts only for a
-// text link (kind 0) or kind 3. Ties keep the earlier record. A pending status is answered unchanged; a second
+// cancelled) ends the scan with 0 and the cancelled mark, the entries scanned so far kept; -3 (the no-data text in
+// the value's place) counts only for a text link (kind 0) or kind 3 whose no-data choice lets the merge set that
+// text: a link whose empty values the merge deletes, or leaves as they were, shows no such text. Ties keep the
+// earlier record. A pending status is answered unchanged; a second
 // translation table that cannot be loaded answers kLineTestTranslationTableFailed without a scan.
 int16_t RunLineTest(const LineTestRun& run, int16_t status);
 

@@ -99,10 +99,29 @@ TEST_F(LineTestScanTest, EachLinkKeepsItsExtremeRecordAndTiesKeepTheEarlierOne)
     // A range of the records 2 and 3 only.
     ASSERT_EQ(RunLineTest(Run(true, 2, 2), 0), 0);
     EXPECT_EQ(Results(), "City:2 Name:3 Note:2");
-    // With the no-data text switched on a text link's empty values are measured as that text.
+    // With the no-data text switched on a text link's empty values are measured as that text, unless the link's
+    // no-data choice deletes them (the merge then sets nothing) or keeps what the document held.
     SetMarker(kMarkerNoData, true, "[none]");
+    ExtractionRecord* note = nullptr;
+    ASSERT_EQ(FindExtractionRecord(fDefinition, P("Note").data(), &note, 0), 0);
+    ASSERT_NE(note, nullptr);
+    struct Choice {
+        NoDataOption option;
+        int32_t width;
+    };
+    for (const Choice& c : {Choice{NoDataOption::kLeaveEmpty, MeasureTextWidth("[none]", 6, 0)},
+                            Choice{NoDataOption::kDelete, 0}, Choice{NoDataOption::kDeleteBothSpaces, 0},
+                            Choice{NoDataOption::kUseCopy, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.option));
+        note->nodata = c.option;
+        ASSERT_EQ(RunLineTest(Run(true), 0), 0);
+        EXPECT_EQ(GetLineTestState().results[2].width, c.width);
+    }
+    note->nodata = NoDataOption::kUseText;
+    CopyPString(note->nodatastring, P("(none given)").data());
     ASSERT_EQ(RunLineTest(Run(true), 0), 0);
-    EXPECT_EQ(GetLineTestState().results[2].width, MeasureTextWidth("[none]", 6, 0));
+    EXPECT_EQ(GetLineTestState().results[2].width, MeasureTextWidth("(none given)", 12, 0)) << "the link's own text";
+    note->nodata = NoDataOption::kLeaveEmpty;
     ClearLineTestResults();
     EXPECT_TRUE(GetLineTestState().results.empty());
 }
