@@ -4,13 +4,13 @@
 
 namespace {
 
-struct Language {
+struct LanguageEntry {
     const char* code;
     const char* name;
     const char* nativeName;
 };
 
-constexpr Language kLanguages[] = {
+constexpr LanguageEntry kLanguageEntries[] = {
     {"en", "English", "English"},       {"de", "German", "Deutsch"},        {"fr", "French", "Français"},
     {"es", "Spanish", "Español"},       {"it", "Italian", "Italiano"},      {"nl", "Dutch", "Nederlands"},
     {"pt", "Portuguese", "Português"},  {"sv", "Swedish", "Svenska"},       {"da", "Danish", "Dansk"},
@@ -20,12 +20,12 @@ constexpr Language kLanguages[] = {
     {"zh", "Chinese", "中文"},
 };
 
-struct Region {
+struct LanguageRegionEntry {
     const char* locale;
     const char* nativeRegion;  // as the locale's language writes it
 };
 
-constexpr Region kRegions[] = {
+constexpr LanguageRegionEntry kLanguageRegions[] = {
     {"enUS", "United States"}, {"enGB", "United Kingdom"}, {"enCA", "Canada"},       {"deDE", "Deutschland"},
     {"deCH", "Schweiz"},       {"deAT", "Österreich"},     {"frFR", "France"},       {"frCA", "Canada"},
     {"frCH", "Suisse"},        {"esES", "España"},         {"esMX", "México"},       {"itIT", "Italia"},
@@ -35,21 +35,21 @@ constexpr Region kRegions[] = {
     {"jaJP", "日本"},          {"koKR", "대한민국"},        {"zhCN", "中国"},         {"zhTW", "台灣"},
 };
 
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLowerLocaleLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool IsUpperLocaleLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
 bool FindLanguageNames(const std::string& locale, LanguageNames& names)
 {
-    if (locale.size() != 4 || !IsLower(locale[0]) || !IsLower(locale[1]) || !IsUpper(locale[2]) ||
-        !IsUpper(locale[3]))
+    if (locale.size() != 4 || !IsLowerLocaleLetter(locale[0]) || !IsLowerLocaleLetter(locale[1]) ||
+        !IsUpperLocaleLetter(locale[2]) || !IsUpperLocaleLetter(locale[3]))
         return false;
-    for (const Language& language : kLanguages) {
+    for (const LanguageEntry& language : kLanguageEntries) {
         if (locale.compare(0, 2, language.code) != 0) continue;
         names.name = language.name;
         names.displayName = language.nativeName;
-        for (const Region& region : kRegions)
+        for (const LanguageRegionEntry& region : kLanguageRegions)
             if (locale == region.locale) names.displayName += std::string(" (") + region.nativeRegion + ")";
         return true;
     }

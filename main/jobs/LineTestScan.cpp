@@ -23,10 +23,10 @@ namespace {
 
 constexpr int32_t kLongestTestMessage = 220;
 constexpr int32_t kShortestTestMessage = 221;
-constexpr const char* kErrorGettingDataKey = "0x1B9E00kORVSErrorGettingData";
-constexpr int16_t kLinkKindText = 0;
-constexpr int16_t kLinkKindCountedWithoutData = 3;
-constexpr int16_t kFetchCancelled = -6;
+constexpr const char* kLineTestErrorGettingDataKey = "0x1B9E00kORVSErrorGettingData";
+constexpr int16_t kLineTestTextLinkKind = 0;
+constexpr int16_t kLineTestGroupedPictureKind = 3;
+constexpr int16_t kLineTestFetchCancelled = -6;
 constexpr int16_t kCloseLineTestProgress = static_cast<int16_t>(0x8000);
 
 void ShowLinkProgress(bool longest, const uint8_t* linkName, int32_t k, int32_t links)
@@ -46,7 +46,7 @@ void ShowLinkProgress(bool longest, const uint8_t* linkName, int32_t k, int32_t 
 void CloseLineTestProgress() { (void)UpdateMergeProgressDialog(nullptr, kCloseLineTestProgress, 1, 0, 0, 0); }
 
 // The measure of a value: its width set as text, or without the width flag its length in characters.
-int32_t MeasureValue(LineTestMeasure& measure, const Ptr value, int32_t length, int16_t utf8, bool width)
+int32_t MeasureLineTestValue(LineTestMeasure& measure, const Ptr value, int32_t length, int16_t utf8, bool width)
 {
     if (width) return measure.Width(value, length, utf8);
     PMString text;
@@ -60,14 +60,14 @@ int32_t MeasureValue(LineTestMeasure& measure, const Ptr value, int32_t length, 
 
 // Whether the merge sets the value a link has without data (the no-data text): only for text links and grouped
 // pictures, and only when the link's no-data choice neither deletes the content nor keeps what it held.
-bool NoDataValueIsSet(const ExtractionRecord& link)
+bool LineTestNoDataValueIsSet(const ExtractionRecord& link)
 {
-    if (link.type != kLinkKindText && link.type != kLinkKindCountedWithoutData) return false;
+    if (link.type != kLineTestTextLinkKind && link.type != kLineTestGroupedPictureKind) return false;
     return link.nodata == NoDataOption::kLeaveEmpty || link.nodata == NoDataOption::kUseText;
 }
 
 // Whether the front document's variable-link report (collected for the display) holds the link.
-bool LinkInReport(const PMString& linkName, void* reports)
+bool LineTestLinkInReport(const PMString& linkName, void* reports)
 {
     uint8_t name[256] = {};
     PMStringToPStringMax(linkName, name, 255);
@@ -143,15 +143,15 @@ int16_t RunLineTest(const LineTestRun& run, int16_t status)
                 ShowErrorAlert(nullptr, prepared);
                 stopLink = true;
             } else if (code == kLinkValueBadTag || code == kLinkValueNoMatch) {
-                ShowErrorAlertByKey(kErrorGettingDataKey);
+                ShowErrorAlertByKey(kLineTestErrorGettingDataKey);
                 stopLink = true;
-            } else if (code == kFetchCancelled) {
+            } else if (code == kLineTestFetchCancelled) {
                 if (value) MemDisposePtr(value);
                 CloseLineTestProgress();
                 cancelled = 1;
                 return 0;
-            } else if (!(code == kLinkValueNoData && !NoDataValueIsSet(*link)) && value && length > 0) {
-                const int32_t width = MeasureValue(measure, value, length, run.utf8, run.measureWidth);
+            } else if (!(code == kLinkValueNoData && !LineTestNoDataValueIsSet(*link)) && value && length > 0) {
+                const int32_t width = MeasureLineTestValue(measure, value, length, run.utf8, run.measureWidth);
                 const bool better = run.longest ? width > kept.width : width < kept.width;
                 if (kept.width == 0 || better) {
                     kept.width = width;
@@ -183,7 +183,7 @@ const std::vector<LineTestEntry>& BuildLineTestRecordList()
         int16_t stop = 0;
         collected = reports.collectVarLinkReport(document, PassOrder::kTextAndFrames, &stop, 0) == 0;
     }
-    state.display = MakeLineTestRecordList(state.results, collected ? &LinkInReport : nullptr, &reports);
+    state.display = MakeLineTestRecordList(state.results, collected ? &LineTestLinkInReport : nullptr, &reports);
     if (collected) reports.clearVarLinkReport();
     return state.display;
 }
