@@ -543,6 +543,13 @@ TEST_F(MergeRunTest, ALineTestMergesEachLinksExtremeRecordAndListsTheRecordsInTh
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetDialogGlobals().lineTestRecordNumbers, (std::vector<int32_t>{3, 4}));
     EXPECT_NE(StoryTexts().find("Cy in Oslo"), std::string::npos) << StoryTexts();
+
+    // The report's OK undoes the run's one step: the longest values come and go again.
+    UI().ExpectDialog(kOversetReportDialogRsrc, DialogScript().PressOK());
+    RunTickByTick(MergeResult::kLongestLineTest, nullptr);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_NE(StoryTexts().find("Cy in Oslo"), std::string::npos) << StoryTexts();
+    UI().ExpectAllAnswered();
     UninstallMergeRunDialogs();
 }
 
