@@ -142,6 +142,11 @@ demo: deps $(BUILD)/build.ninja
 	@$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins dump $(BUILD)/demo/greeting-box.indd | grep "spline 16" | grep -q "nonprinting adorned 0xE2C18" || \
 	{ echo "the greeting's frame is no control box" >&2; exit 1; }
 	@echo "the greeting's frame is a copies control box: $(BUILD)/demo/greeting-box.indd"
+	$(STEP) "20. Line tests of the letter: for each link the address whose value sets widest, then narrowest"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins line-test longest examples/documents/letter.indd examples/data/addresses.csv $(abspath $(BUILD))/demo/letter-longest.indd
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins line-test shortest examples/documents/letter.indd examples/data/addresses.csv $(abspath $(BUILD))/demo/letter-shortest.indd
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/letter-longest.indd $(abspath $(BUILD))/demo/letter-longest.png 1
+	@echo "the letter with each link's widest value: $(BUILD)/demo/letter-longest.indd and .png"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

@@ -16,12 +16,16 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "host/root/Host.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataFileIndex.h"
+#include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
 #include "main/foundation/MergePrefs.h"
 
 // Quick mode (VELDSPINNER_BENCH_QUICK set to anything but "" or "0"): every benchmark runs briefly on small
@@ -151,4 +155,54 @@ inline std::string BenchIndexPath(const RecordDefinition& definition)
     char path[kDataFileIndexPathSize] = {};
     if (NameNewIndexFile(definition.name, path) != 0) return {};
     return path;
+}
+
+// Starts the data engine on the default merge preferences (the record-number section built, no check of the
+// definition against the data, no document definitions, no header line) and makes a new definition of that name
+// the current one, in a new set "Set": comma-delimited with the given line ends over the data file (its index
+// made), its fields numbered from 1 in the given order, keyed by the first, with the links given as pairs of
+// link name and field. Null when a step failed.
+inline RecordDefinition* StartEngineWithCurrentDefinition(const std::string& name, RecordDelimiter osType,
+                                                          const std::vector<std::string>& fields,
+                                                          const std::vector<std::pair<std::string, std::string>>& links,
+                                                          const std::string& dataPath)
+{
+    ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
+    GetMergePrefs().verifyDefinitionAgainstData = 0;
+    GetMergePrefs().buildRecordNumberSection = 1;
+    GetMergePrefs().useDocumentDefinition = 0;
+    GetMergePrefs().firstRecordHoldsFieldNames = 0;
+    if (InitDataSourceEngine(0) != 0 || fields.empty()) return nullptr;
+    RecordDefinitionSet* set = nullptr;
+    uint8_t text[256] = {};
+    PutText(text, "Set");
+    if (CreateRecordDefinitionSet(text, &GetRecordDefinitionState().sets, &set, 0) != 0) return nullptr;
+    RecordDefinitionNode* node = nullptr;
+    uint8_t definitionName[256] = {};
+    PutText(definitionName, name);
+    if (NewRecordDefinitionInSet(set, definitionName, RecordDefinitionDefaults::kProgram, &node, 0) != 0 || !node)
+        return nullptr;
+    RecordDefinition* definition = node->definition;
+    definition->osType = osType;
+    definition->fileType = FileType::kComma;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        PutText(text, fields[f]);
+        InsertFieldName(definition, static_cast<int16_t>(f + 1), text);
+    }
+    PutText(definition->keyField, fields.front());
+    for (const auto& [linkName, field] : links) {
+        PutText(text, linkName);
+        bool outOfMemory = false;
+        ExtractionRecord* link = InsertNewExtractionRecord(set, definition, text, &outOfMemory);
+        if (!link) return nullptr;
+        PutText(link->field, field);
+    }
+    const std::string index = BenchIndexPath(*definition);
+    if (index.empty() || CreateBlankIndexFile(index.c_str(), dataPath.c_str(), 0) != 0) return nullptr;
+    std::memcpy(definition->databasePath, index.data(), index.size() + 1);
+    if (dataPath.size() < sizeof definition->databaseFullPath)
+        std::memcpy(definition->databaseFullPath, dataPath.data(), dataPath.size() + 1);
+    SetCurrentRecordDefinition(definitionName);
+    GetMergePrefsState().productMode = ProductMode::kMerge;
+    return definition;
 }

@@ -71,39 +71,11 @@ class LinkDataSetup {
 public:
     explicit LinkDataSetup(const std::string& dataPath)
     {
-        ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
-        GetMergePrefs().verifyDefinitionAgainstData = 0;
-        GetMergePrefs().buildRecordNumberSection = 1;
-        GetMergePrefs().useDocumentDefinition = 0;
-        GetMergePrefs().firstRecordHoldsFieldNames = 0;
-        if (InitDataSourceEngine(0) != 0) return;
-        RecordDefinitionSet* set = nullptr;
-        uint8_t name[256] = {};
-        PutText(name, "Set");
-        if (CreateRecordDefinitionSet(name, &GetRecordDefinitionState().sets, &set, 0) != 0) return;
-        RecordDefinitionNode* node = nullptr;
-        PutText(name, "Lookups");
-        if (NewRecordDefinitionInSet(set, name, RecordDefinitionDefaults::kProgram, &node, 0) != 0 || !node) return;
-        RecordDefinition* definition = node->definition;
-        definition->osType = RecordDelimiter::kLF;
-        definition->fileType = FileType::kComma;
-        uint8_t field[256] = {};
-        for (int f = 1; f <= kFields; ++f) {
-            PutText(field, "F" + std::to_string(f));
-            InsertFieldName(definition, static_cast<int16_t>(f), field);
-        }
-        PutText(definition->keyField, "F1");
-        PutText(field, "F" + std::to_string(kLookedUpField));
-        bool outOfMemory = false;
-        ExtractionRecord* link = InsertNewExtractionRecord(set, definition, field, &outOfMemory);
-        if (!link) return;
-        PutText(link->field, "F" + std::to_string(kLookedUpField));
-        const std::string index = BenchIndexPath(*definition);
-        if (index.empty() || CreateBlankIndexFile(index.c_str(), dataPath.c_str(), 0) != 0) return;
-        std::memcpy(definition->databasePath, index.data(), index.size() + 1);
-        SetCurrentRecordDefinition(name);
-        GetMergePrefsState().productMode = ProductMode::kMerge;
-        fReady = true;
+        std::vector<std::string> fields;
+        for (int f = 1; f <= kFields; ++f) fields.push_back("F" + std::to_string(f));
+        const std::string linked = "F" + std::to_string(kLookedUpField);
+        fReady = StartEngineWithCurrentDefinition("Lookups", RecordDelimiter::kLF, fields, {{linked, linked}}, dataPath) !=
+                 nullptr;
     }
     ~LinkDataSetup()
     {

@@ -9,10 +9,17 @@
 
 MeasuredText MeasureText(const PMString& family, double size, const PMString& text)
 {
+    return MeasureText(family, PMString(), size, text);
+}
+
+MeasuredText MeasureText(const PMString& family, const PMString& style, double size, const PMString& text)
+{
     MeasuredText measured;
     size = std::max(size, 0.1);
     const PMString asked = family.GetUTF16().empty() ? PMString(ComposerFonts::kDefaultFamily) : family;
-    const ComposerFace* face = ComposerFonts::Shared().Resolve(asked, PMString()).face;
+    const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(asked, style);
+    const ComposerFace* face = resolved.face;
+    measured.missing = resolved.missing;
     if (!face || !face->hbFont) {
         // No font on the machine: the composer's own guess of a face's extent, and nothing to shape.
         measured.ascent = 0.8 * size;
@@ -42,6 +49,50 @@ MeasuredText MeasureText(const PMString& family, double size, const PMString& te
     }
     hb_buffer_destroy(buffer);
     return measured;
+}
+
+TextWidthMeasure::TextWidthMeasure(const PMString& family, const PMString& style, double size)
+{
+    const PMString asked = family.GetUTF16().empty() ? PMString(ComposerFonts::kDefaultFamily) : family;
+    const ComposerFonts::Resolved resolved = ComposerFonts::Shared().Resolve(asked, style);
+    fMissing = resolved.missing;
+    if (!resolved.face || !resolved.face->hbFont) return;
+    fFace = resolved.face;
+    fScale = std::max(size, 0.1) / fFace->unitsPerEm;
+    fBuffer = hb_buffer_create();
+}
+
+TextWidthMeasure::~TextWidthMeasure()
+{
+    if (fBuffer) hb_buffer_destroy(fBuffer);
+}
+
+double TextWidthMeasure::Shape()
+{
+    hb_buffer_guess_segment_properties(fBuffer);
+    hb_shape(fFace->hbFont, fBuffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(fBuffer, &count);
+    int64_t advance = 0;
+    for (unsigned g = 0; g < count; ++g) advance += positions[g].x_advance;
+    return static_cast<double>(advance) * fScale;
+}
+
+double TextWidthMeasure::WidthOfUTF8(std::string_view text)
+{
+    if (!fFace || text.empty()) return 0;
+    hb_buffer_clear_contents(fBuffer);
+    hb_buffer_add_utf8(fBuffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    return Shape();
+}
+
+double TextWidthMeasure::WidthOfUTF16(const std::u16string& text)
+{
+    if (!fFace || text.empty()) return 0;
+    hb_buffer_clear_contents(fBuffer);
+    hb_buffer_add_utf16(fBuffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 0,
+                        static_cast<int>(text.size()));
+    return Shape();
 }
 
 GraphicsPortTextExtent MeasureTextExtent(const PMString& family, double size, const PMString& text)

@@ -56,10 +56,8 @@ int32_t GetFirstRecordOfStep(int32_t step)
 
 int32_t GetLongestDataRecordForLink(const uint8_t* linkName)
 {
-    if (!linkName) return 0;
-    const std::map<std::string, int32_t>& records = GetMergeRunContext().longestDataRecords;
-    const auto found = records.find(std::string(reinterpret_cast<const char*>(linkName + 1), linkName[0]));
-    return found == records.end() ? 0 : found->second;
+    const int32_t record = FindLineTestRecord(linkName);
+    return record < 0 ? 0 : record;
 }
 
 int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* length, int16_t* missingCode,
@@ -101,5 +99,7 @@ int16_t RecordOversetOnSlot(int32_t slot, const UIDRef& item, int32_t recordInde
 }
 
 const MergePrefsRecord& MergeRunContext::Preferences() const { return preferences ? *preferences : GetMergePrefs(); }
+
+LineTestState& GetLineTestState() { return GetMergeRunContext().lineTests; }
 
 const MergePrefsRecord& MergingPreferences() { return GetMergeRunContext().Preferences(); }

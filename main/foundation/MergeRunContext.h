@@ -15,6 +15,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/LineTestResults.h"
 
 // Merge kinds (int16, the mode the rules companion is told): link-panel and single-step merges find the record by
 // the link's key; merge jobs take it from the item's page slot; the shortest and longest line tests take the
@@ -90,8 +91,8 @@ struct MergeRunContext {
     std::vector<uint8_t> slotsUsed;
     int32_t pagesPerRecord = 0;  // pages of one page set of the run (0: not known); the rules' page within a record
     RecordSlotUse recordSlotUse = nullptr;   // the running job's bookkeeping, while it merges
-    // The line tests: the record with the longest data of each link the scan looked at.
-    std::map<std::string, int32_t> longestDataRecords;
+    // The line tests: the record with the extreme value of each link the scan looked at, and the list shown.
+    LineTestState lineTests;
 
     // Statistics of the run.
     int32_t skippedLinks = 0;         // beyond the run's records
@@ -119,7 +120,7 @@ int16_t ConfirmMissingFileAction(MissingDataAnswer* choice, const PMString& link
 // The record of the page slot (-1 when the slot has none) and the first record of step n (-1 when unknown).
 int32_t GetRecordNumberOfSlot(int32_t slot);
 int32_t GetFirstRecordOfStep(int32_t step);
-// The record the longest-data scan found for the link (length-prefixed name); 0 when it was not scanned.
+// The record the line test found for the link (length-prefixed name); 0 when it was not scanned.
 int32_t GetLongestDataRecordForLink(const uint8_t* linkName);
 
 // Marks the slot used by the record. While a merge job runs, its page sets keep the record (recordSlotUse): a

@@ -114,7 +114,7 @@ bool SameSetting(const SavedRecordRange& a, const SavedRecordRange& b)
            a.mode.Get() == b.mode.Get();
 }
 
-PMString Translated(const char* key)
+PMString TranslatedText(const char* key)
 {
     PMString text(key);
     text.Translate();
@@ -276,18 +276,18 @@ PMString& DescribeRecordRange(const SavedRecordRange& setting, PMString& out)
     const int32_t to = setting.toRecord.Get();
     PMString text;
     if (from != 0 || to != 0) {
-        text = Translated(kFromToKey);
+        text = TranslatedText(kFromToKey);
         const PMString fromText = NumberText(from);
         const PMString toText = NumberText(to);
         ReplaceCaretPlaceholders(text, &fromText, &toText, nullptr, nullptr);
     } else {
-        text = Translated(kAllRecordsKey);
+        text = TranslatedText(kAllRecordsKey);
     }
     const char* modeKey = nullptr;
     switch (setting.mode.Get()) {
     case 0:
     case 1: {
-        PMString step = Translated(kStepByKey);
+        PMString step = TranslatedText(kStepByKey);
         const PMString stepText = NumberText(setting.step.Get());
         ReplaceCaretPlaceholders(step, &stepText, nullptr, nullptr, nullptr);
         text.Append(step);
@@ -299,8 +299,8 @@ PMString& DescribeRecordRange(const SavedRecordRange& setting, PMString& out)
     case 6: modeKey = kLabelSortKey; break;
     default: break;
     }
-    if (modeKey) text.Append(Translated(modeKey));
-    text.Append(Translated(setting.skipFirstRecord.Get() != 0 ? kSkipFirstRecordKey : kIncludeFirstRecordKey));
+    if (modeKey) text.Append(TranslatedText(modeKey));
+    text.Append(TranslatedText(setting.skipFirstRecord.Get() != 0 ? kSkipFirstRecordKey : kIncludeFirstRecordKey));
     out.Append(text);
     out.SetTranslatable(false);
     return out;

@@ -52,6 +52,7 @@
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkValueLookup.h"
 #include "main/merge/ProofPasses.h"
+#include "main/jobs/LineTestScan.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
 #include "main/jobs/OutputDriverRuns.h"
@@ -87,13 +88,12 @@ bool IsReportRunType(MergeResult type) { return type == MergeResult::kLinkReport
 
 bool IsLineTest(MergeResult type) { return type == MergeResult::kShortestLineTest || type == MergeResult::kLongestLineTest; }
 
-// The types this plug-in runs to the end; the others need parts that are not here (the line tests and the
-// asset collection).
+// The types this plug-in runs to the end; the preflight needs the asset collection, which is not here.
 bool IsAvailableType(MergeResult type)
 {
     return type == MergeResult::kOutputRun || type == MergeResult::kBuildDocument ||
            type == MergeResult::kMergeCurrentDocument || type == MergeResult::kProofLinks || IsPreviewRunType(type) ||
-           IsReportRunType(type);
+           IsReportRunType(type) || IsLineTest(type);
 }
 
 void Notify(const RunContext& ctx, int16_t status)
@@ -881,6 +881,26 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             range.TotalUnits = 0;
             job.runFinishedFlag = 0;
             break;
+        case MergeResult::kShortestLineTest:
+        case MergeResult::kLongestLineTest: {
+            // The scan finds each link's record; the run then merges once, each link taking its own record.
+            int16_t scanCancelled = 0;
+            LineTestRun test;
+            test.definition = job.definition;
+            test.session = job.session;
+            int16_t encoding = 0;
+            test.utf8 = GetDataEncoding(job.definition, job.session, &encoding) == 0 && encoding == 1 ? 1 : 0;
+            test.firstRecord = range.SkipCount + records.first - 1;
+            test.recordCount = records.last - records.first + 1;
+            test.longest = type == MergeResult::kLongestLineTest;
+            test.cancelled = &scanCancelled;
+            status = RunLineTest(test, status);
+            cancelled = scanCancelled != 0;
+            range.TotalUnits = 1;
+            run.recordsPerPass = 1;
+            job.runFinishedFlag = 0;
+            break;
+        }
         default:
             break;
         }
@@ -926,7 +946,7 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     const MergeResult type = ctx.type;
     if (type == MergeResult::kOutputRun) {
         AdvanceOutputRun(ctx);
-    } else if (type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument) {
+    } else if (type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument || IsLineTest(type)) {
         if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
         while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
             const int32_t doneBefore = range.DoneUnits;
@@ -944,7 +964,13 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
             if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
         }
         EndRunSequence(ctx);
-        if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) ShowOversetTextReport(ctx, 0);
+        if (IsLineTest(type)) {
+            // The records found are shown with the overset report, once; closing it ends the run.
+            if (!job.oversetReportShown) ShowOversetTextReport(ctx, 1);
+            job.runFinishedFlag = 1;
+        } else if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) {
+            ShowOversetTextReport(ctx, 0);
+        }
     } else if (type == MergeResult::kProofLinks) {
         // One proof of the document, one undo step named after the run.
         if (status == 0) {
@@ -988,6 +1014,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     // A preview that ends otherwise than by its window (a failure) closes the window.
     if (IsPreviewRunType(type) && IsPreviewWindowOpen()) CloseDataPreview();
     if (IsMergingType(type)) {
+        if (IsLineTest(type)) ClearLineTestResults();
         if (range.NoDataInSet && range.FillWarning) ShowErrorAlert(nullptr, kUnfilledSetsMessage);
         run.mergeDocument = UIDRef();
         range.FillWarning = range.NoDataInSet = range.PreviewRun = range.MergesOpenDocument = 0;

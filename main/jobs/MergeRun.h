@@ -98,6 +98,8 @@ struct MergeRunReports {
     std::function<void(const UIDRef& document, int16_t* stop)> collectOversetReport;
     std::function<void()> clearVarLinkReport;
     std::function<void()> clearOversetReport;
+    // Whether the variable-link report list holds a link of the (length-prefixed) name.
+    std::function<bool(const uint8_t* linkName)> varLinkReportHasLink;
 };
 
 // The run's own state beyond the run state. A member of the plug-in's state object.

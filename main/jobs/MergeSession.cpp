@@ -75,7 +75,7 @@ void ResetRunStatistics()
     results.errorList.clear();
     results.cursorPosition = results.cursorCount = 0;
     results.cursorFilter = -1;
-    SetCurrentPageRef(0, UIDRef());
+    ClearCurrentPageRef();
 }
 
 void ResetDriverPassValues()

@@ -177,3 +177,17 @@ void SetCurrentPageRef(int32_t pageNumber, const UIDRef& document)
     if (pageNumber < 1 || !pages || pageNumber > pages->GetPageCount()) return;
     state.page = UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageNumber - 1));
 }
+
+void ClearCurrentPageRef()
+{
+    ScriptFolderState& state = GetScriptFolderState();
+    state.pageDocument = UIDRef();
+    state.page = UIDRef();
+}
+
+void GetCurrentPageRefs(UIDRef* document, UIDRef* page)
+{
+    const ScriptFolderState& state = GetScriptFolderState();
+    if (document) *document = state.pageDocument;
+    if (page) *page = state.page;
+}

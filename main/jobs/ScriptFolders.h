@@ -70,3 +70,7 @@ int16_t DisableAutoAltText(int16_t flag);
 // The current page reference: the document, and its page n (1-based); n < 1 or a document without such a page
 // clears the page but keeps the document.
 void SetCurrentPageRef(int32_t pageNumber, const UIDRef& document);
+// Forgets the document and the page.
+void ClearCurrentPageRef();
+// The document and the page (each invalid when none), into those given (each may be null).
+void GetCurrentPageRefs(UIDRef* document, UIDRef* page);

@@ -401,13 +401,14 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
         SetScriptedRun(false);
         return kRecordNotInData;
     }
-    const ScriptFolderState& current = GetScriptFolderState();
+    UIDRef currentPage;
+    GetCurrentPageRefs(nullptr, &currentPage);
     LinkDataTextRequest lookup;
     lookup.linkName = linkName;
     lookup.secondName = request.P<const uint8_t>(6);
     lookup.recordNumber = *record;
     lookup.session = session;
-    if (current.page.IsValid()) lookup.page = current.page;
+    if (currentPage.IsValid()) lookup.page = currentPage;
     const uint8_t* format = request.P<const uint8_t>(2);
     lookup.resolveAsset = format && *format != 0;
     lookup.document = RefAt(request, 7);

@@ -9,6 +9,7 @@
 #include "host/om/InterfacePtr.h"
 #include "main/document/TextEditPrimitives.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/UILanguage.h"
 
 namespace {
 
@@ -65,12 +66,8 @@ void ReleaseEngineGlobals()
 
 void UpdateUIIsEnglishFlag()
 {
-    ISession* session = GetExecutionContextSession();
-    if (!session) return;
-    InterfacePtr<IApplication> application(session->QueryApplication());
-    if (!application) return;
-    // The host names its language by locale ("enUS"); every English locale is English.
-    const std::string locale = application->GetUILocale();
-    if (locale.empty()) return;
-    GetEngineGlobals().uiIsEnglish = locale.rfind("en", 0) == 0 ? 1 : 0;
+    // The host names its interface language; a language it does not know leaves the flag as it was.
+    PMString language;
+    if (GetUILanguageName(language) != 0) return;
+    GetEngineGlobals().uiIsEnglish = language == PMString("English") ? 1 : 0;
 }

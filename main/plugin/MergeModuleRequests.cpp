@@ -16,6 +16,7 @@
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/SmallDocumentOps.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
@@ -857,6 +858,15 @@ int16_t PreprocessAndBuild(const Request& request)
 }
 
 // 621: a job file is finished.
+// 620: P0 the output document (UIDRef), P1 the index (int32) of the master spread that the pages whose rules
+// change their master take for the next export pass; non-zero past the last master spread or when no page has
+// such a rule.
+int16_t ForwardExportPassStep(const Request& request)
+{
+    const UIDRef* document = request.P<const UIDRef>(0);
+    return static_cast<int16_t>(ApplyMasterSpreadToRulePages(document ? *document : UIDRef(), request.P<const int32_t>(1)));
+}
+
 int16_t ResetJobFilePageOffset(const Request&)
 {
     GetMergeRunState().jobFilePageOffset = 0;
@@ -1287,7 +1297,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {616, C, nullptr, false},                     // preflight information into the working copy
     {617, C, nullptr, false},                     // bounds of the listed items
     {618, C, nullptr, false},                     // preflight information for the output run
-    {620, C, nullptr, false},                     // one export pass
+    {620, C, ForwardExportPassStep, false},       // one export pass
     {621, C, ResetJobFilePageOffset, false},      // a job file is finished
     {622, C, GetSearchCriteriaInfo, false},       // one search criteria
     {623, C, nullptr, false},                     // perform action 0x1B9C1D

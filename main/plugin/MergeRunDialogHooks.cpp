@@ -12,6 +12,7 @@
 #include "main/dialogs/VerifyDataFileDialog.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/jobs/LineTestScan.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/TarrowSort.h"
 #include "main/merge/GroupedPictureStrip.h"
@@ -64,12 +65,15 @@ void InstallMergeRunDialogs()
     reports.collectOversetReport = &RunOversetReportPass;
     reports.clearVarLinkReport = &ClearVarLinkReportList;
     reports.clearOversetReport = &ClearOversetReportEntries;
+    reports.varLinkReportHasLink = [](const uint8_t* linkName) { return VarLinkReportHasLink(linkName) != 0; };
     dialogs.varLinkReportDialog = [] { (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc); };
     GetMergeRunJobState().showOversetReport = [](int16_t mode) -> int16_t {
         // A run that built, merged or tested lines left one undoable step behind; an overset check left none.
         const MergeResult type = GetMergeResult(GetMergePrefs());
         DialogGlobals& globals = GetDialogGlobals();
         globals.oversetReportLineTest = mode;
+        // After a line test the dialog lists the records it found and previews them.
+        if (mode != 0) globals.lineTestRecordNumbers = LineTestRecordNumbers();
         globals.oversetReportUndoable = type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument ||
                                                 type == MergeResult::kLongestLineTest || type == MergeResult::kShortestLineTest
                                             ? 1

@@ -90,6 +90,29 @@ TEST_F(VsmergeCommandLineTest, OneCommandMergesADataFileWithAHeaderIntoTheTempla
     EXPECT_EQ(dump.output.find("<<Town>>"), std::string::npos);
 }
 
+TEST_F(VsmergeCommandLineTest, ALineTestPrintsEachLinksRecordAndMergesIt)
+{
+    // Greeting: "Cara" sets widest; "Ann" and "Ben" tie as the narrowest, the earlier record kept.
+    const fs::path out = Out() / "longest.indd";
+    const ProgramRun longest = Vsmerge({"line-test", "longest", Letter(), Data().string(), out.string()});
+    ASSERT_EQ(longest.exitCode, 0) << longest.errors;
+    EXPECT_NE(longest.output.find("longest line test"), std::string::npos) << longest.output;
+    EXPECT_NE(longest.output.find("  Greeting: record 3, "), std::string::npos) << longest.output;
+    EXPECT_NE(longest.output.find("records the document's links show: "), std::string::npos) << longest.output;
+    const ProgramRun dump = RunProgramKeepingErrorsApart({VELDSPINNER_PROGRAM, "dump", out.string()}, Environment());
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("Cara"), std::string::npos) << dump.output;
+
+    const ProgramRun shortest = Vsmerge({"line-test", "shortest", Letter(), Data().string()});
+    ASSERT_EQ(shortest.exitCode, 0) << shortest.errors;
+    EXPECT_NE(shortest.output.find("  Greeting: record 1, "), std::string::npos) << shortest.output;
+    EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"longest.indd"}) << "without OUTPUT nothing is saved";
+
+    const ProgramRun wrong = Vsmerge({"line-test", "widest", Letter(), Data().string()});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.errors.find("line-test takes longest or shortest"), std::string::npos) << wrong.errors;
+}
+
 TEST_F(VsmergeCommandLineTest, QuietPrintsNothingButErrors)
 {
     const ProgramRun run = Vsmerge({"build", "--quiet", Letter(), Data().string(), "-o", (Out() / "q.pdf").string()});

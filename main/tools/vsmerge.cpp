@@ -101,6 +101,7 @@
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/LineTestResults.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
@@ -171,6 +172,8 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
                  "       vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]\n"
                  "       vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT\n"
+                 "       vsmerge [--plugins DIR] line-test longest|shortest TEMPLATE DATA-FILE [OUTPUT]\n"
+                 "       vsmerge [--plugins DIR] line-test longest|shortest DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT]\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
@@ -191,6 +194,9 @@ void PrintUsage(std::FILE* to)
                  "  count-links: the frame links and text links of DOCUMENT that use LINK-NAME (any link without one)\n"
                  "  price: DOCUMENT priced in pricing mode: each variable link takes the value of the record whose key\n"
                  "  field holds the link's key (an item code); saved as OUTPUT\n"
+                 "  line-test: for each variable link the record whose value sets widest (longest) or narrowest\n"
+                 "  (shortest) in Helvetica at 9 points; each link of DOCUMENT takes its record's value, saved as\n"
+                 "  OUTPUT when given\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "  %s: %s; DOCUMENT is saved in place or as OUTPUT\n", command.name, command.help);
@@ -1318,6 +1324,57 @@ int PreviewRecords(Host& host, IDocFileHandler& files, const Arguments& a, const
     return result;
 }
 
+// ---- line-test: the longest or shortest line test run on a document
+
+int RunLineTestCommand(Host& host, IDocFileHandler& files, const Arguments& a, bool longest)
+{
+    if (!LoadDefinition(a)) return 1;
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    // The run shows what it found with the overset report, and forgets it when it ends: the results are kept
+    // here when the report is shown.
+    MergeRunJobState& job = GetMergeRunJobState();
+    const std::function<int16_t(int16_t)> shown = job.showOversetReport;
+    std::vector<LineTestEntry> found;
+    int32_t offset = 0;
+    job.showOversetReport = [&](int16_t mode) -> int16_t {
+        found = GetLineTestState().results;
+        (void)GetFirstRecordOffset(&offset);
+        return shown ? shown(mode) : 0;
+    };
+    QueueMergeJob(longest ? MergeResult::kLongestLineTest : MergeResult::kShortestLineTest, 0, nullptr);
+    InstallLumenfieldIdleTask();
+    EngineGlobals& globals = GetEngineGlobals();
+    host.RunIdleTasksUntil([&] { return globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); },
+                           30u * 60u * 1000u);
+    job.showOversetReport = shown;
+    int result = 0;
+    if (globals.engineStatus != 0 || found.empty()) {
+        std::fprintf(stderr, "vsmerge: the line test did not run: %s\n",
+                     globals.engineStatus != 0 ? StatusWords(globals.engineStatus).c_str() : "no variable link was tested");
+        result = 1;
+    } else {
+        std::printf("%s line test, records counted from 1:\n", longest ? "longest" : "shortest");
+        for (const LineTestEntry& entry : found)
+            std::printf("  %s: record %lld, %d pt\n", entry.linkName.GetUTF8String().c_str(),
+                        static_cast<long long>(int64_t{entry.record} - offset + 1), entry.width);
+        std::printf("records the document's links show: %s\n",
+                    JoinLineTestRecordNumbers(GetLineTestState().display, offset).GetUTF8String().c_str());
+    }
+    (void)TakeEngineStatus();
+    if (result == 0 && !a.output.empty()) {
+        if (files.SaveAs(document, IDFile(a.output)) != kSuccess) {
+            std::fprintf(stderr, "vsmerge: %s: %s\n", a.output.c_str(), files.GetErrorString().c_str());
+            result = 1;
+        }
+    }
+    files.Close(document);
+    return result;
+}
+
 // ---- report: a document report written without merging
 
 int WriteDocumentReport(IDocFileHandler& files, const Arguments& a, const std::string& kind)
@@ -1715,9 +1772,10 @@ static int Main(int argc, char** argv)
     const bool reporting = command == "report";
     const bool counting = command == "count-links";
     const bool pricing = command == "price";
+    const bool lineTesting = command == "line-test";
     const DocumentCommand* const documentCommand = FindDocumentCommand(command);
-    if (!building && !outputting && !previewing && !reporting && !counting && !pricing && !documentCommand &&
-        operands.size() != 6)
+    if (!building && !outputting && !previewing && !reporting && !counting && !pricing && !lineTesting &&
+        !documentCommand && operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
@@ -1747,6 +1805,24 @@ static int Main(int argc, char** argv)
         a.document = operands[1];
         commandParameters.assign(operands.begin() + 2, operands.begin() + static_cast<std::ptrdiff_t>(least));
         if (operands.size() == least + 1) a.output = operands.back();
+    } else if (lineTesting) {
+        // line-test KIND TEMPLATE DATA-FILE [OUTPUT], or KIND DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT].
+        const size_t count = operands.size() < 2 ? 0 : operands.size() - 2;
+        if (count < 2 || count > 5 || (operands[1] != "longest" && operands[1] != "shortest"))
+            return UsageError("line-test takes longest or shortest, then TEMPLATE DATA-FILE [OUTPUT], or DOCUMENT "
+                              "DDF-FILE DEFINITION DATA-FILE [OUTPUT]");
+        reportKind = operands[1];
+        a.document = operands[2];
+        if (count <= 3) {
+            a.quick = true;
+            a.data = operands[3];
+            if (count == 3) a.output = operands[4];
+        } else {
+            a.ddf = operands[3];
+            a.definition = operands[4];
+            a.data = operands[5];
+            if (count == 5) a.output = operands[6];
+        }
     } else if (pricing) {
         // price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT
         if (operands.size() != 6) return UsageError("price takes DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT");
@@ -1964,6 +2040,9 @@ static int Main(int argc, char** argv)
             UninstallLumenfieldIdleTask();
         } else if (pricing) {
             if (files) result = PriceLinks(host, *files, a);
+            UninstallLumenfieldIdleTask();
+        } else if (lineTesting) {
+            if (files) result = RunLineTestCommand(host, *files, a, reportKind == "longest");
             UninstallLumenfieldIdleTask();
         } else {
             session = PrepareData(a, &definition);

@@ -54,6 +54,12 @@
 #include "main/jobs/RecordCopies.h"
 #include "main/document/ControlBoxes.h"
 #include "main/dialogs/LabelSortDialog.h"
+#include "main/dialogs/DialogGlobals.h"
+#include "host/ui/IWindow.h"
+#include "main/dialogs/DialogSupport.h"
+#include "main/dialogs/OversetReportDialog.h"
+#include "main/dialogs/RecordListDialog.h"
+#include "main/foundation/LineTestResults.h"
 #include "main/plugin/MergeRunDialogHooks.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PluginDialogs.h"
@@ -477,7 +483,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     };
     const Case kCases[] = {
         {"the first record lies beyond the data", "5-6", MergeResult::kBuildDocument, kRecordBeyondData, nullptr},
-        {"a job type whose parts are not here", nullptr, MergeResult::kShortestLineTest, kMergeRunTypeNotAvailable,
+        {"a job type whose parts are not here", nullptr, MergeResult::kPreflightReport, kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
         {"an output run of a document never saved", nullptr, MergeResult::kOutputRun, 0, "Save the document once"},
     };
@@ -492,6 +498,59 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
         GetEngineGlobals().engineStatus = 0;
     }
     EXPECT_EQ(PageCount(), 1);
+}
+
+TEST_F(MergeRunTest, ALineTestMergesEachLinksExtremeRecordAndListsTheRecordsInTheOversetReport)
+{
+    // Name is widest in record 3 (the third line), City in record 2; a header line, so the data count from 1.
+    GetMergePrefs().firstRecordHoldsFieldNames = 1;
+    UseData("Key,Name,City\r\nK1,Anna,Rome\r\nK2,Bo,Ulaanbaatar\r\nK3,Wilhelmina,Oslo\r\nK4,Cy,Lima\r\n", {"City"});
+    AddStory({{"<<Name>>", "Name", "1"}, {" in "}, {"<<City>>", "City", "1"}});
+    InstallMergeRunDialogs();
+    const auto fieldText = [](IDialog& d, WidgetID widget) {
+        return GetFieldText(d.GetDialogPanel(), widget).GetUTF8String();
+    };
+    std::string title;
+    std::string records;
+    UI().ExpectDialog(kOversetReportDialogRsrc,
+                      DialogScript()
+                          .Inspect([&](IDialog& d) {
+                              InterfacePtr<IWindow> window(&d, IID_IWINDOW);
+                              if (window) title = window->GetTitle().GetUTF8String();
+                          })
+                          .Click(kOversetReportRecordsWidgetID)
+                          .Click(kOversetReportKeepChangesWidgetID));
+    UI().ExpectDialog(kRecordListDialogRsrc, DialogScript()
+                                                 .Inspect([&](IDialog& d) { records = fieldText(d, kRecordListTextWidgetID); })
+                                                 .PressOK());
+    RunTickByTick(MergeResult::kLongestLineTest, nullptr);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_TRUE(IsMergeIdle());
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(title, "Longest Line Test");
+    EXPECT_EQ(records, "2, 3");
+    // The document's one page now shows each link's widest value; the run has forgotten its results.
+    EXPECT_EQ(PageCount(), 1);
+    const std::string texts = StoryTexts();
+    EXPECT_NE(texts.find("Wilhelmina in Ulaanbaatar"), std::string::npos) << texts;
+    EXPECT_TRUE(GetLineTestState().results.empty());
+    EXPECT_EQ(GetDialogGlobals().lineTestRecordNumbers, (std::vector<int32_t>{2, 3}));
+
+    // The shortest test, its dialog closed as a person would: the narrowest values, "Cy" (record 4) and "Oslo"
+    // (record 3, narrower than "Lima" and "Rome").
+    UI().ExpectDialog(kOversetReportDialogRsrc, DialogScript().Click(kOversetReportKeepChangesWidgetID));
+    RunTickByTick(MergeResult::kShortestLineTest, nullptr);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_EQ(GetDialogGlobals().lineTestRecordNumbers, (std::vector<int32_t>{3, 4}));
+    EXPECT_NE(StoryTexts().find("Cy in Oslo"), std::string::npos) << StoryTexts();
+
+    // The report's OK undoes the run's one step: the longest values come and go again.
+    UI().ExpectDialog(kOversetReportDialogRsrc, DialogScript().PressOK());
+    RunTickByTick(MergeResult::kLongestLineTest, nullptr);
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    EXPECT_NE(StoryTexts().find("Cy in Oslo"), std::string::npos) << StoryTexts();
+    UI().ExpectAllAnswered();
+    UninstallMergeRunDialogs();
 }
 
 TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)

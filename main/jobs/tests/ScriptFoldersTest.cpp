@@ -194,9 +194,17 @@ TEST_F(ScriptFoldersTest, TheCurrentPageReferenceNamesAPageOfTheDocumentOrNone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         SetCurrentPageRef(c.page, b.Document());
-        EXPECT_EQ(GetScriptFolderState().pageDocument, b.Document()) << "the document is kept";
-        EXPECT_EQ(GetScriptFolderState().page.GetUID(), c.want);
+        UIDRef document, page;
+        GetCurrentPageRefs(&document, &page);
+        EXPECT_EQ(document, b.Document()) << "the document is kept";
+        EXPECT_EQ(page.GetUID(), c.want);
     }
+    ClearCurrentPageRef();
+    UIDRef document = b.Document(), page = b.Page(0);
+    GetCurrentPageRefs(&document, &page);
+    EXPECT_FALSE(document.IsValid());
+    EXPECT_FALSE(page.IsValid());
+    GetCurrentPageRefs(nullptr, nullptr);
 }
 
 }  // namespace

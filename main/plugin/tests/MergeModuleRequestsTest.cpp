@@ -863,6 +863,23 @@ TEST_F(MergeModuleDocumentRequestsTest, TheDefinitionSetIsWrittenToTheFileAReque
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+// 620 applies the next master spread to the pages whose rules change their master, for one export pass of a
+// driver; it says when there is nothing (more) to apply.
+TEST_F(MergeModuleDocumentRequestsTest, AnExportPassStepAnswersWhenNoPageTakesAMaster)
+{
+    DocumentBuilder b;
+    const UIDRef document = b.Document();
+    const int32_t index = 0;
+    TestRequest step(620);
+    step.SetP(0, &document);
+    step.SetP(1, &index);
+    step.Send();
+    EXPECT_EQ(step.Result(), 1) << "no page of the document carries a master-changing rule";
+    TestRequest bare(620);
+    bare.Send();
+    EXPECT_EQ(bare.Result(), 1) << "no document, no index";
+}
+
 // 549 opens the record-definitions dialog.
 TEST_F(MergeModuleDocumentRequestsTest, TheRecordDefinitionsDialogOpens)
 {

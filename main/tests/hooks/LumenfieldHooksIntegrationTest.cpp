@@ -160,6 +160,7 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the merge run's overset report collection", static_cast<bool>(run.reports.collectOversetReport)},
         {"the merge run's link report clearing", static_cast<bool>(run.reports.clearVarLinkReport)},
         {"the merge run's overset report clearing", static_cast<bool>(run.reports.clearOversetReport)},
+        {"the merge run's link report look-up of a link name", static_cast<bool>(run.reports.varLinkReportHasLink)},
         {"the merge run's overset report dialog", static_cast<bool>(run.showOversetReport)},
         {"the process run's batch processor", process.batch != nullptr},
         {"the process run's report opening", static_cast<bool>(process.openReport)},

@@ -1,0 +1,39 @@
+#include "main/foundation/UILanguage.h"
+
+#include <string>
+
+#include "host/base/LanguageNames.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+
+namespace {
+
+bool FindInterfaceLanguage(LanguageNames& names)
+{
+    ISession* session = GetExecutionContextSession();
+    if (!session) return false;
+    InterfacePtr<IApplication> application(session->QueryApplication());
+    if (!application) return false;
+    return FindLanguageNames(application->GetUILocale(), names);
+}
+
+}  // namespace
+
+int16_t GetUILanguageName(PMString& name)
+{
+    LanguageNames names;
+    if (!FindInterfaceLanguage(names)) return 1;
+    name = PMString(names.name);
+    name.SetTranslatable(false);
+    return 0;
+}
+
+int16_t GetUILanguageDisplayName(PMString& name)
+{
+    name.Clear();
+    LanguageNames names;
+    if (!FindInterfaceLanguage(names)) return 1;
+    name = PMString(names.displayName);
+    name.SetTranslatable(false);
+    return 0;
+}
