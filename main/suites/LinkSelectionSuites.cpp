@@ -30,6 +30,7 @@
 #include "main/merge/PageItemLinkOps.h"
 #include "main/merge/ProofPasses.h"
 #include "main/merge/ProofVisitors.h"
+#include "main/merge/TableCellSequences.h"
 #include "main/merge/VariableLinkInfo.h"
 
 namespace {
@@ -144,6 +145,28 @@ public:
         return visitor.WalkStatus();
     }
 
+    // The tab-separated text of the range becomes a cell list (rows at line ends, cells at tabs) and the
+    // operation runs on it in one undo step; a failing operation is rolled back. The range is selected when the
+    // low 16 bits of select are set. Answers the operation's status.
+    int16_t RunCellSequence(int32_t start, int32_t length, int32_t select, const VariableLinkInfo* link,
+                            int32_t operation, int32_t firstColumn, int32_t secondColumn, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (!link) return 0;
+        const UIDRef story = FocusedStory();
+        if (!story.IsValid()) return 0;
+        TableCellList* list = nullptr;
+        if (BuildTextCellList(story, start, length, &list, 0) != 0 || !list) return 0;
+        const int16_t result = RunInSequence(kAssignVariableLinksSequenceKey, [&]() -> int16_t {
+            return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
+        });
+        FreeTableCellList(&list);
+        if ((select & 0xFFFF) != 0) {
+            if (const InterfacePtr<ISelectionManager> selection = Selection()) selection->SelectText(story, start, length);
+        }
+        return result;
+    }
+
     // Not served yet (see the header): the incoming status, nothing done.
     int16_t TrimAndSelectRange(int32_t&, int32_t&, int16_t, int16_t status) override { return status; }
     int16_t ApplySequence(int32_t, int32_t, const VariableLinkInfo*, int16_t status) override { return status; }
@@ -250,6 +273,41 @@ public:
                 selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
         }
         return visitor.WalkStatus();
+    }
+
+    // The cells of the area become a cell list (each cell's text is its own story) and the operation runs on it
+    // in one undo step; a failing operation is rolled back. A column is an offset from the area's left column,
+    // -1 its last; a column outside the table answers 0 with nothing done. Answers the operation's status.
+    int16_t RunCellSequence(CellArea area, int16_t select, const VariableLinkInfo* link, int32_t operation,
+                            int32_t firstColumn, int32_t secondColumn, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (!link) return 0;
+        InterfacePtr<ITableTarget> target(this, IID_ITABLETARGET);
+        if (!target || !target->GetTable().IsValid()) return 0;
+        const UIDRef table = target->GetTable();
+        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+        if (!model) {
+            ShowErrorAlertByKey("0x1B9B00kORVSErrorInsertSequenceFailed");
+            return 0;
+        }
+        if (firstColumn == -1) firstColumn = area.columns - 1;
+        if (secondColumn == -1) secondColumn = area.columns - 1;
+        const auto isColumn = [&](int32_t column) {
+            return column >= 0 && area.column + column < model->GetColumnCount();
+        };
+        if (!isColumn(firstColumn) || !isColumn(secondColumn)) return 0;
+        TableCellList* list = nullptr;
+        if (BuildTableCellList(table, area, &list, 0) != 0 || !list) return 0;
+        const int16_t result = RunInSequence(kAssignVariableLinksSequenceKey, [&]() -> int16_t {
+            return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
+        });
+        FreeTableCellList(&list);
+        if (select != 0) {
+            if (const InterfacePtr<ISelectionManager> selection = Selection())
+                selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
+        }
+        return result;
     }
 
     // The proofing passes are not part of this build: nothing is proofed.
