@@ -173,20 +173,23 @@ SequenceSettings ReadSequenceSettings()
     return settings;
 }
 
-void SequencePageItems(const UIDRef& document, ISelectionManager* selection)
+int32_t SequencePageItems(const UIDRef& document, ISelectionManager* selection)
 {
     const SequenceSettings settings = ReadSequenceSettings();
     ICommandSequence* sequence = BeginNamedCommandSequence(kSequencePageItemsSequenceKey);
+    int32_t numbered = 0;
     if (settings.scope == 1) {
         UIDList items;
         GetSelectedFrames(selection, items, 1, 0);
         if (settings.groups == 0) OpenGroups(items);
         FilterItems(items, settings.filter, settings.groups);
         OrderAndNumber(items, settings, settings.first);
+        numbered = items.Length();
     } else if (settings.scope == 2) {
         UIDList items;
         CollectCurrentSpreadItems(document, settings.filter, settings.groups, &items);
         OrderAndNumber(items, settings, settings.first);
+        numbered = items.Length();
     } else if (settings.scope == 3) {
         InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
         int32_t number = settings.first;
@@ -195,9 +198,11 @@ void SequencePageItems(const UIDRef& document, ISelectionManager* selection)
             CollectSpreadItems(document, s, settings.filter, settings.groups, &items);
             const int32_t next = OrderAndNumber(items, settings, number);
             number = settings.restart != 0 ? settings.first : next;
+            numbered += items.Length();
         }
     }
     EndCommandSequenceIfAny(sequence);
+    return numbered;
 }
 
 int16_t ItemMatchesSequenceType(const UIDRef& item, int16_t filter, uint8_t groups)

@@ -33,8 +33,9 @@ struct SequenceSettings {
 SequenceSettings ReadSequenceSettings();
 
 // Numbers the items of the scope in one command sequence named "0x1B9E00kORVSSequencePageItemsDialogTitleKey".
-// The selection (scope 1) is the link suite's selection of the selection manager (null: no selection).
-void SequencePageItems(const UIDRef& document, ISelectionManager* selection);
+// The selection (scope 1) is the link suite's selection of the selection manager (null: no selection). Answers
+// how many items were numbered.
+int32_t SequencePageItems(const UIDRef& document, ISelectionManager* selection);
 
 // 1 when the item takes part: a group only with the groups flag and script-tagged or variable content; a frame
 // with a frame script tag or variable content, by the filter.
