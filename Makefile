@@ -134,6 +134,11 @@ demo: deps $(BUILD)/build.ninja
 	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
 	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
+	$(STEP) "19. The showcase letter's linked items numbered in column order, then proofed so that the numbers show"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins sequence-items examples/showcase/members.indd 5 1 1 $(abspath $(BUILD))/demo/members-numbered.indd
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins proof $(abspath $(BUILD))/demo/members-numbered.indd
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/members-numbered.indd $(abspath $(BUILD))/demo/members-numbered.png 1
+	@echo "the numbered and proofed letter: $(BUILD)/demo/members-numbered.png"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.
