@@ -401,6 +401,20 @@ TEST_F(TableCellSequencesTest, TabSeparatedTextIsATableOfOneStory)
     EXPECT_EQ(TextLinkText(story, 9), "Price=K2");
     EXPECT_EQ(TextLinkText(story, 0), "-");
     EXPECT_EQ(TextLinkText(story, 15), "-") << "an empty key cell";
+
+    // A table anchored in the text is no cell of it: its anchor ends the cell before it, and the table's own cells
+    // (stories of their own) are left out.
+    UIDRef withTable;
+    ASSERT_EQ(TextCmdUtils::NewStory(fBuilder->Document(), PMString("A\tBC"), &withTable), kSuccess);
+    UIDRef table;
+    ASSERT_EQ(TextCmdUtils::NewTable(withTable, 3, 1, 1, &table), kSuccess);
+    ASSERT_EQ(BuildTextCellList(withTable, 0, 5, &list, 0), 0);
+    ASSERT_EQ(list->rowCount, 1);
+    ASSERT_EQ(list->rows[0].cellCount, 3);
+    EXPECT_EQ(list->rows[0].cells[1].end, 3) << "after A and its tab, the cell B ends at the anchor";
+    EXPECT_EQ(list->rows[0].cells[1].flag, 0);
+    EXPECT_EQ(list->rows[0].cells[2].start, 4) << "C follows the anchor";
+    FreeTableCellList(&list);
 }
 
 TEST_F(TableCellSequencesTest, AnIncomingStatusOrAMissingListOrLinkDoesNothing)
