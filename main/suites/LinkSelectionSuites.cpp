@@ -243,14 +243,9 @@ public:
     {
         if (status != 0) return status;
         if (!params) return 0;
-        InterfacePtr<ITableTarget> target(this, IID_ITABLETARGET);
-        if (!target || !target->GetTable().IsValid()) return 0;
-        const UIDRef table = target->GetTable();
-        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
-        if (!model) {
-            ShowErrorAlertByKey("0x1B9B00kORVSErrorInsertSequenceFailed");
-            return 0;
-        }
+        InterfacePtr<ITableModel> model;
+        const UIDRef table = TargetTable(model);
+        if (!table.IsValid()) return 0;
         const std::vector<UIDRef> cells = CellStories(table, *model, area);
         int32_t total = 0;
         for (const UIDRef& story : cells) total += std::max(0, StoryLength(story) - 1);
@@ -268,10 +263,7 @@ public:
             if (length <= 0) continue;
             manager->MergeIntoDataTag(story, visit, KeyChangeSequenceName(), start, length);
         }
-        if (flag != 0) {
-            if (const InterfacePtr<ISelectionManager> selection = Selection())
-                selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
-        }
+        if (flag != 0) SelectArea(table, area);
         return visitor.WalkStatus();
     }
 
@@ -283,14 +275,9 @@ public:
     {
         if (status != 0) return status;
         if (!link) return 0;
-        InterfacePtr<ITableTarget> target(this, IID_ITABLETARGET);
-        if (!target || !target->GetTable().IsValid()) return 0;
-        const UIDRef table = target->GetTable();
-        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
-        if (!model) {
-            ShowErrorAlertByKey("0x1B9B00kORVSErrorInsertSequenceFailed");
-            return 0;
-        }
+        InterfacePtr<ITableModel> model;
+        const UIDRef table = TargetTable(model);
+        if (!table.IsValid()) return 0;
         if (firstColumn == -1) firstColumn = area.columns - 1;
         if (secondColumn == -1) secondColumn = area.columns - 1;
         const auto isColumn = [&](int32_t column) {
@@ -303,10 +290,7 @@ public:
             return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
         });
         FreeTableCellList(&list);
-        if (select != 0) {
-            if (const InterfacePtr<ISelectionManager> selection = Selection())
-                selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
-        }
+        if (select != 0) SelectArea(table, area);
         return result;
     }
 
@@ -328,6 +312,25 @@ public:
     int16_t UpdateCellRangeWithData(CellArea, int16_t, int16_t status) override { return status; }
 
 private:
+    // The selected table, its model in model; invalid without a table target, and with the alert when the table
+    // has no model.
+    UIDRef TargetTable(InterfacePtr<ITableModel>& model) const
+    {
+        InterfacePtr<ITableTarget> target(this, IID_ITABLETARGET);
+        if (!target || !target->GetTable().IsValid()) return UIDRef();
+        const UIDRef table = target->GetTable();
+        model = InterfacePtr<ITableModel>(table, IID_ITABLEMODEL);
+        if (!model) {
+            ShowErrorAlertByKey("0x1B9B00kORVSErrorInsertSequenceFailed");
+            return UIDRef();
+        }
+        return table;
+    }
+    static void SelectArea(const UIDRef& table, const CellArea& area)
+    {
+        if (const InterfacePtr<ISelectionManager> selection = Selection())
+            selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
+    }
     // The text of each cell that the area touches, a cell spanning several slots once, in the table's order.
     static std::vector<UIDRef> CellStories(const UIDRef& table, const ITableModel& model, const CellArea& area)
     {
