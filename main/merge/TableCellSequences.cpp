@@ -628,7 +628,8 @@ int32_t KeyListToAuxKeys(const char* list, int32_t used, Handle auxKeys)
         while (end > begin && static_cast<unsigned char>(list[end - 1]) <= ' ') --end;
         if (end - begin > kAuxKeyEntryLimit) {
             MemSetHandleSize(auxKeys, 0);
-            return (end << 16) | begin;
+            // Unsigned, so that an entry ending at the 65,536th byte of a full list cannot overflow the shift.
+            return static_cast<int32_t>((static_cast<uint32_t>(end) << 16) | static_cast<uint32_t>(begin));
         }
         if (end > begin) {
             packed += static_cast<char>(end - begin);
