@@ -3,7 +3,7 @@
 // ordered and given their keys). The reference is reading every frame's box once, which the ordering must do
 // anyway: the goal is an ordering within three times that time (the reading, then the two sorts over the boxes
 // in memory), which it meets only when the sorts compare boxes read once per item: reading both boxes at each of
-// the sorts' comparisons (some 60,000 for 5,000 items) would take about twenty times the reference.
+// the sorts' comparisons (some 130,000 for 5,000 items) would take about fifty times the reference.
 //
 //   build/bin/veldspinner_bench --benchmark_filter=SequencePageItems
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=SequencePageItems   (500 frames)
@@ -97,8 +97,7 @@ void BM_SequencePageItemsAgainstBoundsReadOnce(benchmark::State& state)
 
     double readSeconds = 0, orderSeconds = 0, numberSeconds = 0;
     int32_t numbered = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
+    auto readAll = [&] {
         double sum = 0;
         for (int32_t i = 0; i < frames.Length(); ++i) {
             PMRect box;
@@ -106,6 +105,12 @@ void BM_SequencePageItemsAgainstBoundsReadOnce(benchmark::State& state)
             sum += box.top + box.left;
         }
         benchmark::DoNotOptimize(sum);
+    };
+    // Once before the rounds, so that the reference and the ordering both find the frames in the caches.
+    readAll();
+    for (auto _ : state) {
+        auto start = Clock::now();
+        readAll();
         readSeconds = SecondsSince(start);
 
         UIDList ordered = frames;
