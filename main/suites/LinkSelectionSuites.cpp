@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
+#include "host/base/StringTables.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/ICommandProcessor.h"
@@ -50,6 +52,9 @@ const char* KeyChangeSequenceName()
 {
     return GetMergePrefsState().productMode == ProductMode::kPricing ? kChangeKeysSequenceKey : kChangeSeqNumSequenceKey;
 }
+
+// The undo step's name of the table-cell sequences, translated.
+std::string AssignSequenceName() { return TranslateKey(kAssignVariableLinksSequenceKey).GetUTF8String(); }
 
 // Runs the operation inside one command sequence: its failing status becomes the host's global error code when
 // the sequence ends, which rolls back what it did. Answers the operation's status.
@@ -157,7 +162,7 @@ public:
         if (!story.IsValid()) return 0;
         TableCellList* list = nullptr;
         if (BuildTextCellList(story, start, length, &list, 0) != 0 || !list) return 0;
-        const int16_t result = RunInSequence(kAssignVariableLinksSequenceKey, [&]() -> int16_t {
+        const int16_t result = RunInSequence(AssignSequenceName().c_str(), [&]() -> int16_t {
             return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
         });
         FreeTableCellList(&list);
@@ -286,7 +291,7 @@ public:
         if (!isColumn(firstColumn) || !isColumn(secondColumn)) return 0;
         TableCellList* list = nullptr;
         if (BuildTableCellList(table, area, &list, 0) != 0 || !list) return 0;
-        const int16_t result = RunInSequence(kAssignVariableLinksSequenceKey, [&]() -> int16_t {
+        const int16_t result = RunInSequence(AssignSequenceName().c_str(), [&]() -> int16_t {
             return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
         });
         FreeTableCellList(&list);

@@ -8,6 +8,7 @@
 
 #include "common/pageitems/PageItemQueries.h"
 #include "host/base/PMRect.h"
+#include "host/base/StringTables.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IPageList.h"
@@ -176,7 +177,7 @@ SequenceSettings ReadSequenceSettings()
 int32_t SequencePageItems(const UIDRef& document, ISelectionManager* selection)
 {
     const SequenceSettings settings = ReadSequenceSettings();
-    ICommandSequence* sequence = BeginNamedCommandSequence(kSequencePageItemsSequenceKey);
+    ICommandSequence* sequence = BeginStepCommandSequence(TranslateKey(kSequencePageItemsSequenceKey), 1);
     int32_t numbered = 0;
     if (settings.scope == 1) {
         UIDList items;

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
@@ -234,6 +235,15 @@ TEST_F(SequencePageItemsTest, SpreadsRestartOrRunOnAndUnlinkedItemsTakeNoNumber)
     EXPECT_EQ(KeyOf(perPage[0][1]), "100") << "right to left";
     EXPECT_EQ(KeyOf(perPage[0][0]), "101");
     EXPECT_EQ(KeyOf(perPage[1][0]), "11") << "other spreads stay";
+
+    // Each run is one step of the undo history, named as the dialog: undone, every item has its key back.
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    ASSERT_TRUE(processor);
+    ASSERT_FALSE(processor->GetUndoNames().empty());
+    EXPECT_EQ(processor->GetUndoNames().back().GetUTF8String(), "Sequence Page Items");
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(KeyOf(perPage[0][1]), "9");
+    EXPECT_EQ(KeyOf(perPage[0][0]), "7");
 }
 
 TEST_F(SequencePageItemsTest, TheSelectionIsNumberedWithItsGroupsOpenedOrWhole)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -292,6 +293,16 @@ TEST_F(TableCellSequencesTest, ApplyingASequenceTakesEachRowsKeyCellForItsLinkCe
     EXPECT_EQ(LinkWithAuxKeys(Cell(table, 4, 0), 0), "Price=" + std::string("0123456789012345678901234567890123456789012345678901234567890123") + "[keep]")
         << "a key of 64 characters at most";
     EXPECT_EQ(LinkWithAuxKeys(Cell(table, 0, 1), 0), "-") << "the key cells keep no link";
+    // One step of the undo history: undone, no cell keeps a link.
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    ASSERT_TRUE(processor);
+    ASSERT_FALSE(processor->GetUndoNames().empty());
+    EXPECT_EQ(processor->GetUndoNames().back().GetUTF8String(), "Assign Variable Links");
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(LinkWithAuxKeys(Cell(table, 0, 0), 0), "-");
+    EXPECT_EQ(LinkWithAuxKeys(Cell(table, 1, 0), 0), "-");
+    EXPECT_EQ(processor->Redo(), kSuccess);
+    EXPECT_EQ(LinkWithAuxKeys(Cell(table, 1, 0), 0), "Price=K2[keep]");
 
     // The key passes through the key-text options; a column beyond the table does nothing.
     GetMergePrefs().keyKeepDigitsOnly = 1;
