@@ -147,6 +147,11 @@ demo: deps $(BUILD)/build.ninja
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins line-test shortest examples/documents/letter.indd examples/data/addresses.csv $(abspath $(BUILD))/demo/letter-shortest.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/letter-longest.indd $(abspath $(BUILD))/demo/letter-longest.png 1
 	@echo "the letter with each link's widest value: $(BUILD)/demo/letter-longest.indd and .png"
+	$(STEP) "21. The showcase letter's linked items numbered in column order, then proofed so that the numbers show"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins sequence-items examples/showcase/members.indd 5 1 1 $(abspath $(BUILD))/demo/members-numbered.indd
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins proof $(abspath $(BUILD))/demo/members-numbered.indd
+	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/members-numbered.indd $(abspath $(BUILD))/demo/members-numbered.png 1
+	@echo "the numbered and proofed letter: $(BUILD)/demo/members-numbered.png"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

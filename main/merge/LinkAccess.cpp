@@ -70,6 +70,14 @@ int16_t ApplySequenceToSelectedText(ISelectionManager* selection, int32_t start,
     return Forward<IORVSSuiteText>(selection, status, [&](IORVSSuiteText& s) { return s.ApplySequence(start, length, link, 0); });
 }
 
+int16_t RunTextCellSequence(ISelectionManager* selection, int32_t start, int32_t length, const CellSequenceRun& run,
+                            int16_t status)
+{
+    return Forward<IORVSSuiteText>(selection, status, [&](IORVSSuiteText& s) {
+        return s.RunCellSequence(start, length, run.select, run.link, run.operation, run.firstColumn, run.secondColumn, 0);
+    });
+}
+
 int16_t InsertSequenceAtSelectedText(ISelectionManager* selection, const LinkSequenceInsertion& insertion,
                                      int32_t* insertedLength, int16_t status)
 {
@@ -143,6 +151,13 @@ int16_t GetSelectedCellArea(ISelectionManager* selection, CellArea& area, int16_
 int16_t ApplySequenceToCells(ISelectionManager* selection, CellArea area, const VariableLinkInfo* link, int16_t status)
 {
     return Forward<IORVSSuiteTable>(selection, status, [&](IORVSSuiteTable& s) { return s.ApplySequence(area, link, 0); });
+}
+
+int16_t RunTableCellSequence(ISelectionManager* selection, CellArea area, const CellSequenceRun& run, int16_t status)
+{
+    return Forward<IORVSSuiteTable>(selection, status, [&](IORVSSuiteTable& s) {
+        return s.RunCellSequence(area, run.select, run.link, run.operation, run.firstColumn, run.secondColumn, 0);
+    });
 }
 
 int16_t InsertSequenceInCells(ISelectionManager* selection, CellArea area, int16_t flags, const VariableLinkInfo* link,

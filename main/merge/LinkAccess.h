@@ -52,6 +52,17 @@ int16_t UpdateTextRangeWithData(ISelectionManager* selection, int32_t start, int
 int16_t ChangeKeysInTextRange(ISelectionManager* selection, int32_t start, int32_t length, int16_t flag,
                               const ChangeKeysParams* params, int16_t status, const PMString* text);
 int16_t ProofSelectedTextRange(ISelectionManager* selection, int32_t start, int32_t length, int16_t flag, int16_t status);
+// What a table-cell sequence operation on the selection takes: the operation (TableCellSequences.h), its two
+// columns and whether the selection is selected again afterwards.
+struct CellSequenceRun {
+    const VariableLinkInfo* link = nullptr;
+    int32_t operation = 0;
+    int32_t firstColumn = 0;
+    int32_t secondColumn = 0;
+    int16_t select = 0;
+};
+int16_t RunTextCellSequence(ISelectionManager* selection, int32_t start, int32_t length, const CellSequenceRun& run,
+                            int16_t status);
 
 // ---- Table-cell selections.
 
@@ -68,6 +79,7 @@ int16_t UpdateCellsWithData(ISelectionManager* selection, CellArea area, int16_t
 int16_t ChangeKeysInCells(ISelectionManager* selection, CellArea area, int16_t flag, const ChangeKeysParams* params,
                           int16_t status, const PMString* text);
 int16_t ProofSelectedCells(ISelectionManager* selection, CellArea area, int16_t flag, int16_t status);
+int16_t RunTableCellSequence(ISelectionManager* selection, CellArea area, const CellSequenceRun& run, int16_t status);
 
 // ---- Page-item selections.
 

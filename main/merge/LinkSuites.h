@@ -54,6 +54,10 @@ public:
                                       int16_t status, const PMString* text) = 0;
     virtual int16_t TagAndSelectRange(int32_t start, int32_t length, int16_t flag, int16_t status) = 0;
     virtual int16_t ProofRange(int32_t start, int32_t length, int16_t flag, int16_t status) = 0;
+    // A table-cell sequence operation (TableCellSequences.h) on the tab-separated text of the range: rows at line
+    // ends, cells at tabs. The range is selected when the low 16 bits of select are set.
+    virtual int16_t RunCellSequence(int32_t start, int32_t length, int32_t select, const VariableLinkInfo* link,
+                                    int32_t operation, int32_t firstColumn, int32_t secondColumn, int16_t status) = 0;
 };
 
 class IORVSSuiteTable : public IPMUnknown {
@@ -70,6 +74,10 @@ public:
     virtual int16_t ChangeKeysInCellRange(CellArea area, int16_t flag, const ChangeKeysParams* params, int16_t status,
                                           const PMString* text) = 0;
     virtual int16_t ProofCells(CellArea area, int16_t flag, int16_t status) = 0;
+    // A table-cell sequence operation (TableCellSequences.h) on the cells of the area; the columns are offsets
+    // from the area's left column, -1 its last column.
+    virtual int16_t RunCellSequence(CellArea area, int16_t select, const VariableLinkInfo* link, int32_t operation,
+                                    int32_t firstColumn, int32_t secondColumn, int16_t status) = 0;
 };
 
 class IORVSSuiteFrame : public IPMUnknown {

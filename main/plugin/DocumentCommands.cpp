@@ -10,6 +10,15 @@
 #include "main/merge/DataTagDisplay.h"
 #include "main/merge/ItemVisitorCommands.h"
 #include "main/merge/ProofPasses.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/TableCellSequences.h"
+#include "main/merge/VariableLinkInfo.h"
+#include "main/suites/SequencePageItems.h"
+#include "host/doc/ISelectionManager.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/text/ITableModel.h"
+#include "host/text/TextUtils.h"
 
 namespace {
 
@@ -174,6 +183,98 @@ DocumentCommandOutcome DisplaySequence(const UIDRef& document, const std::vector
     return outcome;
 }
 
+// A whole number of the command line; false for anything else.
+bool WholeNumber(const std::string& text, int32_t min, int32_t max, int32_t& number)
+{
+    if (text.empty()) return false;
+    size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(text, &used, 10);
+    } catch (...) {
+        return false;
+    }
+    if (used != text.size() || value < min || value > max) return false;
+    number = static_cast<int32_t>(value);
+    return true;
+}
+
+// Numbers the linked page items of every spread in the order ORDER (1 to 8, as the sequence page items dialog
+// shows them) from FIRST by INCREMENT; the grid size, the item filter, groups, the restart and the proof come
+// from the user's preferences. The order, the scope and the numbers are put back afterwards and never saved.
+DocumentCommandOutcome SequenceItems(const UIDRef& document, const std::vector<std::string>& parameters)
+{
+    DocumentCommandOutcome outcome;
+    int32_t order = 0, first = 0, increment = 0;
+    if (!WholeNumber(parameters.at(0), 1, 8, order) || !WholeNumber(parameters.at(1), INT32_MIN, INT32_MAX, first) ||
+        !WholeNumber(parameters.at(2), INT32_MIN, INT32_MAX, increment)) {
+        outcome.failed = true;
+        outcome.summary = "nothing numbered: ORDER is a number from 1 to 8, FIRST and INCREMENT whole numbers";
+        return outcome;
+    }
+    MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord saved = prefs;
+    prefs.sequenceModes[kSequenceOrder].Set(static_cast<int16_t>(order));
+    prefs.sequenceModes[kSequenceScope].Set(3);
+    prefs.sequenceNumbers[kSequenceStart].Set(first);
+    prefs.sequenceNumbers[kSequenceIncrement].Set(increment);
+    (void)ActivateDocumentRecordDefinition(document);
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    const int32_t numbered = SequencePageItems(document, selection.get());
+    std::memcpy(prefs.sequenceModes, saved.sequenceModes, sizeof(prefs.sequenceModes));
+    std::memcpy(prefs.sequenceNumbers, saved.sequenceNumbers, sizeof(prefs.sequenceNumbers));
+    outcome.changed = numbered > 0;
+    outcome.summary = std::to_string(numbered) + " page items numbered in order " + std::to_string(order);
+    return outcome;
+}
+
+// Runs a table-cell sequence operation (1 apply the sequence, 2 row tagger, 3 column tagger, 4 to 7 the column
+// tagger over the first 1 to 4 rows) on all the cells of every table of the document, as the variable-link panel
+// runs it on selected cells, with a link template named LINK.
+DocumentCommandOutcome TagTableCells(const UIDRef& document, const std::vector<std::string>& parameters)
+{
+    DocumentCommandOutcome outcome;
+    int32_t operation = 0, firstColumn = 0, secondColumn = 0;
+    const std::string& name = parameters.at(0);
+    if (name.empty() || name.size() > kLinkNameCapacity ||
+        !WholeNumber(parameters.at(1), kApplySequenceToCells, kTagUnassignedCellsByColumnLast, operation) ||
+        !WholeNumber(parameters.at(2), -1, INT32_MAX, firstColumn) ||
+        !WholeNumber(parameters.at(3), -1, INT32_MAX, secondColumn)) {
+        outcome.failed = true;
+        outcome.summary = "nothing tagged: LINK is a name of 1 to 63 characters, OPERATION a number from 1 to 7, the "
+                          "columns numbers from 0 (-1: the last column)";
+        return outcome;
+    }
+    (void)ActivateDocumentRecordDefinition(document);
+    VariableLinkInfo link;
+    link.linkName[0] = static_cast<uint8_t>(name.size());
+    std::memcpy(link.linkName + 1, name.data(), name.size());
+    link.key[0] = 1;
+    link.key[1] = '1';
+    link.auxKeys = MemNewHandle(0);
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    int32_t tables = 0;
+    int32_t failures = 0;
+    for (const UID uid : TextUtils::GetTables(document.GetDataBase())) {
+        const UIDRef table(document.GetDataBase(), uid);
+        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+        if (!model || !selection) continue;
+        const CellArea area{0, 0, model->GetRowCount(), model->GetColumnCount()};
+        selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
+        const int16_t status = RunTableCellSequence(selection.get(), area,
+                                                    CellSequenceRun{&link, operation, firstColumn, secondColumn, 0}, 0);
+        ++tables;
+        if (status != 0) ++failures;
+    }
+    if (selection) selection->DeselectAll();
+    MemDisposeHandle(link.auxKeys);
+    outcome.changed = tables > failures;
+    outcome.failed = failures > 0;
+    outcome.summary = "operation " + std::to_string(operation) + " run on " + std::to_string(tables) + " tables";
+    if (failures > 0) outcome.summary += ", " + std::to_string(failures) + " failed";
+    return outcome;
+}
+
 }  // namespace
 
 const std::vector<DocumentCommand>& DocumentCommands()
@@ -209,6 +310,18 @@ const std::vector<DocumentCommand>& DocumentCommands()
          "Display Sequence of DOCUMENT is switched over: its linked runs show their links' names, or again the "
          "values they held",
          false, DisplaySequence},
+        {"sequence-items", "ORDER FIRST INCREMENT", 3,
+         "the linked page items of every spread of DOCUMENT get the keys FIRST, FIRST + INCREMENT, ... in grid order "
+         "ORDER (1 to 4 rows: 1 left to right from the top, 2 right to left, 3 and 4 the same from the bottom; 5 to "
+         "8 columns: 5 top down from the left, 6 from the right, 7 and 8 the same bottom up); items whose tops (or "
+         "lefts) lie within half the grid size of a row's first item share its row",
+         false, SequenceItems},
+        {"tag-table-cells", "LINK OPERATION FIRST-COLUMN SECOND-COLUMN", 4,
+         "the cells of every table of DOCUMENT get links named LINK: operation 1 keys each row's SECOND-COLUMN cell "
+         "with its FIRST-COLUMN text, 2 gives each row's SECOND-COLUMN cell the keys of the row's linked cells, 3 gives "
+         "the unlinked cells of column SECOND-COLUMN the keys of its linked cells (4 to 7: only in the first 1 to 4 "
+         "rows); columns count from 0, -1 is the last",
+         false, TagTableCells},
     };
     return commands;
 }

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
+#include "host/base/StringTables.h"
 #include "host/doc/CmdUtils.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/ICommandProcessor.h"
@@ -30,6 +32,7 @@
 #include "main/merge/PageItemLinkOps.h"
 #include "main/merge/ProofPasses.h"
 #include "main/merge/ProofVisitors.h"
+#include "main/merge/TableCellSequences.h"
 #include "main/merge/TarrowChartTags.h"
 #include "main/merge/VariableLinkInfo.h"
 
@@ -50,6 +53,9 @@ const char* KeyChangeSequenceName()
 {
     return GetMergePrefsState().productMode == ProductMode::kPricing ? kChangeKeysSequenceKey : kChangeSeqNumSequenceKey;
 }
+
+// The undo step's name of the table-cell sequences, translated.
+std::string AssignSequenceName() { return TranslateKey(kAssignVariableLinksSequenceKey).GetUTF8String(); }
 
 // Runs the operation inside one command sequence: its failing status becomes the host's global error code when
 // the sequence ends, which rolls back what it did. Answers the operation's status.
@@ -145,6 +151,28 @@ public:
         return visitor.WalkStatus();
     }
 
+    // The tab-separated text of the range becomes a cell list (rows at line ends, cells at tabs) and the
+    // operation runs on it in one undo step; a failing operation is rolled back. The range is selected when the
+    // low 16 bits of select are set. Answers the operation's status.
+    int16_t RunCellSequence(int32_t start, int32_t length, int32_t select, const VariableLinkInfo* link,
+                            int32_t operation, int32_t firstColumn, int32_t secondColumn, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (!link) return 0;
+        const UIDRef story = FocusedStory();
+        if (!story.IsValid()) return 0;
+        TableCellList* list = nullptr;
+        if (BuildTextCellList(story, start, length, &list, 0) != 0 || !list) return 0;
+        const int16_t result = RunInSequence(AssignSequenceName().c_str(), [&]() -> int16_t {
+            return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
+        });
+        FreeTableCellList(&list);
+        if ((select & 0xFFFF) != 0) {
+            if (const InterfacePtr<ISelectionManager> selection = Selection()) selection->SelectText(story, start, length);
+        }
+        return result;
+    }
+
     // Not served yet (see the header): the incoming status, nothing done.
     int16_t TrimAndSelectRange(int32_t&, int32_t&, int16_t, int16_t status) override { return status; }
     int16_t ApplySequence(int32_t, int32_t, const VariableLinkInfo*, int16_t status) override { return status; }
@@ -221,14 +249,9 @@ public:
     {
         if (status != 0) return status;
         if (!params) return 0;
-        InterfacePtr<ITableTarget> target(this, IID_ITABLETARGET);
-        if (!target || !target->GetTable().IsValid()) return 0;
-        const UIDRef table = target->GetTable();
-        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
-        if (!model) {
-            ShowErrorAlertByKey("0x1B9B00kORVSErrorInsertSequenceFailed");
-            return 0;
-        }
+        InterfacePtr<ITableModel> model;
+        const UIDRef table = TargetTable(model);
+        if (!table.IsValid()) return 0;
         const std::vector<UIDRef> cells = CellStories(table, *model, area);
         int32_t total = 0;
         for (const UIDRef& story : cells) total += std::max(0, StoryLength(story) - 1);
@@ -246,11 +269,35 @@ public:
             if (length <= 0) continue;
             manager->MergeIntoDataTag(story, visit, KeyChangeSequenceName(), start, length);
         }
-        if (flag != 0) {
-            if (const InterfacePtr<ISelectionManager> selection = Selection())
-                selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
-        }
+        if (flag != 0) SelectArea(table, area);
         return visitor.WalkStatus();
+    }
+
+    // The cells of the area become a cell list (each cell's text is its own story) and the operation runs on it
+    // in one undo step; a failing operation is rolled back. A column is an offset from the area's left column,
+    // -1 its last; a column outside the table answers 0 with nothing done. Answers the operation's status.
+    int16_t RunCellSequence(CellArea area, int16_t select, const VariableLinkInfo* link, int32_t operation,
+                            int32_t firstColumn, int32_t secondColumn, int16_t status) override
+    {
+        if (status != 0) return status;
+        if (!link) return 0;
+        InterfacePtr<ITableModel> model;
+        const UIDRef table = TargetTable(model);
+        if (!table.IsValid()) return 0;
+        if (firstColumn == -1) firstColumn = area.columns - 1;
+        if (secondColumn == -1) secondColumn = area.columns - 1;
+        const auto isColumn = [&](int32_t column) {
+            return column >= 0 && area.column + column < model->GetColumnCount();
+        };
+        if (!isColumn(firstColumn) || !isColumn(secondColumn)) return 0;
+        TableCellList* list = nullptr;
+        if (BuildTableCellList(table, area, &list, 0) != 0 || !list) return 0;
+        const int16_t result = RunInSequence(AssignSequenceName().c_str(), [&]() -> int16_t {
+            return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
+        });
+        FreeTableCellList(&list);
+        if (select != 0) SelectArea(table, area);
+        return result;
     }
 
     // The proofing passes are not part of this build: nothing is proofed.
@@ -271,6 +318,25 @@ public:
     int16_t UpdateCellRangeWithData(CellArea, int16_t, int16_t status) override { return status; }
 
 private:
+    // The selected table, its model in model; invalid without a table target, and with the alert when the table
+    // has no model.
+    UIDRef TargetTable(InterfacePtr<ITableModel>& model) const
+    {
+        InterfacePtr<ITableTarget> target(this, IID_ITABLETARGET);
+        if (!target || !target->GetTable().IsValid()) return UIDRef();
+        const UIDRef table = target->GetTable();
+        model = InterfacePtr<ITableModel>(table, IID_ITABLEMODEL);
+        if (!model) {
+            ShowErrorAlertByKey("0x1B9B00kORVSErrorInsertSequenceFailed");
+            return UIDRef();
+        }
+        return table;
+    }
+    static void SelectArea(const UIDRef& table, const CellArea& area)
+    {
+        if (const InterfacePtr<ISelectionManager> selection = Selection())
+            selection->SelectCells(table, area.row, area.column, area.rows, area.columns);
+    }
     // The text of each cell that the area touches, a cell spanning several slots once, in the table's order.
     static std::vector<UIDRef> CellStories(const UIDRef& table, const ITableModel& model, const CellArea& area)
     {

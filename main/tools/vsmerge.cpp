@@ -1757,8 +1757,9 @@ static int Main(int argc, char** argv)
         } else if (arg == "--version") {
             std::printf("vsmerge %s\n", VELDSPINNER_VERSION);
             return 0;
-        } else if (arg.empty() || arg[0] != '-') {
-            // An empty operand is an operand (search-replace's empty REPLACE), never an option.
+        } else if (arg.empty() || arg[0] != '-' || (arg.size() > 1 && arg[1] >= '0' && arg[1] <= '9')) {
+            // An empty operand is an operand (search-replace's empty REPLACE), never an option; so is a negative
+            // number (tag-table-cells' last column, -1).
             operands.push_back(arg);
         } else {
             return UsageError("unknown option '" + arg + "'");

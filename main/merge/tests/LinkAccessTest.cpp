@@ -125,6 +125,11 @@ public:
     {
         return fLog.Note("ProofRange", Args({start, length, flag, status}));
     }
+    int16_t RunCellSequence(int32_t start, int32_t length, int32_t select, const VariableLinkInfo* link, int32_t operation,
+                            int32_t firstColumn, int32_t secondColumn, int16_t status) override
+    {
+        return fLog.Note("RunCellSequence", Args({start, length, select, Id(link), operation, firstColumn, secondColumn, status}));
+    }
 
 private:
     CallLog& fLog;
@@ -167,6 +172,11 @@ public:
     int16_t ProofCells(CellArea a, int16_t flag, int16_t status) override
     {
         return fLog.Note("ProofCells", Area(a) + Args({flag, status}));
+    }
+    int16_t RunCellSequence(CellArea a, int16_t select, const VariableLinkInfo* link, int32_t operation,
+                            int32_t firstColumn, int32_t secondColumn, int16_t status) override
+    {
+        return fLog.Note("RunCellSequence", Area(a) + Args({select, Id(link), operation, firstColumn, secondColumn, status}));
     }
 
 private:
@@ -308,6 +318,9 @@ TEST_F(LinkAccessTest, EachWrapperReachesItsSuiteOperationWithItsArgumentsInOrde
         {"change keys in text", [&](int16_t st) { return ChangeKeysInTextRange(&selection, 2, 9, 1, params, st, &linkText); },
          "ChangeKeysInRange(2,9,1," + P + ",0," + T + ")"},
         {"proof text", [&](int16_t st) { return ProofSelectedTextRange(&selection, 2, 9, 0, st); }, "ProofRange(2,9,0,0)"},
+        {"cell sequence on text",
+         [&](int16_t st) { return RunTextCellSequence(&selection, 2, 9, CellSequenceRun{&link, 3, -1, 1, 1}, st); },
+         "RunCellSequence(2,9,1," + L + ",3,-1,1,0)"},
         {"apply to cells", [&](int16_t st) { return ApplySequenceToCells(&selection, area, &link, st); },
          "ApplySequence([0,1,2,3]" + L + ",0)"},
         {"insert in cells: the sixth argument goes fourth",
@@ -321,6 +334,9 @@ TEST_F(LinkAccessTest, EachWrapperReachesItsSuiteOperationWithItsArgumentsInOrde
         {"change keys in cells", [&](int16_t st) { return ChangeKeysInCells(&selection, area, 1, params, st, &linkText); },
          "ChangeKeysInCellRange([0,1,2,3]1," + P + ",0," + T + ")"},
         {"proof cells", [&](int16_t st) { return ProofSelectedCells(&selection, area, 0, st); }, "ProofCells([0,1,2,3]0,0)"},
+        {"cell sequence on cells",
+         [&](int16_t st) { return RunTableCellSequence(&selection, area, CellSequenceRun{&link, 1, 0, -1, 0}, st); },
+         "RunCellSequence([0,1,2,3]0," + L + ",1,0,-1,0)"},
         {"apply to frames", [&](int16_t st) { return ApplySequenceToFrames(&selection, Items(), &link, st); },
          "ApplySequence({5 6 }" + L + ",0)"},
         {"read frames", [&](int16_t st) { return ReadLinkOfFrames(&selection, Items(), 1, &link, st); },
