@@ -125,10 +125,11 @@ protected:
         InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].size(); ++c)
-                if (!rows[r][c].empty())
+                if (!rows[r][c].empty()) {
                     EXPECT_EQ(TextCmdUtils::InsertText(Cell(table, static_cast<int32_t>(r), static_cast<int32_t>(c)), 0,
                                                        PMString(rows[r][c].c_str())),
                               kSuccess);
+                }
         return table;
     }
     static UIDRef Cell(const UIDRef& table, int32_t row, int32_t column)
