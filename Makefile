@@ -151,6 +151,7 @@ bench: build
 	$(BENCH_ENV)$(BUILD)/bin/pdftools_bench
 	$(BENCH_ENV)$(BUILD)/bin/http_bench
 	$(BENCH_ENV)$(BUILD)/bin/jobfinishing_bench
+	$(BENCH_ENV)$(BUILD)/bin/ppml_bench
 
 clean:
 	rm -rf build build-sanitize

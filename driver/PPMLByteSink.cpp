@@ -74,43 +74,44 @@ bool EncodeBase64Chunk(const uint8_t* bytes, size_t& count, int32_t& groups, boo
     const size_t whole = count / 3;
     const size_t tail = count % 3;
     const size_t before = out.size();
+    // Four characters a group and a line end for every 16 groups, plus the padded tail and its line end.
+    const size_t lineEnds = (static_cast<size_t>(groups) + whole) / kGroupsPerLine;
     try {
-        // Four characters a group and a line end for every 16 groups, plus the padded tail and its line end.
-        out.reserve(before + whole * 4 + whole / kGroupsPerLine + 8);
-        char group[4];
-        for (size_t i = 0; i < whole; ++i, bytes += 3) {
-            const uint32_t value = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
-            group[0] = kBase64Alphabet[(value >> 18) & 63];
-            group[1] = kBase64Alphabet[(value >> 12) & 63];
-            group[2] = kBase64Alphabet[(value >> 6) & 63];
-            group[3] = kBase64Alphabet[value & 63];
-            out.append(group, 4);
-            if (++groups == kGroupsPerLine) {
-                out.push_back('\r');
-                groups = 0;
-            }
-        }
-        if (!final) {
-            count = tail;
-            return true;
-        }
-        if (tail > 0) {
-            const uint32_t value = (uint32_t{bytes[0]} << 16) | (tail == 2 ? uint32_t{bytes[1]} << 8 : 0);
-            group[0] = kBase64Alphabet[(value >> 18) & 63];
-            group[1] = kBase64Alphabet[(value >> 12) & 63];
-            group[2] = tail == 2 ? kBase64Alphabet[(value >> 6) & 63] : '=';
-            group[3] = '=';
-            out.append(group, 4);
-            ++groups;
-        }
-        if (groups > 0) {
-            out.push_back('\r');
-            groups = 0;
-        }
+        out.resize(before + whole * 4 + lineEnds + (final ? 6 : 0));
     } catch (const std::bad_alloc&) {
-        out.resize(before);
         return false;
     }
+    char* to = out.data() + before;
+    for (size_t i = 0; i < whole; ++i, bytes += 3) {
+        const uint32_t value = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
+        to[0] = kBase64Alphabet[(value >> 18) & 63];
+        to[1] = kBase64Alphabet[(value >> 12) & 63];
+        to[2] = kBase64Alphabet[(value >> 6) & 63];
+        to[3] = kBase64Alphabet[value & 63];
+        to += 4;
+        if (++groups == kGroupsPerLine) {
+            *to++ = '\r';
+            groups = 0;
+        }
+    }
+    if (!final) {
+        count = tail;
+        return true;
+    }
+    if (tail > 0) {
+        const uint32_t value = (uint32_t{bytes[0]} << 16) | (tail == 2 ? uint32_t{bytes[1]} << 8 : 0);
+        to[0] = kBase64Alphabet[(value >> 18) & 63];
+        to[1] = kBase64Alphabet[(value >> 12) & 63];
+        to[2] = tail == 2 ? kBase64Alphabet[(value >> 6) & 63] : '=';
+        to[3] = '=';
+        to += 4;
+        ++groups;
+    }
+    if (groups > 0) {
+        *to++ = '\r';
+        groups = 0;
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
     count = 0;
     return true;
 }
