@@ -68,6 +68,8 @@ void ReplaceExtension(const uint8_t* extension, uint8_t* name);
 // Trims control characters and spaces from both ends, turns the runs of "." at the end and at the start into as
 // many "_" and replaces < > : " / \ | ? * by "_". The block is replaced; nothing for a null or empty name.
 void CleanControlBoxFileName(PathHandle name);
+// The same cleaning of a text; empty when nothing is left.
+std::string CleanControlBoxName(std::string text);
 
 // The file-output collection list of the run (request 572): false when the index is outside it; else the
 // entry's name (length-prefixed, 256 bytes, when given) and its path in the collected folder (when given).
