@@ -4,13 +4,15 @@
 // settings (1215, 1245, 1247, 1249) to their handlers and stamps text onto finished PDF files (1295).
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 
 #include "common/bus/ModuleRequest.h"
 #include "host/base/IDs.h"
 
-constexpr InterfaceID IID_IVSPDMODULE{0x178C06};
-constexpr ImplementationID kVSPDModuleImpl{0x178C0B};
+constexpr InterfaceID IID_IVSPDMODULE{kVSPDPrefix + 0x06};
+constexpr ImplementationID kVSPDModuleImpl{kVSPDPrefix + 0x0B};
 
 constexpr int32_t kPDFStampSelector = 1295;
 // The status of a 306 that did not start a run (a run is active, or the request holds no records).
