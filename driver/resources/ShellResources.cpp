@@ -29,19 +29,40 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX2 "kVSPDMinutesStringKey", "minutes"},
     {"enUS", VSPD_KEY_PREFIX2 "kVSPDSecondStringKey", "second"},
     {"enUS", VSPD_KEY_PREFIX2 "kVSPDSecondsStringKey", "seconds"},
-    // The numbered driver messages; message 8's key ends in "Keyy".
+    // The numbered driver messages; message 8's key ends in "Keyy". The PPML build gives the messages of its job
+    // files their own texts.
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr1Key", VSPD_PLUGIN_NAME " could not start the output run."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr2Key", "The output run was cancelled."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr3Key", "The output run is complete."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr4Key", "The document could not be prepared for PDF export."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr5Key", "The job file could not be finished (split, rename, job information or imposition failed). It was kept and not delivered."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr5Key", "The PPML job file could not be created."},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr6Key", "The output folder could not be created."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr7Key", "The temporary job file could not be created."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr7Key", "The PPML job file could not be opened."},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr8Keyy", "The job file could not be moved to the output folder."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr9Key", "The job file could not be sent to the printer."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr9Key", "The PPML job could not be sent to the printer."},
+#endif
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr10Key", "The ZIP archive of the job could not be written."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr10Key", "The ZIP container of the PPML job could not be made; the job file was kept and delivered as it is."},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr11Key", "Preparing the output run..."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr12Key", "Writing job file "},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr12Key", "Writing PPML job file "},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr13Key", "Enter a whole number of page sets per job greater than 0."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr14Key", "Page set "},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr15Key", "Outputting records "},
@@ -59,11 +80,31 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr27Key", "The name is too long."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr28Key", "A preset named \"^1\" already exists. Choose another name."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr29Key", "All 50 presets are in use. Delete a preset before saving a new one."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr30Key", "Creating the ZIP archive..."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr30Key", "Building the ZIP container..."},
+#endif
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr31Key", "Sending the job to the printer..."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr31Key", "Sending the PPML job to the printer..."},
+#endif
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr32Key", "Copying the job to the destination folder..."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr32Key", "Copying the PPML job to the destination folder..."},
+#endif
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr33Key", "Deleting the temporary files..."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr33Key", "The ZIP container could not be copied to the destination folder."},
+#endif
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr34Key", "Page omitted by a page rule: "},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr34Key", "Outputting pages as PPML objects..."},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr35Key", "The output file name would be too long: the job name may have at most ^1 characters."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr36Key", "Page set skipped: "},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr37Key", "The destination folder does not exist. Choose an existing folder."},
@@ -75,7 +116,11 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr43Key", "Output with external data sent to a folder or a printer needs a ZIP archive. Turn on the ZIP archive or choose another destination."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr44Key", "The imposition template could not be found."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr45Key", "The imposition script reported an error."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr46Key", "The job file could not be copied to the destination folder."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr46Key", "The PPML job file could not be copied to the destination folder."},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr47Key", "A step of the output run failed. The run is cancelled."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr48Key", "The output report could not be saved."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr49Key", "Saving the source document..."},
@@ -89,10 +134,22 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr57Key", "Cancelling the output run..."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr58Key", "Exporting pages..."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr59Key", "The folder for reusable objects does not exist. Choose an existing folder."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr60Key", "Job "},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr60Key", "An object file could not be copied into the image objects folder."},
+#endif
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr61Key", " of "},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr61Key", "An object file could not be copied into the backup folder \"Image Objects\"."},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr62Key", "The output folder \"^1\" cannot be written to (error ^2)."},
+#if VSPD_DRIVER_BUILD == 0
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr63Key", "The job status could not be posted to the status URL."},
+#else
+    {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr63Key", "The PPML job file could not be written; it was deleted."},
+#endif
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr64Key", "PDF/VT-1"},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr65Key", "PDF/VT-1 with Document Parts"},
     {"enUS", VSPD_KEY_PREFIX "kVSPDMsgStr66Key", "Print-Optimized PDF"},
