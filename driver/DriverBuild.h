@@ -49,13 +49,16 @@ struct DriverBuildIdentity {
     const char* outputFormatName;  // the format name the main merge plug-in builds output file names for
     const char* prefsName;         // the name the preferences record carries
     const char* prefsFileName;
+    // Whether the build's output run is built: a build whose run states are not wired yet refuses to start a run
+    // rather than run the PDF build's steps under its own name.
+    bool outputRunBuilt;
 };
 
 inline constexpr DriverBuildIdentity kDriverBuilds[] = {
     {DriverBuildKind::kPDF, "Quorrel", 0x178C00, 0x178D00, kPdfDriverModuleCode, 11007, "21.018", "PDF",
-     "Veldspinner PDF Driver", "Quorrel.prf"},
+     "Veldspinner PDF Driver", "Quorrel.prf", true},
     {DriverBuildKind::kPPML, "Brindel", 0x101E00, 0x101F00, kPpmlDriverModuleCode, 11001, "21.115", "PPML",
-     "Veldspinner PPML Driver", "Brindel.prf"},
+     "Veldspinner PPML Driver", "Brindel.prf", false},
 };
 
 inline constexpr const DriverBuildIdentity& kThisDriverBuild = kDriverBuilds[VSPD_DRIVER_BUILD];

@@ -27,7 +27,8 @@ public:
 void HandleDriverModuleRequest(ModuleRequestBlock* block);
 
 // 306: starts a run from the record and the argument area. Refused (false, the run's values untouched) while a
-// run is active, for a missing record and for a run without records (end record <= first record).
+// run is active, for a missing record, for a run without records (end record <= first record) and in a build
+// whose output run is not built yet.
 bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea);
 // 307: reports the run through the pointer slots of the argument area (null area or slots are skipped).
 void ReportOutputRun(uint8_t* argumentArea);

@@ -94,4 +94,20 @@ TEST_F(BrindelRegistrationTest, ARequestToThePPMLCodeReachesBrindelAlone)
     EXPECT_FALSE(holds("Quorrel.prf"));
 }
 
+TEST_F(BrindelRegistrationTest, ARunStartIsRefusedUntilThePPMLRunIsBuilt)
+{
+    GetHost().RunIdleTasks(2000);
+    OutputRunRequest run{};
+    run.firstRecord = 1;
+    run.endRecord = 3;
+    run.recordsPerPageSet = 1;
+    run.scriptedRun = 1;
+    std::vector<uint8_t> record(kOutputRunRecordSize);
+    WriteWireRecord(record.data(), run);
+    std::vector<uint8_t> argument(kArgumentAreaSize);
+    ModuleRequestBlock block{-1, kStartOutputRunSelector, record.data(), argument.data()};
+    (void)RouteModuleRequest(kPpmlDriverModuleCode, 0, &block);
+    EXPECT_EQ(block.status, RequestNotHandled);
+}
+
 }  // namespace BrindelRegistrationTestFile
