@@ -13,23 +13,12 @@
 #include "common/bus/OutputDriverWire.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "driver/tests/integration/DriverTable.h"
 #include "host/testing/HostFixture.h"
 
 namespace BrindelRegistrationTestFile {
 
 namespace {
-
-// The driver table inside Lumenfield's preferences record: ten entries of 84 bytes from byte 23,860 (kind at 0,
-// length-prefixed name at 14, module code at 80).
-constexpr size_t kDriverTableOffset = 23860;
-constexpr size_t kDriverEntrySize = 84;
-
-int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
 
 class BrindelRegistrationTest : public HostFixture {
 protected:
@@ -47,24 +36,20 @@ protected:
 TEST_F(BrindelRegistrationTest, BothBuildsRegisterTheirOwnKindsUnderTheirOwnCodes)
 {
     GetHost().RunIdleTasks(2000);
-    std::ifstream in(RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(bytes.size(), kDriverTableOffset + 10 * kDriverEntrySize);
+    const std::vector<RegisteredDriverEntry> table =
+        ReadRegisteredDrivers(RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf");
+    ASSERT_EQ(table.size(), 10u);
     int pdf = 0, ppml = 0;
-    for (size_t i = 0; i < 10; ++i) {
-        const size_t at = kDriverTableOffset + i * kDriverEntrySize;
-        const int32_t kind = Int32At(bytes, at);
-        const std::string name(reinterpret_cast<const char*>(bytes.data() + at + 15), bytes[at + 14]);
-        const int32_t code = Int32At(bytes, at + 80);
-        if (kind == kPdfOutputKind) {
+    for (const RegisteredDriverEntry& entry : table) {
+        if (entry.kind == kPdfOutputKind) {
             ++pdf;
-            EXPECT_EQ(name, "Quorrel PDF");
-            EXPECT_EQ(code, kPdfDriverModuleCode);
+            EXPECT_EQ(entry.name, "Quorrel PDF");
+            EXPECT_EQ(entry.code, kPdfDriverModuleCode);
         }
-        if (kind == kPpmlOutputKind) {
+        if (entry.kind == kPpmlOutputKind) {
             ++ppml;
-            EXPECT_EQ(name, "Brindel PPML");
-            EXPECT_EQ(code, kPpmlDriverModuleCode);
+            EXPECT_EQ(entry.name, "Brindel PPML");
+            EXPECT_EQ(entry.code, kPpmlDriverModuleCode);
         }
     }
     EXPECT_EQ(pdf, 1);
