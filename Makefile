@@ -134,6 +134,14 @@ demo: deps $(BUILD)/build.ninja
 	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
 	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
+	$(STEP) "19. The grouped-picture letters written as a PPML job by the driver's PPML page output and job file writer"
+	@rm -rf $(BUILD)/demo/ppml && mkdir -p $(BUILD)/demo/ppml
+	$(DEMO_ENV) $(BUILD)/bin/ppmlpages --plugins $(BUILD)/plugins --bleed 9 $(BUILD)/demo/members-groups.indd $(BUILD)/demo/ppml/members.ppml
+	@if command -v xmllint > /dev/null; then xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2>&1 | \
+	grep -v "network entity\|failed to load external entity\|PODi//DTD\|^ *^" ; \
+	xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2> /dev/null && \
+	echo "the job file is valid XML of the PPML elements it uses (xmllint, without fetching its DTD)"; \
+	else echo "xmllint is not installed: the job file is not checked"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.
