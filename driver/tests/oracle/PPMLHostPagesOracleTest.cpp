@@ -22,15 +22,6 @@ namespace PPMLHostPagesOracleTestFile {
 
 namespace fs = std::filesystem;
 
-class QuietServices final : public PPMLJobServices {
-public:
-    void Alert(int message, const std::string& detail, bool) override { ADD_FAILURE() << message << " " << detail; }
-    void Progress(int, const std::string&, int32_t) override {}
-    int16_t CopyFile(const std::string&, const std::string&) override { return -1; }
-    bool SendToPrinter(const std::string&, const std::string&, bool) override { return false; }
-    void Register(const PPMLJobFileResult&) override {}
-    uint32_t NowSeconds() override { return 0; }
-};
 
 class PPMLHostPagesOracleTest : public QuorrelFixture {};
 
@@ -97,7 +88,7 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
     const std::string jobFile = (folder / "Job.ppml").string();
     std::set<std::string> objects;
     for (const PPMLMark& mark : tables.marks) objects.insert(mark.path);
-    QuietServices services;
+    PPMLJobSample::QuietJobServices services;
     ASSERT_TRUE(WritePPMLJobFile(jobFile, job, run, tables, values, services).written);
 
     REQUIRE_TOOL("xmllint");
