@@ -152,6 +152,14 @@ demo: deps $(BUILD)/build.ninja
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins proof $(abspath $(BUILD))/demo/members-numbered.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/members-numbered.indd $(abspath $(BUILD))/demo/members-numbered.png 1
 	@echo "the numbered and proofed letter: $(BUILD)/demo/members-numbered.png"
+	$(STEP) "22. The grouped-picture letters written as a PPML job by the driver's PPML page output and job file writer"
+	@rm -rf $(BUILD)/demo/ppml && mkdir -p $(BUILD)/demo/ppml
+	$(DEMO_ENV) $(BUILD)/bin/ppmlpages --plugins $(BUILD)/plugins --bleed 9 $(BUILD)/demo/members-groups.indd $(BUILD)/demo/ppml/members.ppml
+	@if command -v xmllint > /dev/null; then xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2>&1 | \
+	grep -v "network entity\|failed to load external entity\|PODi//DTD\|^ *^" ; \
+	xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2> /dev/null && \
+	echo "the job file is valid XML of the PPML elements it uses (xmllint, without fetching its DTD)"; \
+	else echo "xmllint is not installed: the job file is not checked"; fi
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.
@@ -169,6 +177,7 @@ bench: build
 	$(BENCH_ENV)$(BUILD)/bin/pdftools_bench
 	$(BENCH_ENV)$(BUILD)/bin/http_bench
 	$(BENCH_ENV)$(BUILD)/bin/jobfinishing_bench
+	$(BENCH_ENV)$(BUILD)/bin/ppml_bench
 
 clean:
 	rm -rf build build-sanitize

@@ -2,10 +2,12 @@
 // application's document list when the first document is made or opened. The observer's update does nothing.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include "host/om/HostIDs.h"
 
-constexpr InterfaceID IID_IVSPDDOCWATCHOBSERVER{0x178C04};
-constexpr ImplementationID kVSPDDocWatchServiceProviderImpl{0x178C05};
-constexpr ImplementationID kVSPDDocWatchResponderImpl{0x178C06};
-constexpr ImplementationID kVSPDDocWatchObserverImpl{0x178C07};
-constexpr ClassID kVSPDDocWatchBoss{0x178C05};
+constexpr InterfaceID IID_IVSPDDOCWATCHOBSERVER{kVSPDPrefix + 0x04};
+constexpr ImplementationID kVSPDDocWatchServiceProviderImpl{kVSPDPrefix + 0x05};
+constexpr ImplementationID kVSPDDocWatchResponderImpl{kVSPDPrefix + 0x06};
+constexpr ImplementationID kVSPDDocWatchObserverImpl{kVSPDPrefix + 0x07};
+constexpr ClassID kVSPDDocWatchBoss{kVSPDPrefix + 0x05};

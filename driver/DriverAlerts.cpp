@@ -1,5 +1,7 @@
 #include "driver/DriverAlerts.h"
 
+#include "driver/DriverBuild.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -177,10 +179,10 @@ void FormatElapsedTime(uint32_t startSeconds, uint32_t endSeconds, uint8_t* outp
     const uint32_t total = endSeconds - startSeconds;
     const uint32_t parts[3] = {total / 3600, (total % 3600) / 60, total % 60};
     static constexpr const char* kPlainUnits[3] = {"hours", "minutes", "seconds"};
-    static constexpr const char* kSingularKeys[3] = {"0x178D00kVSPDHourStringKey", "0x178D00kVSPDMinuteStringKey",
-                                                     "0x178D00kVSPDSecondStringKey"};
-    static constexpr const char* kPluralKeys[3] = {"0x178D00kVSPDHoursStringKey", "0x178D00kVSPDMinutesStringKey",
-                                                   "0x178D00kVSPDSecondsStringKey"};
+    static constexpr const char* kSingularKeys[3] = {VSPD_KEY_PREFIX2 "kVSPDHourStringKey", VSPD_KEY_PREFIX2 "kVSPDMinuteStringKey",
+                                                     VSPD_KEY_PREFIX2 "kVSPDSecondStringKey"};
+    static constexpr const char* kPluralKeys[3] = {VSPD_KEY_PREFIX2 "kVSPDHoursStringKey", VSPD_KEY_PREFIX2 "kVSPDMinutesStringKey",
+                                                   VSPD_KEY_PREFIX2 "kVSPDSecondsStringKey"};
     std::string text;
     for (int i = 0; i < 3; ++i) {
         if (parts[i] == 0) continue;

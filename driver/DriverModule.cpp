@@ -122,7 +122,7 @@ int32_t AwaitedSelector(int32_t waitingState)
 bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea)
 {
     OutputRun& run = ModuleRun();
-    if (!record || run.state != kJobIdle) return false;
+    if (!record || run.state != kJobIdle || !kThisDriverBuild.outputRunBuilt) return false;
     const OutputRunRequest wire = ReadWireRecord<OutputRunRequest>(record);
     // A run without records would divide its percentages by zero and never reach its end.
     if (wire.endRecord <= wire.firstRecord) return false;

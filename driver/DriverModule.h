@@ -4,13 +4,15 @@
 // settings (1215, 1245, 1247, 1249) to their handlers and stamps text onto finished PDF files (1295).
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 
 #include "common/bus/ModuleRequest.h"
 #include "host/base/IDs.h"
 
-constexpr InterfaceID IID_IVSPDMODULE{0x178C06};
-constexpr ImplementationID kVSPDModuleImpl{0x178C0B};
+constexpr InterfaceID IID_IVSPDMODULE{kVSPDPrefix + 0x06};
+constexpr ImplementationID kVSPDModuleImpl{kVSPDPrefix + 0x0B};
 
 constexpr int32_t kPDFStampSelector = 1295;
 // The status of a 306 that did not start a run (a run is active, or the request holds no records).
@@ -25,7 +27,8 @@ public:
 void HandleDriverModuleRequest(ModuleRequestBlock* block);
 
 // 306: starts a run from the record and the argument area. Refused (false, the run's values untouched) while a
-// run is active, for a missing record and for a run without records (end record <= first record).
+// run is active, for a missing record, for a run without records (end record <= first record) and in a build
+// whose output run is not built yet.
 bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea);
 // 307: reports the run through the pointer slots of the argument area (null area or slots are skipped).
 void ReportOutputRun(uint8_t* argumentArea);

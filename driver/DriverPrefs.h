@@ -13,6 +13,8 @@
 // stays valid and the next write tries again.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,9 +27,9 @@
 // of the built-in presets.
 constexpr int kDriverPrefsRefusedMessage = 42;
 // The sentence that follows message 42 when the refused file was kept aside.
-constexpr const char* kDriverPrefsKeptAsideKey = "0x178C00kVSPDPrefsKeptAsideKey";
+constexpr const char* kDriverPrefsKeptAsideKey = VSPD_KEY_PREFIX "kVSPDPrefsKeptAsideKey";
 // The warning of values put back to their defaults (^1 the record's name).
-constexpr const char* kDriverPrefsValuesRepairedKey = "0x178C00kVSPDPrefsValuesRepairedKey";
+constexpr const char* kDriverPrefsValuesRepairedKey = VSPD_KEY_PREFIX "kVSPDPrefsValuesRepairedKey";
 
 // ---- The global record
 

@@ -22,14 +22,15 @@
 #include <string>
 
 #include "common/bytes/LittleEndianFields.h"
+#include "driver/DriverBuild.h"
 
 constexpr size_t kDriverPrefsRecordSize = 834900;
 constexpr int32_t kDriverPrefsVersion = 180;
 // The name the record of this build carries (and checks when it reads the file), and the file's name.
-constexpr const char* kDriverPrefsName = "Veldspinner PDF Driver";
-constexpr const char* kDriverPrefsFileName = "Quorrel.prf";
+constexpr const char* kDriverPrefsName = kThisDriverBuild.prefsName;
+constexpr const char* kDriverPrefsFileName = kThisDriverBuild.prefsFileName;
 // A file that is refused keeps its bytes under this name beside the new one, so that presets are not lost.
-constexpr const char* kDriverPrefsRefusedFileName = "Quorrel.prf.old";
+constexpr const char* kDriverPrefsRefusedFileName = VSPD_PLUGIN_NAME ".prf.old";
 
 constexpr int kDriverPresetCount = 50;
 constexpr int kDriverPresetNotFound = 50;  // the answer of a lookup that finds no slot

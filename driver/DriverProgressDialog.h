@@ -4,6 +4,8 @@
 // run's cancel flag: the run reads it at its next step and decides.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 
 #include "host/base/IDs.h"
@@ -16,12 +18,12 @@ constexpr int32_t kDriverProgressRsrc[kDriverProgressLevels] = {252, 253};
 // How far each level's window sits below where its resource places it.
 constexpr int32_t kDriverProgressVerticalOffset[kDriverProgressLevels] = {0, -200};
 
-constexpr WidgetID kDriverProgressMessageWidgetID{0x178C65};
-constexpr WidgetID kDriverProgressBarWidgetID{0x178C67};
-constexpr WidgetID kDriverProgressCancelWidgetID{0x178C6A};
-constexpr ImplementationID kVSPDProgressDialogControllerImpl{0x178C13};
-constexpr ImplementationID kVSPDProgressDialogObserverImpl{0x178D14};
-constexpr ClassID kVSPDProgressDialogBoss{0x178C13};
+constexpr WidgetID kDriverProgressMessageWidgetID{kVSPDPrefix + 0x65};
+constexpr WidgetID kDriverProgressBarWidgetID{kVSPDPrefix + 0x67};
+constexpr WidgetID kDriverProgressCancelWidgetID{kVSPDPrefix + 0x6A};
+constexpr ImplementationID kVSPDProgressDialogControllerImpl{kVSPDPrefix + 0x13};
+constexpr ImplementationID kVSPDProgressDialogObserverImpl{kVSPDSecondPrefix + 0x14};
+constexpr ClassID kVSPDProgressDialogBoss{kVSPDPrefix + 0x13};
 
 // What the driver keeps per level, and the cancel flag that a Cancel press raises.
 struct DriverProgressValues {

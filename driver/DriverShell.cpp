@@ -1,5 +1,7 @@
 #include "driver/DriverShell.h"
 
+#include "driver/DriverBuild.h"
+
 #include <cstring>
 #include <string>
 
@@ -40,7 +42,7 @@ DriverShellValues& Shell() { return GetDriverState().shell; }
 
 constexpr uint32_t kRegistrationNameRoom = sizeof(OutputDriverRegistration::displayName) - 1;
 
-constexpr const char* kMergeProductNameKey = "0x178C00kVSPDMergeProductNameKey";
+constexpr const char* kMergeProductNameKey = VSPD_KEY_PREFIX "kVSPDMergeProductNameKey";
 std::string MergeProductName() { return TranslateKey(kMergeProductNameKey).GetPlatformString(); }
 
 void ShowRegistrationAlert(const std::string& text)
@@ -84,12 +86,12 @@ struct KeyTable {
 
 const KeyTable<kDriverMessageCount>& MessageKeys()
 {
-    static const KeyTable<kDriverMessageCount> table("0x178C00kVSPDMsgStr");
+    static const KeyTable<kDriverMessageCount> table(VSPD_KEY_PREFIX "kVSPDMsgStr");
     return table;
 }
 const KeyTable<kPaperSizeCount>& PaperSizeKeys()
 {
-    static const KeyTable<kPaperSizeCount> table("0x178C00kVSPDSizeStr");
+    static const KeyTable<kPaperSizeCount> table(VSPD_KEY_PREFIX "kVSPDSizeStr");
     return table;
 }
 

@@ -19,6 +19,8 @@
 // wake the idle task for the host's next idle moment (WakeDriverIdleTask).
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 #include <span>
 
@@ -29,7 +31,7 @@
 constexpr uint32_t kDriverIdleDelayActive = 50;
 constexpr uint32_t kDriverIdleDelayIdle = 500;
 constexpr uint32_t kDriverIdleDelayReady = 0;
-constexpr const char* kDriverIdleTaskNameKey = "0x178C00kVSPDIdleTaskKey";
+constexpr const char* kDriverIdleTaskNameKey = VSPD_KEY_PREFIX "kVSPDIdleTaskKey";
 
 // Codes the driver's router knows, each bound to one interface ID on the session.
 std::span<const ModuleRoute> GetDriverModuleRoutes();
@@ -86,12 +88,12 @@ public:
 
 // The driver's session preferences interface (the session carries it under 0x178C01): start-up initialises it
 // (with 0), shutdown closes it, and a run status query that carries the reset request clears it.
-constexpr InterfaceID IID_IVSPDSESSIONPREFS{0x178C01};
-constexpr ImplementationID kVSPDStartupShutdownImpl{0x178C02};
-constexpr ImplementationID kVSPDIdleTaskImpl{0x178C03};
-constexpr ImplementationID kVSPDSessionPrefsImpl{0x178C28};
-constexpr InterfaceID IID_IVSPDIDLETASK{0x178C03};
-constexpr ClassID kVSPDStartupShutdownBoss{0x178C02};
+constexpr InterfaceID IID_IVSPDSESSIONPREFS{kVSPDPrefix + 0x01};
+constexpr ImplementationID kVSPDStartupShutdownImpl{kVSPDPrefix + 0x02};
+constexpr ImplementationID kVSPDIdleTaskImpl{kVSPDPrefix + 0x03};
+constexpr ImplementationID kVSPDSessionPrefsImpl{kVSPDPrefix + 0x28};
+constexpr InterfaceID IID_IVSPDIDLETASK{kVSPDPrefix + 0x03};
+constexpr ClassID kVSPDStartupShutdownBoss{kVSPDPrefix + 0x02};
 class IVSPDSessionPrefs : public IPMUnknown {
 public:
     static constexpr InterfaceID kDefaultIID = IID_IVSPDSESSIONPREFS;

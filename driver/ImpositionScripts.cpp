@@ -1,5 +1,7 @@
 #include "driver/ImpositionScripts.h"
 
+#include "driver/DriverBuild.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kScriptNotFoundKey = "0x178C00kVSPDScriptFileNotFoundKey";
+constexpr const char* kScriptNotFoundKey = VSPD_KEY_PREFIX "kVSPDScriptFileNotFoundKey";
 constexpr const char* kTemplateDataName = "QVRIMPOSITION";
 constexpr int32_t kImpositionFailedCondition = 7;
 

@@ -1,5 +1,7 @@
 #include "driver/JobFiles.h"
 
+#include "driver/DriverBuild.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -23,10 +25,10 @@
 
 namespace {
 
-constexpr const char* kErrorMovingFileKey = "0x178C00kVSPDErrorMovingFile";
-constexpr const char* kJobFileKeptKey = "0x178C00kVSPDJobFileKeptKey";
-constexpr const char* kJobFileMissingKey = "0x178C00kVSPDJobFileMissingKey";
-constexpr const char* kPrinterNotAvailableKey = "0x178C00kVSPDPrinterNotAvailableKey";
+constexpr const char* kErrorMovingFileKey = VSPD_KEY_PREFIX "kVSPDErrorMovingFile";
+constexpr const char* kJobFileKeptKey = VSPD_KEY_PREFIX "kVSPDJobFileKeptKey";
+constexpr const char* kJobFileMissingKey = VSPD_KEY_PREFIX "kVSPDJobFileMissingKey";
+constexpr const char* kPrinterNotAvailableKey = VSPD_KEY_PREFIX "kVSPDPrinterNotAvailableKey";
 
 // Driver messages of this part.
 constexpr int kWritingJobFileMessage = 12;

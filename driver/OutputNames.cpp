@@ -81,10 +81,8 @@ void ReplaceExtension(const uint8_t* extension, uint8_t* name)
     AppendPString(name, extension);
 }
 
-void CleanControlBoxFileName(PathHandle name)
+std::string CleanControlBoxName(std::string text)
 {
-    if (!name || !*name || !**name) return;
-    std::string text(*name);
     size_t end = text.size();
     while (end > 0 && static_cast<uint8_t>(text[end - 1]) <= 32) --end;
     size_t start = 0;
@@ -94,6 +92,13 @@ void CleanControlBoxFileName(PathHandle name)
     for (size_t i = 0; i < text.size() && text[i] == '.'; ++i) text[i] = '_';
     for (char& c : text)
         if (IsControlBoxReplacedByte(static_cast<uint8_t>(c))) c = '_';
+    return text;
+}
+
+void CleanControlBoxFileName(PathHandle name)
+{
+    if (!name || !*name || !**name) return;
+    const std::string text = CleanControlBoxName(std::string(*name));
     // A name that cleans to nothing is no name: the job then takes the name the main merge plug-in builds,
     // never the output folder itself.
     if (text.empty()) {

@@ -6,6 +6,8 @@
 // memory-layer block holding a zero-terminated UTF-8 path; a null block is an empty path) or host strings.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,10 +29,10 @@ static_assert(offsetof(CollectedOutputFileEntry, name) == 4 && offsetof(Collecte
               offsetof(CollectedOutputFileEntry, next) == 136);
 
 // The output format name of the build, used when the main merge plug-in builds output file names.
-constexpr const char* kDriverOutputFormatName = "PDF";
+constexpr const char* kDriverOutputFormatName = kThisDriverBuild.outputFormatName;
 
-constexpr const char* kSavePDFFileDialogTitleKey = "0x178C00kVSPDSavePDFFileDialogTitleKey";
-constexpr const char* kSaveReportFileDialogTitleKey = "0x178C00kVSPDSaveReportFileDialogTitleKey";
+constexpr const char* kSavePDFFileDialogTitleKey = VSPD_KEY_PREFIX "kVSPDSavePDFFileDialogTitleKey";
+constexpr const char* kSaveReportFileDialogTitleKey = VSPD_KEY_PREFIX "kVSPDSaveReportFileDialogTitleKey";
 
 // The longest output file name the run start accepts, and the report file names that are refused (64 bytes on).
 constexpr int32_t kMaxOutputNameLength = 128;
@@ -68,6 +70,8 @@ void ReplaceExtension(const uint8_t* extension, uint8_t* name);
 // Trims control characters and spaces from both ends, turns the runs of "." at the end and at the start into as
 // many "_" and replaces < > : " / \ | ? * by "_". The block is replaced; nothing for a null or empty name.
 void CleanControlBoxFileName(PathHandle name);
+// The same cleaning of a text; empty when nothing is left.
+std::string CleanControlBoxName(std::string text);
 
 // The file-output collection list of the run (request 572): false when the index is outside it; else the
 // entry's name (length-prefixed, 256 bytes, when given) and its path in the collected folder (when given).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/DriverBuild.h"
 #include "driver/DriverProgressDialog.h"
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
@@ -194,4 +195,4 @@ struct OutputRun {
 };
 
 // Progress messages and texts of the run that other parts read.
-constexpr const char* kDriverVersionText = "21.018";
+constexpr const char* kDriverVersionText = kThisDriverBuild.versionText;

@@ -1,5 +1,7 @@
 #include "driver/OutputRunMachine.h"
 
+#include "driver/DriverBuild.h"
+
 #include <algorithm>
 #include <string>
 
@@ -28,8 +30,8 @@ constexpr int kRunDoneMessage = 18;
 constexpr int kOptimizerFailedMessage = 47;
 constexpr int kRememberSourceMessage = 49;
 constexpr int kRunCancelledMessage = 57;
-constexpr const char* kFolderNotWritableKey = "0x178C00kVSPDMsgStr62Key";
-constexpr const char* kNoPageSetsPerJobKey = "0x178C00kVSPDRunNoPageSetsPerJobKey";
+constexpr const char* kFolderNotWritableKey = VSPD_KEY_PREFIX "kVSPDMsgStr62Key";
+constexpr const char* kNoPageSetsPerJobKey = VSPD_KEY_PREFIX "kVSPDRunNoPageSetsPerJobKey";
 
 // Job condition the cancel step records with the main merge plug-in.
 constexpr int32_t kJobConditionCancelled = 1;

@@ -1,5 +1,7 @@
 #include "driver/PDFExportProvider.h"
 
+#include "driver/DriverBuild.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -21,7 +23,7 @@ namespace {
 
 PDFJobExportValues& ProviderValues() { return GetDriverState().pdfExport; }
 
-constexpr const char* kNullUIDRefAlertKey = "0x178C00kVSPDPDFNullUIDRefErrorMessageKey";
+constexpr const char* kNullUIDRefAlertKey = VSPD_KEY_PREFIX "kVSPDPDFNullUIDRefErrorMessageKey";
 
 // The page events of an export that the provider does not track: the alert, shown with alerts switched on for
 // the call and as they were after.

@@ -5,15 +5,17 @@
 // part per page set holding a "Page" part with its pages) with the job's metadata ("CIP4:Root") on the root.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 
 #include "host/om/HostIDs.h"
 #include "host/output/OutputHooks.h"
 
-constexpr ImplementationID kVSPDPDFExportProviderImpl{0x178D0A};
+constexpr ImplementationID kVSPDPDFExportProviderImpl{kVSPDSecondPrefix + 0x0A};
 // The service provider beside it, announcing the hook under kPDFExportSetupService, and their boss.
-constexpr ImplementationID kVSPDPDFExportServiceImpl{0x178DA0};
-constexpr ClassID kVSPDPDFExportProviderBoss{0x178DA0};
+constexpr ImplementationID kVSPDPDFExportServiceImpl{kVSPDSecondPrefix + 0xA0};
+constexpr ClassID kVSPDPDFExportProviderBoss{kVSPDSecondPrefix + 0xA0};
 
 // The driver's display name in the job metadata.
 constexpr const char* kDriverMetadataCreator = "Veldspinner PDF Driver";

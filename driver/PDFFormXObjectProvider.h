@@ -6,16 +6,18 @@
 // 548) never join a group. Other exports of the host are not touched: the hook answers inactive.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 #include <vector>
 
 #include "host/om/HostIDs.h"
 #include "host/output/OutputHooks.h"
 
-constexpr ImplementationID kVSPDPDFFormXObjectProviderImpl{0x178D15};
+constexpr ImplementationID kVSPDPDFFormXObjectProviderImpl{kVSPDSecondPrefix + 0x15};
 // The service provider beside it, announcing the hook under kPDFFormXObjectSetupService, and their boss.
-constexpr ImplementationID kVSPDPDFFormXObjectServiceImpl{0x178DA1};
-constexpr ClassID kVSPDPDFFormXObjectProviderBoss{0x178DA1};
+constexpr ImplementationID kVSPDPDFFormXObjectServiceImpl{kVSPDSecondPrefix + 0xA1};
+constexpr ClassID kVSPDPDFFormXObjectProviderBoss{kVSPDSecondPrefix + 0xA1};
 
 // The hook's operations; the provider object only forwards them here.
 bool FormReuseIsActive();

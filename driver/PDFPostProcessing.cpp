@@ -1,5 +1,7 @@
 #include "driver/PDFPostProcessing.h"
 
+#include "driver/DriverBuild.h"
+
 #include <algorithm>
 
 #include "common/foundation/FileLayer.h"
@@ -19,8 +21,8 @@
 
 namespace {
 
-constexpr const char* kExtractingProgressKey = "0x178C00kVSPDExtractingPDFFilesProgressMsgKey";
-constexpr const char* kMergeProductNameKey = "0x178C00kVSPDMergeProductNameKey";
+constexpr const char* kExtractingProgressKey = VSPD_KEY_PREFIX "kVSPDExtractingPDFFilesProgressMsgKey";
+constexpr const char* kMergeProductNameKey = VSPD_KEY_PREFIX "kVSPDMergeProductNameKey";
 
 // The producer entry of every file the post-processing writes: the main merge plug-in's product name.
 std::string ProducerText() { return TranslateKey(kMergeProductNameKey).GetUTF8String(); }

@@ -5,6 +5,8 @@
 // export or print is in progress (ExportActive), so the user's own prints are left alone.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,16 +23,16 @@ struct PrintHookValues {
     int32_t currentPageNumber = 0;  // the page the host last reported
 };
 
-constexpr ImplementationID kVSPDPrintSetupServiceImpl{0x178C18};
-constexpr ImplementationID kVSPDPrintSetupProviderImpl{0x178C19};
-constexpr ImplementationID kVSPDPrintInsertPSProcProviderImpl{0x178C1A};
-constexpr ImplementationID kVSPDDrawHandlerImpl{0x178C1B};
+constexpr ImplementationID kVSPDPrintSetupServiceImpl{kVSPDPrefix + 0x18};
+constexpr ImplementationID kVSPDPrintSetupProviderImpl{kVSPDPrefix + 0x19};
+constexpr ImplementationID kVSPDPrintInsertPSProcProviderImpl{kVSPDPrefix + 0x1A};
+constexpr ImplementationID kVSPDDrawHandlerImpl{kVSPDPrefix + 0x1B};
 // The service providers that announce the draw handler and the PostScript provider, and the hooks' bosses.
-constexpr ImplementationID kVSPDDrawHandlerServiceImpl{0x178C1C};
-constexpr ImplementationID kVSPDPrintInsertPSProcServiceImpl{0x178C1D};
-constexpr ClassID kVSPDPrintSetupBoss{0x178C18};
-constexpr ClassID kVSPDDrawHandlerBoss{0x178C1B};
-constexpr ClassID kVSPDPrintInsertPSProcBoss{0x178C1A};
+constexpr ImplementationID kVSPDDrawHandlerServiceImpl{kVSPDPrefix + 0x1C};
+constexpr ImplementationID kVSPDPrintInsertPSProcServiceImpl{kVSPDPrefix + 0x1D};
+constexpr ClassID kVSPDPrintSetupBoss{kVSPDPrefix + 0x18};
+constexpr ClassID kVSPDDrawHandlerBoss{kVSPDPrefix + 0x1B};
+constexpr ClassID kVSPDPrintInsertPSProcBoss{kVSPDPrefix + 0x1A};
 
 // The draw-event rule: true (the item is not drawn) only for an item about to be drawn into output during a driver
 // export or print, when the job names its items and this one is not among them.

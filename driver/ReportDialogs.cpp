@@ -1,5 +1,7 @@
 #include "driver/ReportDialogs.h"
 
+#include "driver/DriverBuild.h"
+
 #include <string>
 #include <string_view>
 
@@ -44,23 +46,23 @@ struct ReportKeys {
 };
 
 constexpr ReportKeys kPDFKeys{
-    "0x178D00kVSPDPDFReportOutputTimeTitleKey",     "0x178D00kVSPDPDFReportSessionCancelledKey",
-    "0x178D00kVSPDPDFReportErrorsTitleKey",         "0x178D00kVSPDPDFReportErrorsMaxErrorsKey",
-    "0x178D00kVSPDPDFReportErrorsNoErrorsKey",      "0x178D00kVSPDPDFReportWarningsTitleKey",
-    "0x178D00kVSPDPDFReportWarningsMaxWarningsKey", "0x178D00kVSPDPDFReportWarningsNoWarningsKey",
-    "0x178D00kVSPDPDFReportFilesDiskTitleKey",      "0x178D00kVSPDPDFReportFilesPrinterTitleKey",
-    "0x178D00kVSPDPDFReportFilesNoFilesKey",        "0x178D00kVSPDPDFReportFileSessionCancelledKey",
-    "0x178D00kVSPDPDFReportDefaultReportNameKeyy",
+    VSPD_KEY_PREFIX2 "kVSPDPDFReportOutputTimeTitleKey",     VSPD_KEY_PREFIX2 "kVSPDPDFReportSessionCancelledKey",
+    VSPD_KEY_PREFIX2 "kVSPDPDFReportErrorsTitleKey",         VSPD_KEY_PREFIX2 "kVSPDPDFReportErrorsMaxErrorsKey",
+    VSPD_KEY_PREFIX2 "kVSPDPDFReportErrorsNoErrorsKey",      VSPD_KEY_PREFIX2 "kVSPDPDFReportWarningsTitleKey",
+    VSPD_KEY_PREFIX2 "kVSPDPDFReportWarningsMaxWarningsKey", VSPD_KEY_PREFIX2 "kVSPDPDFReportWarningsNoWarningsKey",
+    VSPD_KEY_PREFIX2 "kVSPDPDFReportFilesDiskTitleKey",      VSPD_KEY_PREFIX2 "kVSPDPDFReportFilesPrinterTitleKey",
+    VSPD_KEY_PREFIX2 "kVSPDPDFReportFilesNoFilesKey",        VSPD_KEY_PREFIX2 "kVSPDPDFReportFileSessionCancelledKey",
+    VSPD_KEY_PREFIX2 "kVSPDPDFReportDefaultReportNameKeyy",
 };
 
 constexpr ReportKeys kOptPSKeys{
-    "0x178C00kVSPDOptPSReportOutputTimeTitleKey",     "0x178C00kVSPDOptPSReportSessionCancelledKey1",
-    "0x178C00kVSPDOptPSReportErrorReportTitleKey",    "0x178C00kVSPDOptPSReportErrorsMaxErrorsKey",
-    "0x178C00kVSPDOptPSReportErrorsNoErrorsKey",      "0x178C00kVSPDOptPSReportWarningsTitleKey",
-    "0x178C00kVSPDOptPSReportWarningsMaxWarningsKey", "0x178C00kVSPDOptPSReportWarningsNoWarningsKey",
-    "0x178C00kVSPDOptPSReportFilesDiskTitleKey",      "0x178C00kVSPDOptPSReportFilesPrinterTitleKey",
-    "0x178C00kVSPDOptPSReportFilesNoFilesKey",        "0x178C00kVSPDOptPSReportFileSessionCancelledKey",
-    "0x178C00kVSPDOptPSReportDefaultReportNameKeyy",
+    VSPD_KEY_PREFIX "kVSPDOptPSReportOutputTimeTitleKey",     VSPD_KEY_PREFIX "kVSPDOptPSReportSessionCancelledKey1",
+    VSPD_KEY_PREFIX "kVSPDOptPSReportErrorReportTitleKey",    VSPD_KEY_PREFIX "kVSPDOptPSReportErrorsMaxErrorsKey",
+    VSPD_KEY_PREFIX "kVSPDOptPSReportErrorsNoErrorsKey",      VSPD_KEY_PREFIX "kVSPDOptPSReportWarningsTitleKey",
+    VSPD_KEY_PREFIX "kVSPDOptPSReportWarningsMaxWarningsKey", VSPD_KEY_PREFIX "kVSPDOptPSReportWarningsNoWarningsKey",
+    VSPD_KEY_PREFIX "kVSPDOptPSReportFilesDiskTitleKey",      VSPD_KEY_PREFIX "kVSPDOptPSReportFilesPrinterTitleKey",
+    VSPD_KEY_PREFIX "kVSPDOptPSReportFilesNoFilesKey",        VSPD_KEY_PREFIX "kVSPDOptPSReportFileSessionCancelledKey",
+    VSPD_KEY_PREFIX "kVSPDOptPSReportDefaultReportNameKeyy",
 };
 
 const ReportKeys& ReportKeysOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFKeys : kOptPSKeys; }

@@ -4,6 +4,8 @@
 // the report to the clipboard or save it as a text file; OK or Cancel ends the run.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,22 +14,22 @@
 
 constexpr int32_t kPDFReportDialogRsrc = 261;
 
-constexpr ClassID kPDFReportDialogBoss{0x178D12};
-constexpr ImplementationID kPDFReportDialogControllerImpl{0x178D12};
-constexpr ImplementationID kPDFReportDialogObserverImpl{0x178D13};
-constexpr ClassID kOptPSReportDialogBoss{0x178C29};
-constexpr ImplementationID kOptPSReportDialogControllerImpl{0x178C29};
-constexpr ImplementationID kOptPSReportDialogObserverImpl{0x178C2A};
+constexpr ClassID kPDFReportDialogBoss{kVSPDSecondPrefix + 0x12};
+constexpr ImplementationID kPDFReportDialogControllerImpl{kVSPDSecondPrefix + 0x12};
+constexpr ImplementationID kPDFReportDialogObserverImpl{kVSPDSecondPrefix + 0x13};
+constexpr ClassID kOptPSReportDialogBoss{kVSPDPrefix + 0x29};
+constexpr ImplementationID kOptPSReportDialogControllerImpl{kVSPDPrefix + 0x29};
+constexpr ImplementationID kOptPSReportDialogObserverImpl{kVSPDPrefix + 0x2A};
 
-constexpr WidgetID kPDFReportDialogWidgetID{0x178DDC};
-constexpr WidgetID kPDFReportTextWidgetID{0x178DDD};
-constexpr WidgetID kPDFReportScrollWidgetID{0x178DDE};
-constexpr WidgetID kPDFReportCopyWidgetID{0x178DDF};
-constexpr WidgetID kPDFReportSaveWidgetID{0x178DE0};
-constexpr WidgetID kOptPSReportTextWidgetID{0x178C47};
-constexpr WidgetID kOptPSReportScrollWidgetID{0x178C48};
-constexpr WidgetID kOptPSReportCopyWidgetID{0x178C49};
-constexpr WidgetID kOptPSReportSaveWidgetID{0x178C4A};
+constexpr WidgetID kPDFReportDialogWidgetID{kVSPDSecondPrefix + 0xDC};
+constexpr WidgetID kPDFReportTextWidgetID{kVSPDSecondPrefix + 0xDD};
+constexpr WidgetID kPDFReportScrollWidgetID{kVSPDSecondPrefix + 0xDE};
+constexpr WidgetID kPDFReportCopyWidgetID{kVSPDSecondPrefix + 0xDF};
+constexpr WidgetID kPDFReportSaveWidgetID{kVSPDSecondPrefix + 0xE0};
+constexpr WidgetID kOptPSReportTextWidgetID{kVSPDPrefix + 0x47};
+constexpr WidgetID kOptPSReportScrollWidgetID{kVSPDPrefix + 0x48};
+constexpr WidgetID kOptPSReportCopyWidgetID{kVSPDPrefix + 0x49};
+constexpr WidgetID kOptPSReportSaveWidgetID{kVSPDPrefix + 0x4A};
 
 // The error and warning lines the dialog shows at most; the file and the log hold all of them.
 constexpr int32_t kReportListCap = 50;

@@ -2,6 +2,8 @@
 // gives against the main merge plug-in's copies array, and the file copy and its buffer.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 
 #include "common/foundation/MemoryLayer.h"
@@ -12,8 +14,8 @@
 constexpr int32_t kCopyBufferSize = 1024 * 1024;
 constexpr int32_t kMinimumCopyBufferSize = 100000;
 
-constexpr const char* kCopiesControlBoxContentsErrorKey = "0x178C00kVSPDCopiesControlBoxContentsError";
-constexpr const char* kCopiesControlBoxNotNumberErrorKey = "0x178C00kVSPDCopiesControlBoxContentsNotNumberError";
+constexpr const char* kCopiesControlBoxContentsErrorKey = VSPD_KEY_PREFIX "kVSPDCopiesControlBoxContentsError";
+constexpr const char* kCopiesControlBoxNotNumberErrorKey = VSPD_KEY_PREFIX "kVSPDCopiesControlBoxContentsNotNumberError";
 
 // Once per page set, when its first page is exported: copies out = the copies array's entry for the page set
 // (1 without an array or for an index outside it, then false). The page's control box (mode 1) only confirms

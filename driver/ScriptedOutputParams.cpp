@@ -1,5 +1,7 @@
 #include "driver/ScriptedOutputParams.h"
 
+#include "driver/DriverBuild.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -275,7 +277,7 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
 
     ApplyCommon(common);
     PPMLSettings& ppml = GetDriverPrefs().ppmlCurrent;
-    constexpr const char* kPaperItem = "0x178C00kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem";
+    constexpr const char* kPaperItem = VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem";
     if (bleed) {
         ppml.bleed.Set(PointsToFixed(*bleed));
         SetPrefsText(ppml.bleedText, FormatPoints(*bleed) + " pts");
@@ -312,7 +314,7 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
     ApplyOutputFolder(outputFolder);
     if (reusable) {
         constexpr const char* kReusableItem =
-            "0x178C00kVSPDPPMLDialogZipPanelReusableObjectsDestinationPopupItem";
+            VSPD_KEY_PREFIX "kVSPDPPMLDialogZipPanelReusableObjectsDestinationPopupItem";
         const int32_t item = reusable->empty() ? 1 : 2;
         if (item == 2) SetPrefsPath(ppml.reusableObjectsFolder, *reusable);
         ppml.reusableObjectsDestination.Set(item);
@@ -323,12 +325,12 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
     if (auto v = ReadInt32(area, 14); v && *v >= 1 && *v <= 2) {
         ppml.ppmlElementsFormat.Set(*v);
         SetPrefsText(ppml.ppmlElementsFormatLabel,
-                     ScriptedTranslated(PopupItemKey("0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem", *v).c_str()));
+                     ScriptedTranslated(PopupItemKey(VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem", *v).c_str()));
     }
     if (auto v = ReadInt32(area, 15); v && *v >= 1 && *v <= 3) {
         ppml.ppmlElementsOPI.Set(*v);
         SetPrefsText(ppml.ppmlElementsOPILabel,
-                     ScriptedTranslated(PopupItemKey("0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem", *v).c_str()));
+                     ScriptedTranslated(PopupItemKey(VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem", *v).c_str()));
     }
     if (auto v = ReadInt32(area, 16); v && *v >= 1 && *v <= 2) ppml.ppmlChoiceA.Set(*v);
     if (auto v = ReadInt32(area, 17); v && *v >= 1 && *v <= 3) ppml.ppmlChoiceB.Set(*v);
@@ -338,7 +340,7 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
     if (auto v = ReadInt32(area, 20); v && *v >= 1 && *v <= 3) {
         ppml.zundraMode.Set(*v);
         SetPrefsText(ppml.zundraModeLabel,
-                     ScriptedTranslated(PopupItemKey("0x178C00kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem", *v).c_str()));
+                     ScriptedTranslated(PopupItemKey(VSPD_KEY_PREFIX "kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem", *v).c_str()));
     }
     WriteDriverPrefsFile();
     return kScriptedParamsTaken;

@@ -3,11 +3,13 @@
 // writes it; it is there so that documents that carry it keep it.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include "host/om/HostIDs.h"
 
-constexpr InterfaceID IID_IVSPDFRAMETAGDATA{0x178C05};
-constexpr ClassID kVSPDFrameTagSetDataCmdBoss{0x178C06};  // its class is the change its notification sends
-constexpr ImplementationID kVSPDFrameTagDataImpl{0x178C08};
-constexpr ImplementationID kVSPDFrameTagDataPersistImpl{0x178C09};
-constexpr ImplementationID kVSPDFrameTagSetDataCmdImpl{0x178C0A};
-constexpr const char* kVSPDFrameTagSetDataCmdKey = "0x178C00kVSPDFrameTagSetDataCmdKey";
+constexpr InterfaceID IID_IVSPDFRAMETAGDATA{kVSPDPrefix + 0x05};
+constexpr ClassID kVSPDFrameTagSetDataCmdBoss{kVSPDPrefix + 0x06};  // its class is the change its notification sends
+constexpr ImplementationID kVSPDFrameTagDataImpl{kVSPDPrefix + 0x08};
+constexpr ImplementationID kVSPDFrameTagDataPersistImpl{kVSPDPrefix + 0x09};
+constexpr ImplementationID kVSPDFrameTagSetDataCmdImpl{kVSPDPrefix + 0x0A};
+constexpr const char* kVSPDFrameTagSetDataCmdKey = VSPD_KEY_PREFIX "kVSPDFrameTagSetDataCmdKey";

@@ -7,6 +7,8 @@
 // bytes the stream holds.
 #pragma once
 
+#include "driver/DriverBuild.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,10 +19,10 @@
 
 class IPMStream;
 
-constexpr InterfaceID IID_IVSPDAPPPREFS{0x178C04};
-constexpr InterfaceID IID_IVSPDDOCPREFS{0x178D20};
-constexpr ImplementationID kVSPDDocPrefsImpl{0x178C01};
-constexpr ImplementationID kVSPDAppPrefsImpl{0x178C04};
+constexpr InterfaceID IID_IVSPDAPPPREFS{kVSPDPrefix + 0x04};
+constexpr InterfaceID IID_IVSPDDOCPREFS{kVSPDSecondPrefix + 0x20};
+constexpr ImplementationID kVSPDDocPrefsImpl{kVSPDPrefix + 0x01};
+constexpr ImplementationID kVSPDAppPrefsImpl{kVSPDPrefix + 0x04};
 
 class IVSPDAppPrefs : public IPMUnknown {
 public:

@@ -2,6 +2,8 @@
 // document workspace, the texts of the warnings of a preferences file that is not taken as it is (the first
 // sentence is driver message 42), and the labels that the scripted PPML settings store.
 #include "driver/QuorrelPlugIn.h"
+
+#include "driver/DriverBuild.h"
 #include "driver/VSPDPrefsData.h"
 #include "host/om/HostIDs.h"
 
@@ -12,22 +14,22 @@ constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_IVSPDDOCPREFS, kVSPDDocPr
 constexpr AddInDeclaration kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}, {kDocWorkspaceBoss, kDocWorkspaceAddIns}};
 
 constexpr StringTableEntry kStrings[] = {
-    {"enUS", "0x178C00kVSPDPrefsKeptAsideKey", "The old file was kept as \"Quorrel.prf.old\" in the same folder."},
-    {"enUS", "0x178C00kVSPDPrefsValuesRepairedKey",
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPrefsKeptAsideKey", "The old file was kept as \"" VSPD_PLUGIN_NAME ".prf.old\" in the same folder."},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPrefsValuesRepairedKey",
      "Some settings in the preferences file of ^1 were out of their range and were set back to their defaults."},
-    {"enUS", "0x178C00kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem1Key", "Document Size"},
-    {"enUS", "0x178C00kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem2Key", "Document Size with Bleed"},
-    {"enUS", "0x178C00kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem18Key", "Custom"},
-    {"enUS", "0x178C00kVSPDPPMLDialogZipPanelReusableObjectsDestinationPopupItem1Key", "With the PPML File"},
-    {"enUS", "0x178C00kVSPDPPMLDialogZipPanelReusableObjectsDestinationPopupItem2Key", "In a Folder"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem1Key", "External Data"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem2Key", "Internal Data"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem1Key", "Include Images"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem2Key", "Omit TIFF"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem3Key", "Omit TIFF and EPS"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem1Key", "Off"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem2Key", "Document Pages Only"},
-    {"enUS", "0x178C00kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem3Key", "Document and Master Pages"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem1Key", "Document Size"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem2Key", "Document Size with Bleed"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem18Key", "Custom"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogZipPanelReusableObjectsDestinationPopupItem1Key", "With the PPML File"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogZipPanelReusableObjectsDestinationPopupItem2Key", "In a Folder"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem1Key", "External Data"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem2Key", "Internal Data"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem1Key", "Include Images"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem2Key", "Omit TIFF"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem3Key", "Omit TIFF and EPS"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem1Key", "Off"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem2Key", "Document Pages Only"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem3Key", "Document and Master Pages"},
 };
 
 constexpr PlugInResources kDriverPrefsResources{.pluginID = kQuorrelPluginID, .name = kQuorrelPlugInName,

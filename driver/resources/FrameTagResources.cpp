@@ -1,6 +1,8 @@
 // The driver's frame-tag data, registered as its own table: the set-data command's class, the persistent data on
 // page items and documents, and the command's name.
 #include "driver/QuorrelPlugIn.h"
+
+#include "driver/DriverBuild.h"
 #include "driver/VSPDFrameTagData.h"
 #include "host/om/HostIDs.h"
 
@@ -14,7 +16,7 @@ constexpr InterfaceEntry kDataAddIns[] = {{IID_IVSPDFRAMETAGDATA, kVSPDFrameTagD
 constexpr AddInDeclaration kAddIns[] = {{kPageItemBoss, kDataAddIns}, {kDocBoss, kDataAddIns}};
 
 constexpr StringTableEntry kStrings[] = {
-    {"enUS", "0x178C00kVSPDFrameTagSetDataCmdKey", "Set Driver Frame Data"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDFrameTagSetDataCmdKey", "Set Driver Frame Data"},
 };
 
 const PlugInResources kFrameTagResources{.pluginID = kQuorrelPluginID, .classes = kClasses, .addIns = kAddIns,

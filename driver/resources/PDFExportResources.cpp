@@ -1,6 +1,8 @@
 // The PDF export's resources, registered as their own table: the bosses of the export set-up hook and of the
 // form hook, which the service registry announces to the host's PDF export, and the texts of the export's own keys.
 #include "driver/PDFExportProvider.h"
+
+#include "driver/DriverBuild.h"
 #include "driver/PDFFormXObjectProvider.h"
 #include "driver/QuorrelPlugIn.h"
 #include "host/om/HostIDs.h"
@@ -20,7 +22,7 @@ constexpr ClassDeclaration kClasses[] = {{kVSPDPDFExportProviderBoss, ClassID(),
                                          {kVSPDPDFFormXObjectProviderBoss, ClassID(), kFormProviderInterfaces}};
 
 constexpr StringTableEntry kStrings[] = {
-    {"enUS", "0x178C00kVSPDPDFNullUIDRefErrorMessageKey",
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPDFNullUIDRefErrorMessageKey",
      "The PDF export asked for a page of a job whose export had not started; the page was exported unchanged."},
 };
 

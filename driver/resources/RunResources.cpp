@@ -1,6 +1,8 @@
 // The run's resources, registered as their own table: the module object on the session, the two progress
 // levels (dialogs 252 and 253 with their controller and observer) and the texts of the run's own keys.
 #include "driver/DriverModule.h"
+
+#include "driver/DriverBuild.h"
 #include "driver/DriverProgressDialog.h"
 #include "driver/QuorrelPlugIn.h"
 #include "host/om/HostIDs.h"
@@ -19,29 +21,29 @@ constexpr ViewWidget kProgressWidgets[] = {
      .translatable = false},
     {.widgetClass = kProgressBarWidgetBoss, .widgetID = kDriverProgressBarWidgetID, .frame = {10, 40, 390, 52}},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kDriverProgressCancelWidgetID, .frame = {310, 62, 390, 82},
-     .text = "0x178C00kVSPDProgressCancelButtonKey"},
+     .text = VSPD_KEY_PREFIX "kVSPDProgressCancelButtonKey"},
 };
 
 // No OK button and no host Cancel: the run closes its levels; the Cancel button only raises the run's flag.
 constexpr ViewResource kViews[] = {
     {.number = kDriverProgressRsrc[0], .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kVSPDProgressDialogBoss, .widgetID = WidgetID(0x178C64), .frame = {0, 0, 400, 92},
-              .text = "0x178C00kVSPDProgressDialogTitleKey", .children = kProgressWidgets},
+     .root = {.widgetClass = kVSPDProgressDialogBoss, .widgetID = WidgetID(kVSPDPrefix + 0x64), .frame = {0, 0, 400, 92},
+              .text = VSPD_KEY_PREFIX "kVSPDProgressDialogTitleKey", .children = kProgressWidgets},
      .okWidget = WidgetID(0), .cancelWidget = WidgetID(0)},
     {.number = kDriverProgressRsrc[1], .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kVSPDProgressDialogBoss, .widgetID = WidgetID(0x178C66), .frame = {0, 0, 400, 92},
-              .text = "0x178C00kVSPDProgressDialogTitleKey", .children = kProgressWidgets},
+     .root = {.widgetClass = kVSPDProgressDialogBoss, .widgetID = WidgetID(kVSPDPrefix + 0x66), .frame = {0, 0, 400, 92},
+              .text = VSPD_KEY_PREFIX "kVSPDProgressDialogTitleKey", .children = kProgressWidgets},
      .okWidget = WidgetID(0), .cancelWidget = WidgetID(0)},
 };
 
 constexpr StringTableEntry kStrings[] = {
-    {"enUS", "0x178C00kVSPDProgressDialogTitleKey", "Quorrel"},
-    {"enUS", "0x178C00kVSPDProgressCancelButtonKey", "Cancel"},
-    {"enUS", "0x178C00kVSPDRunNoRecordsKey", "The output run was not started: it holds no records to output."},
-    {"enUS", "0x178C00kVSPDRunNoPageSetsPerJobKey",
+    {"enUS", VSPD_KEY_PREFIX "kVSPDProgressDialogTitleKey", VSPD_PLUGIN_NAME},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDProgressCancelButtonKey", "Cancel"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDRunNoRecordsKey", "The output run was not started: it holds no records to output."},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDRunNoPageSetsPerJobKey",
      "The output run was not started: the job split needs at least one page set per job."},
-    {"enUS", "0x178C00kVSPDRunActiveKey", "An output run is already in progress; the new run was not started."},
-    {"enUS", "0x178C00kVSPDScriptFileNotFoundKey",
+    {"enUS", VSPD_KEY_PREFIX "kVSPDRunActiveKey", "An output run is already in progress; the new run was not started."},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDScriptFileNotFoundKey",
      "The script \"^0\" was found neither in Options/VDP nor in Options/Custom."},
 };
 

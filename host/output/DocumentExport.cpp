@@ -558,6 +558,33 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
 
 // ---- PostScript and EPS
 
+namespace {
+
+// Items outside a list are not drawn (an empty list: every item is drawn). Members of a listed group, and the
+// content of a listed frame, belong to the list with it.
+struct ListedItemsFilter : IDrwEvtHandler {
+    const std::vector<UID>* items = nullptr;
+    IPMUnknown* QueryInterface(InterfaceID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    bool HandleEvent(int32_t eventID, DrawEventData& data) override
+    {
+        if (eventID != kDrawItemEvent || !items || items->empty()) return false;
+        for (UID uid = data.item.GetUID(); uid != kInvalidUID;) {
+            if (std::find(items->begin(), items->end(), uid) != items->end()) return false;
+            InterfacePtr<IHierarchy> node(data.item.GetDataBase(), uid, IID_IHIERARCHY);
+            if (!node) break;
+            const UID parent = node->GetParentUID();
+            const ClassID parentClass = data.item.GetDataBase()->GetClass(parent);
+            if (parentClass != kGroupItemBoss && parentClass != kSplineItemBoss) break;
+            uid = parent;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, const OutputHooks& hooks,
                             ExportReport* report)
 {
@@ -582,29 +609,15 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         Fail(report, "the print has no output file");
         return finish(kOutputWriteError);
     }
-
-    // Items outside the job's item list are not drawn.
-    struct ItemFilter : IDrwEvtHandler {
-        const std::vector<UID>* items = nullptr;
-        IPMUnknown* QueryInterface(InterfaceID) const override { return nullptr; }
-        void AddRef() const override {}
-        void Release() const override {}
-        bool HandleEvent(int32_t eventID, DrawEventData& data) override
-        {
-            if (eventID != kDrawItemEvent || !items || items->empty()) return false;
-            // Members of a listed group, and the content of a listed frame, belong to the job with it.
-            for (UID uid = data.item.GetUID(); uid != kInvalidUID;) {
-                if (std::find(items->begin(), items->end(), uid) != items->end()) return false;
-                InterfacePtr<IHierarchy> node(data.item.GetDataBase(), uid, IID_IHIERARCHY);
-                if (!node) break;
-                const UID parent = node->GetParentUID();
-                const ClassID parentClass = data.item.GetDataBase()->GetClass(parent);
-                if (parentClass != kGroupItemBoss && parentClass != kSplineItemBoss) break;
-                uid = parent;
-            }
-            return true;
+    const PageMargins bleed{job.bleedTop, job.bleedBottom, job.bleedLeft, job.bleedRight};
+    for (const double side : {bleed.top, bleed.bottom, bleed.left, bleed.right}) {
+        if (!std::isfinite(side) || side < 0) {
+            Fail(report, "a bleed distance is negative or no number");
+            return finish(kOutputSettingsError);
         }
-    } filter;
+    }
+
+    ListedItemsFilter filter;
     filter.items = &job.itemList;
 
     // The insertion texts and the text draw handlers pass through, gathered in stream order.
@@ -672,8 +685,12 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         for (const bool atEnd : {false, true}) ask(printedPage.insertions, PSInsertPosition::kPageSetup, atEnd);
         ask(printedPage.insertions, PSInsertPosition::kPageContentBegin, false);
         const PMRect area = TransformUtils::GetSpreadBounds(page);
-        cairo_ps_surface_set_size(surface, area.Width(), area.Height());
-        if (!renderer.DrawPage(context, page)) result = kOutputDrawError;
+        cairo_ps_surface_set_size(surface, area.Width() + bleed.left + bleed.right,
+                                  area.Height() + bleed.top + bleed.bottom);
+        cairo_save(context);
+        cairo_translate(context, bleed.left, bleed.top);
+        if (!renderer.DrawPage(context, page, bleed)) result = kOutputDrawError;
+        cairo_restore(context);
         port.EndPage();
         ask(printedPage.insertions, PSInsertPosition::kPageContentEnd, true);
         ask(printedPage.insertions, PSInsertPosition::kPageTrailer, false);
@@ -702,6 +719,37 @@ ErrorCode ExportEPS(const UIDRef& document, int32_t pageIndex, const std::string
     job.outputPath = path;
     job.pageList = {pageIndex};
     job.eps = true;
+    return PrintToPostScript(document, job, hooks, report);
+}
+
+ErrorCode ExportPageItems(const UIDRef& document, const PageItemsExport& what, const std::string& path,
+                          ExportReport* report)
+{
+    if (what.items.empty()) {
+        Fail(report, "no items to export");
+        return kOutputPageError;
+    }
+    ListedItemsFilter filter;
+    filter.items = &what.items;
+    OutputHooks hooks;
+    hooks.drawHandlers = {&filter};
+    if (what.pdf) {
+        PDFExportSettings settings = what.pdfSettings;
+        settings.pageList = {what.pageIndex};
+        settings.bleedTop = what.bleedTop;
+        settings.bleedBottom = what.bleedBottom;
+        settings.bleedLeft = what.bleedLeft;
+        settings.bleedRight = what.bleedRight;
+        return ExportPDF(document, settings, path, hooks, report);
+    }
+    PrintJobData job;
+    job.outputPath = path;
+    job.pageList = {what.pageIndex};
+    job.eps = true;
+    job.bleedTop = what.bleedTop;
+    job.bleedBottom = what.bleedBottom;
+    job.bleedLeft = what.bleedLeft;
+    job.bleedRight = what.bleedRight;
     return PrintToPostScript(document, job, hooks, report);
 }
 

@@ -144,6 +144,21 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& job, con
 // One page as EPS, without any question to the user.
 ErrorCode ExportEPS(const UIDRef& document, int32_t pageIndex, const std::string& path, const OutputHooks& hooks = {},
                     ExportReport* report = nullptr, bool showAdornments = false);
+// The listed items of one page (with the members of listed groups and the content of listed frames) as an EPS
+// file, or as a one-page PDF with the other settings of pdfSettings, the page grown by the bleed on each side.
+// An empty list exports nothing (kOutputPageError).
+struct PageItemsExport {
+    int32_t pageIndex = 0;
+    std::vector<UID> items;
+    bool pdf = false;
+    PDFExportSettings pdfSettings;
+    double bleedTop = 0;
+    double bleedBottom = 0;
+    double bleedLeft = 0;
+    double bleedRight = 0;
+};
+ErrorCode ExportPageItems(const UIDRef& document, const PageItemsExport& what, const std::string& path,
+                          ExportReport* report = nullptr);
 // One page as a PNG picture at the resolution (pixels per inch); with showAdornments the layout view's adornments
 // are drawn over it.
 ErrorCode ExportPNG(const UIDRef& document, int32_t pageIndex, double resolution, const std::string& path,

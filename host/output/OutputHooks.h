@@ -146,6 +146,12 @@ struct PrintJobData {
     bool eps = false;               // one page, as encapsulated PostScript
     std::vector<UID> itemList;      // when not empty: only these page items belong to the job
     bool showAdornments = false;    // the layout view's adornments are drawn too (a proof, not for a printer)
+    // How far each printed page reaches beyond the trimmed page on each side, in points (what lies there on the
+    // spread is drawn).
+    double bleedTop = 0;
+    double bleedBottom = 0;
+    double bleedLeft = 0;
+    double bleedRight = 0;
 };
 
 constexpr InterfaceID IID_IPRINTSETUPPROVIDER{0x5903};

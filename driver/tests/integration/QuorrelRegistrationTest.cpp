@@ -14,29 +14,12 @@
 
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "driver/tests/integration/DriverTable.h"
 #include "host/testing/HostFixture.h"
 
 namespace QuorrelRegistrationTestFile {
 
 namespace {
-
-// The driver table inside Lumenfield's preferences record: ten entries of 84 bytes from byte 23,860 (kind at 0,
-// length-prefixed name at 14, module code at 80).
-constexpr size_t kDriverTableOffset = 23860;
-constexpr size_t kDriverEntrySize = 84;
-
-struct DriverEntry {
-    int32_t kind = 0;
-    std::string name;
-    int32_t code = 0;
-};
-
-int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
 
 class QuorrelRegistrationTest : public HostFixture {
 protected:
@@ -52,21 +35,9 @@ protected:
 
     std::filesystem::path TempFilesFolder() const { return RoamingFolder() / "Talvern" / "Lumenfield" / "TempFiles"; }
 
-    std::vector<DriverEntry> DriverTable()
+    std::vector<RegisteredDriverEntry> DriverTable()
     {
-        std::ifstream in(RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf", std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<DriverEntry> table;
-        if (bytes.size() < kDriverTableOffset + 10 * kDriverEntrySize) return table;
-        for (size_t i = 0; i < 10; ++i) {
-            const size_t at = kDriverTableOffset + i * kDriverEntrySize;
-            DriverEntry entry;
-            entry.kind = Int32At(bytes, at);
-            entry.name.assign(reinterpret_cast<const char*>(bytes.data() + at + 15), bytes[at + 14]);
-            entry.code = Int32At(bytes, at + 80);
-            table.push_back(entry);
-        }
-        return table;
+        return ReadRegisteredDrivers(RoamingFolder() / "Talvern" / "Config" / "Lumenfield.prf");
     }
 };
 
@@ -75,10 +46,10 @@ protected:
 TEST_F(QuorrelRegistrationTest, TheDriverRegistersOnItsFirstIdleTickAndLumenfieldListsIt)
 {
     GetHost().RunIdleTasks(2000);  // several ticks of both plug-ins
-    const std::vector<DriverEntry> table = DriverTable();
+    const std::vector<RegisteredDriverEntry> table = DriverTable();
     ASSERT_EQ(table.size(), 10u);
     int found = 0;
-    for (const DriverEntry& entry : table) {
+    for (const RegisteredDriverEntry& entry : table) {
         if (entry.kind != kPdfOutputKind) continue;
         ++found;
         EXPECT_EQ(entry.name, "Quorrel PDF");

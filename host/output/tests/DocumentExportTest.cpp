@@ -588,6 +588,35 @@ TEST_F(DocumentExportTest, APrintOfListedItemsLeavesTheOthersOut)
     EXPECT_EQ(some.find("0 g"), std::string::npos);
 }
 
+TEST_F(DocumentExportTest, ListedItemsOfAPageGoToAnEPSOrAPDFWithTheirBleed)
+{
+    OutputTestDocument doc;
+    PageItemsExport what;
+    what.pageIndex = 0;
+    what.items = {doc.red.GetUID()};
+    const std::string plain = PathOf("items.eps");
+    ASSERT_EQ(ExportPageItems(doc.Document(), what, plain), kSuccess);
+    what.bleedTop = what.bleedBottom = what.bleedLeft = what.bleedRight = 9;
+    const std::string bled = PathOf("items-bleed.eps");
+    ASSERT_EQ(ExportPageItems(doc.Document(), what, bled), kSuccess);
+    // The page and the bleed around it (cairo writes the box from the page's size); the other items are left out.
+    EXPECT_NE(ReadText(plain).find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
+    const std::string eps = ReadText(bled);
+    EXPECT_NE(eps.find("%%BoundingBox: 0 0 630 810\n"), std::string::npos);
+    EXPECT_NE(eps.find("1 0 0 rg"), std::string::npos);
+    EXPECT_EQ(eps.find("0 0 1 RG"), std::string::npos);
+    EXPECT_EQ(eps.find("0 g"), std::string::npos);
+    what.pdf = true;
+    const std::string pdf = PathOf("items.pdf");
+    ASSERT_EQ(ExportPageItems(doc.Document(), what, pdf), kSuccess);
+    const PdfFacts facts = ReadPdfFacts(pdf);
+    EXPECT_EQ(facts.pageCount, 1);
+    EXPECT_EQ(facts.pagesWithTrimBox, 1);  // a bleed: the trimmed page inside the grown one
+    what.items.clear();
+    ExportReport report;
+    EXPECT_EQ(ExportPageItems(doc.Document(), what, PathOf("none.pdf"), &report), kOutputPageError);
+}
+
 TEST_F(DocumentExportTest, AnEPSHoldsOnePageAndTellsItsBounds)
 {
     OutputTestDocument doc;
