@@ -8,6 +8,7 @@ void LumenfieldState::Reset()
     scratchDocument.Reset();
     placedPictureRecords.Reset();
     preflightLists.Reset();
+    preflightRuns.Reset();
     fontBox.Reset();
     groupMasterOps.Reset();
     spreadLayerTables.Reset();
@@ -112,6 +113,7 @@ AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().
 ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
 PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
 PreflightListsState& GetPreflightListsState() { return GetLumenfieldState().preflightLists; }
+PreflightRunState& GetPreflightRunState() { return GetLumenfieldState().preflightRuns; }
 FirstOnState& GetFirstOnState() { return GetLumenfieldState().firstOn; }
 DocumentPassState& GetDocumentPassState() { return GetLumenfieldState().documentPasses; }
 ProofState& GetProofState() { return GetLumenfieldState().proof; }

@@ -25,6 +25,7 @@
 #include "main/document/ItemCommands.h"
 #include "main/document/PlacedPictureRecords.h"
 #include "main/document/PreflightCloneList.h"
+#include "main/jobs/PreflightRuns.h"
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
@@ -112,6 +113,7 @@ struct LumenfieldState {
     ScratchDocumentState scratchDocument;
     PlacedPictureRecordsState placedPictureRecords;
     PreflightListsState preflightLists;
+    PreflightRunState preflightRuns;
     FontBoxState fontBox;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
