@@ -48,7 +48,7 @@ protected:
         };
         services.clearReportDocuments = [this] { log.push_back(std::to_string(fTick) + " report cleared"); };
         services.closeReport = [this] { log.push_back(std::to_string(fTick) + " report closed"); };
-        services.processDocument = [this](const IDFile& file, const UIDRef& document, int16_t isLast, int16_t*) {
+        services.processDocument = [this](const IDFile& file, const UIDRef& document, int16_t isLast, int16_t*, int16_t*) {
             processed.push_back({file.GetName(), document.IsValid(), isLast, fTick});
             if (fFailOn == processed.size()) GetMergeJobQueueState().flags.processErrorPending = 1;
             return int16_t{0};
