@@ -27,7 +27,8 @@ struct PreflightAssetRecord {
     PMString resolvedPath;
     PMString pathData;
     PMString status;  // "OK" or "MISSING"
-    int16_t searchOption = 0;
+    int16_t searchOption = 0;  // the link's option to find the file by its base name (ignoreExtension)
+    int32_t fileType = 0;      // the asset's file type (AssetLists.h)
     std::vector<AssetPlacement> placements;
 };
 

@@ -24,6 +24,7 @@
 #include "main/document/GroupMasterOps.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/AssetLists.h"
 #include "main/document/PreflightCloneList.h"
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
@@ -69,7 +70,6 @@
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/StartupShutdown.h"
-#include "main/reports/AssetCollection.h"
 #include "main/reports/MergeReport.h"
 #include "main/reports/OversetReport.h"
 #include "main/reports/VarLinkReport.h"
@@ -112,6 +112,8 @@ struct LumenfieldState {
     ScratchDocumentState scratchDocument;
     PlacedPictureRecordsState placedPictureRecords;
     PreflightListsState preflightLists;
+    AssetListsState assetLists;
+    AssetPackagingHooks assetPackagingHooks;
     FontBoxState fontBox;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
@@ -133,7 +135,6 @@ struct LumenfieldState {
     PricingRunState pricingRun;
     TarrowSortState tarrowSort;
     ScriptFolderState scriptFolders;
-    AssetCollectionState assetCollection;
     MergeReportState mergeReport;
     VarLinkReportState varLinkReport;
     OversetReportState oversetReport;
