@@ -61,8 +61,18 @@ struct CollectedAssetEntry {
     int16_t frameFlag = 0;  // 1 when the frame merge placed it, 0 when the text merge did
 };
 
+// The run's index of one searched folder tree: the folder, then (with subfolders) every folder below it depth
+// first in name order; per name and per lower-case base name the files that carry it, in that order.
+struct AssetFolderIndex {
+    std::vector<std::string> folders;
+    std::unordered_map<std::string, std::vector<std::string>> byName;
+    std::unordered_map<std::string, std::vector<std::string>> byLowerStem;
+};
+
 // The state of the lists; a member of the plug-in's state object.
 struct AssetListsState {
+    // The folder indexes of the run, by folder and subfolder flag ("1" or "0" in front of the folder).
+    std::unordered_map<std::string, AssetFolderIndex> folderIndexes;
     std::vector<AssetFileEntry> files;
     std::unordered_map<std::string, size_t> index;  // look-up key of a reference -> position in files
     std::unique_ptr<std::vector<std::vector<CollectedAssetEntry>>> usage;

@@ -83,7 +83,3 @@ AssetSearchHit FindFileByBaseName(const std::filesystem::path& folder, bool subf
 
 // Forgets the run's folder indexes (ClearAssetFileList does it too).
 void ClearAssetFolderIndexes();
-
-// Empties the folder: with removeWhole it goes with everything in it; otherwise its files go and, with recurse,
-// its subfolders with their contents. A removal that fails is warned about with the folder's path; 0, or -1.
-int16_t EmptyFolder(const std::filesystem::path& folder, int16_t removeWhole, int16_t recurse);

@@ -35,7 +35,8 @@ struct PreflightAssetRecord {
     PMString resolvedPath;
     PMString pathData;
     PMString status;  // "OK" or "MISSING"
-    int16_t searchOption = 0;
+    int16_t searchOption = 0;  // the link's option to find the file by its base name (ignoreExtension)
+    int32_t fileType = 0;      // the asset's file type (AssetLists.h)
     std::vector<AssetPlacement> placements;
     int32_t fileKind = 0;  // kAssetFileKindGroupedPictureName: a grouped picture given by its name
 };

@@ -25,6 +25,7 @@
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/TranslationTables.h"
+#include "main/document/AssetLists.h"
 #include "main/document/ControlBoxes.h"
 #include "main/merge/ControlBoxLookup.h"
 #include "main/document/DocumentQueries.h"
@@ -148,6 +149,8 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     context.oversetItems.clear();
     context.missingDataChoice = MissingDataAnswer::kNotAsked;
     ClearKeywordLinkValues();
+    // The run resolves its assets afresh: a file that was missing before may be there now.
+    ClearAssetFileList();
     MergeRunJobState& job = ctx.job;
     job.runFinishedFlag = 1;
     job.stopFlag = 0;

@@ -20,6 +20,7 @@
 #include "main/document/ItemCommands.h"
 #include "main/document/PDFPageImportOptions.h"
 #include "main/document/PageInfo.h"
+#include "main/document/PictureResolution.h"
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/StoryText.h"
 #include "main/document/PlacedContentLinks.h"
@@ -149,14 +150,25 @@ void ORVSPullFrameCallback::ResolveFile()
     }
     IDataBase* db = fCurrentItem.GetDataBase();
     GetLinkedFileSearch(fSession.definition, db ? UIDRef(db, db->GetRootUID()) : UIDRef(), fSearch);
-    LinkedFileOptions options;
-    options.ignoreExtension = fLink && fLink->ignoreFilenameExtension;
-    options.ownFile = fSymbolExported != 0;
-    LinkedFileAnswer answer;
-    ResolveLinkedFile(fValueText.substr(0, 1023), fSearch, options, answer, 0);
-    fFound = answer.found ? 1 : 0;
-    fFileKind = answer.fileKind;
-    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found);
+    // Every reference goes through the run's asset file list: a URL is downloaded once, a name searched once.
+    PictureReference request;
+    request.database = db;
+    request.reference = fValueText;
+    request.search = &fSearch;
+    request.record = 1;
+    request.barcode = fSymbolExported != 0 ? 1 : 0;
+    request.masterCheck = fLink && fLink->type == kLinkTypeGroupedPicture ? 1 : 0;
+    // A preflight only checks URLs; the package downloads them later.
+    request.download = GetFrameMergeRunState().jobType == MergeResult::kPreflightReport ? 0 : 1;
+    request.ignoreExtension = fLink && fLink->ignoreFilenameExtension ? 1 : 0;
+    PictureAnswer answer;
+    ResolvePictureFilePath(request, answer, 0);
+    const std::string& reference = request.reference;
+    if (IsAssetCollectionActive() && fLink)
+        AddCollectedAsset(fLink, 1, reference.data(), static_cast<int32_t>(reference.size()), 1, answer.index, nullptr, 0);
+    fFound = answer.found;
+    fFileKind = static_cast<int16_t>(answer.fileType);
+    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found != 0);
     if (answer.found) fValueText = answer.path;
 }
 
