@@ -114,7 +114,9 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
             UpdateMergeProgressDialogByKey(kMergeProgressDoneMessageKey, -1, 1, 1, 0, 1);
         }
         if (status == 0 && range.DoneUnits == range.TotalUnits && job.stopFlag == 0) {
+            GetPreflightRunState().workingDocument = document;
             const uint8_t answer = job.dialogs.preflightReportDialog ? job.dialogs.preflightReportDialog(true) : 0;
+            GetPreflightRunState().workingDocument = UIDRef();
             if (result) *result = answer;
         }
     }

@@ -1,5 +1,6 @@
 #include "main/plugin/MergeRunDialogHooks.h"
 
+#include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/ConsecutiveNumberingDialog.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
 #include "main/dialogs/DialogGlobals.h"
@@ -55,6 +56,7 @@ void InstallMergeRunDialogs()
     reports.clearVarLinkReport = &ClearVarLinkReportList;
     reports.clearOversetReport = &ClearOversetReportEntries;
     dialogs.varLinkReportDialog = [] { (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc); };
+    dialogs.preflightReportDialog = &RunPreflightReportDialog;
     GetMergeRunJobState().showOversetReport = [](int16_t mode) -> int16_t {
         // A run that built, merged or tested lines left one undoable step behind; an overset check left none.
         const MergeResult type = GetMergeResult(GetMergePrefs());

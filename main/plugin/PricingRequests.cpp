@@ -4,6 +4,7 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "main/dialogs/ReportOptionsDialog.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/VarLinkReportDialog.h"
 #include "main/document/FrontDocumentSlug.h"
@@ -138,9 +139,14 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
         if (prefs.askProcessDocumentTarget != 0) return kMergeRunTypeNotAvailable;
         target = PricingProcessTarget::kFrontDocument;
     }
-    // The report-run dialog and the batch-process dialog are not carried.
-    if (target == PricingProcessTarget::kReportRun || target == PricingProcessTarget::kBatch)
-        return kMergeRunTypeNotAvailable;
+    // The batch-process dialog is not carried.
+    if (target == PricingProcessTarget::kBatch) return kMergeRunTypeNotAvailable;
+    // The report options dialog arms a process-document run with the report the user set.
+    if (target == PricingProcessTarget::kReportRun) {
+        if (RunMergePreprocessingScript() != 0) return 0;
+        (void)RunProcessDocumentDialog();
+        return 0;
+    }
     if (RunMergePreprocessingScript() != 0) return 0;
     MergeRunState& run = GetMergeRunState();
     run.pricingFirstPage = 0;
