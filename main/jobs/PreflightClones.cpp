@@ -99,13 +99,14 @@ PreflightAssetRecord* AssetAt(int32_t index)
     return &assets[static_cast<size_t>(index)];
 }
 
-// The placed content decides the placement's variable flag; the placement is placed from now on.
+// The prepared copy holds the asset from now on; a content item placed beside it (a grouped picture) decides the
+// placement's variable flag.
 void MarkPlaced(AssetPlacement& clone, int32_t contentUID, IDataBase* db)
 {
+    clone.placed = 1;
     if (contentUID == 0) return;
     const UIDRef content(db, static_cast<UID>(contentUID));
     clone.flag = IsVariablePageItem(content).variable && !IsItemInHostUIDList(content) ? 1 : 0;
-    clone.placed = 1;
 }
 
 // The text of a text asset into the copy's story: plain, or as marked-up text of the link's filter.

@@ -20,6 +20,7 @@
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
+#include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/document/FontBoxEps.h"
 #include "main/document/GroupMasterOps.h"
@@ -135,6 +136,9 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the merge run's label-sort dialog", static_cast<bool>(run.dialogs.labelSortDialog)},
         {"the merge run's record duplication dialog", static_cast<bool>(run.dialogs.duplicationDialog)},
         {"the merge run's variable-link report dialog", static_cast<bool>(run.dialogs.varLinkReportDialog)},
+        {"the merge run's preflight report dialog (299)",
+         run.dialogs.preflightReportDialog.target<uint8_t (*)(bool)>() &&
+             *run.dialogs.preflightReportDialog.target<uint8_t (*)(bool)>() == &RunPreflightReportDialog},
         {"the merge run's link report collection", static_cast<bool>(run.reports.collectVarLinkReport)},
         {"the merge run's overset report collection", static_cast<bool>(run.reports.collectOversetReport)},
         {"the merge run's link report clearing", static_cast<bool>(run.reports.clearVarLinkReport)},
