@@ -94,9 +94,7 @@ PMString DisplayName(const Row& row)
 
 bool IsProblem(const Row& row)
 {
-    if (IsURLRow(row)) return row.path.IsEmpty() && row.transferCode != 200;
-    if (row.path.IsEmpty()) return true;
-    return row.status == Text(kDamagedStatusKey);
+    return IsPreflightReportProblem(row.reference, row.path, row.transferCode, row.status == Text(kDamagedStatusKey));
 }
 
 // The list's texts after a fill.

@@ -1071,6 +1071,8 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         // (request 1241) until the next run starts.
         ClearPreflightAssetLists();
         if (run.mergeSessionState == 0) status = EndAssetCollection(status);
+        // A script's preflight gives the job type back that the session had before it.
+        else SetMergeResult(GetMergePrefs(), GetMergeSessionState().resultBeforePreflight);
     }
     if (IsReportRunType(type)) {
         run.mergeDocument = UIDRef();

@@ -10,6 +10,7 @@
 #include "main/document/PreflightInfo.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/LinkTextHelpers.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/foundation/RequestMode.h"
@@ -225,4 +226,10 @@ int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_
     // 7.
     if (goOn) (void)AddJobConditionCode(kJobConditionPreflightNotUsed);
     return result;
+}
+
+bool IsPreflightReportProblem(const PMString& reference, const PMString& path, int32_t transferCode, bool damaged)
+{
+    if (IsHttpLinkText(reference)) return path.IsEmpty() && transferCode != 200;
+    return path.IsEmpty() || damaged;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
 // The output check's results.
@@ -60,3 +61,7 @@ void StorePreflightResults();
 // when the check brought them up to date.
 int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet,
                                    int32_t method, uint8_t* continueAnyway, uint8_t* problem);
+
+// Whether a row of the preflight report counts as a problem: a URL that was not downloaded and did not answer 200,
+// a missing file, or a found file that the verification found damaged.
+bool IsPreflightReportProblem(const PMString& reference, const PMString& path, int32_t transferCode, bool damaged);

@@ -103,6 +103,10 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/MergeSession.h"
+#include "main/jobs/PreflightRuns.h"
+#include "main/document/AssetLists.h"
+#include "main/document/DocumentMarks.h"
 #include "main/merge/LinkCountPasses.h"
 #include "main/merge/LinkReportLists.h"
 #include "main/plugin/DocumentCommands.h"
@@ -170,6 +174,8 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
                  "       vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]\n"
                  "       vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT\n"
+                 "       vsmerge [--plugins DIR] preflight [--range RANGE] [--report FILE] DOCUMENT DDF-FILE DEFINITION\n"
+                 "               DATA-FILE [OUTPUT.indd]\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
@@ -190,6 +196,9 @@ void PrintUsage(std::FILE* to)
                  "  count-links: the frame links and text links of DOCUMENT that use LINK-NAME (any link without one)\n"
                  "  price: DOCUMENT priced in pricing mode: each variable link takes the value of the record whose key\n"
                  "  field holds the link's key (an item code); saved as OUTPUT\n"
+                 "  preflight: the records of RANGE merged only to find the assets they name (the document stays as it\n"
+                 "  was): one line per use of an asset with its status, then the counts; --report writes the preflight\n"
+                 "  report; OUTPUT.indd is the document saved with the preflight results, which output runs check\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "  %s: %s; DOCUMENT is saved in place or as OUTPUT\n", command.name, command.help);
@@ -1497,6 +1506,112 @@ int32_t SendPricingRequest(int32_t selector, const UIDRef* document)
 // How long the pricing run may take before the program gives up on it.
 constexpr uint32_t kPricingRunLimitMs = 24u * 3600u * 1000u;
 
+// preflight: the document's records merged in a preflight run as a script's session starts it, the asset rows
+// printed as a table with the counts, the report written when asked, and the document saved with its results
+// when an output is given. 0 when the preflight ran (whatever it found), 1 when it could not.
+int PreflightDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
+{
+    RecordDefinition* definition = LoadDefinition(a);
+    if (!definition) return 1;
+    if (!CheckLineEnds(a, definition)) return 1;
+    UIDRef document;
+    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    DataSourceSession* session = nullptr;
+    const int32_t dataRecords = CountDataRecords(a, definition, &session);
+    if (dataRecords <= 0) {
+        if (dataRecords == 0) std::fprintf(stderr, "vsmerge: %s: the data file holds no records\n", a.data.c_str());
+        files.Close(document);
+        return 1;
+    }
+    RunRecordRange& records = GetRunRecordRange();
+    records = RunRecordRange{};
+    if (o.range != "all") {
+        const RecordRangeReading reading = ReadRecordRange(o.range, false, dataRecords, nullptr);
+        if (reading.result != 0 || reading.first > dataRecords) {
+            std::fprintf(stderr, "vsmerge: the range \"%s\" is not a range of the %d records\n", o.range.c_str(), dataRecords);
+            files.Close(document);
+            return 2;
+        }
+        records.first = reading.first;
+        records.last = std::min(reading.last, dataRecords);
+    }
+    MergeSessionRequest request;
+    request.document = &document;
+    int16_t status = InitializeMergeSession(request);
+    const std::string reportPath = o.report;
+    const int32_t noDownload = -1;
+    const uint8_t verify = 0, store = a.output.empty() ? 0 : 1;
+    PreflightStartRequest preflight;
+    preflight.reportPath = reportPath.c_str();
+    preflight.assetFolder = "";
+    preflight.option = &noDownload;
+    preflight.flags[0] = &verify;
+    preflight.flags[1] = &store;
+    if (status == 0) status = StartSessionJob(MergeResult::kPreflightReport, 0, &preflight, StartJobInputs{});
+    if (status != 0) {
+        std::fprintf(stderr, "vsmerge: the preflight cannot start: %s\n", StatusWords(status).c_str());
+        files.Close(document);
+        return 1;
+    }
+    if (!o.quiet) std::fprintf(stderr, "vsmerge: preflighting %s\n", a.document.c_str());
+    InstallLumenfieldIdleTask();
+    EngineGlobals& globals = GetEngineGlobals();
+    int16_t failure = 0;
+    host.RunIdleTasksUntil(
+        [&] {
+            if (globals.engineStatus != 0 && failure == 0) failure = globals.engineStatus;
+            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+        },
+        24u * 3600u * 1000u);
+    (void)TakeEngineStatus();
+    if (failure != 0) {
+        std::fprintf(stderr, "vsmerge: the preflight failed: %s\n", StatusWords(failure).c_str());
+        files.Close(document);
+        return 1;
+    }
+
+    // The asset rows, as the report dialog lists them.
+    int32_t rows = 0, problems = 0;
+    PMString reference, linkName, kind, statusText, path, transferText;
+    int32_t code = -1;
+    std::printf("%-40s %-16s %-10s %s\n", "asset", "link", "kind", "status");
+    for (int32_t row = 0; GetPreflightReportRow(row, 0, &reference, nullptr, &linkName, &kind, &statusText, &path,
+                                                &code, &transferText, nullptr, nullptr) == 1;
+         ++row) {
+        ++rows;
+        const bool problem = IsPreflightReportProblem(reference, path, code, statusText.GetUTF8String() == "Damaged");
+        if (problem) ++problems;
+        std::string shown = statusText.GetUTF8String();
+        if (!transferText.IsEmpty()) shown += " (" + transferText.GetUTF8String() + ")";
+        std::printf("%-40s %-16s %-10s %s\n", reference.GetUTF8String().c_str(), linkName.GetUTF8String().c_str(),
+                    kind.GetUTF8String().c_str(), shown.c_str());
+    }
+    int32_t found = 0, missing = 0;
+    CountAssetFiles(&found, &missing);
+    std::printf("%d asset uses of %d assets (%d found, %d missing), %d problems\n", rows, found + missing, found,
+                missing, problems);
+    (void)EndAssetCollection(0);
+    int result = 0;
+    if (!a.output.empty()) {
+        PMString stored;
+        if (GetPreflightInfoText(&document, stored) != 0) {
+            std::fprintf(stderr, "vsmerge: the preflight results were not stored\n");
+            result = 1;
+        } else if (files.SaveAs(document, IDFile(a.output)) != kSuccess) {
+            std::fprintf(stderr, "vsmerge: %s: %s\n", a.output.c_str(), files.GetErrorString().c_str());
+            result = 1;
+        } else if (!o.quiet) {
+            std::fprintf(stderr, "vsmerge: %s saved with its preflight results\n", a.output.c_str());
+        }
+    }
+    if (!reportPath.empty() && !o.quiet) std::fprintf(stderr, "vsmerge: preflight report %s\n", reportPath.c_str());
+    files.Close(document);
+    return result;
+}
+
 int PriceLinks(Host& host, IDocFileHandler& files, const Arguments& a)
 {
     RecordDefinition* definition = LoadDefinition(a);
@@ -1679,8 +1794,9 @@ static int Main(int argc, char** argv)
     const bool reporting = command == "report";
     const bool counting = command == "count-links";
     const bool pricing = command == "price";
+    const bool preflighting = command == "preflight";
     const DocumentCommand* const documentCommand = FindDocumentCommand(command);
-    if (!building && !outputting && !previewing && !reporting && !counting && !pricing && !documentCommand &&
+    if (!building && !outputting && !previewing && !reporting && !counting && !pricing && !preflighting && !documentCommand &&
         operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
@@ -1694,6 +1810,11 @@ static int Main(int argc, char** argv)
         out.folder = output;
         out.range = build.range;
         out.quiet = build.quiet;
+        buildOptionGiven = false;
+    }
+    if (preflighting) {
+        if (!build.pdf.empty() || !build.perRecord.empty() || !output.empty())
+            return UsageError("the options --pdf, --per-record and -o belong to the build command");
         buildOptionGiven = false;
     }
     if (!building && buildOptionGiven) return UsageError("the options -o, --pdf, --report, --range, --per-record and "
@@ -1711,6 +1832,16 @@ static int Main(int argc, char** argv)
         a.document = operands[1];
         commandParameters.assign(operands.begin() + 2, operands.begin() + static_cast<std::ptrdiff_t>(least));
         if (operands.size() == least + 1) a.output = operands.back();
+    } else if (preflighting) {
+        // preflight DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]
+        if (operands.size() != 5 && operands.size() != 6)
+            return UsageError("preflight takes DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]");
+        a.document = operands[1];
+        a.ddf = operands[2];
+        a.definition = operands[3];
+        a.data = operands[4];
+        if (operands.size() == 6) a.output = operands[5];
+        a.report = build.report;
     } else if (pricing) {
         // price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT
         if (operands.size() != 6) return UsageError("price takes DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT");
@@ -1835,7 +1966,7 @@ static int Main(int argc, char** argv)
     std::vector<Named> outputs;
     if (!a.output.empty()) outputs.push_back({building ? "the built document" : "the output", a.output});
     if (!build.pdf.empty()) outputs.push_back({"the PDF", build.pdf});
-    if (building) outputs.push_back({"the merge report", a.report});
+    if (building || (preflighting && !a.report.empty())) outputs.push_back({building ? "the merge report" : "the preflight report", a.report});
     if (!build.perRecord.empty()) outputs.push_back({"the files of --per-record", build.perRecord});
     for (const Named& input : inputs) {
         const std::string problem = ReadableFileProblem(input.path);
@@ -1928,6 +2059,9 @@ static int Main(int argc, char** argv)
             UninstallLumenfieldIdleTask();
         } else if (pricing) {
             if (files) result = PriceLinks(host, *files, a);
+            UninstallLumenfieldIdleTask();
+        } else if (preflighting) {
+            if (files) result = PreflightDocument(host, *files, a, build);
             UninstallLumenfieldIdleTask();
         } else {
             session = PrepareData(a, &definition);
