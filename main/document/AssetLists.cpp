@@ -1,6 +1,7 @@
 #include "main/document/AssetLists.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -33,20 +34,14 @@ bool IsAssetURLReference(const std::string& reference)
     return false;
 }
 
-// The look-up key of a reference: a URL as it stands, any other reference in lower case (ASCII directly,
-// other letters through the host's case mapping).
+// The look-up key of a reference: a URL as it stands, any other reference with its letters A to Z in lower case
+// (the host's case rule for names).
 std::string AssetLookupKey(const std::string& reference)
 {
     if (IsAssetURLReference(reference)) return "u" + reference;
-    const bool ascii = std::all_of(reference.begin(), reference.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) {
-        std::string key = "f" + reference;
-        std::transform(key.begin() + 1, key.end(), key.begin() + 1, [](unsigned char c) { return std::tolower(c); });
-        return key;
-    }
-    PMString text(reference);
-    text.ToLower();
-    return "f" + text.GetUTF8String();
+    std::string key = "f" + reference;
+    std::transform(key.begin() + 1, key.end(), key.begin() + 1, [](unsigned char c) { return std::tolower(c); });
+    return key;
 }
 
 std::string AssetReferenceAsUTF8(const char* reference, size_t length, int16_t utf8)
