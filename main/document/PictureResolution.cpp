@@ -243,6 +243,9 @@ int16_t DownloadAssetFile(const std::string& url, const std::string& target, int
         return 0;
     }
     transfer->file = target;
+    // A server that answered with an error status is an HTTP answer, not a failed transfer (the service reports
+    // both: its transfer code 22 and the status).
+    if (transferError != 0 && httpStatus >= 400) transferError = 0;
     if (transferError != 0) {
         if (download) fs::remove(target, error);
         transfer->text = "cURL ERROR: " + std::to_string(transferError) + " - " + errorText;

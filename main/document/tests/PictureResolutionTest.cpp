@@ -63,6 +63,13 @@ private:
             block.status = -6080;
             return;
         }
+        if (url->find("//gone/") != std::string::npos) {  // the service's way of telling an error status
+            *code = 22;
+            *text = "The requested URL returned error: 410";
+            *http = 410;
+            block.status = -6080;
+            return;
+        }
         *code = 0;
         const auto body = bodies.find(*url);
         *http = body == bodies.end() ? 404 : 200;
@@ -177,12 +184,15 @@ TEST_F(PictureResolutionTest, APreflightOnlyChecksAndFailuresAreKeptInTheStatus)
     EXPECT_EQ(missing.found, 0);
     EXPECT_EQ(missing.transfer.code, 404);
     EXPECT_EQ(missing.transfer.text, "HTTP STATUS: Error 404");
+    const PictureAnswer gone = Resolve("http://gone/x.png");
+    EXPECT_EQ(gone.transfer.code, 410);
+    EXPECT_EQ(gone.transfer.text, "HTTP STATUS: Error 410") << "an error status is an answer, not a failed transfer";
     const PictureAnswer down = Resolve("https://down/x.png");
     EXPECT_EQ(down.transfer.code, 7);
     EXPECT_EQ(down.transfer.text, "cURL ERROR: 7 - Couldn't connect to server");
     // A missing URL stays missing for the rest of the run.
     Resolve("http://h/none.png");
-    EXPECT_EQ(service.downloads.size(), 3u);
+    EXPECT_EQ(service.downloads.size(), 4u);
     std::string path;
     AssetTransferStatus status;
     ASSERT_EQ(FindAssetFile("http://h/none.png", 0, path, 1, nullptr, &status, nullptr, nullptr), 1);
