@@ -63,10 +63,14 @@ struct CollectedAssetEntry {
 
 // The run's index of one searched folder tree: the folder, then (with subfolders) every folder below it depth
 // first in name order; per name and per lower-case base name the files that carry it, in that order.
+struct AssetFolderFile {
+    std::string path;
+    bool link = false;  // a symbolic link, which may lead out of the tree
+};
 struct AssetFolderIndex {
     std::vector<std::string> folders;
-    std::unordered_map<std::string, std::vector<std::string>> byName;
-    std::unordered_map<std::string, std::vector<std::string>> byLowerStem;
+    std::unordered_map<std::string, std::vector<AssetFolderFile>> byName;
+    std::unordered_map<std::string, std::vector<AssetFolderFile>> byLowerStem;
 };
 
 // The state of the lists; a member of the plug-in's state object.
