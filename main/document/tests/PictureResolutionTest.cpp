@@ -236,13 +236,21 @@ TEST_F(PictureResolutionTest, NamesFollowTheSearchOrderAndBaseNamesComeSecond)
         {"./sub/../sub/inner.png", 0, "inner"},
         {"../outside/secret.png", 0, "-"},
         {"./../outside/secret.png", 0, "-"},
+        {"link.png", 0, "-"},                // a link out of the folder
+        {"only-outside.png", 0, "-"},        // behind a folder link, which the walk does not follow
+        {"escape/only-outside.png", 0, "-"},
     };
     Write("outside/secret.png", "secret");
+    Write("outside/only-outside.png", "secret");
+    fs::create_symlink(At("outside/secret.png"), At("doc/link.png"));
+    fs::create_directory_symlink(At("outside"), At("pictures/escape"));
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.reference);
         EXPECT_EQ(Content(Resolve(c.reference, 1, c.ignoreExtension)), c.content);
     }
     EXPECT_TRUE(Resolve(At("outside/secret.png").string()).refused) << "an absolute path outside is refused";
+    ClearAssetFileList();
+    EXPECT_TRUE(Resolve("link.png").refused) << "the link out of the folder was met and refused";
     EXPECT_EQ(Content(Resolve(At("global2/shared.png").string())), "second") << "an absolute path inside";
     EXPECT_EQ(Resolve("shared.png").fileType, kAssetFileGeneric);
     EXPECT_EQ(Resolve("box.gp").fileType, kAssetFileGroupedPicture);
