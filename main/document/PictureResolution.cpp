@@ -14,6 +14,7 @@
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/TextAndPathHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -411,10 +412,12 @@ int16_t ResolvePictureFilePath(PictureReference& request, PictureAnswer& answer,
     std::string name = reference;
     fs::path ownFolder;
     const bool relative = reference.rfind("./", 0) == 0;
-    const bool absolute = !relative && fs::path(reference).is_absolute();
+    // A drive-letter path of data made on Windows is not opened as a path here; only its file name can be found.
+    const bool driveLetter = !relative && IsDriveLetterPath(reference.c_str(), nullptr) != 0;
+    const bool absolute = !relative && (driveLetter || fs::path(reference).is_absolute());
     if (relative || absolute) {
         fs::path direct;
-        if (absolute) direct = reference;
+        if (absolute && !driveLetter) direct = reference;
         else if (!search.documentFolder.empty()) direct = search.documentFolder / reference.substr(2);
         if (!direct.empty()) ownFolder = direct.parent_path();
         if (!direct.empty() && IsRegularAssetFile(direct)) {
@@ -425,7 +428,7 @@ int16_t ResolvePictureFilePath(PictureReference& request, PictureAnswer& answer,
             EnterAnswer(request, answer, nullptr);
             return 0;
         }
-        name = fs::path(reference).filename().string();
+        name = driveLetter ? reference.substr(reference.find_last_of('\\') + 1) : fs::path(reference).filename().string();
         if (name.empty() || name == "." || name == "..") {
             EnterAnswer(request, answer, nullptr);
             return 0;

@@ -236,6 +236,8 @@ TEST_F(PictureResolutionTest, NamesFollowTheSearchOrderAndBaseNamesComeSecond)
         {"./sub/../sub/inner.png", 0, "inner"},
         {"../outside/secret.png", 0, "-"},
         {"./../outside/secret.png", 0, "-"},
+        {"C:\\pics\\Photo.TIF", 0, "-"},       // a Windows path: missing as a path
+        {"C:\\pics\\Photo.TIF", 1, "tiff"},    // its file name found with the base-name search on
         {"link.png", 0, "-"},                // a link out of the folder
         {"only-outside.png", 0, "-"},        // behind a folder link, which the walk does not follow
         {"escape/only-outside.png", 0, "-"},
