@@ -273,13 +273,20 @@ int16_t EndAssetCollection(int16_t status)
     return status;
 }
 
-int16_t GetPreflightReportRow(int32_t row, int16_t translate, PMString* reference, PMString* fileTypeText,
-                              PMString* linkName, PMString* linkKindText, PMString* statusText, PMString* path,
-                              int32_t* transferCode, PMString* transferText, int32_t* assetIndex, int32_t* rowCount)
+int16_t GetPreflightReportRow(int32_t row, int16_t translate, PreflightReportRow* out, int32_t* rowCount)
 {
-    for (PMString* text : {reference, fileTypeText, linkName, linkKindText, statusText, path, transferText})
-        if (text) text->Clear();
-    if (transferCode) *transferCode = -1;
+    PreflightReportRow unused;
+    PreflightReportRow& texts = out ? *out : unused;
+    texts = PreflightReportRow();
+    PMString* reference = &texts.reference;
+    PMString* fileTypeText = &texts.fileTypeText;
+    PMString* linkName = &texts.linkName;
+    PMString* linkKindText = &texts.linkKindText;
+    PMString* statusText = &texts.statusText;
+    PMString* path = &texts.path;
+    PMString* transferText = &texts.transferText;
+    int32_t* transferCode = &texts.transferCode;
+    int32_t* assetIndex = &texts.assetIndex;
 
     AssetListsState& state = GetAssetListsState();
     if (row <= state.rowCursor) {

@@ -219,23 +219,19 @@ int16_t CopyAssetsAndWriteLog(const char* logPathUTF8, int16_t download, int16_t
 void BuildPreflightReportText(PMString& text)
 {
     const PMString lineEnd = PackagingTranslated(kReportLineEndKey);
-    PMString reference, statusText, path, transferText;
-    int32_t transferCode = -1;
-    for (int32_t row = 0;
-         GetPreflightReportRow(row, 1, &reference, nullptr, nullptr, nullptr, &statusText, &path, &transferCode,
-                               &transferText, nullptr, nullptr);
-         ++row) {
-        text.Append(reference);
+    PreflightReportRow row;
+    for (int32_t index = 0; GetPreflightReportRow(index, 1, &row, nullptr); ++index) {
+        text.Append(row.reference);
         text.Append(std::string_view("\t"));
-        text.Append(statusText);
+        text.Append(row.statusText);
         text.Append(std::string_view("\t"));
-        if (!path.IsEmpty()) {
-            text.Append(path);
+        if (!row.path.IsEmpty()) {
+            text.Append(row.path);
         } else {
-            text.Append(reference);
-            if (transferCode != -1) {
+            text.Append(row.reference);
+            if (row.transferCode != -1) {
                 text.Append(std::string_view(" ["));
-                text.Append(transferText);
+                text.Append(row.transferText);
                 text.Append(std::string_view("]"));
             }
         }

@@ -43,16 +43,17 @@ protected:
     };
     static bool GetRow(int32_t row, Row& out, int16_t translate = 0, int32_t* count = nullptr)
     {
-        PMString texts[7];
-        const int16_t found = GetPreflightReportRow(row, translate, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4],
-                                                    &texts[5], &out.transferCode, &texts[6], &out.asset, count);
-        out.reference = texts[0].GetUTF8String();
-        out.fileType = texts[1].GetUTF8String();
-        out.linkName = texts[2].GetUTF8String();
-        out.linkKind = texts[3].GetUTF8String();
-        out.status = texts[4].GetUTF8String();
-        out.path = texts[5].GetUTF8String();
-        out.transferText = texts[6].GetUTF8String();
+        PreflightReportRow texts;
+        const int16_t found = GetPreflightReportRow(row, translate, &texts, count);
+        out.reference = texts.reference.GetUTF8String();
+        out.fileType = texts.fileTypeText.GetUTF8String();
+        out.linkName = texts.linkName.GetUTF8String();
+        out.linkKind = texts.linkKindText.GetUTF8String();
+        out.status = texts.statusText.GetUTF8String();
+        out.path = texts.path.GetUTF8String();
+        out.transferText = texts.transferText.GetUTF8String();
+        out.transferCode = texts.transferCode;
+        out.asset = texts.assetIndex;
         return found == 1;
     }
 };
