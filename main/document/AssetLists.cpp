@@ -1,6 +1,7 @@
 #include "main/document/AssetLists.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -33,20 +34,14 @@ bool IsAssetURLReference(const std::string& reference)
     return false;
 }
 
-// The look-up key of a reference: a URL as it stands, any other reference in lower case (ASCII directly,
-// other letters through the host's case mapping).
+// The look-up key of a reference: a URL as it stands, any other reference with its letters A to Z in lower case
+// (the host's case rule for names).
 std::string AssetLookupKey(const std::string& reference)
 {
     if (IsAssetURLReference(reference)) return "u" + reference;
-    const bool ascii = std::all_of(reference.begin(), reference.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) {
-        std::string key = "f" + reference;
-        std::transform(key.begin() + 1, key.end(), key.begin() + 1, [](unsigned char c) { return std::tolower(c); });
-        return key;
-    }
-    PMString text(reference);
-    text.ToLower();
-    return "f" + text.GetUTF8String();
+    std::string key = "f" + reference;
+    std::transform(key.begin() + 1, key.end(), key.begin() + 1, [](unsigned char c) { return std::tolower(c); });
+    return key;
 }
 
 std::string AssetReferenceAsUTF8(const char* reference, size_t length, int16_t utf8)
@@ -278,13 +273,20 @@ int16_t EndAssetCollection(int16_t status)
     return status;
 }
 
-int16_t GetPreflightReportRow(int32_t row, int16_t translate, PMString* reference, PMString* fileTypeText,
-                              PMString* linkName, PMString* linkKindText, PMString* statusText, PMString* path,
-                              int32_t* transferCode, PMString* transferText, int32_t* assetIndex, int32_t* rowCount)
+int16_t GetPreflightReportRow(int32_t row, int16_t translate, PreflightReportRow* out, int32_t* rowCount)
 {
-    for (PMString* text : {reference, fileTypeText, linkName, linkKindText, statusText, path, transferText})
-        if (text) text->Clear();
-    if (transferCode) *transferCode = -1;
+    PreflightReportRow unused;
+    PreflightReportRow& texts = out ? *out : unused;
+    texts = PreflightReportRow();
+    PMString* reference = &texts.reference;
+    PMString* fileTypeText = &texts.fileTypeText;
+    PMString* linkName = &texts.linkName;
+    PMString* linkKindText = &texts.linkKindText;
+    PMString* statusText = &texts.statusText;
+    PMString* path = &texts.path;
+    PMString* transferText = &texts.transferText;
+    int32_t* transferCode = &texts.transferCode;
+    int32_t* assetIndex = &texts.assetIndex;
 
     AssetListsState& state = GetAssetListsState();
     if (row <= state.rowCursor) {

@@ -63,10 +63,14 @@ struct CollectedAssetEntry {
 
 // The run's index of one searched folder tree: the folder, then (with subfolders) every folder below it depth
 // first in name order; per name and per lower-case base name the files that carry it, in that order.
+struct AssetFolderFile {
+    std::string path;
+    bool link = false;  // a symbolic link, which may lead out of the tree
+};
 struct AssetFolderIndex {
     std::vector<std::string> folders;
-    std::unordered_map<std::string, std::vector<std::string>> byName;
-    std::unordered_map<std::string, std::vector<std::string>> byLowerStem;
+    std::unordered_map<std::string, std::vector<AssetFolderFile>> byName;
+    std::unordered_map<std::string, std::vector<AssetFolderFile>> byLowerStem;
 };
 
 // The state of the lists; a member of the plug-in's state object.
@@ -131,12 +135,18 @@ int16_t EndAssetCollection(int16_t status);
 
 // ---- Report rows: one per use whose reference equals its asset's, asset by asset.
 
-// 1 when the row exists: the texts of the row (with translate: string keys translated; without: the fixed
+// One report row: the asset's reference, file-type text and path, the use's link name and kind text, the status
+// text, the asset's transfer code and text, and the asset's index.
+struct PreflightReportRow {
+    PMString reference, fileTypeText, linkName, linkKindText, statusText, path, transferText;
+    int32_t transferCode = -1;
+    int32_t assetIndex = -1;
+};
+
+// 1 when the row exists, with its texts in out (with translate: string keys translated; without: the fixed
 // English texts). rowCount always receives the last row found + 1, so asking for row 2147483647 counts the rows.
-// Every out may be null; texts are cleared first and transferCode set to -1.
-int16_t GetPreflightReportRow(int32_t row, int16_t translate, PMString* reference, PMString* fileTypeText,
-                              PMString* linkName, PMString* linkKindText, PMString* statusText, PMString* path,
-                              int32_t* transferCode, PMString* transferText, int32_t* assetIndex, int32_t* rowCount);
+// Either out may be null; the row is cleared first.
+int16_t GetPreflightReportRow(int32_t row, int16_t translate, PreflightReportRow* out, int32_t* rowCount);
 
 // ---- The packaging and report writers, which belong to the reports above this layer; the plug-in installs
 // them at start-up so that the runs below the reports reach them. Without them nothing is written (-1).

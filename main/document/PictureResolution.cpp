@@ -14,6 +14,7 @@
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/TextAndPathHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -43,33 +44,36 @@ bool IsRegularAssetFile(const fs::path& path)
     return fs::is_regular_file(path, error);
 }
 
-// The entries of a folder in name order (a folder that cannot be read has none).
-std::vector<fs::directory_entry> SortedFolderEntries(const fs::path& folder)
-{
-    std::vector<fs::directory_entry> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error))
-        entries.push_back(*it);
-    std::sort(entries.begin(), entries.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
-    return entries;
-}
-
 // Walks the folder (and, with subfolders, every folder below it, depth first in name order; symbolic links to
-// folders are not followed) into the index.
+// folders are not followed) into the index. The entries' kinds come from the directory listing where it tells
+// them; only links are followed to see what they name.
 void IndexFolder(const fs::path& folder, bool subfolders, AssetFolderIndex& index, int depth)
 {
     index.folders.push_back(folder.string());
+    struct Entry {
+        std::string name;
+        fs::file_type type;
+    };
+    std::vector<Entry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        entries.push_back({it->path().filename().string(), it->symlink_status(kind).type()});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     std::vector<fs::path> below;
-    for (const fs::directory_entry& entry : SortedFolderEntries(folder)) {
-        std::error_code error;
-        if (entry.is_regular_file(error)) {
-            const std::string name = entry.path().filename().string();
-            index.byName[name].push_back(entry.path().string());
-            index.byLowerStem[LowerAsciiText(entry.path().stem().string())].push_back(entry.path().string());
-        } else if (subfolders && depth < 64 && !entry.is_symlink(error) && entry.is_directory(error)) {
-            below.push_back(entry.path());
+    for (const Entry& entry : entries) {
+        const fs::path path = folder / entry.name;
+        bool link = entry.type == fs::file_type::symlink;
+        bool regular = entry.type == fs::file_type::regular;
+        if (link) regular = IsRegularAssetFile(path);
+        if (regular) {
+            const AssetFolderFile file{path.string(), link};
+            index.byName[entry.name].push_back(file);
+            index.byLowerStem[LowerAsciiText(fs::path(entry.name).stem().string())].push_back(file);
+        } else if (subfolders && depth < 64 && entry.type == fs::file_type::directory) {
+            below.push_back(path);
         }
     }
     // The files of a folder come before those of its subfolders.
@@ -87,20 +91,29 @@ const AssetFolderIndex& FolderIndex(const fs::path& folder, bool subfolders)
     return index;
 }
 
-// The first of the candidates that lies inside the allowed folders; refused when one did not.
-AssetSearchHit FirstAllowedFile(const std::vector<std::string>& candidates, const LinkedFileSearch& search)
+// The first of the candidates that lies inside the allowed folders; refused when one did not. A file that the walk
+// of an allowed folder met as a file (not a link) lies inside it: only links, and files of a folder that is not
+// itself allowed, are taken to their real paths.
+AssetSearchHit FirstAllowedFile(const std::vector<AssetFolderFile>& candidates, const LinkedFileSearch& search,
+                                bool allowedFolder)
 {
     AssetSearchHit hit;
-    for (const std::string& candidate : candidates) {
-        if (!IsRegularAssetFile(candidate)) continue;
-        if (IsInsideLinkedFileFolders(candidate, search)) {
-            hit.path = candidate;
+    for (const AssetFolderFile& candidate : candidates) {
+        if (allowedFolder && !candidate.link) {
+            hit.path = candidate.path;
+            return hit;
+        }
+        if (!IsRegularAssetFile(candidate.path)) continue;
+        if (IsInsideLinkedFileFolders(candidate.path, search)) {
+            hit.path = candidate.path;
             return hit;
         }
         hit.refused = true;
     }
     return hit;
 }
+
+bool IsSearchFolder(const fs::path& folder, const LinkedFileSearch& search);
 
 // One location of the search.
 struct AssetSearchLocation {
@@ -119,6 +132,15 @@ std::vector<AssetSearchLocation> AssetSearchLocations(const LinkedFileSearch& se
     add(search.definitionFolder, search.definitionSubfolders);
     for (const fs::path& folder : search.globalFolders) add(folder, search.subfolders);
     return order;
+}
+
+// Whether the folder is one of the search's own (as given, not as reached through a reference).
+bool IsSearchFolder(const fs::path& folder, const LinkedFileSearch& search)
+{
+    if (folder == search.documentFolder) return true;
+    for (const AssetSearchLocation& location : AssetSearchLocations(search))
+        if (location.folder == folder) return true;
+    return false;
 }
 
 bool HasMasterSpreadNamed(IDataBase* db, const std::string& name)
@@ -243,6 +265,9 @@ int16_t DownloadAssetFile(const std::string& url, const std::string& target, int
         return 0;
     }
     transfer->file = target;
+    // A server that answered with an error status is an HTTP answer, not a failed transfer (the service reports
+    // both: its transfer code 22 and the status).
+    if (transferError != 0 && httpStatus >= 400) transferError = 0;
     if (transferError != 0) {
         if (download) fs::remove(target, error);
         transfer->text = "cURL ERROR: " + std::to_string(transferError) + " - " + errorText;
@@ -266,12 +291,13 @@ AssetSearchHit FindFileInFolder(const fs::path& folder, bool subfolders, const s
     const AssetFolderIndex& index = FolderIndex(folder, subfolders);
     if (name.find('/') == std::string::npos) {
         const auto it = index.byName.find(name);
-        return it == index.byName.end() ? AssetSearchHit() : FirstAllowedFile(it->second, search);
+        return it == index.byName.end() ? AssetSearchHit()
+                                         : FirstAllowedFile(it->second, search, IsSearchFolder(folder, search));
     }
-    // A name with folders of its own is looked for inside each folder of the tree.
-    std::vector<std::string> candidates;
-    for (const std::string& each : index.folders) candidates.push_back((fs::path(each) / name).string());
-    return FirstAllowedFile(candidates, search);
+    // A name with folders of its own is looked for inside each folder of the tree, each taken to its real path.
+    std::vector<AssetFolderFile> candidates;
+    for (const std::string& each : index.folders) candidates.push_back({(fs::path(each) / name).string(), true});
+    return FirstAllowedFile(candidates, search, false);
 }
 
 AssetSearchHit FindFileByBaseName(const fs::path& folder, bool subfolders, const std::string& name,
@@ -279,7 +305,8 @@ AssetSearchHit FindFileByBaseName(const fs::path& folder, bool subfolders, const
 {
     const AssetFolderIndex& index = FolderIndex(folder, subfolders);
     const auto it = index.byLowerStem.find(LowerAsciiText(fs::path(name).filename().stem().string()));
-    return it == index.byLowerStem.end() ? AssetSearchHit() : FirstAllowedFile(it->second, search);
+    return it == index.byLowerStem.end() ? AssetSearchHit()
+                                          : FirstAllowedFile(it->second, search, IsSearchFolder(folder, search));
 }
 
 AssetSearchHit SearchAssetFolders(const std::string& name, const LinkedFileSearch& search, bool baseNamePass,
@@ -385,10 +412,12 @@ int16_t ResolvePictureFilePath(PictureReference& request, PictureAnswer& answer,
     std::string name = reference;
     fs::path ownFolder;
     const bool relative = reference.rfind("./", 0) == 0;
-    const bool absolute = !relative && fs::path(reference).is_absolute();
+    // A drive-letter path of data made on Windows is not opened as a path here; only its file name can be found.
+    const bool driveLetter = !relative && IsDriveLetterPath(reference.c_str(), nullptr) != 0;
+    const bool absolute = !relative && (driveLetter || fs::path(reference).is_absolute());
     if (relative || absolute) {
         fs::path direct;
-        if (absolute) direct = reference;
+        if (absolute && !driveLetter) direct = reference;
         else if (!search.documentFolder.empty()) direct = search.documentFolder / reference.substr(2);
         if (!direct.empty()) ownFolder = direct.parent_path();
         if (!direct.empty() && IsRegularAssetFile(direct)) {
@@ -399,7 +428,7 @@ int16_t ResolvePictureFilePath(PictureReference& request, PictureAnswer& answer,
             EnterAnswer(request, answer, nullptr);
             return 0;
         }
-        name = fs::path(reference).filename().string();
+        name = driveLetter ? reference.substr(reference.find_last_of('\\') + 1) : fs::path(reference).filename().string();
         if (name.empty() || name == "." || name == "..") {
             EnterAnswer(request, answer, nullptr);
             return 0;

@@ -1,5 +1,7 @@
 #include "main/plugin/PricingRequests.h"
 
+#include "main/plugin/RunHelpers.h"
+
 #include "host/doc/IDocument.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
@@ -159,14 +161,8 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
         SetSingleDocumentRun(queue.flags);
         return 0;
     }
-    case PricingProcessTarget::kLinkReport: {
-        const UIDRef front = GetFrontDocumentRef();
-        int16_t stop = 0;
-        const int16_t collected = CollectVarLinkReport(front, GetPassOrder(prefs), &stop, 0);
-        if (collected != 0) return collected;
-        (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc);
-        return 0;
-    }
+    case PricingProcessTarget::kLinkReport:
+        return RunVarLinkReport();
     default:
         return kMergeRunTypeNotAvailable;
     }

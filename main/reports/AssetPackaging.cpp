@@ -6,7 +6,6 @@
 #include <set>
 #include <system_error>
 
-#include "host/base/FileUtils.h"
 #include "host/base/IDFile.h"
 #include "host/ui/SDKFileChoosers.h"
 #include "main/document/AssetLists.h"
@@ -94,12 +93,24 @@ fs::path FreeDestination(const fs::path& folder, const fs::path& source, std::se
     return folder / name;
 }
 
+// The copy goes to a new file beside the destination that is renamed over it once whole, so a failed copy never
+// leaves half a file under the asset's name. The copies are made by the system's file copy (in the kernel where
+// it can), without a flush to the disk per file: a package is made again from its sources at will.
 bool CopyAsset(const fs::path& source, const fs::path& destination)
 {
     std::error_code error;
     // An asset that already lies in the package folder under that name is there.
     if (fs::equivalent(source, destination, error) && !error) return true;
-    return FileUtils::CopyFile(IDFile(source.string()), IDFile(destination.string()));
+    if (!fs::is_regular_file(source, error)) return false;
+    const fs::path partial = destination.string() + ".part";
+    if (!fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error) || error) {
+        fs::remove(partial, error);
+        return false;
+    }
+    fs::rename(partial, destination, error);
+    if (!error) return true;
+    fs::remove(partial, error);
+    return false;
 }
 
 void Verify(int32_t index)
@@ -208,23 +219,19 @@ int16_t CopyAssetsAndWriteLog(const char* logPathUTF8, int16_t download, int16_t
 void BuildPreflightReportText(PMString& text)
 {
     const PMString lineEnd = PackagingTranslated(kReportLineEndKey);
-    PMString reference, statusText, path, transferText;
-    int32_t transferCode = -1;
-    for (int32_t row = 0;
-         GetPreflightReportRow(row, 1, &reference, nullptr, nullptr, nullptr, &statusText, &path, &transferCode,
-                               &transferText, nullptr, nullptr);
-         ++row) {
-        text.Append(reference);
+    PreflightReportRow row;
+    for (int32_t index = 0; GetPreflightReportRow(index, 1, &row, nullptr); ++index) {
+        text.Append(row.reference);
         text.Append(std::string_view("\t"));
-        text.Append(statusText);
+        text.Append(row.statusText);
         text.Append(std::string_view("\t"));
-        if (!path.IsEmpty()) {
-            text.Append(path);
+        if (!row.path.IsEmpty()) {
+            text.Append(row.path);
         } else {
-            text.Append(reference);
-            if (transferCode != -1) {
+            text.Append(row.reference);
+            if (row.transferCode != -1) {
                 text.Append(std::string_view(" ["));
-                text.Append(transferText);
+                text.Append(row.transferText);
                 text.Append(std::string_view("]"));
             }
         }

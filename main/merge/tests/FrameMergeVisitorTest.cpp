@@ -28,6 +28,7 @@
 #include "host/testing/BusDouble.h"
 #include "host/base/IDFile.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "main/document/AssetLists.h"
 #include "main/document/DocumentWalk.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/document/ControlBoxes.h"
@@ -145,7 +146,8 @@ protected:
                                     "nested,art/other.png,\r\n"
                                     "article,note.txt,\r\n"
                                     "blank,blank.txt,\r\n"
-                                    "utf,x,Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\r\n";
+                                    "utf,x,Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\r\n"
+                                    "web,http://pics.example/photo.png,\r\n";
         const std::string data = WriteFileIn(fJob, "data.csv", records);
         const std::string index = IndexFolder() + "/Current";
         ASSERT_EQ(CreateBlankIndexFile(index.c_str(), data.c_str(), 0), 0);
@@ -614,6 +616,39 @@ TEST_F(FrameMergeTest, AssetPassesOnlyCollect)
     EXPECT_EQ(assets[0].item, found);
     EXPECT_EQ(assets[1].path, "gone.png");
     EXPECT_FALSE(assets[1].found);
+}
+
+// A URL picture is downloaded once into the document's HTTP-ASSETS folder and placed from there in every frame
+// that names it; a collecting run notes the link's use beside the asset.
+TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
+{
+    BusDouble service(InterfaceID{0xFA406});
+    std::vector<std::string> downloads;
+    service.OnSelector(1322, [&](ModuleRequestBlock& block) {
+        auto slot = [&](uint32_t i) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(i)); };
+        downloads.push_back(*static_cast<const std::string*>(slot(0)));
+        PlaceTestFiles::WritePNG(*static_cast<const std::string*>(slot(1)), 16, 16);
+        *static_cast<int32_t*>(slot(3)) = 0;
+        *static_cast<int32_t*>(slot(5)) = 200;
+        block.status = 0;
+    });
+    int16_t outOfMemory = 0;
+    ASSERT_EQ(StartAssetCollection(outOfMemory, 0), 0);
+    const UIDRef first = Frame();
+    Link(first, "Picture", "web");
+    const UIDRef second = Frame();
+    Link(second, "Picture", "web");
+    EXPECT_EQ(Merge(first).placement, kPlacementDone);
+    EXPECT_EQ(Merge(second).placement, kPlacementDone);
+    EXPECT_EQ(downloads, std::vector<std::string>{"http://pics.example/photo.png"});
+    const std::string placed = Placed(second);
+    EXPECT_EQ(fs::path(placed).parent_path(), fJob / "HTTP-ASSETS") << placed;
+    ASSERT_EQ(GetAssetFileCount(), 1);
+    ASSERT_NE(GetCollectedAssets(0), nullptr);
+    ASSERT_EQ(GetCollectedAssets(0)->size(), 1u) << "one link, one reference: one use";
+    EXPECT_EQ(GetCollectedAssets(0)->front().linkName, "Picture");
+    EXPECT_EQ(GetCollectedAssets(0)->front().frameFlag, 1);
+    EndAssetCollection(0);
 }
 
 // An article link reads the file's text into a text frame; a file without text cannot be placed.

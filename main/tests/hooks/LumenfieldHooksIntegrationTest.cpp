@@ -19,6 +19,7 @@
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/SecretStoreSink.h"
+#include "main/document/AssetLists.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
 #include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/QuickSetup.h"
@@ -111,7 +112,13 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const DocumentPassState& passes = GetDocumentPassState();
     const auto* applyActionFrames = passes.applyActionFrames.target<void (*)(const UIDRef&)>();
     const auto* countActionFrames = passes.countActionFrames.target<int32_t (*)(const UIDRef&)>();
+    const AssetPackagingHooks& packaging = GetAssetPackagingHooks();
     const Hook kInstalled[] = {
+        {"the asset package's copy and log (AssetPackagingHooks::copyAssetsAndWriteLog)",
+         static_cast<bool>(packaging.copyAssetsAndWriteLog)},
+        {"the preflight report file (AssetPackagingHooks::writePreflightReportFile)",
+         static_cast<bool>(packaging.writePreflightReportFile)},
+        {"the asset verification (AssetPackagingHooks::verifyAssets)", static_cast<bool>(packaging.verifyAssets)},
         {"the grouped-picture clean-up's question (dialog 292)", groupedPictureQuestion == &AskDeleteGroupedPicture},
         {"the action frames' apply step of the text merge (DocumentPassState::applyActionFrames)",
          applyActionFrames && *applyActionFrames == &ApplyRunActionFrames},
