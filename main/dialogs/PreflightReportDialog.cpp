@@ -71,17 +71,9 @@ PMString FileNameOfPath(const PMString& path)
     return PMString(slash == std::string::npos ? text : text.substr(slash + 1));
 }
 
-struct Row {
-    PMString reference, fileType, linkName, linkKind, status, path, transferText;
-    int32_t transferCode = -1;
-    int32_t assetIndex = -1;
-};
+using Row = PreflightReportRow;
 
-bool ReadRow(int32_t index, Row& row)
-{
-    return GetPreflightReportRow(index, 1, &row.reference, &row.fileType, &row.linkName, &row.linkKind, &row.status,
-                                 &row.path, &row.transferCode, &row.transferText, &row.assetIndex, nullptr) == 1;
-}
+bool ReadRow(int32_t index, Row& row) { return GetPreflightReportRow(index, 1, &row, nullptr) == 1; }
 
 bool IsURLRow(const Row& row) { return IsHttpLinkText(row.reference); }
 
@@ -94,7 +86,7 @@ PMString DisplayName(const Row& row)
 
 bool IsProblem(const Row& row)
 {
-    return IsPreflightReportProblem(row.reference, row.path, row.transferCode, row.status == Text(kDamagedStatusKey));
+    return IsPreflightReportProblem(row.reference, row.path, row.transferCode, row.statusText == Text(kDamagedStatusKey));
 }
 
 // The list's texts after a fill.
@@ -162,8 +154,7 @@ public:
             state.recount = false;
             state = ListState{false, 0, INT32_MAX, false};
             int32_t count = 0;
-            (void)GetPreflightReportRow(INT32_MAX, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, &count);
+            (void)GetPreflightReportRow(INT32_MAX, 0, nullptr, &count);
             const bool long_ = count > kPreflightReportRowLimit;
             ShowWidget(panel, kPreflightReportShowAllWidgetID, long_ ? 1 : 0);
             EnableWidget(panel, kPreflightReportShowAllWidgetID, long_ ? 1 : 0);
@@ -188,17 +179,17 @@ public:
         int32_t limit = state.limit;
         Row row;
         for (int32_t index = state.firstRow; index < limit && ReadRow(index, row); ++index) {
-            if (state.errorsOnly && (row.status == ok || row.status == verified)) {
+            if (state.errorsOnly && (row.statusText == ok || row.statusText == verified)) {
                 // The limit counts the rows shown.
                 if (limit < INT32_MAX) ++limit;
                 continue;
             }
-            PMString status = row.status;
+            PMString status = row.statusText;
             if (IsURLRow(row) && row.path.IsEmpty() && row.transferCode == 200) status.Append(PMString("*"));
             const int32_t at = view.rowsShown;
             rows.AddRow(DisplayName(row), kPreflightReportNameCellWidgetID, at);
             rows.SetCellText(row.linkName, kPreflightReportLinkCellWidgetID, at, false);
-            rows.SetCellText(row.linkKind, kPreflightReportKindCellWidgetID, at, false);
+            rows.SetCellText(row.linkKindText, kPreflightReportKindCellWidgetID, at, false);
             rows.SetCellText(status, kPreflightReportStatusCellWidgetID, at, false);
             rows.SetRowData(static_cast<uint64_t>(index), at);
             ++view.rowsShown;

@@ -69,8 +69,12 @@ int16_t GetPreflightAssetRequest(const MergeModuleRequest& request)
     if (transfer) transfer->Clear();
     if (!row) return 1;
     // The row's texts as a script reads them: untranslated, without the file-type text.
-    return GetPreflightReportRow(*row, 0, texts[0], nullptr, texts[1], texts[2], texts[3], texts[4], code, transfer,
-                                 nullptr, nullptr) == 1
-               ? 0
-               : 1;
+    PreflightReportRow found;
+    if (GetPreflightReportRow(*row, 0, &found, nullptr) != 1) return 1;
+    const PMString* values[5] = {&found.reference, &found.linkName, &found.linkKindText, &found.statusText, &found.path};
+    for (uint32_t i = 0; i < 5; ++i)
+        if (texts[i]) *texts[i] = *values[i];
+    if (code) *code = found.transferCode;
+    if (transfer) *transfer = found.transferText;
+    return 0;
 }

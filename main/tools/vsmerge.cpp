@@ -174,8 +174,8 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
                  "       vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]\n"
                  "       vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT\n"
-                 "       vsmerge [--plugins DIR] preflight [--range RANGE] [--report FILE] DOCUMENT DDF-FILE DEFINITION\n"
-                 "               DATA-FILE [OUTPUT.indd]\n"
+                 "       vsmerge [--plugins DIR] preflight [--range RANGE] [--report FILE] [--verify] DOCUMENT DDF-FILE\n"
+                 "               DEFINITION DATA-FILE [OUTPUT.indd]\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
@@ -211,7 +211,8 @@ void PrintUsage(std::FILE* to)
                  "                  {FIELD} its value of a field (letter-{N}.pdf, {LastName}.pdf)\n"
                  "  --pdf FILE      build: also export the built document to FILE as PDF\n"
                  "  --report FILE   build: write the merge report to FILE (default: OUTPUT's name with -report.txt)\n"
-                 "  --quiet, -q     build, output: print nothing but errors\n"
+                 "  --quiet, -q     build, output, preflight: print nothing but errors\n"
+                 "  --verify        preflight: test-place every asset found (a file that cannot be drawn is damaged)\n"
                  "  --split N       output: N page sets in each job file (0: one job; -1: jobs of 1000; -3: one\n"
                  "                  page set in each job); without it, the split of the driver's preferences\n"
                  "  --name JOB      output: the base name of the job files (default: the document's name)\n"
@@ -262,6 +263,7 @@ struct BuildOptions {
     std::string report;
     std::string perRecord;  // a file-name pattern: one PDF per record
     bool quiet = false;
+    bool verify = false;    // preflight: the found assets test-placed
 };
 
 struct OutputOptions {
@@ -1543,7 +1545,7 @@ int PreflightDocument(Host& host, IDocFileHandler& files, const Arguments& a, co
     int16_t status = InitializeMergeSession(request);
     const std::string reportPath = o.report;
     const int32_t noDownload = -1;
-    const uint8_t verify = 0, store = a.output.empty() ? 0 : 1;
+    const uint8_t verify = o.verify ? 1 : 0, store = a.output.empty() ? 0 : 1;
     PreflightStartRequest preflight;
     preflight.reportPath = reportPath.c_str();
     preflight.assetFolder = "";
@@ -1575,19 +1577,17 @@ int PreflightDocument(Host& host, IDocFileHandler& files, const Arguments& a, co
 
     // The asset rows, as the report dialog lists them.
     int32_t rows = 0, problems = 0;
-    PMString reference, linkName, kind, statusText, path, transferText;
-    int32_t code = -1;
+    PreflightReportRow entry;
     std::printf("%-40s %-16s %-10s %s\n", "asset", "link", "kind", "status");
-    for (int32_t row = 0; GetPreflightReportRow(row, 0, &reference, nullptr, &linkName, &kind, &statusText, &path,
-                                                &code, &transferText, nullptr, nullptr) == 1;
-         ++row) {
+    for (int32_t row = 0; GetPreflightReportRow(row, 0, &entry, nullptr) == 1; ++row) {
         ++rows;
-        const bool problem = IsPreflightReportProblem(reference, path, code, statusText.GetUTF8String() == "Damaged");
-        if (problem) ++problems;
-        std::string shown = statusText.GetUTF8String();
-        if (!transferText.IsEmpty()) shown += " (" + transferText.GetUTF8String() + ")";
-        std::printf("%-40s %-16s %-10s %s\n", reference.GetUTF8String().c_str(), linkName.GetUTF8String().c_str(),
-                    kind.GetUTF8String().c_str(), shown.c_str());
+        if (IsPreflightReportProblem(entry.reference, entry.path, entry.transferCode,
+                                     entry.statusText.GetUTF8String() == "Damaged"))
+            ++problems;
+        std::string shown = entry.statusText.GetUTF8String();
+        if (!entry.transferText.IsEmpty()) shown += " (" + entry.transferText.GetUTF8String() + ")";
+        std::printf("%-40s %-16s %-10s %s\n", entry.reference.GetUTF8String().c_str(),
+                    entry.linkName.GetUTF8String().c_str(), entry.linkKindText.GetUTF8String().c_str(), shown.c_str());
     }
     int32_t found = 0, missing = 0;
     CountAssetFiles(&found, &missing);
@@ -1770,6 +1770,8 @@ static int Main(int argc, char** argv)
         } else if (arg == "--ranges" || arg == "--vt" || arg == "--zip") {
             (arg == "--ranges" ? out.ranges : arg == "--vt" ? out.vt : out.zip) = true;
             outputOptionGiven = true;
+        } else if (arg == "--verify") {
+            build.verify = true;
         } else if (arg == "--quiet" || arg == "-q") {
             build.quiet = true;
             buildOptionGiven = true;
@@ -1812,6 +1814,7 @@ static int Main(int argc, char** argv)
         out.quiet = build.quiet;
         buildOptionGiven = false;
     }
+    if (!preflighting && build.verify) return UsageError("the option --verify belongs to the preflight command");
     if (preflighting) {
         if (!build.pdf.empty() || !build.perRecord.empty() || !output.empty())
             return UsageError("the options --pdf, --per-record and -o belong to the build command");
