@@ -10,7 +10,9 @@
 #include "host/doc/IDataBase.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/TransformUtils.h"
+#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/LinkedFileResolution.h"
 #include "host/doc/IDocument.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/DocumentQueries.h"
@@ -339,7 +341,7 @@ uint16_t ClonePreflightAssets(const UIDRef& document, uint8_t* cancelled)
                 (void)AddJobConditionCode(kJobConditionAssetNotPrepared);
                 if (IsSilentRun()) continue;
                 PMString question = TranslatedKey(kCloneErrorContinueKey);
-                question.SetReplaceStrings(AssetAt(use.assetIndex)->pathData);
+                question.SetReplaceStrings(PMString(), AssetAt(use.assetIndex)->pathData);
                 if (!AskYesNoText(question, true, 0)) {
                     if (cancelled) *cancelled = 1;
                     stop = true;
@@ -444,10 +446,14 @@ int16_t VerifyPreflightAssets(const UIDRef& document, int16_t* verified)
     IDataBase* db = document.GetDataBase();
     if (!db || !document.IsValid()) return 1;
     int16_t missing = 0;
+    // The folders the merge searches: the current definition's and the document's.
+    LinkedFileSearch search;
+    GetLinkedFileSearch(FindCurrentRecordDefinition(), document, search);
     std::vector<PreflightAssetRecord>& assets = GetPreflightListsState().assets;
     for (PreflightAssetRecord& asset : assets) {
         PictureReference request;
         request.database = db;
+        request.search = &search;
         request.reference = asset.pathData.GetUTF8String();
         request.ignoreExtension = asset.searchOption;
         // Only checked: the output run downloads what it places.

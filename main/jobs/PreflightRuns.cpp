@@ -214,7 +214,7 @@ int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_
     // 6. Where prompts are allowed, the user may preflight the range now.
     if (!RequestInProgress() || ShowPromptsWhenScripted()) {
         PMString question = TranslatedCheckText(kPreflightContinueKey);
-        question.SetReplaceStrings(TranslatedCheckText(PreflightCheckMessageKey(result)));
+        question.SetReplaceStrings(PMString(), TranslatedCheckText(PreflightCheckMessageKey(result)));
         if (AskYesNoText(question, true, 0)) {
             uint8_t outcome = 0;
             RunPreflightRange(document, first, last, recordsPerSet, method, &outcome);
