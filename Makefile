@@ -134,6 +134,9 @@ demo: deps $(BUILD)/build.ninja
 	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
 	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
+	$(STEP) "19. A preflight of the showcase: every asset the first 20 members name, with its status, before any output"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins preflight --quiet --verify --range 1-20 --report $(abspath $(BUILD))/demo/members-preflight.txt examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv $(abspath $(BUILD))/demo/members-preflighted.indd
+	@echo "the preflight report: $(BUILD)/demo/members-preflight.txt; the document with its stored results: $(BUILD)/demo/members-preflighted.indd"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.
