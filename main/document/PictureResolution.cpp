@@ -115,23 +115,11 @@ AssetSearchHit FirstAllowedFile(const std::vector<AssetFolderFile>& candidates, 
 
 bool IsSearchFolder(const fs::path& folder, const LinkedFileSearch& search);
 
-// One location of the search.
-struct AssetSearchLocation {
-    fs::path folder;
-    bool subfolders = false;
-};
+using AssetSearchLocation = LinkedFileSearchFolder;
 
 std::vector<AssetSearchLocation> AssetSearchLocations(const LinkedFileSearch& search)
 {
-    std::vector<AssetSearchLocation> order;
-    auto add = [&](const fs::path& folder, bool subfolders) {
-        if (!folder.empty()) order.push_back({folder, subfolders});
-    };
-    if (search.searchDocumentFolder) add(search.documentFolder, search.subfolders);
-    if (search.searchDataFileFolder) add(search.dataFileFolder, search.subfolders);
-    add(search.definitionFolder, search.definitionSubfolders);
-    for (const fs::path& folder : search.globalFolders) add(folder, search.subfolders);
-    return order;
+    return LinkedFileSearchOrder(search);
 }
 
 // Whether the folder is one of the search's own (as given, not as reached through a reference).

@@ -158,8 +158,8 @@ void ORVSPullFrameCallback::ResolveFile()
     request.record = 1;
     request.barcode = fSymbolExported != 0 ? 1 : 0;
     request.masterCheck = fLink && fLink->type == kLinkTypeGroupedPicture ? 1 : 0;
-    // A preflight only checks URLs; the package downloads them later.
-    request.download = GetFrameMergeRunState().jobType == MergeResult::kPreflightReport ? 0 : 1;
+    // An asset pass (preflight, package) only checks URLs; the package downloads them when it copies.
+    request.download = fAssetPass ? 0 : 1;
     request.ignoreExtension = fLink && fLink->ignoreFilenameExtension ? 1 : 0;
     PictureAnswer answer;
     ResolvePictureFilePath(request, answer, 0);
@@ -182,15 +182,25 @@ void ORVSPullFrameCallback::ResolveReplacement()
         fValueText = "???";
         return;
     }
-    LinkedFileAnswer answer;
-    ResolveLinkedFile(replacement, fSearch, LinkedFileOptions(), answer, 0);
-    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found);
+    PictureReference request;
+    IDataBase* db = fCurrentItem.GetDataBase();
+    request.database = db;
+    request.reference = replacement;
+    request.search = &fSearch;
+    request.record = 1;
+    request.download = fAssetPass ? 0 : 1;
+    PictureAnswer answer;
+    ResolvePictureFilePath(request, answer, 0);
+    if (IsAssetCollectionActive() && fLink)
+        AddCollectedAsset(fLink, 1, request.reference.data(), static_cast<int32_t>(request.reference.size()), 1,
+                          answer.index, nullptr, 0);
+    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found != 0);
     PDFPlacePreferences defaults;
     fPDFPage = 1;
     fCropKind = fContext->Preferences().pdfCropOption.Get();
     fTransparent = defaults.transparentBackground;
-    fFound = answer.found ? 1 : 0;
-    fFileKind = answer.fileKind;
+    fFound = answer.found;
+    fFileKind = static_cast<int16_t>(answer.fileType);
     fValueText = answer.found ? answer.path : replacement;
 }
 

@@ -5,15 +5,10 @@
 // document read back as valid after the document is saved, closed and opened again.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/base/IDFile.h"
@@ -21,6 +16,7 @@
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/testing/LocalRecordService.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/document/AssetLists.h"
 #include "main/document/DocumentMarks.h"
@@ -30,45 +26,21 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/reports/AssetPackaging.h"
 
-extern char** environ;
-
 namespace HttpAssetsIntegrationTestFile {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The demo's record service with a folder of pictures and a request log; stopped when the object goes.
-class PictureService {
+// The record service with a folder of pictures and a request log.
+class PictureService : public LocalRecordService {
 public:
-    PictureService(const fs::path& scratch, const fs::path& pictures) : fLog(scratch / "requests.log")
+    PictureService(const fs::path& scratch, const fs::path& pictures)
+        : LocalRecordService(scratch, {"--files", pictures.string(), "--request-log", (scratch / "requests.log").string()}),
+          fLog(scratch / "requests.log")
     {
-        const fs::path portFile = scratch / "port";
-        const std::string script = std::string(VELDSPINNER_SOURCE_DIR) + "/tools/http-record-service.py";
-        const std::string csv = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/data/shops.csv";
-        std::vector<std::string> arguments = {"python3", script, "--csv", csv, "--key-field", "Shop", "--port-file",
-                                              portFile.string(), "--files", pictures.string(), "--request-log",
-                                              fLog.string()};
-        std::vector<char*> argv;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&fPid, "python3", nullptr, nullptr, argv.data(), environ) != 0) fPid = -1;
-        for (int i = 0; i < 200 && fPid > 0 && fPort.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            std::ifstream in(portFile);
-            std::getline(in, fPort);
-        }
     }
-    ~PictureService()
-    {
-        if (fPid > 0) {
-            ::kill(fPid, SIGTERM);
-            int status = 0;
-            ::waitpid(fPid, &status, 0);
-        }
-    }
-    bool Running() const { return !fPort.empty(); }
-    std::string URL(const std::string& name) const { return "http://127.0.0.1:" + fPort + "/files/" + name; }
+    std::string FileURL(const std::string& name) const { return URL("/files/" + name); }
     // The requests so far, one "METHOD PATH" a line.
     std::vector<std::string> Requests() const
     {
@@ -80,8 +52,6 @@ public:
 
 private:
     fs::path fLog;
-    pid_t fPid = -1;
-    std::string fPort;
 };
 
 class HttpAssetsIntegrationTest : public MainDocumentTest {
@@ -120,7 +90,7 @@ TEST_F(HttpAssetsIntegrationTest, AURLPictureIsTransferredOnceAndPackaged)
     ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(documentPath)), kSuccess);
     IDataBase* db = b.Document().GetDataBase();
 
-    const std::string url = service.URL("photo.png");
+    const std::string url = service.FileURL("photo.png");
     const PictureAnswer first = Resolve(db, url, 1);
     ASSERT_EQ(first.found, 1) << first.transfer.text;
     EXPECT_EQ(fs::path(first.path).parent_path(), fs::path(documentPath).parent_path() / "HTTP-ASSETS");
@@ -136,7 +106,7 @@ TEST_F(HttpAssetsIntegrationTest, AURLPictureIsTransferredOnceAndPackaged)
     const PictureAnswer checked = Resolve(db, url, 0);
     EXPECT_EQ(checked.found, 0);
     EXPECT_EQ(checked.transfer.code, 200);
-    const PictureAnswer missing = Resolve(db, service.URL("none.png"), 0);
+    const PictureAnswer missing = Resolve(db, service.FileURL("none.png"), 0);
     EXPECT_EQ(missing.transfer.code, 404);
     EXPECT_EQ(service.Requests().size(), 3u);
     EXPECT_EQ(service.Requests()[1], "HEAD /files/photo.png");

@@ -626,8 +626,9 @@ TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
     std::vector<std::string> downloads;
     service.OnSelector(1322, [&](ModuleRequestBlock& block) {
         auto slot = [&](uint32_t i) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(i)); };
-        downloads.push_back(*static_cast<const std::string*>(slot(0)));
-        PlaceTestFiles::WritePNG(*static_cast<const std::string*>(slot(1)), 16, 16);
+        const bool headOnly = *static_cast<int32_t*>(slot(2)) == -1;
+        downloads.push_back((headOnly ? "head " : "") + *static_cast<const std::string*>(slot(0)));
+        if (!headOnly) PlaceTestFiles::WritePNG(*static_cast<const std::string*>(slot(1)), 16, 16);
         *static_cast<int32_t*>(slot(3)) = 0;
         *static_cast<int32_t*>(slot(5)) = 200;
         block.status = 0;
@@ -649,6 +650,16 @@ TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
     EXPECT_EQ(GetCollectedAssets(0)->front().linkName, "Picture");
     EXPECT_EQ(GetCollectedAssets(0)->front().frameFlag, 1);
     EndAssetCollection(0);
+
+    // An asset pass only asks whether the picture is there.
+    ClearAssetFileList();
+    fs::remove_all(fJob / "HTTP-ASSETS");
+    GetMergeRunContext().assetPass = 1;
+    const UIDRef checked = Frame();
+    Link(checked, "Picture", "web");
+    Merge(checked);
+    EXPECT_EQ(downloads.back(), "head http://pics.example/photo.png");
+    EXPECT_FALSE(fs::exists(fJob / "HTTP-ASSETS"));
 }
 
 // An article link reads the file's text into a text frame; a file without text cannot be placed.

@@ -134,11 +134,17 @@ TEST_F(AssetPackagingTest, ACheckedHTTPAssetIsDownloadedIntoItsFileAndPackaged)
     EXPECT_NE(ReadWholeFile(log).find("status=\"OK\""), std::string::npos);
 }
 
-TEST_F(AssetPackagingTest, ALogThatCannotBeWrittenIsReportedAndTheOlderOneKept)
+TEST_F(AssetPackagingTest, ALogThatCannotBeMadeIsReported)
 {
     Write("blocked", "a file where the package folder should be");
     EXPECT_EQ(CopyAssetsAndWriteLog(At("blocked/Assets.xml").string().c_str(), 1, 0, 0), -1);
+    EXPECT_EQ(WritePreflightReportFile(At("blocked/report.txt").string().c_str(), 0), kPreflightReportCannotCreate);
+    EXPECT_EQ(WritePreflightReportFile("", 0), kPreflightReportCannotCreate);
     EXPECT_EQ(CopyAssetsAndWriteLog("", 1, 0, 0), 0) << "no log: nothing copied, nothing written";
+}
+
+TEST_F(AssetPackagingTest, AReportThatCannotBeWrittenLeavesTheOlderOne)
+{
     const std::string report = Write("old/report.txt", "older report");
     fs::permissions(At("old"), fs::perms::owner_read | fs::perms::owner_exec);
     if (std::ofstream(At("old/probe")).good()) {
