@@ -238,7 +238,8 @@ public:
     void SaveReport()
     {
         int16_t saved = 0;
-        GetEngineGlobals().engineStatus = SavePreflightReportAs(&saved, 0);
+        // The save's result becomes the plug-in's status (shown by the next idle tick when it is an error).
+        (void)RunUserAction([&saved](int16_t status) { return SavePreflightReportAs(&saved, status); });
     }
 
     void SaveAssetLog()

@@ -125,10 +125,10 @@ bool MatchesRecord(const UIDRef& frame, const PlacedPictureRecord& record, int32
         int32_t page = -1;
         UIDRef item = frame;
         GetPageInfoOfItem(item, PageInfoOut{&page});
-        // Without a known number of pages per record there is no page within a record to compare.
+        // Without a known number of pages per record (a run that builds no pages) the frame's page is its page
+        // within the record; the number is never divided by while it is below 1.
         const int32_t perRecord = GetMergeRunContext().pagesPerRecord;
-        if (perRecord < 1 || page < 0) return false;
-        page %= perRecord;
+        if (perRecord > 0 && page >= 0) page %= perRecord;
         return page == record.pageIndex && Near(bounds.left, record.frameBounds.left) &&
                Near(bounds.top, record.frameBounds.top) && Near(bounds.right, record.frameBounds.right) &&
                Near(bounds.bottom, record.frameBounds.bottom);

@@ -206,9 +206,11 @@ int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, i
         return result;
     }
     // 7. A changed document is saved.
+    // A failed save was told with the host's error; the run ends with it pending.
     if (result == 0 && changed != 0 && !SaveProcessedDocument(document)) {
-        GetEngineGlobals().engineStatus = kProcessedDocumentNotSaved;
+        state.flags.processErrorPending = 1;
         if (stop) *stop = 1;
+        return kProcessedDocumentNotSaved;
     }
     return result;
 }

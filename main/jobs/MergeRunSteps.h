@@ -26,7 +26,7 @@ constexpr const char* kProcessBatchTitle = "Batch Processing";
 // One tick of the process-document or batch run; a non-zero status is answered unchanged and nothing happens.
 int16_t RunProcessDocumentStep(int16_t status);
 
-// The engine error of a processed document that could not be saved.
+// The status of a processed document that could not be saved (the batch stops with its error pending).
 constexpr int16_t kProcessedDocumentNotSaved = 118;
 // The work file a processed document is saved to when no copies are kept, in the work folder's "TempFiles".
 constexpr const char* kProcessDocTempFileName = "ProcessDocCallbackTempFile";

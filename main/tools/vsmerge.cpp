@@ -778,16 +778,23 @@ MergeProblems CountMergeProblems(const UIDRef& document)
     return problems;
 }
 
-int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
+// The run's definition loaded and its line ends checked, then the document opened; false after saying why.
+bool LoadDefinitionAndOpen(IDocFileHandler& files, const Arguments& a, RecordDefinition** definition, UIDRef& document)
 {
-    RecordDefinition* definition = LoadDefinition(a);
-    if (!definition) return 1;
-    if (!CheckLineEnds(a, definition)) return 1;
-    UIDRef document;
+    *definition = LoadDefinition(a);
+    if (!*definition || !CheckLineEnds(a, *definition)) return false;
     if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
+{
+    RecordDefinition* definition = nullptr;
+    UIDRef document;
+    if (!LoadDefinitionAndOpen(files, a, &definition, document)) return 1;
     if (a.quick && !CheckLinksMatchFields(a, document, definition)) {
         files.Close(document);
         return 1;
@@ -1513,14 +1520,9 @@ constexpr uint32_t kPricingRunLimitMs = 24u * 3600u * 1000u;
 // when an output is given. 0 when the preflight ran (whatever it found), 1 when it could not.
 int PreflightDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
 {
-    RecordDefinition* definition = LoadDefinition(a);
-    if (!definition) return 1;
-    if (!CheckLineEnds(a, definition)) return 1;
+    RecordDefinition* definition = nullptr;
     UIDRef document;
-    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
-        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
-        return 1;
-    }
+    if (!LoadDefinitionAndOpen(files, a, &definition, document)) return 1;
     DataSourceSession* session = nullptr;
     const int32_t dataRecords = CountDataRecords(a, definition, &session);
     if (dataRecords <= 0) {
