@@ -25,6 +25,7 @@
 #include "main/document/StoryText.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/document/TaggedTextReplace.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/CompanionRequests.h"
@@ -293,6 +294,14 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     const bool cache = GetFrameMergeRunState().placedPictureCache != 0;
     const int32_t picturePosition = fLink ? fLink->picturePosition : 0;
     const int32_t pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
+    // A copy that the clone pass of the output run placed for this frame's use of the file takes the frame's
+    // place; the frame itself is parked beside its spread.
+    if (fMergeData && !fAssetPass && !GetPreflightListsState().clones.empty()) {
+        UIDRef copy = fCurrentItem;
+        int32_t count = 0;
+        if (UseClonedAssetForFrame(copy, IDFile(fValueText), pdfPage, fCropKind, fTransparent, count) == 1)
+            return kPlacementDone;
+    }
     if (cache) {
         int32_t index = -1;
         if (FindPlacedPictureRecordByFile(fCurrentItem, IDFile(fValueText), picturePosition, &index, pdfPage)) {
@@ -457,7 +466,8 @@ void ORVSPullFrameCallback::HandleMissingData()
         if (nodata == NoDataOption::kLeaveEmpty || nodata == NoDataOption::kUseText) {
             if (textFrame || !text.IsEmpty()) ShowTextInFrame(text);
         } else if (nodata == NoDataOption::kUseCopy) {
-            // Pre-placed copies belong to preflight runs, which keep none yet: the frame stays as it is.
+            // The frame's copy that the clone pass made takes its place (without one the frame stays as it is).
+            (void)MoveClonedCopyIntoFrame(fCurrentItem);
         } else {
             const MissingDataAnswer choice = MissingDataChoice();
             if (choice == MissingDataAnswer::kDelete) DeleteItemAndSpaces();

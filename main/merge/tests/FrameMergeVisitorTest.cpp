@@ -33,6 +33,8 @@
 #include "main/foundation/CompanionRequests.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/ItemPlacementGeometry.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/jobs/KeywordRunQueries.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
@@ -1113,6 +1115,54 @@ TEST_F(FrameMergeTest, GroupedPictureLinksAreImportedByTheirCompanionOrTheFailur
     EXPECT_EQ(file, (fJob / "picture.png").string());
     ASSERT_EQ(deferred.Length(), 1);
     EXPECT_EQ(deferred[0], placed.GetUID());
+}
+
+TEST_F(FrameMergeTest, ACopyPrePlacedForTheFramesUseOfTheFileTakesItsPlace)
+{
+    const std::string picture = (fJob / "picture.png").string();
+    const UIDRef frame = Frame();
+    Link(frame, "Picture", "found");
+    const UIDRef copy = Frame();
+    PreflightListsState& lists = GetPreflightListsState();
+    PreflightAssetRecord asset;
+    asset.resolvedPath = PMString(picture);
+    asset.status = PMString("OK");
+    AssetPlacement placement;
+    placement.copyPairs.emplace_back(static_cast<int32_t>(copy.GetUID()), 0);
+    asset.placements.push_back(placement);
+    lists.assets.push_back(asset);
+    PreflightCloneEntry entry;
+    entry.frameUID = static_cast<int32_t>(frame.GetUID());
+    CloneUse use;
+    use.assetIndex = 0;
+    use.placementIndex = 0;
+    use.copyPairIndex = 0;
+    use.pdfPage = 1;
+    use.transparent = 1;
+    // Another crop kind first: that use is not taken.
+    CloneUse otherCrop = use;
+    otherCrop.cropKind = 3;
+    entry.uses = {otherCrop};
+    lists.clones.push_back(entry);
+    PMRect frameBox;
+    GetItemSpreadBounds(frameBox, frame);
+    EXPECT_EQ(Merge(frame).placement, kPlacementDone);
+    EXPECT_EQ(Placed(frame), picture) << "no copy for that use: the file is placed";
+
+    const UIDRef second = Frame();
+    Link(second, "Picture", "found");
+    GetItemSpreadBounds(frameBox, second);
+    lists.clones[0].frameUID = static_cast<int32_t>(second.GetUID());
+    lists.clones[0].uses = {use};
+    EXPECT_EQ(Merge(second).placement, kPlacementDone);
+    EXPECT_EQ(Placed(second), "") << "the file is not placed again";
+    PMRect copyBox, parked;
+    GetItemSpreadBounds(copyBox, copy);
+    GetItemSpreadBounds(parked, second);
+    EXPECT_DOUBLE_EQ(copyBox.left, frameBox.left);
+    EXPECT_DOUBLE_EQ(copyBox.top, frameBox.top);
+    EXPECT_LE(parked.right, 0.0) << "the frame is parked left of its spread";
+    lists.Reset();
 }
 
 TEST_F(FrameMergeTest, ThePlacedPictureCachePlacesAFileOnceForFramesThatMatch)
