@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "main/document/AssetLists.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/PreflightCloneList.h"
 #include "main/document/PreflightInfo.h"
@@ -172,6 +173,27 @@ TEST_F(PreflightRunsTest, UsableResultsPassAndMissingAssetsAreAWarningThatKeepsT
     ASSERT_EQ(SetFrameLinkInfo(added, &link), 0);
     UI().ExpectAlert("The document changed since the preflight", 2);
     EXPECT_EQ(Check().result, kPreflightCheckDocumentModified);
+}
+
+TEST_F(PreflightRunsTest, ARangePreflightGivesBackTheJobTypeThePositionAndTheCounters)
+{
+    MergePrefsRecord& prefs = GetMergePrefs();
+    SetMergeResult(prefs, MergeResult::kBuildDocument);
+    MergeRunState& run = GetMergeRunState();
+    run.range.RecordsToRun = 2;
+    run.range.Position = 1;
+    run.range.MergeMethod = MergeMethod::kStepBy;
+    uint8_t result = 9;
+    // The last record lies beyond the data: the run takes the records there are; the dialog is not installed.
+    GetMergeRunJobState().dialogs.preflightReportDialog = nullptr;
+    RunPreflightRange(fBuilder->Document(), 2, 9, 1, static_cast<int32_t>(MergeMethod::kStepBy), &result);
+    EXPECT_EQ(GetMergeResult(prefs), MergeResult::kBuildDocument) << "the job type of before";
+    EXPECT_EQ(run.range.Position, 1) << "first record - 1, inside the data";
+    EXPECT_EQ(run.range.TotalUnits, 0);
+    EXPECT_EQ(run.range.DoneUnits, 0);
+    EXPECT_EQ(run.recordsPerPass, 0);
+    EXPECT_FALSE(run.mergeDocument.IsValid()) << "the working document is none again";
+    EXPECT_EQ(IsAssetCollectionActive(), 0) << "the collection ended";
 }
 
 TEST_F(PreflightRunsTest, MessageKeysOfTheResults)
