@@ -160,6 +160,9 @@ demo: deps $(BUILD)/build.ninja
 	xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2> /dev/null && \
 	echo "the job file is valid XML of the PPML elements it uses (xmllint, without fetching its DTD)"; \
 	else echo "xmllint is not installed: the job file is not checked"; fi
+	$(STEP) "23. A preflight of the showcase: every asset the first 20 members name, with its status, before any output"
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins preflight --quiet --verify --range 1-20 --report $(abspath $(BUILD))/demo/members-preflight.txt examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv $(abspath $(BUILD))/demo/members-preflighted.indd
+	@echo "the preflight report: $(BUILD)/demo/members-preflight.txt; the document with its stored results: $(BUILD)/demo/members-preflighted.indd"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

@@ -7,6 +7,7 @@
 set(VELDSPINNER_UNITY_ALONE
   main/plugin/LumenfieldState.cpp
   main/plugin/InformationRequests.cpp
+  main/document/PreflightInfo.cpp
   host/doc/JsonText.cpp
   host/testing/BusDouble.cpp
   main/jobs/RunResults.cpp

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A small local web service that answers records of a CSV file as JSON, for the HTTP data source demo.
 
-    http-record-service.py --csv FILE --key-field NAME [--port N] [--port-file PATH]
+    http-record-service.py --csv FILE --key-field NAME [--port N] [--port-file PATH] [--files DIR]
+                           [--request-log PATH]
 
 It listens on 127.0.0.1 only (port 0, the default, takes a free one), writes the port it got to PATH when asked
 (written whole, then renamed into place, so a reader never sees half of it), and serves until it is stopped.
@@ -9,6 +10,10 @@ It listens on 127.0.0.1 only (port 0, the default, takes a free one), writes the
     GET /ping                                  {"data": "ok"}
     GET /record?key=K&field=F                  the field F of the first record whose key field is K
     GET /record?number=N&field=F               the field F of record N (0 is the first record after the header)
+    GET or HEAD /files/NAME                    the bytes of the file NAME of DIR (with --files), 404 when there is none
+
+With --request-log every request is appended to PATH as one line, "METHOD PATH", when it arrives, so that a test
+can count the transfers a run made.
 
 An answer is a JSON object: {"data": "<the value>"} when the record and the field exist (an empty field gives an
 empty text); {"error": {"code": -2}} when no record has the key or the number; {"error": {"code": -1,
@@ -22,7 +27,7 @@ import signal
 import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, unquote, urlsplit
 
 
 def load_records(path):
@@ -33,8 +38,9 @@ def load_records(path):
     return rows[0], rows[1:]
 
 
-def make_handler(header, records, key_field):
+def make_handler(header, records, key_field, files=None, request_log=None):
     key_index = header.index(key_field)
+    log_lock = threading.Lock()
 
     class RecordHandler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -47,8 +53,42 @@ def make_handler(header, records, key_field):
             self.end_headers()
             self.wfile.write(body)
 
-        def do_GET(self):
+        def note(self):
+            if request_log:
+                with log_lock, open(request_log, "a", encoding="utf-8") as handle:
+                    handle.write(f"{self.command} {self.path}\n")
+
+        def file_answer(self, name, with_body):
+            # Only a plain name of the folder: no folder parts, no way out of it.
+            path = os.path.join(files, name) if files and name and "/" not in name and name not in (".", "..") else None
+            if not path or not os.path.isfile(path):
+                self.answer(404, {"error": {"code": -99, "message": f"no such file {name}"}})
+                return
+            with open(path, "rb") as handle:
+                body = handle.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            if with_body:
+                self.wfile.write(body)
+
+        def do_HEAD(self):
+            self.note()
             url = urlsplit(self.path)
+            if url.path.startswith("/files/"):
+                self.file_answer(unquote(url.path[len("/files/"):]), False)
+                return
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def do_GET(self):
+            self.note()
+            url = urlsplit(self.path)
+            if url.path.startswith("/files/"):
+                self.file_answer(unquote(url.path[len("/files/"):]), True)
+                return
             query = parse_qs(url.query, keep_blank_values=True)
             if url.path == "/ping":
                 self.answer(200, {"data": "ok"})
@@ -85,12 +125,15 @@ def main():
     parser.add_argument("--key-field", required=True, help="the column that holds the keys")
     parser.add_argument("--port", type=int, default=0, help="the port (0: a free one)")
     parser.add_argument("--port-file", help="where to write the port once the service listens")
+    parser.add_argument("--files", help="a folder whose files are served under /files/")
+    parser.add_argument("--request-log", help="a file every request is appended to")
     options = parser.parse_args()
 
     header, records = load_records(options.csv)
     if options.key_field not in header:
         raise SystemExit(f"http-record-service: {options.csv} has no column {options.key_field!r}")
-    server = ThreadingHTTPServer(("127.0.0.1", options.port), make_handler(header, records, options.key_field))
+    server = ThreadingHTTPServer(("127.0.0.1", options.port), make_handler(header, records, options.key_field, options.files,
+                                                                      options.request_log))
     server.daemon_threads = True
     port = server.server_address[1]
     if options.port_file:

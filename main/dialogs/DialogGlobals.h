@@ -201,6 +201,17 @@ struct DialogGlobals {
     // How many links the last OK gave the new key.
     int32_t changeKeysChangedLinks = 0;
 
+    // ---- Report options (262) and the preflight report (299)
+
+    // The batch dialog's working copy of the preferences (none for a process-document run).
+    MergePrefsRecord* reportOptionsTargetRecord = nullptr;
+    bool reportOptionsCancelled = false;
+    // The preflight report's mode (Continue instead of OK) and its answer; the opener's own working copy of the
+    // preferences, which receives the field both dialogs share.
+    bool preflightReportContinueMode = false;
+    bool preflightReportCancelled = false;
+    MergePrefsRecord* preflightReportOpenerPrefs = nullptr;
+
     void Reset() { *this = DialogGlobals(); }
 };
 DialogGlobals& GetDialogGlobals();

@@ -72,24 +72,9 @@ bool IsRegularFile(const fs::path& path)
     return fs::is_regular_file(path, error);
 }
 
-// One location of the search.
-struct SearchFolder {
-    fs::path folder;
-    bool subfolders = false;
-};
+using SearchFolder = LinkedFileSearchFolder;
 
-std::vector<SearchFolder> SearchOrder(const LinkedFileSearch& search)
-{
-    std::vector<SearchFolder> order;
-    auto add = [&](const fs::path& folder, bool subfolders) {
-        if (!folder.empty()) order.push_back({folder, subfolders});
-    };
-    if (search.searchDocumentFolder) add(search.documentFolder, search.subfolders);
-    if (search.searchDataFileFolder) add(search.dataFileFolder, search.subfolders);
-    add(search.definitionFolder, search.definitionSubfolders);
-    for (const fs::path& folder : search.globalFolders) add(folder, search.subfolders);
-    return order;
-}
+std::vector<SearchFolder> SearchOrder(const LinkedFileSearch& search) { return LinkedFileSearchOrder(search); }
 
 // The entries of a folder in name order (a folder that cannot be read has none).
 std::vector<fs::directory_entry> Entries(const fs::path& folder)
@@ -154,6 +139,19 @@ void Found(LinkedFileAnswer& answer, const fs::path& path, bool ownFile)
 }
 
 }  // namespace
+
+std::vector<LinkedFileSearchFolder> LinkedFileSearchOrder(const LinkedFileSearch& search)
+{
+    std::vector<LinkedFileSearchFolder> order;
+    auto add = [&](const fs::path& folder, bool subfolders) {
+        if (!folder.empty()) order.push_back({folder, subfolders});
+    };
+    if (search.searchDocumentFolder) add(search.documentFolder, search.subfolders);
+    if (search.searchDataFileFolder) add(search.dataFileFolder, search.subfolders);
+    add(search.definitionFolder, search.definitionSubfolders);
+    for (const fs::path& folder : search.globalFolders) add(folder, search.subfolders);
+    return order;
+}
 
 IDFile GetDocumentFolder(IDataBase* db)
 {

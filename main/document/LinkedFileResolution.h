@@ -40,6 +40,14 @@ struct LinkedFileSearch {
     bool subfolders = true;  // for every folder but the definition's
 };
 
+// One folder of the search, with whether its subfolders are searched too.
+struct LinkedFileSearchFolder {
+    std::filesystem::path folder;
+    bool subfolders = false;
+};
+// The search's folders in search order, each where its switch is on, empty ones left out.
+std::vector<LinkedFileSearchFolder> LinkedFileSearchOrder(const LinkedFileSearch& search);
+
 // The search of the document's base folder (GetRelativePathBase), the current data file, the definition's picture search (when the
 // definition is given and its search is on) and the preferences' switches and global folders.
 void GetLinkedFileSearch(const RecordDefinition* definition, const UIDRef& document, LinkedFileSearch& search);

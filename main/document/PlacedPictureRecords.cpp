@@ -125,6 +125,8 @@ bool MatchesRecord(const UIDRef& frame, const PlacedPictureRecord& record, int32
         int32_t page = -1;
         UIDRef item = frame;
         GetPageInfoOfItem(item, PageInfoOut{&page});
+        // Without a known number of pages per record (a run that builds no pages) the frame's page is its page
+        // within the record; the number is never divided by while it is below 1.
         const int32_t perRecord = GetMergeRunContext().pagesPerRecord;
         if (perRecord > 0 && page >= 0) page %= perRecord;
         return page == record.pageIndex && Near(bounds.left, record.frameBounds.left) &&

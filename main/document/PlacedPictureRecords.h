@@ -63,7 +63,7 @@ void ClearPlacedPictureRecords();
 // regard to case) and the values a and b: b must equal the record's; then, with the strict reuse flag, the
 // frame's size, class and transform, a, overhangs no smaller than the record's and, for a = 4, its content's
 // class, transform and offset; without it, the frame's page within the pages of a record (the run's pages per
-// record; the page itself when not known) and its bounds. True with *index; false with *index = -1.
+// record; the page itself while that number is not known) and its bounds. True with *index; false with *index = -1.
 bool FindPlacedPictureRecord(const UIDRef& frame, const PMString& filePath, int32_t a, int32_t* index, int32_t b);
 // The same with the file's full path, a being the picture position and b the PDF page; here a record is reused
 // only when it was made for the same picture position, with the reuse flag or without.

@@ -1,8 +1,16 @@
 #include "main/document/PreflightCloneList.h"
 
 #include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/text/IAnchoredObjectSettings.h"
+#include "host/text/TextUtils.h"
 #include "main/document/DocumentWalk.h"
+#include "main/document/FrameStoryOps.h"
+#include "main/document/ItemCommands.h"
 #include "main/document/ItemPlacementGeometry.h"
+#include "main/document/PageItemCollections.h"
+#include "main/document/StoryText.h"
+#include "main/document/TextEditPrimitives.h"
 
 namespace {
 
@@ -88,9 +96,13 @@ int16_t UseClonedAssetForFrame(UIDRef& frame, const IDFile& file, int32_t pdfPag
         const auto [copyUID, secondUID] = placement.copyPairs[static_cast<size_t>(use.copyPairIndex)];
         if (copyUID == 0) continue;
 
-        // The host's layout anchors no items in text, so the copy always takes a free frame's place.
         IDataBase* db = frame.GetDataBase();
         const UIDRef copy(db, static_cast<UID>(copyUID));
+        if (IsAnchoredItem(frame)) {
+            (void)ReplaceAnchoredItemWithCopy(frame, copy);
+            frame = copy;
+            return 1;
+        }
         (void)AlignItemTopLeftTo(copy, frame);
         if (secondUID != 0) {
             const UIDRef second(db, static_cast<UID>(secondUID));
@@ -103,6 +115,51 @@ int16_t UseClonedAssetForFrame(UIDRef& frame, const IDFile& file, int32_t pdfPag
         return 1;
     }
     return 0;
+}
+
+int32_t ReplaceAnchoredItemWithCopy(const UIDRef& anchored, const UIDRef& copy)
+{
+    IDataBase* db = anchored.GetDataBase();
+    if (!db || !db->IsValidUID(anchored.GetUID()) || copy.GetDataBase() != db || !db->IsValidUID(copy.GetUID()))
+        return 1;
+    UID story = kInvalidUID;
+    int32_t position = -1;
+    if (!TextUtils::FindAnchor(db, anchored.GetUID(), &story, &position)) return 1;
+    // The settings are read before the item goes.
+    InterfacePtr<IAnchoredObjectSettings> settings(anchored, IID_IANCHOREDOBJECTSETTINGS);
+    const bool hasSettings = settings != nullptr;
+    const AnchoredObjectSettings kept = hasSettings ? settings->Get() : AnchoredObjectSettings{};
+    settings.reset();
+    const ErrorCode anchoredCopy = AnchorItemAtTextPosition(UIDRef(db, story), position, copy);
+    if (anchoredCopy != kSuccess) return anchoredCopy;
+    const int32_t deleted = DeletePageItem(anchored);
+    if (hasSettings) {
+        InterfacePtr<IAnchoredObjectSettings> target(copy, IID_IANCHOREDOBJECTSETTINGS);
+        if (target) target->Set(kept);
+    }
+    return deleted;
+}
+
+int16_t MoveClonedCopyIntoFrame(const UIDRef& frame)
+{
+    const PreflightCloneEntry* entry = FindCloneEntry(static_cast<int32_t>(frame.GetUID()));
+    if (!entry || entry->duplicateUID == 0 || !frame.GetDataBase()) return 0;
+    (void)AlignItemTopLeftTo(UIDRef(frame.GetDataBase(), static_cast<UID>(entry->duplicateUID)), frame);
+    (void)MoveItemBesideSpread(frame, 0);
+    return 1;
+}
+
+int16_t IsCloneCandidate(const UIDRef& item)
+{
+    IDataBase* db = item.GetDataBase();
+    if (!db || !db->IsValidUID(item.GetUID())) return 0;
+    if (IsFrameContent(item) || FrameHasRuleAction14To18(item)) return 0;
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    if (!frame || !frame->IsTextFrame()) return 1;
+    UIDRef previous, next;
+    GetPreviousThreadedFrame(previous, item);
+    GetNextThreadedFrame(next, item);
+    return previous.IsValid() || next.IsValid() ? 0 : 1;
 }
 
 void ClearPreflightAssetLists()

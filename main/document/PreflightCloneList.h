@@ -21,15 +21,26 @@ struct AssetPlacement {
     int16_t flag = 0;   // non-zero: the placed item is a group to dissolve once it is in place
     // {the pre-placed copy, a second placed item (0 when none)}.
     std::vector<std::pair<int32_t, int32_t>> copyPairs;
+    // The frame whose copy carries the placement, and the PDF page, crop kind and transparent-background flag
+    // it was placed with; placed is set once the prepared copy holds the asset (the flag above then says
+    // whether its content is variable). count is the use count of the placement.
+    int32_t frameUID = 0;
+    int32_t pdfPage = 0;
+    int32_t cropKind = 0;
+    int16_t transparent = 0;
+    uint8_t placed = 0;
 };
 
 struct PreflightAssetRecord {
     PMString resolvedPath;
     PMString pathData;
     PMString status;  // "OK" or "MISSING"
-    int16_t searchOption = 0;
+    int16_t searchOption = 0;  // the link's option to find the file by its base name (ignoreExtension)
+    int32_t fileType = 0;      // the asset's file type (AssetLists.h)
     std::vector<AssetPlacement> placements;
+    int32_t fileKind = 0;  // kAssetFileKindGroupedPictureName: a grouped picture given by its name
 };
+constexpr int32_t kAssetFileKindGroupedPictureName = 2;
 
 // One asset use of a frame; the placement and copy-pair indexes are -1 until a copy was placed.
 struct CloneUse {
@@ -75,6 +86,18 @@ bool IsPreflightCopyItem(const UIDRef& item);
 // was used, else 0 (count 0). Errors of the moves are not reported.
 int16_t UseClonedAssetForFrame(UIDRef& frame, const IDFile& file, int32_t pdfPage, int32_t cropKind,
                                int16_t transparent, int32_t& count);
+
+// Puts the copy in the anchored item's place in its text: the copy is anchored at the item's text position, the
+// item deleted and its anchoring settings carried over to the copy. 1 when either reference is invalid or the item
+// is not anchored; an error of the anchoring at once; otherwise the deletion's result.
+int32_t ReplaceAnchoredItemWithCopy(const UIDRef& anchored, const UIDRef& copy);
+// For a frame whose clone entry has a duplicate: the duplicate is moved onto the frame and the frame parked left of
+// its spread; 1. 0 when the frame has no entry or its entry no duplicate.
+int16_t MoveClonedCopyIntoFrame(const UIDRef& frame);
+// Whether the item may be duplicated for pre-placing: not when its class cannot be read, not for the content of
+// a graphic frame, not for a frame with a rule action 14 to 18; any other item but a text frame may; a text frame
+// only when it is threaded to no other frame.
+int16_t IsCloneCandidate(const UIDRef& item);
 
 // Empties both lists.
 void ClearPreflightAssetLists();

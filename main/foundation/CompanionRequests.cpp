@@ -229,6 +229,16 @@ int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCo
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
 
+int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* timeValue, int32_t* errorCode,
+                    std::string* errorText, int32_t* httpStatus)
+{
+    // The service answers through the slots.
+    LongModuleRequest request;
+    request.Prepare(kDownloadUrlSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    PutSlots(request.argument, {&url, &target, timeValue, errorCode, errorText, httpStatus});
+    return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
+}
+
 // ---- Scripting support.
 
 uint16_t RunScriptFile(const uint8_t* script, char** result, int32_t* resultLength, const IDFile* folder)

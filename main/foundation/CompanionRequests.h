@@ -130,6 +130,14 @@ uint16_t IndexMenuRequest(int32_t selector);
 constexpr int32_t kResolveUrlSelector = 1319;
 // The URL's body appended to the answer (the error text after a failure); the transfer code when asked for.
 int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode);
+constexpr int32_t kDownloadUrlSelector = 1322;
+// The download time value: 0 downloads into the target, -1 only checks (nothing is written).
+constexpr int32_t kDownloadUrlCheckOnly = -1;
+// Downloads the URL into the target (UTF-8) or only checks it, as the time value (in; out: the remote file
+// time) asks; the transfer code, error text and HTTP status of the service come back through the outs (each may
+// be null). 0, or -1708 when the service is absent or the transfer failed (the outs tell which).
+int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* timeValue, int32_t* errorCode,
+                    std::string* errorText, int32_t* httpStatus);
 
 // ---- Scripting support ('AQMS'; long form without the sender code; preset -1018).
 

@@ -197,3 +197,13 @@ void EndCommandSequenceIfAny(ICommandSequence* sequence)
 {
     if (sequence) CmdUtils::EndCommandSequence(sequence);
 }
+
+int16_t IsDriveLetterPath(const char* text, char* separator)
+{
+    if (!text) return 0;
+    const unsigned char letter = static_cast<unsigned char>(text[0]);
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || text[1] != ':' || text[2] != '\\')
+        return 0;
+    if (separator) *separator = '\\';
+    return 1;
+}

@@ -35,6 +35,10 @@ void SplitPascalPath(const uint8_t* path, uint8_t* folder, uint8_t* name);
 // Both buffers hold the path's length plus one.
 void SplitPath(const char* path, char* folder, char* name, const char* separator);
 
+// 1 when the text begins with a letter, ':' and '\\' (a drive-letter path as Windows data names files);
+// separator (or null) then receives '\\'. Else 0.
+int16_t IsDriveLetterPath(const char* text, char* separator);
+
 // 3 when forced; else 1 for a name whose extension (from its last '.', any case) is ".indd" or one of the
 // grouped-picture extensions (GroupedPictureFiles.h), 0 otherwise.
 int16_t GetDocumentFileKind(const char* path, uint8_t forced);

@@ -78,8 +78,10 @@ struct ProcessRunServices {
     std::function<int16_t(const ProcessReportLine& line)> writeReportEntry;
     std::function<int16_t(int16_t status)> writeUnassignedKeys;
     // Processes one document of the run: the chosen or front document of a single-document run (file empty), or
-    // the batch's entry (isLast 1 for the list's last; *stop ends the batch). Answers the document's status.
-    std::function<int16_t(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop)> processDocument;
+    // the batch's entry (isLast 1 for the list's last; *stop ends the batch). *changed (or null) := 1 when the
+    // document was changed. Answers the document's status.
+    std::function<int16_t(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop, int16_t* changed)>
+        processDocument;
 };
 
 // A member of the plug-in's state object.

@@ -25,6 +25,7 @@
 #include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/TranslationTables.h"
+#include "main/document/AssetLists.h"
 #include "main/document/ControlBoxes.h"
 #include "main/merge/ControlBoxLookup.h"
 #include "main/document/DocumentQueries.h"
@@ -33,6 +34,10 @@
 #include "main/document/GroupMasterOps.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/ItemCommands.h"
+#include "main/document/AssetLists.h"
+#include "main/document/PreflightCloneList.h"
+#include "main/foundation/ProgressDialog.h"
+#include "main/jobs/PreflightRuns.h"
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/CompanionRequests.h"
@@ -88,10 +93,10 @@ bool IsReportRunType(MergeResult type) { return type == MergeResult::kLinkReport
 
 bool IsLineTest(MergeResult type) { return type == MergeResult::kShortestLineTest || type == MergeResult::kLongestLineTest; }
 
-// The types this plug-in runs to the end; the preflight needs the asset collection, which is not here.
+// The types this plug-in runs to the end.
 bool IsAvailableType(MergeResult type)
 {
-    return type == MergeResult::kOutputRun || type == MergeResult::kBuildDocument ||
+    return type == MergeResult::kOutputRun || type == MergeResult::kPreflightReport || type == MergeResult::kBuildDocument ||
            type == MergeResult::kMergeCurrentDocument || type == MergeResult::kProofLinks || IsPreviewRunType(type) ||
            IsReportRunType(type) || IsLineTest(type);
 }
@@ -145,6 +150,8 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     context.oversetItems.clear();
     context.missingDataChoice = MissingDataAnswer::kNotAsked;
     ClearKeywordLinkValues();
+    // The run resolves its assets afresh: a file that was missing before may be there now.
+    ClearAssetFileList();
     MergeRunJobState& job = ctx.job;
     job.runFinishedFlag = 1;
     job.stopFlag = 0;
@@ -157,6 +164,8 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.leftOutPages.clear();
     ResetDriverPassValues();
     GetRulesCompanionState().mergeJobKind = 2;
+    // The asset rows a scripted preflight kept for its script go with the next run.
+    (void)EndAssetCollection(0);
 }
 
 // The run's reader of a link's number in a record (copies and duplication counts): the link's value at the run
@@ -516,6 +525,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         pass.session = job.session;
         pass.fieldCount = job.fieldCount;
         pass.context = &ctx.links;
+        pass.assetCollectionActive = IsAssetCollectionActive();
         uint8_t dataFile[256] = {};
         int16_t fieldCount = 0;
         const bool framesFirst = prefs.framesFirst != 0;
@@ -612,6 +622,39 @@ int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
 {
     RunContext ctx = MakeRunContext();
     return MergeNextRecordSet(ctx, stopFlag, status);
+}
+
+int16_t MergePreflightRecordSets(RunContext& ctx, bool progress, int16_t status)
+{
+    if (status != 0) return status;
+    MergeRunState& run = ctx.run;
+    MergeRangeBlock& range = ctx.range;
+    MergeRunJobState& job = ctx.job;
+    if (range.DoneUnits == range.TotalUnits) return status;
+    // The merge only finds out what the records need: everything it changes is rolled back at the end.
+    ICommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    const uint8_t assetPassBefore = ctx.links.assetPass;
+    ctx.links.assetPass = IsAssetCollectionActive() ? 1 : 0;
+    const int32_t tenth = std::max<int32_t>(range.TotalUnits / 10, 1);
+    while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
+        const int32_t doneBefore = range.DoneUnits;
+        status = PrepareWorkingCopy(ctx, status);
+        status = MergeNextRecordSet(ctx, &job.stopFlag, status);
+        job.mergedSets += run.recordsPerPass;
+        job.usedRecords += CountNoDataRecordsUsed(ctx);
+        if (status == 0) FlagPageSetsWithNoData(ctx, 0);
+        status = FinishRecordSet(ctx, status);
+        run.progressPercent =
+            range.TotalUnits > 0 ? static_cast<int32_t>(int64_t{range.DoneUnits} * 100 / range.TotalUnits) : 100;
+        if (progress && range.DoneUnits / tenth != doneBefore / tenth)
+            UpdateMergeProgressDialogByKey(kMergeProgressMessageKey, static_cast<int16_t>(run.progressPercent), 1, 1, 0, 1);
+        Notify(ctx, status);
+        // A set that consumed nothing would repeat for ever.
+        if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
+    }
+    ctx.links.assetPass = assetPassBefore;
+    if (sequence) (void)CmdUtils::AbortCommandSequence(sequence);
+    return status;
 }
 
 // ---- The phase steps
@@ -854,6 +897,18 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
             range.FillWarning = fillWarning ? 1 : 0;
             if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
             break;
+        case MergeResult::kPreflightReport: {
+            int16_t outOfMemory = 0;
+            ClearAssetFileList();
+            ClearPreflightAssetLists();
+            status = StartAssetCollection(outOfMemory, status);
+            GetPreflightRunState().reportShown = 0;
+            // A document without variable frames, article links or grouped pictures places no assets.
+            const DocumentMergeParams& params = GetDocumentMergeParams();
+            if (params.frameLinkCount == 0 && params.articleLinkCount == 0 && !params.groupedPictureLinksPresent)
+                range.TotalUnits = 0;
+            break;
+        }
         case MergeResult::kMergeCurrentDocument:
             range.MergesOpenDocument = 1;
             run.recordsPerPass = 1;
@@ -971,6 +1026,20 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
         } else if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) {
             ShowOversetTextReport(ctx, 0);
         }
+    } else if (type == MergeResult::kPreflightReport) {
+        status = MergePreflightRecordSets(ctx, false, status);
+        PreflightRunState& preflight = GetPreflightRunState();
+        if (range.DoneUnits == range.TotalUnits && job.stopFlag == 0 && status == 0 && preflight.reportShown == 0) {
+            if (run.mergeSessionState != 0) {
+                StorePreflightResults();
+            } else if (job.dialogs.preflightReportDialog) {
+                preflight.workingDocument = run.mergeDocument;
+                (void)job.dialogs.preflightReportDialog(false);
+                preflight.workingDocument = UIDRef();
+            }
+            preflight.reportShown = 1;
+        }
+        job.runFinishedFlag = 1;
     } else if (type == MergeResult::kProofLinks) {
         // One proof of the document, one undo step named after the run.
         if (status == 0) {
@@ -1025,6 +1094,14 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         ctx.links.recordSlotUse = nullptr;
         GetWorkingCopyState().savedWorkingCopy = 0;
         job.previewMergedPosition = -1;
+    }
+    if (type == MergeResult::kPreflightReport) {
+        // The preflight's lists go; a run that a script started keeps its asset rows for the script to read
+        // (request 1241) until the next run starts.
+        ClearPreflightAssetLists();
+        if (run.mergeSessionState == 0) status = EndAssetCollection(status);
+        // A script's preflight gives the job type back that the session had before it.
+        else SetMergeResult(GetMergePrefs(), GetMergeSessionState().resultBeforePreflight);
     }
     if (IsReportRunType(type)) {
         run.mergeDocument = UIDRef();

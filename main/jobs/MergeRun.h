@@ -23,8 +23,12 @@
 //  - proof links (0x20002): the data source is opened as for a merge, then the document's links are proofed
 //    once, in one undo step named after the run (ProofPasses.h: the link names written where their values would
 //    go, by the pass order);
-//  - line tests and preflight: these need the asset collection of other parts of the plug-in; a start of one of
-//    them is refused as a component that does not answer (kMergeRunTypeNotAvailable) until they exist.
+//  - preflight report (0x20006): the record sets are merged as for a build while the asset collection records
+//    every asset the records name; the merging is rolled back afterwards, so the document stays as it was, and the
+//    preflight report dialog is shown (a run that a script started stores what it asked for instead,
+//    PreflightRuns.h);
+//  - line tests: these need parts of the plug-in that do not exist yet; a start of one of them is refused as a
+//    component that does not answer (kMergeRunTypeNotAvailable).
 #pragma once
 
 #include <cstdint>
@@ -87,6 +91,10 @@ struct MergeRunDialogs {
     // The variable-link report dialog of a link report run, over the collected list; it returns when it has
     // closed. A run without it ends after the collection.
     std::function<void()> varLinkReportDialog;
+    // The preflight report dialog over the run's asset lists, in report mode or (continueMode) with a Continue
+    // button; it returns when it has closed and answers 1 when the user cancelled, else 0. A run without it ends
+    // without showing the report.
+    std::function<uint8_t(bool continueMode)> preflightReportDialog;
 };
 
 // The collections of the report runs and the clearing of their lists, which belong to the reports above this
@@ -203,6 +211,11 @@ void PublishPageSetRecords();
 int16_t ShowOversetTextReport(int16_t mode);
 // RunFinishedFlag := 1; the dialogs a run waits for call it when they close.
 void SetMergeStateChanged();
+// Merges the run's record sets from DoneUnits on, as a build does, inside an abortable command sequence that is
+// rolled back at the end, so that the document is left as it was; the asset collection (when it runs) has
+// recorded what the records need. With progress the merge progress dialog shows how far it went (every tenth).
+// Answers the first failure; a stop of the passes sets job.stopFlag.
+int16_t MergePreflightRecordSets(RunContext& ctx, bool progress, int16_t status);
 // The record arithmetic of PrepareMergeRun for the run's first and last record and method; 0, or the status of
 // SetUpMergeRange.
 int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,

@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "common/batch/BatchProcessor.h"
+#include <filesystem>
+
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocFileHandler.h"
+#include "main/document/SmallDocumentOps.h"
+#include "main/jobs/WorkingCopies.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutUtils.h"
 #include "main/datasource/DataSourceSession.h"
@@ -25,22 +30,6 @@ namespace {
 
 // The owner the plug-in's batches run under.
 constexpr int32_t kProcessBatchOwner = static_cast<int32_t>(kLumenfieldPrefix);
-
-// The batch's per-document call-back: hands each document the batch opened to the installed processing. Without
-// one the batch stops at its first document and the run ends with its error pending.
-class ProcessDocumentCallback : public IBatchItemCallback {
-public:
-    int32_t ProcessBatchItem(IDFile file, UIDRef document, int16_t isLast, int16_t* cancel) override
-    {
-        MergeJobQueueState& state = GetMergeJobQueueState();
-        if (!state.process.processDocument) {
-            state.flags.processErrorPending = 1;
-            if (cancel) *cancel = 1;
-            return kMergeRunAbsent;
-        }
-        return state.process.processDocument(file, document, isLast, cancel);
-    }
-};
 
 // Clears what a process run set up, at its end or when it could not start.
 void ClearProcessRun(ProcessRunFlags& flags)
@@ -76,6 +65,41 @@ std::vector<uint8_t> DocumentNameOf(const IDocument* document)
     return text;
 }
 
+// The file name of the batch entry (or of the document) as a length-prefixed text of at most 255 bytes.
+std::vector<uint8_t> EntryNameOf(const IDFile& file, const UIDRef& document)
+{
+    InterfacePtr<IDocument> opened(document, IID_IDOCUMENT);
+    if (opened) return DocumentNameOf(opened.get());
+    const std::string name = file.GetName();
+    const size_t length = std::min<size_t>(name.size(), 255);
+    std::vector<uint8_t> text(length + 1);
+    text[0] = static_cast<uint8_t>(length);
+    std::copy_n(name.begin(), length, text.begin() + 1);
+    return text;
+}
+
+// Saves the processed document as the preferences ask; false (with the host's error shown) when the save failed.
+bool SaveProcessedDocument(const UIDRef& document)
+{
+    IDocFileHandler* files = GetDocFileHandler();
+    InterfacePtr<IDocument> opened(document, IID_IDOCUMENT);
+    if (!files || !opened) return false;
+    const MergePrefsRecord& prefs = GetMergePrefs();
+    std::string target;
+    if (prefs.batchSwitches[kBatchSuffixOn] != 0) {
+        const size_t length = std::min<size_t>(prefs.batchSuffix[0], sizeof prefs.batchSuffix - 1);
+        const std::string suffix(reinterpret_cast<const char*>(prefs.batchSuffix + 1), length);
+        target = ProcessedCopyPath(opened->GetFile().GetPath(), suffix);
+    } else {
+        IDFile folder;
+        if (GetProductWorkFolder(folder, kTempFilesFolderName))
+            target = (std::filesystem::path(folder.GetPath()) / kProcessDocTempFileName).string();
+    }
+    if (!target.empty() && files->SaveAs(document, IDFile(target)) == kSuccess) return true;
+    ShowErrorAlertText(PMString(files->GetErrorString()));
+    return false;
+}
+
 int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
 {
     ProcessRunFlags& flags = state.flags;
@@ -100,7 +124,7 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
         if (!batch) return 0;
         batch->SetBatchOwner(kProcessBatchOwner, PMString(kProcessBatchTitle));
         const int16_t showDocuments = GetMergePrefs().batchRunOption == 0 ? 1 : 0;
-        batch->StartBatch(kProcessBatchOwner, showDocuments, 1, std::make_unique<ProcessDocumentCallback>());
+        batch->StartBatch(kProcessBatchOwner, showDocuments, 1, std::make_unique<ORVSProcessDocCallback>());
         return status;
     }
 
@@ -112,7 +136,8 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
         UIDRef document = state.processDocument;
         if (!document.IsValid() && front) document = LayoutUtils::GetDocumentRef(::GetDataBase(front));
         int16_t stop = 0;
-        status = services.processDocument ? services.processDocument(IDFile(), document, 1, &stop) : kMergeRunAbsent;
+        status = services.processDocument ? services.processDocument(IDFile(), document, 1, &stop, nullptr)
+                                          : kMergeRunAbsent;
         if (services.clearReportDocuments) services.clearReportDocuments();
     }
     status = CloseAllDataSources(status);
@@ -142,6 +167,53 @@ int16_t StepBatchRun(MergeJobQueueState& state, int16_t status)
 }
 
 }  // namespace
+
+std::string ProcessedCopyPath(const std::string& path, const std::string& suffix)
+{
+    // The dot is looked for in the file name alone: a folder "Jobs.2024" with a file "Flyer" gives
+    // "Jobs.2024/Flyer.P", not "Jobs.P.2024/Flyer".
+    const size_t slash = path.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, int16_t isLast, int16_t* stop)
+{
+    MergeJobQueueState& state = GetMergeJobQueueState();
+    const ProcessRunServices& services = state.process;
+    // 1. The entry's name.
+    const std::vector<uint8_t> name = EntryNameOf(file, document);
+    // 2. The data preprocessing script may skip the document.
+    if (RunMergePreprocessingScript() != 0) return 0;
+    // 3. and 4. The document's report list, the document's processing and the report lists after it.
+    int16_t changed = 0;
+    int16_t result = SelectDocumentLinkList(name.data(), 0);
+    if (result == 0) {
+        if (!services.processDocument) {
+            state.flags.processErrorPending = 1;
+            result = kMergeRunAbsent;
+        } else {
+            result = services.processDocument(file, document, isLast, stop, &changed);
+        }
+        const bool oneReport = GetMergePrefs().secondBatchReportSwitch != 0;
+        if ((!oneReport || isLast != 0) && services.clearReportDocuments) services.clearReportDocuments();
+    }
+    // 6. A pending error ends the batch.
+    if (GetEngineGlobals().engineStatus != 0 || state.flags.processErrorPending != 0) {
+        if (stop) *stop = 1;
+        return result;
+    }
+    // 7. A changed document is saved.
+    // A failed save was told with the host's error; the run ends with it pending.
+    if (result == 0 && changed != 0 && !SaveProcessedDocument(document)) {
+        state.flags.processErrorPending = 1;
+        if (stop) *stop = 1;
+        return kProcessedDocumentNotSaved;
+    }
+    return result;
+}
 
 int16_t RunProcessDocumentStep(int16_t status)
 {

@@ -169,9 +169,6 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
                 if (preflight->flags[i]) session.preflightFlags[i] = *preflight->flags[i];
         }
         session.resultBeforePreflight = GetMergeResult(prefs);
-        // The preflight's asset collection is not part of this plug-in: the start is refused as a job type that
-        // does not answer, rather than run as a preflight that checks nothing.
-        return DropSession(kMergeRunTypeNotAvailable);
     }
     SetMergeResult(prefs, type);
 

@@ -94,8 +94,8 @@ struct PreflightStartRequest {
 // Starts a job of the initialised session: an output run (type 1) through the driver of outputKind, a build
 // (0x10001), a merge into the current document (0x10002) or a preflight (0x20006, with its request). Answers 0
 // with the run prepared for the job queue; kNoMergeSession (-6022) without an initialised session or while a run
-// exists; kNoSessionDocumentGiven (-6005) when the session's document was closed since; kOutputKindNotRegistered (-6021) when no driver of the kind is registered; kMergeRunTypeNotAvailable
-// for a preflight, whose asset collection this plug-in does not have; or the failure of StartJobChecks. Every
+// exists; kNoSessionDocumentGiven (-6005) when the session's document was closed since; kOutputKindNotRegistered (-6021) when no driver of the kind is registered; or the failure of StartJobChecks. A preflight keeps the
+// request's report path, asset log path, download number and verify and store flags for the end of its run. Every
 // failure drops the session.
 int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightStartRequest* preflight,
                         const StartJobInputs& inputs);

@@ -404,7 +404,8 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
     return engine != 0 ? engine : reportStatus;
 }
 
-int16_t ProcessPricingDocument(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop)
+int16_t ProcessPricingDocument(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop,
+                               int16_t* changed)
 {
     if (stop) *stop = 0;
     std::string name;
@@ -418,5 +419,5 @@ int16_t ProcessPricingDocument(const IDFile& file, const UIDRef& document, int16
     args.documentName = documentName;
     args.lastDocument = isLast;
     args.noDocument = file.GetPath().empty() ? 1 : 0;
-    return PriceDocument(document, args, nullptr, 0);
+    return PriceDocument(document, args, changed, 0);
 }

@@ -78,4 +78,5 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
 
 // The job queue's processing of one document (ProcessRunServices::processDocument): PriceDocument for the
 // document, named after the document or the batch entry's file.
-int16_t ProcessPricingDocument(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop);
+int16_t ProcessPricingDocument(const IDFile& file, const UIDRef& document, int16_t isLast, int16_t* stop,
+                               int16_t* changed);

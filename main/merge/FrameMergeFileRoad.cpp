@@ -20,10 +20,12 @@
 #include "main/document/ItemCommands.h"
 #include "main/document/PDFPageImportOptions.h"
 #include "main/document/PageInfo.h"
+#include "main/document/PictureResolution.h"
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/StoryText.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/document/TaggedTextReplace.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/CompanionRequests.h"
@@ -149,14 +151,25 @@ void ORVSPullFrameCallback::ResolveFile()
     }
     IDataBase* db = fCurrentItem.GetDataBase();
     GetLinkedFileSearch(fSession.definition, db ? UIDRef(db, db->GetRootUID()) : UIDRef(), fSearch);
-    LinkedFileOptions options;
-    options.ignoreExtension = fLink && fLink->ignoreFilenameExtension;
-    options.ownFile = fSymbolExported != 0;
-    LinkedFileAnswer answer;
-    ResolveLinkedFile(fValueText.substr(0, 1023), fSearch, options, answer, 0);
-    fFound = answer.found ? 1 : 0;
-    fFileKind = answer.fileKind;
-    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found);
+    // Every reference goes through the run's asset file list: a URL is downloaded once, a name searched once.
+    PictureReference request;
+    request.database = db;
+    request.reference = fValueText;
+    request.search = &fSearch;
+    request.record = 1;
+    request.barcode = fSymbolExported != 0 ? 1 : 0;
+    request.masterCheck = fLink && fLink->type == kLinkTypeGroupedPicture ? 1 : 0;
+    // An asset pass (preflight, package) only checks URLs; the package downloads them when it copies.
+    request.download = fAssetPass ? 0 : 1;
+    request.ignoreExtension = fLink && fLink->ignoreFilenameExtension ? 1 : 0;
+    PictureAnswer answer;
+    ResolvePictureFilePath(request, answer, 0);
+    const std::string& reference = request.reference;
+    if (IsAssetCollectionActive() && fLink)
+        AddCollectedAsset(fLink, 1, reference.data(), static_cast<int32_t>(reference.size()), 1, answer.index, nullptr, 0);
+    fFound = answer.found;
+    fFileKind = static_cast<int16_t>(answer.fileType);
+    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found != 0);
     if (answer.found) fValueText = answer.path;
 }
 
@@ -170,15 +183,25 @@ void ORVSPullFrameCallback::ResolveReplacement()
         fValueText = "???";
         return;
     }
-    LinkedFileAnswer answer;
-    ResolveLinkedFile(replacement, fSearch, LinkedFileOptions(), answer, 0);
-    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found);
+    PictureReference request;
+    IDataBase* db = fCurrentItem.GetDataBase();
+    request.database = db;
+    request.reference = replacement;
+    request.search = &fSearch;
+    request.record = 1;
+    request.download = fAssetPass ? 0 : 1;
+    PictureAnswer answer;
+    ResolvePictureFilePath(request, answer, 0);
+    if (IsAssetCollectionActive() && fLink)
+        AddCollectedAsset(fLink, 1, request.reference.data(), static_cast<int32_t>(request.reference.size()), 1,
+                          answer.index, nullptr, 0);
+    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found != 0);
     PDFPlacePreferences defaults;
     fPDFPage = 1;
     fCropKind = fContext->Preferences().pdfCropOption.Get();
     fTransparent = defaults.transparentBackground;
-    fFound = answer.found ? 1 : 0;
-    fFileKind = answer.fileKind;
+    fFound = answer.found;
+    fFileKind = static_cast<int16_t>(answer.fileType);
     fValueText = answer.found ? answer.path : replacement;
 }
 
@@ -271,6 +294,14 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     const bool cache = GetFrameMergeRunState().placedPictureCache != 0;
     const int32_t picturePosition = fLink ? fLink->picturePosition : 0;
     const int32_t pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
+    // A copy that the clone pass of the output run placed for this frame's use of the file takes the frame's
+    // place; the frame itself is parked beside its spread.
+    if (fMergeData && !fAssetPass && !GetPreflightListsState().clones.empty()) {
+        UIDRef copy = fCurrentItem;
+        int32_t count = 0;
+        if (UseClonedAssetForFrame(copy, IDFile(fValueText), pdfPage, fCropKind, fTransparent, count) == 1)
+            return kPlacementDone;
+    }
     if (cache) {
         int32_t index = -1;
         if (FindPlacedPictureRecordByFile(fCurrentItem, IDFile(fValueText), picturePosition, &index, pdfPage)) {
@@ -435,7 +466,8 @@ void ORVSPullFrameCallback::HandleMissingData()
         if (nodata == NoDataOption::kLeaveEmpty || nodata == NoDataOption::kUseText) {
             if (textFrame || !text.IsEmpty()) ShowTextInFrame(text);
         } else if (nodata == NoDataOption::kUseCopy) {
-            // Pre-placed copies belong to preflight runs, which keep none yet: the frame stays as it is.
+            // The frame's copy that the clone pass made takes its place (without one the frame stays as it is).
+            (void)MoveClonedCopyIntoFrame(fCurrentItem);
         } else {
             const MissingDataAnswer choice = MissingDataChoice();
             if (choice == MissingDataAnswer::kDelete) DeleteItemAndSpaces();

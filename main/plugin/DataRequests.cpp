@@ -22,6 +22,7 @@
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/LinkedFileResolution.h"
+#include "main/document/PictureResolution.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -202,9 +203,13 @@ int16_t ResolveAsset(const RecordDefinition* definition, const LinkDataTextReque
 {
     LinkedFileSearch search;
     GetLinkedFileSearch(definition, lookup.document, search);
-    LinkedFileAnswer found;
-    const int16_t status =
-        ResolveLinkedFile(ValueAsUTF8(answer.data, answer.length, utf8), search, LinkedFileOptions(), found, 0);
+    // Resolved as the merge resolves it (a URL downloaded beside the document), without entering the run's list.
+    PictureReference request;
+    request.database = lookup.document.GetDataBase();
+    request.reference = ValueAsUTF8(answer.data, answer.length, utf8);
+    request.search = &search;
+    PictureAnswer found;
+    const int16_t status = ResolvePictureFilePath(request, found, 0);
     if (status != 0 || !found.found || found.path.empty()) return status;
     Ptr path = MemNewPtrClear(static_cast<uint32_t>(found.path.size() + 1));
     if (!path) return kLookupStatusNoMemory;

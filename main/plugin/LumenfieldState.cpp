@@ -8,6 +8,9 @@ void LumenfieldState::Reset()
     scratchDocument.Reset();
     placedPictureRecords.Reset();
     preflightLists.Reset();
+    assetLists.Reset();
+    assetPackagingHooks = AssetPackagingHooks();
+    preflightRuns.Reset();
     fontBox.Reset();
     groupMasterOps.Reset();
     spreadLayerTables.Reset();
@@ -54,7 +57,6 @@ void LumenfieldState::Reset()
     pricingRun.Reset();
     tarrowSort.Reset();
     scriptFolders.Reset();
-    assetCollection.Reset();
     mergeReport.Reset();
     varLinkReport.Reset();
     oversetReport.Reset();
@@ -112,6 +114,9 @@ AttrImportExportState& GetAttrImportExportState() { return GetLumenfieldState().
 ScratchDocumentState& GetScratchDocumentState() { return GetLumenfieldState().scratchDocument; }
 PlacedPictureRecordsState& GetPlacedPictureRecordsState() { return GetLumenfieldState().placedPictureRecords; }
 PreflightListsState& GetPreflightListsState() { return GetLumenfieldState().preflightLists; }
+AssetListsState& GetAssetListsState() { return GetLumenfieldState().assetLists; }
+AssetPackagingHooks& GetAssetPackagingHooks() { return GetLumenfieldState().assetPackagingHooks; }
+PreflightRunState& GetPreflightRunState() { return GetLumenfieldState().preflightRuns; }
 FirstOnState& GetFirstOnState() { return GetLumenfieldState().firstOn; }
 DocumentPassState& GetDocumentPassState() { return GetLumenfieldState().documentPasses; }
 ProofState& GetProofState() { return GetLumenfieldState().proof; }
@@ -132,7 +137,6 @@ OutputDriverRunState& GetOutputDriverRunState() { return GetLumenfieldState().ou
 PricingRunState& GetPricingRunState() { return GetLumenfieldState().pricingRun; }
 TarrowSortState& GetTarrowSortState() { return GetLumenfieldState().tarrowSort; }
 ScriptFolderState& GetScriptFolderState() { return GetLumenfieldState().scriptFolders; }
-AssetCollectionState& GetAssetCollectionState() { return GetLumenfieldState().assetCollection; }
 MergeReportState& GetMergeReportState() { return GetLumenfieldState().mergeReport; }
 VarLinkReportState& GetVarLinkReportState() { return GetLumenfieldState().varLinkReport; }
 OversetReportState& GetOversetReportState() { return GetLumenfieldState().oversetReport; }

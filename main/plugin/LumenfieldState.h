@@ -24,7 +24,9 @@
 #include "main/document/GroupMasterOps.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/AssetLists.h"
 #include "main/document/PreflightCloneList.h"
+#include "main/jobs/PreflightRuns.h"
 #include "main/document/PageInfo.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/SpreadLayerTable.h"
@@ -69,7 +71,6 @@
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/StartupShutdown.h"
-#include "main/reports/AssetCollection.h"
 #include "main/reports/MergeReport.h"
 #include "main/reports/OversetReport.h"
 #include "main/reports/VarLinkReport.h"
@@ -112,6 +113,9 @@ struct LumenfieldState {
     ScratchDocumentState scratchDocument;
     PlacedPictureRecordsState placedPictureRecords;
     PreflightListsState preflightLists;
+    AssetListsState assetLists;
+    AssetPackagingHooks assetPackagingHooks;
+    PreflightRunState preflightRuns;
     FontBoxState fontBox;
     // merge, jobs, reports
     IntelligentMailEncoderState intelligentMail;
@@ -133,7 +137,6 @@ struct LumenfieldState {
     PricingRunState pricingRun;
     TarrowSortState tarrowSort;
     ScriptFolderState scriptFolders;
-    AssetCollectionState assetCollection;
     MergeReportState mergeReport;
     VarLinkReportState varLinkReport;
     OversetReportState oversetReport;

@@ -61,6 +61,7 @@
 #include "main/plugin/RunSetupRequests.h"
 #include "main/plugin/RunStateRequests.h"
 #include "main/plugin/SearchRequests.h"
+#include "main/plugin/PreflightRequests.h"
 #include "main/plugin/SessionRequests.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
@@ -1294,9 +1295,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {613, M, SetRecordCopiesFromRequest, false},  // copies of each record
     {614, C, RememberJobDocumentFile, false},     // the document file a script opens
     {615, C, ForgetJobDocumentFile, false},       // forget it
-    {616, C, nullptr, false},                     // preflight information into the working copy
-    {617, C, nullptr, false},                     // bounds of the listed items
-    {618, C, nullptr, false},                     // preflight information for the output run
+    {616, C, ClonePreflightInfoRequest, false},   // preflight copies prepared in the working copy
+    {617, C, AlignClonedAssetsRequest, false},    // preflight copies aligned onto their frames
+    {618, C, CheckPreflightBeforeOutputRequest, false}, // preflight information for the output run
     {620, C, ForwardExportPassStep, false},       // one export pass
     {621, C, ResetJobFilePageOffset, false},      // a job file is finished
     {622, C, GetSearchCriteriaInfo, false},       // one search criteria
@@ -1337,7 +1338,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {1238, P, ReportLinkDataOfRunRecord, false},  // data of a link for a record (pricing)
     {1239, C, EditDataString, false},             // edit a data string
     {1240, M, StartSessionPreflightRequest, false}, // preflight job
-    {1241, M, nullptr, false},                    // one row of the preflight asset report
+    {1241, M, GetPreflightAssetRequest, false},   // one row of the preflight asset report
     {1242, P, ReportLinkDataByKey, false},        // data of a link by key
     {1244, P, AssignPricingObjectVariableLink, false},  // store a link on an item (pricing)
     {1246, M, StartSessionJobRequest, false},     // output job, PDF driver

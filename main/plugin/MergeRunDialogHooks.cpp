@@ -1,6 +1,7 @@
 #include "main/plugin/MergeRunDialogHooks.h"
 
 #include "main/dialogs/ChartJobDialogs.h"
+#include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/ConsecutiveNumberingDialog.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
 #include "main/dialogs/DialogGlobals.h"
@@ -67,6 +68,7 @@ void InstallMergeRunDialogs()
     reports.clearOversetReport = &ClearOversetReportEntries;
     reports.varLinkReportHasLink = [](const uint8_t* linkName) { return VarLinkReportHasLink(linkName) != 0; };
     dialogs.varLinkReportDialog = [] { (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc); };
+    dialogs.preflightReportDialog = &RunPreflightReportDialog;
     GetMergeRunJobState().showOversetReport = [](int16_t mode) -> int16_t {
         // A run that built, merged or tested lines left one undoable step behind; an overset check left none.
         const MergeResult type = GetMergeResult(GetMergePrefs());

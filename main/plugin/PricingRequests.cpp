@@ -1,9 +1,12 @@
 #include "main/plugin/PricingRequests.h"
 
+#include "main/plugin/RunHelpers.h"
+
 #include "host/doc/IDocument.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "main/dialogs/ReportOptionsDialog.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/VarLinkReportDialog.h"
 #include "main/document/FrontDocumentSlug.h"
@@ -138,9 +141,14 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
         if (prefs.askProcessDocumentTarget != 0) return kMergeRunTypeNotAvailable;
         target = PricingProcessTarget::kFrontDocument;
     }
-    // The report-run dialog and the batch-process dialog are not carried.
-    if (target == PricingProcessTarget::kReportRun || target == PricingProcessTarget::kBatch)
-        return kMergeRunTypeNotAvailable;
+    // The batch-process dialog is not carried.
+    if (target == PricingProcessTarget::kBatch) return kMergeRunTypeNotAvailable;
+    // The report options dialog arms a process-document run with the report the user set.
+    if (target == PricingProcessTarget::kReportRun) {
+        if (RunMergePreprocessingScript() != 0) return 0;
+        (void)RunProcessDocumentDialog();
+        return 0;
+    }
     if (RunMergePreprocessingScript() != 0) return 0;
     MergeRunState& run = GetMergeRunState();
     run.pricingFirstPage = 0;
@@ -153,14 +161,8 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
         SetSingleDocumentRun(queue.flags);
         return 0;
     }
-    case PricingProcessTarget::kLinkReport: {
-        const UIDRef front = GetFrontDocumentRef();
-        int16_t stop = 0;
-        const int16_t collected = CollectVarLinkReport(front, GetPassOrder(prefs), &stop, 0);
-        if (collected != 0) return collected;
-        (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc);
-        return 0;
-    }
+    case PricingProcessTarget::kLinkReport:
+        return RunVarLinkReport();
     default:
         return kMergeRunTypeNotAvailable;
     }

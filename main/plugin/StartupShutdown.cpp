@@ -51,7 +51,8 @@
 #include "main/jobs/FontBox.h"
 #include "main/jobs/MergeLists.h"
 #include "main/jobs/MergeRun.h"
-#include "main/reports/AssetCollection.h"
+#include "main/document/AssetLists.h"
+#include "main/reports/AssetPackaging.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ void RunEngineStartup()
     InstallActionFrameRun();
     InstallMergeRunDialogs();
     InstallProcessRunServices();
+    // The runs below the reports write the asset package and the preflight report through these.
+    InstallAssetPackagingHooks();
     // The document passes read rule tags through the rules companion's requests.
     GetPageItemCollectionsState().frameRuleQuery = &QueryFrameRuleActionCodes;
     // Whether a frame carries copy-fit settings is the copy-fitting companion's answer.

@@ -105,6 +105,10 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/MergeSession.h"
+#include "main/jobs/PreflightRuns.h"
+#include "main/document/AssetLists.h"
+#include "main/document/DocumentMarks.h"
 #include "main/merge/LinkCountPasses.h"
 #include "main/merge/LinkReportLists.h"
 #include "main/plugin/DocumentCommands.h"
@@ -174,6 +178,8 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT\n"
                  "       vsmerge [--plugins DIR] line-test longest|shortest TEMPLATE DATA-FILE [OUTPUT]\n"
                  "       vsmerge [--plugins DIR] line-test longest|shortest DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT]\n"
+                 "       vsmerge [--plugins DIR] preflight [--range RANGE] [--report FILE] [--verify] DOCUMENT DDF-FILE\n"
+                 "               DEFINITION DATA-FILE [OUTPUT.indd]\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
@@ -197,6 +203,9 @@ void PrintUsage(std::FILE* to)
                  "  line-test: for each variable link the record whose value sets widest (longest) or narrowest\n"
                  "  (shortest) in Helvetica at 9 points; each link of DOCUMENT takes its record's value, saved as\n"
                  "  OUTPUT when given\n"
+                 "  preflight: the records of RANGE merged only to find the assets they name (the document stays as it\n"
+                 "  was): one line per use of an asset with its status, then the counts; --report writes the preflight\n"
+                 "  report; OUTPUT.indd is the document saved with the preflight results, which output runs check\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
         std::fprintf(to, "  %s: %s; DOCUMENT is saved in place or as OUTPUT\n", command.name, command.help);
@@ -209,7 +218,8 @@ void PrintUsage(std::FILE* to)
                  "                  {FIELD} its value of a field (letter-{N}.pdf, {LastName}.pdf)\n"
                  "  --pdf FILE      build: also export the built document to FILE as PDF\n"
                  "  --report FILE   build: write the merge report to FILE (default: OUTPUT's name with -report.txt)\n"
-                 "  --quiet, -q     build, output: print nothing but errors\n"
+                 "  --quiet, -q     build, output, preflight: print nothing but errors\n"
+                 "  --verify        preflight: test-place every asset found (a file that cannot be drawn is damaged)\n"
                  "  --split N       output: N page sets in each job file (0: one job; -1: jobs of 1000; -3: one\n"
                  "                  page set in each job); without it, the split of the driver's preferences\n"
                  "  --name JOB      output: the base name of the job files (default: the document's name)\n"
@@ -260,6 +270,7 @@ struct BuildOptions {
     std::string report;
     std::string perRecord;  // a file-name pattern: one PDF per record
     bool quiet = false;
+    bool verify = false;    // preflight: the found assets test-placed
 };
 
 struct OutputOptions {
@@ -785,16 +796,23 @@ std::vector<int32_t> PagesNotLeftOut(const UIDRef& document, const std::vector<U
     return kept;
 }
 
-int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
+// The run's definition loaded and its line ends checked, then the document opened; false after saying why.
+bool LoadDefinitionAndOpen(IDocFileHandler& files, const Arguments& a, RecordDefinition** definition, UIDRef& document)
 {
-    RecordDefinition* definition = LoadDefinition(a);
-    if (!definition) return 1;
-    if (!CheckLineEnds(a, definition)) return 1;
-    UIDRef document;
+    *definition = LoadDefinition(a);
+    if (!*definition || !CheckLineEnds(a, *definition)) return false;
     if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
+{
+    RecordDefinition* definition = nullptr;
+    UIDRef document;
+    if (!LoadDefinitionAndOpen(files, a, &definition, document)) return 1;
     if (a.quick && !CheckLinksMatchFields(a, document, definition)) {
         files.Close(document);
         return 1;
@@ -1590,6 +1608,105 @@ int32_t SendPricingRequest(int32_t selector, const UIDRef* document)
 // How long the pricing run may take before the program gives up on it.
 constexpr uint32_t kPricingRunLimitMs = 24u * 3600u * 1000u;
 
+// preflight: the document's records merged in a preflight run as a script's session starts it, the asset rows
+// printed as a table with the counts, the report written when asked, and the document saved with its results
+// when an output is given. 0 when the preflight ran (whatever it found), 1 when it could not.
+int PreflightDocument(Host& host, IDocFileHandler& files, const Arguments& a, const BuildOptions& o)
+{
+    RecordDefinition* definition = nullptr;
+    UIDRef document;
+    if (!LoadDefinitionAndOpen(files, a, &definition, document)) return 1;
+    DataSourceSession* session = nullptr;
+    const int32_t dataRecords = CountDataRecords(a, definition, &session);
+    if (dataRecords <= 0) {
+        if (dataRecords == 0) std::fprintf(stderr, "vsmerge: %s: the data file holds no records\n", a.data.c_str());
+        files.Close(document);
+        return 1;
+    }
+    RunRecordRange& records = GetRunRecordRange();
+    records = RunRecordRange{};
+    if (o.range != "all") {
+        const RecordRangeReading reading = ReadRecordRange(o.range, false, dataRecords, nullptr);
+        if (reading.result != 0 || reading.first > dataRecords) {
+            std::fprintf(stderr, "vsmerge: the range \"%s\" is not a range of the %d records\n", o.range.c_str(), dataRecords);
+            files.Close(document);
+            return 2;
+        }
+        records.first = reading.first;
+        records.last = std::min(reading.last, dataRecords);
+    }
+    MergeSessionRequest request;
+    request.document = &document;
+    int16_t status = InitializeMergeSession(request);
+    const std::string reportPath = o.report;
+    const int32_t noDownload = -1;
+    const uint8_t verify = o.verify ? 1 : 0, store = a.output.empty() ? 0 : 1;
+    PreflightStartRequest preflight;
+    preflight.reportPath = reportPath.c_str();
+    preflight.assetFolder = "";
+    preflight.option = &noDownload;
+    preflight.flags[0] = &verify;
+    preflight.flags[1] = &store;
+    if (status == 0) status = StartSessionJob(MergeResult::kPreflightReport, 0, &preflight, StartJobInputs{});
+    if (status != 0) {
+        std::fprintf(stderr, "vsmerge: the preflight cannot start: %s\n", StatusWords(status).c_str());
+        files.Close(document);
+        return 1;
+    }
+    if (!o.quiet) std::fprintf(stderr, "vsmerge: preflighting %s\n", a.document.c_str());
+    InstallLumenfieldIdleTask();
+    EngineGlobals& globals = GetEngineGlobals();
+    int16_t failure = 0;
+    host.RunIdleTasksUntil(
+        [&] {
+            if (globals.engineStatus != 0 && failure == 0) failure = globals.engineStatus;
+            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+        },
+        24u * 3600u * 1000u);
+    (void)TakeEngineStatus();
+    if (failure != 0) {
+        std::fprintf(stderr, "vsmerge: the preflight failed: %s\n", StatusWords(failure).c_str());
+        files.Close(document);
+        return 1;
+    }
+
+    // The asset rows, as the report dialog lists them.
+    int32_t rows = 0, problems = 0;
+    PreflightReportRow entry;
+    std::printf("%-40s %-16s %-10s %s\n", "asset", "link", "kind", "status");
+    for (int32_t row = 0; GetPreflightReportRow(row, 0, &entry, nullptr) == 1; ++row) {
+        ++rows;
+        if (IsPreflightReportProblem(entry.reference, entry.path, entry.transferCode,
+                                     entry.statusText.GetUTF8String() == "Damaged"))
+            ++problems;
+        std::string shown = entry.statusText.GetUTF8String();
+        if (!entry.transferText.IsEmpty()) shown += " (" + entry.transferText.GetUTF8String() + ")";
+        std::printf("%-40s %-16s %-10s %s\n", entry.reference.GetUTF8String().c_str(),
+                    entry.linkName.GetUTF8String().c_str(), entry.linkKindText.GetUTF8String().c_str(), shown.c_str());
+    }
+    int32_t found = 0, missing = 0;
+    CountAssetFiles(&found, &missing);
+    std::printf("%d asset uses of %d assets (%d found, %d missing), %d problems\n", rows, found + missing, found,
+                missing, problems);
+    (void)EndAssetCollection(0);
+    int result = 0;
+    if (!a.output.empty()) {
+        PMString stored;
+        if (GetPreflightInfoText(&document, stored) != 0) {
+            std::fprintf(stderr, "vsmerge: the preflight results were not stored\n");
+            result = 1;
+        } else if (files.SaveAs(document, IDFile(a.output)) != kSuccess) {
+            std::fprintf(stderr, "vsmerge: %s: %s\n", a.output.c_str(), files.GetErrorString().c_str());
+            result = 1;
+        } else if (!o.quiet) {
+            std::fprintf(stderr, "vsmerge: %s saved with its preflight results\n", a.output.c_str());
+        }
+    }
+    if (!reportPath.empty() && !o.quiet) std::fprintf(stderr, "vsmerge: preflight report %s\n", reportPath.c_str());
+    files.Close(document);
+    return result;
+}
+
 int PriceLinks(Host& host, IDocFileHandler& files, const Arguments& a)
 {
     RecordDefinition* definition = LoadDefinition(a);
@@ -1748,6 +1865,8 @@ static int Main(int argc, char** argv)
         } else if (arg == "--ranges" || arg == "--vt" || arg == "--zip") {
             (arg == "--ranges" ? out.ranges : arg == "--vt" ? out.vt : out.zip) = true;
             outputOptionGiven = true;
+        } else if (arg == "--verify") {
+            build.verify = true;
         } else if (arg == "--quiet" || arg == "-q") {
             build.quiet = true;
             buildOptionGiven = true;
@@ -1774,9 +1893,10 @@ static int Main(int argc, char** argv)
     const bool counting = command == "count-links";
     const bool pricing = command == "price";
     const bool lineTesting = command == "line-test";
+    const bool preflighting = command == "preflight";
     const DocumentCommand* const documentCommand = FindDocumentCommand(command);
     if (!building && !outputting && !previewing && !reporting && !counting && !pricing && !lineTesting &&
-        !documentCommand && operands.size() != 6)
+        !preflighting && !documentCommand && operands.size() != 6)
         return UsageError(command.find_first_of("/.") == std::string::npos
                               ? "unknown command '" + command + "'"
                               : "merging records takes DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT");
@@ -1789,6 +1909,12 @@ static int Main(int argc, char** argv)
         out.folder = output;
         out.range = build.range;
         out.quiet = build.quiet;
+        buildOptionGiven = false;
+    }
+    if (!preflighting && build.verify) return UsageError("the option --verify belongs to the preflight command");
+    if (preflighting) {
+        if (!build.pdf.empty() || !build.perRecord.empty() || !output.empty())
+            return UsageError("the options --pdf, --per-record and -o belong to the build command");
         buildOptionGiven = false;
     }
     if (!building && buildOptionGiven) return UsageError("the options -o, --pdf, --report, --range, --per-record and "
@@ -1824,6 +1950,16 @@ static int Main(int argc, char** argv)
             a.data = operands[5];
             if (count == 5) a.output = operands[6];
         }
+    } else if (preflighting) {
+        // preflight DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]
+        if (operands.size() != 5 && operands.size() != 6)
+            return UsageError("preflight takes DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]");
+        a.document = operands[1];
+        a.ddf = operands[2];
+        a.definition = operands[3];
+        a.data = operands[4];
+        if (operands.size() == 6) a.output = operands[5];
+        a.report = build.report;
     } else if (pricing) {
         // price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT
         if (operands.size() != 6) return UsageError("price takes DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT");
@@ -1948,7 +2084,7 @@ static int Main(int argc, char** argv)
     std::vector<Named> outputs;
     if (!a.output.empty()) outputs.push_back({building ? "the built document" : "the output", a.output});
     if (!build.pdf.empty()) outputs.push_back({"the PDF", build.pdf});
-    if (building) outputs.push_back({"the merge report", a.report});
+    if (building || (preflighting && !a.report.empty())) outputs.push_back({building ? "the merge report" : "the preflight report", a.report});
     if (!build.perRecord.empty()) outputs.push_back({"the files of --per-record", build.perRecord});
     for (const Named& input : inputs) {
         const std::string problem = ReadableFileProblem(input.path);
@@ -2044,6 +2180,9 @@ static int Main(int argc, char** argv)
             UninstallLumenfieldIdleTask();
         } else if (lineTesting) {
             if (files) result = RunLineTestCommand(host, *files, a, reportKind == "longest");
+            UninstallLumenfieldIdleTask();
+        } else if (preflighting) {
+            if (files) result = PreflightDocument(host, *files, a, build);
             UninstallLumenfieldIdleTask();
         } else {
             session = PrepareData(a, &definition);

@@ -412,6 +412,14 @@ TEST_F(PlacedItemOpsTest, FramesMatchTheFirstPlacedPictureRecordOfTheirFileAndPl
     GetMergeRunContext().pagesPerRecord = 3;
     int32_t index = 99;
     EXPECT_FALSE(FindPlacedPictureRecordByFile(third, IDFile(png), 4, &index, 1)) << "page 3 of a record of three";
+    // Without a known number of pages per record the page itself is compared, and nothing divides by it.
+    for (int32_t perRecord : {0, -2}) {
+        GetMergeRunContext().pagesPerRecord = perRecord;
+        index = 99;
+        EXPECT_TRUE(FindPlacedPictureRecord(placed, PMString(png.c_str()), 4, &index, 1)) << perRecord;
+        EXPECT_EQ(index, 0);
+        EXPECT_FALSE(FindPlacedPictureRecord(third, PMString(png.c_str()), 4, &index, 1)) << "page 3 is not page 1";
+    }
 
     // With the reuse flag: size, class, transform and value a, and for a = 4 the content's place in the frame.
     GetPlacedPictureRecordsState().strictReuse = 1;

@@ -173,6 +173,9 @@ std::vector<Case> Cases()
         {"1319 URL", kUrl, 1319, -1, Form::kLongSender, 3,
          [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
          [](Vars& v) { return Slots{&v.url, &v.answer, &v.code}; }, -1708},
+        {"1322 URL download", kUrl, 1322, -1, Form::kLongSender, 6,
+         [](Vars& v) { return DownloadUrl(v.url, v.answer, &v.length, &v.code, &v.answer, &v.code); },
+         [](Vars& v) { return Slots{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}; }, -1708},
         {"1236 frame script tag", kScripting, 1236, -1018, Form::kLong, 7,
          [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
          [](Vars& v) {

@@ -146,6 +146,22 @@ TEST_F(TextAndPathHelpersTest, ComparisonsPathsAndKinds)
     EXPECT_EQ(GetDocumentFileKind("x.txt", 1), 3);
 }
 
+TEST_F(TextAndPathHelpersTest, DriveLetterPathsAreALetterAColonAndABackslash)
+{
+    const struct {
+        const char* text;
+        int16_t answer;
+    } kCases[] = {{"C:\\pics\\a.png", 1}, {"z:\\", 1}, {"\\\\server\\share\\a.png", 0}, {"C:/pics", 0},
+                  {"1:\\x", 0}, {"C:", 0}, {"", 0}, {"/pics/a.png", 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        char separator = 0;
+        EXPECT_EQ(IsDriveLetterPath(c.text, &separator), c.answer);
+        EXPECT_EQ(separator, c.answer ? '\\' : 0);
+    }
+    EXPECT_EQ(IsDriveLetterPath(nullptr, nullptr), 0);
+}
+
 TEST_F(TextAndPathHelpersTest, ConversionsReplaceTheirBlocks)
 {
     char* copy = nullptr;

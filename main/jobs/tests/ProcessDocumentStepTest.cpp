@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ protected:
         };
         services.clearReportDocuments = [this] { log.push_back(std::to_string(fTick) + " report cleared"); };
         services.closeReport = [this] { log.push_back(std::to_string(fTick) + " report closed"); };
-        services.processDocument = [this](const IDFile& file, const UIDRef& document, int16_t isLast, int16_t*) {
+        services.processDocument = [this](const IDFile& file, const UIDRef& document, int16_t isLast, int16_t*,
+                                          int16_t* changed) {
             processed.push_back({file.GetName(), document.IsValid(), isLast, fTick});
+            if (changed) *changed = fChanges ? 1 : 0;
             if (fFailOn == processed.size()) GetMergeJobQueueState().flags.processErrorPending = 1;
             return int16_t{0};
         };
@@ -109,6 +112,7 @@ protected:
     std::vector<std::string> log;
     std::vector<Processed> processed;
     size_t fFailOn = 0;  // the processed document (1-based) that leaves an error pending
+    bool fChanges = false;
     int16_t fCancelReport = 0;
     int16_t fReportStatus = 0;
     int fTick = 0;
@@ -140,6 +144,8 @@ TEST_F(ProcessDocumentStepTest, ASingleDocumentIsProcessedWithinTheTickThatTakes
 TEST_F(ProcessDocumentStepTest, ABatchStartsOnOneTickAndStepsOncePerTickUntilItsListIsDone)
 {
     BatchProcessor& batch = BatchOfTwo();
+    // One report for the whole batch: its lists are cleared after the last document only.
+    GetMergePrefs().secondBatchReportSwitch = 1;
     Request(true, false);
     fFailOn = 2;
 
@@ -162,7 +168,8 @@ TEST_F(ProcessDocumentStepTest, ABatchStartsOnOneTickAndStepsOncePerTickUntilIts
     EXPECT_EQ(processed[0].isLast, 0);
     EXPECT_EQ(processed[1].isLast, 1);
     EXPECT_LT(processed[0].tick, processed[1].tick) << "one step per tick";
-    EXPECT_EQ(log, (std::vector<std::string>{std::to_string(fTick) + " report closed"}))
+    EXPECT_EQ(log, (std::vector<std::string>{std::to_string(processed[1].tick) + " report cleared",
+                                             std::to_string(fTick) + " report closed"}))
         << "no report was asked for, and closing none is harmless";
     EXPECT_EQ(GetMergeRunState().progressPercent, 100);
     ExpectCleared();
@@ -223,6 +230,63 @@ TEST_F(ProcessDocumentStepTest, ABatchWithoutTheProcessingOfADocumentEndsWithIts
     EXPECT_LT(ticks, 30) << "the batch ended";
     EXPECT_EQ(batch.IsBatchRunning(0x1B9B00), 0);
     ExpectCleared();
+}
+
+
+TEST_F(ProcessDocumentStepTest, TheCopyOfAProcessedDocumentTakesItsSuffixInItsFileName)
+{
+    struct Case {
+        const char* path;
+        const char* copy;
+    };
+    const Case kCases[] = {
+        {"C:\\Jobs\\Flyer.indd", "C:\\Jobs\\Flyer.P.indd"},
+        {"/jobs/flyer.indd", "/jobs/flyer.P.indd"},
+        {"/jobs/v1.2/flyer", "/jobs/v1.2/flyer.P"},
+        {"/jobs/.hidden", "/jobs/.hidden.P"},
+        {"flyer", "flyer.P"},
+        {"/jobs.old/flyer.a.indd", "/jobs.old/flyer.a.P.indd"},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(ProcessedCopyPath(c.path, ".P"), c.copy) << c.path;
+}
+
+TEST_F(ProcessDocumentStepTest, ABatchSavesChangedDocumentsAsCopiesAndClearsTheReportPerDocument)
+{
+    BatchProcessor& batch = BatchOfTwo();
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.secondBatchReportSwitch = 0;
+    prefs.batchSwitches[kBatchSuffixOn] = 1;
+    prefs.batchSuffix[0] = 2;
+    prefs.batchSuffix[1] = '.';
+    prefs.batchSuffix[2] = 'P';
+    fChanges = true;
+    Request(true, false);
+    int ticks = 0;
+    do {
+        Tick();
+    } while (GetMergeJobQueueState().flags.processActive != 0 && ++ticks < 50);
+    ASSERT_LT(ticks, 50);
+    ASSERT_EQ(processed.size(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{std::to_string(processed[0].tick) + " report cleared",
+                                             std::to_string(processed[1].tick) + " report cleared",
+                                             std::to_string(fTick) + " report closed"}));
+    for (const char* name : {"a.P.indd", "b.P.indd"})
+        EXPECT_TRUE(std::filesystem::exists(PathOf(name))) << name << " was saved beside its document";
+
+    // Unchanged documents are not saved.
+    for (const char* name : {"a.P.indd", "b.P.indd"}) std::filesystem::remove(PathOf(name));
+    processed.clear();
+    log.clear();
+    fChanges = false;
+    BatchOfTwo();
+    Request(true, false);
+    ticks = 0;
+    do {
+        Tick();
+    } while (GetMergeJobQueueState().flags.processActive != 0 && ++ticks < 50);
+    EXPECT_EQ(processed.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("a.P.indd")));
+    (void)batch;
 }
 
 }  // namespace

@@ -28,10 +28,13 @@
 #include "host/testing/BusDouble.h"
 #include "host/base/IDFile.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "main/document/AssetLists.h"
 #include "main/document/DocumentWalk.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/ItemPlacementGeometry.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/jobs/KeywordRunQueries.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
@@ -145,7 +148,8 @@ protected:
                                     "nested,art/other.png,\r\n"
                                     "article,note.txt,\r\n"
                                     "blank,blank.txt,\r\n"
-                                    "utf,x,Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\r\n";
+                                    "utf,x,Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\r\n"
+                                    "web,http://pics.example/photo.png,\r\n";
         const std::string data = WriteFileIn(fJob, "data.csv", records);
         const std::string index = IndexFolder() + "/Current";
         ASSERT_EQ(CreateBlankIndexFile(index.c_str(), data.c_str(), 0), 0);
@@ -616,6 +620,50 @@ TEST_F(FrameMergeTest, AssetPassesOnlyCollect)
     EXPECT_FALSE(assets[1].found);
 }
 
+// A URL picture is downloaded once into the document's HTTP-ASSETS folder and placed from there in every frame
+// that names it; a collecting run notes the link's use beside the asset.
+TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
+{
+    BusDouble service(InterfaceID{0xFA406});
+    std::vector<std::string> downloads;
+    service.OnSelector(1322, [&](ModuleRequestBlock& block) {
+        auto slot = [&](uint32_t i) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(i)); };
+        const bool headOnly = *static_cast<int32_t*>(slot(2)) == -1;
+        downloads.push_back((headOnly ? "head " : "") + *static_cast<const std::string*>(slot(0)));
+        if (!headOnly) PlaceTestFiles::WritePNG(*static_cast<const std::string*>(slot(1)), 16, 16);
+        *static_cast<int32_t*>(slot(3)) = 0;
+        *static_cast<int32_t*>(slot(5)) = 200;
+        block.status = 0;
+    });
+    int16_t outOfMemory = 0;
+    ASSERT_EQ(StartAssetCollection(outOfMemory, 0), 0);
+    const UIDRef first = Frame();
+    Link(first, "Picture", "web");
+    const UIDRef second = Frame();
+    Link(second, "Picture", "web");
+    EXPECT_EQ(Merge(first).placement, kPlacementDone);
+    EXPECT_EQ(Merge(second).placement, kPlacementDone);
+    EXPECT_EQ(downloads, std::vector<std::string>{"http://pics.example/photo.png"});
+    const std::string placed = Placed(second);
+    EXPECT_EQ(fs::path(placed).parent_path(), fJob / "HTTP-ASSETS") << placed;
+    ASSERT_EQ(GetAssetFileCount(), 1);
+    ASSERT_NE(GetCollectedAssets(0), nullptr);
+    ASSERT_EQ(GetCollectedAssets(0)->size(), 1u) << "one link, one reference: one use";
+    EXPECT_EQ(GetCollectedAssets(0)->front().linkName, "Picture");
+    EXPECT_EQ(GetCollectedAssets(0)->front().frameFlag, 1);
+    EndAssetCollection(0);
+
+    // An asset pass only asks whether the picture is there.
+    ClearAssetFileList();
+    fs::remove_all(fJob / "HTTP-ASSETS");
+    GetMergeRunContext().assetPass = 1;
+    const UIDRef checked = Frame();
+    Link(checked, "Picture", "web");
+    Merge(checked);
+    EXPECT_EQ(downloads.back(), "head http://pics.example/photo.png");
+    EXPECT_FALSE(fs::exists(fJob / "HTTP-ASSETS"));
+}
+
 // An article link reads the file's text into a text frame; a file without text cannot be placed.
 TEST_F(FrameMergeTest, ArticleLinksReadTheirFileIntoTheFrame)
 {
@@ -1067,6 +1115,54 @@ TEST_F(FrameMergeTest, GroupedPictureLinksAreImportedByTheirCompanionOrTheFailur
     EXPECT_EQ(file, (fJob / "picture.png").string());
     ASSERT_EQ(deferred.Length(), 1);
     EXPECT_EQ(deferred[0], placed.GetUID());
+}
+
+TEST_F(FrameMergeTest, ACopyPrePlacedForTheFramesUseOfTheFileTakesItsPlace)
+{
+    const std::string picture = (fJob / "picture.png").string();
+    const UIDRef frame = Frame();
+    Link(frame, "Picture", "found");
+    const UIDRef copy = Frame();
+    PreflightListsState& lists = GetPreflightListsState();
+    PreflightAssetRecord asset;
+    asset.resolvedPath = PMString(picture);
+    asset.status = PMString("OK");
+    AssetPlacement placement;
+    placement.copyPairs.emplace_back(static_cast<int32_t>(copy.GetUID()), 0);
+    asset.placements.push_back(placement);
+    lists.assets.push_back(asset);
+    PreflightCloneEntry entry;
+    entry.frameUID = static_cast<int32_t>(frame.GetUID());
+    CloneUse use;
+    use.assetIndex = 0;
+    use.placementIndex = 0;
+    use.copyPairIndex = 0;
+    use.pdfPage = 1;
+    use.transparent = 1;
+    // Another crop kind first: that use is not taken.
+    CloneUse otherCrop = use;
+    otherCrop.cropKind = 3;
+    entry.uses = {otherCrop};
+    lists.clones.push_back(entry);
+    PMRect frameBox;
+    GetItemSpreadBounds(frameBox, frame);
+    EXPECT_EQ(Merge(frame).placement, kPlacementDone);
+    EXPECT_EQ(Placed(frame), picture) << "no copy for that use: the file is placed";
+
+    const UIDRef second = Frame();
+    Link(second, "Picture", "found");
+    GetItemSpreadBounds(frameBox, second);
+    lists.clones[0].frameUID = static_cast<int32_t>(second.GetUID());
+    lists.clones[0].uses = {use};
+    EXPECT_EQ(Merge(second).placement, kPlacementDone);
+    EXPECT_EQ(Placed(second), "") << "the file is not placed again";
+    PMRect copyBox, parked;
+    GetItemSpreadBounds(copyBox, copy);
+    GetItemSpreadBounds(parked, second);
+    EXPECT_DOUBLE_EQ(copyBox.left, frameBox.left);
+    EXPECT_DOUBLE_EQ(copyBox.top, frameBox.top);
+    EXPECT_LE(parked.right, 0.0) << "the frame is parked left of its spread";
+    lists.Reset();
 }
 
 TEST_F(FrameMergeTest, ThePlacedPictureCachePlacesAFileOnceForFramesThatMatch)

@@ -27,6 +27,7 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/PricingRequests.h"
+#include "main/dialogs/ReportOptionsDialog.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
 namespace PricingRequestsTestFile {
@@ -287,10 +288,12 @@ TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrRefusesTheDi
     const PriceList list = MakePriceList(b);
     EXPECT_EQ(RunPricingProcessAction(7, PricingProcessTarget::kFrontDocument), 7) << "a pending status";
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
-    for (const PricingProcessTarget target : {PricingProcessTarget::kReportRun, PricingProcessTarget::kBatch}) {
-        EXPECT_EQ(RunPricingProcessAction(0, target), kMergeRunTypeNotAvailable);
-        EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
-    }
+    EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kBatch), kMergeRunTypeNotAvailable);
+    EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
+    // The report options dialog, cancelled: no run.
+    UI().ExpectDialog(kReportOptionsDialogRsrc, DialogScript().PressCancel());
+    EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kReportRun), 0);
+    EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
     GetMergePrefs().askProcessDocumentTarget = 1;
     EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kAsk), kMergeRunTypeNotAvailable);
     GetMergePrefs().askProcessDocumentTarget = 0;

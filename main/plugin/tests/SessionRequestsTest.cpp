@@ -23,6 +23,7 @@
 #include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/document/DocumentMarks.h"
 #include "main/jobs/MergeSession.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/merge/KeywordLinkValues.h"
@@ -365,15 +366,17 @@ TEST_F(SessionRequestsTest, TablesDuplicationAndLabelSortThatCannotBeAppliedRefu
     RunUntilIdle();
 }
 
-TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsAndIsRefusedWithoutTheAssetCollection)
+TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsRunsAndLeavesTheDocumentAsItWas)
 {
-    ASSERT_NE(UseData("K1,Anna\r\n"), nullptr);
+    ASSERT_NE(UseData("K1,Anna\r\nK2,Ben\r\n"), nullptr);
     const UIDRef document = LetterDocument();
+    const int32_t pagesBefore = PageCount();
     ASSERT_EQ(Initialize(&document), 0);
-    const char* report = "/tmp/preflight.json";
-    const char* assets = "/tmp/assets";
-    const int32_t option = 3;
-    const uint8_t flags[2] = {1, 0};
+    // No report path, no log folder, no download and no verify: only the results are stored.
+    const char* report = "";
+    const char* assets = "";
+    const int32_t option = -1;
+    const uint8_t flags[2] = {0, 1};
     MergeModuleTestRequest request(1240);
     request.SetP(0, report);
     request.SetP(1, assets);
@@ -381,14 +384,17 @@ TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsAndIsRefusedWithoutT
     request.SetP(3, &flags[0]);
     request.SetP(4, &flags[1]);
     request.Send();
-    EXPECT_EQ(request.Result(), kMergeRunTypeNotAvailable);
-    EXPECT_EQ(SessionState(), 0);
-    EXPECT_TRUE(IsMergeIdle());
+    EXPECT_EQ(request.Result(), 0);
     const MergeSessionState& session = GetMergeSessionState();
-    EXPECT_EQ(session.preflightReportPath, PMString(report));
-    EXPECT_EQ(session.preflightAssetFolder, PMString(assets));
-    EXPECT_EQ(session.preflightOption, 3);
-    EXPECT_EQ(session.preflightFlags[0], 1);
+    EXPECT_EQ(session.preflightOption, -1);
+    EXPECT_EQ(session.preflightFlags[1], 1);
+    EXPECT_EQ(GetMergeResult(GetMergePrefs()), MergeResult::kPreflightReport);
+    RunUntilIdle();
+    EXPECT_TRUE(IsMergeIdle());
+    EXPECT_EQ(PageCount(), pagesBefore) << "the preflight's merging was rolled back";
+    PMString stored;
+    EXPECT_EQ(GetPreflightInfoText(&document, stored), 0) << "the store flag keeps the results with the document";
+    EXPECT_NE(stored.GetUTF8String().find("\"8\""), std::string::npos) << stored.GetUTF8String();
 
     // A path without its terminator within the path's bytes is refused, never cut.
     ASSERT_EQ(Initialize(&document), 0);

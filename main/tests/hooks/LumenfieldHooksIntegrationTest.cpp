@@ -21,7 +21,9 @@
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/dialogs/ChartJobDialogs.h"
+#include "main/document/AssetLists.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
+#include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/document/FontBoxEps.h"
 #include "main/document/GroupMasterOps.h"
@@ -130,7 +132,13 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const DocumentPassState& passes = GetDocumentPassState();
     const auto* applyActionFrames = passes.applyActionFrames.target<void (*)(const UIDRef&)>();
     const auto* countActionFrames = passes.countActionFrames.target<int32_t (*)(const UIDRef&)>();
+    const AssetPackagingHooks& packaging = GetAssetPackagingHooks();
     const Hook kInstalled[] = {
+        {"the asset package's copy and log (AssetPackagingHooks::copyAssetsAndWriteLog)",
+         static_cast<bool>(packaging.copyAssetsAndWriteLog)},
+        {"the preflight report file (AssetPackagingHooks::writePreflightReportFile)",
+         static_cast<bool>(packaging.writePreflightReportFile)},
+        {"the asset verification (AssetPackagingHooks::verifyAssets)", static_cast<bool>(packaging.verifyAssets)},
         {"the grouped-picture clean-up's question (dialog 292)", groupedPictureQuestion == &AskDeleteGroupedPicture},
         {"the action frames' apply step of the text merge (DocumentPassState::applyActionFrames)",
          applyActionFrames && *applyActionFrames == &ApplyRunActionFrames},
@@ -156,6 +164,9 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the merge run's record duplication dialog", static_cast<bool>(run.dialogs.duplicationDialog)},
         {"the merge run's variable-link report dialog", static_cast<bool>(run.dialogs.varLinkReportDialog)},
         {"the charted report's chart job check", GetTarrowSortState().chartJobCheck == &RunChartJobCheck},
+        {"the merge run's preflight report dialog (299)",
+         run.dialogs.preflightReportDialog.target<uint8_t (*)(bool)>() &&
+             *run.dialogs.preflightReportDialog.target<uint8_t (*)(bool)>() == &RunPreflightReportDialog},
         {"the merge run's link report collection", static_cast<bool>(run.reports.collectVarLinkReport)},
         {"the merge run's overset report collection", static_cast<bool>(run.reports.collectOversetReport)},
         {"the merge run's link report clearing", static_cast<bool>(run.reports.clearVarLinkReport)},

@@ -257,7 +257,7 @@ TEST_F(MergeAutomationScriptTest, ASessionIsFollowedWithIdlePassesUntilItsRunEnd
         "0|0|100",          // the run ended: state 0, 100 percent
         "-6022",            // and no run is active
         "-6052|0|0||",      // no error entries
-        "-1018",            // the preflight asset rows are not carried
+        "1",                // no preflight ran: no asset row 0
         "0",
         "1",                // page 0 lies outside the built pages
         "-6022",            // each run needs its own session

@@ -20,9 +20,8 @@
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/HostFixture.h"
+#include "host/testing/LocalRecordService.h"
 #include "host/testing/ProgramRun.h"
-
-extern char** environ;
 
 namespace OmbrelIntegrationTestFile {
 
@@ -36,41 +35,7 @@ std::string ReadFile(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The demo's record service over the example shops, on a free port; stopped when the object goes.
-class RecordService {
-public:
-    explicit RecordService(const fs::path& scratch)
-    {
-        const fs::path portFile = scratch / "port";
-        const std::string script = std::string(VELDSPINNER_SOURCE_DIR) + "/tools/http-record-service.py";
-        const std::string csv = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/data/shops.csv";
-        std::vector<std::string> arguments = {"python3", script, "--csv", csv, "--key-field", "Shop", "--port-file",
-                                              portFile.string()};
-        std::vector<char*> argv;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&fPid, "python3", nullptr, nullptr, argv.data(), environ) != 0) fPid = -1;
-        for (int i = 0; i < 200 && fPid > 0 && fPort.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            fPort = ReadFile(portFile);
-            while (!fPort.empty() && (fPort.back() == '\n' || fPort.back() == ' ')) fPort.pop_back();
-        }
-    }
-    ~RecordService()
-    {
-        if (fPid > 0) {
-            ::kill(fPid, SIGTERM);
-            int status = 0;
-            ::waitpid(fPid, &status, 0);
-        }
-    }
-    bool Running() const { return !fPort.empty(); }
-    std::string URL(const std::string& pathAndQuery) const { return "http://127.0.0.1:" + fPort + pathAndQuery; }
-
-private:
-    pid_t fPid = -1;
-    std::string fPort;
-};
+using RecordService = LocalRecordService;
 
 class OmbrelIntegrationTest : public HostFixture {
 protected:

@@ -1,0 +1,133 @@
+// The preflight requests over the real request entry: a script reads the rows of the preflight report (1241),
+// the output driver aligns the prepared copies (617, its outs single bytes as the driver passes them), asks for
+// clones of a document without stored results (616) and has the stored results checked (618).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "main/document/AssetLists.h"
+#include "main/document/DocumentMarks.h"
+#include "main/document/PreflightCloneList.h"
+#include "main/foundation/RequestMode.h"
+#include "main/jobs/PreflightRuns.h"
+#include "main/jobs/tests/MergeRunFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
+
+namespace PreflightRequestsTestFile {
+
+namespace {
+
+class PreflightRequestsTest : public MergeRunFixture {
+protected:
+    void TearDown() override
+    {
+        (void)EndAssetCollection(0);
+        ClearAssetFileList();
+        GetPreflightListsState().Reset();
+        MergeRunFixture::TearDown();
+    }
+};
+
+TEST_F(PreflightRequestsTest, AScriptReadsTheRowsOfThePreflightReport)
+{
+    int16_t outOfMemory = 0;
+    ASSERT_EQ(StartAssetCollection(outOfMemory, 0), 0);
+    ExtractionRecord link{};
+    std::memcpy(link.name, "\x05Photo", 6);
+    link.type = 1;
+    const std::string found = "a.png", missing = "b.png";
+    int32_t index = -1;
+    AddAssetFile(found, "/pictures/a.png", 1, 0, 0, nullptr, &index, nullptr);
+    ASSERT_EQ(AddCollectedAsset(&link, 1, found.data(), 5, 1, index, nullptr, 0), 0);
+    AddAssetFile(missing, "", 1, 0, 0, nullptr, &index, nullptr);
+    ASSERT_EQ(AddCollectedAsset(&link, 1, missing.data(), 5, 1, index, nullptr, 0), 0);
+
+    struct Row {
+        int32_t row;
+        int32_t result;
+        std::string reference, linkName, kind, status, path;
+    };
+    const Row kRows[] = {
+        {0, 0, "a.png", "Photo", "Picture", "OK", "/pictures/a.png"},
+        {1, 0, "b.png", "Photo", "Picture", "Missing", ""},
+        {2, 1, "", "", "", "", ""},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.row);
+        PMString texts[5] = {PMString("stale"), PMString("stale"), PMString("stale"), PMString("stale"), PMString("stale")};
+        int32_t code = 99;
+        PMString transfer("stale");
+        MergeModuleTestRequest request(1241);
+        request.SetP(0, &r.row);
+        for (uint32_t i = 0; i < 5; ++i) request.SetP(i + 1, &texts[i]);
+        request.SetP(6, &code);
+        request.SetP(7, &transfer);
+        request.Send();
+        EXPECT_EQ(request.block.status, 0);
+        EXPECT_EQ(request.Result(), r.result);
+        EXPECT_EQ(texts[0].GetUTF8String(), r.reference);
+        EXPECT_EQ(texts[1].GetUTF8String(), r.linkName);
+        EXPECT_EQ(texts[2].GetUTF8String(), r.kind);
+        EXPECT_EQ(texts[3].GetUTF8String(), r.status);
+        EXPECT_EQ(texts[4].GetUTF8String(), r.path);
+        EXPECT_EQ(code, -1);
+    }
+    MergeModuleTestRequest noRow(1241);
+    noRow.Send();
+    EXPECT_EQ(noRow.Result(), 1);
+}
+
+TEST_F(PreflightRequestsTest, TheDriversPreflightRequests)
+{
+    DocumentBuilder b;
+    const UIDRef document = b.Document();
+
+    // 617 with the driver's byte outs: mode 3 writes them, another mode leaves them.
+    uint8_t noPageRules = 7, rulePages = 7;
+    for (const int32_t mode : {2, 3}) {
+        MergeModuleTestRequest align(617);
+        align.SetP(0, &document);
+        align.SetP(1, &noPageRules);
+        align.SetP(2, &mode);
+        align.SetP(3, &rulePages);
+        align.Send();
+        EXPECT_EQ(align.Result(), 0);
+        EXPECT_EQ(noPageRules, mode == 3 ? 1 : 7) << mode;
+        EXPECT_EQ(rulePages, mode == 3 ? 0 : 7) << mode;
+    }
+
+    // 616 on a document without stored results: nothing to clone, the run is not cancelled.
+    uint8_t cancel = 0;
+    MergeModuleTestRequest clone(616);
+    clone.SetP(0, &document);
+    clone.SetP(1, &cancel);
+    clone.Send();
+    EXPECT_EQ(clone.Result(), 0);
+    EXPECT_EQ(cancel, 0);
+
+    // 618 without stored results: the check fails to read them and, a driver's request keeping quiet, the run
+    // goes on without them.
+    GetRequestModeState().requestInProgress = true;
+    int32_t first = 1, last = 2, perSet = 1, method = 1;
+    uint8_t runCancel = 0, preflightDone = 0;
+    MergeModuleTestRequest check(618);
+    check.SetP(0, &document);
+    check.SetP(1, &first);
+    check.SetP(2, &last);
+    check.SetP(3, &perSet);
+    check.SetP(4, &method);
+    check.SetP(5, &runCancel);
+    check.SetP(6, &preflightDone);
+    check.Send();
+    GetRequestModeState().requestInProgress = false;
+    EXPECT_EQ(check.Result(), kPreflightCheckReadError);
+    EXPECT_EQ(runCancel, 0);
+    EXPECT_EQ(preflightDone, 1) << "the run goes on without the results";
+    EXPECT_EQ(GetPreflightRunState().outputSwitches[0], 0) << "the driver's switch is the request's only";
+}
+
+}  // namespace
+
+}  // namespace PreflightRequestsTestFile

@@ -1,0 +1,157 @@
+// vsmerge preflight on the showcase job as a person runs it: four members whose portraits are a picture that is
+// there, one that is missing, one whose file is damaged and one named by a URL that does not answer. The program
+// prints a row per use of an asset with its status and the counts, writes the preflight report, saves the document
+// with its preflight results, and leaves the document's pages as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/base/IDFile.h"
+#include "host/doc/IPageList.h"
+#include "host/testing/ProgramRun.h"
+#include "main/document/DocumentMarks.h"
+#include "main/document/tests/MainDocumentFixture.h"
+
+namespace VsmergePreflightTestFile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The header and the first four members of the showcase, their portraits replaced one by one.
+std::string MembersWithPortraits(const std::vector<std::string>& portraits)
+{
+    std::istringstream in(ReadFile(fs::path(VELDSPINNER_SOURCE_DIR) / "examples/showcase/members.csv"));
+    std::string text, line;
+    std::getline(in, line);
+    text += line + "\n";
+    for (const std::string& portrait : portraits) {
+        std::getline(in, line);
+        const size_t at = line.find("./pictures/portrait-");
+        const size_t end = line.find(',', at);
+        line.replace(at, end - at, portrait);
+        text += line + "\n";
+    }
+    return text;
+}
+
+class VsmergePreflightTest : public MainDocumentTest {
+protected:
+    void SetUp() override
+    {
+        MainDocumentTest::SetUp();
+        if (HasFatalFailure()) return;
+        const fs::path showcase = fs::path(VELDSPINNER_SOURCE_DIR) / "examples/showcase";
+        fJob = TempFolder() / "job";
+        fs::create_directories(fJob);
+        fs::copy(showcase / "members.indd", fJob / "members.indd");
+        fs::copy(showcase / "members.ddf", fJob / "members.ddf");
+        fs::copy(showcase / "pictures", fJob / "pictures", fs::copy_options::recursive);
+        std::ofstream(fJob / "pictures/damaged.png", std::ios::binary) << "\x89PNG\r\n\x1a\n this is no picture";
+    }
+    ProgramRun Run(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), VELDSPINNER_VSMERGE);
+        return RunProgramKeepingErrorsApart(arguments, {{"XDG_CONFIG_HOME", (TempFolder() / "roaming").string()},
+                                                        {"VELDSPINNER_APP_DIR", (TempFolder() / "app").string()}});
+    }
+    int32_t PageCount(const std::string& path)
+    {
+        UIDRef document;
+        if (Files()->OpenDocument(IDFile(path), document, false) != kSuccess) return -1;
+        InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+        const int32_t count = pages ? pages->GetPageCount() : -1;
+        Files()->Close(document);
+        return count;
+    }
+
+    fs::path fJob;
+};
+
+TEST_F(VsmergePreflightTest, TheShowcaseWithAMissingADamagedAndAURLPicture)
+{
+    const std::string url = "http://127.0.0.1:9/portrait.png";
+    std::ofstream(fJob / "members.csv", std::ios::binary)
+        << MembersWithPortraits({"./pictures/portrait-gull.png", "./pictures/no-such-portrait.png",
+                                 "./pictures/damaged.png", url});
+    const std::string document = (fJob / "members.indd").string();
+    const std::string documentBytes = ReadFile(document);
+    const std::string report = (TempFolder() / "preflight.txt").string();
+    const std::string stored = (TempFolder() / "preflighted.indd").string();
+    const ProgramRun run = Run({"preflight", "--verify", "--report", report, document, (fJob / "members.ddf").string(),
+                                "Members", (fJob / "members.csv").string(), stored});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+
+    // The table: asset, link, kind, status (a URL's transfer text after its status).
+    struct Expected {
+        std::string asset;
+        std::string status;
+    };
+    const std::vector<Expected> kRows = {
+        {"./pictures/portrait-gull.png", "Verified"},
+        {"./pictures/no-such-portrait.png", "Missing"},
+        {"./pictures/damaged.png", "Damaged"},
+        {url, "Missing (cURL ERROR"},
+    };
+    std::istringstream lines(run.output);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("asset", 0), 0u) << "the table's header first: " << line;
+    std::vector<std::string> portraitRows;
+    std::string counts;
+    while (std::getline(lines, line)) {
+        if (line.find("Portrait") != std::string::npos) portraitRows.push_back(line);
+        if (line.find("asset uses") != std::string::npos) counts = line;
+    }
+    ASSERT_EQ(portraitRows.size(), kRows.size()) << run.output;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        SCOPED_TRACE(kRows[i].asset);
+        EXPECT_EQ(portraitRows[i].rfind(kRows[i].asset, 0), 0u) << portraitRows[i];
+        EXPECT_NE(portraitRows[i].find(" Picture "), std::string::npos) << portraitRows[i];
+        EXPECT_NE(portraitRows[i].find(kRows[i].status), std::string::npos) << portraitRows[i];
+    }
+    // The missing, the damaged and the URL picture are the problems; the statement PDF of the four is found.
+    EXPECT_NE(counts.find("3 problems"), std::string::npos) << counts;
+    EXPECT_NE(counts.find("(2 found, 3 missing)"), std::string::npos) << "a damaged file counts as missing: " << counts;
+
+    // The report, the document untouched, its copy with the results.
+    const std::string reportText = ReadFile(report);
+    EXPECT_NE(reportText.find("no-such-portrait.png"), std::string::npos) << reportText;
+    EXPECT_EQ(ReadFile(document), documentBytes) << "a preflight does not change the document";
+    EXPECT_EQ(PageCount(stored), PageCount(document)) << "the merged pages were rolled back";
+    UIDRef reopened;
+    ASSERT_EQ(Files()->OpenDocument(IDFile(stored), reopened, false), kSuccess);
+    PMString results;
+    EXPECT_EQ(GetPreflightInfoText(&reopened, results), 0) << "the results are kept with the saved document";
+    EXPECT_NE(results.GetUTF8String().find("no-such-portrait.png"), std::string::npos);
+    Files()->Close(reopened);
+}
+
+TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
+{
+    std::ofstream(fJob / "members.csv", std::ios::binary) << MembersWithPortraits({"./pictures/portrait-gull.png"});
+    const std::string document = (fJob / "members.indd").string();
+    const std::string ddf = (fJob / "members.ddf").string(), csv = (fJob / "members.csv").string();
+    EXPECT_EQ(Run({"preflight", document, ddf, "Members"}).exitCode, 2) << "no data file";
+    EXPECT_EQ(Run({"preflight", "-o", "x.indd", document, ddf, "Members", csv}).exitCode, 2) << "-o is build's";
+    EXPECT_EQ(Run({"build", "--verify", document, csv, "-o", (TempFolder() / "x.pdf").string()}).exitCode, 2);
+    const ProgramRun missing = Run({"preflight", document, ddf, "Nobody", csv});
+    EXPECT_EQ(missing.exitCode, 1) << missing.output << missing.errors;
+    const ProgramRun beyond = Run({"preflight", "--range", "7-9", document, ddf, "Members", csv});
+    EXPECT_EQ(beyond.exitCode, 2) << beyond.output << beyond.errors;
+}
+
+}  // namespace
+
+}  // namespace VsmergePreflightTestFile
