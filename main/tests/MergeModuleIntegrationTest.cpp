@@ -45,7 +45,7 @@ TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
         {"571 under 'RozL'", kPricingModuleCode, 571, true, 0},
         {"to pricing mode under 'RozM'", kMergeModuleCode, 1262, true, 0},
         {"back to merge mode under 'RozL'", kPricingModuleCode, 1263, true, 0},
-        {"a selector it does not carry", kPricingModuleCode, 616, true, -1018},
+        {"a selector it does not carry", kPricingModuleCode, 581, true, -1018},
         {"a selector outside the list", kMergeModuleCode, 9999, false, 0},
     };
     for (const Case& c : kCases) {

@@ -483,7 +483,7 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     };
     const Case kCases[] = {
         {"the first record lies beyond the data", "5-6", MergeResult::kBuildDocument, kRecordBeyondData, nullptr},
-        {"a job type whose parts are not here", nullptr, MergeResult::kPreflightReport, kMergeRunTypeNotAvailable,
+        {"a number that names no job type", nullptr, MergeResultFromNumber(0x20008), kMergeRunTypeNotAvailable,
          "This kind of run is not installed"},
         {"an output run of a document never saved", nullptr, MergeResult::kOutputRun, 0, "Save the document once"},
     };

@@ -128,7 +128,9 @@ TEST_F(PreflightRunsTest, ResultsThatCannotBeUsedLetTheRunGoOnWithoutThemAfterTh
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         ClearReportedConditionCodes();
-        if (c.stored) ASSERT_EQ(SetPreflightInfoText(&fBuilder->Document(), PMString(c.stored)), 0);
+        if (c.stored) {
+            ASSERT_EQ(SetPreflightInfoText(&fBuilder->Document(), PMString(c.stored)), 0);
+        }
         UI().ExpectAlert("Preflight the records of the output now?", 2);
         const Outcome outcome = Check(1, c.last);
         EXPECT_EQ(outcome.result, c.result);
