@@ -12,15 +12,20 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/EditAttrDialogs.h"
 #include "main/dialogs/NumberingUtilityDialog.h"
+#include "main/dialogs/SequencePageItemsDialog.h"
 #include "main/document/ControlBoxes.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/AttrRecords.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "main/jobs/MergeJobQueue.h"
 #include "main/merge/VariableItemChecks.h"
+#include "main/suites/SequencePageItems.h"
 #include "main/ui/NumberingUtilityExport.h"
 
 namespace {
@@ -114,6 +119,27 @@ void RunNumberingUtility()
     globals.numberingCancelled = false;
     if (!RunLumenfieldDialog(kNumberingUtilityDialogRsrc) || globals.numberingCancelled) return;
     (void)ExportNumberingUtilityFile();
+}
+
+// The front document's linked page items numbered in the order the dialog sets (it stores its settings in the
+// preferences); Cancel numbers nothing.
+void RunSequencePageItems()
+{
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.sequenceOpenerFlag = nullptr;
+    globals.sequenceCancelled = false;
+    if (!RunLumenfieldDialog(kSequencePageItemsDialogRsrc) || globals.sequenceCancelled) return;
+    const UIDRef document = GetFrontDocumentRef();
+    if (!document.IsValid()) return;
+    (void)SequencePageItems(document, Selection().get());
+}
+
+// A line test of all records of the front document, run by the job queue on the idle task. A document naming a
+// definition that is not installed (and brings none) stops it here; a definition it installs refreshes the panel.
+void StartLineTest(MergeResult type)
+{
+    if (EnsureFrontDocumentRecordDefinition(&GetDialogGlobals().varLinkPanelRefreshFlag) != 0) return;
+    (void)StartMergeJob(type, -1, nullptr, nullptr);
 }
 
 // Opens the rule dialog over the record: a record whose read found nothing valid makes a new rule. Answers
@@ -221,6 +247,9 @@ public:
         case kControlBoxCreateAction: EditControlBox(); break;
         case kControlBoxRemoveAction: RemoveSelectedControlBox(); break;
         case kNumberingUtilityAction: RunNumberingUtility(); break;
+        case kSequencePageItemsAction: RunSequencePageItems(); break;
+        case kShortestLineTestAction: StartLineTest(MergeResult::kShortestLineTest); break;
+        case kLongestLineTestAction: StartLineTest(MergeResult::kLongestLineTest); break;
         case kEditVarTableAttrAction: EditVarTableRule(); break;
         case kRemoveVarTableAttrAction: RemoveVarTableRule(); break;
         case kEditActionFrameAttrAction: EditActionFrameRule(); break;
@@ -229,13 +258,19 @@ public:
         }
     }
 
-    // The numbering utility needs no document; the other actions need a front document.
+    // The numbering utility needs no document; the line tests a front document and no run in progress; the
+    // other actions a front document (Sequence Page Items keeps the host's state without one).
     void UpdateActionStates(std::vector<ActionState>& states, IPMUnknown*) override
     {
         const bool front = GetFrontDocumentRef().IsValid();
         for (ActionState& state : states) {
             switch (state.actionID.Get()) {
             case kNumberingUtilityAction: state.enabled = true; break;
+            case kSequencePageItemsAction:
+                if (front) state.enabled = true;
+                break;
+            case kShortestLineTestAction:
+            case kLongestLineTestAction: state.enabled = front && IsMergeIdle(); break;
             case kControlBoxCreateAction:
             case kControlBoxRemoveAction:
             case kEditVarTableAttrAction:

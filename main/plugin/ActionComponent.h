@@ -1,6 +1,7 @@
 // Lumenfield's action component (the class the modes' actions are registered with, ModeMenus.h): it performs
-// the control-box entries of the Utilities menu, the numbering utility and the edit and remove entries of the
-// action-frame and variable-table rules. Actions it does not perform stay disabled.
+// the control-box entries of the Utilities menu, the numbering utility, Sequence Page Items, the shortest and
+// longest line tests and the edit and remove entries of the action-frame and variable-table rules. Actions it
+// does not perform stay disabled.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,12 @@
 
 constexpr ImplementationID kORVSActionComponentImpl{0x1B9B00};
 
+constexpr uint32_t kSequencePageItemsAction = 0x1B9D00;
 constexpr uint32_t kControlBoxCreateAction = 0x1B9D0D;
 constexpr uint32_t kControlBoxRemoveAction = 0x1B9D0E;
 constexpr uint32_t kNumberingUtilityAction = 0x1B9D1E;
+constexpr uint32_t kShortestLineTestAction = 0x1B9D39;
+constexpr uint32_t kLongestLineTestAction = 0x1B9D3A;
 constexpr uint32_t kEditVarTableAttrAction = 0x1B9D40;
 constexpr uint32_t kRemoveVarTableAttrAction = 0x1B9D41;
 constexpr uint32_t kEditActionFrameAttrAction = 0x1B9D43;

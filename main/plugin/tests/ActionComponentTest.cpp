@@ -1,7 +1,8 @@
 // Lumenfield's actions performed through the host's action manager as the menus perform them, the dialogs they
 // open answered as a person would: control boxes made, edited and removed from the selection; the numbering
 // utility writing its file; the rules of variable tables and action frames edited on the selected table or
-// frames, each change one named undo step.
+// frames, each change one named undo step; Sequence Page Items numbering the selection as its dialog says; the
+// longest and shortest line tests run by the job queue on the front document.
 #include "main/plugin/ActionComponent.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "host/om/ISession.h"
 #include "host/testing/ScratchFolder.h"
 #include "host/text/ITableModel.h"
+#include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IDialog.h"
@@ -27,13 +29,23 @@
 #include "main/dialogs/EditAttrDialogs.h"
 #include "main/dialogs/NumberingFields.h"
 #include "main/dialogs/NumberingUtilityDialog.h"
+#include "main/dialogs/OversetReportDialog.h"
+#include "main/dialogs/SequencePageItemsDialog.h"
 #include "main/document/ControlBoxes.h"
+#include "main/document/DocumentSlug.h"
+#include "main/document/FrontDocumentSlug.h"
 #include "main/document/NumberingFile.h"
 #include "main/document/PageInfo.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/document/tests/StoryTestSupport.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/tests/MergeRunFixture.h"
 #include "main/merge/AttrRecords.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/VariableItemChecks.h"
+#include "main/merge/tests/LinkTagTestSupport.h"
 #include "main/plugin/MergeRunDialogHooks.h"
 #include "main/ui/ModeMenus.h"
 
@@ -45,6 +57,13 @@ std::string Title(IDialog& dialog)
 {
     InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
     return window ? window->GetTitle().GetUTF8String() : std::string();
+}
+
+// Performs the action as a menu does; false when its component reports it disabled.
+bool Perform(uint32_t action)
+{
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    return actions && actions->PerformAction(ActionID(action));
 }
 
 class ActionComponentTest : public MainDocumentTest {
@@ -65,11 +84,6 @@ protected:
     static InterfacePtr<ISelectionManager> Selection()
     {
         return InterfacePtr<ISelectionManager>(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
-    }
-    static bool Perform(uint32_t action)
-    {
-        InterfacePtr<IActionManager> actions(QueryActionManager());
-        return actions && actions->PerformAction(ActionID(action));
     }
     DocumentBuilder& Builder()
     {
@@ -278,6 +292,164 @@ TEST_F(ActionComponentTest, AnActionFrameRuleNeedsAVariableFrameAndGoesOnEverySe
     }
     EXPECT_EQ(LastUndoName(), "Remove Action Frame Rule");
     GetPageInfoState().variableItemTest = saved;
+}
+
+// A linked frame (link "L", key "0") of 20 x 20 points at the position of the page.
+UIDRef LinkedFrame(DocumentBuilder& b, double left, double top)
+{
+    const UIDRef frame = b.Frame(b.Page(0), {left, top, left + 20, top + 20});
+    const VariableLinkInfo link = MakeTextLink("L", "0");
+    EXPECT_EQ(SetFrameLinkInfo(frame, &link), 0);
+    return frame;
+}
+
+std::string KeyOf(const UIDRef& frame)
+{
+    const std::string text = FrameLinkText(frame);
+    return text.size() > 2 ? text.substr(2) : text;
+}
+
+TEST_F(ActionComponentTest, SequencePageItemsNumbersTheSelectionAsItsDialogSaysUnlessCancelled)
+{
+    EXPECT_FALSE(Perform(kSequencePageItemsAction)) << "without a document the action is disabled";
+    const VariableItemTest saved = GetPageInfoState().variableItemTest;
+    GetPageInfoState().variableItemTest = &VariablePageItemTest;
+    // Two rows: the second frame of the first row stands left of the first one made.
+    const UIDRef topRight = LinkedFrame(Builder(), 200, 20);
+    const UIDRef topLeft = LinkedFrame(Builder(), 20, 30);
+    const UIDRef below = LinkedFrame(Builder(), 20, 200);
+    const UIDRef unselected = LinkedFrame(Builder(), 300, 300);
+    UIDList selected(topRight);
+    selected.Append(topLeft.GetUID());
+    selected.Append(below.GetUID());
+    Selection()->SelectItems(selected);
+
+    // Rows top to bottom, each left to right, the selected items only, from 5 by 10.
+    std::string title;
+    UI().ExpectDialog(kSequencePageItemsDialogRsrc, DialogScript()
+                                                        .Inspect([&](IDialog& d) { title = Title(d); })
+                                                        .ChooseItemAt(kSequenceOrderWidgetID, 0)
+                                                        .ChooseItemAt(kSequenceScopeWidgetID, 0)
+                                                        .SetText(kSequenceStartWidgetID, "5")
+                                                        .SetText(kSequenceIncrementWidgetID, "10")
+                                                        .PressOK());
+    EXPECT_TRUE(Perform(kSequencePageItemsAction));
+    EXPECT_EQ(KeyOf(topLeft), "5");
+    EXPECT_EQ(KeyOf(topRight), "15");
+    EXPECT_EQ(KeyOf(below), "25");
+    EXPECT_EQ(KeyOf(unselected), "0") << "the item outside the selection keeps its key";
+    EXPECT_FALSE(title.empty());
+    EXPECT_EQ(LastUndoName(), title) << "the numbering is one undo step";
+    EXPECT_EQ(GetMergePrefs().sequenceNumbers[kSequenceStart].Get(), 5) << "the dialog stored its settings";
+
+    // Cancel numbers nothing and keeps the stored settings.
+    UI().ExpectDialog(kSequencePageItemsDialogRsrc,
+                      DialogScript().SetText(kSequenceStartWidgetID, "90").ChooseItemAt(kSequenceScopeWidgetID, 2).PressCancel());
+    EXPECT_TRUE(Perform(kSequencePageItemsAction));
+    EXPECT_EQ(KeyOf(topLeft), "5");
+    EXPECT_EQ(KeyOf(unselected), "0");
+    EXPECT_EQ(GetMergePrefs().sequenceNumbers[kSequenceStart].Get(), 5);
+    UI().ExpectAllAnswered();
+    GetPageInfoState().variableItemTest = saved;
+}
+
+// The line tests over the records of a current definition, with the plug-in's merge run and its dialogs.
+class ActionComponentLineTest : public MergeRunFixture {
+protected:
+    void SetUp() override
+    {
+        MergeRunFixture::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterMergeActions();
+        InstallMergeRunDialogs();
+    }
+    void TearDown() override
+    {
+        UninstallMergeRunDialogs();
+        fBuilder.reset();
+        RemoveMergeActions();
+        MergeRunFixture::TearDown();
+    }
+    // A text frame on page 0 whose story is one tagged link run of "Name".
+    UIDRef NameStory()
+    {
+        fBuilder = std::make_unique<DocumentBuilder>();
+        const UIDRef frame = fBuilder->Frame(fBuilder->Page(0), {10, 10, 300, 50}, IGraphicFrameData::FrameType::kTextFrame);
+        UIDRef story;
+        EXPECT_EQ(TextCmdUtils::NewStory(fBuilder->Document(), PMString("<<Name>>"), &story), kSuccess);
+        EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+        TagLinkRun(story, 0, 8, "Name", "1");
+        return story;
+    }
+    static std::string TextOf(const UIDRef& story)
+    {
+        InterfacePtr<ITextModel> text(story, IID_ITEXTMODEL);
+        std::string all = text ? text->GetAllText().GetUTF8String() : std::string();
+        if (!all.empty() && all.back() == '\r') all.pop_back();  // the story's closing return
+        return all;
+    }
+    // The idle ticks of the job queue until the run has ended, the first non-zero answer kept as the engine
+    // status as the idle task keeps it.
+    static void RunToTheEnd()
+    {
+        int16_t& engineStatus = GetEngineGlobals().engineStatus;
+        for (int tick = 0; tick < 20 && !(IsMergeIdle() && GetMergeJobQueueState().queue.empty()); ++tick) {
+            const int16_t answered = RunMergeJobQueueStep(0);
+            if (engineStatus == 0) engineStatus = answered;
+        }
+    }
+
+    std::unique_ptr<DocumentBuilder> fBuilder;
+};
+
+TEST_F(ActionComponentLineTest, TheLineTestsRunOnTheFrontDocumentOneAtATime)
+{
+    for (uint32_t action : {kShortestLineTestAction, kLongestLineTestAction})
+        EXPECT_FALSE(Perform(action)) << "without a document the line tests are disabled";
+    ASSERT_NE(UseRecords("Mailing", {"Key", "Name"}, {"Name"}, "K1,Anna\r\nK2,Wilhelmina\r\nK3,Bo\r\n"), nullptr);
+    const UIDRef story = NameStory();
+
+    struct Case {
+        uint32_t action;
+        const char* title;
+        const char* shown;
+        int32_t record;
+    };
+    const Case kCases[] = {
+        {kLongestLineTestAction, "Longest Line Test", "Wilhelmina", 2},
+        {kShortestLineTestAction, "Shortest Line Test", "Bo", 3},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        std::string title;
+        UI().ExpectDialog(kOversetReportDialogRsrc, DialogScript()
+                                                        .Inspect([&](IDialog& d) { title = Title(d); })
+                                                        .Click(kOversetReportKeepChangesWidgetID));
+        ASSERT_TRUE(Perform(c.action));
+        EXPECT_FALSE(IsMergeIdle()) << "the run goes on on the idle task";
+        EXPECT_FALSE(Perform(kShortestLineTestAction)) << "no second run while one is in progress";
+        EXPECT_FALSE(Perform(kLongestLineTestAction));
+        RunToTheEnd();
+        EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+        EXPECT_TRUE(IsMergeIdle());
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(TextOf(story), c.shown);
+        EXPECT_EQ(GetDialogGlobals().lineTestRecordNumbers, std::vector<int32_t>{c.record});
+    }
+
+    // A document naming a definition that is not installed runs nothing when the user declines to install the
+    // copy the document keeps.
+    uint8_t slug[kDocumentSlugLength] = {};
+    SetSlugDefinitionName(slug, P("Invoices").data());
+    ASSERT_EQ(AccessDocumentSlug(fBuilder->Document(), kAccessWrite, slug, ProductMode::kMerge), 1);
+    UI().ExpectAlert("is not installed", 2);
+    EXPECT_TRUE(Perform(kLongestLineTestAction));
+    EXPECT_TRUE(IsMergeIdle());
+    EXPECT_TRUE(GetMergeJobQueueState().queue.empty());
+    EXPECT_EQ(TextOf(story), "Bo");
+    UI().ExpectAllAnswered();
+    GetEngineGlobals().engineStatus = 0;
 }
 
 }  // namespace
