@@ -109,15 +109,16 @@ int32_t TagExtent(ITextModel* model, int32_t position, int32_t uniqueID, int32_t
 {
     ClassID boss;
     GetTagAttributeBossID(boss);
+    // Run after run from the position, each found by halves where the model keeps it; only the tag's ID is read.
     int32_t end = position;
-    for (const TextRun& run : model->GetCharacterRuns()) {
-        if (run.start + run.length <= end) continue;
-        if (run.start > end) break;
-        const TextAttribute* attribute = TextAttributes::Find(run.attributes, boss);
+    int32_t runStart = 0, runLength = 0;
+    const AttributeList* attributes = nullptr;
+    while (model->GetCharacterRunAt(end, runStart, runLength, attributes) && attributes) {
+        const TextAttribute* attribute = TextAttributes::Find(*attributes, boss);
         if (!attribute) break;
-        const std::optional<DataTagAttribute> tag = ReadTagAttribute(*attribute);
-        if (!tag || tag->uniqueID != uniqueID) break;
-        end = run.start + run.length;
+        const std::optional<int32_t> id = ReadTagAttributeID(attribute->value);
+        if (!id || *id != uniqueID || !ReadTagAttribute(*attribute)) break;
+        end = runStart + runLength;
     }
     return std::min(end, threadEnd) - position;
 }
@@ -875,13 +876,9 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
         }
     }
     if (newLength < 0) {
-        // Plain text: the run's first character keeps its formatting for the new text.
-        if (runLength > 1) {
-            int32_t at = fPendingStart + 1;
-            DeleteTextRange(model, at, runLength - 1, 0);
-        }
+        // Plain text: one replacement of the whole run, in the formatting of the run's first character.
         uint32_t start = static_cast<uint32_t>(fPendingStart);
-        const ErrorCode error = ReplaceTextRange(model, start, runLength > 0 ? 1 : 0, text, fSuspendTextSetting);
+        const ErrorCode error = ReplaceTextRange(model, start, std::max(runLength, 0), text, fSuspendTextSetting);
         if (error != kSuccess) return EngineStatusFromError(error);
         newLength = text.CharCount();
     }
