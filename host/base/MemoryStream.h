@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/base/IPMStream.h"
@@ -45,6 +46,12 @@ public:
     void Flush() override {}
 
     const std::vector<uint8_t>& GetBytes() const { return fBytes; }
+    // The bytes written, taken out without a copy: the stream is empty after.
+    std::vector<uint8_t> TakeBytes()
+    {
+        fPosition = 0;
+        return std::exchange(fBytes, {});
+    }
 
 private:
     std::vector<uint8_t> fBytes;

@@ -18,7 +18,7 @@ bool Snapshot(const Database& db, UID uid, ImplementationID implementationID, st
     if (!object || !registration || !registration->readWrite) return false;
     MemoryStreamWrite stream;
     registration->readWrite(object, &stream, implementationID);
-    bytes = stream.GetBytes();
+    bytes = stream.TakeBytes();
     return true;
 }
 

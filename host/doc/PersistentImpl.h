@@ -104,7 +104,7 @@ private:
             T value{};
             xfer(value);
             if (stream.GetStreamState() != IPMStream::StreamState::kGood) break;
-            values.push_back(value);
+            values.push_back(std::move(value));
         }
     }
 };

@@ -37,26 +37,51 @@ struct FlatAttributes {
 
 // A strand in its stored form: run lengths, the number of attributes of each run, and the attributes (one
 // class and one value each, the runs' attributes one after the other).
+// The binary form written straight from the strand, as the archive's lists would write it (a count, then each
+// element): the undo journal writes a story before each change, so no list of its values is made on the way.
+void WriteStrand(IPMStream& stream, const TextStrand& strand)
+{
+    const std::vector<TextStrand::Run>& runs = strand.Runs();
+    int32_t count = static_cast<int32_t>(runs.size());
+    stream.XferInt32(count);
+    for (const TextStrand::Run& run : runs) {
+        int32_t length = run.length;
+        stream.XferInt32(length);
+    }
+    stream.XferInt32(count);
+    int32_t attributes = 0;
+    for (const TextStrand::Run& run : runs) {
+        int32_t size = static_cast<int32_t>(strand.Attributes(run).size());
+        attributes += size;
+        stream.XferInt32(size);
+    }
+    stream.XferInt32(attributes);
+    for (const TextStrand::Run& run : runs)
+        for (const TextAttribute& attribute : strand.Attributes(run)) {
+            int32_t id = static_cast<int32_t>(attribute.classID.Get());
+            stream.XferInt32(id);
+        }
+    stream.XferInt32(attributes);
+    for (const TextStrand::Run& run : runs)
+        for (const TextAttribute& attribute : strand.Attributes(run)) PMString::WriteUTF16(&stream, attribute.value.GetUTF16());
+}
+
 template <typename Archive>
 bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string& problem)
 {
-    // The binary form (undo, copies) goes through the archive's lists.
+    // The binary form (undo, copies).
+    if (!Reading(a)) {
+        WriteStrand(a.stream, strand);
+        return true;
+    }
     std::vector<int32_t> lengths;
     std::vector<int32_t> counts;
     FlatAttributes flat;
-    if (!Reading(a)) {
-        for (const TextStrand::Run& run : strand.Runs()) {
-            lengths.push_back(run.length);
-            counts.push_back(static_cast<int32_t>(strand.Attributes(run).size()));
-            flat.Add(strand.Attributes(run));
-        }
-    }
     const std::string p(prefix);
     a((p + "Runs").c_str(), lengths);
     a((p + "AttributeCounts").c_str(), counts);
     a((p + "AttributeClasses").c_str(), flat.classes);
     a((p + "AttributeValues").c_str(), flat.values);
-    if (!Reading(a)) return true;
     if (counts.size() != lengths.size() || flat.classes.size() != flat.values.size()) {
         problem = p + " runs and their attributes do not match";
         return false;
@@ -70,7 +95,7 @@ bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string&
         }
         AttributeList list;
         for (int32_t k = 0; k < counts[i]; ++k, ++next)
-            list.push_back({ClassID(static_cast<uint32_t>(flat.classes[next])), flat.values[next]});
+            list.push_back({ClassID(static_cast<uint32_t>(flat.classes[next])), std::move(flat.values[next])});
         read.Append(lengths[i], TextAttributes::Normalized(std::move(list)));
     }
     if (next != flat.classes.size()) {
