@@ -38,30 +38,31 @@ struct FlatAttributes {
 // A strand in its stored form: run lengths, the number of attributes of each run, and the attributes (one
 // class and one value each, the runs' attributes one after the other).
 // The binary form written straight from the strand, as the archive's lists would write it (a count, then each
-// element): the undo journal writes a story before each change, so no list of its values is made on the way.
+// element): the undo journal writes a story before each change, so no list of its values is made on the way, and
+// the numbers go to the stream in one write.
 void WriteStrand(IPMStream& stream, const TextStrand& strand)
 {
     const std::vector<TextStrand::Run>& runs = strand.Runs();
-    int32_t count = static_cast<int32_t>(runs.size());
-    stream.XferInt32(count);
+    const bool bigEndian = stream.GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
+    std::vector<uint8_t> numbers;
+    numbers.reserve(4 * (3 + 2 * runs.size()) + 64);
+    const auto put = [&numbers, bigEndian](size_t number) {
+        const auto value = static_cast<uint32_t>(number);
+        for (int i = 0; i < 4; ++i) numbers.push_back(static_cast<uint8_t>(value >> (bigEndian ? 24 - 8 * i : 8 * i)));
+    };
+    size_t attributes = 0;
+    put(runs.size());
+    for (const TextStrand::Run& run : runs) put(static_cast<uint32_t>(run.length));
+    put(runs.size());
     for (const TextStrand::Run& run : runs) {
-        int32_t length = run.length;
-        stream.XferInt32(length);
+        attributes += strand.Attributes(run).size();
+        put(strand.Attributes(run).size());
     }
-    stream.XferInt32(count);
-    int32_t attributes = 0;
-    for (const TextStrand::Run& run : runs) {
-        int32_t size = static_cast<int32_t>(strand.Attributes(run).size());
-        attributes += size;
-        stream.XferInt32(size);
-    }
-    stream.XferInt32(attributes);
+    put(attributes);
     for (const TextStrand::Run& run : runs)
-        for (const TextAttribute& attribute : strand.Attributes(run)) {
-            int32_t id = static_cast<int32_t>(attribute.classID.Get());
-            stream.XferInt32(id);
-        }
-    stream.XferInt32(attributes);
+        for (const TextAttribute& attribute : strand.Attributes(run)) put(attribute.classID.Get());
+    put(attributes);
+    stream.XferByte(numbers.data(), numbers.size());
     for (const TextStrand::Run& run : runs)
         for (const TextAttribute& attribute : strand.Attributes(run)) PMString::WriteUTF16(&stream, attribute.value.GetUTF16());
 }
