@@ -44,20 +44,18 @@ void WriteStrand(IPMStream& stream, const TextStrand& strand)
 {
     const std::vector<TextStrand::Run>& runs = strand.Runs();
     const bool bigEndian = stream.GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
-    std::vector<uint8_t> numbers;
-    numbers.reserve(4 * (3 + 2 * runs.size()) + 64);
-    const auto put = [&numbers, bigEndian](size_t number) {
-        const auto value = static_cast<uint32_t>(number);
-        for (int i = 0; i < 4; ++i) numbers.push_back(static_cast<uint8_t>(value >> (bigEndian ? 24 - 8 * i : 8 * i)));
-    };
     size_t attributes = 0;
+    for (const TextStrand::Run& run : runs) attributes += strand.Attributes(run).size();
+    std::vector<uint8_t> numbers(4 * (4 + 2 * runs.size() + attributes));
+    uint8_t* at = numbers.data();
+    const auto put = [&at, bigEndian](size_t number) {
+        const auto value = static_cast<uint32_t>(number);
+        for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(value >> (bigEndian ? 24 - 8 * i : 8 * i));
+    };
     put(runs.size());
     for (const TextStrand::Run& run : runs) put(static_cast<uint32_t>(run.length));
     put(runs.size());
-    for (const TextStrand::Run& run : runs) {
-        attributes += strand.Attributes(run).size();
-        put(strand.Attributes(run).size());
-    }
+    for (const TextStrand::Run& run : runs) put(strand.Attributes(run).size());
     put(attributes);
     for (const TextStrand::Run& run : runs)
         for (const TextAttribute& attribute : strand.Attributes(run)) put(attribute.classID.Get());

@@ -1,5 +1,6 @@
 #include "main/foundation/TagAttributes.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -182,11 +183,14 @@ std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
     } else {
         tag.productMode = tag.ProductMode();
     }
-    while (at < text.size() && text[at] != separator) {
+    // The hexadecimal data up to the next separator, decoded in place.
+    const size_t dataEnd = std::min(text.find(separator, at), text.size());
+    tag.data.resize((dataEnd - at + 1) / 2);
+    for (uint8_t& byte : tag.data) {
         if (at + 1 >= text.size()) return std::nullopt;
         const int high = HexValue(text[at]), low = HexValue(text[at + 1]);
         if (high < 0 || low < 0) return std::nullopt;
-        tag.data.push_back(static_cast<uint8_t>(high << 4 | low));
+        byte = static_cast<uint8_t>(high << 4 | low);
         at += 2;
     }
     if (at >= text.size()) return std::nullopt;
