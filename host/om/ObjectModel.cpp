@@ -185,6 +185,18 @@ std::optional<PluginID> ObjectModel::OwnerOf(ImplementationID implementationID) 
     return found->second.owner;
 }
 
+void ObjectModel::SetHostPart(ImplementationID implementationID, HostPartFunction part)
+{
+    const auto found = fImplementations.find(implementationID);
+    if (found != fImplementations.end() && found->second.owner == kHostPluginID) found->second.hostPart = part;
+}
+
+ObjectModel::HostPartFunction ObjectModel::GetHostPart(ImplementationID implementationID) const
+{
+    const auto found = fImplementations.find(implementationID);
+    return found == fImplementations.end() ? nullptr : found->second.hostPart;
+}
+
 bool ObjectModel::HasClass(ClassID classID) const { return fClasses.count(classID) != 0; }
 
 std::vector<InterfaceEntry> ObjectModel::InterfacesOf(ClassID classID) const

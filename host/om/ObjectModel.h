@@ -42,6 +42,12 @@ public:
     std::optional<ImplementationID> FindImplementation(ClassID classID, InterfaceID interfaceID) const;
     const ImplementationRegistration* FindRegistration(ImplementationID implementationID) const;
     std::optional<PluginID> OwnerOf(ImplementationID implementationID) const;
+    // The host's own part of an implementation object, for the host's persistent implementations: their
+    // registration gives it, so that the document code reaches that part without a cast through the type system.
+    // Null for every other implementation.
+    using HostPartFunction = void* (*)(IPMUnknown* object);
+    void SetHostPart(ImplementationID implementationID, HostPartFunction part);
+    HostPartFunction GetHostPart(ImplementationID implementationID) const;
     bool HasClass(ClassID classID) const;
     // Every interface the class serves (its own, its parents', its add-ins'), the nearest declaration first.
     std::vector<InterfaceEntry> InterfacesOf(ClassID classID) const;
@@ -87,6 +93,7 @@ private:
     struct ImplementationRecord {
         PluginID owner;
         ImplementationRegistration registration;
+        HostPartFunction hostPart = nullptr;
     };
 
     std::unordered_map<ClassID, ClassRecord> fClasses;
