@@ -40,8 +40,9 @@ bool ParseHex(std::string_view text, uint32_t& value)
 // yet); nullptr for plug-ins' implementations, which are never made here just to be asked.
 HostPersistentData* HostPart(const Database& db, UID uid, ImplementationID implementation)
 {
-    if (!db.GetObjectModel().GetHostPart(implementation)) return nullptr;
-    return HostPersistentPart(db.GetObjectModel(), db.ImplementationObject(uid, implementation), implementation);
+    const ObjectModel::HostPartFunction part = db.GetObjectModel().GetHostPart(implementation);
+    IPMUnknown* object = part ? db.ImplementationObject(uid, implementation) : nullptr;
+    return object ? static_cast<HostPersistentData*>(part(object)) : nullptr;
 }
 
 // ---- Reading
