@@ -1,6 +1,7 @@
 #include "main/merge/StoryCallback.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "host/om/InterfacePtr.h"
@@ -118,7 +119,7 @@ int32_t ORVSStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32
         }
         if (tag && !fPendingTag) {
             if (IsLinkRun(story, *tag) == 1) {
-                fPendingTag = tag;
+                fPendingTag = std::move(tag);
                 fPendingStart = fPosition;
                 fPendingLength = fRunLength;
                 fFlush = 0;
