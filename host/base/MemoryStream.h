@@ -33,6 +33,9 @@ private:
 class MemoryStreamWrite : public IPMStream {
 public:
     MemoryStreamWrite() = default;
+    // Writes into the buffer given, emptied first: its room is used again (a writer of many small records keeps
+    // one buffer rather than growing a new one for each).
+    explicit MemoryStreamWrite(std::vector<uint8_t> buffer) : fBytes(std::move(buffer)) { fBytes.clear(); }
 
     bool IsReading() const override { return false; }
     bool IsWriting() const override { return true; }

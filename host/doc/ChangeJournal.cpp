@@ -25,10 +25,14 @@ bool Snapshot(const Database& db, UID uid, ImplementationID implementationID, st
     IPMUnknown* object = db.ImplementationObject(uid, implementationID, make);
     const ImplementationRegistration* registration = db.GetObjectModel().FindRegistration(implementationID);
     if (!object || !registration || !registration->readWrite) return false;
-    MemoryStreamWrite stream;
+    // Written into a buffer kept from the record before, then copied at its size: a record does not grow its
+    // buffer step by step, nor keep more room than its bytes.
+    thread_local std::vector<uint8_t> scratch;
+    MemoryStreamWrite stream(std::move(scratch));
     stream.SetByteOrder(JournalByteOrder(db, implementationID));
     registration->readWrite(object, &stream, implementationID);
-    bytes = stream.TakeBytes();
+    scratch = stream.TakeBytes();
+    bytes.assign(scratch.begin(), scratch.end());
     return true;
 }
 
