@@ -1,6 +1,7 @@
 #include "main/foundation/TagAttributes.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <set>
 
@@ -17,12 +18,17 @@ namespace {
 
 constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
+// The values of the hexadecimal digits the tags are written with (upper case), -1 for every other character
+// below 128.
+constexpr std::array<int8_t, 128> kHexValues = [] {
+    std::array<int8_t, 128> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) values[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+    return values;
+}();
+
+int HexValue(char16_t c) { return c < 128 ? kHexValues[c] : -1; }
 
 // Reads a decimal number (an optional '-' first) at the position, which moves past it; nullopt when there is
 // none or it does not fit an int32.
