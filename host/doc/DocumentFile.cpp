@@ -24,9 +24,12 @@ namespace {
 
 std::string Hex(uint32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
+    // "0x" and the upper-case digits, as printf's %X writes them.
+    char text[16] = {'0', 'x'};
+    char* const end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
+    for (char* at = text + 2; at != end; ++at)
+        if (*at >= 'a' && *at <= 'f') *at = static_cast<char>(*at - 'a' + 'A');
+    return std::string(text, end);
 }
 
 bool ParseHex(std::string_view text, uint32_t& value)

@@ -93,7 +93,6 @@ private:
     struct ImplementationRecord {
         PluginID owner;
         ImplementationRegistration registration;
-        HostPartFunction hostPart = nullptr;
     };
 
     std::unordered_map<ClassID, ClassRecord> fClasses;
@@ -104,6 +103,7 @@ private:
     };
     std::vector<TextAdornmentRecord> fTextAdornments;
     std::map<ImplementationID, ImplementationRecord> fImplementations;
+    std::unordered_map<ImplementationID, HostPartFunction> fHostParts;  // looked up for every object saved or read
     size_t fNextOrder = 0;
     mutable int fLiveBosses = 0;
     // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.
