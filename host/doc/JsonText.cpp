@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <stdexcept>
@@ -388,9 +389,11 @@ JsonValue JsonValue::Get(std::string_view key) const
 {
     if (!IsObject()) return {};
     const Node& object = fTree->At(fIndex);
-    for (size_t i = 0; i < object.size; ++i) {
-        const Node& name = fTree->At(object.at + 2 * i);
-        if (std::string_view(fTree->text.data() + name.at, name.size) == key)
+    // The names are walked with an iterator of the node blocks, lengths compared first.
+    auto name = fTree->nodes.cbegin() + static_cast<std::ptrdiff_t>(object.at);
+    const char* const text = fTree->text.data();
+    for (size_t i = 0; i < object.size; ++i, name += 2) {
+        if (name->size == key.size() && std::memcmp(text + name->at, key.data(), key.size()) == 0)
             return JsonValue(fTree, object.at + 2 * i + 1, false);
     }
     return {};
