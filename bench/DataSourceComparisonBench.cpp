@@ -521,14 +521,18 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
                     sqliteLoadSeconds);
         PrintScanComparison(scanned, megabytes);
         const double buildSpeed = build.child.ok && sort.ok && build.child.seconds > 0 ? sort.seconds / build.child.seconds : 0;
-        const double buildPeak = build.ownPeakKilobytes >= 0 ? build.ownPeakKilobytes : build.child.peakKilobytes;
+        // The build's own memory: its peak above what the child held when it started (the pages it shares with
+        // this process, which in a full run holds what earlier benchmarks left); without the reset, its maxrss.
+        const double buildPeak = build.ownPeakKilobytes >= 0 && build.rssAtStartKilobytes >= 0
+                                     ? build.ownPeakKilobytes - build.rssAtStartKilobytes
+                                     : build.child.peakKilobytes;
         const double memoryShare = sort.ok && sort.peakKilobytes > 0 ? buildPeak / sort.peakKilobytes : 0;
         const double lookupSpeed = oursRate > 0 && theirRate > 0 ? oursRate / theirRate : 0;
         std::printf("  build goal %.1f times sort's speed: %s (%.2f); build memory goal at most %.2f of sort's peak: %s "
-                    "(%.3f; the build's own buffers are bounded by %.1f MB); lookup goal %.0f times SQLite's rate: %s "
-                    "(%.2f)\n",
+                    "(%.3f: %.1f MB above its start; the build's own buffers are bounded by %.1f MB); lookup goal %.0f "
+                    "times SQLite's rate: %s (%.2f)\n",
                     kBuildGoal, Verdict(buildSpeed > 0, buildSpeed >= kBuildGoal), buildSpeed, kBuildMemoryGoal,
-                    Verdict(memoryShare > 0, memoryShare <= kBuildMemoryGoal), memoryShare,
+                    Verdict(memoryShare > 0, memoryShare <= kBuildMemoryGoal), memoryShare, buildPeak / 1024.0,
                     static_cast<double>(DataFileIndexBuildMemoryBound(GetDataFileIndexBuildLimits())) / (1 << 20),
                     kLookupGoal, Verdict(lookupSpeed > 0, lookupSpeed >= kLookupGoal), lookupSpeed);
         std::printf("\n");
