@@ -65,6 +65,14 @@ int Lookups() { return static_cast<int>(BenchSize(100'000, 10'000)); }
 int ScanRounds() { return static_cast<int>(BenchSize(15, 3)); }
 // The scan's goal: at least this share of wc -l's rate on the same file.
 constexpr double kScanGoal = 0.5;
+// The other goals: the index build this many times sort's speed, in at most this share of sort's peak memory,
+// and lookups this many times SQLite's rate.
+constexpr double kBuildGoal = 2.0;
+constexpr double kBuildMemoryGoal = 0.1;
+constexpr double kLookupGoal = 10.0;
+
+// "met" or "not met" of a goal; "n/a" without a figure.
+const char* Verdict(bool known, bool met) { return !known ? "n/a" : met ? "met" : "not met"; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -512,6 +520,21 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
                     static_cast<long long>(ours.valueBytes), static_cast<long long>(theirs.valueBytes),
                     sqliteLoadSeconds);
         PrintScanComparison(scanned, megabytes);
+        const double buildSpeed = build.child.ok && sort.ok && build.child.seconds > 0 ? sort.seconds / build.child.seconds : 0;
+        // The build's own memory: its peak above what the child held when it started (the pages it shares with
+        // this process, which in a full run holds what earlier benchmarks left); without the reset, its maxrss.
+        const double buildPeak = build.ownPeakKilobytes >= 0 && build.rssAtStartKilobytes >= 0
+                                     ? build.ownPeakKilobytes - build.rssAtStartKilobytes
+                                     : build.child.peakKilobytes;
+        const double memoryShare = sort.ok && sort.peakKilobytes > 0 ? buildPeak / sort.peakKilobytes : 0;
+        const double lookupSpeed = oursRate > 0 && theirRate > 0 ? oursRate / theirRate : 0;
+        std::printf("  build goal %.1f times sort's speed: %s (%.2f); build memory goal at most %.2f of sort's peak: %s "
+                    "(%.3f: %.1f MB above its start; the build's own buffers are bounded by %.1f MB); lookup goal %.0f "
+                    "times SQLite's rate: %s (%.2f)\n",
+                    kBuildGoal, Verdict(buildSpeed > 0, buildSpeed >= kBuildGoal), buildSpeed, kBuildMemoryGoal,
+                    Verdict(memoryShare > 0, memoryShare <= kBuildMemoryGoal), memoryShare, buildPeak / 1024.0,
+                    static_cast<double>(DataFileIndexBuildMemoryBound(GetDataFileIndexBuildLimits())) / (1 << 20),
+                    kLookupGoal, Verdict(lookupSpeed > 0, lookupSpeed >= kLookupGoal), lookupSpeed);
         std::printf("\n");
         std::fflush(stdout);
 

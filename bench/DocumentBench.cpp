@@ -1,6 +1,7 @@
 // Documents at scale: a document of 1,000 pages with 20 frames each is made through commands, saved, opened
 // again, and a command that moves every frame is undone. The document file is JSON; saving and opening are set
-// against RapidJSON alone writing and parsing the same text (save_ratio and open_ratio: our time over theirs).
+// against RapidJSON alone writing and parsing the same text (save_ratio and open_ratio: our time over theirs; the
+// goals, printed with whether they are met: at least half its rate for each).
 // The undo of the move should cost about what the move cost (undo_ratio).
 //
 //   build/bin/veldspinner_bench --benchmark_filter=Document
@@ -12,6 +13,7 @@
 #include <rapidjson/writer.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The goal of opening and of saving: at least this share of RapidJSON's rate on the same text.
+constexpr double kRateGoal = 0.5;
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -132,6 +137,15 @@ void BM_DocumentMakeSaveOpenUndo(benchmark::State& state)
         state.counters["save_ratio"] = saveMs / writeMs;
         state.counters["open_ratio"] = openMs / parseMs;
         state.counters["undo_ratio"] = undoMs / moveMs;
+        // The goals: opening at least half RapidJSON's parsing rate, saving at least half its writing rate.
+        const double openRate = openMs > 0 ? parseMs / openMs : 0;
+        const double saveRate = saveMs > 0 ? writeMs / saveMs : 0;
+        std::printf("\n  document of %d pages, %.1f MB: open %.1f ms against RapidJSON's parse %.1f ms, %.2f of its rate "
+                    "(goal at least %.2f: %s); save %.1f ms against its write %.1f ms, %.2f of its rate (goal at least "
+                    "%.2f: %s)\n\n",
+                    pages, bytes / 1e6, openMs, parseMs, openRate, kRateGoal, openRate >= kRateGoal ? "met" : "not met",
+                    saveMs, writeMs, saveRate, kRateGoal, saveRate >= kRateGoal ? "met" : "not met");
+        std::fflush(stdout);
     }
     std::filesystem::remove(path);
     std::filesystem::remove(BenchFolder() / "document-bench-rapidjson.json");

@@ -1,6 +1,7 @@
 // The text merge at size: a one-page letter story with ten linked runs is merged record after record from a data
 // file of 10,000 records (one visitor a record, as each merge step makes one), against the bare edit of the same
-// stories: ten plain replacements a record with the same values. Both report records per second; the
+// stories: ten plain replacements a record with the same values (the goal: the merge takes at most three times
+// their time, printed with whether it is met when both run). Both report records per second; the
 // merge also reports the resident memory after 1,000 records and after the last one (both hold the document's
 // undo history of every edit, which the plain replacements report too) and what stays once the letter is closed.
 //
@@ -11,6 +12,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,6 +36,11 @@
 namespace {
 
 constexpr int kLinks = 10;
+// The goal: merging a record costs at most this many times the plain replacements of its values.
+constexpr double kMergeGoal = 3.0;
+// The merge's rate, kept by the merge benchmark for the plain replacements', which runs after it and prints the
+// comparison (0 when the merge did not run).
+double gMergeRecordsPerSecond = 0;
 const char* const kFieldNames[kLinks] = {"Title", "First", "Last", "Street", "Number",
                                          "Zip",   "City",  "Offer", "Amount", "Until"};
 
@@ -210,17 +218,19 @@ void BM_TextMergeRecords(benchmark::State& state)
     if (!warmUp.story.IsValid() || !MergeRecord(warmUp, 0, session))
         return FailBench(state, "the first record did not merge");
     files->Close(warmUp.document);
-    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0;
+    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0, mergeSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         before = HeapInUseKilobytes();
         const Letter letter = TextMergeSetup::NewLetter(files);
         if (!letter.story.IsValid()) return FailBench(state, "the letter could not be made");
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         for (int32_t r = 0; r < records; ++r) {
             if (!MergeRecord(letter, r, session)) return FailBench(state, "record " + std::to_string(r) + " did not merge");
             if (r + 1 == 1000) afterThousand = ResidentKilobytes();
         }
+        mergeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         afterAll = ResidentKilobytes();
         const std::string text = InterfacePtr<ITextModel>(letter.story, IID_ITEXTMODEL)->GetAllText().GetUTF8String();
@@ -231,6 +241,7 @@ void BM_TextMergeRecords(benchmark::State& state)
         state.ResumeTiming();
     }
     ReportMemoryAndRate(state, records, afterThousand, afterAll, afterClose - before);
+    gMergeRecordsPerSecond = mergeSeconds > 0 ? static_cast<double>(records) / mergeSeconds : 0;
 }
 BENCHMARK(BM_TextMergeRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -243,7 +254,7 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");
     const int64_t records = BenchSize(10000, 200);
-    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0;
+    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0, plainSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         before = HeapInUseKilobytes();
@@ -261,6 +272,7 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
         if (TextCmdUtils::NewStory(document, PMString(text), &story) != kSuccess)
             return FailBench(state, "the letter could not be made");
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         for (int32_t r = 0; r < records; ++r) {
             if (r == 1000) afterThousand = ResidentKilobytes();
             int32_t shift = 0;
@@ -274,6 +286,7 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
                 run.second = static_cast<int32_t>(value.size());
             }
         }
+        plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         afterAll = ResidentKilobytes();
         files->Close(document);
@@ -281,6 +294,16 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
         state.ResumeTiming();
     }
     ReportMemoryAndRate(state, records, afterThousand, afterAll, afterClose - before);
+    // The goal, when the merge ran before in this process.
+    const double plainRate = plainSeconds > 0 ? static_cast<double>(records) / plainSeconds : 0;
+    if (gMergeRecordsPerSecond > 0 && plainRate > 0) {
+        const double times = plainRate / gMergeRecordsPerSecond;
+        std::printf("\n  text merge against plain replacements: %.0f against %.0f records/s, %.2f times their time; "
+                    "goal at most %.1f times: %s\n\n",
+                    gMergeRecordsPerSecond, plainRate, times, kMergeGoal, times <= kMergeGoal ? "met" : "not met");
+        std::fflush(stdout);
+        state.counters["merge_times_plain"] = times;
+    }
 }
 BENCHMARK(BM_TextMergePlainReplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
 

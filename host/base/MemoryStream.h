@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/base/IPMStream.h"
@@ -32,6 +33,9 @@ private:
 class MemoryStreamWrite : public IPMStream {
 public:
     MemoryStreamWrite() = default;
+    // Writes into the buffer given, emptied first: its room is used again (a writer of many small records keeps
+    // one buffer rather than growing a new one for each).
+    explicit MemoryStreamWrite(std::vector<uint8_t> buffer) : fBytes(std::move(buffer)) { fBytes.clear(); }
 
     bool IsReading() const override { return false; }
     bool IsWriting() const override { return true; }
@@ -45,6 +49,12 @@ public:
     void Flush() override {}
 
     const std::vector<uint8_t>& GetBytes() const { return fBytes; }
+    // The bytes written, taken out without a copy: the stream is empty after.
+    std::vector<uint8_t> TakeBytes()
+    {
+        fPosition = 0;
+        return std::exchange(fBytes, {});
+    }
 
 private:
     std::vector<uint8_t> fBytes;

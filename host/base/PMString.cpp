@@ -1,6 +1,8 @@
 #include "host/base/PMString.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <charconv>
 #include <cstdlib>
 
@@ -223,40 +225,62 @@ void PMString::ToUpper()
     for (auto& c : fText) if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
 }
 
+void PMString::WriteUTF16(IPMStream* stream, const std::u16string& text)
+{
+    if (!stream) return;
+    int32_t count = static_cast<int32_t>(text.size());
+    stream->XferInt32(count);
+    if (count <= 0) return;
+    const bool bigEndian = stream->GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
+    if (bigEndian == (std::endian::native == std::endian::big)) {
+        // The units are in the stream's order already: one write of the whole text (a writing stream only
+        // reads the buffer it is given).
+        stream->XferByte(const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(text.data())), text.size() * 2);
+        return;
+    }
+    // Swapped in pieces: a long text is one write per piece, not one per character.
+    uint8_t piece[4096];
+    size_t filled = 0;
+    for (const UTF16TextChar unit : text) {
+        piece[filled] = static_cast<uint8_t>(bigEndian ? unit >> 8 : unit);
+        piece[filled + 1] = static_cast<uint8_t>(bigEndian ? unit : unit >> 8);
+        filled += 2;
+        if (filled == sizeof piece) {
+            stream->XferByte(piece, filled);
+            filled = 0;
+        }
+    }
+    if (filled > 0) stream->XferByte(piece, filled);
+}
+
 void PMString::ReadWrite(IPMStream* stream)
 {
     if (!stream) return;
-    int32_t count = CharCount();
-    stream->XferInt32(count);
     if (stream->IsWriting()) {
-        // Written in pieces: a long text is one write per piece, not one per character.
-        const bool bigEndian = stream->GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
-        uint8_t piece[4096];
-        size_t filled = 0;
-        for (const UTF16TextChar unit : fText) {
-            piece[filled] = static_cast<uint8_t>(bigEndian ? unit >> 8 : unit);
-            piece[filled + 1] = static_cast<uint8_t>(bigEndian ? unit : unit >> 8);
-            filled += 2;
-            if (filled == sizeof piece) {
-                stream->XferByte(piece, filled);
-                filled = 0;
-            }
-        }
-        if (filled > 0) stream->XferByte(piece, filled);
+        WriteUTF16(stream, fText);
         return;
     }
+    int32_t count = 0;
+    stream->XferInt32(count);
     fText.clear();
     if (count <= 0 || stream->GetStreamState() != IPMStream::StreamState::kGood) return;
     // Read in pieces, so that a damaged count costs no more memory than the bytes that are really there.
     std::u16string text;
     uint8_t piece[4096];
     const bool bigEndian = stream->GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
+    const bool native = bigEndian == (std::endian::native == std::endian::big);
     size_t left = static_cast<size_t>(count) * 2;
     while (left > 0) {
         const size_t want = std::min(left, sizeof piece);
         if (stream->XferByte(piece, want) != want) return;
-        for (size_t i = 0; i < want; i += 2)
-            text.push_back(static_cast<UTF16TextChar>(bigEndian ? (piece[i] << 8) | piece[i + 1] : (piece[i + 1] << 8) | piece[i]));
+        if (native) {
+            const size_t had = text.size();
+            text.resize(had + want / 2);
+            std::memcpy(text.data() + had, piece, want);
+        } else {
+            for (size_t i = 0; i < want; i += 2)
+                text.push_back(static_cast<UTF16TextChar>(bigEndian ? (piece[i] << 8) | piece[i + 1] : (piece[i + 1] << 8) | piece[i]));
+        }
         left -= want;
     }
     fText = std::move(text);

@@ -70,6 +70,8 @@ public:
     // the units as uint16, in the stream's byte order. A read that runs short leaves the string empty; a count
     // is never trusted further than the bytes that arrive. The translatable flag is not kept.
     void ReadWrite(IPMStream* stream);
+    // The stream form of a text, written (the writing half of ReadWrite, for texts a writer holds as const).
+    static void WriteUTF16(IPMStream* stream, const std::u16string& text);
 
     bool operator==(const PMString& other) const { return fText == other.fText; }
     bool operator<(const PMString& other) const { return fText < other.fText; }

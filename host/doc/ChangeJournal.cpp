@@ -10,15 +10,29 @@
 
 namespace {
 
+// The byte order of the journal's records of an implementation: the host's own implementations, whose bytes
+// only the journal reads back, are kept in the machine's order (a story's text is then one copy); plug-ins'
+// keep the streams' usual order, which their read-write operations may expect.
+IPMStream::ByteOrder JournalByteOrder(const Database& db, ImplementationID implementationID)
+{
+    return db.GetObjectModel().OwnerOf(implementationID) == kHostPluginID ? IPMStream::ByteOrder::kLittleEndian
+                                                                           : IPMStream::ByteOrder::kBigEndian;
+}
+
 // The implementation's data through its registration's read-write operation.
 bool Snapshot(const Database& db, UID uid, ImplementationID implementationID, std::vector<uint8_t>& bytes, bool make)
 {
     IPMUnknown* object = db.ImplementationObject(uid, implementationID, make);
     const ImplementationRegistration* registration = db.GetObjectModel().FindRegistration(implementationID);
     if (!object || !registration || !registration->readWrite) return false;
-    MemoryStreamWrite stream;
+    // Written into a buffer kept from the record before, then copied at its size: a record does not grow its
+    // buffer step by step, nor keep more room than its bytes.
+    thread_local std::vector<uint8_t> scratch;
+    MemoryStreamWrite stream(std::move(scratch));
+    stream.SetByteOrder(JournalByteOrder(db, implementationID));
     registration->readWrite(object, &stream, implementationID);
-    bytes = stream.GetBytes();
+    scratch = stream.TakeBytes();
+    bytes.assign(scratch.begin(), scratch.end());
     return true;
 }
 
@@ -28,6 +42,7 @@ void Restore(const Database& db, UID uid, ImplementationID implementationID, con
     const ImplementationRegistration* registration = db.GetObjectModel().FindRegistration(implementationID);
     if (!object || !registration || !registration->readWrite) return;
     MemoryStreamRead stream{std::span<const uint8_t>(bytes)};
+    stream.SetByteOrder(JournalByteOrder(db, implementationID));
     registration->readWrite(object, &stream, implementationID);
 }
 

@@ -514,7 +514,8 @@ private:
         if (fScheduler) fScheduler->InstallTask(0);
     }
 
-    static std::vector<PMString> NamesOf(const std::vector<Step>& steps)
+    template <typename Steps>
+    static std::vector<PMString> NamesOf(const Steps& steps)
     {
         std::vector<PMString> names;
         names.reserve(steps.size());
@@ -530,7 +531,7 @@ private:
     InterfacePtr<IIdleTask> fScheduler;
     Step fStep;  // the commands done so far by the open operation
     PMString fFirstCommandName;
-    std::vector<Step> fUndo;
+    std::deque<Step> fUndo;  // the oldest steps leave at the front once the limit is reached
     std::vector<Step> fRedo;
     size_t fUndoLimit = kDefaultUndoLimit;
     ErrorCode fGlobalError = kSuccess;

@@ -369,7 +369,7 @@ std::vector<Database::OpaqueData> Database::GetPluginData(UID uid) const
     std::vector<OpaqueData> data;
     for (const ImplementationID implementation : PersistentImplementations(GetClass(uid))) {
         IPMUnknown* object = ImplementationObject(uid, implementation, false);
-        if (!object || dynamic_cast<HostPersistentData*>(object)) continue;
+        if (!object || HostPersistentPart(fModel, object, implementation)) continue;
         const ImplementationRegistration* registration = fModel.FindRegistration(implementation);
         if (!registration || !registration->readWrite) continue;
         MemoryStreamWrite stream;

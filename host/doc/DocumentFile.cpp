@@ -24,9 +24,12 @@ namespace {
 
 std::string Hex(uint32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
+    // "0x" and the upper-case digits, as printf's %X writes them.
+    char text[16] = {'0', 'x'};
+    char* const end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
+    for (char* at = text + 2; at != end; ++at)
+        if (*at >= 'a' && *at <= 'f') *at = static_cast<char>(*at - 'a' + 'A');
+    return std::string(text, end);
 }
 
 bool ParseHex(std::string_view text, uint32_t& value)
@@ -36,14 +39,13 @@ bool ParseHex(std::string_view text, uint32_t& value)
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-HostPersistentData* HostPart(IPMUnknown* object) { return dynamic_cast<HostPersistentData*>(object); }
-
 // The host's own part of an object for a persistent implementation the host registered (made when it was not
 // yet); nullptr for plug-ins' implementations, which are never made here just to be asked.
 HostPersistentData* HostPart(const Database& db, UID uid, ImplementationID implementation)
 {
-    if (db.GetObjectModel().OwnerOf(implementation) != kHostPluginID) return nullptr;
-    return HostPart(db.ImplementationObject(uid, implementation));
+    const ObjectModel::HostPartFunction part = db.GetObjectModel().GetHostPart(implementation);
+    IPMUnknown* object = part ? db.ImplementationObject(uid, implementation) : nullptr;
+    return object ? static_cast<HostPersistentData*>(part(object)) : nullptr;
 }
 
 // ---- Reading
@@ -119,8 +121,10 @@ public:
         const JsonValue root = json.Root();
         if (!root.IsObject() || root.Get("format").GetString() != DocumentFile::kFormatName)
             return Fail("the file is not a Veldspinner document");
-        // A field given twice is damage: which of the two was meant cannot be known.
-        for (size_t i = 0; i < root.MemberCount(); ++i) {
+        // A field given twice is damage: which of the two was meant cannot be known. The parse tells whether
+        // there is one anywhere; only then are the objects searched for where it is.
+        fCheckDuplicates = json.HasDuplicateNames();
+        for (size_t i = 0; fCheckDuplicates && i < root.MemberCount(); ++i) {
             if (root.MemberName(i) == "objects") continue;  // each object is checked with its UID below
             if (const std::string field = DuplicateField(root, root.MemberName(i)); !field.empty())
                 return Fail("the document's field \"" + field + "\" appears twice");
@@ -173,7 +177,7 @@ private:
             return Fail("entry " + std::to_string(index) + " of the objects has no valid UID");
         const UID uid = uidValue.GetUint32();
         if (fDB.IsValidUID(uid)) return Fail(Where(uid) + "the UID appears twice");
-        if (const std::string field = DuplicateField(object); !field.empty())
+        if (const std::string field = fCheckDuplicates ? DuplicateField(object) : std::string(); !field.empty())
             return Fail(Where(uid) + "the field \"" + field + "\" appears twice");
         uint32_t classNumber = 0;
         if (!ParseHex(object.Get("class").GetString(), classNumber)) return Fail(Where(uid) + "no valid class");
@@ -223,7 +227,7 @@ private:
             IPMUnknown* object = std::find(persistent.begin(), persistent.end(), implementation) != persistent.end()
                                      ? fDB.ImplementationObject(uid, implementation)
                                      : nullptr;
-            if (object && HostPart(object)) return Fail(Where(uid) + "data of " + name + " belongs to the host's own fields");
+            if (HostPersistentPart(fDB.GetObjectModel(), object, implementation)) return Fail(Where(uid) + "data of " + name + " belongs to the host's own fields");
             const ImplementationRegistration* registration = fDB.GetObjectModel().FindRegistration(implementation);
             if (object && registration && registration->readWrite) {
                 MemoryStreamRead stream(std::move(bytes));
@@ -409,6 +413,7 @@ private:
     Database& fDB;
     std::string& fError;
     DocumentReadContext fContext;
+    bool fCheckDuplicates = true;
 };
 
 }  // namespace

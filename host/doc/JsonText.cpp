@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <stdexcept>
@@ -95,6 +96,7 @@ struct JsonValue::Tree {
     std::deque<Node> nodes;
     std::deque<int32_t> packed;
     size_t root = 0;
+    bool duplicateKeys = false;  // some object of the text has a member name twice
 
     Tree() { nodes.emplace_back(); }  // an empty tree holds null
     const Node& At(size_t index) const { return nodes[index]; }
@@ -167,8 +169,8 @@ public:
     bool EndObject(rj::SizeType) { return End(); }
     bool EndArray(rj::SizeType) { return End(); }
 
-    // Numbers arrive as their text: whole numbers are read by from_chars, the others by the C library's
-    // strtod in the "C" locale, which rounds every text correctly. The library's own conversion of long
+    // Numbers arrive as their text: whole numbers are read by from_chars, the others by from_chars or the C
+    // library's strtod in the "C" locale, both of which round every text correctly. The library's own conversion of long
     // significands with large exponents indexes its tables out of bounds, and its results can differ from the
     // nearest double, so that a number read and written again would not read the same.
     bool RawNumber(const char* str, rj::SizeType length, bool)
@@ -185,6 +187,12 @@ public:
                 if (error == std::errc() && end == last) return Uint64(value);
             }
         }
+        // from_chars rounds every text correctly too, without a copy of the text; what it does not take (a
+        // number out of its range, which strtod reads as zero or refuses) goes to strtod.
+        double quick = 0;
+        if (const auto [end, error] = std::from_chars(str, last, quick); error == std::errc() && end == last &&
+                                                                          std::isfinite(quick))
+            return Double(quick);
         // strtod wants the text ended by a zero, which the text parsed in place does not have after a number.
         const std::string number(str, length);
         char* end = nullptr;
@@ -254,6 +262,7 @@ private:
             fPackStack.resize(open.packStart);
         } else {
             const size_t children = fStack.size() - open.stackStart;
+            if (open.object && !fTree.duplicateKeys) fTree.duplicateKeys = HasDuplicateKey(open.stackStart, children / 2);
             container.kind = open.object ? Tree::kObject : Tree::kArray;
             container.size = static_cast<uint32_t>(open.object ? children / 2 : children);
             container.at = fTree.nodes.size();
@@ -264,8 +273,29 @@ private:
         return Add(container);
     }
 
+    // Whether two of the members of the object whose keys begin at the stack's place have one name: each pair
+    // of a small object is compared (most differ in their length or first bytes), a large one's names sorted.
+    bool HasDuplicateKey(size_t first, size_t members)
+    {
+        const auto name = [&](size_t member) {
+            const Node& key = fStack[first + 2 * member];
+            return std::string_view(fText + key.at, key.size);
+        };
+        if (members <= 16) {
+            for (size_t a = 1; a < members; ++a)
+                for (size_t b = 0; b < a; ++b)
+                    if (name(a) == name(b)) return true;
+            return false;
+        }
+        fNames.clear();
+        for (size_t m = 0; m < members; ++m) fNames.push_back(name(m));
+        std::sort(fNames.begin(), fNames.end());
+        return std::adjacent_find(fNames.begin(), fNames.end()) != fNames.end();
+    }
+
     Tree& fTree;
     const char* fText;
+    std::vector<std::string_view> fNames;
     std::vector<Open> fOpen;
     std::vector<Node> fStack;
     std::vector<int32_t> fPackStack;
@@ -359,9 +389,11 @@ JsonValue JsonValue::Get(std::string_view key) const
 {
     if (!IsObject()) return {};
     const Node& object = fTree->At(fIndex);
-    for (size_t i = 0; i < object.size; ++i) {
-        const Node& name = fTree->At(object.at + 2 * i);
-        if (std::string_view(fTree->text.data() + name.at, name.size) == key)
+    // The names are walked with an iterator of the node blocks, lengths compared first.
+    auto name = fTree->nodes.cbegin() + static_cast<std::ptrdiff_t>(object.at);
+    const char* const text = fTree->text.data();
+    for (size_t i = 0; i < object.size; ++i, name += 2) {
+        if (name->size == key.size() && std::memcmp(text + name->at, key.data(), key.size()) == 0)
             return JsonValue(fTree, object.at + 2 * i + 1, false);
     }
     return {};
@@ -468,3 +500,5 @@ bool JsonDocument::Parse(std::string text)
 }
 
 JsonValue JsonDocument::Root() const { return JsonValue(fTree.get(), fTree->root, false); }
+
+bool JsonDocument::HasDuplicateNames() const { return fTree->duplicateKeys; }

@@ -98,6 +98,9 @@ public:
     // bytes, texts staying in the text.
     bool Parse(std::string text);
     JsonValue Root() const;
+    // Whether an object anywhere in the text has a member name twice (found while parsing, so that a reader that
+    // refuses such text looks for where only when there is one).
+    bool HasDuplicateNames() const;
     // Lets the text and its values go (the values seen before must not be used after).
     void Clear();
     const std::string& GetError() const { return fError; }

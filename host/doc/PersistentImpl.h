@@ -104,7 +104,7 @@ private:
             T value{};
             xfer(value);
             if (stream.GetStreamState() != IPMStream::StreamState::kGood) break;
-            values.push_back(value);
+            values.push_back(std::move(value));
         }
     }
 };
@@ -236,4 +236,15 @@ void RegisterPersistentHostImplementation(ObjectModel& model)
         static_cast<T*>(object)->ReadWriteStream(*stream);
     };
     model.RegisterImplementation(kHostPluginID, registration);
+    model.SetHostPart(T::kImplementationID, [](IPMUnknown* object) -> void* {
+        return static_cast<HostPersistentData*>(static_cast<T*>(object));
+    });
+}
+
+// The host's own part of an implementation object (null for plug-ins' implementations and for objects of none).
+inline HostPersistentData* HostPersistentPart(const ObjectModel& model, IPMUnknown* object,
+                                              ImplementationID implementationID)
+{
+    const ObjectModel::HostPartFunction part = object ? model.GetHostPart(implementationID) : nullptr;
+    return part ? static_cast<HostPersistentData*>(part(object)) : nullptr;
 }

@@ -127,6 +127,7 @@ void ObjectModel::RemovePlugIn(PluginID owner)
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fTextAdornments, [&](const TextAdornmentRecord& record) { return record.owner == owner; });
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
+    if (owner == kHostPluginID) fHostParts.clear();
 }
 
 IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) const
@@ -183,6 +184,18 @@ std::optional<PluginID> ObjectModel::OwnerOf(ImplementationID implementationID) 
     const auto found = fImplementations.find(implementationID);
     if (found == fImplementations.end()) return std::nullopt;
     return found->second.owner;
+}
+
+void ObjectModel::SetHostPart(ImplementationID implementationID, HostPartFunction part)
+{
+    const auto found = fImplementations.find(implementationID);
+    if (found != fImplementations.end() && found->second.owner == kHostPluginID) fHostParts[implementationID] = part;
+}
+
+ObjectModel::HostPartFunction ObjectModel::GetHostPart(ImplementationID implementationID) const
+{
+    const auto found = fHostParts.find(implementationID);
+    return found == fHostParts.end() ? nullptr : found->second;
 }
 
 bool ObjectModel::HasClass(ClassID classID) const { return fClasses.count(classID) != 0; }

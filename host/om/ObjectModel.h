@@ -42,6 +42,12 @@ public:
     std::optional<ImplementationID> FindImplementation(ClassID classID, InterfaceID interfaceID) const;
     const ImplementationRegistration* FindRegistration(ImplementationID implementationID) const;
     std::optional<PluginID> OwnerOf(ImplementationID implementationID) const;
+    // The host's own part of an implementation object, for the host's persistent implementations: their
+    // registration gives it, so that the document code reaches that part without a cast through the type system.
+    // Null for every other implementation.
+    using HostPartFunction = void* (*)(IPMUnknown* object);
+    void SetHostPart(ImplementationID implementationID, HostPartFunction part);
+    HostPartFunction GetHostPart(ImplementationID implementationID) const;
     bool HasClass(ClassID classID) const;
     // Every interface the class serves (its own, its parents', its add-ins'), the nearest declaration first.
     std::vector<InterfaceEntry> InterfacesOf(ClassID classID) const;
@@ -97,6 +103,7 @@ private:
     };
     std::vector<TextAdornmentRecord> fTextAdornments;
     std::map<ImplementationID, ImplementationRecord> fImplementations;
+    std::unordered_map<ImplementationID, HostPartFunction> fHostParts;  // looked up for every object saved or read
     size_t fNextOrder = 0;
     mutable int fLiveBosses = 0;
     // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.

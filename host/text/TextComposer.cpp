@@ -241,6 +241,53 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
     IDataBase* db = story.GetDataBase();
     Inputs in;
     in.text = model->GetAllText().GetUTF16();
+    for (const UID listed : model->GetFrames()) {
+        const UID holder = TextUtils::ColumnHolderOf(db, listed);
+        InterfacePtr<IHierarchy> hierarchy(db, holder, IID_IHIERARCHY);
+        if (!hierarchy) continue;
+        in.frames.push_back(holder);
+        const UID textFrame = hierarchy->GetParentUID();
+        const PMMatrix holderToFrame = TransformUtils::InnerToParentMatrix(UIDRef(db, holder));
+        InterfacePtr<IMultiColumnTextFrame> options(db, holder, IID_IMULTICOLUMNTEXTFRAME);
+        const int32_t justification = options ? static_cast<int32_t>(options->GetVerticalJustification()) : 0;
+        for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
+            const UIDRef column(db, hierarchy->GetChildUID(i));
+            ColumnBox box;
+            box.frameIndex = in.frames.size() - 1;
+            box.frame = holder;
+            box.textFrame = textFrame;
+            box.column = column.GetUID();
+            box.index = i;
+            box.bounds = TransformUtils::GetInnerBounds(column);
+            box.toFrame = TransformUtils::InnerToParentMatrix(column).Then(holderToFrame);
+            box.toSpread = TransformUtils::InnerToSpreadMatrix(column);
+            box.verticalJustification = justification;
+            in.columns.push_back(box);
+        }
+    }
+    // A story on a path runs through no frames: it is set along its spline's path.
+    UID pathFrame = kInvalidUID;
+    const UID onPath =
+        in.frames.empty() ? TextOnPathUtils::SplineOfPathStory(db, story.GetUID(), &pathFrame) : kInvalidUID;
+    if (onPath != kInvalidUID) {
+        in.frames.push_back(pathFrame);
+        ColumnBox box;
+        box.frameIndex = in.frames.size() - 1;
+        box.frame = pathFrame;
+        box.textFrame = onPath;
+        box.column = pathFrame;
+        box.bounds = {0, 0, TextOnPathUtils::PathLength(TextOnPathUtils::GetPath(UIDRef(db, onPath))), 0};
+        box.toSpread = TransformUtils::InnerToSpreadMatrix(UIDRef(db, onPath));
+        box.onPath = true;
+        in.columns.push_back(box);
+    }
+    ColumnBox cell;
+    if (in.frames.empty() && onPath == kInvalidUID && CellBox(db, story.GetUID(), cell)) {
+        in.frames.push_back(cell.frame);
+        in.columns.push_back(cell);
+    }
+    // Without a column the story is overset as a whole, whatever its formatting: its runs are not read.
+    if (in.columns.empty()) return in;
     // The runs are read where the model keeps them: the paragraph runs (one for each paragraph at most) by their
     // places, the character runs one at a time as they come.
     struct ParagraphRun {
@@ -297,51 +344,6 @@ Inputs ReadInputs(const UIDRef& story, ITextModel* model)
             if (spanEnd == paragraphEnd) ++p;
         }
     });
-    for (const UID listed : model->GetFrames()) {
-        const UID holder = TextUtils::ColumnHolderOf(db, listed);
-        InterfacePtr<IHierarchy> hierarchy(db, holder, IID_IHIERARCHY);
-        if (!hierarchy) continue;
-        in.frames.push_back(holder);
-        const UID textFrame = hierarchy->GetParentUID();
-        const PMMatrix holderToFrame = TransformUtils::InnerToParentMatrix(UIDRef(db, holder));
-        InterfacePtr<IMultiColumnTextFrame> options(db, holder, IID_IMULTICOLUMNTEXTFRAME);
-        const int32_t justification = options ? static_cast<int32_t>(options->GetVerticalJustification()) : 0;
-        for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
-            const UIDRef column(db, hierarchy->GetChildUID(i));
-            ColumnBox box;
-            box.frameIndex = in.frames.size() - 1;
-            box.frame = holder;
-            box.textFrame = textFrame;
-            box.column = column.GetUID();
-            box.index = i;
-            box.bounds = TransformUtils::GetInnerBounds(column);
-            box.toFrame = TransformUtils::InnerToParentMatrix(column).Then(holderToFrame);
-            box.toSpread = TransformUtils::InnerToSpreadMatrix(column);
-            box.verticalJustification = justification;
-            in.columns.push_back(box);
-        }
-    }
-    // A story on a path runs through no frames: it is set along its spline's path.
-    UID pathFrame = kInvalidUID;
-    const UID onPath =
-        in.frames.empty() ? TextOnPathUtils::SplineOfPathStory(db, story.GetUID(), &pathFrame) : kInvalidUID;
-    if (onPath != kInvalidUID) {
-        in.frames.push_back(pathFrame);
-        ColumnBox box;
-        box.frameIndex = in.frames.size() - 1;
-        box.frame = pathFrame;
-        box.textFrame = onPath;
-        box.column = pathFrame;
-        box.bounds = {0, 0, TextOnPathUtils::PathLength(TextOnPathUtils::GetPath(UIDRef(db, onPath))), 0};
-        box.toSpread = TransformUtils::InnerToSpreadMatrix(UIDRef(db, onPath));
-        box.onPath = true;
-        in.columns.push_back(box);
-    }
-    ColumnBox cell;
-    if (in.frames.empty() && onPath == kInvalidUID && CellBox(db, story.GetUID(), cell)) {
-        in.frames.push_back(cell.frame);
-        in.columns.push_back(cell);
-    }
     return in;
 }
 

@@ -1,5 +1,8 @@
 // The host's persistent story and style implementations.
 #include <algorithm>
+#include <optional>
+#include <bit>
+#include <cstring>
 
 #include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
@@ -37,26 +40,56 @@ struct FlatAttributes {
 
 // A strand in its stored form: run lengths, the number of attributes of each run, and the attributes (one
 // class and one value each, the runs' attributes one after the other).
+// The binary form written straight from the strand, as the archive's lists would write it (a count, then each
+// element): the undo journal writes a story before each change, so no list of its values is made on the way, and
+// the numbers go to the stream in one write.
+void WriteStrand(IPMStream& stream, const TextStrand& strand)
+{
+    const std::vector<TextStrand::Run>& runs = strand.Runs();
+    const bool bigEndian = stream.GetByteOrder() == IPMStream::ByteOrder::kBigEndian;
+    size_t attributes = 0;
+    for (const TextStrand::Run& run : runs) attributes += strand.Attributes(run).size();
+    std::vector<uint8_t> numbers(4 * (4 + 2 * runs.size() + attributes));
+    uint8_t* at = numbers.data();
+    const bool native = bigEndian == (std::endian::native == std::endian::big);
+    const auto put = [&at, bigEndian, native](size_t number) {
+        const auto value = static_cast<uint32_t>(number);
+        if (native) {
+            std::memcpy(at, &value, 4);
+            at += 4;
+            return;
+        }
+        for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(value >> (bigEndian ? 24 - 8 * i : 8 * i));
+    };
+    put(runs.size());
+    for (const TextStrand::Run& run : runs) put(static_cast<uint32_t>(run.length));
+    put(runs.size());
+    for (const TextStrand::Run& run : runs) put(strand.Attributes(run).size());
+    put(attributes);
+    for (const TextStrand::Run& run : runs)
+        for (const TextAttribute& attribute : strand.Attributes(run)) put(attribute.classID.Get());
+    put(attributes);
+    stream.XferByte(numbers.data(), numbers.size());
+    for (const TextStrand::Run& run : runs)
+        for (const TextAttribute& attribute : strand.Attributes(run)) PMString::WriteUTF16(&stream, attribute.value.GetUTF16());
+}
+
 template <typename Archive>
 bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string& problem)
 {
-    // The binary form (undo, copies) goes through the archive's lists.
+    // The binary form (undo, copies).
+    if (!Reading(a)) {
+        WriteStrand(a.stream, strand);
+        return true;
+    }
     std::vector<int32_t> lengths;
     std::vector<int32_t> counts;
     FlatAttributes flat;
-    if (!Reading(a)) {
-        for (const TextStrand::Run& run : strand.Runs()) {
-            lengths.push_back(run.length);
-            counts.push_back(static_cast<int32_t>(strand.Attributes(run).size()));
-            flat.Add(strand.Attributes(run));
-        }
-    }
     const std::string p(prefix);
     a((p + "Runs").c_str(), lengths);
     a((p + "AttributeCounts").c_str(), counts);
     a((p + "AttributeClasses").c_str(), flat.classes);
     a((p + "AttributeValues").c_str(), flat.values);
-    if (!Reading(a)) return true;
     if (counts.size() != lengths.size() || flat.classes.size() != flat.values.size()) {
         problem = p + " runs and their attributes do not match";
         return false;
@@ -70,7 +103,7 @@ bool XferStrand(Archive& a, const char* prefix, TextStrand& strand, std::string&
         }
         AttributeList list;
         for (int32_t k = 0; k < counts[i]; ++k, ++next)
-            list.push_back({ClassID(static_cast<uint32_t>(flat.classes[next])), flat.values[next]});
+            list.push_back({ClassID(static_cast<uint32_t>(flat.classes[next])), std::move(flat.values[next])});
         read.Append(lengths[i], TextAttributes::Normalized(std::move(list)));
     }
     if (next != flat.classes.size()) {
@@ -248,21 +281,31 @@ public:
     {
         if (position < 0 || position > TotalLength() - 1) return false;
         if (text.IsEmpty()) return true;
-        PreDirty();
-        const int32_t count = text.CharCount();
         AttributeList inherited =
             attributes ? TextAttributes::Normalized(*attributes) : fCharacters.At(position > 0 ? position - 1 : 0);
         // Only an object replacement character given its anchor explicitly anchors an item: text typed next to
         // an anchor, or replacing one, does not take it over.
         if (!attributes || text.GetUTF16() != std::u16string(1, kTextChar_ObjectReplacement))
             TextAttributes::Remove(inherited, kAnchoredItemAttr);
+        InsertNormalized(position, text, inherited);
+        return true;
+    }
+    // Inserts the text (not empty) at a position inside the story, in an attribute list already normalized;
+    // with a list number, in that list of the character strand, which is the same list.
+    void InsertNormalized(int32_t position, const PMString& text, const AttributeList& inherited,
+                          std::optional<uint32_t> list = std::nullopt)
+    {
+        PreDirty();
+        // Read before the strand changes: the list may be one of the strand's own.
+        const bool anchors = TextAttributes::Find(inherited, kAnchoredItemAttr) != nullptr;
+        const int32_t count = text.CharCount();
         fText.insert(static_cast<size_t>(position), text.GetUTF16());
-        fCharacters.Insert(position, count, inherited);
+        if (list) fCharacters.InsertList(position, count, *list);
+        else fCharacters.Insert(position, count, inherited);
         fParagraphs.Extend(position, count);
         // Text without a paragraph end grows the paragraph it goes into and leaves every other one as it was.
         if (text.GetUTF16().find(kTextChar_CR) != std::u16string::npos) AlignParagraphs();
-        if (TextAttributes::Find(inherited, kAnchoredItemAttr)) NoteAnchorsChanged();
-        return true;
+        if (anchors) NoteAnchorsChanged();
     }
     bool Delete(int32_t start, int32_t length) override
     {
@@ -283,11 +326,25 @@ public:
     bool Replace(int32_t start, int32_t length, const PMString& text) override
     {
         if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
-        // The new text takes the formatting of the first character it replaces.
-        AttributeList attributes = fCharacters.At(length > 0 ? start : std::max(start - 1, 0));
-        TextAttributes::Remove(attributes, kAnchoredItemAttr);
+        // The new text takes the formatting of the first character it replaces. A list in order of its classes
+        // without an anchor is its own normalized form: the new text takes the list itself.
+        const int32_t from = length > 0 ? start : std::max(start - 1, 0);
+        const uint32_t number = fCharacters.ListNumberAt(from);
+        const AttributeList& current = fCharacters.List(number);
+        const bool plain = !TextAttributes::Find(current, kAnchoredItemAttr) &&
+                           std::adjacent_find(current.begin(), current.end(), [](const TextAttribute& a, const TextAttribute& b) {
+                               return !(a.classID.Get() < b.classID.Get());
+                           }) == current.end();
         PreDirty();
-        if (!text.IsEmpty()) Insert(start, text, &attributes);
+        if (!text.IsEmpty()) {
+            if (plain) {
+                InsertNormalized(start, text, current, number);
+            } else {
+                AttributeList attributes = current;
+                TextAttributes::Remove(attributes, kAnchoredItemAttr);
+                InsertNormalized(start, text, TextAttributes::Normalized(std::move(attributes)));
+            }
+        }
         return Delete(start + text.CharCount(), length);
     }
     bool ApplyCharacterAttributes(int32_t start, int32_t length, const AttributeList& attributes) override

@@ -1,24 +1,22 @@
 #include "host/text/TextStrand.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace {
 
-// A text that two attribute lists share exactly when they are equal: for each attribute its class, the length
-// of its value and the value.
-std::u16string ListKey(const AttributeList& list)
+// A number that equal attribute lists share (for each attribute its class and its value), read from the lists
+// themselves: no key of the values is made.
+size_t ListHash(const AttributeList& list)
 {
-    std::u16string key;
+    size_t hash = list.size();
     for (const TextAttribute& attribute : list) {
-        const uint32_t id = attribute.classID.Get();
-        const std::u16string& value = attribute.value.GetUTF16();
-        key.push_back(char16_t(id >> 16));
-        key.push_back(char16_t(id & 0xFFFF));
-        key.push_back(char16_t(value.size() >> 16));
-        key.push_back(char16_t(value.size() & 0xFFFF));
-        key += value;
+        const size_t value = std::hash<std::u16string_view>{}(attribute.value.GetUTF16());
+        hash ^= attribute.classID.Get() + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+        hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
     }
-    return key;
+    return hash;
 }
 
 }  // namespace
@@ -37,12 +35,13 @@ TextStrand::TextStrand(const std::vector<Span>& spans) : TextStrand()
 
 uint32_t TextStrand::Intern(const AttributeList& list)
 {
-    std::u16string key = ListKey(list);
-    const auto found = fListNumbers.find(key);
-    if (found != fListNumbers.end()) return found->second;
+    const size_t hash = ListHash(list);
+    const auto [first, last] = fListNumbers.equal_range(hash);
+    for (auto found = first; found != last; ++found)
+        if (fLists[found->second] == list) return found->second;
     const uint32_t number = static_cast<uint32_t>(fLists.size());
     fLists.push_back(list);
-    fListNumbers.emplace(std::move(key), number);
+    fListNumbers.emplace(hash, number);
     return number;
 }
 
@@ -62,7 +61,7 @@ void TextStrand::Prune()
     }
     fLists = std::move(kept);
     fListNumbers.clear();
-    for (size_t i = 0; i < fLists.size(); ++i) fListNumbers.emplace(ListKey(fLists[i]), static_cast<uint32_t>(i));
+    for (size_t i = 0; i < fLists.size(); ++i) fListNumbers.emplace(ListHash(fLists[i]), static_cast<uint32_t>(i));
 }
 
 int32_t TextStrand::Length() const
@@ -81,6 +80,17 @@ const AttributeList& TextStrand::At(int32_t position) const
         start += run.length;
     }
     return fLists[fRuns.back().list];
+}
+
+uint32_t TextStrand::ListNumberAt(int32_t position) const
+{
+    if (fRuns.empty()) return 0;
+    int32_t start = 0;
+    for (const Run& run : fRuns) {
+        if (position < start + run.length) return run.list;
+        start += run.length;
+    }
+    return fRuns.back().list;
 }
 
 std::vector<TextRun> TextStrand::AsTextRuns() const
@@ -159,7 +169,12 @@ void TextStrand::Join()
 void TextStrand::Insert(int32_t position, int32_t length, const AttributeList& attributes)
 {
     if (length <= 0) return;
-    const uint32_t list = Intern(attributes);
+    InsertList(position, length, Intern(attributes));
+}
+
+void TextStrand::InsertList(int32_t position, int32_t length, uint32_t list)
+{
+    if (length <= 0 || list >= fLists.size()) return;
     const size_t at = Split(position);
     fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(at), Run{length, list});
     Join();

@@ -45,6 +45,14 @@ public:
     // counted once after each change, so that a reader stepping through a long text pays for its steps only.
     bool RunAt(int32_t position, int32_t& start, int32_t& length, const AttributeList*& attributes) const;
 
+    // The number of the list at a position (the last run's beyond the end; the empty list's when empty), and the
+    // list of a number: valid until the strand changes.
+    uint32_t ListNumberAt(int32_t position) const;
+    const AttributeList& List(uint32_t number) const { return fLists[number]; }
+    // Inserts length characters with the list of that number (the strand's own, from ListNumberAt): nothing is
+    // looked up by the list's values.
+    void InsertList(int32_t position, int32_t length, uint32_t list);
+
     // Adds length characters with the attributes at the end (a reader building a strand as it goes).
     void Append(int32_t length, const AttributeList& attributes);
     // Inserts length characters with the attributes at the position.
@@ -71,7 +79,7 @@ private:
 
     std::vector<Run> fRuns;
     std::vector<AttributeList> fLists;  // distinct; the first one is the empty list
-    std::unordered_map<std::u16string, uint32_t> fListNumbers;  // by their key (see ListKey in the source)
+    std::unordered_multimap<size_t, uint32_t> fListNumbers;  // by their hash (see ListHash in the source)
     // The start of each run and, last, the strand's length, while fStartsCounted holds.
     mutable std::vector<int32_t> fStarts;
     mutable bool fStartsCounted = false;

@@ -41,6 +41,24 @@ constexpr int32_t kEntryFixedSize = 29;
 constexpr int32_t kEntryMaxSize = kEntryFixedSize + kMaxRecordKeyLength + 4 * kMaxRecordFields;
 constexpr int32_t kNumberEntrySize = 12;
 
+}  // namespace
+
+int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
+{
+    const int64_t batch = std::max<int64_t>(limits.batchBytes, kEntryMaxSize) +
+                          int64_t{std::max(limits.batchEntries, 1)} * (4 + 16);  // entries, starts, sort keys
+    const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * (kNumberEntrySize + 4 + 16);
+    const int64_t readers = int64_t{std::max(limits.mergeFanIn, 2)} *
+                            std::max<int64_t>(limits.runReaderBytes, 2 * kEntryMaxSize);
+    // The write buffers open at once (at most five: the section writers with the record-number runs) and the
+    // scanner's read buffer with its batch of records.
+    const int64_t writes = 5 * int64_t{std::max(limits.copyBytes, 1)};
+    const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024;
+    return std::max(batch, numbers) + readers + writes + scan;
+}
+
+namespace {
+
 // Copies a zero-terminated path into a zero-filled slot of the index header, cut to fit.
 void CopyPath(char* slot, const char* path)
 {

@@ -49,6 +49,10 @@ struct DataFileIndexBuildLimits {
     int32_t mergeFanIn = 64;             // runs merged at once in a pass (2: pairwise passes)
 };
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits();
+// The most the build's buffers hold at once with these limits, in bytes: the key batch with its entry starts
+// and sort keys, the merge's run readers, the record-number batch, the write buffers and the scanner's reading.
+// The build's peak memory stays within it whatever the size of the data file (a test checks it).
+int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits);
 
 // Hooks that the data-source choice provides: choosing a data file anew for a definition (answers 0 with the
 // chosen file's path in dataFilePath, 1,024 bytes, or an answer through *resultCode with no file chosen),

@@ -134,6 +134,9 @@ bool ListHostAnchoredItems(const UIDRef& story, std::vector<UID>& items)
 
 UID LocateComposedTextFrame(const UIDRef& story, int32_t index)
 {
+    // A story that runs through no frame has its text in none (a table cell's is set in its cell): it is not
+    // composed just to be asked.
+    if (InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL); model && model->GetFrames().empty()) return kInvalidUID;
     const StoryComposition* composition = TextComposer::GetComposition(story);
     if (composition == nullptr || index < 0) return kInvalidUID;
     for (const ComposedFrame& frame : composition->frames)

@@ -1,5 +1,7 @@
 #include "main/foundation/TagAttributes.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <set>
 
@@ -16,12 +18,17 @@ namespace {
 
 constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
+// The values of the hexadecimal digits the tags are written with (upper case), -1 for every other character
+// below 128.
+constexpr std::array<int8_t, 128> kHexValues = [] {
+    std::array<int8_t, 128> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) values[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+    return values;
+}();
+
+int HexValue(char16_t c) { return c < 128 ? kHexValues[c] : -1; }
 
 // Reads a decimal number (an optional '-' first) at the position, which moves past it; nullopt when there is
 // none or it does not fit an int32.
@@ -182,11 +189,14 @@ std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
     } else {
         tag.productMode = tag.ProductMode();
     }
-    while (at < text.size() && text[at] != separator) {
+    // The hexadecimal data up to the next separator, decoded in place.
+    const size_t dataEnd = std::min(text.find(separator, at), text.size());
+    tag.data.resize((dataEnd - at + 1) / 2);
+    for (uint8_t& byte : tag.data) {
         if (at + 1 >= text.size()) return std::nullopt;
         const int high = HexValue(text[at]), low = HexValue(text[at + 1]);
         if (high < 0 || low < 0) return std::nullopt;
-        tag.data.push_back(static_cast<uint8_t>(high << 4 | low));
+        byte = static_cast<uint8_t>(high << 4 | low);
         at += 2;
     }
     if (at >= text.size()) return std::nullopt;

@@ -227,6 +227,9 @@ int16_t ExpandInlineLinkMarkers(PMString& text, int32_t record, int32_t evaluate
 int16_t ExpandInlineLinkMarkersInBlock(Ptr* block, int32_t* length, int32_t record, const UIDRef& item)
 {
     if (!block || !*block || !length || *length <= 0) return 0;
+    // Every marker opens with a dollar sign ("<$", "[$"): a value without one has none, and is not converted to
+    // be searched.
+    if (std::memchr(*block, '$', static_cast<size_t>(*length)) == nullptr) return 0;
     PMString text;
     text.SetPlatformString(std::string(*block, static_cast<size_t>(*length)));
     text.SetTranslatable(false);

@@ -1,6 +1,7 @@
 #include "main/merge/StoryCallback.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "host/om/InterfacePtr.h"
@@ -55,16 +56,15 @@ void ORVSStoryCallback::LookUpRun(const UIDRef& story, std::optional<DataTagAttr
     fRunLength = 0;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return;
-    const std::vector<TextRun> runs = model->GetCharacterRuns();
-    const auto run = std::find_if(runs.begin(), runs.end(), [&](const TextRun& r) {
-        return fPosition >= r.start && fPosition < r.start + r.length;
-    });
-    if (run == runs.end()) return;
-    fRunLength = run->start + run->length - fPosition;
-    fRunLength = std::min(fRunLength, StoryThreadEnd(story, fPosition) - fPosition);
+    // The run is found by halves where the model keeps it: the walk does not copy the story's runs at each step.
+    int32_t runStart = 0, runLength = 0;
+    const AttributeList* attributes = nullptr;
+    if (!model->GetCharacterRunAt(fPosition, runStart, runLength, attributes) || !attributes) return;
+    fRunLength = runStart + runLength - fPosition;
+    fRunLength = std::min(fRunLength, model->TotalLength() - fPosition);
     ClassID boss;
     GetTagAttributeBossID(boss);
-    if (const TextAttribute* attribute = TextAttributes::Find(run->attributes, boss)) tag = ReadTagAttribute(*attribute);
+    if (const TextAttribute* attribute = TextAttributes::Find(*attributes, boss)) tag = ReadTagAttribute(*attribute);
 }
 
 int32_t ORVSStoryCallback::FlushPending(const UIDRef& story)
@@ -119,7 +119,7 @@ int32_t ORVSStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32
         }
         if (tag && !fPendingTag) {
             if (IsLinkRun(story, *tag) == 1) {
-                fPendingTag = tag;
+                fPendingTag = std::move(tag);
                 fPendingStart = fPosition;
                 fPendingLength = fRunLength;
                 fFlush = 0;

@@ -103,21 +103,28 @@ int32_t PageIndexOfItem(const UIDRef& item)
     return page;
 }
 
-// The length of the data tag of that ID that begins at position: adjacent character runs carrying the mode's tag
-// with the ID, up to the end of the position's thread.
+// The length of the data tag of that ID that begins at position (whose run carries it, read by the caller):
+// adjacent character runs carrying the mode's tag with the ID, up to the end of the position's thread.
 int32_t TagExtent(ITextModel* model, int32_t position, int32_t uniqueID, int32_t threadEnd)
 {
     ClassID boss;
     GetTagAttributeBossID(boss);
+    // Run after run from the position, each found by halves where the model keeps it. A following run's tag is
+    // read whole only when its ID is the tag's and its text is not the first run's.
     int32_t end = position;
-    for (const TextRun& run : model->GetCharacterRuns()) {
-        if (run.start + run.length <= end) continue;
-        if (run.start > end) break;
-        const TextAttribute* attribute = TextAttributes::Find(run.attributes, boss);
+    int32_t runStart = 0, runLength = 0;
+    const AttributeList* attributes = nullptr;
+    const PMString* known = nullptr;
+    while (model->GetCharacterRunAt(end, runStart, runLength, attributes) && attributes) {
+        const TextAttribute* attribute = TextAttributes::Find(*attributes, boss);
         if (!attribute) break;
-        const std::optional<DataTagAttribute> tag = ReadTagAttribute(*attribute);
-        if (!tag || tag->uniqueID != uniqueID) break;
-        end = run.start + run.length;
+        if (known == nullptr) {
+            known = &attribute->value;
+        } else if (!(attribute->value == *known)) {
+            const std::optional<int32_t> id = ReadTagAttributeID(attribute->value);
+            if (!id || *id != uniqueID || !ReadTagAttribute(*attribute)) break;
+        }
+        end = runStart + runLength;
     }
     return std::min(end, threadEnd) - position;
 }
@@ -277,8 +284,8 @@ ORVSPullStoryCallback::ORVSPullStoryCallback(const PullVisitorArguments& args)
     fMergeKind = run.runKind;
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = MemNewHandle(0);
-    fRuleActions.reset(new (std::nothrow) RuleActionList());
-    if (!fLinkInfo.auxKeys || !fRuleActions) return;
+    // The rules' action list (68 kB) is made when a link first has rules to apply, not for every record.
+    if (!fLinkInfo.auxKeys) return;
 
     fProgress.show = showProgress;
     fProgress.total = progressTotal;
@@ -438,9 +445,11 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     fLocked = fAssociated = 0;
     fDeleteLineMode = 0;
     fLookupStatus = 0;
-    fRuleActions->count = 0;
-    fRuleActions->actions[0].code = 0;
-    fRuleActions->actions[0].status = 0;
+    if (fRuleActions) {
+        fRuleActions->count = 0;
+        fRuleActions->actions[0].code = 0;
+        fRuleActions->actions[0].status = 0;
+    }
     FreeValue();
     fLink = nullptr;
     fStyle = nullptr;
@@ -681,6 +690,11 @@ int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
     if (status != 0 || !fMergeData) return status;
     const bool evaluated = fContext->Preferences().applyRulesToLinkValues != 0 && fLinkInfo.ruleName[0] != 0 &&
                            (fLookupStatus == kLinkValueFound || fLookupStatus == kLinkValueNoData);
+    // Only a link that names a rule has actions for the rule to fill.
+    if (fLinkInfo.ruleName[0] != 0 && !fRuleActions) {
+        fRuleActions.reset(new (std::nothrow) RuleActionList());
+        if (!fRuleActions) return kLinkValueOutOfMemory;
+    }
     int16_t ruleError = 0;
     LinkRuleValue rule;
     rule.recordIndex = fRecordIndex;
@@ -875,13 +889,9 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
         }
     }
     if (newLength < 0) {
-        // Plain text: the run's first character keeps its formatting for the new text.
-        if (runLength > 1) {
-            int32_t at = fPendingStart + 1;
-            DeleteTextRange(model, at, runLength - 1, 0);
-        }
+        // Plain text: one replacement of the whole run, in the formatting of the run's first character.
         uint32_t start = static_cast<uint32_t>(fPendingStart);
-        const ErrorCode error = ReplaceTextRange(model, start, runLength > 0 ? 1 : 0, text, fSuspendTextSetting);
+        const ErrorCode error = ReplaceTextRange(model, start, std::max(runLength, 0), text, fSuspendTextSetting);
         if (error != kSuccess) return EngineStatusFromError(error);
         newLength = text.CharCount();
     }
