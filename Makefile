@@ -134,6 +134,16 @@ demo: deps $(BUILD)/build.ninja
 	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
 	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
+	$(STEP) "19. The showcase output as optimized PostScript jobs of 50 members each, through the optimized PostScript driver"
+	rm -rf $(BUILD)/demo/postscript
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --postscript --split 50 examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv -o $(abspath $(BUILD))/demo/postscript
+	@if command -v gs > /dev/null; then for job in $(BUILD)/demo/postscript/*.ps; do \
+	pages=$$(gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=bbox "$$job" 2>&1 | grep -c '^%%BoundingBox') || exit 1; \
+	echo "$$job: $$pages pages for Ghostscript, $$(grep -c ' QVR:ExecImageCache$$' "$$job") pictures run again from the printer's cache"; done && \
+	gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=png16m -r60 -dFirstPage=1 -dLastPage=1 -sOutputFile=$(BUILD)/demo/postscript-page-1.png $(BUILD)/demo/postscript/members_1-50.ps && \
+	echo "its first page as Ghostscript renders it: $(BUILD)/demo/postscript-page-1.png"; \
+	else echo "Ghostscript is not installed: the job files are not checked"; fi
+	@echo "the output run's report: $(BUILD)/demo/postscript/members-report.txt"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.
