@@ -100,6 +100,22 @@ UIDRef FrameOf(const UIDRef& picture)
 // frame and transform. False when the frame has no child.
 bool DescribeFrameContent(const UIDRef& frame, FrameContent& out)
 {
+    // A frame whose content the output optimizer keeps as rectangles has the empty description.
+    if (QueryOptimizerItemData(frame) == 0) {
+        out = FrameContent{};
+        return true;
+    }
+    // The main merge plug-in's record of the picture it placed in the frame, when it keeps one.
+    int32_t placedClass = 0;
+    PMRect placedBounds;
+    double placedTransform[4] = {};
+    if (GetPlacedFrameContent(frame, &placedClass, &placedBounds, placedTransform) == 0) {
+        out.contentClass = placedClass;
+        out.top = placedBounds.top;
+        out.left = placedBounds.left;
+        std::copy(std::begin(placedTransform), std::end(placedTransform), out.transform);
+        return true;
+    }
     InterfacePtr<IHierarchy> node(frame, IID_IHIERARCHY);
     if (!node || node->GetChildCount() == 0) return false;
     const UIDRef child(frame.GetDataBase(), node->GetChildUID(0));
