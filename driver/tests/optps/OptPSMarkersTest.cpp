@@ -13,6 +13,10 @@
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
 #include "driver/OptPSPrint.h"
+#include "driver/ReportDialogs.h"
+#include "driver/RunSteps.h"
+#include "common/foundation/WidgetAccessors.h"
+#include "host/ui/IDialog.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/place/PlaceUtils.h"
@@ -244,6 +248,24 @@ TEST_F(OptPSMarkersTest, TheRunBufferLeavesAQuarterAndAFloorFree)
     };
     for (const auto& row : rows)
         EXPECT_EQ(RunBufferSizeFor(row.requested, row.free), row.expected) << row.requested << " of " << row.free;
+}
+
+TEST_F(OptPSMarkersTest, AnInteractiveRunEndsWithTheBuildsOwnReport)
+{
+    GetDriverState().run.request.scripted = 0;
+    GetDriverState().run.state = kJobShowReport;
+    DialogScript script;
+    script.Inspect([](IDialog& dialog) {
+              PMString text;
+              GetWidgetText(dialog.GetDialogPanel(), kOptPSReportTextWidgetID, text);
+              EXPECT_EQ(text.GetUTF8String(), GetReportText(ReportKind::kOptPS));
+              EXPECT_NE(text.GetUTF8String().find("Errors:"), std::string::npos);
+          })
+        .PressOK();
+    UI().ExpectDialog(kOptPSReportDialogRsrc, script);
+    ShowReportStep();
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(GetDriverState().run.state, kJobEnd);
 }
 
 }  // namespace OptPSMarkersTestFile
