@@ -1054,6 +1054,14 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
 
 // ---- output: the output run through the PDF output driver
 
+// The job name of a driver's scripted settings, length-prefixed in the caller's buffer, into slot 0.
+void SetJobNameSlot(std::vector<ModuleRequestArgumentArea>& argument, const std::string& jobName, uint8_t name[256])
+{
+    name[0] = static_cast<uint8_t>(std::min<size_t>(jobName.size(), 255));
+    std::memcpy(name + 1, jobName.data(), name[0]);
+    SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
+}
+
 // The driver's scripted PDF settings (request 1245): the job name (slot 0), the split of the page sets into jobs
 // (slot 1; slot 2 not empty: by record ranges), PDF/VT with document parts (slots 3 and 9), a ZIP archive per
 // job (slot 6), the optimizer off (slot 4: zundraMode 1; the output optimizer is not installed with the suite) and
@@ -1070,9 +1078,7 @@ int16_t SendOutputSettings(const std::string& jobName, const OutputOptions& o, c
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
     std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
     uint8_t name[256] = {};
-    name[0] = static_cast<uint8_t>(std::min<size_t>(jobName.size(), 255));
-    std::memcpy(name + 1, jobName.data(), name[0]);
-    SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
+    SetJobNameSlot(argument, jobName, name);
     // Without --split the parameter is left out: the driver keeps the split of its preferences.
     if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
     SetAreaPointer(argument.data(), PointerSlotOffset(2), ranges);
@@ -1098,9 +1104,7 @@ int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOpt
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
     std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
     uint8_t name[256] = {};
-    name[0] = static_cast<uint8_t>(std::min<size_t>(jobName.size(), 255));
-    std::memcpy(name + 1, jobName.data(), name[0]);
-    SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
+    SetJobNameSlot(argument, jobName, name);
     if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
     SetAreaPointer(argument.data(), PointerSlotOffset(2), &ranges);
     SetAreaPointer(argument.data(), PointerSlotOffset(3), &toFile);

@@ -59,14 +59,17 @@ protected:
         PlaceUtils::ClearPlaceGun(builder.DB());
         return content;
     }
-    // Prints every page of the document with the build's hooks, as the build's print does, every page output.
-    std::string Print(const UIDRef& document, bool caching)
+    // Prints every page of the document with the build's hooks, as the build's print does, every page output or
+    // every page skipped.
+    std::string Print(const UIDRef& document, bool caching, bool pagesOut = true)
     {
         struct PageHook : LooseHookBase<IPrintSetupProvider> {
+            uint8_t out = 1;
             void StartPrint(PrintJobData&) override {}
-            void PageInfo(int32_t) override { GetDriverState().optPS.pageOutput = 1; }
+            void PageInfo(int32_t) override { GetDriverState().optPS.pageOutput = out; }
             void EndPrint(PrintJobData&, bool) override {}
         } pages;
+        pages.out = pagesOut ? 1 : 0;
         struct Draw : LooseHookBase<IDrwEvtHandler> {
             bool HandleEvent(int32_t id, DrawEventData& data) override { return OptPSHandleDrawEvent(id, data); }
         } draw;
@@ -207,30 +210,14 @@ TEST_F(OptPSMarkersTest, APageThatIsNotOutputDrawsNoCacheablePictureAndCachesNot
     DocumentBuilder builder;
     Place(builder, 0, "logo.png", {100, 100, 200, 200});
     Place(builder, 0, "logo.png", {100, 100, 200, 200});
-    struct Skip : LooseHookBase<IPrintSetupProvider> {
-        void StartPrint(PrintJobData&) override {}
-        void PageInfo(int32_t) override { GetDriverState().optPS.pageOutput = 0; }
-        void EndPrint(PrintJobData&, bool) override {}
-    } pages;
-    struct Draw : LooseHookBase<IDrwEvtHandler> {
-        bool HandleEvent(int32_t id, DrawEventData& data) override { return OptPSHandleDrawEvent(id, data); }
-    } draw;
-    OutputHooks hooks;
-    hooks.printProviders = {&pages};
-    hooks.drawHandlers = {&draw};
-    hooks.useServiceRegistry = false;
-    OPS().printInProgress = 1;
-    OPS().imageCaching = 1;
-    PrintJobData job;
-    job.outputPath = (TempFolder() / "skipped.ps").string();
-    ASSERT_EQ(PrintToPostScript(builder.Document(), job, hooks), kSuccess);
-    const std::string text = ReadFileText(job.outputPath);
+    const std::string text = Print(builder.Document(), true, false);
     EXPECT_TRUE(OPS().cache.empty());
     EXPECT_EQ(Count(text, "QVR_CACHE_START"), 2u);
     EXPECT_EQ(Count(text, "QVR:CacheAndExecImageForm"), 0u);
     EXPECT_EQ(Count(text, "%%QVREndShapeMessage kImageItem"), 2u);
-    // No picture was drawn: the page holds no image operator.
-    EXPECT_EQ(text.find(" image\n"), std::string::npos);
+    // No picture was drawn: the file holds no picture, and the same print with the page output holds it.
+    EXPECT_EQ(Count(text, "cairo_image\n"), 0u);
+    EXPECT_EQ(Count(Print(builder.Document(), true, true), "cairo_image\n"), 1u);
 }
 
 TEST_F(OptPSMarkersTest, TheRunBufferLeavesAQuarterAndAFloorFree)
