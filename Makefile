@@ -134,7 +134,15 @@ demo: deps $(BUILD)/build.ninja
 	@echo "each member's grouped picture is placed: $(BUILD)/demo/members-groups.indd and $(BUILD)/demo/members-groups.pdf"
 	@if command -v pdftoppm > /dev/null; then pdftoppm -png -r 60 -f 1 -l 1 $(BUILD)/demo/members-groups.pdf $(BUILD)/demo/members-groups-page && \
 	echo "its first page as a picture: $(BUILD)/demo/members-groups-page-*.png"; fi
-	$(STEP) "19. The showcase output as optimized PostScript jobs of 50 members each, through the optimized PostScript driver"
+	$(STEP) "19. The grouped-picture letters written as a PPML job by the driver's PPML page output and job file writer"
+	@rm -rf $(BUILD)/demo/ppml && mkdir -p $(BUILD)/demo/ppml
+	$(DEMO_ENV) $(BUILD)/bin/ppmlpages --plugins $(BUILD)/plugins --bleed 9 $(BUILD)/demo/members-groups.indd $(BUILD)/demo/ppml/members.ppml
+	@if command -v xmllint > /dev/null; then xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2>&1 | \
+	grep -v "network entity\|failed to load external entity\|PODi//DTD\|^ *^" ; \
+	xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2> /dev/null && \
+	echo "the job file is valid XML of the PPML elements it uses (xmllint, without fetching its DTD)"; \
+	else echo "xmllint is not installed: the job file is not checked"; fi
+	$(STEP) "20. The showcase output as optimized PostScript jobs of 50 members each, through the optimized PostScript driver"
 	rm -rf $(BUILD)/demo/postscript
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --postscript --split 50 examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv -o $(abspath $(BUILD))/demo/postscript
 	@if command -v gs > /dev/null; then for job in $(BUILD)/demo/postscript/*.ps; do \

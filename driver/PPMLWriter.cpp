@@ -15,6 +15,7 @@
 #include "common/foundation/PStringUtils.h"
 #include "driver/OutputNames.h"
 #include "host/base/FileSystem.h"
+#include "host/base/ValidUTF8.h"
 
 namespace {
 
@@ -163,15 +164,23 @@ std::string OccurrenceName(std::string_view labelPath)
 
 std::string EscapeXML(std::string_view text)
 {
+    // Names come from files and documents: malformed UTF-8 becomes U+FFFD and the control characters that XML
+    // does not allow become "_", so that the job file stays well-formed whatever they hold.
+    const std::string valid = ToValidUTF8(text);
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
+    out.reserve(valid.size());
+    for (const char c : valid) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out.push_back(c);
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                out.push_back('_');
+            } else {
+                out.push_back(c);
+            }
         }
     }
     return out;

@@ -104,7 +104,8 @@ std::string FormatRealPoints(double value);
 std::string GetFileExtension(std::string_view name);
 // The name of the occurrence of an object: the label's file name without a final ".eps", ".pdf" or ".ps".
 std::string OccurrenceName(std::string_view labelPath);
-// Attribute value and text escaping of XML: & < > " (and the apostrophe is left as it is).
+// Attribute value and text escaping of XML: & < > " (the apostrophe is left as it is); malformed UTF-8 becomes
+// U+FFFD and control characters other than tab, line feed and carriage return become "_".
 std::string EscapeXML(std::string_view text);
 
 class PPMLDocumentWriter {

@@ -2,8 +2,11 @@
 // external EPS objects), two documents of one page each, and the object files in a scratch folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "driver/PPMLJobFile.h"
 #include "driver/PPMLWriter.h"
 #include "host/testing/ScratchFolder.h"
 
@@ -73,5 +76,21 @@ inline PPMLObjectEntry ObjectEntry(const std::string& source, const std::string&
     entry.spreadBounds = pageBounds;
     return entry;
 }
+
+// The driver's side of a job file for tests that expect no alert: an alert fails the test, nothing is copied or
+// printed, and the clock stands at the given second.
+class QuietJobServices final : public PPMLJobServices {
+public:
+    explicit QuietJobServices(uint32_t now = 0) : fNow(now) {}
+    void Alert(int message, const std::string& detail, bool) override { ADD_FAILURE() << message << " " << detail; }
+    void Progress(int, const std::string&, int32_t) override {}
+    int16_t CopyFile(const std::string&, const std::string&) override { return -1; }
+    bool SendToPrinter(const std::string&, const std::string&, bool) override { return false; }
+    void Register(const PPMLJobFileResult&) override {}
+    uint32_t NowSeconds() override { return fNow; }
+
+private:
+    uint32_t fNow;
+};
 
 }  // namespace PPMLJobSample

@@ -151,6 +151,9 @@ TEST(PPMLFormatTest, ClockDateNumbersAndNames)
         EXPECT_EQ(GetFileExtension(n.label), n.extension);
     }
     EXPECT_EQ(EscapeXML("a&b<c>\"d\"'"), "a&amp;b&lt;c&gt;&quot;d&quot;'");
+    // XML 1.0 has no place for control characters or malformed UTF-8.
+    EXPECT_EQ(EscapeXML("a\x01" "b\tc"), "a_b\tc");
+    EXPECT_EQ(EscapeXML("caf\xE9"), "caf\xEF\xBF\xBD");
 }
 
 class PPMLDocumentTest : public ::testing::Test {

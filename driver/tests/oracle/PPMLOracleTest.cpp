@@ -22,16 +22,6 @@ using namespace PPMLJobSample;
 
 const std::string kDTD = std::string(VELDSPINNER_SOURCE_DIR) + "/driver/tests/oracle/ppml-job.dtd";
 
-class QuietServices final : public PPMLJobServices {
-public:
-    void Alert(int message, const std::string& detail, bool) override { ADD_FAILURE() << message << " " << detail; }
-    ~QuietServices() override { if (getenv("KEEPPPML")) system(("cp " + std::string(getenv("KEEPPPML")) + " /tmp/kept.ppml").c_str()); }
-    void Progress(int, const std::string&, int32_t) override {}
-    int16_t CopyFile(const std::string&, const std::string&) override { return -1; }
-    bool SendToPrinter(const std::string&, const std::string&, bool) override { return false; }
-    void Register(const PPMLJobFileResult&) override {}
-    uint32_t NowSeconds() override { return 3725; }  // 1 hour, 2 minutes, 5 seconds after the start
-};
 
 std::string Bytes(size_t n, unsigned seed)
 {
@@ -77,7 +67,7 @@ protected:
     std::string WriteJob()
     {
         for (const auto& [file, bytes] : contents) WriteWholeFile(file, bytes);
-        QuietServices services;
+        PPMLJobSample::QuietJobServices services(3725);  // 1 hour, 2 minutes, 5 seconds after the job started
         PPMLJobFileValues values;
         values.outputFolder = folder.Path();
         values.jobStartSeconds = 0;

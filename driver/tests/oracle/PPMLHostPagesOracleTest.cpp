@@ -1,0 +1,106 @@
+// The PPML page output over a real document: the items of each page (its master's first, back to front) become
+// runs exported as EPS objects with the bleed and pictures of their own, the same picture at the same place on the
+// next page reuses its object, and the job file written from them is valid and its objects run in Ghostscript.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "common/bus/ModuleRequest.h"
+#include "driver/PPMLHostPageSource.h"
+#include "driver/PPMLJobFile.h"
+#include "driver/tests/PPMLJobSample.h"
+#include "driver/tests/QuorrelFixture.h"
+#include "host/output/place/PlaceUtils.h"
+#include "host/output/tests/OutputTestDocument.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/PlaceTestFiles.h"
+#include "host/testing/ProgramRun.h"
+
+namespace PPMLHostPagesOracleTestFile {
+
+namespace fs = std::filesystem;
+
+
+class PPMLHostPagesOracleTest : public QuorrelFixture {};
+
+TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
+{
+    // The main merge plug-in's answer to the pass-thru question: no picture is a pass-thru image.
+    BusDouble merge(InterfaceID(0x1B9B08));
+    merge.OnSelector(587, [](ModuleRequestBlock& block) {
+        if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
+        if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
+        block.status = 0;
+    });
+    const fs::path folder = TempFolder() / "objects";
+    fs::create_directories(folder);
+    const std::string picture = (TempFolder() / "logo.png").string();
+    PlaceTestFiles::WritePNG(picture, 40, 40);
+    OutputTestDocument doc;
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), picture, 0, 0, nullptr), kSuccess);
+        UIDRef content;
+        ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(page), {400, 40, 440, 80}),
+                                                       &content),
+                  kSuccess);
+        PlaceUtils::ClearPlaceGun(doc.builder.DB());
+    }
+    int counter = 0;
+    PPMLHostPageSettings settings;
+    settings.bleed = 9;
+    settings.newObjectPath = [&](int16_t kind, const char* extension) {
+        return (folder / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
+                          (extension ? extension : "eps")))
+            .string();
+    };
+    PPMLHostPageSource source(doc.Document(), settings);
+    PPMLJobTables tables;
+    PPMLPageOutputOptions options;
+    for (int page = 0; page < 2; ++page) {
+        tables.pages.push_back(PPMLJobSample::Page(page, 0, page + 1, page + 1));
+        ASSERT_TRUE(OutputPPMLPage(tables, page, page, options, source));
+    }
+    EXPECT_TRUE(source.Warnings().empty());
+    // Page 1: the master's band with the red, blue and text frames as one run, then the picture. Page 2: the band
+    // alone (the green frame lies on the layer in front), the picture again, which reuses the first page's object,
+    // and the green frame.
+    ASSERT_EQ(tables.marks.size(), 5u);
+    EXPECT_EQ(fs::path(tables.marks[0].path).filename(), "Job_O1.eps");
+    EXPECT_EQ(fs::path(tables.marks[1].path).filename(), "Job_P2.eps");
+    EXPECT_EQ(fs::path(tables.marks[2].path).filename(), "Job_O3.eps");
+    EXPECT_EQ(tables.marks[3].objectEntry, 0);
+    EXPECT_EQ(tables.marks[3].path, tables.marks[1].path);
+    EXPECT_EQ(fs::path(tables.marks[4].path).filename(), "Job_O4.eps");
+    ASSERT_EQ(tables.objects.Count(), 1u);
+    EXPECT_EQ(tables.objects.Entry(0).sourcePath, picture);
+    EXPECT_EQ(tables.objects.Entry(0).occurrences, 2);
+    // Every exported object holds the page and its bleed.
+    for (const PPMLMark& mark : tables.marks) {
+        EXPECT_NE(ReadWholeFile(mark.path).find("%%BoundingBox: 0 0 630 810\n"), std::string::npos) << mark.path;
+    }
+
+    PPMLJobSettings job = PPMLJobSample::Settings();
+    PPMLJobRunValues run = PPMLJobSample::Run();
+    PPMLJobFileValues values;
+    values.outputFolder = folder.string();
+    const std::string jobFile = (folder / "Job.ppml").string();
+    std::set<std::string> objects;
+    for (const PPMLMark& mark : tables.marks) objects.insert(mark.path);
+    PPMLJobSample::QuietJobServices services;
+    ASSERT_TRUE(WritePPMLJobFile(jobFile, job, run, tables, values, services).written);
+
+    REQUIRE_TOOL("xmllint");
+    const std::string dtd = std::string(VELDSPINNER_SOURCE_DIR) + "/driver/tests/oracle/ppml-job.dtd";
+    const ProgramRun lint = RunTool({"xmllint", "--noout", "--nonet", "--dtdvalid", dtd, jobFile});
+    EXPECT_EQ(lint.exitCode, 0) << lint.output;
+    REQUIRE_TOOL("gs");
+    for (const std::string& object : objects) {
+        const ProgramRun gs =
+            RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=nullpage", object});
+        EXPECT_EQ(gs.exitCode, 0) << object << "\n" << gs.output;
+    }
+}
+
+}  // namespace PPMLHostPagesOracleTestFile
