@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,8 @@
 #include "driver/DriverState.h"
 #include "driver/OptPSPrint.h"
 #include "driver/ReportDialogs.h"
+#include "common/foundation/FileLayer.h"
+#include "driver/DriverPrefs.h"
 #include "driver/RunSteps.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "host/ui/IDialog.h"
@@ -253,6 +256,41 @@ TEST_F(OptPSMarkersTest, AnInteractiveRunEndsWithTheBuildsOwnReport)
     ShowReportStep();
     UI().ExpectAllAnswered();
     EXPECT_EQ(GetDriverState().run.state, kJobEnd);
+}
+
+TEST_F(OptPSMarkersTest, TheJobFileTakesItsNameOnlyWhenAPageWentOut)
+{
+    const std::filesystem::path folder = TempFolder() / "jobs";
+    std::filesystem::create_directories(folder);
+    // Even with the PDF settings' archive on, the file is named in the output folder.
+    GetDriverPrefs().pdfCurrent.createZipFile = 1;
+    const struct {
+        int32_t pagesOutput;
+        bool olderFile;  // a file of the job's name is there before
+        bool named;      // the print file took the job's name
+    } rows[] = {{3, false, true}, {1, true, true}, {0, false, false}, {0, true, false}};
+    for (const auto& row : rows) {
+        JobFileValues& files = GetDriverState().jobFiles;
+        const std::string printed = (folder / "print.tmp.ps").string(), named = (folder / "Spring-Mailing.ps").string();
+        std::ofstream(printed) << "%!PS\nthe job\n";
+        if (row.olderFile) std::ofstream(named) << "an older job\n";
+        ASSERT_EQ(CopyTextToBlock(&files.outputFolder, folder.string().c_str()), 0);
+        ASSERT_EQ(CopyTextToBlock(&files.jobFile, printed.c_str()), 0);
+        ASSERT_EQ(CopyTextToBlock(&files.controlBoxFileName, "Spring-Mailing.ps"), 0);
+        OPS().pagesOutput = row.pagesOutput;
+        const int32_t writtenBefore = files.filesWritten;
+        FinishPrintJobFile();
+        EXPECT_FALSE(std::filesystem::exists(printed)) << row.pagesOutput;
+        EXPECT_EQ(std::filesystem::exists(named), row.named) << row.pagesOutput << (row.olderFile ? " over an older file" : "");
+        if (row.named) {
+            EXPECT_EQ(ReadFileText(named), "%!PS\nthe job\n");
+        }
+        EXPECT_EQ(files.filesWritten - writtenBefore, row.named ? 1 : 0);
+        std::error_code ignored;
+        std::filesystem::remove(named, ignored);
+        (void)FreeBlockAndClear(&files.jobFile);
+        (void)FreeBlockAndClear(&files.outputFolder);
+    }
 }
 
 }  // namespace OptPSMarkersTestFile
