@@ -163,6 +163,16 @@ demo: deps $(BUILD)/build.ninja
 	$(STEP) "23. A preflight of the showcase: every asset the first 20 members name, with its status, before any output"
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins preflight --quiet --verify --range 1-20 --report $(abspath $(BUILD))/demo/members-preflight.txt examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv $(abspath $(BUILD))/demo/members-preflighted.indd
 	@echo "the preflight report: $(BUILD)/demo/members-preflight.txt; the document with its stored results: $(BUILD)/demo/members-preflighted.indd"
+	$(STEP) "24. The showcase output as optimized PostScript jobs of 50 members each, through the optimized PostScript driver"
+	rm -rf $(BUILD)/demo/postscript
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --postscript --split 50 examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv -o $(abspath $(BUILD))/demo/postscript
+	@if command -v gs > /dev/null; then for job in $(BUILD)/demo/postscript/*.ps; do \
+	pages=$$(gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=bbox "$$job" 2>&1 | grep -c '^%%BoundingBox') || exit 1; \
+	echo "$$job: $$pages pages for Ghostscript, $$(grep -c ' QVR:ExecImageCache$$' "$$job") pictures run again from the printer's cache"; done && \
+	gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=png16m -r60 -dFirstPage=1 -dLastPage=1 -sOutputFile=$(BUILD)/demo/postscript-page-1.png $(BUILD)/demo/postscript/members_1-50.ps && \
+	echo "its first page as Ghostscript renders it: $(BUILD)/demo/postscript-page-1.png"; \
+	else echo "Ghostscript is not installed: the job files are not checked"; fi
+	@echo "the output run's report: $(BUILD)/demo/postscript/members-report.txt"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

@@ -164,6 +164,71 @@ void BM_OutputRunOnePageSetAJob(benchmark::State& state)
     state.counters["peak_kB"] = static_cast<double>(output.peakKilobytes);
 }
 
+// Optimized PostScript with the image cache on and off over 1,000 pages (500 members of two pages; 50 pages in
+// quick mode): `vsmerge output --postscript` writes one job file each way, and Ghostscript renders each (72 dpi, to
+// no file). Prints the sizes, the render times and the goal: the cached file smaller than the plain one (printed,
+// never failed on). This host's PostScript already holds each picture once per file (a form of the document
+// setup that every page runs), so the cache has little to take away here.
+void BM_PostScriptImageCache(benchmark::State& state)
+{
+    const int64_t records = state.range(0);
+    BenchScratchFolder scratch("postscript-cache-" + std::to_string(records));
+    const fs::path folder = scratch.Path();
+    const fs::path data = folder / "showcase" / "members-many.csv";
+    if (!CopyShowcase(folder) || !WriteMembers(data, records))
+        return FailBench(state, "the showcase could not be copied with its records");
+    struct Way {
+        const char* name;
+        bool cache;
+        uintmax_t bytes = 0;
+        double outputSeconds = 0;
+        double renderSeconds = 0;
+    } ways[] = {{"cached", true}, {"plain", false}};
+    for (auto _ : state) {
+        for (Way& way : ways) {
+            const fs::path jobs = folder / way.name;
+            std::error_code error;
+            fs::remove_all(jobs, error);
+            std::vector<std::string> arguments{VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output",
+                                               "--quiet", "--postscript", "--split", "0"};
+            if (!way.cache) arguments.push_back("--no-image-cache");
+            arguments.insert(arguments.end(), {(folder / "showcase/members.indd").string(),
+                                               (folder / "showcase/members.ddf").string(), "Members", data.string(),
+                                               "-o", jobs.string()});
+            const ChildResult output = RunBenchChild(arguments, Environment(folder));
+            if (!output.ok) return FailBench(state, "vsmerge output --postscript failed");
+            way.outputSeconds = output.seconds;
+            fs::path job;
+            for (const auto& entry : fs::directory_iterator(jobs, error))
+                if (entry.path().extension() == ".ps") job = entry.path();
+            if (job.empty()) return FailBench(state, "no PostScript job file was written");
+            way.bytes = fs::file_size(job, error);
+            const ChildResult render = RunBenchChild({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=ppmraw",
+                                                      "-r72", "-sOutputFile=/dev/null", job.string()});
+            if (!render.ok) return FailBench(state, "Ghostscript could not render the job (is it installed?)");
+            way.renderSeconds = render.seconds;
+        }
+        state.SetIterationTime(ways[0].renderSeconds);
+    }
+    const double pages = 2.0 * static_cast<double>(records);
+    state.counters["cached_MB"] = static_cast<double>(ways[0].bytes) / 1e6;
+    state.counters["plain_MB"] = static_cast<double>(ways[1].bytes) / 1e6;
+    state.counters["cached_render_pages_per_s"] = pages / ways[0].renderSeconds;
+    state.counters["plain_render_pages_per_s"] = pages / ways[1].renderSeconds;
+    state.counters["cached_output_s"] = ways[0].outputSeconds;
+    state.counters["plain_output_s"] = ways[1].outputSeconds;
+    const bool smaller = ways[0].bytes < ways[1].bytes;
+    state.counters["cached_smaller"] = smaller ? 1 : 0;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%.0f pages: cache on %.2f MB, %.1f s to render; off %.2f MB, %.1f s; goal (cached smaller): %s",
+                  pages, static_cast<double>(ways[0].bytes) / 1e6, ways[0].renderSeconds,
+                  static_cast<double>(ways[1].bytes) / 1e6, ways[1].renderSeconds, smaller ? "met" : "NOT met");
+    state.SetLabel(line);
+    std::fprintf(stderr, "PostScriptImageCache: %s\n", line);
+}
+BENCHMARK(BM_PostScriptImageCache)->Arg(BenchQuick() ? 25 : 500)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
 // 1,000 and 10,000 records (25 and 50 in quick mode), or the one size VELDSPINNER_BENCH_OUTPUTRUN_RECORDS names.
 void OutputRunSizes(benchmark::internal::Benchmark* registered)
 {

@@ -21,6 +21,7 @@
 enum class DriverBuildKind : int32_t {
     kPDF = 0,   // Quorrel
     kPPML = 1,  // Brindel
+    kOptPS = 2, // Fennick
 };
 
 // The prefixes as the text that begins the build's string keys ("0x178C00kVSPDMsgStr1Key").
@@ -34,6 +35,11 @@ enum class DriverBuildKind : int32_t {
 #define VSPD_KEY_PREFIX2 "0x101F00"
 #define VSPD_PLUGIN_NAME "Brindel"
 #define VSPD_DISPLAY_NAME "Brindel PPML"
+#elif VSPD_DRIVER_BUILD == 2
+#define VSPD_KEY_PREFIX "0x183700"
+#define VSPD_KEY_PREFIX2 "0x183800"
+#define VSPD_PLUGIN_NAME "Fennick"
+#define VSPD_DISPLAY_NAME "Fennick Optimized PostScript"
 #else
 #error "VSPD_DRIVER_BUILD names no build of the output driver"
 #endif
@@ -59,6 +65,8 @@ inline constexpr DriverBuildIdentity kDriverBuilds[] = {
      "Veldspinner PDF Driver", "Quorrel.prf", true},
     {DriverBuildKind::kPPML, "Brindel", 0x101E00, 0x101F00, kPpmlDriverModuleCode, 11001, "21.115", "PPML",
      "Veldspinner PPML Driver", "Brindel.prf", false},
+    {DriverBuildKind::kOptPS, "Fennick", 0x183700, 0x183800, kPostScriptDriverModuleCode, 11011, "21.033", "PostScript",
+     "Veldspinner Optimized PostScript Driver", "Fennick.prf", true},
 };
 
 inline constexpr const DriverBuildIdentity& kThisDriverBuild = kDriverBuilds[VSPD_DRIVER_BUILD];

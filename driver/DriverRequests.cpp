@@ -410,6 +410,25 @@ int16_t SetFitOutputOptions(const uint8_t* enabled, const int16_t* presetIndex)
 
 // ---- Other plug-ins.
 
+int16_t QueryOptimizerItemData(const UIDRef& frame)
+{
+    LongModuleRequest request;
+    PrepareLong(request, kQueryOptimizerItemDataSelector);
+    Slot(request.argument, 0, &frame);
+    return SendForReplyWord(kOptimizerModuleCode, request);
+}
+
+int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect* bounds, double transform[4])
+{
+    LongModuleRequest request;
+    PrepareLong(request, kGetPlacedFrameContentSelector);
+    Slot(request.argument, 0, &frame);
+    Slot(request.argument, 2, contentClass);
+    Slot(request.argument, 3, bounds);
+    for (uint32_t i = 0; i < 4; ++i) Slot(request.argument, 4 + i, &transform[i]);
+    return SendForReplyWord(kMergeModuleCode, request);
+}
+
 int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arguments, uint8_t* errorFlag)
 {
     if (arguments.mode == 0) return 0;

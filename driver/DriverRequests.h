@@ -24,6 +24,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/MemoryLayer.h"
+#include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
 
 class IDFile;
@@ -52,6 +53,8 @@ enum DriverRequestSelector : int32_t {
     kIsVariableItemSelector = 548,
     kCheckDocumentResourcesSelector = 570,
     kRunOutputOptimizerSelector = 571,
+    kQueryOptimizerItemDataSelector = 574,
+    kGetPlacedFrameContentSelector = 575,
     kCollectOutputFilesSelector = 572,
     kRunPreprocessingScriptSelector = 573,
     kSetRecordRangeSelector = 576,
@@ -223,6 +226,11 @@ int16_t SetFitOutputOptions(const uint8_t* enabled, const int16_t* presetIndex);
 
 // ---- Requests to other plug-ins.
 
+// 'RozE' 574: 0 when the frame carries the optimizer's rectangle data; -1708 without an optimizer.
+int16_t QueryOptimizerItemData(const UIDRef& frame);
+// 575: 0 when the main merge plug-in keeps a record of the picture it placed in the frame, with the content's
+// class, bounds and four transform values filled; -1708 when nobody answers.
+int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect* bounds, double transform[4]);
 // 'RozE' 571: not sent when mode is 0 (result 0). *errorFlag receives the optimizer's error flag.
 struct OptimizerArguments {
     int32_t mode = 0;

@@ -18,6 +18,7 @@ void DriverState::Reset()
     jobStatus = JobStatusValues{};
     imposition = ImpositionValues{};
     printHooks = PrintHookValues{};
+    optPS = OptPSValues{};
     GetFoundationState().Reset();
 }
 

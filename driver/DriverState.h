@@ -8,6 +8,7 @@
 #include "driver/ImpositionScripts.h"
 #include "driver/JobFileValues.h"
 #include "driver/JobStatusReports.h"
+#include "driver/OptPSPrint.h"
 #include "driver/OutputRun.h"
 #include "driver/PDFJobExportValues.h"
 #include "driver/PrintHooks.h"
@@ -29,6 +30,7 @@ public:
     JobStatusValues jobStatus;
     ImpositionValues imposition;
     PrintHookValues printHooks;
+    OptPSValues optPS;
 };
 
 DriverState& GetDriverState();

@@ -6,6 +6,7 @@
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
 #include "driver/JobFiles.h"
+#include "driver/OptPSPrint.h"
 #include "driver/PDFExportOfJob.h"
 #include "driver/RunSteps.h"
 #include "host/base/IDFile.h"
@@ -134,4 +135,22 @@ void ExportNextPDFJob(int32_t n, const std::string& outputPath, uint8_t /*flag*/
                             (message.empty() ? std::string(".") : ": " + message + "."))
                                .c_str());
     if (cancelFlag) *cancelFlag = done ? 0 : 1;
+}
+
+void PrintNextPSJob(int32_t n, const std::string& outputPath, uint8_t* cancelFlag)
+{
+    OutputRun& run = ExportRun();
+    PDFJobExportValues& exportValues = GetDriverState().pdfExport;
+    const std::vector<int32_t> plan = BuildPageSetPageList(n);
+    HandRunToExport(run, exportValues.run);
+    std::string message;
+    const int32_t pages = PrintJobDocument(plan, outputPath, &message);
+    // A print that went through has taken its page sets, also when none of its pages went out.
+    const bool printed = pages >= 0;
+    TakeRunFromExport(run, exportValues.run, printed ? n : 0);
+    if (!printed)
+        AddRunError(("The job file " + outputPath + " could not be printed" +
+                     (message.empty() ? std::string(".") : ": " + message + "."))
+                        .c_str());
+    if (cancelFlag) *cancelFlag = printed ? 0 : 1;
 }

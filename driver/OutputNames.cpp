@@ -232,7 +232,12 @@ std::string NamesPString(const uint8_t* text) { return std::string(reinterpret_c
 
 bool IsZipOutput() { return NamesPDF().createZipFile != 0; }
 
-bool JobFilesGoToTempFiles() { return NamesPDF().createZipFile != 0 || NamesPDF().pdfOutputOption != 0; }
+bool JobFilesGoToTempFiles()
+{
+    // The optimized PostScript build delivers its files where they are named: no archive, no move.
+    if (kThisDriverBuild.kind == DriverBuildKind::kOptPS) return false;
+    return NamesPDF().createZipFile != 0 || NamesPDF().pdfOutputOption != 0;
+}
 
 PMString GetBaseJobName()
 {

@@ -167,6 +167,7 @@ struct OutputRun {
     int32_t passFinished = 0;
     int32_t passPageSet = 0;     // the page set (of the run) whose pages the pass is at
     uint8_t pageOutput = 0;      // whether the page last counted is output (its flag bits clear)
+    uint8_t pageLeftOut = 0;     // whether the page last counted carries the left-out flag (bit 2)
     int32_t firstKeptPage = -1;
     std::string controlBoxText;  // the control box of the first kept page of a pass
 

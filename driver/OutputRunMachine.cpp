@@ -16,6 +16,7 @@
 #include "driver/DriverState.h"
 #include "driver/ImpositionScripts.h"
 #include "driver/JobFiles.h"
+#include "driver/OptPSPrint.h"
 #include "driver/OutputNames.h"
 #include "driver/RecordRanges.h"
 #include "driver/RunSteps.h"
@@ -35,6 +36,9 @@ constexpr const char* kNoPageSetsPerJobKey = VSPD_KEY_PREFIX "kVSPDRunNoPageSets
 
 // Job condition the cancel step records with the main merge plug-in.
 constexpr int32_t kJobConditionCancelled = 1;
+
+// The optimized PostScript build prints its jobs (states 23 to 27) where the PDF build exports them (18 to 22).
+constexpr bool kPrintsPostScript = kThisDriverBuild.kind == DriverBuildKind::kOptPS;
 
 OutputRun& MachineRun() { return GetDriverState().run; }
 JobFileValues& MachineFiles() { return GetDriverState().jobFiles; }
@@ -127,7 +131,7 @@ void PrepareRunSettings()
     DriverPrefsRecord& prefs = MachinePrefs();
     const PDFSettings& pdf = prefs.pdfCurrent;
 
-    if (pdf.preflightBeforeRun) {
+    if (!kPrintsPostScript && pdf.preflightBeforeRun) {
         int32_t first = run.request.firstRecord;
         int32_t last = run.request.endRecord - 1;
         int32_t perPageSet = run.request.recordsPerPageSet;
@@ -159,10 +163,18 @@ void PrepareRunSettings()
     if (!path.empty() && path.back() != '/') path += '/';
     path += baseName;
 
-    PDFExportSettingsResults results;
-    RunPDFExportSettings(true, path, results);
-    std::copy(std::begin(results.bleeds), std::end(results.bleeds), run.bleeds);
-    run.exportFlag = results.firstFlag ? 1 : 0;
+    if (kPrintsPostScript) {
+        // The print takes the optimized PostScript settings; no PDF export is set up.
+        run.optimizerMode = 0;
+        prefs.pdfCurrent.optimizerActive = 0;
+        std::fill(std::begin(run.bleeds), std::end(run.bleeds), 0);
+        SetUpOptPSRun();
+    } else {
+        PDFExportSettingsResults results;
+        RunPDFExportSettings(true, path, results);
+        std::copy(std::begin(results.bleeds), std::end(results.bleeds), run.bleeds);
+        run.exportFlag = results.firstFlag ? 1 : 0;
+    }
     run.collectFiles = 0;
     if (run.cancelFlag & 1) return;
 
@@ -313,10 +325,10 @@ void ExportNextJob()
     OutputRun& run = MachineRun();
     const int32_t remaining = run.request.runPageSets - run.pageSetsDone;
     if (remaining <= 0) {
-        run.state = kJobExportDone;
+        run.state = kPrintsPostScript ? kJobPrintDonePS : kJobExportDone;
         return;
     }
-    TempJobFileName(&MachineFiles().jobFile, 0, nullptr);
+    TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : nullptr);
     // Tray breaks: each job takes the size of its range, jobs after the last range the size of the one before.
     if (MachinePrefs().general.jobSplitMode.Get() == 6) run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);
     run.jobPageSets = std::min(remaining, run.pageSetsPerJob);
@@ -328,13 +340,17 @@ void ExportNextJob()
     }
     run.jobPageCount = 0;
     const int32_t doneBefore = run.pageSetsDone;
+    // The print's page loop is the export's page machine: it runs under the same sub-machine.
     run.pageExport = OutputSubMachine{};
     run.pageExport.active = 1;
-    ExportNextPDFJob(run.jobPageSets, MachinePathText(MachineFiles().jobFile), run.exportFlag, &run.cancelFlag);
+    if (kPrintsPostScript)
+        PrintNextPSJob(run.jobPageSets, MachinePathText(MachineFiles().jobFile), &run.cancelFlag);
+    else
+        ExportNextPDFJob(run.jobPageSets, MachinePathText(MachineFiles().jobFile), run.exportFlag, &run.cancelFlag);
     run.pageExport.active = 0;
     // An export that took no page set would be asked for the same job again and again.
     if (!(run.cancelFlag & 1) && run.pageSetsDone <= doneBefore) run.cancelFlag |= 1;
-    run.state = kJobJobExported;
+    run.state = kPrintsPostScript ? kJobJobPrintedPS : kJobJobExported;
 }
 
 // State 21: finishes the job file; one job file per pass.
@@ -345,7 +361,10 @@ void FinishJob()
         run.state = kJobCancel;
         return;
     }
-    FinishJobFile();
+    if (kPrintsPostScript)
+        FinishPrintJobFile();
+    else
+        FinishJobFile();
     run.pageSetsSinceReopen += run.pageSetsInJob;
     run.pageSetsInJob = 0;
     run.jobPageSets = 0;
@@ -354,10 +373,11 @@ void FinishJob()
     MachineForgetPath(MachineFiles().jobFile);
     if (run.request.reopenAfter != 0 && run.pageSetsSinceReopen >= run.request.reopenAfter) {
         run.pageSetsSinceReopen = 0;
-        SendAndWait(kJobAwaitCloseCopyLate, kJobReopenCopy, [&] { return CloseTempCopy(&run.request.document); });
+        SendAndWait(kJobAwaitCloseCopyLate, kPrintsPostScript ? kJobReopenCopyPS : kJobReopenCopy,
+                    [&] { return CloseTempCopy(&run.request.document); });
         return;
     }
-    run.state = kJobExportNextJob;
+    run.state = kPrintsPostScript ? kJobPrintNextJobPS : kJobExportNextJob;
 }
 
 // States 42 and 43 end alike: close the working copy, reopen the source, show the report.
@@ -443,8 +463,21 @@ bool Step()
         SendAndWait(kJobAwaitSaveCopy, kJobCloseCopyAgain, [&] { return SaveTempCopy(document, false); });
         return false;
     case kJobCloseCopyAgain:
-        SendAndWait(kJobAwaitCloseCopy, kJobReopenCopy, [&] { return CloseTempCopy(&document); });
+        SendAndWait(kJobAwaitCloseCopy, kPrintsPostScript ? kJobReopenCopyPS : kJobReopenCopy,
+                    [&] { return CloseTempCopy(&document); });
         return false;
+    case kJobReopenCopyPS:
+        SendAndWait(kJobAwaitOpenCopy, kJobPrintNextJobPS, [&] { return OpenTempCopy(&document); });
+        return false;
+    case kJobPrintNextJobPS:
+        ExportNextJob();
+        return true;
+    case kJobJobPrintedPS:
+        run.state = kJobFinishJobPS;
+        return true;
+    case kJobFinishJobPS:
+        FinishJob();
+        return run.state == kJobCancel;
     case kJobReopenCopy:
         SendAndWait(kJobAwaitOpenCopy, kJobExportNextJob, [&] { return OpenTempCopy(&document); });
         return false;
@@ -458,6 +491,7 @@ bool Step()
         FinishJob();
         return run.state == kJobCancel;
     case kJobExportDone:
+    case kJobPrintDonePS:
         run.percentComplete = PercentOfRecords(run);
         ShowRunProgress((run.cancelFlag & 1) ? kRunCancelledMessage : kRunDoneMessage, run.percentComplete);
         SendAndWait(kJobAwaitCloseCopyLate, kJobRunComplete, [&] { return CloseTempCopy(&document); });

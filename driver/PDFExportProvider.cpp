@@ -256,7 +256,7 @@ void StepPageExportMachine()
             // The last planned page: the job is reported failed, and this page counts as printed.
             values.exportFailed = 1;
             values.chunkDone = 1;
-            values.pagePrinted = 1;
+            values.pagePrinted = values.lastExhaustedPageOut;
             values.pageExportState = kPageExportStart;
             return;
         }

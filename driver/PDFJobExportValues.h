@@ -126,6 +126,9 @@ struct PDFJobExportValues {
     int32_t pageExportNextState = kPageExportEndPageSets;
     uint8_t exportCancel = 0;
     uint8_t pagePrinted = 0;
+    // Whether the last planned page goes out when the records ran out before it (the PDF job file is never
+    // empty); the optimized PostScript print skips it, as it would go out without a record.
+    uint8_t lastExhaustedPageOut = 1;
     int32_t exportedPageCount = 0;
     int32_t plannedPageCount = 0;
     int32_t printedPageCount = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/DriverState.h"
+#include "driver/OptPSPrint.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/IServices.h"
 #include "host/om/shell/PlugInShell.h"
@@ -10,6 +11,9 @@
 namespace {
 
 bool ExportActive() { return GetDriverState().pdfExport.exportActive == 1; }
+
+// The optimized PostScript build writes its own markers and runs its job loop from the print's hooks.
+constexpr bool kOptPSBuild = kThisDriverBuild.kind == DriverBuildKind::kOptPS;
 
 class VSPDPrintSetupProvider : public CPMUnknown<IPrintSetupProvider> {
 public:
@@ -29,9 +33,14 @@ public:
     }
     void PageInfo(int32_t pageNumber) override
     {
-        if (ExportActive()) GetDriverState().printHooks.currentPageNumber = pageNumber;
+        if (!ExportActive()) return;
+        GetDriverState().printHooks.currentPageNumber = pageNumber;
+        if (kOptPSBuild) OptPSPrintPage(pageNumber);
     }
-    void EndPrint(PrintJobData&, bool) override {}
+    void EndPrint(PrintJobData&, bool) override
+    {
+        if (kOptPSBuild && ExportActive()) OptPSPrintEnds();
+    }
 };
 
 class VSPDDrawHandler : public CPMUnknown<IDrwEvtHandler> {
@@ -64,8 +73,9 @@ public:
 
 }  // namespace
 
-bool DriverDrawHandlerHandles(int32_t eventID, const DrawEventData& data)
+bool DriverDrawHandlerHandles(int32_t eventID, DrawEventData& data)
 {
+    if (kOptPSBuild) return OptPSHandleDrawEvent(eventID, data);
     if (!ExportActive() || eventID != kDrawItemEvent || (data.flags & kDrawFlagOutput) == 0) return false;
     const UIDList& items = GetDriverState().printHooks.exportItemList;
     if (items.IsEmpty() || data.item.GetDataBase() != items.GetDataBase()) return false;
@@ -77,6 +87,7 @@ bool DriverDrawHandlerHandles(int32_t eventID, const DrawEventData& data)
 
 std::string DriverPostScriptMarker(PSInsertPosition position, bool atEnd)
 {
+    if (kOptPSBuild) return OptPSInsertionText(position, atEnd);
     if (!ExportActive()) return std::string();
     switch (position) {
     case PSInsertPosition::kDocumentHeader:

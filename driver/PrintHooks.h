@@ -36,6 +36,6 @@ constexpr ClassID kVSPDPrintInsertPSProcBoss{kVSPDPrefix + 0x1A};
 
 // The draw-event rule: true (the item is not drawn) only for an item about to be drawn into output during a driver
 // export or print, when the job names its items and this one is not among them.
-bool DriverDrawHandlerHandles(int32_t eventID, const DrawEventData& data);
+bool DriverDrawHandlerHandles(int32_t eventID, DrawEventData& data);
 // The driver's marker for a PostScript position; empty outside a driver export or print and for unknown positions.
 std::string DriverPostScriptMarker(PSInsertPosition position, bool atEnd);

@@ -181,6 +181,7 @@ bool CountExportedPage()
     const int32_t perPageSet = std::max(run.pagesPerPageSet, 1);
     if (run.passPosition < pageCount) {
         run.pageOutput = (run.passPageFlags[run.passPosition] & (kPageOmittedByRuleBit | kPageLeftOutBit)) ? 0 : 1;
+        run.pageLeftOut = (run.passPageFlags[run.passPosition] & kPageLeftOutBit) ? 1 : 0;
         // The copies of a page set are asked once, at its first page.
         if (run.copiesPageSet != run.passPageSet) {
             run.copiesPageSet = run.passPageSet;

@@ -195,11 +195,17 @@ bool SaveReportToFile(ReportKind kind)
     return written;
 }
 
-void WriteReportToLog() { (void)AppendToMergeLog(BuildReportText(ReportKind::kPDF, false, true).c_str()); }
+void WriteReportToLog(ReportKind kind) { (void)AppendToMergeLog(BuildReportText(kind, false, true).c_str()); }
 
 bool OpenPDFReportDialog()
 {
     return OpenPluginDialogAt(kPDFReportDialogRsrc, kPluginDialogMovableModal, false, -1, -1, true, WidgetID(),
+                              kQuorrelPluginID) == 1;
+}
+
+bool OpenOptPSReportDialog()
+{
+    return OpenPluginDialogAt(kOptPSReportDialogRsrc, kPluginDialogMovableModal, false, -1, -1, true, WidgetID(),
                               kQuorrelPluginID) == 1;
 }
 

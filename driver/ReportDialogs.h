@@ -13,6 +13,7 @@
 #include "host/base/PMString.h"
 
 constexpr int32_t kPDFReportDialogRsrc = 261;
+constexpr int32_t kOptPSReportDialogRsrc = 263;
 
 constexpr ClassID kPDFReportDialogBoss{kVSPDSecondPrefix + 0x12};
 constexpr ImplementationID kPDFReportDialogControllerImpl{kVSPDSecondPrefix + 0x12};
@@ -22,6 +23,7 @@ constexpr ImplementationID kOptPSReportDialogControllerImpl{kVSPDPrefix + 0x29};
 constexpr ImplementationID kOptPSReportDialogObserverImpl{kVSPDPrefix + 0x2A};
 
 constexpr WidgetID kPDFReportDialogWidgetID{kVSPDSecondPrefix + 0xDC};
+constexpr WidgetID kOptPSReportDialogWidgetID{kVSPDPrefix + 0x46};
 constexpr WidgetID kPDFReportTextWidgetID{kVSPDSecondPrefix + 0xDD};
 constexpr WidgetID kPDFReportScrollWidgetID{kVSPDSecondPrefix + 0xDE};
 constexpr WidgetID kPDFReportCopyWidgetID{kVSPDSecondPrefix + 0xDF};
@@ -46,7 +48,9 @@ void CopyReportToClipboard(ReportKind kind);
 // Asks for a path (proposing the last report folder and the default name) and writes the full report there
 // through a new file renamed over the target. True when a file was written.
 bool SaveReportToFile(ReportKind kind);
-// A scripted run without interface: the full report into the main merge plug-in's log (request 1214).
-void WriteReportToLog();
+// A scripted run without interface: the full report of the kind into the main merge plug-in's log (request 1214).
+void WriteReportToLog(ReportKind kind = ReportKind::kPDF);
 // Opens the PDF report dialog and waits until it closes; false when it could not be opened.
 bool OpenPDFReportDialog();
+// The same for the optimized PostScript report (dialog 263).
+bool OpenOptPSReportDialog();

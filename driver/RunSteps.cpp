@@ -81,10 +81,16 @@ void OutputDialogStep()
 void ShowReportStep()
 {
     OutputRun& run = StepsRun();
+    // The optimized PostScript build shows its own report. A scripted run's report still goes to the main merge
+    // plug-in's log: it is the only place a run without interface reports its errors.
+    constexpr bool postScript = kThisDriverBuild.kind == DriverBuildKind::kOptPS;
     if (RunShowsAlerts()) {
-        OpenPDFReportDialog();
+        if (postScript)
+            OpenOptPSReportDialog();
+        else
+            OpenPDFReportDialog();
     } else {
-        WriteReportToLog();
+        WriteReportToLog(postScript ? ReportKind::kOptPS : ReportKind::kPDF);
     }
     // Either button of the report ends the run; so does a report that could not be shown.
     if (run.state == kJobShowReport) run.state = kJobEnd;

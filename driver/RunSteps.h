@@ -19,6 +19,9 @@ std::vector<int32_t> BuildPageSetPageList(int32_t n, int32_t pagesPerPageSet, in
 // Exports the next n page sets to outputPath through the host's PDF export (the export provider merges the
 // records page set by page set). cancelFlag becomes 1 when the export failed or wrote no file, else 0.
 void ExportNextPDFJob(int32_t n, const std::string& outputPath, uint8_t flag, uint8_t* cancelFlag);
+// The optimized PostScript build's job: prints the next n page sets to the PostScript file, the records merged
+// page by page; the cancel flag is set when the print failed.
+void PrintNextPSJob(int32_t n, const std::string& outputPath, uint8_t* cancelFlag);
 // The page sets that the next merge of the working copy takes (the main merge plug-in's count of the records it
 // will merge from the run's record position), or 0 when it does not tell: the size of a job of the automatic
 // split, one merge a job.

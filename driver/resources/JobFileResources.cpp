@@ -31,7 +31,23 @@ constexpr ViewWidget kPDFReportWidgets[] = {
      .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportOKButtonKey"},
 };
 
+constexpr ViewWidget kOptPSReportWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kOptPSReportTextWidgetID, .frame = {10, 10, 470, 330},
+     .translatable = false},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOptPSReportCopyWidgetID, .frame = {10, 345, 110, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportCopyButtonKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOptPSReportSaveWidgetID, .frame = {115, 345, 215, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportSaveButtonKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {305, 345, 385, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportCancelButtonKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {390, 345, 470, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportOKButtonKey"},
+};
+
 constexpr ViewResource kViews[] = {
+    {.number = kOptPSReportDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kOptPSReportDialogBoss, .widgetID = kOptPSReportDialogWidgetID, .frame = {0, 0, 480, 375},
+              .text = VSPD_KEY_PREFIX "kVSPDOptPSReportDialogTitleKey", .children = kOptPSReportWidgets}},
     {.number = kPDFReportDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kPDFReportDialogBoss, .widgetID = kPDFReportDialogWidgetID, .frame = {0, 0, 480, 375},
               .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportDialogTitleKey", .children = kPDFReportWidgets}},
@@ -71,6 +87,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX2 "kVSPDPDFReportFileSessionCancelledKey", "The output run was cancelled.\r\n"},
     {"enUS", VSPD_KEY_PREFIX2 "kVSPDPDFReportDefaultReportNameKeyy", "PDF Output Report.txt"},
     // The optimized PostScript report.
+    {"enUS", VSPD_KEY_PREFIX "kVSPDOptPSReportDialogTitleKey", "Optimized PostScript Output Report"},
     {"enUS", VSPD_KEY_PREFIX "kVSPDOptPSReportOutputTimeTitleKey", "Output time:"},
     {"enUS", VSPD_KEY_PREFIX "kVSPDOptPSReportSessionCancelledKey1", "The output run was cancelled.\r\n\r\n"},
     {"enUS", VSPD_KEY_PREFIX "kVSPDOptPSReportErrorReportTitleKey", "Errors:"},

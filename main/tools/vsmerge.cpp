@@ -168,7 +168,7 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
                  "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip] [--name JOB]\n"
-                 "               [--quiet] TEMPLATE\n"
+                 "               [--postscript [--no-image-cache]] [--quiet] TEMPLATE\n"
                  "               DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
@@ -226,6 +226,9 @@ void PrintUsage(std::FILE* to)
                  "  --ranges        output: jobs of --split page sets taken as record ranges\n"
                  "  --vt            output: PDF/VT job files with a document part per page set\n"
                  "  --zip           output: each job file delivered in a ZIP archive\n"
+                 "  --postscript    output: optimized PostScript job files (.ps) through the optimized PostScript\n"
+                 "                  driver instead of PDF; a picture placed alike on many pages is sent once\n"
+                 "  --no-image-cache  output, with --postscript: every picture is sent each time it is placed\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -282,6 +285,8 @@ struct OutputOptions {
     bool ranges = false;   // the jobs follow record ranges of --split page sets
     bool vt = false;       // PDF/VT with a document part per page set
     bool zip = false;      // each job file delivered in a ZIP archive
+    bool postScript = false;  // optimized PostScript job files through Fennick instead of PDF through Quorrel
+    bool imageCache = true;   // optimized PostScript: a picture placed alike again is sent to the printer once
     bool quiet = false;
 };
 
@@ -1109,6 +1114,14 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
 
 // ---- output: the output run through the PDF output driver
 
+// The job name of a driver's scripted settings, length-prefixed in the caller's buffer, into slot 0.
+void SetJobNameSlot(std::vector<ModuleRequestArgumentArea>& argument, const std::string& jobName, uint8_t name[256])
+{
+    name[0] = static_cast<uint8_t>(std::min<size_t>(jobName.size(), 255));
+    std::memcpy(name + 1, jobName.data(), name[0]);
+    SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
+}
+
 // The driver's scripted PDF settings (request 1245): the job name (slot 0), the split of the page sets into jobs
 // (slot 1; slot 2 not empty: by record ranges), PDF/VT with document parts (slots 3 and 9), a ZIP archive per
 // job (slot 6), the optimizer off (slot 4: zundraMode 1; the output optimizer is not installed with the suite) and
@@ -1125,9 +1138,7 @@ int16_t SendOutputSettings(const std::string& jobName, const OutputOptions& o, c
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
     std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
     uint8_t name[256] = {};
-    name[0] = static_cast<uint8_t>(std::min<size_t>(jobName.size(), 255));
-    std::memcpy(name + 1, jobName.data(), name[0]);
-    SetAreaPointer(argument.data(), PointerSlotOffset(0), name);
+    SetJobNameSlot(argument, jobName, name);
     // Without --split the parameter is left out: the driver keeps the split of its preferences.
     if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
     SetAreaPointer(argument.data(), PointerSlotOffset(2), ranges);
@@ -1142,6 +1153,28 @@ int16_t SendOutputSettings(const std::string& jobName, const OutputOptions& o, c
     return GetAreaInt16(reply, 0);
 }
 
+// The optimized PostScript driver's scripted settings (request 1249): the job name (slot 0), the split (slots 1
+// and 2), printing to a file (slot 3), the output folder (slot 6) and the image cache (slot 7).
+int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
+{
+    int32_t split = o.split;
+    uint8_t ranges = o.ranges ? 1 : 0;
+    uint8_t toFile = 1;
+    uint8_t cache = o.imageCache ? 1 : 0;
+    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
+    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+    uint8_t name[256] = {};
+    SetJobNameSlot(argument, jobName, name);
+    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
+    SetAreaPointer(argument.data(), PointerSlotOffset(2), &ranges);
+    SetAreaPointer(argument.data(), PointerSlotOffset(3), &toFile);
+    SetAreaPointer(argument.data(), PointerSlotOffset(6), folder.c_str());
+    SetAreaPointer(argument.data(), PointerSlotOffset(7), &cache);
+    ModuleRequestBlock block{RequestNotHandled, 1249, reply, argument.data()};
+    if (RouteModuleRequest(kPostScriptDriverModuleCode, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
+    return GetAreaInt16(reply, 0);
+}
+
 // The job files in the folder: PDF files and ZIP archives.
 std::vector<std::string> PDFFilesIn(const std::string& folder)
 {
@@ -1149,7 +1182,7 @@ std::vector<std::string> PDFFilesIn(const std::string& folder)
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.is_regular_file() && (entry.path().extension() == ".pdf" || entry.path().extension() == ".PDF" ||
-                                        entry.path().extension() == ".zip"))
+                                        entry.path().extension() == ".zip" || entry.path().extension() == ".ps"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -1212,13 +1245,18 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
 
     // The output driver registers with Lumenfield on its first idle tick.
     InstallLumenfieldIdleTask();
-    host.RunIdleTasksUntil([] { return IsOutputKindRegistered(kPdfOutputKind); }, 5000);
-    if (!IsOutputKindRegistered(kPdfOutputKind)) {
-        std::fprintf(stderr, "vsmerge: no PDF output driver is installed in the plug-in folder (Quorrel.so)\n");
+    const int32_t outputKind = o.postScript ? kOptimizedPostScriptOutputKind : kPdfOutputKind;
+    host.RunIdleTasksUntil([outputKind] { return IsOutputKindRegistered(outputKind); }, 5000);
+    if (!IsOutputKindRegistered(outputKind)) {
+        std::fprintf(stderr, o.postScript ? "vsmerge: no optimized PostScript output driver is installed in the "
+                                            "plug-in folder (Fennick.so)\n"
+                                          : "vsmerge: no PDF output driver is installed in the plug-in folder "
+                                            "(Quorrel.so)\n");
         files.Close(document);
         return 1;
     }
-    const int16_t taken = SendOutputSettings(jobName, o, folder + "/");
+    const int16_t taken = o.postScript ? SendPostScriptOutputSettings(jobName, o, folder + "/")
+                                       : SendOutputSettings(jobName, o, folder + "/");
     if (taken != 0) {
         std::fprintf(stderr, "vsmerge: the output driver refused the settings (job name \"%s\", split %d): %d\n",
                      jobName.c_str(), o.split, taken);
@@ -1234,7 +1272,7 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
     mode.showPromptsWhenScripted = false;
     SetJobLogFilePath(reportPath.c_str());
     PMString range(o.range);
-    QueueMergeJob(MergeResult::kOutputRun, kPdfOutputKind, o.range == "all" ? nullptr : &range);
+    QueueMergeJob(MergeResult::kOutputRun, outputKind, o.range == "all" ? nullptr : &range);
     const auto started = std::chrono::steady_clock::now();
     host.RunIdleTasksUntil([&] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); },
                            24u * 3600u * 1000u);
@@ -1861,6 +1899,9 @@ static int Main(int argc, char** argv)
                     return UsageError("--split takes a number of page sets per job (0: one job), -1 or -3");
                 out.splitGiven = true;
             }
+            outputOptionGiven = true;
+        } else if (arg == "--postscript" || arg == "--no-image-cache") {
+            (arg == "--postscript" ? out.postScript : out.imageCache) = arg == "--postscript";
             outputOptionGiven = true;
         } else if (arg == "--ranges" || arg == "--vt" || arg == "--zip") {
             (arg == "--ranges" ? out.ranges : arg == "--vt" ? out.vt : out.zip) = true;

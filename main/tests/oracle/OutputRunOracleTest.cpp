@@ -5,7 +5,9 @@
 //   - pdftotext, page by page: record N's name on its page, in record order across the jobs;
 //   - qpdf --json: with PDF/VT, the document-part tree, the job metadata and the PDF/VT declaration;
 //   - unzip -t: a job delivered as a ZIP archive holds its sound PDF;
-//   - pdfimages -list: the showcase job's pictures on every record's pages, as `vsmerge build --pdf` draws them.
+//   - pdfimages -list: the showcase job's pictures on every record's pages, as `vsmerge build --pdf` draws them;
+//   - with --postscript, through the optimized PostScript driver: Ghostscript runs each job without error and shows
+//     a page for each of its records; ps2pdf then pdftotext shows the records in order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +85,8 @@ protected:
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(result.folder, error)) {
             const std::string extension = entry.path().extension().string();
-            if (extension == ".pdf" || extension == ".zip") result.jobs.push_back(entry.path().filename().string());
+            if (extension == ".pdf" || extension == ".zip" || extension == ".ps")
+                result.jobs.push_back(entry.path().filename().string());
         }
         std::sort(result.jobs.begin(), result.jobs.end(),
                   [](const std::string& a, const std::string& b) { return FirstRecordOf(a) < FirstRecordOf(b); });
@@ -371,6 +374,39 @@ TEST_F(OutputRunOracleTest, SplitPerPageSetWritesAFileForEachRecord)
     std::ifstream report(output.folder / "letter-report.txt");
     const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("20 file(s) written"), std::string::npos) << text;
+}
+
+// The optimized PostScript jobs of the same run, with the image cache on and off.
+TEST_F(OutputRunOracleTest, PostScriptJobsRunInGhostscriptWithTheirRecordsInOrder)
+{
+    if (ToolPath("gs").empty() || ToolPath("ps2pdf").empty() || ToolPath("pdftotext").empty() || ToolPath("qpdf").empty())
+        GTEST_SKIP() << "Ghostscript, poppler-utils or qpdf is not installed";
+    for (const bool cache : {true, false}) {
+        std::vector<std::string> options{"--postscript", "--split", "8"};
+        if (!cache) options.push_back("--no-image-cache");
+        const OutputRun output = Output(cache ? "cached" : "plain", options);
+        ASSERT_EQ(output.run.exitCode, 0) << output.run.output << output.run.errors;
+        ASSERT_EQ(output.jobs.size(), 3u);
+        const int sizes[] = {8, 8, 4};
+        int record = 1;
+        for (size_t job = 0; job < output.jobs.size(); ++job) {
+            const fs::path ps = output.folder / output.jobs[job];
+            EXPECT_EQ(ps.extension(), ".ps");
+            const ProgramRun gs = RunTool({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=bbox", ps.string()});
+            EXPECT_EQ(gs.exitCode, 0) << ps << ": " << gs.output;
+            EXPECT_EQ(gs.output.find("Error"), std::string::npos) << ps << ": " << gs.output;
+            int pages = 0;
+            for (size_t at = gs.output.find("%%BoundingBox:"); at != std::string::npos;
+                 at = gs.output.find("%%BoundingBox:", at + 1))
+                ++pages;
+            EXPECT_EQ(pages, sizes[job]) << ps;
+            const std::string pdf = ps.string() + ".pdf";
+            ASSERT_EQ(RunTool({"ps2pdf", ps.string(), pdf}).exitCode, 0) << ps;
+            std::vector<std::string> expected;
+            for (int i = 0; i < sizes[job]; ++i) expected.push_back(Name(record++));
+            EXPECT_EQ(PageNames(pdf), expected) << ps;
+        }
+    }
 }
 
 }  // namespace OutputRunOracleTestFile

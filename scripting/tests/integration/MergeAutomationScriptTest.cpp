@@ -280,13 +280,13 @@ TEST_F(MergeAutomationScriptTest, OutputParametersReachTheDriversAndAPreparedSes
         "add(app.startPDFRun());\n");
     const std::vector<std::string> want = {
         "0",      // the PDF build takes its settings
-        "-1708",  // no optimized PostScript build is installed
+        "0",      // and the optimized PostScript build its own
         "-6022",  // no session prepared
         "0",
-        "-6021",  // no driver of that kind registered: the session is dropped
+        "0",      // the optimized PostScript driver registered on the host's first idle tick: its run starts
         "0",
-        "0",      // the PDF driver registered on the host's first idle tick, before the script ran
-        "-6022",  // the run took the session
+        "-6022",  // while that run goes on, the session cannot start another
+        "-6022",
     };
     EXPECT_EQ(lines, want);
 }
