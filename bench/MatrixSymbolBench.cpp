@@ -1,7 +1,8 @@
 // Encoding matrix symbols of typical address data: the plug-in's whole encoding (data preparation, encoder,
 // font text) for QR Code, Data Matrix and PDF417 against libzint encoding the same data with its automatic
 // choices. 10,000 symbols of each; VELDSPINNER_BENCH_QUICK=1 makes it 300. Prints a table with the ratio (above
-// 1: ours faster) and reports the same numbers as counters.
+// 1: ours faster), the goal (at least as fast as libzint) and whether it is met, and reports the same numbers as
+// counters. The goal is printed, never failed on: wall times on a loaded machine are noisy.
 #include <benchmark/benchmark.h>
 
 #if VELDSPINNER_HAVE_TINDREL
@@ -41,6 +42,9 @@ std::vector<std::string> Addresses(int count)
     return addresses;
 }
 
+// The goal for every symbology: at least libzint's rate.
+constexpr double kGoalRatio = 1.0;
+
 double Seconds(std::chrono::steady_clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 void EncodeAgainstZint(benchmark::State& state, int32_t symbology, int zintSymbology, const char* name)
@@ -75,16 +79,18 @@ void EncodeAgainstZint(benchmark::State& state, int32_t symbology, int zintSymbo
         theirs = Seconds(std::chrono::steady_clock::now() - start);
     }
     const double count = static_cast<double>(addresses.size());
+    const double ratio = ours > 0 ? theirs / ours : 0;
     std::printf("\n%-12s %6.0f symbols: ours %8.1f ms (%6.1f us each), libzint %8.1f ms (%6.1f us each), "
-                "ratio %.2f (above 1: ours faster)\n",
-                name, count, ours * 1000, ours / count * 1e6, theirs * 1000, theirs / count * 1e6,
-                ours > 0 ? theirs / ours : 0);
+                "ratio %.2f (above 1: ours faster); goal %.2f: %s\n",
+                name, count, ours * 1000, ours / count * 1e6, theirs * 1000, theirs / count * 1e6, ratio, kGoalRatio,
+                ratio >= kGoalRatio ? "met" : "not met");
     std::fflush(stdout);
     if (failures) state.SkipWithError("a symbol failed to encode");
     state.counters["symbols"] = count;
     state.counters["ours_us_each"] = ours / count * 1e6;
     state.counters["zint_us_each"] = theirs / count * 1e6;
-    state.counters["ratio"] = ours > 0 ? theirs / ours : 0;
+    state.counters["ratio"] = ratio;
+    state.counters["goal_met"] = ratio >= kGoalRatio ? 1 : 0;
 }
 
 void BM_QRCodeAgainstLibzint(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "matrixcodes/PDF417Patterns.h"
 #include "matrixcodes/SymbolDataPreparation.h"
@@ -144,23 +145,54 @@ private:
 
 // ---- Error correction ----
 
-// The coefficients of the generator polynomial of k error-correction codewords, lowest power first, without the
-// leading 1 of x^k.
-std::vector<int32_t> GeneratorCoefficients(int32_t k)
-{
-    std::vector<int32_t> poly{1};  // lowest power first
-    int32_t root = 1;
-    for (int32_t i = 1; i <= k; ++i) {
-        root = root * 3 % kGaloisPrime;
-        std::vector<int32_t> next(poly.size() + 1, 0);
-        for (size_t j = 0; j < poly.size(); ++j) {
-            next[j + 1] = (next[j + 1] + poly[j]) % kGaloisPrime;                                    // x term
-            next[j] = (next[j] + (kGaloisPrime - root) * poly[j]) % kGaloisPrime;                    // -root term
+// GF(929) arithmetic through tables of the powers of 3, which generates the field's multiplicative group: a product
+// is one addition of logarithms and one look-up. Zero's logarithm points past the powers into zeros, so that a
+// product with zero needs no test.
+constexpr int32_t kGroupOrder = kGaloisPrime - 1;
+constexpr int32_t kZeroLog = 2 * kGroupOrder;
+
+struct FieldTables {
+    std::array<uint16_t, 2 * kZeroLog + 1> power{};  // 3^i for i < 2 * 928, zeros from kZeroLog on
+    std::array<uint16_t, kGaloisPrime> log{};         // log[0] is kZeroLog
+    // The logarithms of the generator coefficients of each level (k = 2^(level + 1)), lowest power first,
+    // without the leading 1 of x^k.
+    std::array<std::vector<uint16_t>, 9> generatorLogs;
+
+    FieldTables()
+    {
+        int32_t value = 1;
+        for (int32_t i = 0; i < 2 * kGroupOrder; ++i) {
+            power[static_cast<size_t>(i)] = static_cast<uint16_t>(value);
+            if (i < kGroupOrder) log[static_cast<size_t>(value)] = static_cast<uint16_t>(i);
+            value = value * 3 % kGaloisPrime;
         }
-        poly = std::move(next);
+        log[0] = kZeroLog;
+        for (int32_t level = 0; level <= 8; ++level) {
+            // The product (x - 3)(x - 3^2)...(x - 3^k), lowest power first.
+            const int32_t k = 1 << (level + 1);
+            std::vector<int32_t> poly{1};
+            int32_t root = 1;
+            for (int32_t i = 1; i <= k; ++i) {
+                root = root * 3 % kGaloisPrime;
+                std::vector<int32_t> next(poly.size() + 1, 0);
+                for (size_t j = 0; j < poly.size(); ++j) {
+                    next[j + 1] = (next[j + 1] + poly[j]) % kGaloisPrime;                  // x term
+                    next[j] = (next[j] + (kGaloisPrime - root) * poly[j]) % kGaloisPrime;  // -root term
+                }
+                poly = std::move(next);
+            }
+            poly.pop_back();
+            std::vector<uint16_t>& logs = generatorLogs[static_cast<size_t>(level)];
+            logs.reserve(poly.size());
+            for (const int32_t coefficient : poly) logs.push_back(log[static_cast<size_t>(coefficient)]);
+        }
     }
-    poly.pop_back();
-    return poly;
+};
+
+const FieldTables& Field()
+{
+    static const FieldTables tables;
+    return tables;
 }
 
 int32_t AutomaticLevel(int32_t dataCount)
@@ -207,9 +239,28 @@ bool AutomaticShape(int32_t total, int32_t& rows, int32_t& columns)
     return false;
 }
 
-void AppendModules(ModuleMatrix& matrix, int32_t row, int32_t& column, uint32_t pattern, int32_t width)
+// The eight modules of each byte of a pattern, first module (the highest bit) in the first byte.
+struct ByteModules {
+    std::array<std::array<uint8_t, 8>, 256> modules{};
+    ByteModules()
+    {
+        for (size_t value = 0; value < 256; ++value) {
+            for (size_t bit = 0; bit < 8; ++bit) modules[value][bit] = static_cast<uint8_t>((value >> (7 - bit)) & 1);
+        }
+    }
+};
+
+// Writes the modules of a pattern, first module in its highest bit, eight at a time, and moves past them.
+uint8_t* AppendModules(uint8_t* out, uint32_t pattern, int32_t width)
 {
-    for (int32_t bit = width - 1; bit >= 0; --bit) matrix.Set(row, column++, ((pattern >> bit) & 1) != 0);
+    static const ByteModules bytes;
+    int32_t bit = width;
+    for (; bit >= 8; bit -= 8) {
+        std::memcpy(out, bytes.modules[(pattern >> (bit - 8)) & 0xFF].data(), 8);
+        out += 8;
+    }
+    for (--bit; bit >= 0; --bit) *out++ = static_cast<uint8_t>((pattern >> bit) & 1);
+    return out;
 }
 
 }  // namespace
@@ -260,16 +311,22 @@ std::vector<uint16_t> PDF417ByteCodewords(std::string_view bytes)
 
 std::vector<uint16_t> PDF417ErrorCorrection(const std::vector<uint16_t>& codewords, int32_t level)
 {
-    const int32_t k = CorrectionCount(std::clamp(level, 0, 8));
-    const std::vector<int32_t> a = GeneratorCoefficients(k);
-    std::vector<int32_t> e(static_cast<size_t>(k), 0);
+    const int32_t clamped = std::clamp(level, 0, 8);
+    const int32_t k = CorrectionCount(clamped);
+    const FieldTables& field = Field();
+    const uint16_t* const power = field.power.data();
+    const uint16_t* const generator = field.generatorLogs[static_cast<size_t>(clamped)].data();
+    // The remainder, e[j] the coefficient of x^j; each step subtracts t1 times the generator from it shifted up.
+    std::array<int32_t, 512> e{};
     for (const uint16_t codeword : codewords) {
         const int32_t t1 = (codeword + e[static_cast<size_t>(k - 1)]) % kGaloisPrime;
+        const int32_t logT1 = field.log[static_cast<size_t>(t1)];
         for (int32_t j = k - 1; j >= 1; --j) {
-            const int32_t t2 = t1 * a[static_cast<size_t>(j)] % kGaloisPrime;
-            e[static_cast<size_t>(j)] = (e[static_cast<size_t>(j - 1)] + kGaloisPrime - t2) % kGaloisPrime;
+            const int32_t difference = e[static_cast<size_t>(j - 1)] - power[logT1 + generator[j]];
+            e[static_cast<size_t>(j)] = difference + (difference < 0 ? kGaloisPrime : 0);
         }
-        e[0] = (kGaloisPrime - t1 * a[0] % kGaloisPrime) % kGaloisPrime;
+        const int32_t t2 = power[logT1 + generator[0]];
+        e[0] = t2 == 0 ? 0 : kGaloisPrime - t2;
     }
     std::vector<uint16_t> out;
     out.reserve(static_cast<size_t>(k));
@@ -360,18 +417,16 @@ ModuleMatrix PDF417Matrix(const PDF417Layout& layout, bool truncated)
     ModuleMatrix matrix(layout.rows, width);
     for (int32_t row = 0; row < layout.rows; ++row) {
         const int32_t cluster = row % 3;
-        int32_t column = 0;
-        AppendModules(matrix, row, column, kStartPattern, 17);
-        AppendModules(matrix, row, column, PDF417CodewordPattern(cluster, PDF417LeftRowIndicator(layout, row)), 17);
-        for (int32_t c = 0; c < layout.columns; ++c) {
-            const uint16_t codeword = layout.codewords[static_cast<size_t>(row * layout.columns + c)];
-            AppendModules(matrix, row, column, PDF417CodewordPattern(cluster, codeword), 17);
-        }
+        uint8_t* out = matrix.modules.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+        out = AppendModules(out, kStartPattern, 17);
+        out = AppendModules(out, PDF417CodewordPattern(cluster, PDF417LeftRowIndicator(layout, row)), 17);
+        const uint16_t* codewords = layout.codewords.data() + static_cast<size_t>(row) * static_cast<size_t>(layout.columns);
+        for (int32_t c = 0; c < layout.columns; ++c) out = AppendModules(out, PDF417CodewordPattern(cluster, codewords[c]), 17);
         if (truncated) {
-            AppendModules(matrix, row, column, 0b10, 2);
+            AppendModules(out, 0b10, 2);
         } else {
-            AppendModules(matrix, row, column, PDF417CodewordPattern(cluster, PDF417RightRowIndicator(layout, row)), 17);
-            AppendModules(matrix, row, column, kStopPattern, 18);
+            out = AppendModules(out, PDF417CodewordPattern(cluster, PDF417RightRowIndicator(layout, row)), 17);
+            AppendModules(out, kStopPattern, 18);
         }
     }
     return matrix;

@@ -6,6 +6,9 @@
 // transfer set up afresh for each request). A third row sets a plain handle up afresh for each request, as the
 // service does, to show how much of the difference that setting up is.
 //
+// The goal: the bus road at least 0.7 of plain libcurl's rate, printed with whether it is met (never failed on:
+// both roads share the machine with the server thread, and wall times on a loaded machine are noisy).
+//
 // 10,000 fetches each; VELDSPINNER_BENCH_QUICK=1 makes it 500.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -27,6 +30,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr double kGoalRatio = 0.7;
 
 int FetchCount()
 {
@@ -202,7 +207,11 @@ void BM_HttpRecordFetches(benchmark::State& state)
     std::printf("%-44s %14.0f %10d\n", "plain libcurl, one reused handle", plainRate, plain.failures);
     std::printf("%-44s %14.0f %10d\n", "plain libcurl, handle set up for each request", count / reset.seconds,
                 reset.failures);
-    std::printf("%-44s %14.2f\n", "ratio (bus road / plain libcurl)", busRate / plainRate);
+    const double ratio = busRate / plainRate;
+    std::printf("%-44s %14.2f   goal %.2f: %s\n", "ratio (bus road / plain libcurl)", ratio, kGoalRatio,
+                ratio >= kGoalRatio ? "met" : "not met");
+    state.counters["ratio"] = ratio;
+    state.counters["goal_met"] = ratio >= kGoalRatio ? 1 : 0;
     std::printf("%-44s %14d\n", "connections the server accepted", server.ConnectionCount());
     std::filesystem::remove_all(folder);
 }

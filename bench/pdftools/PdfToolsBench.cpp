@@ -5,7 +5,8 @@
 //     qpdf FILE --pages . 1-z:odd --;
 //   - a two-up imposition of a 1,000-page PDF: pdftools impose against qpdf --empty --pages FILE -- (qpdf has
 //     no imposition: the reference copies the same pages into a new file, the reading and writing the imposition
-//     does besides placing pages), and the size of the imposed file against the source's.
+//     does besides placing pages), and the size of the imposed file against the source's; then the same without
+//     packing the result's objects into object streams (the tool's default packs them, the qpdf copy does not).
 // The goal is at most 1.2 times qpdf's time. With --quick (or VELDSPINNER_BENCH_QUICK set to anything but 0) the
 // files are ten times smaller. qpdf missing: only our times are printed.
 #include <spawn.h>
@@ -75,7 +76,7 @@ bool QpdfInstalled() { return std::system("qpdf --version > /dev/null 2>&1") == 
 
 std::string Time(const ChildResult& r) { return r.ok ? std::to_string(r.seconds).substr(0, 5) + " s" : "failed"; }
 
-void Row(const char* task, const ChildResult& ours, const ChildResult& qpdf, bool haveQpdf)
+void Row(const char* task, const ChildResult& ours, const ChildResult& qpdf, bool haveQpdf, bool hasGoal = true)
 {
     if (!haveQpdf) {
         std::printf("%-44s %10s\n", task, Time(ours).c_str());
@@ -83,7 +84,7 @@ void Row(const char* task, const ChildResult& ours, const ChildResult& qpdf, boo
     }
     const double ratio = ours.ok && qpdf.ok && qpdf.seconds > 0 ? ours.seconds / qpdf.seconds : 0;
     std::printf("%-44s %10s %10s %8.2fx %s\n", task, Time(ours).c_str(), Time(qpdf).c_str(), ratio,
-                ratio > 0 && ratio <= 1.2 ? "(goal met)" : "(goal: 1.2x)");
+                !hasGoal ? "" : ratio > 0 && ratio <= 1.2 ? "(goal met)" : "(goal: 1.2x, not met)");
 }
 
 std::string TwoUpTemplateJson()
@@ -150,6 +151,13 @@ int main(int argc, char** argv)
         BestOf(3, {pdftools, "impose", at("template.pdf"), at("source.pdf"), at("imposed.pdf")}),
         haveQpdf ? BestOf(3, {"qpdf", "--empty", "--pages", at("source.pdf"), "--", at("copied-qpdf.pdf")}) : ChildResult{},
         haveQpdf);
+
+    // The same imposition without packing the result's objects into object streams (the copy qpdf makes packs
+    // nothing): how much of the difference the packing is. Printed for information; the goal is the row above.
+    Row("  the same, --no-optimize (not packed)",
+        BestOf(3, {pdftools, "impose", at("template.pdf"), at("source.pdf"), at("imposed-unpacked.pdf"), "--no-optimize"}),
+        haveQpdf ? BestOf(3, {"qpdf", "--empty", "--pages", at("source.pdf"), "--", at("copied-qpdf.pdf")}) : ChildResult{},
+        haveQpdf, false);
 
     std::error_code error;
     const auto source = std::filesystem::file_size(at("source.pdf"), error);

@@ -24,22 +24,31 @@
 // while another runs takes another handle); everything runs on the host's main thread.
 class URLTransferConnections {
 public:
-    URLTransferConnections() { fGlobal = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK; }
+    URLTransferConnections()
+    {
+        fGlobal = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+        if (fGlobal) fHeaders = curl_slist_append(nullptr, (std::string("User-Agent: ") + kURLTransferUserAgent).c_str());
+    }
     ~URLTransferConnections()
     {
         for (CURL* handle : fIdle) curl_easy_cleanup(handle);
+        curl_slist_free_all(fHeaders);
         if (fGlobal) curl_global_cleanup();
     }
     URLTransferConnections(const URLTransferConnections&) = delete;
     URLTransferConnections& operator=(const URLTransferConnections&) = delete;
 
-    bool IsReady() const { return fGlobal; }
+    bool IsReady() const { return fGlobal && fHeaders; }
+
+    // The header lines every request carries (the user agent), made once: from its user agent option the transfer
+    // library writes the header out afresh, byte by byte, for every request, and then again into the request.
+    curl_slist* Headers() const { return fHeaders; }
 
     // A handle for one transfer: a kept one, its options reset, or a new one; null when none can be made.
     // Every transfer sets all its options afresh.
     CURL* TakeHandle()
     {
-        if (!fGlobal) return nullptr;
+        if (!IsReady()) return nullptr;
         if (fIdle.empty()) return curl_easy_init();
         CURL* handle = fIdle.back();
         fIdle.pop_back();
@@ -62,6 +71,7 @@ public:
 private:
     static constexpr size_t kKeptHandles = 4;
     bool fGlobal = false;
+    curl_slist* fHeaders = nullptr;
     std::vector<CURL*> fIdle;
 };
 
@@ -166,7 +176,10 @@ public:
         const URLTransferState& state = GetURLTransferState();
         curl_easy_setopt(fHandle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(fHandle, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(fHandle, CURLOPT_USERAGENT, kURLTransferUserAgent);
+        // The user agent goes as a header line made once, to the server and to a proxy alike (also in a proxy's
+        // tunnel request), as the user agent option would send it.
+        curl_easy_setopt(fHandle, CURLOPT_HTTPHEADER, GetURLTransferState().Connections().Headers());
+        curl_easy_setopt(fHandle, CURLOPT_HEADEROPT, CURLHEADER_UNIFIED);
         curl_easy_setopt(fHandle, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(fHandle, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!state.trustedAuthoritiesPEM.empty()) {

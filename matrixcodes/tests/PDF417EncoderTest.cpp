@@ -102,6 +102,10 @@ TEST(PDF417Encoder, ErrorCorrectionMakesTheSymbolAMultipleOfTheGenerator)
 {
     // The standard's worked example: descriptor 5 and "PDF417" at level 1.
     EXPECT_EQ(PDF417ErrorCorrection({5, 453, 178, 121, 239}, 1), (Codewords{452, 327, 657, 619}));
+    // Zero codewords (a zero factor in every product) lead nothing: leading zeros keep the correction, and only
+    // zeros have only zeros as their correction.
+    EXPECT_EQ(PDF417ErrorCorrection({0, 0, 5, 453, 178, 121, 239}, 1), (Codewords{452, 327, 657, 619}));
+    EXPECT_EQ(PDF417ErrorCorrection({0, 0, 0}, 2), Codewords(8, 0));
 
     // Every symbol polynomial vanishes at 3, 3^2 ... 3^k: the check a reader makes.
     std::mt19937 random(929);

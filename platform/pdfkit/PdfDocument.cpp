@@ -58,11 +58,28 @@ QPDFObjectHandle PageObject(const PdfDocumentImpl& impl, int32_t page)
     return pages[static_cast<size_t>(page - 1)];
 }
 
+namespace {
+
+// A real of four decimals without trailing zeros, as qpdf writes one made from a double, formatted here without
+// the stream and locale qpdf sets up for each number (the boxes of every page and form are made of them).
+QPDFObjectHandle BoxReal(double value)
+{
+    if (!std::isfinite(value)) return QPDFObjectHandle::newReal(value, 4, true);
+    char buffer[400];  // the largest double in fixed notation with four decimals fits
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    if (error != std::errc()) return QPDFObjectHandle::newReal(value, 4, true);
+    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    while (text.size() > 1 && text.back() == '0') text.remove_suffix(1);
+    if (text.size() > 1 && text.back() == '.') text.remove_suffix(1);
+    return QPDFObjectHandle::newReal(std::string(text));
+}
+
+}  // namespace
+
 QPDFObjectHandle RectArray(const PdfRect& rect)
 {
-    return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-        QPDFObjectHandle::newReal(rect.x1, 4, true), QPDFObjectHandle::newReal(rect.y1, 4, true),
-        QPDFObjectHandle::newReal(rect.x2, 4, true), QPDFObjectHandle::newReal(rect.y2, 4, true)});
+    return QPDFObjectHandle::newArray(
+        std::vector<QPDFObjectHandle>{BoxReal(rect.x1), BoxReal(rect.y1), BoxReal(rect.x2), BoxReal(rect.y2)});
 }
 
 bool ReadRect(QPDFObjectHandle array, PdfRect& rect)

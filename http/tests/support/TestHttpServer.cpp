@@ -292,7 +292,10 @@ void TestHttpServer::Serve(int descriptor)
                                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
                     size_t valueStart = colon + 1;
                     while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
-                    request.headers[name] = line.substr(valueStart);
+                    // A repeated field is joined to the first with a comma, as HTTP reads repeated fields:
+                    // a test sees that a header came twice.
+                    std::string& value = request.headers[name];
+                    value += (value.empty() ? "" : ", ") + line.substr(valueStart);
                 }
                 lineEnd = next;
             }

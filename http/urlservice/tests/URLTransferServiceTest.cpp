@@ -37,6 +37,7 @@ TestHttpResponse Route(const TestHttpRequest& request)
     if (path == "/to-ftp") return TestHttpResponse::Redirect(302, "ftp://127.0.0.1/secret");
     if (path == "/to-file") return TestHttpResponse::Redirect(302, "file:///etc/hostname");
     if (path == "/agent") return TestHttpResponse::Text(200, request.Header("user-agent"));
+    if (path == "/to-agent") return TestHttpResponse::Redirect(302, "/agent");
     if (path == "/big") return TestHttpResponse::Text(200, std::string(5000, 'b'));
     if (path == "/stall") {
         TestHttpResponse response;
@@ -193,7 +194,12 @@ TEST_F(URLTransferServiceTest, OnlyHttpAndHttpsAreFetched)
 
 TEST_F(URLTransferServiceTest, EveryTransferCarriesTheUserAgent)
 {
-    EXPECT_EQ(Fetch(URL("/agent")).text, kURLTransferUserAgent);
+    // Once in each request (the server joins a repeated header), also on a reused connection and after a
+    // redirect.
+    for (const char* path : {"/agent", "/agent", "/to-agent"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Fetch(URL(path)).text, kURLTransferUserAgent);
+    }
 }
 
 TEST_F(URLTransferServiceTest, StalledServersEndWithATimeOut)

@@ -283,6 +283,30 @@ TEST(PdfDocumentTest, NewPagesHaveTheirSizeAndBadSizesAreRefused)
     EXPECT_EQ(media, (PdfRect{0, 0, 842, 595}));
 }
 
+TEST(PdfDocumentTest, BoxesAreWrittenWithFourDecimalsAndNoTrailingZeros)
+{
+    PdfDocument document;
+    ASSERT_EQ(document.CreateNew(), PdfKitStatus::kOk);
+    ASSERT_EQ(document.AddPage(100, 100), PdfKitStatus::kOk);
+    struct Case {
+        PdfRect box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0, 0, 595, 842}, "[ 0 0 595 842 ]"},
+        {{0.5, 12.25, 595.125, 841.88976}, "[ 0.5 12.25 595.125 841.8898 ]"},
+        {{0.00004, 0.00005, 0.00015, 1e7}, "[ 0 0.0001 0.0001 10000000 ]"},  // the nearest of the binary value
+        {{-20.5, -0.00001, 99.99996, 1234.5}, "[ -20.5 -0 100 1234.5 ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(document.SetPageBox(1, PdfBox::kTrim, c.box), PdfKitStatus::kOk);
+        std::string written;
+        ASSERT_EQ(document.WriteBuffer(written, UncompressedWrite()), PdfKitStatus::kOk);
+        EXPECT_NE(written.find(std::string("/TrimBox ") + c.text), std::string::npos);
+    }
+}
+
 TEST(PdfDocumentTest, VersionCodeCarriesTheVersionAndTheDocumentPartBit)
 {
     TestPdf plain = NumberedPdf(1);
