@@ -3,6 +3,7 @@
 // goes. Tests that need it include this header (it needs VELDSPINNER_SOURCE_DIR, which test targets define).
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,7 +30,16 @@ public:
         std::vector<char*> argv;
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawnp(&fPid, "python3", nullptr, nullptr, argv.data(), environ) != 0) fPid = -1;
+        // The service writes to a file of the scratch folder, never to the test's own output: a service left
+        // behind by a test that died would otherwise hold the test runner's pipe open, and the runner would wait
+        // for it for ever.
+        const std::string log = (scratch / "service.log").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawnp(&fPid, "python3", &actions, nullptr, argv.data(), environ) != 0) fPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
         for (int i = 0; i < 200 && fPid > 0 && fPort.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             std::ifstream in(portFile);

@@ -25,7 +25,9 @@ public:
     void StartPrint(PrintJobData&) override {}
     void PageInfo(int32_t pageNumber) override
     {
-        if (open) EXPECT_EQ(CmdUtils::AbortCommandSequence(open), kSuccess);
+        if (open) {
+            EXPECT_EQ(CmdUtils::AbortCommandSequence(open), kSuccess);
+        }
         open = CmdUtils::BeginAbortableCmdSeq();
         UIDRef frame;
         const double x = 100.0 * pageNumber + 13;
@@ -36,7 +38,9 @@ public:
     }
     void EndPrint(PrintJobData&, bool) override
     {
-        if (open) EXPECT_EQ(CmdUtils::AbortCommandSequence(open), kSuccess);
+        if (open) {
+            EXPECT_EQ(CmdUtils::AbortCommandSequence(open), kSuccess);
+        }
         open = nullptr;
     }
 };
