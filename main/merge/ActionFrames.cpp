@@ -1,6 +1,5 @@
 #include "main/merge/ActionFrames.h"
 
-#include <algorithm>
 #include <string>
 
 #include "host/doc/IGraphicFrameData.h"
@@ -132,13 +131,19 @@ int32_t EvaluateActionFrame(const UIDRef& frame, const ActionFrameAttrRec& recor
     out.pageIndex = &pageIndex;
     GetPageInfoOfItem(item, out);
     if (pageIndex < 0) return 0;
-    std::vector<ActionFramePageEntry>& pages = GetActionFrameLists().pages;
-    const auto found = std::find_if(pages.begin(), pages.end(),
-                                    [pageIndex](const ActionFramePageEntry& e) { return e.pageIndex == pageIndex; });
-    if (found == pages.end())
+    ActionFrameLists& lists = GetActionFrameLists();
+    std::vector<ActionFramePageEntry>& pages = lists.pages;
+    if (lists.pageSlots.size() != pages.size()) {
+        lists.pageSlots.clear();
+        for (size_t slot = 0; slot < pages.size(); ++slot) lists.pageSlots.try_emplace(pages[slot].pageIndex, slot);
+    }
+    const auto [found, added] = lists.pageSlots.try_emplace(pageIndex, pages.size());
+    if (added) {
         pages.push_back(ActionFramePageEntry{pageIndex, matched});
-    else
-        found->matched = static_cast<int16_t>(found->matched | matched);
+    } else {
+        ActionFramePageEntry& entry = pages[found->second];
+        entry.matched = static_cast<int16_t>(entry.matched | matched);
+    }
     return 0;
 }
 
@@ -160,6 +165,7 @@ int32_t ApplyActionFrames(const UIDRef& document, const ActionFramePageAction& p
         }
     }
     lists.pages.clear();
+    lists.pageSlots.clear();
     lists.run.clear();
     lists.story.clear();
     return result;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "host/doc/UIDRef.h"
@@ -27,6 +28,9 @@ struct ActionFrameLists {
     std::vector<ActionFrameEntry> story;
     std::vector<ActionFrameEntry> run;
     std::vector<ActionFramePageEntry> pages;  // one entry per page, in the order first met
+    // Where each page's entry lies in pages, so that a run over many pages finds its entry at once; made again
+    // from pages whenever the two differ in size.
+    std::unordered_map<int32_t, size_t> pageSlots;
 };
 ActionFrameLists& GetActionFrameLists();
 

@@ -112,7 +112,7 @@ TEST_F(ActionFramesTest, MatchedPagesAreLeftOutOnceEachInPageOrderOfFirstMeeting
     EXPECT_EQ(ApplyStep(&result), (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(result, 0);
     const ActionFrameLists& lists = GetActionFrameLists();
-    EXPECT_TRUE(lists.story.empty() && lists.run.empty() && lists.pages.empty());
+    EXPECT_TRUE(lists.story.empty() && lists.run.empty() && lists.pages.empty() && lists.pageSlots.empty());
 }
 
 TEST_F(ActionFramesTest, OnlyTheFirstActionOfKind1ChangesAPage)
