@@ -337,13 +337,25 @@ void StoreCurrentInto(const PresetsOfKind<Settings>& k, int slot, const uint8_t*
 
 // ---- The global record
 
+// The build's name as the record's header holds it: the header's field takes 31 bytes after its length, so a
+// longer name (the optimized PostScript build's) is kept and compared cut to them.
+namespace {
+std::string_view PrefsHeaderName()
+{
+    const std::string_view name(kDriverPrefsName);
+    return name.substr(0, std::min(name.size(), sizeof(PrefsRecordHeader::pluginName) - 1));
+}
+}  // namespace
+
 DriverPrefsRecord& GetDriverPrefs() { return GetDriverState().prefs.record; }
 ScriptedRunValues& GetScriptedRunValues() { return GetDriverState().prefs.scripted; }
 
 void ResetDriverPrefsRecord(DriverPrefsRecord& r)
 {
     std::memset(&r, 0, sizeof r);
-    SetPrefsText(r.header.pluginName, kDriverPrefsName);
+    const std::string_view headerName = PrefsHeaderName();
+    r.header.pluginName[0] = static_cast<uint8_t>(headerName.size());
+    std::memcpy(r.header.pluginName + 1, headerName.data(), headerName.size());
     r.header.version.Set(kDriverPrefsVersion);
     SetDefaults(r.general);
     FillBuiltInPresets(r);
@@ -362,7 +374,7 @@ IDFile GetDriverPrefsFile() { return GetConfigFile(kDriverPrefsFileName); }
 DriverPrefsCheck CheckDriverPrefsBytes(const uint8_t* bytes, size_t count)
 {
     if (bytes == nullptr || count == 0) return DriverPrefsCheck::kEmpty;
-    if (!IsPrefsHeaderCurrent(bytes, count, sizeof(PrefsRecordHeader), kDriverPrefsName,
+    if (!IsPrefsHeaderCurrent(bytes, count, sizeof(PrefsRecordHeader), PrefsHeaderName(),
                               offsetof(PrefsRecordHeader, version), kDriverPrefsVersion))
         return DriverPrefsCheck::kWrongHeader;
     if (count < kDriverPrefsRecordSize) return DriverPrefsCheck::kShort;

@@ -294,3 +294,32 @@ TEST_F(OptPSMarkersTest, TheJobFileTakesItsNameOnlyWhenAPageWentOut)
 }
 
 }  // namespace OptPSMarkersTestFile
+
+namespace OptPSPrefsTestFile {
+namespace {
+
+class OptPSPrefsTest : public QuorrelFixture {};
+
+// This build's name is longer than the record's name field holds: the file keeps it cut to the field, and the next
+// start takes the file it wrote rather than refusing it as another version's (every second start did).
+TEST_F(OptPSPrefsTest, TheWrittenPreferencesAreTakenAtTheNextStart)
+{
+    DriverPrefsRecord& prefs = GetDriverPrefs();
+    prefs.general.pageSetsPerJob.Set(21);
+    ASSERT_EQ(WriteDriverPrefsFile(), 0);
+    const IDFile file = GetDriverPrefsFile();
+    std::ifstream in(file.GetPath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 36u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 31);
+    EXPECT_EQ(bytes.substr(1, 31), "Veldspinner Optimized PostScrip");
+    EXPECT_EQ(static_cast<uint8_t>(bytes[32]), 180);
+    ResetDriverPrefs();
+
+    EXPECT_EQ(ReadDriverPrefsFile(), 0);
+    EXPECT_EQ(GetDriverPrefs().general.pageSetsPerJob.Get(), 21);
+    EXPECT_FALSE(std::filesystem::exists(file.GetPath() + ".old"));
+}
+
+}  // namespace
+}  // namespace OptPSPrefsTestFile
