@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "common/bus/ModuleRequest.h"
-#include "common/foundation/ModuleRequestBus.h"
-#include "driver/DriverShell.h"
+#include "driver/PageItemRequests.h"
 #include "host/base/FileSystem.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
@@ -23,7 +21,6 @@
 namespace {
 
 constexpr double kGeometryTolerance = 1e-8;
-constexpr int32_t kPassThruSelector = 587;
 
 PPMLRect ToRect(const PMRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -65,22 +62,6 @@ bool IsHiddenItem(const UIDRef& item)
 {
     InterfacePtr<IPageItemVisibility> visibility(item, IID_IPAGEITEMVISIBILITY);
     return visibility && visibility->IsHidden();
-}
-
-// The pass-thru mark of an item (request 587 to the main merge plug-in: slot 0 the item, slot 1 the int16 flag):
-// false when nobody answered or the answer is an error.
-bool AskPassThru(const UIDRef& item, bool& passThru)
-{
-    LongModuleRequest request;
-    request.Prepare(kPassThruSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
-    UIDRef copy = item;
-    int16_t flag = 0;
-    SetAreaPointer(request.argument, PointerSlotOffset(0), &copy);
-    SetAreaPointer(request.argument, PointerSlotOffset(1), &flag);
-    (void)RouteDriverRequest(kMergeModuleCode, 0, &request.block);
-    if (request.block.status != RequestHandled || GetAreaInt16(request.reply, 0) != 0) return false;
-    passThru = flag == 1;
-    return true;
 }
 
 }  // namespace
@@ -176,7 +157,22 @@ PPMLItemFacts PPMLHostPageSource::MakeFacts(UID uid, int32_t pageIndex) const
                                 contentBounds.bottom - facts.spreadBounds.top};
         TransformValues(TransformUtils::InnerToParentMatrix(content), facts.content.transform);
     }
-    facts.passThruAnswered = AskPassThru(item, facts.passThru);
+    // What the output optimizer and the main merge plug-in know of the item.
+    std::vector<PMRect> rectangles;
+    facts.optimizerData = QueryOptimizerItemData(item, &facts.optimizerPath, &rectangles) == 0;
+    if (facts.optimizerData) {
+        for (const PMRect& r : rectangles) facts.optimizerRects.push_back(ToRect(r));
+    }
+    PlacedFrameContent placed;
+    if (GetPlacedFrameContent(item, placed) == 0) {
+        facts.placedRecord = true;
+        facts.placedName = placed.name;
+        facts.placedBefore = !placed.firstPlacement;
+        facts.placedContent.classID = placed.contentClass;
+        facts.placedContent.bounds = ToRect(placed.contentBounds);
+        for (int i = 0; i < 4; ++i) facts.placedContent.transform[i] = placed.transform[i];
+    }
+    facts.passThruAnswered = QueryPassThruImage(item, facts.passThru) == 0;
     return facts;
 }
 

@@ -4,8 +4,8 @@
 // items into EPS or PDF object files with the bleed.
 //
 // The main merge plug-in's placed-picture and pass-thru answers and the output optimizer's data are asked over
-// the module message bus (requests 575 and 587 to the main merge plug-in, 574 to the optimizer); a request that
-// nobody answers leaves that source of facts out, as the page output expects.
+// the module message bus (PageItemRequests.h); a request that nobody answers leaves that source of facts out, as
+// the page output expects.
 #pragma once
 
 #include <functional>
