@@ -149,6 +149,10 @@ PPMLItemFacts PPMLHostPageSource::MakeFacts(UID uid, int32_t pageIndex) const
             facts.linkName = slash == std::string::npos ? facts.linkPath : facts.linkPath.substr(slash + 1);
         }
         facts.hostContent = true;
+        // A PDF page in a frame that holds nothing else: its page number (from 1) is part of what it is.
+        InterfacePtr<IHierarchy> frame(item, IID_IHIERARCHY);
+        if (placed && db->GetClass(content.GetUID()) == kPlacedPDFItemBoss && frame && frame->GetChildCount() == 1)
+            facts.placedPDFPage = placed->GetRecord().pageIndex + 1;
         facts.content.classID = static_cast<int32_t>(db->GetClass(content.GetUID()).Get());
         const PMRect contentBounds = TransformUtils::GetSpreadBounds(content);
         facts.content.bounds = {contentBounds.left - facts.spreadBounds.left,

@@ -12,6 +12,8 @@
 #include "driver/PPMLJobFile.h"
 #include "driver/tests/PPMLJobSample.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/doc/IDataBase.h"
+#include "host/output/place/PictureImport.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/testing/BusDouble.h"
@@ -101,6 +103,54 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
             RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=nullpage", object});
         EXPECT_EQ(gs.exitCode, 0) << object << "\n" << gs.output;
     }
+}
+
+// Pages of one PDF file at the same place are objects of their own: the placed page's number is part of what
+// an object is; the same page again reuses its object. A picture's content is told apart from a PDF page's.
+TEST_F(PPMLHostPagesOracleTest, PagesOfOnePDFFileAreObjectsOfTheirOwn)
+{
+    BusDouble merge(InterfaceID(0x1B9B08));
+    merge.OnSelector(587, [](ModuleRequestBlock& block) {
+        if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
+        if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
+        block.status = 0;
+    });
+    const std::string pdf = (TempFolder() / "statements.pdf").string();
+    PlaceTestFiles::WritePDF(pdf, {PlaceTestFiles::PDFPage{}, PlaceTestFiles::PDFPage{}});
+    OutputTestDocument doc;
+    const int32_t placedPages[] = {1, 2};  // on the document's pages 1 and 2
+    for (int page = 0; page < 2; ++page) {
+        PlaceUtils::SetPDFPlacePreferences({placedPages[page], PictureImport::kCropMedia, true});
+        ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), pdf, 0, 0, nullptr), kSuccess);
+        UIDRef content;
+        ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(page), {400, 40, 440, 80}),
+                                                       &content),
+                  kSuccess);
+        PlaceUtils::ClearPlaceGun(doc.builder.DB());
+        ASSERT_EQ(doc.builder.DB()->GetClass(content.GetUID()), kPlacedPDFItemBoss);
+    }
+    int counter = 0;
+    PPMLHostPageSettings settings;
+    settings.newObjectPath = [&](int16_t kind, const char* extension) {
+        return (TempFolder() / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
+                                (extension ? extension : "eps")))
+            .string();
+    };
+    PPMLHostPageSource source(doc.Document(), settings);
+    PPMLJobTables tables;
+    // The document's pages, then its first page again (as the next page set of a run shows it).
+    const int32_t outputPages[] = {0, 1, 0};
+    for (int entry = 0; entry < 3; ++entry) {
+        tables.pages.push_back(PPMLJobSample::Page(entry, 0, entry + 1, entry + 1));
+        ASSERT_TRUE(OutputPPMLPage(tables, entry, outputPages[entry], {}, source));
+    }
+    ASSERT_EQ(tables.objects.Count(), 2u);
+    EXPECT_EQ(tables.objects.Entry(0).placedPDFPage, 1);
+    EXPECT_EQ(tables.objects.Entry(1).placedPDFPage, 2);
+    EXPECT_EQ(tables.objects.Entry(0).content.classID, static_cast<int32_t>(kPlacedPDFItemBoss.Get()));
+    EXPECT_EQ(tables.objects.Entry(0).occurrences, 2);
+    EXPECT_EQ(tables.objects.Entry(1).occurrences, 1);
+    PlaceUtils::SetPDFPlacePreferences({});
 }
 
 }  // namespace PPMLHostPagesOracleTestFile
