@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "driver/PPMLExportPreferences.h"
 #include "driver/PageItemRequests.h"
 #include "host/base/FileSystem.h"
 #include "host/doc/IDataBase.h"
@@ -91,6 +92,12 @@ bool PPMLHostPageSource::CollectPageItems(int32_t pageIndex, int32_t& count)
     fItems.clear();
     fFacts.clear();
     count = 0;
+    PPMLObjectExportValues values;
+    values.pdfObjects = fSettings.pdfObjects;
+    values.bleedTop = values.bleedLeft = values.bleedBottom = values.bleedRight = fSettings.bleed;
+    values.elementOPI = fSettings.elementOPI;
+    values.flattenerPreset = fSettings.flattenerPreset;
+    SetObjectExportPreferences({pageIndex}, values);
     InterfacePtr<IPageList> pages(fDocument, IID_IPAGELIST);
     if (!pages || pageIndex < 0 || pageIndex >= pages->GetPageCount()) return false;
     IDataBase* db = fDocument.GetDataBase();
@@ -191,7 +198,19 @@ std::string PPMLHostPageSource::ExportItems(int32_t pageIndex, const std::vector
     PageItemsExport what;
     what.pageIndex = pageIndex;
     what.pdf = fSettings.pdfObjects;
-    what.bleedTop = what.bleedBottom = what.bleedLeft = what.bleedRight = fSettings.bleed;
+    // The bleed of the session's preferences of the format, as this page's objects set them.
+    if (what.pdf) {
+        what.pdfSettings = GetSessionPDFExportPreferences().GetCurrent();
+        what.bleedTop = what.pdfSettings.bleedTop;
+        what.bleedBottom = what.pdfSettings.bleedBottom;
+        what.bleedLeft = what.pdfSettings.bleedLeft;
+        what.bleedRight = what.pdfSettings.bleedRight;
+    } else if (const EPSExportSettings& eps = GetSessionEPSExportPreferences(); eps.useBleed) {
+        what.bleedTop = eps.bleedTop;
+        what.bleedBottom = eps.bleedBottom;
+        what.bleedLeft = eps.bleedLeft;
+        what.bleedRight = eps.bleedRight;
+    }
     for (const int32_t item : items) what.items.push_back(fItems.at(static_cast<size_t>(item)));
     ExportReport report;
     if (ExportPageItems(fDocument, what, path, &report) != kSuccess) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/PPMLHostPageSource.h"
+#include "driver/PPMLExportPreferences.h"
 #include "driver/PPMLJobFile.h"
 #include "driver/PageItemRequests.h"
 #include "driver/QuorrelPlugIn.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv)
                               (extension ? extension : (pdf ? "pdf" : "eps"))))
                 .string();
         };
+        // The user's export preferences come back when the job is written.
+        const SavedExportPreferences saved = SaveExportPreferences();
         PPMLHostPageSource source(document, settings);
         PPMLJobTables tables;
         for (int32_t page = 0; page < pageCount; ++page) {
@@ -141,6 +144,7 @@ int main(int argc, char** argv)
             tables.pages.push_back(entry);
             (void)OutputPPMLPage(tables, page, page, {}, source);
         }
+        RestoreExportPreferences(saved);
         for (const std::string& warning : source.Warnings()) std::fprintf(stderr, "ppmlpages: %s\n", warning.c_str());
 
         auto fixed = [](double points) { return static_cast<int32_t>(points * 65536.0 + 0.5); };
