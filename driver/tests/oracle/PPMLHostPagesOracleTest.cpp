@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -27,15 +28,35 @@ namespace fs = std::filesystem;
 
 class PPMLHostPagesOracleTest : public QuorrelFixture {};
 
+// The main merge plug-in's answer to the pass-thru question: no picture is a pass-thru image.
+class NoPassThruImages {
+public:
+    NoPassThruImages()
+    {
+        fMerge.OnSelector(587, [](ModuleRequestBlock& block) {
+            if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
+            if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
+            block.status = 0;
+        });
+    }
+
+private:
+    BusDouble fMerge{InterfaceID(0x1B9B08)};
+};
+
+// Object files "Job_O1.eps", "Job_P2.eps" ... in the folder.
+std::function<std::string(int16_t, const char*)> ObjectPaths(const fs::path& folder, int& counter)
+{
+    return [&counter, folder](int16_t kind, const char* extension) {
+        return (folder / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
+                          (extension ? extension : "eps")))
+            .string();
+    };
+}
+
 TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
 {
-    // The main merge plug-in's answer to the pass-thru question: no picture is a pass-thru image.
-    BusDouble merge(InterfaceID(0x1B9B08));
-    merge.OnSelector(587, [](ModuleRequestBlock& block) {
-        if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
-        if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
-        block.status = 0;
-    });
+    NoPassThruImages merge;
     const fs::path folder = TempFolder() / "objects";
     fs::create_directories(folder);
     const std::string picture = (TempFolder() / "logo.png").string();
@@ -52,11 +73,7 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
     int counter = 0;
     PPMLHostPageSettings settings;
     settings.bleed = 9;
-    settings.newObjectPath = [&](int16_t kind, const char* extension) {
-        return (folder / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
-                          (extension ? extension : "eps")))
-            .string();
-    };
+    settings.newObjectPath = ObjectPaths(folder, counter);
     PPMLHostPageSource source(doc.Document(), settings);
     PPMLJobTables tables;
     PPMLPageOutputOptions options;
@@ -109,12 +126,7 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
 // an object is; the same page again reuses its object. A picture's content is told apart from a PDF page's.
 TEST_F(PPMLHostPagesOracleTest, PagesOfOnePDFFileAreObjectsOfTheirOwn)
 {
-    BusDouble merge(InterfaceID(0x1B9B08));
-    merge.OnSelector(587, [](ModuleRequestBlock& block) {
-        if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
-        if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
-        block.status = 0;
-    });
+    NoPassThruImages merge;
     const std::string pdf = (TempFolder() / "statements.pdf").string();
     PlaceTestFiles::WritePDF(pdf, {PlaceTestFiles::PDFPage{}, PlaceTestFiles::PDFPage{}});
     OutputTestDocument doc;
@@ -131,11 +143,7 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfOnePDFFileAreObjectsOfTheirOwn)
     }
     int counter = 0;
     PPMLHostPageSettings settings;
-    settings.newObjectPath = [&](int16_t kind, const char* extension) {
-        return (TempFolder() / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
-                                (extension ? extension : "eps")))
-            .string();
-    };
+    settings.newObjectPath = ObjectPaths(TempFolder(), counter);
     PPMLHostPageSource source(doc.Document(), settings);
     PPMLJobTables tables;
     // The document's pages, then its first page again (as the next page set of a run shows it).
