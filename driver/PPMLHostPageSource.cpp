@@ -205,11 +205,17 @@ std::string PPMLHostPageSource::ExportItems(int32_t pageIndex, const std::vector
         what.bleedBottom = what.pdfSettings.bleedBottom;
         what.bleedLeft = what.pdfSettings.bleedLeft;
         what.bleedRight = what.pdfSettings.bleedRight;
-    } else if (const EPSExportSettings& eps = GetSessionEPSExportPreferences(); eps.useBleed) {
-        what.bleedTop = eps.bleedTop;
-        what.bleedBottom = eps.bleedBottom;
-        what.bleedLeft = eps.bleedLeft;
-        what.bleedRight = eps.bleedRight;
+    } else {
+        const EPSExportSettings& eps = GetSessionEPSExportPreferences();
+        if (eps.useBleed) {
+            what.bleedTop = eps.bleedTop;
+            what.bleedBottom = eps.bleedBottom;
+            what.bleedLeft = eps.bleedLeft;
+            what.bleedRight = eps.bleedRight;
+        }
+        what.omitEPS = eps.omitEPS;
+        what.omitPDF = eps.omitPDF;
+        what.omitBitmapImages = eps.omitBitmapImages;
     }
     for (const int32_t item : items) what.items.push_back(fItems.at(static_cast<size_t>(item)));
     ExportReport report;

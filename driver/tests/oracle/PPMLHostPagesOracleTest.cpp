@@ -14,6 +14,7 @@
 #include "driver/tests/PPMLJobSample.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/doc/IDataBase.h"
+#include "host/output/EPSExportPreferences.h"
 #include "host/output/place/PictureImport.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/tests/OutputTestDocument.h"
@@ -159,6 +160,37 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfOnePDFFileAreObjectsOfTheirOwn)
     EXPECT_EQ(tables.objects.Entry(0).occurrences, 2);
     EXPECT_EQ(tables.objects.Entry(1).occurrences, 1);
     PlaceUtils::SetPDFPlacePreferences({});
+}
+
+// The element OPI choice reaches the objects through the export preferences of each page: with choice 3 a
+// picture's object leaves its pixels to the print system; with choice 1 they are in the file.
+TEST_F(PPMLHostPagesOracleTest, TheElementOPIChoiceLeavesPicturesOutOfTheirObjects)
+{
+    NoPassThruImages merge;
+    const std::string picture = (TempFolder() / "logo.png").string();
+    PlaceTestFiles::WritePNG(picture, 40, 40);
+    OutputTestDocument doc;
+    ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), picture, 0, 0, nullptr), kSuccess);
+    ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(0), {400, 40, 440, 80}), nullptr),
+              kSuccess);
+    PlaceUtils::ClearPlaceGun(doc.builder.DB());
+    for (const int32_t opi : {1, 3}) {
+        SCOPED_TRACE(opi);
+        const fs::path folder = TempFolder() / ("opi" + std::to_string(opi));
+        fs::create_directories(folder);
+        int counter = 0;
+        PPMLHostPageSettings settings;
+        settings.elementOPI = opi;
+        settings.newObjectPath = ObjectPaths(folder, counter);
+        PPMLHostPageSource source(doc.Document(), settings);
+        PPMLJobTables tables;
+        tables.pages.push_back(PPMLJobSample::Page(0, 0, 1, 1));
+        ASSERT_TRUE(OutputPPMLPage(tables, 0, 0, {}, source));
+        ASSERT_EQ(tables.objects.Count(), 1u);
+        const std::string object = ReadWholeFile(tables.objects.Entry(0).objectFilePath);
+        EXPECT_EQ(object.find("/ImageType") != std::string::npos, opi == 1);
+        EXPECT_EQ(GetSessionEPSExportPreferences().omitBitmapImages, opi == 3);
+    }
 }
 
 }  // namespace PPMLHostPagesOracleTestFile
