@@ -64,16 +64,8 @@ JobFacts ReadJob(const std::string& job)
 
 class PPMLReuseProgramOracleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(Home() / "app");
-        fs::create_directories(Home() / "roaming");
-    }
-    fs::path Home() const { return fs::path(fScratch.Path()); }
-    std::vector<std::pair<std::string, std::string>> Environment() const
-    {
-        return {{"XDG_CONFIG_HOME", (Home() / "roaming").string()}, {"VELDSPINNER_APP_DIR", (Home() / "app").string()}};
-    }
+    fs::path Home() const { return fHome.Path(); }
+    std::vector<std::pair<std::string, std::string>> Environment() const { return fHome.Environment(); }
     // The showcase letter merged for the records and written as a PPML job: the job file's text.
     std::string MergeAndWrite(const std::string& records, const fs::path& folder)
     {
@@ -98,7 +90,7 @@ protected:
         return ReadFile(job);
     }
 
-    ScratchFolder fScratch{"ppml-reuse-oracle"};
+    ProgramHome fHome{"ppml-reuse-oracle"};
     std::string fLine;
 };
 
