@@ -152,9 +152,9 @@ demo: deps $(BUILD)/build.ninja
 	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins proof $(abspath $(BUILD))/demo/members-numbered.indd
 	$(DEMO_ENV) $(BUILD)/bin/veldspinner --plugins $(BUILD)/plugins export $(abspath $(BUILD))/demo/members-numbered.indd $(abspath $(BUILD))/demo/members-numbered.png 1
 	@echo "the numbered and proofed letter: $(BUILD)/demo/members-numbered.png"
-	$(STEP) "22. The grouped-picture letters written as a PPML job by the driver's PPML page output and job file writer"
+	$(STEP) "22. The showcase letters written as a PPML job: each portrait one object, placed again by reference"
 	@rm -rf $(BUILD)/demo/ppml && mkdir -p $(BUILD)/demo/ppml
-	$(DEMO_ENV) $(BUILD)/bin/ppmlpages --plugins $(BUILD)/plugins --bleed 9 $(BUILD)/demo/members-groups.indd $(BUILD)/demo/ppml/members.ppml
+	$(DEMO_ENV) $(BUILD)/bin/ppmlpages --plugins $(BUILD)/plugins --bleed 9 $(BUILD)/demo/members.indd $(BUILD)/demo/ppml/members.ppml
 	@if command -v xmllint > /dev/null; then xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2>&1 | \
 	grep -v "network entity\|failed to load external entity\|PODi//DTD\|^ *^" ; \
 	xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd $(BUILD)/demo/ppml/members.ppml 2> /dev/null && \

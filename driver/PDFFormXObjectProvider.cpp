@@ -13,6 +13,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/text/TextUtils.h"
+#include "host/output/place/PlaceUtils.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void UpdateKey(FormReuseValues& forms, uint32_t uid)
 ClassID ItemClass(const UIDRef& item) { return item.GetDataBase()->GetClass(item.GetUID()); }
 
 // Placed content: a picture, PDF page, EPS file or document inside a frame.
-bool IsPlacedGraphicClass(ClassID cls) { return cls == kPlacedContentBoss; }
+bool IsPlacedGraphicClass(ClassID cls) { return PlaceUtils::IsPlacedContentClass(cls); }
 
 // A graphic frame: a path holding exactly one placed content.
 bool IsPlacedGraphicFrame(const UIDRef& item)

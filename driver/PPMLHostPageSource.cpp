@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "common/bus/ModuleRequest.h"
-#include "common/foundation/ModuleRequestBus.h"
-#include "driver/DriverShell.h"
+#include "driver/PPMLExportPreferences.h"
+#include "driver/PageItemRequests.h"
 #include "host/base/FileSystem.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr double kGeometryTolerance = 1e-8;
-constexpr int32_t kPassThruSelector = 587;
 
 PPMLRect ToRect(const PMRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -67,22 +65,6 @@ bool IsHiddenItem(const UIDRef& item)
     return visibility && visibility->IsHidden();
 }
 
-// The pass-thru mark of an item (request 587 to the main merge plug-in: slot 0 the item, slot 1 the int16 flag):
-// false when nobody answered or the answer is an error.
-bool AskPassThru(const UIDRef& item, bool& passThru)
-{
-    LongModuleRequest request;
-    request.Prepare(kPassThruSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
-    UIDRef copy = item;
-    int16_t flag = 0;
-    SetAreaPointer(request.argument, PointerSlotOffset(0), &copy);
-    SetAreaPointer(request.argument, PointerSlotOffset(1), &flag);
-    (void)RouteDriverRequest(kMergeModuleCode, 0, &request.block);
-    if (request.block.status != RequestHandled || GetAreaInt16(request.reply, 0) != 0) return false;
-    passThru = flag == 1;
-    return true;
-}
-
 }  // namespace
 
 PPMLHostPageSource::PPMLHostPageSource(const UIDRef& document, PPMLHostPageSettings settings)
@@ -110,6 +92,12 @@ bool PPMLHostPageSource::CollectPageItems(int32_t pageIndex, int32_t& count)
     fItems.clear();
     fFacts.clear();
     count = 0;
+    PPMLObjectExportValues values;
+    values.pdfObjects = fSettings.pdfObjects;
+    values.bleedTop = values.bleedLeft = values.bleedBottom = values.bleedRight = fSettings.bleed;
+    values.elementOPI = fSettings.elementOPI;
+    values.flattenerPreset = fSettings.flattenerPreset;
+    SetObjectExportPreferences({pageIndex}, values);
     InterfacePtr<IPageList> pages(fDocument, IID_IPAGELIST);
     if (!pages || pageIndex < 0 || pageIndex >= pages->GetPageCount()) return false;
     IDataBase* db = fDocument.GetDataBase();
@@ -168,6 +156,10 @@ PPMLItemFacts PPMLHostPageSource::MakeFacts(UID uid, int32_t pageIndex) const
             facts.linkName = slash == std::string::npos ? facts.linkPath : facts.linkPath.substr(slash + 1);
         }
         facts.hostContent = true;
+        // A PDF page in a frame that holds nothing else: its page number (from 1) is part of what it is.
+        InterfacePtr<IHierarchy> frame(item, IID_IHIERARCHY);
+        if (placed && db->GetClass(content.GetUID()) == kPlacedPDFItemBoss && frame && frame->GetChildCount() == 1)
+            facts.placedPDFPage = placed->GetRecord().pageIndex + 1;
         facts.content.classID = static_cast<int32_t>(db->GetClass(content.GetUID()).Get());
         const PMRect contentBounds = TransformUtils::GetSpreadBounds(content);
         facts.content.bounds = {contentBounds.left - facts.spreadBounds.left,
@@ -176,7 +168,22 @@ PPMLItemFacts PPMLHostPageSource::MakeFacts(UID uid, int32_t pageIndex) const
                                 contentBounds.bottom - facts.spreadBounds.top};
         TransformValues(TransformUtils::InnerToParentMatrix(content), facts.content.transform);
     }
-    facts.passThruAnswered = AskPassThru(item, facts.passThru);
+    // What the output optimizer and the main merge plug-in know of the item.
+    std::vector<PMRect> rectangles;
+    facts.optimizerData = QueryOptimizerItemData(item, &facts.optimizerPath, &rectangles) == 0;
+    if (facts.optimizerData) {
+        for (const PMRect& r : rectangles) facts.optimizerRects.push_back(ToRect(r));
+    }
+    PlacedFrameContent placed;
+    if (GetPlacedFrameContent(item, placed) == 0) {
+        facts.placedRecord = true;
+        facts.placedName = placed.name;
+        facts.placedBefore = !placed.firstPlacement;
+        facts.placedContent.classID = placed.contentClass;
+        facts.placedContent.bounds = ToRect(placed.contentBounds);
+        for (int i = 0; i < 4; ++i) facts.placedContent.transform[i] = placed.transform[i];
+    }
+    facts.passThruAnswered = QueryPassThruImage(item, facts.passThru) == 0;
     return facts;
 }
 
@@ -191,7 +198,25 @@ std::string PPMLHostPageSource::ExportItems(int32_t pageIndex, const std::vector
     PageItemsExport what;
     what.pageIndex = pageIndex;
     what.pdf = fSettings.pdfObjects;
-    what.bleedTop = what.bleedBottom = what.bleedLeft = what.bleedRight = fSettings.bleed;
+    // The bleed of the session's preferences of the format, as this page's objects set them.
+    if (what.pdf) {
+        what.pdfSettings = GetSessionPDFExportPreferences().GetCurrent();
+        what.bleedTop = what.pdfSettings.bleedTop;
+        what.bleedBottom = what.pdfSettings.bleedBottom;
+        what.bleedLeft = what.pdfSettings.bleedLeft;
+        what.bleedRight = what.pdfSettings.bleedRight;
+    } else {
+        const EPSExportSettings& eps = GetSessionEPSExportPreferences();
+        if (eps.useBleed) {
+            what.bleedTop = eps.bleedTop;
+            what.bleedBottom = eps.bleedBottom;
+            what.bleedLeft = eps.bleedLeft;
+            what.bleedRight = eps.bleedRight;
+        }
+        what.omitEPS = eps.omitEPS;
+        what.omitPDF = eps.omitPDF;
+        what.omitBitmapImages = eps.omitBitmapImages;
+    }
     for (const int32_t item : items) what.items.push_back(fItems.at(static_cast<size_t>(item)));
     ExportReport report;
     if (ExportPageItems(fDocument, what, path, &report) != kSuccess) {

@@ -1,11 +1,12 @@
 // The page items of a document as the PPML page output sees them: each page's items back to front (the items of
 // its master page first, then its own, on shown layers only, groups opened into their paths), the geometry of
 // each against its page, its bleed and the paper, the link of the picture it holds, and the export of listed
-// items into EPS or PDF object files with the bleed.
+// items into EPS or PDF object files with the bleed. Before each page the session's export preferences of the
+// objects' format are set for it (PPMLExportPreferences.h), and the objects are exported with them.
 //
 // The main merge plug-in's placed-picture and pass-thru answers and the output optimizer's data are asked over
-// the module message bus (requests 575 and 587 to the main merge plug-in, 574 to the optimizer); a request that
-// nobody answers leaves that source of facts out, as the page output expects.
+// the module message bus (PageItemRequests.h); a request that nobody answers leaves that source of facts out, as
+// the page output expects.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,8 @@ struct PPMLHostPageSettings {
     double paperWidth = 0;     // points; 0: the page's own size
     double paperHeight = 0;
     int32_t pagesPerPageSet = 1;
+    int32_t elementOPI = 1;       // the PPML element OPI choice (1 to 3)
+    std::string flattenerPreset;  // the transparency flattener preset of EPS objects
     // A new object file path of the kind (1 a run, 2 a single item) and extension ("eps", "pdf").
     std::function<std::string(int16_t kind, const char* extension)> newObjectPath;
 };

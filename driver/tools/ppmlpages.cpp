@@ -1,6 +1,9 @@
 // ppmlpages: a document's pages written as a PPML job through the PPML build's page output and job file writer,
 // each page a document of the job, its items exported as EPS objects (or PDF with --pdf) beside the job file, or
-// inside it with --internal. It shows what the writer makes of a document before a PPML output run is wired.
+// inside it with --internal. The main merge plug-in is loaded beside the driver, so that it answers what the page
+// output asks of the items (the pass-thru mark, the placed-picture records of a run) and of the built pages: a
+// picture repeated at the same place on later pages is one object placed by reference. It shows what the writer
+// makes of a document before a PPML output run is wired.
 //
 //   ppmlpages [--plugins FOLDER] [--internal] [--pdf] [--bleed POINTS] DOCUMENT.indd OUTPUT.ppml
 #include <cerrno>
@@ -12,7 +15,9 @@
 #include <vector>
 
 #include "driver/PPMLHostPageSource.h"
+#include "driver/PPMLExportPreferences.h"
 #include "driver/PPMLJobFile.h"
+#include "driver/PageItemRequests.h"
 #include "driver/QuorrelPlugIn.h"
 #include "host/base/IDFile.h"
 #include "host/doc/IDocFileHandler.h"
@@ -84,7 +89,10 @@ int main(int argc, char** argv)
 
     Host host;
     HostOptions options;
-    if (!plugins.empty()) options.pluginLibraries.push_back(fs::path(plugins) / "SessionMemory.so");
+    if (!plugins.empty()) {
+        options.pluginLibraries.push_back(fs::path(plugins) / "SessionMemory.so");
+        options.pluginLibraries.push_back(fs::path(plugins) / "Lumenfield.so");
+    }
     options.linkedPlugIns.push_back(&QuorrelPlugIn());
     if (!host.Start(options)) {
         for (const std::string& error : host.Errors()) std::fprintf(stderr, "ppmlpages: %s\n", error.c_str());
@@ -115,16 +123,28 @@ int main(int argc, char** argv)
                               (extension ? extension : (pdf ? "pdf" : "eps"))))
                 .string();
         };
+        // The user's export preferences come back when the job is written.
+        const SavedExportPreferences saved = SaveExportPreferences();
         PPMLHostPageSource source(document, settings);
         PPMLJobTables tables;
         for (int32_t page = 0; page < pageCount; ++page) {
+            // The page set and records of a page of a run's working copy, as the main merge plug-in tells them;
+            // a saved document's page is a document of its own.
             PPMLPageEntry entry;
             entry.documentNumber = page;
             entry.pageIndex = page;
             entry.firstRecord = entry.lastRecord = page + 1;
+            PageRecordInfo info;
+            if (GetPageRecordInfo(document, page, info) == 0) {
+                entry.documentNumber = info.pageSet;
+                entry.pageNumber = info.pageInSet;
+                entry.firstRecord = info.firstRecord;
+                entry.lastRecord = info.lastRecord;
+            }
             tables.pages.push_back(entry);
             (void)OutputPPMLPage(tables, page, page, {}, source);
         }
+        RestoreExportPreferences(saved);
         for (const std::string& warning : source.Warnings()) std::fprintf(stderr, "ppmlpages: %s\n", warning.c_str());
 
         auto fixed = [](double points) { return static_cast<int32_t>(points * 65536.0 + 0.5); };
@@ -157,6 +177,10 @@ int main(int argc, char** argv)
         run.pagesProcessed = pageCount;
         const size_t marks = tables.marks.size();
         const size_t objects = tables.objects.Count();
+        // Each object entry is made by one mark; every other mark that refers to one places it again.
+        size_t referring = 0;
+        for (const PPMLMark& mark : tables.marks) referring += mark.objectEntry >= 0 ? 1 : 0;
+        const size_t reused = referring - objects;
         ToolServices services;
         const PPMLJobFileResult result = WritePPMLJobFile(jobFile.string(), job, run, tables, {}, services);
         files->Close(document);
@@ -164,7 +188,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ppmlpages: no job file was written\n");
             status = 1;
         } else {
-            std::printf("%s: %d pages, %zu marks, %zu objects\n", jobFile.string().c_str(), pageCount, marks, objects);
+            std::printf("%s: %d pages, %zu marks, %zu object entries, %zu marks reuse one\n", jobFile.string().c_str(),
+                        pageCount, marks, objects, reused);
         }
     }
     host.Shutdown();

@@ -561,7 +561,13 @@ constexpr ClassID kRemoveFromHierarchyMessage{0x2C1A};
 // plug-ins name are kept as they name them.
 constexpr InterfaceID IID_IPLACEDCONTENT{0x5A01};         // placed content: its file, kind, page, link and clipping
 constexpr InterfaceID IID_IPLACECMDDATA{0x5A02};          // the placing, fitting, clipping and link commands' data
-constexpr ClassID kPlacedContentBoss{0x5A00};             // a picture, PDF page, EPS file or document in a frame
+constexpr ClassID kPlacedContentBoss{0x5A00};             // a placed host document's page in a frame (and, in
+                                                          // documents saved before the kinds below, any content)
+// The kinds of placed content, each derived from kPlacedContentBoss with its interfaces (the numbers the plug-ins
+// name): what an output tells apart by the item's class.
+constexpr ClassID kImageItemBoss{0x1702};                 // a PNG, JPEG or TIFF picture
+constexpr ClassID kPlacedPDFItemBoss{0x2501};             // a page of a PDF file
+constexpr ClassID kEPSItemBoss{0x6601};                   // an EPS file
 // Commands of placing (the numbers the plug-ins name).
 constexpr ClassID kFitContentToFrameCmdBoss{0x2C29};      // content stretched to the frame's box
 constexpr ClassID kFitFrameToContentCmdBoss{0x2C2A};      // frame resized to the content's box

@@ -583,6 +583,20 @@ struct ListedItemsFilter : IDrwEvtHandler {
     }
 };
 
+// Leaves out placed content of the kinds it is told to.
+struct OmittedContentFilter : IDrwEvtHandler {
+    bool eps = false, pdf = false, bitmaps = false;
+    IPMUnknown* QueryInterface(InterfaceID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    bool HandleEvent(int32_t eventID, DrawEventData& data) override
+    {
+        if (eventID != kDrawItemEvent || !data.item.GetDataBase()) return false;
+        const ClassID kind = data.item.GetDataBase()->GetClass(data.item.GetUID());
+        return (eps && kind == kEPSItemBoss) || (pdf && kind == kPlacedPDFItemBoss) || (bitmaps && kind == kImageItemBoss);
+    }
+};
+
 }  // namespace
 
 ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, const OutputHooks& hooks,
@@ -731,8 +745,12 @@ ErrorCode ExportPageItems(const UIDRef& document, const PageItemsExport& what, c
     }
     ListedItemsFilter filter;
     filter.items = &what.items;
+    OmittedContentFilter omitted;
+    omitted.eps = what.omitEPS;
+    omitted.pdf = what.omitPDF;
+    omitted.bitmaps = what.omitBitmapImages;
     OutputHooks hooks;
-    hooks.drawHandlers = {&filter};
+    hooks.drawHandlers = {&filter, &omitted};
     if (what.pdf) {
         PDFExportSettings settings = what.pdfSettings;
         settings.pageList = {what.pageIndex};

@@ -156,6 +156,11 @@ struct PageItemsExport {
     double bleedBottom = 0;
     double bleedLeft = 0;
     double bleedRight = 0;
+    // Placed content left out of the file (a print system that replaces pictures fills it in): placed EPS files,
+    // placed PDF pages, pictures.
+    bool omitEPS = false;
+    bool omitPDF = false;
+    bool omitBitmapImages = false;
 };
 ErrorCode ExportPageItems(const UIDRef& document, const PageItemsExport& what, const std::string& path,
                           ExportReport* report = nullptr);

@@ -16,6 +16,7 @@
 #include "host/doc/DocRegistration.h"
 #include "host/text/TextRegistration.h"
 #include "host/output/DocumentExport.h"
+#include "host/output/EPSExportPreferences.h"
 #include "host/output/IUsedFontList.h"
 #include "host/output/place/PlaceRegistration.h"
 #include "host/output/place/PlaceUtils.h"
@@ -374,6 +375,7 @@ bool Host::Start(const HostOptions& options)
     gCurrentHost = this;
     CurrentHostContext().SetRunning(&fModel, &fPlugIns);
     ResetSessionPDFExportPreferences();
+    ResetSessionEPSExportPreferences();
     StringTables::Get().SetLocale(options.uiLocale);
     RegisterHostClasses();
     fSession = static_cast<ISession*>(fModel.CreateObject(kSessionBoss, IID_ISESSION));

@@ -3,9 +3,13 @@
 // set, and standard output and standard error come back together.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "host/testing/ScratchFolder.h"
 
 struct ProgramRun {
     int exitCode = -1;   // -1 when the program could not be started or did not exit normally
@@ -18,6 +22,25 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
 // The same with standard output in `output` and standard error in `errors`, for tests of what goes where.
 ProgramRun RunProgramKeepingErrorsApart(const std::vector<std::string>& arguments,
                                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// Where the programs a test runs keep their files: a scratch folder with the application folder ("app") and the
+// user's roaming folder ("roaming") that the environment names for them.
+class ProgramHome {
+public:
+    explicit ProgramHome(std::string_view prefix) : fScratch(prefix)
+    {
+        std::filesystem::create_directories(Path() / "app");
+        std::filesystem::create_directories(Path() / "roaming");
+    }
+    std::filesystem::path Path() const { return std::filesystem::path(fScratch.Path()); }
+    std::vector<std::pair<std::string, std::string>> Environment() const
+    {
+        return {{"XDG_CONFIG_HOME", (Path() / "roaming").string()}, {"VELDSPINNER_APP_DIR", (Path() / "app").string()}};
+    }
+
+private:
+    ScratchFolder fScratch;
+};
 
 // An outside tool's path as the search path finds it; empty when it is not installed. Oracle tests skip without it:
 //   REQUIRE_TOOL("qpdf");

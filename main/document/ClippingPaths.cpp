@@ -24,8 +24,15 @@ UIDRef TargetPicture(const UIDRef& item)
     InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
     if (!hierarchy) return {};
     std::vector<UID> descendants;
-    hierarchy->GetDescendants(descendants, kPlacedContentBoss);
-    return descendants.size() == 1 ? UIDRef(item.GetDataBase(), descendants[0]) : UIDRef();
+    hierarchy->GetDescendants(descendants);
+    UIDRef found;
+    for (const UID descendant : descendants) {
+        const UIDRef ref(item.GetDataBase(), descendant);
+        if (!PlaceUtils::IsPlacedContent(ref)) continue;
+        if (found.IsValid()) return UIDRef();
+        found = ref;
+    }
+    return found;
 }
 
 std::vector<double> RectanglePath(const PMRect& r) { return {r.left, r.top, r.right, r.top, r.right, r.bottom, r.left, r.bottom}; }

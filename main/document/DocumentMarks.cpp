@@ -107,6 +107,8 @@ void TogglePassThruImageMark(const UIDRef& item)
                kUnmarkImageAsPassThruKey);
 }
 
+int16_t ItemHasPassThruImageMark(const UIDRef& item) { return ItemHas(item, kPassThruImageKey) ? 1 : 0; }
+
 void ToggleVariableMark(const UIDRef& item)
 {
     ToggleMark(item, kVariableMarkKey, kVariableMarkAdornmentBoss, kMarkAsVariableKey, kUnmarkAsVariableKey);

@@ -35,6 +35,8 @@ constexpr const char* kRemovePDFPageNumberKey = "0x1B9D00kORVSRemovePDFPageNumbe
 // cannot be written, nothing changes.
 void TogglePassThruImageMark(const UIDRef& item);
 void ToggleVariableMark(const UIDRef& item);
+// 1 when the item carries the pass-through image mark, else 0 (also for an invalid item).
+int16_t ItemHasPassThruImageMark(const UIDRef& item);
 
 // 1 when the item carries the variable mark, or is a text frame whose story has an anchored item that does
 // (looked at the same way, to any depth); else 0.

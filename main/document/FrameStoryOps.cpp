@@ -23,6 +23,7 @@
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
 #include "host/ui/IActionComponent.h"
+#include "host/output/place/PlaceUtils.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/foundation/TextAndPathHelpers.h"
 
@@ -165,7 +166,7 @@ void AlignPastedContent(const UIDRef& target)
         if (hierarchy->GetChildCount() == 0) return;
         content = hierarchy->GetChildUID(0);
         frame = target.GetUID();
-    } else if (targetClass == kPlacedContentBoss) {
+    } else if (PlaceUtils::IsPlacedContentClass(targetClass)) {
         content = target.GetUID();
         frame = hierarchy->GetParentUID();
     } else {

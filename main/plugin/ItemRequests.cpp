@@ -1,10 +1,15 @@
 #include "main/plugin/ItemRequests.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/document/DocumentMarks.h"
 #include "main/document/PageInfo.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/NamedObjectLookup.h"
 
@@ -75,4 +80,39 @@ int16_t SetItemScriptNameRequest(const MergeModuleRequest& request)
     const UIDRef item = ItemRequestsFile::RefAt(request, 0);
     if (!item.IsValid()) return ItemRequestsFile::kScriptNameNotStored;
     return SetItemScriptName(item, request.P<const char>(1));
+}
+
+int16_t GetPlacedFrameContentRequest(const MergeModuleRequest& request)
+{
+    const UIDRef* frame = request.P<const UIDRef>(0);
+    if (!frame) return -1;
+    int32_t index = -1;
+    int16_t flag = 0;
+    if (GetFramePlacedPictureIndex(*frame, &index, &flag) != 1) return -1;
+    const std::vector<PlacedPictureRecord>& records = GetPlacedPictureRecordsState().records;
+    if (index < 0 || static_cast<size_t>(index) >= records.size()) return -1;
+    const PlacedPictureRecord& record = records[static_cast<size_t>(index)];
+    if (char** name = request.P<char*>(1)) {
+        const std::string path = record.filePath.GetUTF8String();
+        *name = static_cast<char*>(std::malloc(path.size() + 1));
+        if (*name) std::memcpy(*name, path.c_str(), path.size() + 1);
+    }
+    if (int32_t* contentClass = request.P<int32_t>(2)) *contentClass = static_cast<int32_t>(record.contentClass.Get());
+    if (PMRect* bounds = request.P<PMRect>(3)) *bounds = record.contentBounds;
+    const double values[4] = {record.contentTransform.rotation, record.contentTransform.skew,
+                              record.contentTransform.xScale, record.contentTransform.yScale};
+    for (uint32_t i = 0; i < 4; ++i) {
+        if (double* value = request.P<double>(4 + i)) *value = values[i];
+    }
+    if (int16_t* placement = request.P<int16_t>(8)) *placement = flag;
+    return 0;
+}
+
+int16_t QueryPassThruImageRequest(const MergeModuleRequest& request)
+{
+    int16_t* flag = request.P<int16_t>(1);
+    if (flag) *flag = 0;
+    const UIDRef* item = request.P<const UIDRef>(0);
+    if (item && flag) *flag = ItemHasPassThruImageMark(*item);
+    return 0;
 }

@@ -1267,7 +1267,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {571, C, DoNothing, false},                   // nothing
     {572, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files
     {573, C, PreprocessAndBuild, false},          // driver step: preprocessing and build
-    {575, C, nullptr, false},                     // placed-picture record of a frame
+    {575, C, GetPlacedFrameContentRequest, false}, // placed-picture record of a frame
     {576, C, SetOutputRecordWindow, false},       // record window of the output run
     {579, M, DeleteBuiltPage, false},             // mark a built page deleted
     {580, C, ReportSelectedItems, false},         // the selected page items
@@ -1276,7 +1276,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {583, C, nullptr, false},                     // numbering-utility operation
     {584, C, ReportLinkType, false},              // type of a named variable link
     {586, C, RollBackPageSets, false},            // roll the page-set tables back
-    {587, C, nullptr, false},                     // pass-through image mark of an item
+    {587, C, QueryPassThruImageRequest, false},   // pass-through image mark of an item
     {588, C, ReportControlBoxes, false},          // the document's control boxes
     {589, C, ReportControlBoxesOnPages, false},   // control boxes of a kind on a range of pages
     {590, P, ReportVariableLinkInfo, false},      // one variable link (pricing)

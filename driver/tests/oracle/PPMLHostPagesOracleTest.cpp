@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "driver/PPMLJobFile.h"
 #include "driver/tests/PPMLJobSample.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/doc/IDataBase.h"
+#include "host/output/EPSExportPreferences.h"
+#include "host/output/place/PictureImport.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/testing/BusDouble.h"
@@ -25,15 +29,35 @@ namespace fs = std::filesystem;
 
 class PPMLHostPagesOracleTest : public QuorrelFixture {};
 
+// The main merge plug-in's answer to the pass-thru question: no picture is a pass-thru image.
+class NoPassThruImages {
+public:
+    NoPassThruImages()
+    {
+        fMerge.OnSelector(587, [](ModuleRequestBlock& block) {
+            if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
+            if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
+            block.status = 0;
+        });
+    }
+
+private:
+    BusDouble fMerge{InterfaceID(0x1B9B08)};
+};
+
+// Object files "Job_O1.eps", "Job_P2.eps" ... in the folder.
+std::function<std::string(int16_t, const char*)> ObjectPaths(const fs::path& folder, int& counter)
+{
+    return [&counter, folder](int16_t kind, const char* extension) {
+        return (folder / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
+                          (extension ? extension : "eps")))
+            .string();
+    };
+}
+
 TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
 {
-    // The main merge plug-in's answer to the pass-thru question: no picture is a pass-thru image.
-    BusDouble merge(InterfaceID(0x1B9B08));
-    merge.OnSelector(587, [](ModuleRequestBlock& block) {
-        if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
-        if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
-        block.status = 0;
-    });
+    NoPassThruImages merge;
     const fs::path folder = TempFolder() / "objects";
     fs::create_directories(folder);
     const std::string picture = (TempFolder() / "logo.png").string();
@@ -50,11 +74,7 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
     int counter = 0;
     PPMLHostPageSettings settings;
     settings.bleed = 9;
-    settings.newObjectPath = [&](int16_t kind, const char* extension) {
-        return (folder / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
-                          (extension ? extension : "eps")))
-            .string();
-    };
+    settings.newObjectPath = ObjectPaths(folder, counter);
     PPMLHostPageSource source(doc.Document(), settings);
     PPMLJobTables tables;
     PPMLPageOutputOptions options;
@@ -100,6 +120,76 @@ TEST_F(PPMLHostPagesOracleTest, PagesOfADocumentBecomeMarksAndObjects)
         const ProgramRun gs =
             RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=nullpage", object});
         EXPECT_EQ(gs.exitCode, 0) << object << "\n" << gs.output;
+    }
+}
+
+// Pages of one PDF file at the same place are objects of their own: the placed page's number is part of what
+// an object is; the same page again reuses its object. A picture's content is told apart from a PDF page's.
+TEST_F(PPMLHostPagesOracleTest, PagesOfOnePDFFileAreObjectsOfTheirOwn)
+{
+    NoPassThruImages merge;
+    const std::string pdf = (TempFolder() / "statements.pdf").string();
+    PlaceTestFiles::WritePDF(pdf, {PlaceTestFiles::PDFPage{}, PlaceTestFiles::PDFPage{}});
+    OutputTestDocument doc;
+    const int32_t placedPages[] = {1, 2};  // on the document's pages 1 and 2
+    for (int page = 0; page < 2; ++page) {
+        PlaceUtils::SetPDFPlacePreferences({placedPages[page], PictureImport::kCropMedia, true});
+        ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), pdf, 0, 0, nullptr), kSuccess);
+        UIDRef content;
+        ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(page), {400, 40, 440, 80}),
+                                                       &content),
+                  kSuccess);
+        PlaceUtils::ClearPlaceGun(doc.builder.DB());
+        ASSERT_EQ(doc.builder.DB()->GetClass(content.GetUID()), kPlacedPDFItemBoss);
+    }
+    int counter = 0;
+    PPMLHostPageSettings settings;
+    settings.newObjectPath = ObjectPaths(TempFolder(), counter);
+    PPMLHostPageSource source(doc.Document(), settings);
+    PPMLJobTables tables;
+    // The document's pages, then its first page again (as the next page set of a run shows it).
+    const int32_t outputPages[] = {0, 1, 0};
+    for (int entry = 0; entry < 3; ++entry) {
+        tables.pages.push_back(PPMLJobSample::Page(entry, 0, entry + 1, entry + 1));
+        ASSERT_TRUE(OutputPPMLPage(tables, entry, outputPages[entry], {}, source));
+    }
+    ASSERT_EQ(tables.objects.Count(), 2u);
+    EXPECT_EQ(tables.objects.Entry(0).placedPDFPage, 1);
+    EXPECT_EQ(tables.objects.Entry(1).placedPDFPage, 2);
+    EXPECT_EQ(tables.objects.Entry(0).content.classID, static_cast<int32_t>(kPlacedPDFItemBoss.Get()));
+    EXPECT_EQ(tables.objects.Entry(0).occurrences, 2);
+    EXPECT_EQ(tables.objects.Entry(1).occurrences, 1);
+    PlaceUtils::SetPDFPlacePreferences({});
+}
+
+// The element OPI choice reaches the objects through the export preferences of each page: with choice 3 a
+// picture's object leaves its pixels to the print system; with choice 1 they are in the file.
+TEST_F(PPMLHostPagesOracleTest, TheElementOPIChoiceLeavesPicturesOutOfTheirObjects)
+{
+    NoPassThruImages merge;
+    const std::string picture = (TempFolder() / "logo.png").string();
+    PlaceTestFiles::WritePNG(picture, 40, 40);
+    OutputTestDocument doc;
+    ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), picture, 0, 0, nullptr), kSuccess);
+    ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(doc.builder.Frame(doc.builder.Page(0), {400, 40, 440, 80}), nullptr),
+              kSuccess);
+    PlaceUtils::ClearPlaceGun(doc.builder.DB());
+    for (const int32_t opi : {1, 3}) {
+        SCOPED_TRACE(opi);
+        const fs::path folder = TempFolder() / ("opi" + std::to_string(opi));
+        fs::create_directories(folder);
+        int counter = 0;
+        PPMLHostPageSettings settings;
+        settings.elementOPI = opi;
+        settings.newObjectPath = ObjectPaths(folder, counter);
+        PPMLHostPageSource source(doc.Document(), settings);
+        PPMLJobTables tables;
+        tables.pages.push_back(PPMLJobSample::Page(0, 0, 1, 1));
+        ASSERT_TRUE(OutputPPMLPage(tables, 0, 0, {}, source));
+        ASSERT_EQ(tables.objects.Count(), 1u);
+        const std::string object = ReadWholeFile(tables.objects.Entry(0).objectFilePath);
+        EXPECT_EQ(object.find("/ImageType") != std::string::npos, opi == 1);
+        EXPECT_EQ(GetSessionEPSExportPreferences().omitBitmapImages, opi == 3);
     }
 }
 

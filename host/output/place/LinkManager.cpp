@@ -95,7 +95,7 @@ std::vector<UIDRef> GetLinks(const UIDRef& document)
     for (const UID uid : db->GetUIDs()) {
         const UIDRef item(db, uid);
         // Only content that stands in the layout (not what undo left without a parent).
-        if (db->GetClass(uid) == kPlacedContentBoss && PlaceUtils::GetContentFrame(item).GetDataBase()) links.push_back(item);
+        if (PlaceUtils::IsPlacedContentClass(db->GetClass(uid)) && PlaceUtils::GetContentFrame(item).GetDataBase()) links.push_back(item);
     }
     return links;
 }

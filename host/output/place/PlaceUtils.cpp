@@ -73,7 +73,7 @@ UID NewContent(const UIDRef& frame, const LoadedItem& loaded)
     if (!frameGeometry) return kInvalidUID;
     const PMRect frameBounds = frameGeometry->GetInnerBounds();
     const PMRect box{frameBounds.left, frameBounds.top, frameBounds.left + Width(loaded.bounds), frameBounds.top + Height(loaded.bounds)};
-    const UID content = LayoutEdits::NewPageItem(frame, kPlacedContentBoss, box);
+    const UID content = LayoutEdits::NewPageItem(frame, PlaceUtils::PlacedContentClass(loaded.record.kind), box);
     InterfacePtr<IPlacedContent> placed(frame.GetDataBase(), content, IID_IPLACEDCONTENT);
     if (!placed) return kInvalidUID;
     placed->SetRecord(loaded.record);
@@ -300,9 +300,31 @@ ErrorCode PlaceLoadedItemAt(const UIDRef& parent, const std::vector<PMPoint>& po
     return result;
 }
 
+ClassID PlacedContentClass(PlacedKind kind)
+{
+    switch (kind) {
+    case PlacedKind::kPNG:
+    case PlacedKind::kJPEG:
+    case PlacedKind::kTIFF:
+        return kImageItemBoss;
+    case PlacedKind::kPDF:
+        return kPlacedPDFItemBoss;
+    case PlacedKind::kEPS:
+        return kEPSItemBoss;
+    default:
+        return kPlacedContentBoss;
+    }
+}
+
+bool IsPlacedContentClass(ClassID classID)
+{
+    return classID == kPlacedContentBoss || classID == kImageItemBoss || classID == kPlacedPDFItemBoss ||
+           classID == kEPSItemBoss;
+}
+
 bool IsPlacedContent(const UIDRef& item)
 {
-    return item.GetDataBase() && item.GetUID() != kInvalidUID && item.GetDataBase()->GetClass(item.GetUID()) == kPlacedContentBoss;
+    return item.GetDataBase() && item.GetUID() != kInvalidUID && IsPlacedContentClass(item.GetDataBase()->GetClass(item.GetUID()));
 }
 
 UIDRef GetPlacedContent(const UIDRef& frameOrContent)

@@ -76,6 +76,12 @@ ErrorCode PlaceLoadedItemIntoFrame(const UIDRef& frame, UIDRef* content);
 // tool is cleared.
 ErrorCode PlaceLoadedItemAt(const UIDRef& parent, const std::vector<PMPoint>& points, UIDRef* content);
 
+// The class of new placed content of the kind: kImageItemBoss for pictures, kPlacedPDFItemBoss for PDF pages,
+// kEPSItemBoss for EPS files, kPlacedContentBoss for host documents.
+ClassID PlacedContentClass(PlacedKind kind);
+// Whether the class is placed content of any kind (kPlacedContentBoss, which documents saved before the kinds
+// were told apart hold for every kind, or one of the classes above).
+bool IsPlacedContentClass(ClassID classID);
 bool IsPlacedContent(const UIDRef& item);
 // The item itself when it is placed content, else the first child of it that is; invalid when there is none.
 UIDRef GetPlacedContent(const UIDRef& frameOrContent);

@@ -86,6 +86,8 @@ void RegisterPlaceClasses(ObjectModel& model)
     RegisterHostImplementation<PlaceCmdData>(model, kPlaceCmdDataImpl);
     RegisterHostImplementation<PlaceCmd>(model, kPlaceCmdImpl);
     model.AddClass(kHostPluginID, kPlacedContentBoss, kPageItemBoss, kPlacedContentInterfaces);
+    for (const ClassID kind : {kImageItemBoss, kPlacedPDFItemBoss, kEPSItemBoss})
+        model.AddClass(kHostPluginID, kind, kPlacedContentBoss, {});
     const InterfaceEntry commandInterfaces[] = {{IID_ICOMMAND, kPlaceCmdImpl}, {IID_IPLACECMDDATA, kPlaceCmdDataImpl}};
     for (const ClassID command : {kFitContentToFrameCmdBoss, kFitFrameToContentCmdBoss, kFitContentPropCmdBoss,
                                   kCenterContentInFrameCmdBoss, kContentOffsetCmdBoss, kSetClipSettingsCmdBoss,

@@ -16,6 +16,8 @@
 #include "host/base/MemoryStream.h"
 #include "host/output/OutputFiles.h"
 #include "host/output/PdfUpdate.h"
+#include "host/output/place/PlaceUtils.h"
+#include "host/testing/PlaceTestFiles.h"
 #include "host/testing/FileFaults.h"
 #include "host/output/tests/OutputTestDocument.h"
 #include "host/output/tests/support/PdfFacts.h"
@@ -615,6 +617,56 @@ TEST_F(DocumentExportTest, ListedItemsOfAPageGoToAnEPSOrAPDFWithTheirBleed)
     what.items.clear();
     ExportReport report;
     EXPECT_EQ(ExportPageItems(doc.Document(), what, PathOf("none.pdf"), &report), kOutputPageError);
+}
+
+// Placed content of the kinds a print system fills in itself is left out of the exported items, each kind alone.
+TEST_F(DocumentExportTest, ExportedItemsLeaveOutTheKindsOfPlacedContentAskedFor)
+{
+    OutputTestDocument doc;
+    const std::string png = PathOf("picture.png"), pdf = PathOf("page.pdf"), eps = PathOf("art.eps");
+    PlaceTestFiles::WritePNG(png, 40, 40);
+    PlaceTestFiles::PDFPage page;
+    page.media = {0, 0, 100, 80};  // the whole page within the frame
+    page.mark = {10, 10, 60, 60};
+    PlaceTestFiles::WritePDF(pdf, {page});
+    PlaceTestFiles::WriteEPS(eps, 60, 40);
+    PageItemsExport what;
+    what.pageIndex = 0;
+    double top = 300;
+    for (const std::string& file : {png, pdf, eps}) {
+        const UIDRef frame = doc.builder.Frame(doc.builder.Page(0), {100, top, 200, top + 80});
+        top += 100;
+        ASSERT_EQ(PlaceUtils::ImportIntoPlaceGun(doc.builder.DB(), file, 0, 0, nullptr), kSuccess);
+        ASSERT_EQ(PlaceUtils::PlaceLoadedItemIntoFrame(frame, nullptr), kSuccess);
+        PlaceUtils::ClearPlaceGun(doc.builder.DB());
+        what.items.push_back(frame.GetUID());
+    }
+    const std::string all = PathOf("all.eps");
+    ASSERT_EQ(ExportPageItems(doc.Document(), what, all), kSuccess);
+    const std::string full = ReadText(all);
+    EXPECT_NE(full.find("/ImageType"), std::string::npos);
+    const struct {
+        const char* name;
+        bool PageItemsExport::*omit;
+    } cases[] = {{"eps", &PageItemsExport::omitEPS}, {"pdf", &PageItemsExport::omitPDF},
+                 {"bitmaps", &PageItemsExport::omitBitmapImages}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageItemsExport omitting = what;
+        omitting.*c.omit = true;
+        const std::string path = PathOf(std::string("without-") + c.name + ".eps");
+        ASSERT_EQ(ExportPageItems(doc.Document(), omitting, path), kSuccess);
+        EXPECT_LT(ReadText(path).size(), full.size());
+    }
+    // The picture alone: its pixels are there, or not at all.
+    PageItemsExport picture = what;
+    picture.items = {what.items[0]};
+    const std::string kept = PathOf("picture.eps"), left = PathOf("picture-omitted.eps");
+    ASSERT_EQ(ExportPageItems(doc.Document(), picture, kept), kSuccess);
+    picture.omitBitmapImages = true;
+    ASSERT_EQ(ExportPageItems(doc.Document(), picture, left), kSuccess);
+    EXPECT_NE(ReadText(kept).find("/ImageType"), std::string::npos);
+    EXPECT_EQ(ReadText(left).find("/ImageType"), std::string::npos);
 }
 
 TEST_F(DocumentExportTest, AnEPSHoldsOnePageAndTellsItsBounds)

@@ -346,7 +346,7 @@ TEST_F(PlacedItemOpsTest, PlacedPictureRecords)
     EXPECT_EQ(r.contentBounds, (PMRect{0, 0, 40, 20}));
     EXPECT_EQ(r.filePath.GetUTF8String(), png);
     EXPECT_EQ(r.pageIndex, 0);
-    EXPECT_EQ(r.contentClass, kPlacedContentBoss);
+    EXPECT_EQ(r.contentClass, kImageItemBoss);
     EXPECT_EQ(AddPlacedPictureRecordForFile(frame, IDFile(png), 0, 0), 1);
     // The index kept on the frame.
     int32_t index = -1;

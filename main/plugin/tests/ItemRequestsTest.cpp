@@ -2,6 +2,7 @@
 // 1218 (an item's script name set, read back by 1219 and found by 1217).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "host/doc/ICommandProcessor.h"
 #include "host/testing/BusDouble.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/document/DocumentMarks.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/ItemCollectionVisitors.h"
@@ -228,6 +231,102 @@ TEST_F(ItemRequestsTest, AnItemsScriptNameIsStoredAndRefusedWhenItDoesNotFit)
     find.Send();
     EXPECT_EQ(find.Result(), 0);
     EXPECT_EQ(found, named);
+}
+
+// What request 575 answered for a frame, each out preset so that an untouched one shows.
+struct PlacedContent {
+    int32_t result = -99;
+    std::string name = "?";
+    int32_t contentClass = -99;
+    PMRect bounds{-9, -9, -9, -9};
+    double values[4] = {-9, -9, -9, -9};
+    int16_t flag = -9;
+};
+PlacedContent AskPlacedContent(const UIDRef* frame)
+{
+    PlacedContent got;
+    char* name = nullptr;
+    MergeModuleTestRequest request(575);
+    request.SetP(0, frame);
+    request.SetP(1, &name);
+    request.SetP(2, &got.contentClass);
+    request.SetP(3, &got.bounds);
+    for (uint32_t i = 0; i < 4; ++i) request.SetP(4 + i, &got.values[i]);
+    request.SetP(8, &got.flag);
+    request.Send();
+    got.result = request.Result();
+    if (name) {
+        got.name = name;
+        std::free(name);
+    }
+    return got;
+}
+
+TEST_F(ItemRequestsTest, PlacedFrameContentAnswersTheRecordTheFrameNames)
+{
+    DocumentBuilder b;
+    const UIDRef placed = b.Frame(b.Page(0), {0, 0, 50, 50});
+    const UIDRef beyond = b.Frame(b.Page(0), {60, 0, 110, 50});
+    const UIDRef plain = b.Frame(b.Page(0), {120, 0, 170, 50});
+    PlacedPictureRecordsState& state = GetPlacedPictureRecordsState();
+    state.Reset();
+    PlacedPictureRecord record;
+    record.filePath.SetCString("/pictures/gull \xc3\xa9.png");
+    record.contentClass = ClassID(0x5E05);
+    record.contentBounds = {-5, -4, 45, 46};
+    record.contentTransform = {30, 2, 0.5, 0.75};
+    state.records.push_back(record);
+    ASSERT_EQ(SetFramePlacedPictureIndex(placed, 0, 0), 1);  // a repeat placement of record 0
+    ASSERT_EQ(SetFramePlacedPictureIndex(beyond, 1, 1), 1);  // names a record this run does not have
+
+    const PlacedContent got = AskPlacedContent(&placed);
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.name, "/pictures/gull \xc3\xa9.png");
+    EXPECT_EQ(got.contentClass, 0x5E05);
+    EXPECT_EQ(got.bounds, (PMRect{-5, -4, 45, 46}));
+    EXPECT_EQ(std::vector<double>(got.values, got.values + 4), (std::vector<double>{30, 2, 0.5, 0.75}));
+    EXPECT_EQ(got.flag, 0);
+
+    // No record: -1 and nothing written.
+    const UIDRef invalid;
+    for (const UIDRef* frame : {&beyond, &plain, &invalid, static_cast<const UIDRef*>(nullptr)}) {
+        const PlacedContent none = AskPlacedContent(frame);
+        EXPECT_EQ(none.result, -1);
+        EXPECT_EQ(none.name, "?");
+        EXPECT_EQ(none.contentClass, -99);
+        EXPECT_EQ(none.flag, -9);
+    }
+
+    // The outs are optional.
+    MergeModuleTestRequest bare(575);
+    bare.SetP(0, &placed);
+    bare.Send();
+    EXPECT_EQ(bare.Result(), 0);
+    state.Reset();
+}
+
+TEST_F(ItemRequestsTest, PassThruImageMarkIsAnsweredForEveryItem)
+{
+    DocumentBuilder b;
+    const UIDRef marked = b.Frame(b.Page(0), {0, 0, 50, 50});
+    const UIDRef unmarked = b.Frame(b.Page(0), {60, 0, 110, 50});
+    TogglePassThruImageMark(marked);
+    ASSERT_EQ(ItemHasPassThruImageMark(marked), 1);
+    const UIDRef invalid;
+    struct Case {
+        const UIDRef* item;
+        int16_t flag;
+    };
+    for (const Case& c : {Case{&marked, 1}, Case{&unmarked, 0}, Case{&invalid, 0}, Case{nullptr, 0}}) {
+        int16_t flag = 7;
+        MergeModuleTestRequest request(587);
+        request.SetP(0, c.item);
+        request.SetP(1, &flag);
+        request.Send();
+        EXPECT_EQ(request.block.status, 0);
+        EXPECT_EQ(request.Result(), 0);
+        EXPECT_EQ(flag, c.flag);
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "host/testing/PlaceTestFiles.h"
 #include "host/doc/ICommandProcessor.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
@@ -19,6 +22,7 @@
 #include "host/output/place/PlaceUtils.h"
 #include "host/output/place/PlacedContentDrawing.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/testing/ScratchFolder.h"
 
 namespace PlaceTestFile {
 
@@ -271,6 +275,71 @@ TEST_F(PlaceTest, PlacedContentIsKeptInTheDocumentFile)
     const auto links = LinkManager::GetLinks(reopened);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(Record(links[0]), record);
+}
+
+// Pictures, PDF pages and EPS files are placed as content of their own kinds, which outputs tell apart by class;
+// a document saved when every kind was one class still opens with its content placed, and either kind of file
+// saved again is the same bytes.
+TEST_F(PlaceTest, EachKindOfContentHasItsClassAndOlderDocumentsStillOpen)
+{
+    const std::string jpeg = PathOf("picture.jpg"), tiff = PathOf("picture.tif"), pdf = PathOf("page.pdf"),
+                      eps = PathOf("art.eps");
+    F::WriteJPEG(jpeg, 30, 20);
+    F::WriteTIFF(tiff, 30, 20);
+    F::WritePDF(pdf, {F::PDFPage{}, F::PDFPage{}});
+    F::WriteEPS(eps, 50, 40);
+    const struct {
+        std::string path;
+        ClassID kind;
+    } cases[] = {{png, kImageItemBoss}, {jpeg, kImageItemBoss}, {tiff, kImageItemBoss}, {pdf, kPlacedPDFItemBoss},
+                 {eps, kEPSItemBoss}};
+    std::vector<UIDRef> frames;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const UIDRef target = i == 0 ? frame : builder->Frame(builder->Page(0), {100, 220.0 + 60 * i, 300, 270.0 + 60 * i});
+        const UIDRef content = Place(cases[i].path, target);
+        ASSERT_TRUE(content.IsValid());
+        EXPECT_EQ(builder->DB()->GetClass(content.GetUID()), cases[i].kind);
+        EXPECT_TRUE(PlaceUtils::IsPlacedContent(content));
+        EXPECT_EQ(PlaceUtils::GetPlacedContent(target), content);
+        frames.push_back(target);
+    }
+    EXPECT_EQ(LinkManager::GetLinks(builder->Document()).size(), std::size(cases));
+
+    // Saved, reopened and saved again: the same bytes, the kinds kept.
+    const std::string first = PathOf("kinds.indd"), second = PathOf("kinds-again.indd");
+    ASSERT_EQ(Files()->SaveAs(builder->Document(), IDFile(first)), kSuccess);
+    ASSERT_EQ(Files()->Close(builder->Document()), kSuccess);
+    const UIDRef reopened = Open(first);
+    ASSERT_EQ(Files()->SaveAs(reopened, IDFile(second)), kSuccess);
+    EXPECT_EQ(ReadWholeFile(second), ReadWholeFile(first));
+    const auto links = LinkManager::GetLinks(reopened);
+    ASSERT_EQ(links.size(), std::size(cases));
+    for (size_t i = 0; i < links.size(); ++i) EXPECT_EQ(reopened.GetDataBase()->GetClass(links[i].GetUID()), cases[i].kind);
+    ASSERT_EQ(Files()->Close(reopened), kSuccess);
+
+    // The same document as it was saved before the kinds: every content of the one class.
+    std::string older = ReadWholeFile(first);
+    for (const char* kind : {"\"0x1702\"", "\"0x2501\"", "\"0x6601\""}) {
+        ASSERT_NE(older.find(kind), std::string::npos) << kind;
+        for (size_t at; (at = older.find(kind)) != std::string::npos;) older.replace(at, std::strlen(kind), "\"0x5A00\"");
+    }
+    const std::string olderPath = PathOf("older.indd"), olderAgain = PathOf("older-again.indd");
+    {
+        std::ofstream out(olderPath, std::ios::binary);
+        out << older;
+    }
+    const UIDRef old = Open(olderPath);
+    ASSERT_TRUE(old.IsValid());
+    const auto oldLinks = LinkManager::GetLinks(old);
+    ASSERT_EQ(oldLinks.size(), std::size(cases));
+    for (size_t i = 0; i < oldLinks.size(); ++i) {
+        EXPECT_EQ(old.GetDataBase()->GetClass(oldLinks[i].GetUID()), kPlacedContentBoss);
+        EXPECT_TRUE(PlaceUtils::IsPlacedContent(oldLinks[i]));
+        EXPECT_EQ(Record(oldLinks[i]).path, cases[i].path);
+    }
+    ASSERT_EQ(Files()->SaveAs(old, IDFile(olderAgain)), kSuccess);
+    EXPECT_EQ(ReadWholeFile(olderAgain), older);
 }
 
 TEST_F(PlaceTest, ClippingPathsComeFromThePicture)

@@ -39,23 +39,15 @@ std::string WithoutName(std::string dump)
 
 class ScriptedMergeOracleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(Home() / "app");
-        fs::create_directories(Home() / "roaming");
-    }
-    fs::path Home() const { return fs::path(fScratch.Path()); }
-    std::vector<std::pair<std::string, std::string>> Environment() const
-    {
-        return {{"XDG_CONFIG_HOME", (Home() / "roaming").string()}, {"VELDSPINNER_APP_DIR", (Home() / "app").string()}};
-    }
+    fs::path Home() const { return fHome.Path(); }
+    std::vector<std::pair<std::string, std::string>> Environment() const { return fHome.Environment(); }
     ProgramRun Veldspinner(std::vector<std::string> arguments) const
     {
         arguments.insert(arguments.begin(), {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR});
         return RunProgramKeepingErrorsApart(arguments, Environment());
     }
 
-    ScratchFolder fScratch{"scripted-merge-oracle"};
+    ProgramHome fHome{"scripted-merge-oracle"};
 };
 
 TEST_F(ScriptedMergeOracleTest, TheScriptedShowcaseBuildEqualsTheBuildOfVsmerge)

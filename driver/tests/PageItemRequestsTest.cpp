@@ -1,0 +1,136 @@
+// The driver's questions about page items and built pages, answered by doubles of the main merge plug-in and the
+// output optimizer: what each reads back from the slots it gave, the blocks it frees, and -1708 when nobody
+// answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/bus/ModuleRequest.h"
+#include "common/foundation/MemoryLayer.h"
+#include "driver/PageItemRequests.h"
+#include "driver/tests/QuorrelFixture.h"
+#include "host/testing/BusDouble.h"
+
+namespace PageItemRequestsTestFile {
+
+namespace {
+
+template <typename T>
+T* Slot(ModuleRequestBlock& block, uint32_t k)
+{
+    return static_cast<T*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(k)));
+}
+
+void Answer(ModuleRequestBlock& block, int16_t result)
+{
+    SetAreaInt16(block.replyArea, 0, result);
+    block.status = 0;
+}
+
+class PageItemRequestsTest : public QuorrelFixture {
+protected:
+    const UIDRef fItem{reinterpret_cast<IDataBase*>(0x1000), UID(42)};
+};
+
+TEST_F(PageItemRequestsTest, NobodyAnsweringIsMinus1708AndLeavesTheOutsAlone)
+{
+    PlacedFrameContent content;
+    content.name = "kept";
+    bool passThru = true;
+    PageRecordInfo info;
+    info.pageSet = 7;
+    std::string path = "kept";
+    EXPECT_EQ(GetPlacedFrameContent(fItem, content), -1708);
+    EXPECT_EQ(QueryPassThruImage(fItem, passThru), -1708);
+    EXPECT_EQ(GetPageRecordInfo(fItem, 3, info), -1708);
+    EXPECT_EQ(QueryOptimizerItemData(fItem, &path, nullptr), -1708);
+    EXPECT_EQ(content.name, "kept");
+    EXPECT_TRUE(passThru);
+    EXPECT_EQ(info.pageSet, 7);
+    EXPECT_EQ(path, "kept");
+}
+
+TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
+{
+    BusDouble merge(InterfaceID(0x1B9B08));
+    UIDRef asked;
+    int32_t askedPage = -1;
+    merge.OnSelector(575, [&](ModuleRequestBlock& block) {
+        asked = *Slot<UIDRef>(block, 0);
+        char* name = static_cast<char*>(std::malloc(9));
+        std::memcpy(name, "gull.png", 9);
+        *Slot<char*>(block, 1) = name;  // the sender frees it
+        *Slot<int32_t>(block, 2) = 0x5E05;
+        *Slot<PMRect>(block, 3) = {1, 2, 3, 4};
+        for (uint32_t i = 0; i < 4; ++i) *Slot<double>(block, 4 + i) = 10.0 + i;
+        *Slot<int16_t>(block, 8) = 0;
+        Answer(block, 0);
+    });
+    merge.OnSelector(587, [&](ModuleRequestBlock& block) {
+        *Slot<int16_t>(block, 1) = 1;
+        Answer(block, 0);
+    });
+    merge.OnSelector(543, [&](ModuleRequestBlock& block) {
+        askedPage = GetAreaInt32(block.argumentArea, 100);
+        *Slot<int32_t>(block, 1) = 2;
+        *Slot<int32_t>(block, 2) = 1;
+        *Slot<int32_t>(block, 3) = 5;
+        *Slot<int32_t>(block, 4) = 6;
+        Answer(block, 0);
+    });
+    PlacedFrameContent content;
+    ASSERT_EQ(GetPlacedFrameContent(fItem, content), 0);
+    EXPECT_EQ(asked, fItem);
+    EXPECT_EQ(content.name, "gull.png");
+    EXPECT_EQ(content.contentClass, 0x5E05);
+    EXPECT_EQ(content.contentBounds, (PMRect{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<double>(content.transform, content.transform + 4), (std::vector<double>{10, 11, 12, 13}));
+    EXPECT_FALSE(content.firstPlacement);
+    bool passThru = false;
+    EXPECT_EQ(QueryPassThruImage(fItem, passThru), 0);
+    EXPECT_TRUE(passThru);
+    PageRecordInfo info;
+    ASSERT_EQ(GetPageRecordInfo(fItem, 9, info), 0);
+    EXPECT_EQ(askedPage, 9);
+    EXPECT_EQ(info.pageSet, 2);
+    EXPECT_EQ(info.pageInSet, 1);
+    EXPECT_EQ(info.firstRecord, 5);
+    EXPECT_EQ(info.lastRecord, 6);
+}
+
+TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingItWasNotGiven)
+{
+    BusDouble merge(InterfaceID(0x1B9B08));
+    merge.OnSelector(575, [](ModuleRequestBlock& block) { Answer(block, -1); });
+    PlacedFrameContent content;
+    content.name = "kept";
+    EXPECT_EQ(GetPlacedFrameContent(fItem, content), -1);
+    EXPECT_EQ(content.name, "kept");
+}
+
+TEST_F(PageItemRequestsTest, TheOptimizersPathAndRectanglesAreTakenOver)
+{
+    BusDouble optimizer(InterfaceID(0x11B806));
+    optimizer.OnSelector(574, [](ModuleRequestBlock& block) {
+        if (Ptr* path = Slot<Ptr>(block, 1)) {
+            *path = MemNewPtr(11);
+            std::memcpy(*path, "/run/O.eps", 11);
+        }
+        if (auto* rectangles = Slot<std::vector<PMRect>>(block, 2)) rectangles->push_back({0, 0, 10, 20});
+        Answer(block, 0);
+    });
+    std::string path;
+    std::vector<PMRect> rectangles;
+    EXPECT_EQ(QueryOptimizerItemData(fItem, &path, &rectangles), 0);
+    EXPECT_EQ(path, "/run/O.eps");
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_EQ(rectangles[0], (PMRect{0, 0, 10, 20}));
+    EXPECT_EQ(QueryOptimizerItemData(fItem, nullptr, nullptr), 0);
+}
+
+}  // namespace
+
+}  // namespace PageItemRequestsTestFile
