@@ -12,6 +12,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/MainPrefsDialog.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/jobs/MergeJobQueue.h"
 
 namespace ReportOptionsDialogFile {
@@ -161,6 +162,9 @@ bool RunProcessDocumentDialog()
     if (!RunLumenfieldDialog(kReportOptionsDialogRsrc) || globals.reportOptionsCancelled) return false;
     MergeJobQueueState& queue = GetMergeJobQueueState();
     SetSingleDocumentRun(queue.flags);
+    GetDocumentDefinitionState().batchRunActive = 0;
+    // The data is merged into the document as the merge-data box left it.
+    queue.flags.applyPageRules = GetMergePrefs().firstBatchReportSwitch != 0 ? 1 : 0;
     queue.flags.writeProcessReport = 1;
     queue.processDocument = UIDRef();
     queue.flags.processRequested = 1;

@@ -27,6 +27,7 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/PricingRequests.h"
+#include "main/dialogs/BatchProcessDialog.h"
 #include "main/dialogs/ReportOptionsDialog.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
@@ -281,14 +282,16 @@ TEST_F(PricingRequestsTest, ASelectionUpdateWithoutADefinitionChangesNothing)
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
 }
 
-TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrRefusesTheDialogsItLacks)
+TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrOpensTheTargetsDialog)
 {
     UsePrices();
     DocumentBuilder b;
     const PriceList list = MakePriceList(b);
     EXPECT_EQ(RunPricingProcessAction(7, PricingProcessTarget::kFrontDocument), 7) << "a pending status";
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
-    EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kBatch), kMergeRunTypeNotAvailable);
+    // The batch process dialog, cancelled: no run.
+    UI().ExpectDialog(kBatchProcessDialogRsrc, DialogScript().PressCancel());
+    EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kBatch), 0);
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
     // The report options dialog, cancelled: no run.
     UI().ExpectDialog(kReportOptionsDialogRsrc, DialogScript().PressCancel());
