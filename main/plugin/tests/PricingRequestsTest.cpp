@@ -13,6 +13,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
+#include "host/ui/IWindowMgr.h"
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -92,6 +93,13 @@ protected:
         EXPECT_EQ(request.block.status, 0);
         return request.Result();
     }
+    // How often the front window's view has drawn; -1 without a front window.
+    static int32_t FrontViewDraws()
+    {
+        InterfacePtr<IPMUnknown> front(QueryFrontWindow());
+        InterfacePtr<IWindowUpdateHold> window(front, IID_IWINDOWUPDATEHOLD);
+        return window ? window->GetViewDrawCount() : -1;
+    }
     std::vector<std::string> UndoNames() const
     {
         std::vector<std::string> names;
@@ -108,6 +116,8 @@ TEST_F(PricingRequestsTest, ASessionPricesTheChosenDocumentOnTheNextIdleTick)
     const size_t undoBefore = UndoNames().size();
 
     const UIDRef document = b.Document();
+    const int32_t drawsBefore = FrontViewDraws();
+    ASSERT_GE(drawsBefore, 0);
     ASSERT_EQ(Send(550, &document), 0);
     EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionInitialised);
     ASSERT_EQ(Send(562), 0);
@@ -116,6 +126,7 @@ TEST_F(PricingRequestsTest, ASessionPricesTheChosenDocumentOnTheNextIdleTick)
 
     Tick();
     EXPECT_EQ(Text(list.story), "Tea: 2.50, Coffee: 3.75");
+    EXPECT_EQ(FrontViewDraws(), drawsBefore + 1) << "the document's window shows the prices";
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionNone) << "the run ends the session";
     EXPECT_EQ(GetMergeJobQueueState().flags.processActive, 0);
