@@ -160,14 +160,7 @@ public:
     }
 
     // The main preferences dialog on the working copy.
-    void OpenPreferences()
-    {
-        if (!fWorking) return;
-        DialogGlobals& globals = GetDialogGlobals();
-        globals.mainPrefsSourceRecord = fWorking.Get();
-        (void)RunLumenfieldDialog(kMainPrefsDialogRsrc);
-        globals.mainPrefsSourceRecord = nullptr;
-    }
+    void OpenPreferences() { RunMainPrefsDialogOn(fWorking.Get()); }
 
 private:
     template <class Alert>
