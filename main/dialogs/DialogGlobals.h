@@ -212,6 +212,10 @@ struct DialogGlobals {
     bool preflightReportCancelled = false;
     MergePrefsRecord* preflightReportOpenerPrefs = nullptr;
 
+    // ---- Batch process (270)
+
+    bool batchProcessCancelled = false;
+
     void Reset() { *this = DialogGlobals(); }
 };
 DialogGlobals& GetDialogGlobals();

@@ -438,3 +438,12 @@ private:
 CREATE_PMINTERFACE(ORVSMainPrefsDialogObserver, kMainPrefsDialogObserverImpl.Get())
 
 }  // namespace
+
+void RunMainPrefsDialogOn(MergePrefsRecord* working)
+{
+    if (!working) return;
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.mainPrefsSourceRecord = working;
+    (void)RunLumenfieldDialog(kMainPrefsDialogRsrc);
+    globals.mainPrefsSourceRecord = nullptr;
+}

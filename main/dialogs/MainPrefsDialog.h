@@ -169,6 +169,10 @@ inline constexpr MainPrefsSwitch kMainPrefsSwitches[] = {
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs27440Key"},  // 27440
 };
 constexpr int kMainPrefsSwitchCount = static_cast<int>(std::size(kMainPrefsSwitches));
+
+// Opens the dialog on an opening dialog's working copy of the preferences (nothing without one), as the report
+// options and batch process dialogs' Preferences buttons do.
+void RunMainPrefsDialogOn(MergePrefsRecord* working);
 constexpr WidgetID MainPrefsSwitchWidgetID(int index) { return WidgetID(0x1DB710u + static_cast<uint32_t>(index)); }
 // The widget of the switch that shows the byte (or the int16) of the record; 0 when none shows it.
 WidgetID MainPrefsSwitchWidgetIDOf(MergePrefsRecord& record, const void* field);

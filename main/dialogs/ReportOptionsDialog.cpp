@@ -12,6 +12,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/MainPrefsDialog.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/jobs/MergeJobQueue.h"
 
 namespace ReportOptionsDialogFile {
@@ -111,14 +112,7 @@ public:
     }
 
     // The main preferences dialog on the working copy.
-    void OpenPreferences()
-    {
-        if (!fWorking) return;
-        DialogGlobals& globals = GetDialogGlobals();
-        globals.mainPrefsSourceRecord = fWorking.Get();
-        (void)RunLumenfieldDialog(kMainPrefsDialogRsrc);
-        globals.mainPrefsSourceRecord = nullptr;
-    }
+    void OpenPreferences() { RunMainPrefsDialogOn(fWorking.Get()); }
 
 private:
     PrefsWorkingCopy fWorking;
@@ -161,6 +155,9 @@ bool RunProcessDocumentDialog()
     if (!RunLumenfieldDialog(kReportOptionsDialogRsrc) || globals.reportOptionsCancelled) return false;
     MergeJobQueueState& queue = GetMergeJobQueueState();
     SetSingleDocumentRun(queue.flags);
+    GetDocumentDefinitionState().batchRunActive = 0;
+    // The data is merged into the document as the merge-data box left it.
+    queue.flags.applyPageRules = GetMergePrefs().firstBatchReportSwitch != 0 ? 1 : 0;
     queue.flags.writeProcessReport = 1;
     queue.processDocument = UIDRef();
     queue.flags.processRequested = 1;

@@ -10,9 +10,11 @@
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextUtils.h"
+#include "host/ui/IWindowMgr.h"
 #include "main/document/GroupMasterOps.h"
 
 int16_t RecomposeDocumentText(IDocument* document, int16_t reset)
@@ -111,4 +113,16 @@ int16_t EmptyWorkSubfolder(const char* subfolder)
         if (removeError) status = 1;
     }
     return error ? 1 : status;
+}
+
+void RefreshDocumentViews(const UIDRef& document)
+{
+    InterfacePtr<IDocument> opened(document, IID_IDOCUMENT);
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session && opened ? session->QueryApplication() : nullptr);
+    InterfacePtr<IWindowMgr> windows(application, IID_IWINDOWMGR);
+    if (!windows) return;
+    InterfacePtr<IWindowUpdateHold> view(InterfacePtr<IPMUnknown>(windows->QueryDocumentWindow(opened.get())),
+                                         IID_IWINDOWUPDATEHOLD);
+    if (view) (void)view->UpdateView();
 }

@@ -31,6 +31,10 @@ ErrorCode ApplyMasterSpreadToRulePages(const UIDRef& document, const int32_t* ma
 // command's error, kSuccess when nothing was to be done.
 ErrorCode DeleteFlaggedPages(const UIDRef& document, std::vector<int16_t>& deleteFlags);
 
+// Has the document's layout window show what changed in the document now; nothing for an invalid document or
+// one without a window (or while the window's draws are held).
+void RefreshDocumentViews(const UIDRef& document);
+
 // The product work folder's subfolder of that name (created, with every level above it, when missing).
 // False for a name that is empty, holds a path separator or is "." or "..".
 bool GetProductWorkFolder(IDFile& out, const char* subfolder);

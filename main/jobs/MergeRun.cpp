@@ -1,3 +1,4 @@
+#include "main/document/SmallDocumentOps.h"
 #include "main/jobs/MergeRun.h"
 
 #include <algorithm>
@@ -575,6 +576,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         if (entry.pageSlot >= 0) oversetPages.push_back(entry.pageSlot);
     CountOversetFramesPerPage(ctx, oversetPages);
     RecordPageSetControlFrames(ctx, document);
+    RefreshDocumentViews(document);
 
     if (setStatus != 0) return setStatus;
     const int16_t passStatus = context.status;

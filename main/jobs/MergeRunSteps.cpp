@@ -16,6 +16,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/document/DocumentQueries.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LumenfieldIDs.h"
@@ -34,6 +35,8 @@ constexpr int32_t kProcessBatchOwner = static_cast<int32_t>(kLumenfieldPrefix);
 // Clears what a process run set up, at its end or when it could not start.
 void ClearProcessRun(ProcessRunFlags& flags)
 {
+    // The documents that become current after a batch switch record definitions again.
+    if (flags.batchRun != 0) GetDocumentDefinitionState().batchRunActive = 0;
     GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;

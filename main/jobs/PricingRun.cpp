@@ -1,3 +1,4 @@
+#include "main/document/SmallDocumentOps.h"
 #include "main/jobs/PricingRun.h"
 
 #include <algorithm>
@@ -269,6 +270,7 @@ PricingMergeResult MergeDocument(const UIDRef& document, const PricingData* data
     if (reported) result.detail.assign(reported->dataFileName, reported->dataFileName + reported->dataFileName[0] + 1);
     result.merged = state >= 0 && textPass.status == 0 && framePass.status == 0 && !result.cancelled;
     CollectDocumentMissingFonts(document);
+    RefreshDocumentViews(document);
     return result;
 }
 

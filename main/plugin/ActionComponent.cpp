@@ -1,5 +1,6 @@
 #include "main/plugin/ActionComponent.h"
 
+#include "host/doc/IDocumentList.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/LayoutCmdUtils.h"
@@ -7,6 +8,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IActionComponent.h"
+#include "common/batch/IBatchProcessor.h"
+#include "main/dialogs/BatchProcessDialog.h"
 #include "main/dialogs/ControlBoxTypeDialog.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
@@ -26,6 +29,7 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/merge/VariableItemChecks.h"
 #include "main/suites/SequencePageItems.h"
+#include "main/plugin/MergeBatch.h"
 #include "main/ui/NumberingUtilityExport.h"
 
 namespace {
@@ -237,6 +241,22 @@ void RemoveActionFrameRules()
     });
 }
 
+// Whether the application has no document open (with a window or without).
+bool NoDocumentOpen()
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
+    return !documents || documents->GetDocCount() == 0;
+}
+
+// Whether the session's batch processor runs this plug-in's batches.
+bool BatchProcessorIsOurs()
+{
+    InterfacePtr<IZOTBatchProcessor> batch = QuerySessionBatchProcessor();
+    return batch && batch->IsBatchOwner(kMergeBatchOwner) != 0;
+}
+
 class ORVSActionComponent : public CActionComponent {
 public:
     explicit ORVSActionComponent(IPMUnknown* boss) : CActionComponent(boss) {}
@@ -254,12 +274,14 @@ public:
         case kRemoveVarTableAttrAction: RemoveVarTableRule(); break;
         case kEditActionFrameAttrAction: EditActionFrameRule(); break;
         case kRemoveActionFrameAttrAction: RemoveActionFrameRules(); break;
+        case kBatchProcessAction: (void)RunBatchProcessDialog(); break;
         default: break;
         }
     }
 
-    // The numbering utility needs no document; the line tests a front document and no run in progress; the
-    // other actions a front document (Sequence Page Items keeps the host's state without one).
+    // The numbering utility needs no document; the line tests a front document and no run in progress; Batch
+    // Process no open document; the other actions a front document (Sequence Page Items keeps the host's state
+    // without one).
     void UpdateActionStates(std::vector<ActionState>& states, IPMUnknown*) override
     {
         const bool front = GetFrontDocumentRef().IsValid();
@@ -277,6 +299,7 @@ public:
             case kRemoveVarTableAttrAction:
             case kEditActionFrameAttrAction:
             case kRemoveActionFrameAttrAction: state.enabled = front; break;
+            case kBatchProcessAction: state.enabled = NoDocumentOpen() && BatchProcessorIsOurs(); break;
             default: break;
             }
         }

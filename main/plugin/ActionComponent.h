@@ -1,7 +1,8 @@
 // Lumenfield's action component (the class the modes' actions are registered with, ModeMenus.h): it performs
 // the control-box entries of the Utilities menu, the numbering utility, Sequence Page Items, the shortest and
-// longest line tests and the edit and remove entries of the action-frame and variable-table rules. Actions it
-// does not perform stay disabled.
+// longest line tests, the edit and remove entries of the action-frame and variable-table rules, and Batch Process
+// (the batch process dialog and, after OK, a batch run; offered only while no document is open and the batch
+// processor runs the plug-in's batches). Actions it does not perform stay disabled.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 constexpr ImplementationID kORVSActionComponentImpl{0x1B9B00};
 
+constexpr uint32_t kBatchProcessAction = 0x1B9B16;
 constexpr uint32_t kSequencePageItemsAction = 0x1B9D00;
 constexpr uint32_t kControlBoxCreateAction = 0x1B9D0D;
 constexpr uint32_t kControlBoxRemoveAction = 0x1B9D0E;

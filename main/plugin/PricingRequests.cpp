@@ -6,6 +6,7 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "main/dialogs/BatchProcessDialog.h"
 #include "main/dialogs/ReportOptionsDialog.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/VarLinkReportDialog.h"
@@ -141,8 +142,11 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
         if (prefs.askProcessDocumentTarget != 0) return kMergeRunTypeNotAvailable;
         target = PricingProcessTarget::kFrontDocument;
     }
-    // The batch-process dialog is not carried.
-    if (target == PricingProcessTarget::kBatch) return kMergeRunTypeNotAvailable;
+    // The batch-process dialog arms a batch run (no preprocessing script: the batch runs it per document).
+    if (target == PricingProcessTarget::kBatch) {
+        (void)RunBatchProcessDialog();
+        return 0;
+    }
     // The report options dialog arms a process-document run with the report the user set.
     if (target == PricingProcessTarget::kReportRun) {
         if (RunMergePreprocessingScript() != 0) return 0;

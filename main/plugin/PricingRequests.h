@@ -37,6 +37,7 @@ enum class PricingProcessTarget : int16_t {
     kLinkReport = 3,     // the variable-link report of the front document
 };
 // The action entry of the four process actions. A non-zero status is answered at once. The report-run and batch
-// dialogs (and the process-document dialog that asks for a target) are not carried: those targets answer
-// kMergeRunTypeNotAvailable. Otherwise 0 (also when the preprocessing script stopped the action).
+// targets open their dialogs, which arm the run after OK. The process-document dialog that asks for a target is
+// not carried: that target answers kMergeRunTypeNotAvailable when the preferences ask for it. Otherwise 0 (also
+// when the preprocessing script stopped the action).
 int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target);

@@ -1,5 +1,6 @@
 #include "main/plugin/RunHelpers.h"
 
+#include "common/foundation/WorkingFolders.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/VarLinkReportDialog.h"
 #include "main/document/FrontDocumentSlug.h"
@@ -18,4 +19,11 @@ int16_t RunVarLinkReport()
     if (collected != 0) return collected;
     (void)RunLumenfieldDialog(kVarLinkReportDialogRsrc);
     return 0;
+}
+
+void CheckMakerFolderWritable()
+{
+    IDFile maker;
+    GetMakerFolder(maker);
+    (void)CheckFolderTreeWritable(maker, true);
 }

@@ -40,6 +40,7 @@
 #include "main/jobs/ScriptFolders.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
+#include "main/plugin/RunHelpers.h"
 #include "main/plugin/MergeRunDialogHooks.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
@@ -122,9 +123,7 @@ void RunEngineStartup()
     GetRecordDefinitionFileState().secrets = secrets.get();
     InitEngineGlobals();
     DetectMakerFolderLocation();
-    IDFile maker;
-    GetMakerFolder(maker);
-    CheckFolderTreeWritable(maker, true);
+    CheckMakerFolderWritable();
     int16_t status = AllocateMergeLists(0);
     ReadMergePrefs();
     status = InitDataSourceEngine(status);

@@ -20,6 +20,7 @@ constexpr ActionDefinition kActions[] = {
     {ActionID(kRemoveVarTableAttrAction), kORVSActionComponentBoss, "0x1B9E00kORVSRemoveVarTableAttrMenuKey"},
     {ActionID(kEditActionFrameAttrAction), kORVSActionComponentBoss, "0x1B9E00kORVSEditActionFrameAttrMenuKey"},
     {ActionID(kRemoveActionFrameAttrAction), kORVSActionComponentBoss, "0x1B9E00kORVSRemoveActionFrameAttrMenuKey"},
+    {ActionID(kBatchProcessAction), kORVSActionComponentBoss, "0x1B9B00kORVSBatchProcessMenuKey"},
 };
 
 constexpr StringTableEntry kStrings[] = {

@@ -102,6 +102,7 @@ TEST_F(PreflightDialogsTest, OKWritesTheReportSettingsAndTheProcessRunStartsWith
     EXPECT_EQ(flags.processRequested, 1);
     EXPECT_EQ(flags.writeProcessReport, 1);
     EXPECT_EQ(flags.batchRun, 0);
+    EXPECT_EQ(flags.applyPageRules, 0) << "the data is not merged: the merge-data box was off";
 
     GetMergeJobQueueState().flags = ProcessRunFlags{};
     UI().ExpectDialog(kReportOptionsDialogRsrc, DialogScript().PressCancel());

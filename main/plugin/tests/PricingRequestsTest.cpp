@@ -13,6 +13,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
+#include "host/ui/IWindowMgr.h"
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -27,6 +28,7 @@
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/PricingRequests.h"
+#include "main/dialogs/BatchProcessDialog.h"
 #include "main/dialogs/ReportOptionsDialog.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
@@ -91,6 +93,13 @@ protected:
         EXPECT_EQ(request.block.status, 0);
         return request.Result();
     }
+    // How often the front window's view has drawn; -1 without a front window.
+    static int32_t FrontViewDraws()
+    {
+        InterfacePtr<IPMUnknown> front(QueryFrontWindow());
+        InterfacePtr<IWindowUpdateHold> window(front, IID_IWINDOWUPDATEHOLD);
+        return window ? window->GetViewDrawCount() : -1;
+    }
     std::vector<std::string> UndoNames() const
     {
         std::vector<std::string> names;
@@ -107,6 +116,8 @@ TEST_F(PricingRequestsTest, ASessionPricesTheChosenDocumentOnTheNextIdleTick)
     const size_t undoBefore = UndoNames().size();
 
     const UIDRef document = b.Document();
+    const int32_t drawsBefore = FrontViewDraws();
+    ASSERT_GE(drawsBefore, 0);
     ASSERT_EQ(Send(550, &document), 0);
     EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionInitialised);
     ASSERT_EQ(Send(562), 0);
@@ -115,6 +126,7 @@ TEST_F(PricingRequestsTest, ASessionPricesTheChosenDocumentOnTheNextIdleTick)
 
     Tick();
     EXPECT_EQ(Text(list.story), "Tea: 2.50, Coffee: 3.75");
+    EXPECT_EQ(FrontViewDraws(), drawsBefore + 1) << "the document's window shows the prices";
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionNone) << "the run ends the session";
     EXPECT_EQ(GetMergeJobQueueState().flags.processActive, 0);
@@ -281,14 +293,16 @@ TEST_F(PricingRequestsTest, ASelectionUpdateWithoutADefinitionChangesNothing)
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
 }
 
-TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrRefusesTheDialogsItLacks)
+TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrOpensTheTargetsDialog)
 {
     UsePrices();
     DocumentBuilder b;
     const PriceList list = MakePriceList(b);
     EXPECT_EQ(RunPricingProcessAction(7, PricingProcessTarget::kFrontDocument), 7) << "a pending status";
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
-    EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kBatch), kMergeRunTypeNotAvailable);
+    // The batch process dialog, cancelled: no run.
+    UI().ExpectDialog(kBatchProcessDialogRsrc, DialogScript().PressCancel());
+    EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kBatch), 0);
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
     // The report options dialog, cancelled: no run.
     UI().ExpectDialog(kReportOptionsDialogRsrc, DialogScript().PressCancel());

@@ -1,8 +1,14 @@
 // The variable-link report of the front document opened as the menus open it: the list starts empty, a failed
-// collection is answered without showing the report, and without a front document nothing happens.
+// collection is answered without showing the report, and without a front document nothing happens. The check of
+// the maker folder's tree warns once for each folder that cannot be written.
 #include "main/plugin/RunHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/foundation/WorkingFolders.h"
 
 #include "host/testing/DocumentBuilder.h"
 #include "main/document/tests/MainDocumentFixture.h"
@@ -25,6 +31,30 @@ TEST_F(RunHelpersTest, TheLinkReportStartsFromAnEmptyListAndShowsItsDialog)
     DocumentBuilder b;
     EXPECT_EQ(RunVarLinkReport(), 1);
     EXPECT_EQ(CountVarLinkReportEntries(), 0);
+}
+
+TEST_F(RunHelpersTest, TheMakerFolderCheckWarnsForEveryFolderThatCannotBeWritten)
+{
+    IDFile maker;
+    GetMakerFolder(maker);
+    const std::filesystem::path root(maker.GetPath());
+    // A folder where the test file should go cannot take it; the tree's other folders can.
+    const std::filesystem::path config = root / "Config";
+    const std::filesystem::path index = root / "Lumenfield" / "Index Files";
+    for (const std::filesystem::path& blocked : {config, index}) {
+        std::filesystem::create_directories(blocked / kWriteTestFileName / "kept");
+    }
+    std::filesystem::create_directories(root / "Lumenfield" / "Options");
+    UI().ExpectAlert(config.string() + "\"", 1);
+    UI().ExpectAlert(index.string() + "\"", 1);
+    const size_t before = UI().Alerts().size();
+    CheckMakerFolderWritable();
+    EXPECT_EQ(UI().Alerts().size() - before, 2u) << "one warning per folder that cannot be written";
+    UI().ExpectAllAnswered();
+
+    for (const std::filesystem::path& blocked : {config, index}) std::filesystem::remove_all(blocked / kWriteTestFileName);
+    CheckMakerFolderWritable();
+    EXPECT_EQ(UI().Alerts().size() - before, 2u) << "a writable tree gives no warning";
 }
 
 }  // namespace
