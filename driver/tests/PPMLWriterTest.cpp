@@ -308,8 +308,8 @@ TEST_F(PPMLDocumentTest, TheCommentBlockAndItsOutputTimePlaceholder)
         "%% PPML Job Name\n%%\tLetters_1-2.ppml, 1 pages\n",
         "%%\tPaper Selection: Letter, 630 pts X 810 pts\n",
         "%%\tPPML Destination: Prompt for Folder\n%%\tFolder: /srv/hot\n",
-        "%%\tSave A Backup Copy: No\n%%---------------------------------------------------------------------\n"
-        "</PRIVATE_INFO>\n",
+        ("%%\tSave A Backup Copy: No\n%%---------------------------------------------------------------------\n"
+         "</PRIVATE_INFO>\n"),
     };
     for (const char* line : kLines) EXPECT_NE(text.find(line), std::string::npos) << line;
 }
