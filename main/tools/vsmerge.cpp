@@ -168,7 +168,7 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
                  "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip] [--name JOB]\n"
-                 "               [--postscript [--no-image-cache]] [--quiet] TEMPLATE\n"
+                 "               [--postscript [--no-image-cache] | --ppml] [--quiet] TEMPLATE\n"
                  "               DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
@@ -229,6 +229,8 @@ void PrintUsage(std::FILE* to)
                  "  --postscript    output: optimized PostScript job files (.ps) through the optimized PostScript\n"
                  "                  driver instead of PDF; a picture placed alike on many pages is sent once\n"
                  "  --no-image-cache  output, with --postscript: every picture is sent each time it is placed\n"
+                 "  --ppml          output: PPML job files (.ppml) with their EPS objects through the PPML driver\n"
+                 "                  instead of PDF; a picture placed alike on many pages is one reusable object\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -287,6 +289,7 @@ struct OutputOptions {
     bool zip = false;      // each job file delivered in a ZIP archive
     bool postScript = false;  // optimized PostScript job files through Fennick instead of PDF through Quorrel
     bool imageCache = true;   // optimized PostScript: a picture placed alike again is sent to the printer once
+    bool ppml = false;        // PPML job files through Brindel instead of PDF through Quorrel
     bool quiet = false;
 };
 
@@ -1175,14 +1178,40 @@ int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOpt
     return GetAreaInt16(reply, 0);
 }
 
-// The job files in the folder: PDF files and ZIP archives.
+// The PPML driver's scripted settings (request 1215): the job name (slot 0), the split (slots 1 and 2), the ZIP
+// container (slot 8), no printer (slot 9: the job file stays in the output folder), the output folder (slot 10)
+// and external object files (slot 14).
+int16_t SendPPMLOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
+{
+    int32_t split = o.split;
+    uint8_t ranges = o.ranges ? 1 : 0;
+    uint8_t zip = o.zip ? 1 : 0;
+    uint8_t noPrinter[256] = {};
+    int32_t external = 1;
+    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
+    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+    uint8_t name[256] = {};
+    SetJobNameSlot(argument, jobName, name);
+    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
+    SetAreaPointer(argument.data(), PointerSlotOffset(2), &ranges);
+    SetAreaPointer(argument.data(), PointerSlotOffset(8), &zip);
+    SetAreaPointer(argument.data(), PointerSlotOffset(9), noPrinter);
+    SetAreaPointer(argument.data(), PointerSlotOffset(10), folder.c_str());
+    SetAreaPointer(argument.data(), PointerSlotOffset(14), &external);
+    ModuleRequestBlock block{RequestNotHandled, 1215, reply, argument.data()};
+    if (RouteModuleRequest(kPpmlDriverModuleCode, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
+    return GetAreaInt16(reply, 0);
+}
+
+// The job files in the folder: PDF, PostScript and PPML files and ZIP archives.
 std::vector<std::string> PDFFilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.is_regular_file() && (entry.path().extension() == ".pdf" || entry.path().extension() == ".PDF" ||
-                                        entry.path().extension() == ".zip" || entry.path().extension() == ".ps"))
+                                        entry.path().extension() == ".zip" || entry.path().extension() == ".ps" ||
+                                        entry.path().extension() == ".ppml"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -1190,6 +1219,10 @@ std::vector<std::string> PDFFilesIn(const std::string& folder)
 
 int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const OutputOptions& o)
 {
+    if (o.ppml && o.postScript) {
+        std::fprintf(stderr, "vsmerge: --ppml and --postscript name two output drivers; give one\n");
+        return 2;
+    }
     RecordDefinition* definition = LoadDefinition(a);
     if (!definition) return 1;
     if (!CheckLineEnds(a, definition)) return 1;
@@ -1245,17 +1278,19 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
 
     // The output driver registers with Lumenfield on its first idle tick.
     InstallLumenfieldIdleTask();
-    const int32_t outputKind = o.postScript ? kOptimizedPostScriptOutputKind : kPdfOutputKind;
+    const int32_t outputKind = o.ppml ? kPpmlOutputKind : o.postScript ? kOptimizedPostScriptOutputKind : kPdfOutputKind;
     host.RunIdleTasksUntil([outputKind] { return IsOutputKindRegistered(outputKind); }, 5000);
     if (!IsOutputKindRegistered(outputKind)) {
-        std::fprintf(stderr, o.postScript ? "vsmerge: no optimized PostScript output driver is installed in the "
+        std::fprintf(stderr, o.ppml ? "vsmerge: no PPML output driver is installed in the plug-in folder (Brindel.so)\n"
+                             : o.postScript ? "vsmerge: no optimized PostScript output driver is installed in the "
                                             "plug-in folder (Fennick.so)\n"
                                           : "vsmerge: no PDF output driver is installed in the plug-in folder "
                                             "(Quorrel.so)\n");
         files.Close(document);
         return 1;
     }
-    const int16_t taken = o.postScript ? SendPostScriptOutputSettings(jobName, o, folder + "/")
+    const int16_t taken = o.ppml ? SendPPMLOutputSettings(jobName, o, folder + "/")
+                          : o.postScript ? SendPostScriptOutputSettings(jobName, o, folder + "/")
                                        : SendOutputSettings(jobName, o, folder + "/");
     if (taken != 0) {
         std::fprintf(stderr, "vsmerge: the output driver refused the settings (job name \"%s\", split %d): %d\n",
@@ -1899,6 +1934,9 @@ static int Main(int argc, char** argv)
                     return UsageError("--split takes a number of page sets per job (0: one job), -1 or -3");
                 out.splitGiven = true;
             }
+            outputOptionGiven = true;
+        } else if (arg == "--ppml") {
+            out.ppml = true;
             outputOptionGiven = true;
         } else if (arg == "--postscript" || arg == "--no-image-cache") {
             (arg == "--postscript" ? out.postScript : out.imageCache) = arg == "--postscript";
