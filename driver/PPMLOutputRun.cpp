@@ -81,16 +81,18 @@ std::string NewObjectPath(int16_t kind, const char* extension)
     return (std::filesystem::path(state.collectFolder) / name).string();
 }
 
-// The page table's entry of a page of the working copy, as the main merge plug-in tells its page set and records.
-PPMLPageEntry PageEntryOf(const UIDRef& document, int32_t pageIndex, int32_t fallbackDocument, int32_t perPageSet)
+// The page table's entry of a page of the working copy: its page set over the run, its place in the page set and
+// its records as the main merge plug-in tells them.
+PPMLPageEntry PageEntryOf(const UIDRef& document, int32_t pageIndex, int32_t runPageSet, int32_t perPageSet)
 {
     PPMLPageEntry entry;
     entry.pageIndex = pageIndex;
-    entry.documentNumber = fallbackDocument;
+    entry.documentNumber = runPageSet;
     entry.pageNumber = perPageSet > 0 ? pageIndex % perPageSet : 0;
     PageRecordInfo info;
     if (GetPageRecordInfo(document, pageIndex, info) == 0) {
-        entry.documentNumber = info.pageSet;
+        // The main merge plug-in counts page sets within the current merge of the working copy; the job's
+        // documents are counted over the run.
         entry.pageNumber = info.pageInSet;
         entry.firstRecord = info.firstRecord;
         entry.lastRecord = info.lastRecord;
