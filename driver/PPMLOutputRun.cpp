@@ -1,6 +1,7 @@
 #include "driver/PPMLOutputRun.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,8 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/doc/CmdUtils.h"
+#include "host/doc/IDocument.h"
+#include "host/om/InterfacePtr.h"
 #include "host/ui/SDKFileChoosers.h"
 
 namespace {
@@ -42,6 +45,7 @@ struct PPMLRunState {
     PPMLPageOutputOptions options;
     PPMLHostPageSettings pageSettings;
     std::string collectFolder;
+    std::string sourceDocumentPath;  // the document the run started from
     int32_t objectCounter = 1;
     int32_t pagesProcessed = 0;  // of the current job
     int32_t pagesSkipped = 0;
@@ -111,6 +115,10 @@ void SetUpPPMLRun()
     PPMLSettings& ppml = prefs.ppmlCurrent;
     if (!state.active) state.saved = SaveExportPreferences();
     state.active = true;
+    {
+        InterfacePtr<IDocument> document(run.request.document, IID_IDOCUMENT);
+        state.sourceDocumentPath = document ? document->GetFile().GetPath() : std::string();
+    }
     if (run.request.scripted && !run.request.scriptedWithUI) DerivePPMLPaperSize(ppml, run.pageWidth, run.pageHeight);
     const std::string baseName = RunPStringText(driver.jobFiles.baseJobName);
     state.job = PPMLJobSettingsFromPrefs(ppml, baseName, run.presetName, prefs.general.jobSplitMode.Get(),
@@ -266,6 +274,15 @@ void FinishPPMLJobFile()
 
     PPMLJobRunValues values;
     values.versionText = kThisDriverBuild.versionText;
+    values.sourceDocumentPath = state.sourceDocumentPath;
+    // The job's creation stamp in local time, as the writer's comment block shows it.
+    const std::time_t now = static_cast<std::time_t>(GetHostClock().UnixSeconds());
+    std::tm local{};
+    if (localtime_r(&now, &local)) {
+        values.creationDate =
+            FormatLongDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday, 1);
+        values.creationTime = FormatClockTime(local.tm_hour, local.tm_min);
+    }
     values.pageWidth = run.pageWidth;
     values.pageHeight = run.pageHeight;
     values.firstRecord = files.jobFirstRecord > 0 ? files.jobFirstRecord : run.request.firstRecord;
