@@ -202,13 +202,7 @@ int32_t OutputPPMLJobPages(const std::vector<int32_t>& pagePlan, std::string* me
     PPMLRunState& state = State();
     DriverState& driver = GetDriverState();
     PDFJobExportValues& values = driver.pdfExport;
-    values.plannedPageCount = static_cast<int32_t>(pagePlan.size());
-    values.pageExportState = kPageExportStart;
-    values.exportedPageCount = 0;
-    values.printedPageCount = 0;
-    values.exportFailed = 0;
-    // A job whose records ran out before its last page leaves that page out: it would go out without a record.
-    values.lastExhaustedPageOut = 0;
+    StartPageMachineJob(static_cast<int32_t>(pagePlan.size()));
     // The driver's export and print hooks stay out of the way: the page output exports each page's objects
     // through the host itself, one page at a time.
     values.exportPageList = nullptr;
@@ -243,13 +237,7 @@ int32_t OutputPPMLJobPages(const std::vector<int32_t>& pagePlan, std::string* me
         ++output;
     }
     for (const std::string& warning : source.Warnings()) AddRunWarning(warning.c_str());
-    // The working copy goes back to its pages without records for the next job.
-    if (values.chunkSequence) {
-        CmdUtils::AbortCommandSequence(values.chunkSequence);
-        values.chunkSequence = nullptr;
-        values.steps.notifyRangeRolledBack(values.run.document);
-    }
-    values.chunkDone = 0;
+    EndPageMachineJob();
     values.lastExhaustedPageOut = 1;
     state.pagesOutput += output;
     if (cancelled) {

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,12 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Source(const std::string& name) { return std::string(VELDSPINNER_SOURCE_DIR) + "/" + name; }
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> Captures(const std::string& text, const std::string& pattern)
 {
@@ -99,7 +92,7 @@ TEST_F(PPMLOutputRunProgramOracleTest, OneJobOfFiveRecordsSharesThePortraitTwoRe
     EXPECT_EQ(jobs[0].filename(), "members_1-5.ppml");
     EXPECT_NE(run.output.find("wrote " + jobs[0].string()), std::string::npos) << run.output;
     ExpectValid(jobs[0]);
-    const std::string job = ReadFile(jobs[0]);
+    const std::string job = ReadWholeFile(jobs[0]);
     ExpectObjectFilesPresent(jobs[0], job);
 
     // A record fills two pages, each record is a document of the job; the pages of the job are the pages output.
@@ -133,7 +126,7 @@ TEST_F(PPMLOutputRunProgramOracleTest, OneJobOfFiveRecordsSharesThePortraitTwoRe
                                            "-r20", "-sOutputFile=" + picture.string(),
                                            (folder / reusableFiles[0]).string()});
         ASSERT_EQ(render.exitCode, 0) << render.output;
-        const std::string pixels = ReadFile(picture);
+        const std::string pixels = ReadWholeFile(picture);
         // The header "P6\nW H\n255\n", then the pixels: some are not white.
         size_t header = 0;
         for (int lines = 0; lines < 3 && header < pixels.size(); ++header)
@@ -157,7 +150,7 @@ TEST_F(PPMLOutputRunProgramOracleTest, JobsOfTwoRecordsEachAreWrittenInTurn)
     for (size_t i = 0; i < jobs.size(); ++i) {
         EXPECT_EQ(jobs[i].filename(), expectedNames[i]);
         ExpectValid(jobs[i]);
-        const std::string job = ReadFile(jobs[i]);
+        const std::string job = ReadWholeFile(jobs[i]);
         ExpectObjectFilesPresent(jobs[i], job);
         EXPECT_EQ(CountOf(job, "<PAGE>"), expectedPages[i]) << jobs[i];
         EXPECT_NE(job.find("%%Job Number:\t\t\t" + std::to_string(i + 1) + " of 3"), std::string::npos) << jobs[i];
