@@ -157,6 +157,28 @@ TEST_F(PPMLOutputRunProgramOracleTest, JobsOfTwoRecordsEachAreWrittenInTurn)
     }
 }
 
+TEST_F(PPMLOutputRunProgramOracleTest, AZippedJobHoldsTheJobFileAndEveryObjectItNames)
+{
+    REQUIRE_TOOL("xmllint");
+    REQUIRE_TOOL("unzip");
+    const fs::path folder = fHome.Path() / "zipped";
+    const ProgramRun run = Output("1-3", folder, {"--zip"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The container is delivered to the output folder; the job file and its objects stay out of it.
+    EXPECT_TRUE(JobFilesIn(folder).empty());
+    ASSERT_TRUE(fs::is_regular_file(folder / "members_1-3.zip")) << run.output;
+    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".eps") << entry.path();
+    const fs::path unpacked = fHome.Path() / "unpacked";
+    const ProgramRun unzip = RunTool({"unzip", "-q", (folder / "members_1-3.zip").string(), "-d", unpacked.string()});
+    ASSERT_EQ(unzip.exitCode, 0) << unzip.output;
+    const std::vector<fs::path> jobs = JobFilesIn(unpacked);
+    ASSERT_EQ(jobs.size(), 1u);
+    ExpectValid(jobs[0]);
+    const std::string job = ReadWholeFile(jobs[0]);
+    ExpectObjectFilesPresent(jobs[0], job);
+    EXPECT_EQ(CountOf(job, "<PAGE>"), 6u);
+}
+
 TEST_F(PPMLOutputRunProgramOracleTest, PPMLAndPostScriptTogetherAreRefused)
 {
     const fs::path folder = fHome.Path() / "both";
