@@ -1156,51 +1156,64 @@ int16_t SendOutputSettings(const std::string& jobName, const OutputOptions& o, c
     return GetAreaInt16(reply, 0);
 }
 
-// The optimized PostScript driver's scripted settings (request 1249): the job name (slot 0), the split (slots 1
-// and 2), printing to a file (slot 3), the output folder (slot 6) and the image cache (slot 7).
-int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
-{
-    int32_t split = o.split;
-    uint8_t ranges = o.ranges ? 1 : 0;
-    uint8_t toFile = 1;
-    uint8_t cache = o.imageCache ? 1 : 0;
-    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
-    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+// The job name (slot 0) and the split (slot 1, left out without --split; slot 2 set: by record ranges) of the
+// optimized PostScript and PPML drivers' scripted settings, in values that live as long as the request.
+struct JobSplitSlots {
     uint8_t name[256] = {};
-    SetJobNameSlot(argument, jobName, name);
-    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
-    SetAreaPointer(argument.data(), PointerSlotOffset(2), &ranges);
-    SetAreaPointer(argument.data(), PointerSlotOffset(3), &toFile);
-    SetAreaPointer(argument.data(), PointerSlotOffset(6), folder.c_str());
-    SetAreaPointer(argument.data(), PointerSlotOffset(7), &cache);
-    ModuleRequestBlock block{RequestNotHandled, 1249, reply, argument.data()};
-    if (RouteModuleRequest(kPostScriptDriverModuleCode, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
+    int32_t split = 0;
+    uint8_t ranges = 0;
+};
+
+void SetJobSplitSlots(std::vector<ModuleRequestArgumentArea>& argument, const std::string& jobName,
+                      const OutputOptions& o, JobSplitSlots& slots)
+{
+    SetJobNameSlot(argument, jobName, slots.name);
+    slots.split = o.split;
+    slots.ranges = o.ranges ? 1 : 0;
+    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &slots.split);
+    SetAreaPointer(argument.data(), PointerSlotOffset(2), &slots.ranges);
+}
+
+// Sends a driver's scripted settings: the driver's result, or -1708 when no driver answered.
+int16_t SendDriverSettings(ModuleCode driver, int32_t selector, std::vector<ModuleRequestArgumentArea>& argument)
+{
+    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
+    ModuleRequestBlock block{RequestNotHandled, selector, reply, argument.data()};
+    if (RouteModuleRequest(driver, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
     return GetAreaInt16(reply, 0);
 }
 
-// The PPML driver's scripted settings (request 1215): the job name (slot 0), the split (slots 1 and 2), the ZIP
-// container (slot 8), no printer (slot 9: the job file stays in the output folder), the output folder (slot 10)
-// and external object files (slot 14).
+// The optimized PostScript driver's scripted settings (request 1249): the job name and split, printing to a file
+// (slot 3), the output folder (slot 6) and the image cache (slot 7).
+int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
+{
+    uint8_t toFile = 1;
+    uint8_t cache = o.imageCache ? 1 : 0;
+    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+    JobSplitSlots slots;
+    SetJobSplitSlots(argument, jobName, o, slots);
+    SetAreaPointer(argument.data(), PointerSlotOffset(3), &toFile);
+    SetAreaPointer(argument.data(), PointerSlotOffset(6), folder.c_str());
+    SetAreaPointer(argument.data(), PointerSlotOffset(7), &cache);
+    return SendDriverSettings(kPostScriptDriverModuleCode, 1249, argument);
+}
+
+// The PPML driver's scripted settings (request 1215): the job name and split, the ZIP container (slot 8), no
+// printer (slot 9: the job file stays in the output folder), the output folder (slot 10) and external object
+// files (slot 14).
 int16_t SendPPMLOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
 {
-    int32_t split = o.split;
-    uint8_t ranges = o.ranges ? 1 : 0;
     uint8_t zip = o.zip ? 1 : 0;
     uint8_t noPrinter[256] = {};
     int32_t external = 1;
-    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
     std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
-    uint8_t name[256] = {};
-    SetJobNameSlot(argument, jobName, name);
-    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
-    SetAreaPointer(argument.data(), PointerSlotOffset(2), &ranges);
+    JobSplitSlots slots;
+    SetJobSplitSlots(argument, jobName, o, slots);
     SetAreaPointer(argument.data(), PointerSlotOffset(8), &zip);
     SetAreaPointer(argument.data(), PointerSlotOffset(9), noPrinter);
     SetAreaPointer(argument.data(), PointerSlotOffset(10), folder.c_str());
     SetAreaPointer(argument.data(), PointerSlotOffset(14), &external);
-    ModuleRequestBlock block{RequestNotHandled, 1215, reply, argument.data()};
-    if (RouteModuleRequest(kPpmlDriverModuleCode, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
-    return GetAreaInt16(reply, 0);
+    return SendDriverSettings(kPpmlDriverModuleCode, 1215, argument);
 }
 
 // The job files in the folder: PDF, PostScript and PPML files and ZIP archives.
