@@ -173,6 +173,15 @@ demo: deps $(BUILD)/build.ninja
 	echo "its first page as Ghostscript renders it: $(BUILD)/demo/postscript-page-1.png"; \
 	else echo "Ghostscript is not installed: the job files are not checked"; fi
 	@echo "the output run's report: $(BUILD)/demo/postscript/members-report.txt"
+	$(STEP) "25. The showcase output as PPML jobs of 50 members each, through the PPML output driver"
+	rm -rf $(BUILD)/demo/ppml-run
+	$(DEMO_ENV) $(BUILD)/bin/vsmerge --plugins $(BUILD)/plugins output --ppml --split 50 examples/showcase/members.indd examples/showcase/members.ddf Members examples/showcase/members.csv -o $(abspath $(BUILD))/demo/ppml-run
+	@if command -v xmllint > /dev/null; then for job in $(BUILD)/demo/ppml-run/*.ppml; do \
+	xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd "$$job" 2> /dev/null || \
+	{ xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd "$$job" 2>&1 | grep -v "network entity\|failed to load external entity\|PODi//DTD\|^ *^"; exit 1; }; \
+	echo "$$job: valid (xmllint, without fetching its DTD), $$(grep -c '<PAGE>' "$$job") pages, $$(grep -c '<REUSABLE_OBJECT>' "$$job") reusable objects placed $$(grep -c '<OCCURRENCE_REF' "$$job") times"; done; \
+	else echo "xmllint is not installed: the job files are not checked"; fi
+	@echo "the output run's report: $(BUILD)/demo/ppml-run/members-report.txt"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI
 # does, to prove that it still works. Either fails when a benchmark's step fails.

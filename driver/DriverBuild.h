@@ -64,7 +64,7 @@ inline constexpr DriverBuildIdentity kDriverBuilds[] = {
     {DriverBuildKind::kPDF, "Quorrel", 0x178C00, 0x178D00, kPdfDriverModuleCode, 11007, "21.018", "PDF",
      "Veldspinner PDF Driver", "Quorrel.prf", true},
     {DriverBuildKind::kPPML, "Brindel", 0x101E00, 0x101F00, kPpmlDriverModuleCode, 11001, "21.115", "PPML",
-     "Veldspinner PPML Driver", "Brindel.prf", false},
+     "Veldspinner PPML Driver", "Brindel.prf", true},
     {DriverBuildKind::kOptPS, "Fennick", 0x183700, 0x183800, kPostScriptDriverModuleCode, 11011, "21.033", "PostScript",
      "Veldspinner Optimized PostScript Driver", "Fennick.prf", true},
 };

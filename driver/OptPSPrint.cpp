@@ -446,15 +446,8 @@ void OptPSPrintPage(int32_t /*pageNumber*/)
 
 void OptPSPrintEnds()
 {
-    PDFJobExportValues& values = GetDriverState().pdfExport;
     if (!OPS().printInProgress) return;
-    // The working copy goes back to its pages without records for the next job.
-    if (values.chunkSequence) {
-        CmdUtils::AbortCommandSequence(values.chunkSequence);
-        values.chunkSequence = nullptr;
-        values.steps.notifyRangeRolledBack(values.run.document);
-    }
-    values.chunkDone = 0;
+    EndPageMachineJob();
 }
 
 int32_t PrintJobDocument(const std::vector<int32_t>& pagePlan, const std::string& outputFile, std::string* message)
@@ -462,13 +455,7 @@ int32_t PrintJobDocument(const std::vector<int32_t>& pagePlan, const std::string
     DriverState& state = GetDriverState();
     PDFJobExportValues& values = state.pdfExport;
     OptPSValues& ops = state.optPS;
-    values.plannedPageCount = static_cast<int32_t>(pagePlan.size());
-    values.pageExportState = kPageExportStart;
-    values.exportedPageCount = 0;
-    values.printedPageCount = 0;
-    values.exportFailed = 0;
-    // A job whose records ran out before its last page skips that page too: it would go out without a record.
-    values.lastExhaustedPageOut = 0;
+    StartPageMachineJob(static_cast<int32_t>(pagePlan.size()));
     values.exportPageList = &pagePlan;
     values.exportOutputFile = IDFile(outputFile);
     values.exportActive = 1;

@@ -236,6 +236,8 @@ bool JobFilesGoToTempFiles()
 {
     // The optimized PostScript build delivers its files where they are named: no archive, no move.
     if (kThisDriverBuild.kind == DriverBuildKind::kOptPS) return false;
+    // The PPML build writes a job file that goes into a ZIP container into TempFiles, and delivers it from there.
+    if (kThisDriverBuild.kind == DriverBuildKind::kPPML) return GetDriverPrefs().ppmlCurrent.createZipFile != 0;
     return NamesPDF().createZipFile != 0 || NamesPDF().pdfOutputOption != 0;
 }
 

@@ -18,6 +18,7 @@
 #include "driver/JobFiles.h"
 #include "driver/OptPSPrint.h"
 #include "driver/OutputNames.h"
+#include "driver/PPMLOutputRun.h"
 #include "driver/RecordRanges.h"
 #include "driver/RunSteps.h"
 #include "host/base/HostClock.h"
@@ -39,6 +40,8 @@ constexpr int32_t kJobConditionCancelled = 1;
 
 // The optimized PostScript build prints its jobs (states 23 to 27) where the PDF build exports them (18 to 22).
 constexpr bool kPrintsPostScript = kThisDriverBuild.kind == DriverBuildKind::kOptPS;
+// The PPML build outputs each job's pages as PPML marks where the PDF build exports them, in the same states.
+constexpr bool kWritesPPML = kThisDriverBuild.kind == DriverBuildKind::kPPML;
 
 OutputRun& MachineRun() { return GetDriverState().run; }
 JobFileValues& MachineFiles() { return GetDriverState().jobFiles; }
@@ -131,7 +134,7 @@ void PrepareRunSettings()
     DriverPrefsRecord& prefs = MachinePrefs();
     const PDFSettings& pdf = prefs.pdfCurrent;
 
-    if (!kPrintsPostScript && pdf.preflightBeforeRun) {
+    if (!kPrintsPostScript && !kWritesPPML && pdf.preflightBeforeRun) {
         int32_t first = run.request.firstRecord;
         int32_t last = run.request.endRecord - 1;
         int32_t perPageSet = run.request.recordsPerPageSet;
@@ -141,7 +144,7 @@ void PrepareRunSettings()
         if (run.cancelFlag & 1) return;
     }
 
-    run.presetName = GetCurrentDriverPresetName(prefs, DriverPresetKind::kPDF);
+    run.presetName = GetCurrentDriverPresetName(prefs, kWritesPPML ? DriverPresetKind::kPPML : DriverPresetKind::kPDF);
     GetDocumentPageSize(&run.pageWidth, &run.pageHeight);
     run.customPaperWidth = pdf.customPaperWidth.Get();
     run.customPaperHeight = pdf.customPaperHeight.Get();
@@ -169,6 +172,12 @@ void PrepareRunSettings()
         prefs.pdfCurrent.optimizerActive = 0;
         std::fill(std::begin(run.bleeds), std::end(run.bleeds), 0);
         SetUpOptPSRun();
+    } else if (kWritesPPML) {
+        // The pages become PPML marks: no PDF export is set up; the objects take the PPML settings' bleed.
+        run.optimizerMode = 0;
+        prefs.pdfCurrent.optimizerActive = 0;
+        SetUpPPMLRun();
+        run.showMainProgress = 1;
     } else {
         PDFExportSettingsResults results;
         RunPDFExportSettings(true, path, results);
@@ -180,7 +189,7 @@ void PrepareRunSettings()
 
     Ptr pathBlock = nullptr;
     MachineSetPathText(pathBlock, path);
-    const bool confirmed = AskOutputPDFPath(&pathBlock);
+    const bool confirmed = kWritesPPML ? AskPPMLOutputPath(&pathBlock) : AskOutputPDFPath(&pathBlock);
     path = MachinePathText(pathBlock);
     MachineForgetPath(pathBlock);
     if (!confirmed || !TakeOutputPath(path)) {
@@ -206,14 +215,20 @@ void PrepareRunSettings()
         return;
     }
     const std::string folder = MachinePathText(MachineFiles().outputFolder);
-    int32_t error = 0;
-    if (!IsFolderWritable(folder.c_str(), &error)) {
+    // The PPML build's delivery folder must take files as well as the output folder.
+    std::vector<std::string> folders{folder};
+    if (kWritesPPML && !PPMLDestinationFolderToTest().empty()) folders.push_back(PPMLDestinationFolderToTest());
+    for (const std::string& tested : folders) {
+        int32_t error = 0;
+        if (IsFolderWritable(tested.c_str(), &error)) continue;
         PMString message(kFolderNotWritableKey);
         message.Translate();
-        message.SetReplaceStrings(PMString(folder.c_str()), PMString(std::to_string(error).c_str()));
+        message.SetReplaceStrings(PMString(tested.c_str()), PMString(std::to_string(error).c_str()));
         ShowErrorAlertAndLog(message);
         run.cancelFlag |= 1;
+        return;
     }
+    if (kWritesPPML) SetPPMLCollectFolder(folder);
 }
 
 void PrepareRun()
@@ -328,7 +343,7 @@ void ExportNextJob()
         run.state = kPrintsPostScript ? kJobPrintDonePS : kJobExportDone;
         return;
     }
-    TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : nullptr);
+    TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : kWritesPPML ? "ppml" : nullptr);
     // Tray breaks: each job takes the size of its range, jobs after the last range the size of the one before.
     if (MachinePrefs().general.jobSplitMode.Get() == 6) run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);
     run.jobPageSets = std::min(remaining, run.pageSetsPerJob);
@@ -345,6 +360,8 @@ void ExportNextJob()
     run.pageExport.active = 1;
     if (kPrintsPostScript)
         PrintNextPSJob(run.jobPageSets, MachinePathText(MachineFiles().jobFile), &run.cancelFlag);
+    else if (kWritesPPML)
+        OutputNextPPMLJob(run.jobPageSets, &run.cancelFlag);
     else
         ExportNextPDFJob(run.jobPageSets, MachinePathText(MachineFiles().jobFile), run.exportFlag, &run.cancelFlag);
     run.pageExport.active = 0;
@@ -363,6 +380,8 @@ void FinishJob()
     }
     if (kPrintsPostScript)
         FinishPrintJobFile();
+    else if (kWritesPPML)
+        FinishPPMLJobFile();
     else
         FinishJobFile();
     run.pageSetsSinceReopen += run.pageSetsInJob;
@@ -399,6 +418,7 @@ void EndRun()
 {
     OutputRun& run = MachineRun();
     DriverState& state = GetDriverState();
+    if (kWritesPPML) EndPPMLRun();
     DisposeReportLists();
     MachineForgetPath(state.jobFiles.collectedFolder);
     MachineForgetPath(state.jobFiles.controlBoxFileName);
@@ -557,6 +577,7 @@ void AbandonRunOutput()
     JobFileValues& files = MachineFiles();
     if (files.jobFile) DeletePathFile(&files.jobFile);
     MachineForgetPath(files.jobFile);
+    if (kWritesPPML) AbandonPPMLOutput();
     MachineForgetPath(files.finalFile);
     files.runEndTime = static_cast<uint32_t>(GetHostClock().UnixSeconds());
 }

@@ -265,6 +265,28 @@ void StepPageExportMachine()
     values.pageExportState = kPageExportExhausted;
 }
 
+void StartPageMachineJob(int32_t plannedPages)
+{
+    PDFJobExportValues& values = ProviderValues();
+    values.plannedPageCount = plannedPages;
+    values.pageExportState = kPageExportStart;
+    values.exportedPageCount = 0;
+    values.printedPageCount = 0;
+    values.exportFailed = 0;
+    values.lastExhaustedPageOut = 0;
+}
+
+void EndPageMachineJob()
+{
+    PDFJobExportValues& values = ProviderValues();
+    if (values.chunkSequence) {
+        CmdUtils::AbortCommandSequence(values.chunkSequence);
+        values.chunkSequence = nullptr;
+        values.steps.notifyRangeRolledBack(values.run.document);
+    }
+    values.chunkDone = 0;
+}
+
 PDFMetadataEntries BuildJobMetadata()
 {
     PDFMetadataValue metadata = PDFMetadataValue::Dictionary();

@@ -33,3 +33,10 @@ PDFMetadataEntries BuildJobMetadata();
 // One pass of the page-export machine for the page about to be drawn (it merges the next chunk of records when
 // the pages of the merged page sets are used up); sets PagePrinted.
 void StepPageExportMachine();
+// Readies the machine for a job that the build runs page by page itself (the optimized PostScript build's print,
+// the PPML build's page output): no page counted yet, and a last page whose records ran out is left out rather
+// than output without a record.
+void StartPageMachineJob(int32_t plannedPages);
+// The end of such a job: the last merge is rolled back, so that the next job merges into the working copy's pages
+// without records.
+void EndPageMachineJob();

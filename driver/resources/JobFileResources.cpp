@@ -57,6 +57,7 @@ constexpr StringTableEntry kStrings[] = {
     // Names and save dialogs.
     {"enUS", kSavePDFFileDialogTitleKey, "Save PDF Output As"},
     {"enUS", kSaveReportFileDialogTitleKey, "Save Output Report As"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDSavePPMLFileDialogTitleKey", "Save PPML Output As"},
     // Job files.
     {"enUS", VSPD_KEY_PREFIX "kVSPDErrorMovingFile", "The job file \"^0\" could not be moved to the folder \"^1\"."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDJobFileKeptKey", "The job file was kept at \"^0\"."},

@@ -168,7 +168,7 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
                  "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip] [--name JOB]\n"
-                 "               [--postscript [--no-image-cache]] [--quiet] TEMPLATE\n"
+                 "               [--postscript [--no-image-cache] | --ppml] [--quiet] TEMPLATE\n"
                  "               DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
@@ -229,6 +229,8 @@ void PrintUsage(std::FILE* to)
                  "  --postscript    output: optimized PostScript job files (.ps) through the optimized PostScript\n"
                  "                  driver instead of PDF; a picture placed alike on many pages is sent once\n"
                  "  --no-image-cache  output, with --postscript: every picture is sent each time it is placed\n"
+                 "  --ppml          output: PPML job files (.ppml) with their EPS objects through the PPML driver\n"
+                 "                  instead of PDF; a picture placed alike on many pages is one reusable object\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -287,6 +289,7 @@ struct OutputOptions {
     bool zip = false;      // each job file delivered in a ZIP archive
     bool postScript = false;  // optimized PostScript job files through Fennick instead of PDF through Quorrel
     bool imageCache = true;   // optimized PostScript: a picture placed alike again is sent to the printer once
+    bool ppml = false;        // PPML job files through Brindel instead of PDF through Quorrel
     bool quiet = false;
 };
 
@@ -1153,36 +1156,75 @@ int16_t SendOutputSettings(const std::string& jobName, const OutputOptions& o, c
     return GetAreaInt16(reply, 0);
 }
 
-// The optimized PostScript driver's scripted settings (request 1249): the job name (slot 0), the split (slots 1
-// and 2), printing to a file (slot 3), the output folder (slot 6) and the image cache (slot 7).
-int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
-{
-    int32_t split = o.split;
-    uint8_t ranges = o.ranges ? 1 : 0;
-    uint8_t toFile = 1;
-    uint8_t cache = o.imageCache ? 1 : 0;
-    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
-    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+// The job name (slot 0) and the split (slot 1, left out without --split; slot 2 set: by record ranges) of the
+// optimized PostScript and PPML drivers' scripted settings, in values that live as long as the request.
+struct JobSplitSlots {
     uint8_t name[256] = {};
-    SetJobNameSlot(argument, jobName, name);
-    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &split);
-    SetAreaPointer(argument.data(), PointerSlotOffset(2), &ranges);
-    SetAreaPointer(argument.data(), PointerSlotOffset(3), &toFile);
-    SetAreaPointer(argument.data(), PointerSlotOffset(6), folder.c_str());
-    SetAreaPointer(argument.data(), PointerSlotOffset(7), &cache);
-    ModuleRequestBlock block{RequestNotHandled, 1249, reply, argument.data()};
-    if (RouteModuleRequest(kPostScriptDriverModuleCode, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
+    int32_t split = 0;
+    uint8_t ranges = 0;
+};
+
+void SetJobSplitSlots(std::vector<ModuleRequestArgumentArea>& argument, const std::string& jobName,
+                      const OutputOptions& o, JobSplitSlots& slots)
+{
+    SetJobNameSlot(argument, jobName, slots.name);
+    slots.split = o.split;
+    slots.ranges = o.ranges ? 1 : 0;
+    if (o.splitGiven) SetAreaPointer(argument.data(), PointerSlotOffset(1), &slots.split);
+    SetAreaPointer(argument.data(), PointerSlotOffset(2), &slots.ranges);
+}
+
+// Sends a driver's scripted settings: the driver's result, or -1708 when no driver answered.
+int16_t SendDriverSettings(ModuleCode driver, int32_t selector, std::vector<ModuleRequestArgumentArea>& argument)
+{
+    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
+    ModuleRequestBlock block{RequestNotHandled, selector, reply, argument.data()};
+    if (RouteModuleRequest(driver, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
     return GetAreaInt16(reply, 0);
 }
 
-// The job files in the folder: PDF files and ZIP archives.
+// The optimized PostScript driver's scripted settings (request 1249): the job name and split, printing to a file
+// (slot 3), the output folder (slot 6) and the image cache (slot 7).
+int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
+{
+    uint8_t toFile = 1;
+    uint8_t cache = o.imageCache ? 1 : 0;
+    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+    JobSplitSlots slots;
+    SetJobSplitSlots(argument, jobName, o, slots);
+    SetAreaPointer(argument.data(), PointerSlotOffset(3), &toFile);
+    SetAreaPointer(argument.data(), PointerSlotOffset(6), folder.c_str());
+    SetAreaPointer(argument.data(), PointerSlotOffset(7), &cache);
+    return SendDriverSettings(kPostScriptDriverModuleCode, 1249, argument);
+}
+
+// The PPML driver's scripted settings (request 1215): the job name and split, the ZIP container (slot 8), no
+// printer (slot 9: the job file stays in the output folder), the output folder (slot 10) and external object
+// files (slot 14).
+int16_t SendPPMLOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
+{
+    uint8_t zip = o.zip ? 1 : 0;
+    uint8_t noPrinter[256] = {};
+    int32_t external = 1;
+    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+    JobSplitSlots slots;
+    SetJobSplitSlots(argument, jobName, o, slots);
+    SetAreaPointer(argument.data(), PointerSlotOffset(8), &zip);
+    SetAreaPointer(argument.data(), PointerSlotOffset(9), noPrinter);
+    SetAreaPointer(argument.data(), PointerSlotOffset(10), folder.c_str());
+    SetAreaPointer(argument.data(), PointerSlotOffset(14), &external);
+    return SendDriverSettings(kPpmlDriverModuleCode, 1215, argument);
+}
+
+// The job files in the folder: PDF, PostScript and PPML files and ZIP archives.
 std::vector<std::string> PDFFilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.is_regular_file() && (entry.path().extension() == ".pdf" || entry.path().extension() == ".PDF" ||
-                                        entry.path().extension() == ".zip" || entry.path().extension() == ".ps"))
+                                        entry.path().extension() == ".zip" || entry.path().extension() == ".ps" ||
+                                        entry.path().extension() == ".ppml"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -1190,6 +1232,10 @@ std::vector<std::string> PDFFilesIn(const std::string& folder)
 
 int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const OutputOptions& o)
 {
+    if (o.ppml && o.postScript) {
+        std::fprintf(stderr, "vsmerge: --ppml and --postscript name two output drivers; give one\n");
+        return 2;
+    }
     RecordDefinition* definition = LoadDefinition(a);
     if (!definition) return 1;
     if (!CheckLineEnds(a, definition)) return 1;
@@ -1245,17 +1291,19 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
 
     // The output driver registers with Lumenfield on its first idle tick.
     InstallLumenfieldIdleTask();
-    const int32_t outputKind = o.postScript ? kOptimizedPostScriptOutputKind : kPdfOutputKind;
+    const int32_t outputKind = o.ppml ? kPpmlOutputKind : o.postScript ? kOptimizedPostScriptOutputKind : kPdfOutputKind;
     host.RunIdleTasksUntil([outputKind] { return IsOutputKindRegistered(outputKind); }, 5000);
     if (!IsOutputKindRegistered(outputKind)) {
-        std::fprintf(stderr, o.postScript ? "vsmerge: no optimized PostScript output driver is installed in the "
+        std::fprintf(stderr, o.ppml ? "vsmerge: no PPML output driver is installed in the plug-in folder (Brindel.so)\n"
+                             : o.postScript ? "vsmerge: no optimized PostScript output driver is installed in the "
                                             "plug-in folder (Fennick.so)\n"
                                           : "vsmerge: no PDF output driver is installed in the plug-in folder "
                                             "(Quorrel.so)\n");
         files.Close(document);
         return 1;
     }
-    const int16_t taken = o.postScript ? SendPostScriptOutputSettings(jobName, o, folder + "/")
+    const int16_t taken = o.ppml ? SendPPMLOutputSettings(jobName, o, folder + "/")
+                          : o.postScript ? SendPostScriptOutputSettings(jobName, o, folder + "/")
                                        : SendOutputSettings(jobName, o, folder + "/");
     if (taken != 0) {
         std::fprintf(stderr, "vsmerge: the output driver refused the settings (job name \"%s\", split %d): %d\n",
@@ -1899,6 +1947,9 @@ static int Main(int argc, char** argv)
                     return UsageError("--split takes a number of page sets per job (0: one job), -1 or -3");
                 out.splitGiven = true;
             }
+            outputOptionGiven = true;
+        } else if (arg == "--ppml") {
+            out.ppml = true;
             outputOptionGiven = true;
         } else if (arg == "--postscript" || arg == "--no-image-cache") {
             (arg == "--postscript" ? out.postScript : out.imageCache) = arg == "--postscript";

@@ -79,11 +79,13 @@ TEST_F(BrindelRegistrationTest, ARequestToThePPMLCodeReachesBrindelAlone)
     EXPECT_FALSE(holds("Quorrel.prf"));
 }
 
-TEST_F(BrindelRegistrationTest, ARunStartIsRefusedUntilThePPMLRunIsBuilt)
+// Brindel takes run starts now (the PPML run's programs test runs it end to end); a start without records is
+// still refused, as every build refuses it.
+TEST_F(BrindelRegistrationTest, ARunStartWithoutRecordsIsRefused)
 {
     GetHost().RunIdleTasks(2000);
     OutputRunRequest run{};
-    run.firstRecord = 1;
+    run.firstRecord = 3;
     run.endRecord = 3;
     run.recordsPerPageSet = 1;
     run.scriptedRun = 1;
