@@ -102,6 +102,14 @@ ProgramRun Run(const std::vector<std::string>& arguments,
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> LeakTracingEnvironment(
+    std::vector<std::pair<std::string, std::string>> environment)
+{
+    if (const char* options = std::getenv("LSAN_OPTIONS"))
+        environment.emplace_back("LSAN_OPTIONS", std::string(options) + ":fast_unwind_on_malloc=0");
+    return environment;
+}
+
 ProgramRun RunProgram(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment)
 {

@@ -23,6 +23,12 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments,
 ProgramRun RunProgramKeepingErrorsApart(const std::vector<std::string>& arguments,
                                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
+// The environment with the leak checker's options (when the test runs under it) told to trace each allocation
+// through every frame, also those of libraries built without frame pointers: for programs that export EPS, whose
+// block lost inside cairo is told by its stack (tools/lsan-suppressions.txt).
+std::vector<std::pair<std::string, std::string>> LeakTracingEnvironment(
+    std::vector<std::pair<std::string, std::string>> environment);
+
 // Where the programs a test runs keep their files: a scratch folder with the application folder ("app") and the
 // user's roaming folder ("roaming") that the environment names for them.
 class ProgramHome {

@@ -59,7 +59,7 @@ protected:
         command.push_back(Source("examples/showcase/members.csv"));
         command.push_back("-o");
         command.push_back(folder.string());
-        return RunProgram(command, fHome.Environment());
+        return RunProgram(command, LeakTracingEnvironment(fHome.Environment()));
     }
 
     // xmllint's verdict on the job against the elements' DTD, never the DOCTYPE's remote one.

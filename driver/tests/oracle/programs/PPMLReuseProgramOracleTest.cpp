@@ -5,7 +5,6 @@
 // fetching its DTD.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,13 +78,8 @@ protected:
                                             Environment());
         EXPECT_EQ(merge.exitCode, 0) << merge.output;
         const std::string job = (folder / "members.ppml").string();
-        // Under the leak checker the program's allocations are traced through cairo's own frames, so that the
-        // block cairo loses while it finishes an EPS object is told by its stack (tools/lsan-suppressions.txt).
-        std::vector<std::pair<std::string, std::string>> environment = Environment();
-        if (const char* leakOptions = std::getenv("LSAN_OPTIONS"))
-            environment.emplace_back("LSAN_OPTIONS", std::string(leakOptions) + ":fast_unwind_on_malloc=0");
-        const ProgramRun write =
-            RunProgram({VELDSPINNER_PPMLPAGES, "--plugins", VELDSPINNER_PLUGIN_DIR, built, job}, environment);
+        const ProgramRun write = RunProgram({VELDSPINNER_PPMLPAGES, "--plugins", VELDSPINNER_PLUGIN_DIR, built, job},
+                                            LeakTracingEnvironment(Environment()));
         EXPECT_EQ(write.exitCode, 0) << write.output;
         fLine = write.output;
         const std::string dtd = Source("driver/tests/oracle/ppml-job.dtd");
