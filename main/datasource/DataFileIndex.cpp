@@ -18,6 +18,7 @@
 #include "host/base/FileSystem.h"
 #include "host/base/IDFile.h"
 #include "main/datasource/DataFileReader.h"
+#include "main/datasource/IndexKeySample.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "common/bytes/LittleEndianFields.h"
 #include "common/foundation/FileLayer.h"
@@ -350,6 +351,7 @@ void FreeDataFileIndex(LoadedDataFileIndex** index)
 {
     if (!index || !*index) return;
     LoadedDataFileIndex* loaded = *index;
+    FreeIndexKeySample(&loaded->keySample);
     for (DataFileSectionReader& reader : loaded->sections) FreeSection(reader);
     Unmap(loaded->dataText.mapping);
     if (loaded->indexFile > 0) CloseFileHandle(loaded->indexFile);

@@ -116,6 +116,8 @@ struct DataTextReader {
     int32_t end;
 };
 
+struct IndexKeySample;  // IndexKeySample.h
+
 // The loaded form of an index that a session holds.
 struct LoadedDataFileIndex {
     DataFileIndexHeader header;   // as read
@@ -124,6 +126,8 @@ struct LoadedDataFileIndex {
     DataFileSectionReader sections[kDataFileIndexSectionCount];
     DataTextReader dataText;
     bool dataTextLoaded;
+    // The in-memory sample of the key map, made by the first lookup by key (IndexKeySample.h); null before.
+    mutable IndexKeySample* keySample;
 };
 
 // Loading maps the sections and the data text read-only and private instead of reading them: a loaded index
@@ -147,8 +151,8 @@ struct LoadedDataFileIndex {
 // without data text. definition may be null; it is copied into the index otherwise.
 int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,
                           int16_t status);
-// Frees the index and everything it holds, unmaps its sections and data text, closes its file and sets
-// *index to null.
+// Frees the index and everything it holds (its key sample too), unmaps its sections and data text, closes its
+// file and sets *index to null.
 void FreeDataFileIndex(LoadedDataFileIndex** index);
 
 // The mapping of file ranges, which tests replace to make a mapping fail: answers the address of length bytes of
