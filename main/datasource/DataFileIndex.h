@@ -178,6 +178,10 @@ int32_t CountIndexKeys(const LoadedDataFileIndex* index);
 // section 3. 0, or the section's status when the index is damaged.
 int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
                          int32_t* infoLength);
+// The same with *key pointing at the group's key (length-prefixed, checked to lie in the group) in the mapped
+// section instead of copying it.
+int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key, int32_t* infoOffset,
+                          int32_t* infoLength);
 // One record information at an offset of section 3, checked against its section and the data text.
 struct IndexRecordInfo {
     uint32_t flags;

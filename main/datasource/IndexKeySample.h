@@ -27,10 +27,13 @@ constexpr size_t kIndexKeySampleMostBytes = 16u << 20;
 struct IndexKeySample {
     bool useCase = false;  // the folding of the held keys: the key case setting they were built for
     int32_t levels = 0;    // the levels of the search the sample answers; 0 when searches stay plain
-    // Node i of the search (the root 0, the children of node i at 2i + 1 and 2i + 2) holds bytes
-    // [keyEnds[i - 1] (0 for the root), keyEnds[i]) of keys: its key cut at its first zero byte and folded.
-    std::vector<uint32_t> keyEnds;
-    std::vector<uint8_t> keys;
+    // Node i of the search (the root 0, the children of node i at 2i + 1 and 2i + 2) holds its key cut at its
+    // first zero byte and folded: the first 8 bytes in prefixes[i] (the first byte highest, zeros after a
+    // shorter key), so that most steps compare one number, and the bytes after them as bytes
+    // [restEnds[i - 1] (0 for the root), restEnds[i]) of rests.
+    std::vector<uint64_t> prefixes;
+    std::vector<uint32_t> restEnds;
+    std::vector<uint8_t> rests;
 };
 
 // Where a search of the key map stops.
