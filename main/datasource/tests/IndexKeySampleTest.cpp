@@ -68,21 +68,8 @@ std::string Folded(const std::string& key, bool useCase)
 
 }  // namespace
 
-class IndexKeySampleTest : public IndexedDataTest {
+class IndexKeySampleTest : public KeyValueIndexTest {
 protected:
-    void SetUp() override
-    {
-        IndexedDataTest::SetUp();
-        if (HasFatalFailure()) return;
-        AddField(1, "Key");
-        AddField(2, "Value");
-        Put(fDefinition->keyField, "key");
-    }
-    void TearDown() override
-    {
-        FreeDataFileIndex(&fIndex);
-        IndexedDataTest::TearDown();
-    }
     void BuildAndLoad(uint8_t useCase)
     {
         fDefinition->useKeyfieldCase = useCase;
@@ -117,8 +104,6 @@ protected:
         }
         return texts;
     }
-
-    LoadedDataFileIndex* fIndex = nullptr;
 };
 
 TEST_F(IndexKeySampleTest, SearchesWithTheSampleFindWhatThePlainSearchFinds)
