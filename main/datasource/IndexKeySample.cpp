@@ -73,7 +73,8 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
     const int32_t count = CountIndexKeys(index);
     const int32_t most = IndexKeySampleLevels(count);
     const size_t bound = SampleByteBound(count);
-    const size_t nodes = (size_t{1} << most) - 1;
+    // Room for the levels of the count, or for as many nodes as the bound holds when that is fewer.
+    const size_t nodes = std::min((size_t{1} << most) - 1, bound / (sizeof(uint64_t) + sizeof(uint32_t)));
     // The part of the key map each node of the level being filled searches: [low, high).
     std::vector<std::pair<int32_t, int32_t>> ranges{{0, count}};
     std::vector<std::pair<int32_t, int32_t>> next;
