@@ -9,10 +9,7 @@ namespace {
 
 constexpr int32_t kPrefixBytes = 8;
 
-uint8_t Fold(uint8_t c, bool useCase)
-{
-    return (!useCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
-}
+uint8_t Fold(uint8_t c, bool useCase) { return (!useCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 // A key as the comparison sees it: its bytes up to its end or its first zero byte, a to z folded into A to Z
 // unless case counts. Answers the length written to out (at most 255 bytes).
@@ -62,8 +59,7 @@ size_t SampleByteBound(int32_t keyCount)
 
 size_t HeldBytes(const IndexKeySample& sample)
 {
-    return sample.prefixes.size() * sizeof(uint64_t) + sample.restEnds.size() * sizeof(uint32_t) +
-           sample.rests.size();
+    return sample.prefixes.size() * sizeof(uint64_t) + sample.restEnds.size() * sizeof(uint32_t) + sample.rests.size();
 }
 
 // Fills the sample with the keys of the search's first levels, level by level, until the levels of the count

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "main/datasource/DataFileIndex.h"
 #include "common/foundation/PStringUtils.h"
+#include "main/datasource/DataFileIndex.h"
 
 constexpr size_t kIndexKeySampleMostBytes = 16u << 20;
 
@@ -39,7 +39,7 @@ struct IndexKeySample {
 // Where a search of the key map stops.
 struct IndexKeyMatch {
     bool found = false;
-    int32_t keyIndex = -1;  // the group found
+    int32_t keyIndex = -1;   // the group found
     int32_t infoOffset = 0;  // where its record informations lie in section 3
     int32_t infoLength = 0;
 };
