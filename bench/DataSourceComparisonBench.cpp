@@ -40,6 +40,11 @@
 #include "bench/SqliteTable.h"
 #endif
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VELDSPINNER_HAVE_CALLGRIND 1
+#endif
+
 #include "bench/BenchChild.h"
 #include "bench/BenchSupport.h"
 #include "main/datasource/DataFileIndex.h"
@@ -317,6 +322,21 @@ void PrintScanComparison(const ScanComparison& c, double megabytes)
                 kScanGoal, ratio >= kScanGoal ? "met" : "not met", ratio, c.loadBefore, c.loadAfter);
 }
 
+// Starts or stops callgrind's counting when the benchmark runs under it (valgrind --tool=callgrind
+// --instr-atstart=no): only the timed lookups of both sides are counted. Nothing otherwise.
+void CountLookupInstructions(bool on)
+{
+#if VELDSPINNER_HAVE_CALLGRIND
+    if (on) {
+        CALLGRIND_START_INSTRUMENTATION;
+    } else {
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+#else
+    (void)on;
+#endif
+}
+
 struct LookupResult {
     bool ok = false;
     double seconds = 0;
@@ -334,12 +354,17 @@ LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<st
     std::memset(static_cast<void*>(link.get()), 0, sizeof(ExtractionRecord));
     PutText(link->field, "F" + std::to_string(kLookedUpField));
     uint8_t key[256];
+    bool ok = true;
+    CountLookupInstructions(true);
     const auto start = Clock::now();
     for (const std::string& text : keys) {
         PutText(key, text);
         int32_t number = -1;
         bool found = false;
-        if (FindRecordByKey(session.get(), key, nullptr, &number, &found, 0) != 0) return result;
+        if (FindRecordByKey(session.get(), key, nullptr, &number, &found, 0) != 0) {
+            ok = false;
+            break;
+        }
         if (!found) continue;
         RecordRequest request;
         request.recordNumber = number;
@@ -347,7 +372,10 @@ LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<st
         Ptr value = nullptr;
         int32_t length = 0;
         int16_t code = 0;
-        if (GetRecordFieldValue(session.get(), &request, false, &value, &length, &code, 0) != 0) return result;
+        if (GetRecordFieldValue(session.get(), &request, false, &value, &length, &code, 0) != 0) {
+            ok = false;
+            break;
+        }
         if (code == kFieldValueFound) {
             ++result.found;
             result.valueBytes += length;
@@ -355,11 +383,36 @@ LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<st
         MemDisposePtr(value);
     }
     result.seconds = SecondsSince(start);
-    result.ok = true;
+    CountLookupInstructions(false);
+    result.ok = ok;
     return result;
 }
 
 #if VELDSPINNER_HAVE_SQLITE
+// The timed lookups of the SQLite side, through one prepared statement.
+LookupResult RunSQLiteLookups(sqlite3_stmt* statement, const std::vector<std::string>& keys)
+{
+    LookupResult result;
+    result.ok = true;
+    CountLookupInstructions(true);
+    const auto start = Clock::now();
+    for (const std::string& key : keys) {
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_ROW) {
+            ++result.found;
+            result.valueBytes += sqlite3_column_bytes(statement, 0);
+        } else if (step != SQLITE_DONE) {
+            result.ok = false;
+            break;
+        }
+        sqlite3_reset(statement);
+    }
+    result.seconds = SecondsSince(start);
+    CountLookupInstructions(false);
+    return result;
+}
+
 // Loads the data file into a table of 12 text columns with an index on the key (not timed), then runs the
 // lookups through one prepared statement.
 LookupResult LookUpThroughSQLite(const std::string& databasePath, const std::string& dataPath,
@@ -379,26 +432,11 @@ LookupResult LookUpThroughSQLite(const std::string& databasePath, const std::str
     *loadSeconds = SecondsSince(loadStart);
     const std::string select = "SELECT f" + std::to_string(kLookedUpField) + " FROM t WHERE f1=?";
     ok = ok && sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr) == SQLITE_OK;
-    if (ok) {
-        const auto start = Clock::now();
-        for (const std::string& key : keys) {
-            sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            const int step = sqlite3_step(statement);
-            if (step == SQLITE_ROW) {
-                ++result.found;
-                result.valueBytes += sqlite3_column_bytes(statement, 0);
-            } else if (step != SQLITE_DONE) {
-                ok = false;
-                break;
-            }
-            sqlite3_reset(statement);
-        }
-        result.seconds = SecondsSince(start);
-    }
+    if (ok) result = RunSQLiteLookups(statement, keys);
     sqlite3_finalize(statement);
     sqlite3_close(db);
     std::filesystem::remove(databasePath);
-    result.ok = ok;
+    result.ok = ok && result.ok;
     return result;
 }
 #endif
@@ -612,5 +650,63 @@ void BM_ScanAgainstLineCount(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScanAgainstLineCount)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The lookups against SQLite alone, on the same file as the comparison's, to be run by itself
+// (--benchmark_filter=LookupsAgainstSQLite) while the lookups are worked on; under callgrind
+// (--instr-atstart=no) only the two timed series of lookups are counted.
+void BM_LookupsAgainstSQLite(benchmark::State& state)
+{
+    const BenchScratchFolder scratch("lookups-against-sqlite");
+    BenchHost host(scratch.Path());
+    const int records = Records();
+    const int lookups = Lookups();
+    const std::string dataPath = (scratch.Path() / "data.txt").string();
+    std::vector<std::string> fieldNames;
+    for (int f = 0; f < kFields; ++f) fieldNames.push_back("F" + std::to_string(f + 1));
+    const auto definition = StartIndexEngine("Lookups", RecordDelimiter::kLF, fieldNames, "F1");
+    const std::string indexPath = BenchIndexPath(*definition);
+    if (indexPath.empty() || !WriteDataFile(dataPath, records)) {
+        FailBench(state, indexPath.empty() ? "no index path in the index-files folder"
+                                           : "the data file could not be written");
+        ShutDownDataSourceEngine(0);
+        return;
+    }
+    for (auto _ : state) {
+        const BuildResult build = BuildInChild(definition.get(), indexPath, dataPath);
+        std::mt19937 random(7);
+        std::vector<std::string> keys;
+        keys.reserve(static_cast<size_t>(lookups));
+        for (int i = 0; i < lookups; ++i) keys.push_back(KeyText(random() % static_cast<uint32_t>(records)));
+        LoadedDataFileIndex* index = nullptr;
+        const bool loaded =
+            build.ok && LoadDataFileIndex(indexPath.c_str(), definition.get(), &index, 0) == 0 && index != nullptr;
+        LookupResult ours;
+        if (loaded) ours = LookUpThroughIndex(index, keys);
+        FreeDataFileIndex(&index);
+        LookupResult theirs;
+#if VELDSPINNER_HAVE_SQLITE
+        double loadSeconds = 0;
+        theirs = LookUpThroughSQLite((scratch.Path() / "lookups.db").string(), dataPath, keys, &loadSeconds);
+#endif
+        const double oursRate = ours.ok && ours.seconds > 0 ? lookups / ours.seconds : 0;
+        const double theirRate = theirs.ok && theirs.seconds > 0 ? lookups / theirs.seconds : 0;
+        const double speed = oursRate > 0 && theirRate > 0 ? oursRate / theirRate : 0;
+        std::printf("\nLookups by key against SQLite: %d lookups in %d records: ours %.0f /s, SQLite %.0f /s; "
+                    "lookup goal %.0f times SQLite's rate: %s (%.2f)\n\n",
+                    lookups, records, oursRate, theirRate, kLookupGoal, Verdict(speed > 0, speed >= kLookupGoal),
+                    speed);
+        std::fflush(stdout);
+        if (!loaded || !ours.ok || ours.found != lookups) FailBench(state, "the lookups through the index failed");
+#if VELDSPINNER_HAVE_SQLITE
+        else if (!theirs.ok || theirs.found != ours.found || theirs.valueBytes != ours.valueBytes)
+            FailBench(state, "the SQLite lookups failed or differ from ours");
+#endif
+        state.counters["lookups_per_s"] = oursRate;
+        state.counters["sqlite_lookups_per_s"] = theirRate;
+        state.counters["ratio"] = speed;
+    }
+    ShutDownDataSourceEngine(0);
+}
+BENCHMARK(BM_LookupsAgainstSQLite)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "host/base/FileSystem.h"
 #include "host/base/IDFile.h"
 #include "main/datasource/DataFileReader.h"
+#include "main/datasource/IndexKeySample.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "common/bytes/LittleEndianFields.h"
 #include "common/foundation/FileLayer.h"
@@ -350,6 +351,7 @@ void FreeDataFileIndex(LoadedDataFileIndex** index)
 {
     if (!index || !*index) return;
     LoadedDataFileIndex* loaded = *index;
+    FreeIndexKeySample(&loaded->keySample);
     for (DataFileSectionReader& reader : loaded->sections) FreeSection(reader);
     Unmap(loaded->dataText.mapping);
     if (loaded->indexFile > 0) CloseFileHandle(loaded->indexFile);
@@ -416,8 +418,8 @@ int32_t CountIndexKeys(const LoadedDataFileIndex* index)
     return index ? index->sections[0].length / kKeyMapEntrySize : 0;
 }
 
-int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
-                         int32_t* infoLength)
+int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key, int32_t* infoOffset,
+                          int32_t* infoLength)
 {
     int16_t status = 0;
     if (n < 0 || n >= CountIndexKeys(index)) return kIndexStatusKeyMapRead;
@@ -435,10 +437,19 @@ int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* k
     const int32_t offset = LittleEndian::GetSigned32(group);
     const int32_t length = LittleEndian::GetSigned32(group + 4);
     if (!ReadIndexSection(index, 2, offset, length, &status)) return status;
-    if (key) std::memcpy(key, group + kKeyGroupFixedSize, static_cast<size_t>(keyLength) + 1);
+    *key = group + kKeyGroupFixedSize;
     if (infoOffset) *infoOffset = offset;
     if (infoLength) *infoLength = length;
     return 0;
+}
+
+int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
+                         int32_t* infoLength)
+{
+    const uint8_t* held = nullptr;
+    const int16_t status = PeekIndexKeyGroup(index, n, &held, infoOffset, infoLength);
+    if (status == 0 && key) std::memcpy(key, held, static_cast<size_t>(held[0]) + 1);
+    return status;
 }
 
 int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, IndexRecordInfo* info)

@@ -116,6 +116,8 @@ struct DataTextReader {
     int32_t end;
 };
 
+struct IndexKeySample;  // IndexKeySample.h
+
 // The loaded form of an index that a session holds.
 struct LoadedDataFileIndex {
     DataFileIndexHeader header;   // as read
@@ -124,6 +126,8 @@ struct LoadedDataFileIndex {
     DataFileSectionReader sections[kDataFileIndexSectionCount];
     DataTextReader dataText;
     bool dataTextLoaded;
+    // The in-memory sample of the key map, made by the first lookup by key (IndexKeySample.h); null before.
+    mutable IndexKeySample* keySample;
 };
 
 // Loading maps the sections and the data text read-only and private instead of reading them: a loaded index
@@ -147,8 +151,8 @@ struct LoadedDataFileIndex {
 // without data text. definition may be null; it is copied into the index otherwise.
 int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,
                           int16_t status);
-// Frees the index and everything it holds, unmaps its sections and data text, closes its file and sets
-// *index to null.
+// Frees the index and everything it holds (its key sample too), unmaps its sections and data text, closes its
+// file and sets *index to null.
 void FreeDataFileIndex(LoadedDataFileIndex** index);
 
 // The mapping of file ranges, which tests replace to make a mapping fail: answers the address of length bytes of
@@ -174,6 +178,10 @@ int32_t CountIndexKeys(const LoadedDataFileIndex* index);
 // section 3. 0, or the section's status when the index is damaged.
 int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
                          int32_t* infoLength);
+// The same with *key pointing at the group's key (length-prefixed, checked to lie in the group) in the mapped
+// section instead of copying it.
+int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key, int32_t* infoOffset,
+                          int32_t* infoLength);
 // One record information at an offset of section 3, checked against its section and the data text.
 struct IndexRecordInfo {
     uint32_t flags;

@@ -6,6 +6,7 @@
 #include "host/base/WindowsCodePage.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
+#include "main/datasource/IndexKeySample.h"
 #include "main/datasource/RequestFragments.h"
 #include "common/bytes/LittleEndianFields.h"
 #include "main/foundation/MergePrefs.h"
@@ -100,9 +101,10 @@ int16_t RecordSatisfies(const LoadedDataFileIndex* index, const IndexRecordInfo&
 }
 
 // Finds a record of a data-file session: by number (0 or more) directly through the record-number section, or
-// by key through a binary search of the key map and a walk over the key's group, taking the first record of the
-// group, in file order, that satisfies the criteria. *found false when there is none; a status only when the
-// index is damaged. When a record is found by number and keyOut is given, the group's key is copied to it.
+// by key through a binary search of the key map (FindIndexKeyGroup, with the index's key sample) and a walk over
+// the key's group, taking the first record of the group, in file order, that satisfies the criteria. *found false
+// when there is none; a status only when the index is damaged. When a record is found by number and keyOut is
+// given, the group's key is copied to it.
 int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, const uint8_t* key,
                      const SearchCriteria* criteria, IndexRecordInfo* info, bool* found, uint8_t* keyOut = nullptr)
 {
@@ -133,29 +135,11 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
     uint8_t searchText[kPStringBufferSize];
     BuildSearchText(key, criteria, searchText);
     const bool useCase = index->definition.useKeyfieldCase != 0;
-    int32_t low = 0;
-    int32_t high = CountIndexKeys(index);
-    int32_t groupStart = 0;
-    int32_t groupLength = -1;
-    uint8_t groupKey[kMaxRecordKeyLength + 1];
-    while (low != high) {
-        const int32_t middle = low + (high - low) / 2;
-        int32_t start = 0;
-        int32_t length = 0;
-        status = GetIndexKeyGroup(index, middle, groupKey, &start, &length);
-        if (status != 0) return status;
-        const int order = CompareIndexKeys(searchText, groupKey, useCase);
-        if (order < 0) {
-            high = middle;
-        } else if (order > 0) {
-            low = middle + 1;
-        } else {
-            groupStart = start;
-            groupLength = length;
-            break;
-        }
-    }
-    if (groupLength < 0) return 0;
+    IndexKeyMatch match;
+    status = FindIndexKeyGroup(index, searchText, useCase, IndexKeySearch::kWithSample, &match);
+    if (status != 0 || !match.found) return status;
+    const int32_t groupStart = match.infoOffset;
+    const int32_t groupLength = match.infoLength;
     for (int32_t at = groupStart; at < groupStart + groupLength;) {
         IndexRecordInfo candidate{};
         status = GetIndexRecordInfo(index, at, &candidate);

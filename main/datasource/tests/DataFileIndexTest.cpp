@@ -66,21 +66,8 @@ DataFileIndexBuildLimits TinyLimits(int32_t batchEntries)
 
 }  // namespace
 
-class DataFileIndexTest : public IndexedDataTest {
+class DataFileIndexTest : public KeyValueIndexTest {
 protected:
-    void SetUp() override
-    {
-        IndexedDataTest::SetUp();
-        if (HasFatalFailure()) return;
-        AddField(1, "Key");
-        AddField(2, "Value");
-        Put(fDefinition->keyField, "key");
-    }
-    void TearDown() override
-    {
-        FreeDataFileIndex(&fIndex);
-        IndexedDataTest::TearDown();
-    }
     std::vector<std::string> Leftovers() const
     {
         std::vector<std::string> names;
@@ -89,8 +76,6 @@ protected:
         }
         return names;
     }
-
-    LoadedDataFileIndex* fIndex = nullptr;
 };
 
 // Three records with keys B, a, A. Expected sections worked out by hand from the format: record informations

@@ -171,6 +171,26 @@ protected:
     std::string fIndexPath;
 };
 
+// Data of two fields, Key (the key field) and Value, and the index the test loads, freed at its end.
+class KeyValueIndexTest : public IndexedDataTest {
+protected:
+    void SetUp() override
+    {
+        IndexedDataTest::SetUp();
+        if (HasFatalFailure()) return;
+        AddField(1, "Key");
+        AddField(2, "Value");
+        Put(fDefinition->keyField, "key");
+    }
+    void TearDown() override
+    {
+        FreeDataFileIndex(&fIndex);
+        IndexedDataTest::TearDown();
+    }
+
+    LoadedDataFileIndex* fIndex = nullptr;
+};
+
 // A host with Lumenfield linked in (its strings, questions and companions' requests) on the default
 // preferences; every question the test expected must have been asked.
 class LinkedHostTest : public DDFTest {
