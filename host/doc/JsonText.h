@@ -73,6 +73,9 @@ public:
     double GetDouble() const;
     bool GetBool() const;
     std::string_view GetString() const;
+    // A list of numbers read at once: true, with its elements in out, when the value is a list of exactly count
+    // numbers; false, leaving out as it was, otherwise.
+    bool GetNumbers(double* out, size_t count) const;
 
     // The parsed values of a document (JsonText.cpp).
     struct Tree;
