@@ -201,13 +201,17 @@ public:
         return Add(node);
     }
     bool Key(const char* str, rj::SizeType length, bool copy) { return String(str, length, copy); }
+    // The reader descends on the call stack, a few frames a level: text nested deeper than kMaxNesting is
+    // refused before the stack can run out.
     bool StartObject()
     {
+        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
         fOpen.push_back({true, false, fStack.size(), fPackStack.size()});
         return true;
     }
     bool StartArray()
     {
+        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
         fOpen.push_back({false, true, fStack.size(), fPackStack.size()});
         return true;
     }
@@ -288,6 +292,8 @@ public:
 
     // Set when a number was out of the range of a double, with the offset of its text.
     bool fTooLarge = false;
+    // Set when the values nest deeper than kMaxNesting.
+    bool fTooDeep = false;
     size_t fOffset = 0;
 
 private:
@@ -298,6 +304,11 @@ private:
         size_t packStart = 0;   // its first element on the packed stack
     };
 
+    bool TooDeep()
+    {
+        fTooDeep = true;
+        return false;
+    }
     bool Packing() const { return !fOpen.empty() && fOpen.back().packed; }
     bool Pack(int32_t value)
     {
@@ -590,7 +601,7 @@ bool JsonDocument::Parse(std::string text)
     tree->text.append(8, '\0');
     // Text of ASCII alone is UTF-8 throughout, so the library's check of each byte of every string is only made
     // for text that has other bytes.
-    constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseIterativeFlag | rj::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseNumbersAsStringsFlag;
     const bool ascii = IsAscii(tree->text);
     rj::ParseResult result;
     try {
@@ -600,10 +611,23 @@ bool JsonDocument::Parse(std::string text)
         result = ascii ? reader.Parse<kFlags>(stream, builder)
                        : reader.Parse<kFlags | rj::kParseValidateEncodingFlag>(stream, builder);
         if (builder.fTooLarge) result.Set(rj::kParseErrorNumberTooBig, builder.fOffset);
+        if (builder.fTooDeep) {
+            // The reader stops just after the bracket that opens one level too many.
+            fError = "values nested deeper than " + std::to_string(kMaxNesting) + " levels";
+            fErrorOffset = result.Offset() - 1;
+            return false;
+        }
         if (!result.IsError()) builder.Finish();
     } catch (const std::exception& error) {
         fError = error.what();
         return false;
+    }
+    // Text whose first value begins with a closing bracket, a colon or a comma is called empty, as the host's
+    // messages have always said of it, rather than an invalid value.
+    if (result.Code() == rj::kParseErrorValueInvalid) {
+        const size_t first = tree->text.find_first_not_of(" \t\n\r");
+        if (first == result.Offset() && tree->text[first] != '\0' && std::strchr("}]:,", tree->text[first]) != nullptr)
+            result.Set(rj::kParseErrorDocumentEmpty, first);
     }
     if (result.IsError()) {
         fError = rj::GetParseError_En(result.Code());

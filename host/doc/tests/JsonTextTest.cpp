@@ -142,6 +142,58 @@ TEST(JsonTextTest, TextThatIsNotJsonSaysWhereItFails)
     }
 }
 
+TEST(JsonTextTest, DeepNestingIsRefusedWhereItGoesTooDeep)
+{
+    const size_t limit = JsonDocument::kMaxNesting;
+    struct Case {
+        std::string text;
+        bool good;
+    };
+    const Case cases[] = {
+        {std::string(limit, '[') + std::string(limit, ']'), true},
+        {std::string(limit - 1, '[') + "{\"a\":1}" + std::string(limit - 1, ']'), true},
+        {std::string(limit + 1, '[') + std::string(limit + 1, ']'), false},
+        {std::string(limit, '[') + "{\"a\":1}" + std::string(limit, ']'), false},
+        {std::string(200000, '['), false},  // far deeper, and never closed
+        {" " + std::string(limit, '[') + "{\"a\":" + std::string(100000, '{'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        JsonDocument json;
+        EXPECT_EQ(json.Parse(c.text), c.good);
+        if (c.good) continue;
+        EXPECT_EQ(json.GetError(), "values nested deeper than " + std::to_string(limit) + " levels");
+        EXPECT_EQ(json.GetErrorOffset(), limit + (c.text[0] == ' ')) << "at the bracket that opens one level too many";
+        EXPECT_TRUE(json.Root().IsNull());
+    }
+}
+
+TEST(JsonTextTest, TextThatBeginsWithAClosingBracketIsEmpty)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+        size_t offset;
+    };
+    const Case cases[] = {
+        {"]", "The document is empty.", 0},
+        {" \n}", "The document is empty.", 2},
+        {":1", "The document is empty.", 0},
+        {"\t,", "The document is empty.", 1},
+        {"", "The document is empty.", 0},
+        {"x", "Invalid value.", 0},
+        {"[}", "Invalid value.", 1},
+        {"[1,]", "Invalid value.", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument json;
+        EXPECT_FALSE(json.Parse(c.text));
+        EXPECT_EQ(json.GetError(), c.error);
+        EXPECT_EQ(json.GetErrorOffset(), c.offset);
+    }
+}
+
 TEST(JsonTextTest, Base64HasOneTextForEachByteString)
 {
     struct Case {
