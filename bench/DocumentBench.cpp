@@ -6,6 +6,8 @@
 //
 //   build/bin/veldspinner_bench --benchmark_filter=Document
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=Document   (20 pages)
+//   VELDSPINNER_BENCH_PAGES=200 VELDSPINNER_BENCH_KEEP=1 ...   (another size; the files are left in the bench
+//   folder, for a profiler's run over the opening alone)
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
@@ -43,6 +45,7 @@ double MillisecondsSince(Clock::time_point start)
 
 int32_t PageCount()
 {
+    if (const char* pages = std::getenv("VELDSPINNER_BENCH_PAGES")) return std::atoi(pages);
     const char* quick = std::getenv("VELDSPINNER_BENCH_QUICK");
     return quick && std::string(quick) == "1" ? 20 : 1000;
 }
@@ -147,6 +150,7 @@ void BM_DocumentMakeSaveOpenUndo(benchmark::State& state)
                     saveMs, writeMs, saveRate, kRateGoal, saveRate >= kRateGoal ? "met" : "not met");
         std::fflush(stdout);
     }
+    if (std::getenv("VELDSPINNER_BENCH_KEEP")) return;
     std::filesystem::remove(path);
     std::filesystem::remove(BenchFolder() / "document-bench-rapidjson.json");
 }

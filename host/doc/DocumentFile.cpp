@@ -302,6 +302,7 @@ private:
 
         // Every object of the tree is reached once from the spreads; parents are set on the way.
         std::unordered_map<UID, UID> parents;
+        parents.reserve(static_cast<size_t>(fDB.CountUIDs()));  // most objects stand in the tree
         std::vector<UID> roots = spreads->GetUIDs();
         roots.insert(roots.end(), masters->GetUIDs().begin(), masters->GetUIDs().end());
         for (const UID spread : roots)

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -70,6 +70,51 @@ locale_t CLocale()
 
 }  // namespace
 
+namespace {
+
+// A list that grows in blocks that never move, so that it grows without copying what it holds; the blocks are
+// of a size that is a power of two, so that reaching an element is a shift and a mask.
+template <typename T>
+class BlockList {
+public:
+    static constexpr size_t kShift = 11;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+
+    size_t size() const { return fSize; }
+    const T& operator[](size_t index) const { return fBlocks[index >> kShift][index & (kBlock - 1)]; }
+    void clear()
+    {
+        fBlocks.clear();
+        fSize = 0;
+    }
+    void push_back(const T& value)
+    {
+        if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
+            fBlocks.push_back(std::make_unique<T[]>(kBlock));
+        fBlocks[fSize >> kShift][fSize & (kBlock - 1)] = value;
+        ++fSize;
+    }
+    // Appends a run of values, a block at a time.
+    void append(const T* first, const T* last)
+    {
+        while (first != last) {
+            if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
+                fBlocks.push_back(std::make_unique<T[]>(kBlock));
+            const size_t room = kBlock - (fSize & (kBlock - 1));
+            const size_t count = std::min(room, static_cast<size_t>(last - first));
+            std::copy(first, first + count, &fBlocks[fSize >> kShift][fSize & (kBlock - 1)]);
+            fSize += count;
+            first += count;
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> fBlocks;
+    size_t fSize = 0;
+};
+
+}  // namespace
+
 // The parsed values. Every value but an element of a list of 32-bit whole numbers is a node of sixteen bytes;
 // the nodes of a list's elements, or of an object's names and values in turn, follow one another, so a
 // container names its first child and their count. Texts stay in the text, which is parsed in place. The
@@ -93,12 +138,12 @@ struct JsonValue::Tree {
     static_assert(sizeof(Node) == 16);
 
     std::string text;
-    std::deque<Node> nodes;
-    std::deque<int32_t> packed;
+    BlockList<Node> nodes;
+    BlockList<int32_t> packed;
     size_t root = 0;
     bool duplicateKeys = false;  // some object of the text has a member name twice
 
-    Tree() { nodes.emplace_back(); }  // an empty tree holds null
+    Tree() { nodes.push_back(Node()); }  // an empty tree holds null
     const Node& At(size_t index) const { return nodes[index]; }
 };
 
@@ -156,13 +201,17 @@ public:
         return Add(node);
     }
     bool Key(const char* str, rj::SizeType length, bool copy) { return String(str, length, copy); }
+    // The reader descends on the call stack, a few frames a level: text nested deeper than kMaxNesting is
+    // refused before the stack can run out.
     bool StartObject()
     {
+        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
         fOpen.push_back({true, false, fStack.size(), fPackStack.size()});
         return true;
     }
     bool StartArray()
     {
+        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
         fOpen.push_back({false, true, fStack.size(), fPackStack.size()});
         return true;
     }
@@ -187,6 +236,9 @@ public:
                 if (error == std::errc() && end == last) return Uint64(value);
             }
         }
+        // A number of at most 15 digits with no exponent is its digits as a whole number, which a double holds
+        // exactly, over a power of ten that a double holds exactly too: the one division rounds correctly.
+        if (double quick = 0; ShortDecimal(str, last, quick)) return Double(quick);
         // from_chars rounds every text correctly too, without a copy of the text; what it does not take (a
         // number out of its range, which strtod reads as zero or refuses) goes to strtod.
         double quick = 0;
@@ -205,6 +257,32 @@ public:
         return Double(value);
     }
 
+    // The value of a number of the reader's syntax with a fraction, at most 15 digits and no exponent; false
+    // for another number.
+    static bool ShortDecimal(const char* at, const char* last, double& value)
+    {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *at == '-';
+        at += negative;
+        uint64_t digits = 0;
+        int count = 0;
+        int fraction = -1;  // digits after the point, once it is seen
+        for (; at != last; ++at) {
+            if (*at == '.') {
+                fraction = 0;
+                continue;
+            }
+            if (*at < '0' || *at > '9' || ++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+            fraction += fraction >= 0;
+        }
+        if (fraction < 0) return false;
+        value = static_cast<double>(digits) / kPowersOfTen[fraction];
+        if (negative) value = -value;
+        return true;
+    }
+
     // The root, once the text has been read whole.
     void Finish()
     {
@@ -214,6 +292,8 @@ public:
 
     // Set when a number was out of the range of a double, with the offset of its text.
     bool fTooLarge = false;
+    // Set when the values nest deeper than kMaxNesting.
+    bool fTooDeep = false;
     size_t fOffset = 0;
 
 private:
@@ -224,6 +304,11 @@ private:
         size_t packStart = 0;   // its first element on the packed stack
     };
 
+    bool TooDeep()
+    {
+        fTooDeep = true;
+        return false;
+    }
     bool Packing() const { return !fOpen.empty() && fOpen.back().packed; }
     bool Pack(int32_t value)
     {
@@ -257,8 +342,7 @@ private:
             container.kind = Tree::kPackedArray;
             container.size = static_cast<uint32_t>(fPackStack.size() - open.packStart);
             container.at = fTree.packed.size();
-            fTree.packed.insert(fTree.packed.end(), fPackStack.begin() + static_cast<std::ptrdiff_t>(open.packStart),
-                                fPackStack.end());
+            fTree.packed.append(fPackStack.data() + open.packStart, fPackStack.data() + fPackStack.size());
             fPackStack.resize(open.packStart);
         } else {
             const size_t children = fStack.size() - open.stackStart;
@@ -266,8 +350,7 @@ private:
             container.kind = open.object ? Tree::kObject : Tree::kArray;
             container.size = static_cast<uint32_t>(open.object ? children / 2 : children);
             container.at = fTree.nodes.size();
-            fTree.nodes.insert(fTree.nodes.end(), fStack.begin() + static_cast<std::ptrdiff_t>(open.stackStart),
-                               fStack.end());
+            fTree.nodes.append(fStack.data() + open.stackStart, fStack.data() + fStack.size());
             fStack.resize(open.stackStart);
         }
         return Add(container);
@@ -389,12 +472,12 @@ JsonValue JsonValue::Get(std::string_view key) const
 {
     if (!IsObject()) return {};
     const Node& object = fTree->At(fIndex);
-    // The names are walked with an iterator of the node blocks, lengths compared first.
-    auto name = fTree->nodes.cbegin() + static_cast<std::ptrdiff_t>(object.at);
+    // Lengths are compared first.
     const char* const text = fTree->text.data();
-    for (size_t i = 0; i < object.size; ++i, name += 2) {
-        if (name->size == key.size() && std::memcmp(text + name->at, key.data(), key.size()) == 0)
-            return JsonValue(fTree, object.at + 2 * i + 1, false);
+    for (size_t i = 0, at = object.at; i < object.size; ++i, at += 2) {
+        const Node& name = fTree->nodes[at];
+        if (name.size == key.size() && std::memcmp(text + name.at, key.data(), key.size()) == 0)
+            return JsonValue(fTree, at + 1, false);
     }
     return {};
 }
@@ -453,7 +536,47 @@ std::string_view JsonValue::GetString() const
     return {fTree->text.data() + node.at, node.size};
 }
 
+bool JsonValue::GetNumbers(double* out, size_t count) const
+{
+    if (!fTree || fElement) return false;
+    const Node& list = fTree->At(fIndex);
+    if (list.size != count) return false;
+    if (list.kind == Tree::kPackedArray) {
+        for (size_t i = 0; i < count; ++i) out[i] = fTree->packed[list.at + i];
+        return true;
+    }
+    if (list.kind != Tree::kArray) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const Node& element = fTree->At(list.at + i);
+        if (element.kind != Tree::kInt && element.kind != Tree::kUint && element.kind != Tree::kDouble) return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Node& element = fTree->At(list.at + i);
+        out[i] = element.kind == Tree::kInt    ? static_cast<double>(element.i)
+                 : element.kind == Tree::kUint ? static_cast<double>(element.u)
+                                               : element.d;
+    }
+    return true;
+}
+
 // ---- JsonDocument
+
+namespace {
+// Whether every byte of the text is below 0x80, looked at eight bytes at a time.
+bool IsAscii(std::string_view text)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    size_t at = 0;
+    uint64_t bits = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        bits |= word;
+    }
+    for (; at < text.size(); ++at) bits |= static_cast<unsigned char>(text[at]);
+    return (bits & kHighBits) == 0;
+}
+}  // namespace
 
 JsonDocument::JsonDocument() : fTree(std::make_unique<Tree>()) {}
 JsonDocument::~JsonDocument() = default;
@@ -476,19 +599,35 @@ bool JsonDocument::Parse(std::string text)
     // The library's check of UTF-8 reads the continuation bytes of a sequence cut off by the end of the text
     // before it sees that they are missing: zero bytes after the end are what it reads then.
     tree->text.append(8, '\0');
-    constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseIterativeFlag | rj::kParseNumbersAsStringsFlag |
-                                rj::kParseValidateEncodingFlag;
+    // Text of ASCII alone is UTF-8 throughout, so the library's check of each byte of every string is only made
+    // for text that has other bytes.
+    constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseNumbersAsStringsFlag;
+    const bool ascii = IsAscii(tree->text);
     rj::ParseResult result;
     try {
         TreeBuilder builder(*tree, tree->text.data());
         rj::InsituStringStream stream(tree->text.data());
         rj::GenericReader<rj::UTF8<>, rj::UTF8<>, CheckedAllocator> reader;
-        result = reader.Parse<kFlags>(stream, builder);
+        result = ascii ? reader.Parse<kFlags>(stream, builder)
+                       : reader.Parse<kFlags | rj::kParseValidateEncodingFlag>(stream, builder);
         if (builder.fTooLarge) result.Set(rj::kParseErrorNumberTooBig, builder.fOffset);
+        if (builder.fTooDeep) {
+            // The reader stops just after the bracket that opens one level too many.
+            fError = "values nested deeper than " + std::to_string(kMaxNesting) + " levels";
+            fErrorOffset = result.Offset() - 1;
+            return false;
+        }
         if (!result.IsError()) builder.Finish();
     } catch (const std::exception& error) {
         fError = error.what();
         return false;
+    }
+    // Text whose first value begins with a closing bracket, a colon or a comma is called empty, as the host's
+    // messages have always said of it, rather than an invalid value.
+    if (result.Code() == rj::kParseErrorValueInvalid) {
+        const size_t first = tree->text.find_first_not_of(" \t\n\r");
+        if (first == result.Offset() && tree->text[first] != '\0' && std::strchr("}]:,", tree->text[first]) != nullptr)
+            result.Set(rj::kParseErrorDocumentEmpty, first);
     }
     if (result.IsError()) {
         fError = rj::GetParseError_En(result.Code());

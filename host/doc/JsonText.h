@@ -73,6 +73,9 @@ public:
     double GetDouble() const;
     bool GetBool() const;
     std::string_view GetString() const;
+    // A list of numbers read at once: true, with its elements in out, when the value is a list of exactly count
+    // numbers; false, leaving out as it was, otherwise.
+    bool GetNumbers(double* out, size_t count) const;
 
     // The parsed values of a document (JsonText.cpp).
     struct Tree;
@@ -92,11 +95,14 @@ public:
     JsonDocument(const JsonDocument&) = delete;
     JsonDocument& operator=(const JsonDocument&) = delete;
 
-    // Parses the text (kept and parsed in place). Nesting does not use the call stack, so deep input cannot
-    // exhaust it. False with a message and the byte offset of the fault for text that is not JSON. The parsed
+    // Parses the text (kept and parsed in place). Values nested deeper than kMaxNesting are refused, so deep
+    // input cannot exhaust the call stack. False with a message and the byte offset of the fault for text that
+    // is not JSON. The parsed
     // values take little room: a list of 32-bit whole numbers four bytes an element, any other value sixteen
     // bytes, texts staying in the text.
     bool Parse(std::string text);
+    // How deep values may nest in a text that parses (no file of the host's comes near it).
+    static constexpr size_t kMaxNesting = 256;
     JsonValue Root() const;
     // Whether an object anywhere in the text has a member name twice (found while parsing, so that a reader that
     // refuses such text looks for where only when there is one).

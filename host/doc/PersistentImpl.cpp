@@ -125,12 +125,9 @@ bool JsonReadArchive::Doubles(const char* name, JsonValue member, double* out, s
         Bad(name, count == 4 ? "a rectangle [left, top, right, bottom]" : "a matrix [a, b, c, d, tx, ty]");
         return false;
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (!member.At(i).IsNumber()) {
-            Bad(name, "made of numbers");
-            return false;
-        }
-        out[i] = member.At(i).GetDouble();
+    if (!member.GetNumbers(out, count)) {
+        Bad(name, "made of numbers");
+        return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,66 @@ TEST(JsonTextTest, NumbersReadBackAsTheyWereWritten)
     ASSERT_TRUE(json.Parse(std::string(writer.GetText(), writer.GetLength()))) << json.GetError();
     ASSERT_EQ(json.Root().Size(), std::size(kValues));
     for (size_t i = 0; i < std::size(kValues); ++i) EXPECT_EQ(json.Root().At(i).GetDouble(), kValues[i]) << i;
+}
+
+TEST(JsonTextTest, DecimalsReadAsTheNearestDouble)
+{
+    // Short decimals take a quicker way than long ones or ones with an exponent: each must read as the C
+    // library's correctly rounded conversion of its text, with its sign (minus zero too).
+    const char* const kTexts[] = {"0.0",     "-0.0",          "612.0",           "0.1",
+                                  "-828.0",  "59616.0",       "123456789012.345", "0.000000000000001",
+                                  "999999999999999.0", "9999999999999999.0", "0.30000000000000004", "1.5e1",
+                                  "0.5",     "-100.25",       "3.14159265358979", "1234567.8901234567"};
+    std::string list = "[";
+    for (const char* text : kTexts) list += std::string(list.size() > 1 ? "," : "") + text;
+    list += "]";
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(list)) << json.GetError();
+    ASSERT_EQ(json.Root().Size(), std::size(kTexts));
+    for (size_t i = 0; i < std::size(kTexts); ++i) {
+        SCOPED_TRACE(kTexts[i]);
+        const double expected = std::strtod(kTexts[i], nullptr);
+        const double read = json.Root().At(i).GetDouble();
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(std::signbit(read), std::signbit(expected));
+    }
+}
+
+TEST(JsonTextTest, ListsOfNumbersReadAtOnce)
+{
+    struct Case {
+        const char* text;
+        size_t count;
+        bool good;
+    };
+    const Case cases[] = {
+        {"[1.5,-2,3e2,4]", 4, true},    // numbers of each kind
+        {"[1,2,3,-4]", 4, true},        // packed whole numbers
+        {"[1,2,3]", 4, false},          // too few
+        {"[1,2,3,4,5]", 4, false},      // too many
+        {"[1,2,\"3\",4]", 4, false},  // a text among them
+        {"[1,2,null,4]", 4, false},
+        {"{\"a\":1,\"b\":2,\"c\":3,\"d\":4}", 4, false},  // an object of four members
+        {"7", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(c.text)) << json.GetError();
+        double out[5] = {9, 9, 9, 9, 9};
+        EXPECT_EQ(json.Root().GetNumbers(out, c.count), c.good);
+        for (size_t i = 0; i < c.count; ++i) {
+            const JsonValue element = json.Root().At(i);
+            EXPECT_EQ(out[i], c.good ? element.GetDouble() : 9.0) << i;
+        }
+    }
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse("[[1,2]]"));
+    double out[2] = {};
+    EXPECT_FALSE(json.Root().At(0).At(0).GetNumbers(out, 0));  // a packed element is no list
+    EXPECT_FALSE(json.Root().At(5).GetNumbers(out, 0));        // an absent value
+    EXPECT_TRUE(json.Root().At(0).GetNumbers(out, 2));
+    EXPECT_EQ(out[1], 2.0);
 }
 
 TEST(JsonTextTest, TextThatIsNotJsonSaysWhereItFails)
@@ -59,6 +120,10 @@ TEST(JsonTextTest, TextThatIsNotJsonSaysWhereItFails)
         {"a cut UTF-8 sequence (from the reader's fuzz target)", "[\"\xF3", false, 0, 2},
         {"a comment", "[1 /* one */]", false, 0, 3},
         {"a zero byte", std::string("[1,\0 2]", 7), false, 0, 3},
+        // Text that is not ASCII throughout has the UTF-8 of every string checked, wherever the other bytes are.
+        {"a byte that starts no UTF-8 sequence", "[\"a\xFF\"]", false, 0, 3},
+        {"a bad sequence after good ones", "[\"\xC3\xA9\",\"\xC3\"]", false, 0, 7},
+        {"a bad sequence before a text of ASCII", "[\"\xE2\x82\",\"abc\"]", false, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -74,6 +139,58 @@ TEST(JsonTextTest, TextThatIsNotJsonSaysWhereItFails)
             EXPECT_FALSE(json.GetError().empty());
             EXPECT_EQ(json.GetErrorOffset(), c.offset);
         }
+    }
+}
+
+TEST(JsonTextTest, DeepNestingIsRefusedWhereItGoesTooDeep)
+{
+    const size_t limit = JsonDocument::kMaxNesting;
+    struct Case {
+        std::string text;
+        bool good;
+    };
+    const Case cases[] = {
+        {std::string(limit, '[') + std::string(limit, ']'), true},
+        {std::string(limit - 1, '[') + "{\"a\":1}" + std::string(limit - 1, ']'), true},
+        {std::string(limit + 1, '[') + std::string(limit + 1, ']'), false},
+        {std::string(limit, '[') + "{\"a\":1}" + std::string(limit, ']'), false},
+        {std::string(200000, '['), false},  // far deeper, and never closed
+        {" " + std::string(limit, '[') + "{\"a\":" + std::string(100000, '{'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        JsonDocument json;
+        EXPECT_EQ(json.Parse(c.text), c.good);
+        if (c.good) continue;
+        EXPECT_EQ(json.GetError(), "values nested deeper than " + std::to_string(limit) + " levels");
+        EXPECT_EQ(json.GetErrorOffset(), limit + (c.text[0] == ' ')) << "at the bracket that opens one level too many";
+        EXPECT_TRUE(json.Root().IsNull());
+    }
+}
+
+TEST(JsonTextTest, TextThatBeginsWithAClosingBracketIsEmpty)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+        size_t offset;
+    };
+    const Case cases[] = {
+        {"]", "The document is empty.", 0},
+        {" \n}", "The document is empty.", 2},
+        {":1", "The document is empty.", 0},
+        {"\t,", "The document is empty.", 1},
+        {"", "The document is empty.", 0},
+        {"x", "Invalid value.", 0},
+        {"[}", "Invalid value.", 1},
+        {"[1,]", "Invalid value.", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument json;
+        EXPECT_FALSE(json.Parse(c.text));
+        EXPECT_EQ(json.GetError(), c.error);
+        EXPECT_EQ(json.GetErrorOffset(), c.offset);
     }
 }
 
