@@ -33,7 +33,9 @@ uint64_t PrefixOf(const uint8_t* folded, int32_t length)
 // CompareIndexKeys of two folded keys.
 int CompareFolded(const uint8_t* a, int32_t lengthA, const uint8_t* b, int32_t lengthB)
 {
-    const int order = std::memcmp(a, b, static_cast<size_t>(std::min(lengthA, lengthB)));
+    const int32_t common = std::min(lengthA, lengthB);
+    // An empty key's bytes may be no pointer at all, which memcmp must not be given even for no bytes.
+    const int order = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
     if (order != 0) return order;
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
