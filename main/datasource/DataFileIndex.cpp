@@ -48,11 +48,6 @@ void BoundSlot(uint8_t* slot, size_t slotSize)
     if (slot[0] > slotSize - 1) slot[0] = static_cast<uint8_t>(slotSize - 1);
 }
 
-uint8_t Fold(uint8_t c, bool useCase)
-{
-    return (!useCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
-}
-
 // The position (1-based field number) the key field has in a definition's field table, -1 when absent.
 int32_t KeyFieldNumber(const RecordDefinition* definition)
 {
@@ -240,8 +235,8 @@ int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase)
     const int32_t lengthB = endB ? static_cast<int32_t>(endB - (b + 1)) : b[0];
     const int32_t common = std::min(lengthA, lengthB);
     for (int32_t i = 1; i <= common; ++i) {
-        const uint8_t x = Fold(a[i], useKeyfieldCase);
-        const uint8_t y = Fold(b[i], useKeyfieldCase);
+        const uint8_t x = FoldIndexKeyByte(a[i], useKeyfieldCase);
+        const uint8_t y = FoldIndexKeyByte(b[i], useKeyfieldCase);
         if (x != y) return x < y ? -1 : 1;
     }
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);

@@ -87,6 +87,12 @@ void EncodeDataFileIndexHeader(const DataFileIndexHeader& header, uint8_t* bytes
 // are cut to their slots so a damaged copy cannot make a lookup read past them.
 void DecodeDataFileIndexHeader(const uint8_t* bytes, DataFileIndexHeader* header);
 
+// A key byte as key comparisons see it: a to z folded into A to Z unless case counts.
+inline uint8_t FoldIndexKeyByte(uint8_t c, bool useCase)
+{
+    return (!useCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+}
+
 // Compares two keys (length-prefixed) as unsigned bytes up to their end or a zero byte, after folding a to z
 // into A to Z unless case counts. Negative, 0 or positive.
 int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase);

@@ -9,15 +9,13 @@ namespace {
 
 constexpr int32_t kPrefixBytes = 8;
 
-uint8_t Fold(uint8_t c, bool useCase) { return (!useCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
-
 // A key as the comparison sees it: its bytes up to its end or its first zero byte, a to z folded into A to Z
 // unless case counts. Answers the length written to out (at most 255 bytes).
 int32_t FoldKey(const uint8_t* key, bool useCase, uint8_t* out)
 {
     const uint8_t* end = static_cast<const uint8_t*>(std::memchr(key + 1, 0, key[0]));
     const int32_t length = end ? static_cast<int32_t>(end - (key + 1)) : key[0];
-    for (int32_t i = 0; i < length; ++i) out[i] = Fold(key[1 + i], useCase);
+    for (int32_t i = 0; i < length; ++i) out[i] = FoldIndexKeyByte(key[1 + i], useCase);
     return length;
 }
 
@@ -47,7 +45,7 @@ int CompareFoldedToKey(const uint8_t* folded, int32_t length, const uint8_t* key
     int32_t i = 0;
     for (; i < stored && key[1 + i] != 0; ++i) {
         if (i == length) return -1;
-        const uint8_t c = Fold(key[1 + i], useCase);
+        const uint8_t c = FoldIndexKeyByte(key[1 + i], useCase);
         if (folded[i] != c) return folded[i] < c ? -1 : 1;
     }
     return i == length ? 0 : 1;
