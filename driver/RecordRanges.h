@@ -13,10 +13,11 @@
 #include "driver/OutputRun.h"
 #include "driver/PDFJobExportValues.h"
 
-// Flag bits of a page in a pass's page lists: either bit set means the page is not output; bit 1 alone means a
-// page rule omitted it.
-constexpr int32_t kPageOmittedByRuleBit = 0x2;
-constexpr int32_t kPageLeftOutBit = 0x4;
+// Flag bits of a page in a pass's page lists, as the main merge plug-in sets them: either bit set means the page is
+// not output; the first alone means a page rule omitted it, the second that its page set is skipped. (Its third
+// bit, 4, marks a page with overset frames, which goes out.)
+constexpr int32_t kPageOmittedByRuleBit = 0x1;
+constexpr int32_t kPageLeftOutBit = 0x2;
 
 // The record ranges of job split mode 3 over records first to end - 1: each range holds at most
 // pageSetsPerJob page sets of recordsPerPageSet records. Empty when there is nothing to split (end <= first)
