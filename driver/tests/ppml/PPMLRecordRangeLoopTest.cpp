@@ -16,6 +16,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "driver/DriverModule.h"
 #include "driver/DriverPrefs.h"
+#include "driver/DriverPrefsValues.h"
 #include "driver/DriverState.h"
 #include "driver/OutputNames.h"
 #include "driver/OutputRunMachine.h"
@@ -111,7 +112,12 @@ public:
             fJobRecords.emplace_back(first ? first->GetUTF8String() : "?", last ? last->GetUTF8String() : "?");
             Answer(block);
         });
-        for (int32_t selector : {537, 540, 547, 573, 621, 1214, 1223, 1252, 1293, 1294})
+        fBus.OnSelector(537, [this](ModuleRequestBlock& block) {
+            auto* folder = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+            if (folder && !fTempFiles.empty()) (void)CopyTextToBlock(folder, fTempFiles.c_str());
+            Answer(block);
+        });
+        for (int32_t selector : {540, 547, 573, 621, 1214, 1223, 1252, 1293, 1294})
             fBus.OnSelector(selector, [](ModuleRequestBlock& block) { Answer(block); });
     }
 
@@ -148,6 +154,8 @@ public:
                                                   [selector](const auto& r) { return r.selector == selector; }));
     }
     const std::vector<std::pair<std::string, std::string>>& JobRecords() const { return fJobRecords; }
+    // The TempFiles folder that 537 answers (none when empty).
+    void SetTempFiles(const std::string& folder) { fTempFiles = folder; }
 
 private:
     static void Answer(ModuleRequestBlock& block)
@@ -174,6 +182,7 @@ private:
     std::vector<int32_t> fPending;
     std::vector<std::pair<std::string, std::string>> fJobRecords;
     int32_t fCollections = 0;
+    std::string fTempFiles;
 };
 
 class PPMLRecordRangeLoopTest : public QuorrelFixture {
@@ -291,6 +300,58 @@ TEST_F(PPMLRecordRangeLoopTest, RecordRangesAreTakenInTurnAndLimitTheMerge)
     EXPECT_EQ(gCopy.ranges, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {3, 4}, {5, 5}}));
     EXPECT_EQ(gCopy.mergeFirsts, (std::vector<int32_t>{1, 3, 5}));
     EXPECT_EQ(merge.JobRecords(), (std::vector<std::pair<std::string, std::string>>{{"1", "2"}, {"3", "4"}, {"5", "5"}}));
+}
+
+// The run's set-up decides where the fonts are collected: once for the run (state 9, after the working copy is
+// opened) or after each merge (state 32), into TempFiles with the ZIP container or internal data, else beside the
+// job files.
+TEST_F(PPMLRecordRangeLoopTest, TheSettingsDecideWhenAndWhereTheFontsAreCollected)
+{
+    struct Row {
+        uint8_t downloadFonts;
+        uint8_t perRange;
+        uint8_t zip;
+        int32_t elementType;
+        uint8_t once;
+        uint8_t afterEachMerge;
+        bool inTempFiles;
+    };
+    const Row rows[] = {
+        {1, 1, 0, 1, 0, 1, false}, {1, 0, 0, 1, 1, 0, false}, {0, 1, 0, 1, 0, 0, false},
+        {0, 0, 0, 1, 0, 0, false}, {1, 1, 1, 1, 0, 1, true},  {1, 0, 0, 2, 1, 0, true},
+    };
+    const fs::path output = TempFolder() / "out";
+    const fs::path tempFiles = TempFolder() / "TempFiles";
+    fs::create_directories(output);
+    fs::create_directories(tempFiles);
+    for (const Row& row : rows) {
+        SCOPED_TRACE("fonts " + std::to_string(row.downloadFonts) + ", per range " + std::to_string(row.perRange) +
+                     ", zip " + std::to_string(row.zip) + ", element type " + std::to_string(row.elementType));
+        MergeBus merge;
+        merge.SetTempFiles(tempFiles.string());
+        PPMLSettings& ppml = GetDriverPrefs().ppmlCurrent;
+        ppml.downloadFonts = row.downloadFonts;
+        ppml.collectFontsPerRange = row.perRange;
+        ppml.createZipFile = row.zip;
+        ppml.ppmlElementsFormat.Set(row.elementType);
+        OutputRun& run = GetDriverState().run;
+        run = OutputRun{};
+        run.request.scripted = 1;
+        run.request.firstRecord = 1;
+        run.request.endRecord = 3;
+        GetDriverState().prefs.scripted.controllerOutputFolder = output.string();
+        JobFileValues& files = GetDriverState().jobFiles;
+        files.baseJobName[0] = 3;
+        std::memcpy(files.baseJobName + 1, "Job", 3);
+        ResetRunState();
+        EXPECT_EQ(run.cancelFlag, 0);
+        EXPECT_EQ(run.collectFiles, row.once);
+        EXPECT_EQ(run.collectRangeFiles, row.afterEachMerge);
+        ASSERT_NE(files.collectedFolder, nullptr);
+        EXPECT_EQ(fs::path(files.collectedFolder), row.inTempFiles ? tempFiles : output);
+        EndPPMLRun();
+        (void)FreeBlockAndClear(&files.collectedFolder);
+    }
 }
 
 TEST_F(PPMLRecordRangeLoopTest, FontsCollectedAfterEachMergeServeTheRunOnce)
