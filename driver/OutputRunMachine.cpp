@@ -47,20 +47,6 @@ OutputRun& MachineRun() { return GetDriverState().run; }
 JobFileValues& MachineFiles() { return GetDriverState().jobFiles; }
 DriverPrefsRecord& MachinePrefs() { return GetDriverPrefs(); }
 
-int32_t PercentOfRecords(const OutputRun& run)
-{
-    if (run.totalRecords <= 0) return 0;
-    return static_cast<int32_t>(static_cast<int64_t>(run.recordsDone) * 100 / run.totalRecords);
-}
-
-void ShowRunProgress(int message, int32_t percent)
-{
-    OutputRun& run = MachineRun();
-    uint8_t text[256];
-    GetDriverMessage(text, message);
-    UpdateProgressDialogPString(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
-}
-
 void CloseRunProgress()
 {
     OutputRun& run = MachineRun();

@@ -283,21 +283,21 @@ void TallyPassPageSets(const PDFExportRunSteps& steps, const UIDRef& document, i
     }
 }
 
-namespace {
-
-int32_t RangePercent(const OutputRun& run)
+int32_t PercentOfRecords(const OutputRun& run)
 {
     if (run.totalRecords <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(run.recordsDone) * 100 / run.totalRecords);
 }
 
-void ShowRangeProgress(int message, int32_t percent)
+void ShowRunProgress(int message, int32_t percent)
 {
     OutputRun& run = RangeRun();
     uint8_t text[256];
     GetDriverMessage(text, message);
     UpdateProgressDialogPString(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
 }
+
+namespace {
 
 void ShowRangeProgressText(const std::string& message, int32_t percent)
 {
@@ -362,8 +362,8 @@ void TakeNextRecordRange()
                run.recordRanges[run.rangePosition].end <= run.recordRanges[run.rangePosition].start)
             ++run.rangePosition;
         if (run.rangePosition >= run.recordRanges.size()) {
-            run.percentComplete = RangePercent(run);
-            ShowRangeProgress(kRangeDoneMessage, run.percentComplete);
+            run.percentComplete = PercentOfRecords(run);
+            ShowRunProgress(kRangeDoneMessage, run.percentComplete);
             run.state = kJobRunComplete;
             return;
         }
@@ -377,9 +377,9 @@ void TakeNextRecordRange()
         (void)steps.setRecordRange(range.start, static_cast<int32_t>(std::min<int64_t>(last, bound)));
     }
     run.state = run.workingCopyOpen ? kJobMergeRecords : kJobOpenCopyForRange;
-    run.percentComplete = RangePercent(run);
+    run.percentComplete = PercentOfRecords(run);
     if (run.recordsDone == 0 || usedUp)
-        ShowRangeProgress(usedUp ? kRangeDoneMessage : kRangePreparingMessage, run.percentComplete);
+        ShowRunProgress(usedUp ? kRangeDoneMessage : kRangePreparingMessage, run.percentComplete);
     ReportJobStatus(RangeStatusFigures(run), &run.cancelFlag);
 }
 
@@ -402,7 +402,7 @@ void MergeNextRecords()
         steps, run.request.document, RangeMergeArguments(run),
         [&run](int32_t counted) {
             ShowRangeProgressText(MergingRecordsText(run.firstRecord, run.firstRecord + std::max(counted, 1) - 1),
-                                  RangePercent(run));
+                                  PercentOfRecords(run));
             return (run.cancelFlag & 1) == 0;
         },
         &merged);

@@ -47,6 +47,10 @@ struct PassPageSetTally {
 void TallyPassPageSets(const PDFExportRunSteps& steps, const UIDRef& document, int32_t firstPageSet, int32_t count,
                        PassPageSetTally& tally);
 
+// The run's records done as a percentage of its records, and the main progress with the driver's message there.
+int32_t PercentOfRecords(const OutputRun& run);
+void ShowRunProgress(int message, int32_t percent);
+
 // The preprocessing script's arguments of this run (request 573), once for the run or before each range.
 PreprocessingArguments RunPreprocessingArguments();
 

@@ -180,6 +180,7 @@ TEST_F(PPMLOutputRunProgramOracleTest, JobsOfTwoRecordsEachAreWrittenInTurn)
     ASSERT_EQ(jobs.size(), 3u) << run.output;
     const std::vector<std::string> expectedNames{"members_1-2.ppml", "members_3-4.ppml", "members_5-5.ppml"};
     const std::vector<size_t> expectedPages{4, 4, 2};
+    std::vector<std::string> firstFonts;
     for (size_t i = 0; i < jobs.size(); ++i) {
         EXPECT_EQ(jobs[i].filename(), expectedNames[i]);
         ExpectValid(jobs[i]);
@@ -187,6 +188,11 @@ TEST_F(PPMLOutputRunProgramOracleTest, JobsOfTwoRecordsEachAreWrittenInTurn)
         ExpectObjectFilesPresent(jobs[i], job);
         EXPECT_EQ(CountOf(job, "<PAGE>"), expectedPages[i]) << jobs[i];
         EXPECT_NE(job.find("%%Job Number:\t\t\t" + std::to_string(i + 1) + " of 3"), std::string::npos) << jobs[i];
+        // The collected fonts serve every job of the run: a later job supplies at least those of the first.
+        const std::vector<std::string> fonts = ExpectFontsSupplied(jobs[i], job);
+        if (i == 0) firstFonts = fonts;
+        for (const std::string& font : firstFonts)
+            EXPECT_NE(std::find(fonts.begin(), fonts.end(), font), fonts.end()) << font << " in " << jobs[i];
     }
 }
 
@@ -213,28 +219,6 @@ TEST_F(PPMLOutputRunProgramOracleTest, AZippedJobHoldsTheJobFileAndEveryObjectIt
     // The fonts travel inside the container; none is left beside it.
     ExpectFontsSupplied(jobs[0], job);
     for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".pfa") << entry.path();
-}
-
-TEST_F(PPMLOutputRunProgramOracleTest, EachJobOfASplitRunSuppliesTheCollectedFonts)
-{
-    REQUIRE_TOOL("xmllint");
-    const fs::path folder = fHome.Path() / "fonts";
-    const ProgramRun run = Output("1-5", folder, {"--split", "2"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<fs::path> jobs = JobFilesIn(folder);
-    ASSERT_EQ(jobs.size(), 3u) << run.output;
-    const std::vector<std::string> expectedNames{"members_1-2.ppml", "members_3-4.ppml", "members_5-5.ppml"};
-    std::vector<std::string> firstFonts;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        EXPECT_EQ(jobs[i].filename(), expectedNames[i]);
-        ExpectValid(jobs[i]);
-        const std::string job = ReadWholeFile(jobs[i]);
-        const std::vector<std::string> fonts = ExpectFontsSupplied(jobs[i], job);
-        // The fonts serve every job of the run: a later job supplies at least those of the first.
-        if (i == 0) firstFonts = fonts;
-        for (const std::string& font : firstFonts)
-            EXPECT_NE(std::find(fonts.begin(), fonts.end(), font), fonts.end()) << font << " in " << jobs[i];
-    }
 }
 
 TEST_F(PPMLOutputRunProgramOracleTest, PPMLAndPostScriptTogetherAreRefused)
