@@ -371,6 +371,8 @@ void TakeNextRecordRange()
         run.firstRecord = range.start;
         run.endRecord = range.end;
         run.jobRecordPosition = range.start;
+        // A job that starts with the range takes its first record from it.
+        if (run.pageSetsInJob == 0) GetDriverState().jobFiles.jobFirstRecord = range.start;
         const int64_t last =
             int64_t{range.end - range.start} * std::max(run.request.recordsPerPageSet, 1) + range.start - 1;
         const int32_t bound = run.request.recordBound > 0 ? run.request.recordBound : INT32_MAX;
