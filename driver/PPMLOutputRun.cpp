@@ -15,7 +15,6 @@
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
 #include "driver/JobFiles.h"
-#include "driver/PDFExportProvider.h"
 #include "driver/PPMLExportPreferences.h"
 #include "driver/PPMLHostPageSource.h"
 #include "driver/PPMLJobFile.h"
