@@ -179,7 +179,7 @@ demo: deps $(BUILD)/build.ninja
 	@if command -v xmllint > /dev/null; then for job in $(BUILD)/demo/ppml-run/*.ppml; do \
 	xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd "$$job" 2> /dev/null || \
 	{ xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd "$$job" 2>&1 | grep -v "network entity\|failed to load external entity\|PODi//DTD\|^ *^"; exit 1; }; \
-	echo "$$job: valid (xmllint, without fetching its DTD), $$(grep -c '<PAGE>' "$$job") pages, $$(grep -c '<REUSABLE_OBJECT>' "$$job") reusable objects placed $$(grep -c '<OCCURRENCE_REF' "$$job") times"; done; \
+	echo "$$job: valid (xmllint, without fetching its DTD), $$(grep -c '<PAGE>' "$$job") pages, $$(grep -c '<REUSABLE_OBJECT>' "$$job") reusable objects placed $$(grep -c '<OCCURRENCE_REF' "$$job") times, $$(grep -c '<SUPPLIED_RESOURCE ' "$$job") fonts supplied beside it"; done; \
 	else echo "xmllint is not installed: the job files are not checked"; fi
 	@echo "the output run's report: $(BUILD)/demo/ppml-run/members-report.txt"
 

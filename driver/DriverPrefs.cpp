@@ -59,7 +59,7 @@ void SetDefaults(PPMLSettings& s)
     std::memset(&s, 0, sizeof s);
     SetPaperDefaults(s);
     s.downloadFonts = 1;
-    s.reserved1302 = 1;
+    s.collectFontsPerRange = 1;
     s.ppmlElementsFormat.Set(1);
     s.ppmlElementsOPI.Set(1);
     s.ppmlElementFormat.Set(1);

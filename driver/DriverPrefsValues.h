@@ -101,7 +101,7 @@ struct PPMLSettings {
     uint8_t bleedText[256];                         // 1044
     uint8_t createBooklets;                         // 1300
     uint8_t downloadFonts;                          // 1301
-    uint8_t reserved1302;                           // 1302 (1)
+    uint8_t collectFontsPerRange;                   // 1302 (1) with downloadFonts; not shown by the dialog
     uint8_t downloadPPD;                            // 1303
     LEInt32 ppmlElementsFormat;                     // 1304 1 external, 2 internal data
     uint8_t ppmlElementsFormatLabel[256];           // 1308

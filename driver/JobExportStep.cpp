@@ -8,7 +8,6 @@
 #include "driver/JobFiles.h"
 #include "driver/OptPSPrint.h"
 #include "driver/PDFExportOfJob.h"
-#include "driver/PPMLOutputRun.h"
 #include "driver/RunSteps.h"
 #include "host/base/IDFile.h"
 
@@ -154,22 +153,4 @@ void PrintNextPSJob(int32_t n, const std::string& outputPath, uint8_t* cancelFla
                      (message.empty() ? std::string(".") : ": " + message + "."))
                         .c_str());
     if (cancelFlag) *cancelFlag = printed ? 0 : 1;
-}
-
-void OutputNextPPMLJob(int32_t n, uint8_t* cancelFlag)
-{
-    OutputRun& run = ExportRun();
-    PDFJobExportValues& exportValues = GetDriverState().pdfExport;
-    const std::vector<int32_t> plan = BuildPageSetPageList(n);
-    HandRunToExport(run, exportValues.run);
-    std::string message;
-    const int32_t pages = plan.empty() ? -1 : OutputPPMLJobPages(plan, &message);
-    // A job whose pages were output has taken its page sets, also when none of its pages went out.
-    const bool output = pages >= 0;
-    TakeRunFromExport(run, exportValues.run, output ? n : 0);
-    if (!output)
-        AddRunError(("The PPML pages of the job could not be output" +
-                     (message.empty() ? std::string(".") : ": " + message + "."))
-                        .c_str());
-    if (cancelFlag) *cancelFlag = output ? 0 : 1;
 }

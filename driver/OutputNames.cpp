@@ -363,7 +363,7 @@ bool CheckOutputNameLength(const uint8_t* baseName, int32_t recordNumber, int32_
     return false;
 }
 
-void BuildJobOutputPath(PathHandle path)
+void BuildJobOutputPath(PathHandle path, int32_t endRecord)
 {
     if (!path) return;
     JobFileValues& values = NamesValues();
@@ -384,7 +384,7 @@ void BuildJobOutputPath(PathHandle path)
         name = values.controlBoxFileName;
     } else {
         int32_t first = values.jobFirstRecord > 0 ? values.jobFirstRecord : NamesRun().request.firstRecord;
-        int32_t last = NamesRun().firstRecord - 1;
+        int32_t last = (endRecord > 0 ? endRecord : NamesRun().firstRecord) - 1;
         if (last < first) last = first;
         (void)TranslateRecordRange(&first, &last, nullptr, nullptr, nullptr, nullptr);
         uint8_t built[256];
@@ -400,6 +400,15 @@ void BuildJobOutputPath(PathHandle path)
     (void)AppendPathComponent(&full, name.c_str());
     (void)FreeBlockAndClear(path);
     *path = full;
+}
+
+void UpdateCollectedFileCount()
+{
+    JobFileValues& values = NamesValues();
+    int32_t count = 0;
+    for (auto* entry = static_cast<const CollectedOutputFileEntry*>(values.collectedFiles); entry; entry = entry->next)
+        ++count;
+    values.collectedFileCount = count;
 }
 
 bool GetOutputFileEntry(int32_t index, uint8_t* name, PathHandle path)

@@ -60,8 +60,9 @@ bool FindInvalidFileNameChar(const uint8_t* name, uint8_t* character);
 // that fits, as decimal text.
 bool CheckOutputNameLength(const uint8_t* baseName, int32_t recordNumber, int32_t maximum, uint8_t* allowed);
 // The final path of the current job file: the output folder (TempFiles when the job files are zipped or moved)
-// followed by the control-box name of the job, or else the name the main merge plug-in builds.
-void BuildJobOutputPath(PathHandle path);
+// followed by the control-box name of the job, or else the name the main merge plug-in builds from the job's
+// records (its first record position to the record before endRecord; 0: the run's record position).
+void BuildJobOutputPath(PathHandle path, int32_t endRecord = 0);
 // The path of a new temporary job file of the kind (0 none, 1 "_O", 2 "_P") and extension (without dot, null
 // for "pdf"); a file already at that path is deleted.
 void TempJobFileName(PathHandle path, int16_t kind, const char* extension);
@@ -76,6 +77,8 @@ std::string CleanControlBoxName(std::string text);
 // The file-output collection list of the run (request 572): false when the index is outside it; else the
 // entry's name (length-prefixed, 256 bytes, when given) and its path in the collected folder (when given).
 bool GetOutputFileEntry(int32_t index, uint8_t* name, PathHandle path);
+// The main merge plug-in grows the list but does not count it: the count is taken from the list itself.
+void UpdateCollectedFileCount();
 
 // The output document's folder without a trailing separator; unchanged when the document or its file is missing.
 void GetDocumentFolderPath(PathHandle path);

@@ -150,6 +150,7 @@ struct OutputRun {
     int32_t pageSetsOutput = 0;
     int32_t pagesOmittedByRule = 0;
     int32_t jobCopies = 0;
+    int32_t jobRecordPosition = 0;  // the record after the page sets that the current job holds (record-range loop)
 
     // The export plan: the output document's next page-set slot and the pages listed for the current pass.
     int32_t nextSlot = 0;
@@ -168,12 +169,14 @@ struct OutputRun {
     int32_t passPageSet = 0;     // the page set (of the run) whose pages the pass is at
     uint8_t pageOutput = 0;      // whether the page last counted is output (its flag bits clear)
     uint8_t pageLeftOut = 0;     // whether the page last counted carries the left-out flag (bit 2)
+    int32_t countedPage = -1;    // the page (index in the working copy) last counted
     int32_t firstKeptPage = -1;
     std::string controlBoxText;  // the control box of the first kept page of a pass
 
     // Run settings taken at preparation.
     uint8_t showMainProgress = 1;   // not hideProgress of the PDF settings
     uint8_t collectFiles = 1;
+    uint8_t collectRangeFiles = 0;  // the files of the merged records are collected after each merge (state 32)
     uint8_t mergeOption1 = 0;
     uint8_t mergeOption2 = 0;
     uint8_t preprocessOption = 1;

@@ -47,20 +47,6 @@ OutputRun& MachineRun() { return GetDriverState().run; }
 JobFileValues& MachineFiles() { return GetDriverState().jobFiles; }
 DriverPrefsRecord& MachinePrefs() { return GetDriverPrefs(); }
 
-int32_t PercentOfRecords(const OutputRun& run)
-{
-    if (run.totalRecords <= 0) return 0;
-    return static_cast<int32_t>(static_cast<int64_t>(run.recordsDone) * 100 / run.totalRecords);
-}
-
-void ShowRunProgress(int message, int32_t percent)
-{
-    OutputRun& run = MachineRun();
-    uint8_t text[256];
-    GetDriverMessage(text, message);
-    UpdateProgressDialogPString(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
-}
-
 void CloseRunProgress()
 {
     OutputRun& run = MachineRun();
@@ -184,7 +170,11 @@ void PrepareRunSettings()
         std::copy(std::begin(results.bleeds), std::end(results.bleeds), run.bleeds);
         run.exportFlag = results.firstFlag ? 1 : 0;
     }
-    run.collectFiles = 0;
+    // The PPML build collects the fonts once for the run (state 9) or after each merge (state 32); the other
+    // builds embed them in their files.
+    const PPMLSettings& ppml = prefs.ppmlCurrent;
+    run.collectFiles = kWritesPPML && ppml.downloadFonts && !ppml.collectFontsPerRange ? 1 : 0;
+    run.collectRangeFiles = kWritesPPML && ppml.downloadFonts && ppml.collectFontsPerRange ? 1 : 0;
     if (run.cancelFlag & 1) return;
 
     Ptr pathBlock = nullptr;
@@ -228,7 +218,10 @@ void PrepareRunSettings()
         run.cancelFlag |= 1;
         return;
     }
-    if (kWritesPPML) SetPPMLCollectFolder(folder);
+    if (kWritesPPML) {
+        SetPPMLCollectFolder(folder);
+        MachineSetPathText(MachineFiles().collectedFolder, PPMLCollectFolder());
+    }
 }
 
 void PrepareRun()
@@ -251,6 +244,7 @@ void PrepareRun()
     run.jobPageSets = 0;
     run.passStart = run.passCount = run.passTotal = 0;
     run.pageSetsSinceReopen = 0;
+    run.jobRecordPosition = run.firstRecord;
     run.nextSlot = 0;
     run.pagesPerPageSet = CountOutputDocumentPages();
     if (run.pagesPerPageSet == 0) {
@@ -312,12 +306,7 @@ void OptimizeAndPreprocess()
     const int32_t resume = run.resumeState;
     if (run.request.preprocessOnce == 1) {
         const bool preflightAsked = MachinePrefs().pdfCurrent.preflightBeforeRun != 0;
-        PreprocessingArguments preprocessing;
-        preprocessing.mergeOption = run.preprocessOption;
-        preprocessing.showSecondProgress = run.request.showSubProgress;
-        preprocessing.preflightAllowed = !preflightAsked || run.preflightDone ? 1 : 0;
-        preprocessing.pageSetsOfRun = run.request.runPageSets;
-        if (RunPreprocessingScript(run.request.document, preprocessing) != 0) {
+        if (RunPreprocessingScript(run.request.document, RunPreprocessingArguments()) != 0) {
             run.state = kJobCancel;
             return;
         }
@@ -343,7 +332,7 @@ void ExportNextJob()
         run.state = kPrintsPostScript ? kJobPrintDonePS : kJobExportDone;
         return;
     }
-    TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : kWritesPPML ? "ppml" : nullptr);
+    TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : nullptr);
     // Tray breaks: each job takes the size of its range, jobs after the last range the size of the one before.
     if (MachinePrefs().general.jobSplitMode.Get() == 6) run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);
     run.jobPageSets = std::min(remaining, run.pageSetsPerJob);
@@ -360,8 +349,6 @@ void ExportNextJob()
     run.pageExport.active = 1;
     if (kPrintsPostScript)
         PrintNextPSJob(run.jobPageSets, MachinePathText(MachineFiles().jobFile), &run.cancelFlag);
-    else if (kWritesPPML)
-        OutputNextPPMLJob(run.jobPageSets, &run.cancelFlag);
     else
         ExportNextPDFJob(run.jobPageSets, MachinePathText(MachineFiles().jobFile), run.exportFlag, &run.cancelFlag);
     run.pageExport.active = 0;
@@ -380,8 +367,6 @@ void FinishJob()
     }
     if (kPrintsPostScript)
         FinishPrintJobFile();
-    else if (kWritesPPML)
-        FinishPPMLJobFile();
     else
         FinishJobFile();
     run.pageSetsSinceReopen += run.pageSetsInJob;
@@ -437,6 +422,19 @@ void EndRun()
     run.resumeState = kJobIdle;
 }
 
+// States 9 and 32: the files the run's output needs (the fonts of the working copy) collected into the collect
+// folder, or the output folder when the build keeps none; the list grows with each collection.
+void CollectRunFiles(int32_t resumeState)
+{
+    OutputRun& run = MachineRun();
+    JobFileValues& files = MachineFiles();
+    const std::string folder = MachinePathText(files.collectedFolder ? files.collectedFolder : files.outputFolder);
+    SendAndWait(kJobAwaitCollectFiles, resumeState, [&] {
+        return CollectOutputFiles(run.request.document, folder.c_str(), reinterpret_cast<void**>(&files.collectedFiles),
+                                  &files.collectedFileCount, run.request.showSubProgress);
+    });
+}
+
 // Runs the step of the current state. Answers true when the pass goes on.
 bool Step()
 {
@@ -463,16 +461,13 @@ bool Step()
         SendAndWait(kJobAwaitOpenCopy, run.collectFiles ? kJobCollectFiles : kJobOptimizeAndPreprocess,
                     [&] { return OpenTempCopy(&document); });
         return false;
-    case kJobCollectFiles: {
+    case kJobCollectFiles:
         ShowRunProgress(kMachinePreparingMessage, PercentOfRecords(run));
-        JobFileValues& files = MachineFiles();
-        const std::string folder = MachinePathText(files.outputFolder);
-        SendAndWait(kJobAwaitCollectFiles, kJobOptimizeAndPreprocess, [&] {
-            return CollectOutputFiles(document, folder.c_str(), reinterpret_cast<void**>(&files.collectedFiles),
-                                      &files.collectedFileCount, run.request.showSubProgress);
-        });
+        CollectRunFiles(kJobOptimizeAndPreprocess);
         return false;
-    }
+    case kJobCollectRangeFiles:
+        CollectRunFiles(kJobCountPageSets);
+        return false;
     case kJobOptimizeAndPreprocess:
         OptimizeAndPreprocess();
         return true;
@@ -483,9 +478,39 @@ bool Step()
         SendAndWait(kJobAwaitSaveCopy, kJobCloseCopyAgain, [&] { return SaveTempCopy(document, false); });
         return false;
     case kJobCloseCopyAgain:
-        SendAndWait(kJobAwaitCloseCopy, kPrintsPostScript ? kJobReopenCopyPS : kJobReopenCopy,
+        SendAndWait(kJobAwaitCloseCopy,
+                    kPrintsPostScript ? kJobReopenCopyPS : kWritesPPML ? kJobNextRecordRange : kJobReopenCopy,
                     [&] { return CloseTempCopy(&document); });
         return false;
+    // The record-range loop of the PPML build.
+    case kJobNextRecordRange:
+        if (!kWritesPPML) return false;
+        TakeNextRecordRange();
+        return true;
+    case kJobOpenCopyForRange:
+        if (!kWritesPPML) return false;
+        SendAndWait(kJobAwaitOpenCopy, kJobMergeRecords, [&] { return OpenTempCopy(&document); });
+        return false;
+    case kJobMergeRecords:
+        if (!kWritesPPML) return false;
+        MergeNextRecords();
+        return true;
+    case kJobCountPageSets:
+        if (!kWritesPPML) return false;
+        CountRangePageSets(PreparePPMLPageSetPages);
+        return true;
+    case kJobOutputPages:
+        if (!kWritesPPML) return false;
+        OutputPageSetPages();
+        return true;
+    case kJobPageSetsDone:
+        if (!kWritesPPML) return false;
+        EndRangePageSets(EndPPMLPageSetPages, FinishPPMLJobFile);
+        return true;
+    case kJobRollBackRange:
+        if (!kWritesPPML) return false;
+        RollBackRange();
+        return true;
     case kJobReopenCopyPS:
         SendAndWait(kJobAwaitOpenCopy, kJobPrintNextJobPS, [&] { return OpenTempCopy(&document); });
         return false;

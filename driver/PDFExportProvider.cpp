@@ -114,23 +114,23 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     arguments.values.filesWritten = run.passValues[6];
     arguments.values.jobNumber = run.passValues[7];
     arguments.values.jobCount = run.passValues[8];
-    int32_t counted = 0;
-    arguments.pass = 0;
-    values.steps.mergeRecords(run.document, arguments, &counted);
-    values.progressText = MergingRecordsText(run.currentRecord, run.currentRecord + std::max(counted, 1) - 1);
-    run.percentComplete = Percent(run.recordsDone, run.recordsTotal);
-    // An outside job controller follows the export and may cancel it.
-    JobStatusFigures figures;
-    figures.percentComplete = run.percentComplete;
-    figures.pageSetsOmitted = run.pageSetsOmitted;
-    figures.pageSetsPrinted = run.pageSetsPrinted;
-    figures.pagesOmittedByRule = GetDriverState().run.pagesOmittedByRule;
-    ReportJobStatus(figures, &values.exportCancel);
-
     values.chunkSequence = CmdUtils::BeginAbortableCmdSeq();
     int32_t merged = 0;
-    arguments.pass = 1;
-    const int16_t result = values.steps.mergeRecords(run.document, arguments, &merged);
+    const int16_t result = MergeRecordsInTwoPasses(
+        values.steps, run.document, arguments,
+        [&values, &run](int32_t counted) {
+            values.progressText = MergingRecordsText(run.currentRecord, run.currentRecord + std::max(counted, 1) - 1);
+            run.percentComplete = Percent(run.recordsDone, run.recordsTotal);
+            // An outside job controller follows the export and may cancel it.
+            JobStatusFigures figures;
+            figures.percentComplete = run.percentComplete;
+            figures.pageSetsOmitted = run.pageSetsOmitted;
+            figures.pageSetsPrinted = run.pageSetsPrinted;
+            figures.pagesOmittedByRule = GetDriverState().run.pagesOmittedByRule;
+            ReportJobStatus(figures, &values.exportCancel);
+            return true;
+        },
+        &merged);
     if (result != 0 || values.exportCancel != 0 || merged <= 0) {
         // Nothing merged (or a failure): the chunk's sequence goes, and the pages go out unchanged.
         if (values.chunkSequence) {
@@ -156,22 +156,13 @@ void CountChunkPageSets(PDFJobExportValues& values)
     values.steps.countPageSets(run.document, first, run.pageSetsPerJob - run.pageSetsInJob, &total, &count, &pages);
     if (run.jobSplitMode == 4 && total > 0) run.pageSetsPerJob = total;
     count = std::max(count, 0);
-    for (int32_t i = 0; i < count; ++i) {
-        PageSetInfoOut info;
-        const bool known = values.steps.getPageSetInfo(run.document, first + i, &info) == 0;
-        if (known && info.skip != 0) {
-            ++run.pageSetsOmitted;
-            values.steps.sendJobConditionCode(3);
-            run.errors.push_back(SkippedPageSetLine(info));
-        } else {
-            // A page set that goes out with overset text or missing or damaged pictures is reported as well
-            // ("processed anyway"): the job file lacks what the record named.
-            if (known && PageSetHasProblems(info)) run.errors.push_back(SkippedPageSetLine(info));
-            ++run.pageSetsPrinted;
-            ++run.pageSetsKept;
-            run.pageTotal += run.pagesPerPageSet;
-        }
-    }
+    PassPageSetTally tally;
+    TallyPassPageSets(values.steps, run.document, first, count, tally);
+    run.pageSetsOmitted += tally.skipped;
+    run.pageSetsPrinted += tally.output;
+    run.pageSetsKept += tally.output;
+    run.pageTotal += tally.output * run.pagesPerPageSet;
+    run.errors.insert(run.errors.end(), tally.errors.begin(), tally.errors.end());
     run.chunkPageSets = count;
 
     OutputRun& pass = GetDriverState().run;

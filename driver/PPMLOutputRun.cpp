@@ -15,14 +15,15 @@
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
 #include "driver/JobFiles.h"
-#include "driver/PDFExportProvider.h"
 #include "driver/PPMLExportPreferences.h"
 #include "driver/PPMLHostPageSource.h"
 #include "driver/PPMLJobFile.h"
 #include "driver/PPMLPageOutput.h"
 #include "driver/PPMLRun.h"
 #include "driver/PageItemRequests.h"
+#include "driver/RecordRanges.h"
 #include "driver/RunSteps.h"
+#include "host/base/FileSystem.h"
 #include "host/base/HostClock.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -34,13 +35,14 @@
 namespace {
 
 constexpr const char* kSavePPMLFileDialogTitleKey = VSPD_KEY_PREFIX "kVSPDSavePPMLFileDialogTitleKey";
+// The second-level progress of a pass's page output.
+constexpr int kPPMLPageOutputMessage = 34;
 
 // What a PPML run keeps from its set-up to its end.
 struct PPMLRunState {
     bool active = false;
     SavedExportPreferences saved;
     PPMLJobTables tables;
-    std::vector<PPMLFontFile> fonts;
     PPMLJobSettings job;
     PPMLPageOutputOptions options;
     PPMLHostPageSettings pageSettings;
@@ -135,7 +137,7 @@ void SetUpPPMLRun()
     std::fill(std::begin(run.bleeds), std::end(run.bleeds), ppml.bleed.Get());
     state.objectCounter = 1;
     state.tables = PPMLJobTables{};
-    state.fonts.clear();
+    FreeFontFileList(false);
     state.pagesProcessed = state.pagesSkipped = state.pagesOutput = state.jobFilesWritten = 0;
     state.warningText.clear();
 }
@@ -197,54 +199,108 @@ void SetPPMLCollectFolder(const std::string& outputFolder)
     }
 }
 
-int32_t OutputPPMLJobPages(const std::vector<int32_t>& pagePlan, std::string* message)
+std::string PPMLCollectFolder() { return State().collectFolder; }
+
+std::vector<PPMLFontFile> CollectedFontFiles()
+{
+    std::vector<PPMLFontFile> fonts;
+    UpdateCollectedFileCount();
+    uint8_t name[256];
+    for (int32_t i = 0;; ++i) {
+        Ptr path = nullptr;
+        if (!GetOutputFileEntry(i, name, &path)) break;
+        const std::string file = RunPathText(path);
+        (void)FreeBlockAndClear(&path);
+        // A font whose file did not come (its extraction failed) is not named by the job, and a name is supplied
+        // once (a later collection that cut a font of the same name wrote the same file).
+        std::error_code error;
+        const std::string fontName = RunPStringText(name);
+        const bool known = std::any_of(fonts.begin(), fonts.end(),
+                                       [&fontName](const PPMLFontFile& font) { return font.name == fontName; });
+        if (!known && std::filesystem::is_regular_file(file, error)) fonts.push_back({fontName, file});
+    }
+    return fonts;
+}
+
+void FreeFontFileList(bool deleteFiles)
+{
+    JobFileValues& files = GetDriverState().jobFiles;
+    const std::string folder = RunPathText(files.collectedFolder ? files.collectedFolder : files.outputFolder);
+    auto* entry = static_cast<CollectedOutputFileEntry*>(files.collectedFiles);
+    while (entry) {
+        CollectedOutputFileEntry* next = entry->next;
+        const std::string name(entry->fileName, strnlen(entry->fileName, sizeof entry->fileName));
+        if (deleteFiles && !name.empty()) (void)GetFileSystem().Unlink((std::filesystem::path(folder) / name).c_str());
+        MemDisposePtr(reinterpret_cast<Ptr>(entry));
+        entry = next;
+    }
+    files.collectedFiles = nullptr;
+    files.collectedFileCount = 0;
+}
+
+void PreparePPMLPageSetPages()
+{
+    // The page bookkeeping of the core's pass; the page output opens its own progress.
+    ListPassPages();
+}
+
+void OutputPageSetPages()
 {
     PPMLRunState& state = State();
     DriverState& driver = GetDriverState();
+    OutputRun& run = driver.run;
     PDFJobExportValues& values = driver.pdfExport;
-    StartPageMachineJob(static_cast<int32_t>(pagePlan.size()));
     // The driver's export and print hooks stay out of the way: the page output exports each page's objects
     // through the host itself, one page at a time.
     values.exportPageList = nullptr;
     values.exportActive = 0;
-    state.pagesProcessed = state.pagesSkipped = 0;
-
-    const int32_t perPageSet = std::max(driver.run.pagesPerPageSet, 1);
+    const int32_t perPageSet = std::max(run.pagesPerPageSet, 1);
     state.options.pagesPerPageSet = perPageSet;
     state.pageSettings.pagesPerPageSet = perPageSet;
-    PPMLHostPageSource source(values.run.document, state.pageSettings);
-    int32_t output = 0;
+    run.pageExport = OutputSubMachine{};
+    run.pageExport.state = kJobOutputPages;
+    run.pageExport.resumeState = kJobPageSetsDone;
+    uint8_t message[256];
+    GetDriverMessage(message, kPPMLPageOutputMessage);
+    UpdateProgressDialogPString(1, message, 0, 10, run.request.showSubProgress, 1, &run.cancelFlag, 0);
+
+    PPMLHostPageSource source(run.request.document, state.pageSettings);
     bool cancelled = false;
-    for (size_t i = 0; i < pagePlan.size() && !cancelled; ++i) {
-        ++values.exportedPageCount;
-        values.currentPageIndex = pagePlan[i];
-        values.pagePrinted = 0;
-        driver.run.pageLeftOut = 0;
-        StepPageExportMachine();
+    for (bool ended = false; !ended && !cancelled;) {
+        const int32_t pageSet = run.passPageSet;
+        run.countedPage = -1;
+        ended = CountExportedPage();
+        const int32_t page = run.countedPage;
+        if (page < 0) continue;
         ++state.pagesProcessed;
-        if (values.pagePrinted != 1) {
+        if (!run.pageOutput) {
             ++state.pagesSkipped;
             continue;
         }
-        ++values.printedPageCount;
-        const int32_t pageSet = driver.run.pageSetsDone + static_cast<int32_t>(i) / perPageSet;
-        state.tables.pages.push_back(PageEntryOf(values.run.document, pagePlan[i], pageSet, perPageSet));
+        const int32_t documentNumber = run.pageSetsDone + pageSet - run.passStart;
+        state.tables.pages.push_back(PageEntryOf(run.request.document, page, documentNumber, perPageSet));
         const int32_t entry = static_cast<int32_t>(state.tables.pages.size()) - 1;
-        if (!OutputPPMLPage(state.tables, entry, pagePlan[i], state.options, source)) {
+        if (!OutputPPMLPage(state.tables, entry, page, state.options, source)) {
             cancelled = true;
             break;
         }
-        ++output;
+        ++state.pagesOutput;
     }
     for (const std::string& warning : source.Warnings()) AddRunWarning(warning.c_str());
-    EndPageMachineJob();
-    values.lastExhaustedPageOut = 1;
-    state.pagesOutput += output;
-    if (cancelled) {
-        if (message) *message = "the page output was cancelled";
-        return -1;
+    if (cancelled || run.pageExport.state == kSubMachineCancelState) {
+        run.cancelFlag |= 1;
+        run.state = kJobCancel;
+        return;
     }
-    return output;
+    run.state = kJobPageSetsDone;
+}
+
+void EndPPMLPageSetPages()
+{
+    OutputRun& run = GetDriverState().run;
+    run.passPages.clear();
+    run.passPageFlags.clear();
+    UpdateProgressDialogPString(1, nullptr, -1, 0, run.request.showSubProgress, 0, &run.cancelFlag, 0);
 }
 
 void FinishPPMLJobFile()
@@ -254,7 +310,7 @@ void FinishPPMLJobFile()
     JobFileValues& files = driver.jobFiles;
     OutputRun& run = driver.run;
     const bool controlBoxName = files.controlBoxFileName != nullptr;
-    BuildJobOutputPath(&files.finalFile);
+    BuildJobOutputPath(&files.finalFile, run.jobRecordPosition);
     const std::filesystem::path built(RunPathText(files.finalFile));
     std::string name = built.filename().string();
     name = PPMLJobFileName(controlBoxName ? name : std::string(), name, state.job.createZipFile);
@@ -274,13 +330,14 @@ void FinishPPMLJobFile()
     values.pageWidth = run.pageWidth;
     values.pageHeight = run.pageHeight;
     values.firstRecord = files.jobFirstRecord > 0 ? files.jobFirstRecord : run.request.firstRecord;
-    values.nextFirstRecord = run.firstRecord;
+    values.nextFirstRecord = run.jobRecordPosition;
     values.jobsWritten = state.jobFilesWritten;
     values.jobCount = run.jobCount;
     values.documentCount = run.request.runPageSets;
     values.pagesProcessed = state.pagesProcessed;
     values.pagesSkipped = state.pagesSkipped;
     values.warningText = state.warningText;
+    values.fonts = CollectedFontFiles();
     PPMLJobFileValues fileValues;
     fileValues.outputFolder = RunPathText(files.outputFolder);
     fileValues.imageObjectsFolder = state.job.imageObjectsFolder;
@@ -300,7 +357,9 @@ void FinishPPMLJobFile()
     (void)NotifyJobDone(run.request.document);
     (void)FreeBlockAndClear(&files.finalFile);
     (void)FreeBlockAndClear(&files.controlBoxFileName);
-    files.jobFirstRecord = run.firstRecord;
+    files.jobFirstRecord = run.jobRecordPosition;
+    run.jobCopies = 0;
+    state.pagesProcessed = state.pagesSkipped = 0;
     ++run.jobNumber;
     files.jobStartTime = static_cast<uint32_t>(GetHostClock().UnixSeconds());
 }
@@ -317,7 +376,8 @@ void EndPPMLRun()
     PPMLRunState& state = State();
     if (!state.active) return;
     state.objectCounter = 1;
-    EndPPMLRunTables(state.tables, state.fonts, ObjectsGoToTempFiles(state.job));
+    EndPPMLRunTables(state.tables, ObjectsGoToTempFiles(state.job));
+    FreeFontFileList(ObjectsGoToTempFiles(state.job));
     RestoreExportPreferences(state.saved);
     state.collectFolder.clear();
     state.warningText.clear();

@@ -1,8 +1,8 @@
 // The PPML build's output run (Brindel): the run's steps that make PPML job files where the PDF build exports
-// PDF files. The job loop is the PDF build's page machine (PDFExportProvider.h): for each page of a job's plan it
-// merges the next records into the working copy when the merged page sets are used up and says whether the page
-// goes out; every page that goes out becomes the page's marks and reusable objects (PPMLPageOutput.h), and the
-// job's marks are written as one job file when the job is complete (PPMLJobFile.h).
+// PDF files. The job loop is the core's record-range loop (RecordRanges.h): each merge of the working copy is
+// walked pass by pass, a pass holding at most what the current job still takes; every page of a pass that goes
+// out becomes the page's marks and reusable objects (PPMLPageOutput.h), and the job's marks are written as one
+// job file when the job is full or its records are done (PPMLJobFile.h).
 //
 // The user's EPS and PDF export preferences are kept when the run is set up and put back at its end; between the
 // two the page output sets them for each page.
@@ -14,6 +14,7 @@
 
 #include "driver/OutputNames.h"
 #include "driver/PPMLTables.h"
+#include "driver/PPMLWriter.h"
 
 // The run set-up of the build (at the run's reset): the export preferences kept, the job settings, the page output
 // switches and the object settings taken from the PPML settings, the tables emptied, the object counter at 1.
@@ -29,9 +30,23 @@ std::string PPMLDestinationFolderToTest();
 // else the output folder. Set once the output path is known.
 void SetPPMLCollectFolder(const std::string& outputFolder);
 
-// The pages of one job: the page machine run over the plan (indices in the working copy), each page that goes out
-// output as marks. Answers the pages output, or -1 when the page output was cancelled.
-int32_t OutputPPMLJobPages(const std::vector<int32_t>& pagePlan, std::string* message);
+// The folder the run's object files and collected fonts go to (empty before the output path is known).
+std::string PPMLCollectFolder();
+
+// The page-set steps of the record-range loop: the pass's page bookkeeping (state 33); the pass's pages, each
+// page that goes out output as marks and objects, the run then at 35, or at 43 when the output was cancelled
+// (state 34); the pass's page lists freed (state 35).
+void PreparePPMLPageSetPages();
+void OutputPageSetPages();
+void EndPPMLPageSetPages();
+
+// The fonts collected for the run (CollectOutputFiles), in the order of the list, each with its file in the
+// collect folder; a font whose file is not there is left out.
+std::vector<PPMLFontFile> CollectedFontFiles();
+// Walks the run's list of collected font files, deleting each file when asked, frees the list and sets its
+// count to 0.
+void FreeFontFileList(bool deleteFiles);
+
 // The job's file: named (the control-box name with ".ppml", or the name the main merge plug-in builds), written,
 // delivered and listed; the next job starts after its records.
 void FinishPPMLJobFile();

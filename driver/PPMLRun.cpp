@@ -130,15 +130,13 @@ std::string PPMLOmittedPageWarning(int32_t pageNumber, const std::string& baseJo
     return "Page " + std::to_string(pageNumber) + ", in job " + baseJobName + " was omitted.";
 }
 
-void EndPPMLRunTables(PPMLJobTables& tables, std::vector<PPMLFontFile>& fonts, bool deleteFiles)
+void EndPPMLRunTables(PPMLJobTables& tables, bool deleteFiles)
 {
     FileSystem& files = GetFileSystem();
     if (deleteFiles) {
         for (const std::string& file : tables.objects.CopiedFiles()) (void)files.Unlink(file.c_str());
-        for (const PPMLFontFile& font : fonts) (void)files.Unlink(font.path.c_str());
     }
     tables.objects.Clear();
-    fonts.clear();
 }
 
 void AbandonPPMLTables(PPMLJobTables& tables)

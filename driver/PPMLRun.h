@@ -32,7 +32,7 @@ std::string PPMLJobFileName(const std::string& controlBoxName, const std::string
 std::string PPMLOmittedPageWarning(int32_t pageNumber, const std::string& baseJobName);
 
 // The end of a run: the object table emptied; with deleteFiles its object files are deleted (never an item's own
-// file), and the collected font files too.
-void EndPPMLRunTables(PPMLJobTables& tables, std::vector<PPMLFontFile>& fonts, bool deleteFiles);
+// file). The collected font files are the run's list (FreeFontFileList).
+void EndPPMLRunTables(PPMLJobTables& tables, bool deleteFiles);
 // A cancelled run: the job's marks (their files kept) and pages emptied, the objects' counts back to 0.
 void AbandonPPMLTables(PPMLJobTables& tables);

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PStringUtils.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverProgressDialog.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
 #include "driver/JobFiles.h"
+#include "driver/JobStatusReports.h"
 #include "driver/RunChecks.h"
 #include "driver/RunSteps.h"
+#include "host/doc/CmdUtils.h"
 
 std::vector<OutputRecordRange> BuildRecordRanges(int32_t firstRecord, int32_t endRecord, int32_t recordsPerPageSet,
                                                  int32_t pageSetsPerJob)
@@ -55,6 +58,9 @@ namespace {
 OutputRun& RangeRun() { return GetDriverState().run; }
 
 constexpr int kRangeMergingMessage = 15;
+constexpr int kRangePreparingMessage = 17;
+constexpr int kRangeDoneMessage = 18;
+constexpr int32_t kJobConditionPageSetSkipped = 3;
 constexpr int kRangeMergingToMessage = 16;
 constexpr int kPageSetPassMessage = 34;
 constexpr int32_t kJobConditionPageOmitted = 2;
@@ -114,7 +120,7 @@ std::string MergingRecordsText(int32_t firstRecord, int32_t lastRecord)
     return message;
 }
 
-void PreparePageSetPages()
+void ListPassPages()
 {
     OutputRun& run = RangeRun();
     DriverState& state = GetDriverState();
@@ -169,6 +175,12 @@ void PreparePageSetPages()
         if (text) MemDisposePtr(text);
     }
     ClearPageCounters(run);
+}
+
+void PreparePageSetPages()
+{
+    OutputRun& run = RangeRun();
+    ListPassPages();
     uint8_t message[256];
     GetDriverMessage(message, kPageSetPassMessage);
     UpdateProgressDialogPString(1, message, 0, 10, run.request.showSubProgress, 1, &run.cancelFlag, 0);
@@ -182,6 +194,7 @@ bool CountExportedPage()
     if (run.passPosition < pageCount) {
         run.pageOutput = (run.passPageFlags[run.passPosition] & (kPageOmittedByRuleBit | kPageLeftOutBit)) ? 0 : 1;
         run.pageLeftOut = (run.passPageFlags[run.passPosition] & kPageLeftOutBit) ? 1 : 0;
+        run.countedPage = run.passPages[run.passPosition];
         // The copies of a page set are asked once, at its first page.
         if (run.copiesPageSet != run.passPageSet) {
             run.copiesPageSet = run.passPageSet;
@@ -193,6 +206,11 @@ bool CountExportedPage()
             run.pageInPageSet = 0;
         }
         if (run.copiesRepeat && run.copiesLeft > 0) {
+            // A copy of the page set counts its pages in turn.
+            const int32_t at = std::min(run.passPosition + run.pageInPageSet, pageCount - 1);
+            run.countedPage = run.passPages[at];
+            run.pageOutput = (run.passPageFlags[at] & (kPageOmittedByRuleBit | kPageLeftOutBit)) ? 0 : 1;
+            run.pageLeftOut = (run.passPageFlags[at] & kPageLeftOutBit) ? 1 : 0;
             if (++run.pageInPageSet >= perPageSet) {
                 run.pageInPageSet = 0;
                 if (--run.copiesLeft <= 0) {
@@ -229,4 +247,252 @@ void EndPageSetPages()
     run.passPageFlags.clear();
     ClearPageCounters(run);
     UpdateProgressDialogPString(1, nullptr, -1, 0, run.request.showSubProgress, 0, &run.cancelFlag, 0);
+}
+
+int16_t MergeRecordsInTwoPasses(const PDFExportRunSteps& steps, const UIDRef& document, MergeRecordsArguments arguments,
+                                const std::function<bool(int32_t counted)>& beforeMerge, int32_t* merged)
+{
+    int32_t counted = 0;
+    arguments.pass = 0;
+    (void)steps.mergeRecords(document, arguments, &counted);
+    if (beforeMerge && !beforeMerge(counted)) return -1;
+    int32_t took = 0;
+    arguments.pass = 1;
+    const int16_t result = steps.mergeRecords(document, arguments, &took);
+    if (merged) *merged = took;
+    return result;
+}
+
+void TallyPassPageSets(const PDFExportRunSteps& steps, const UIDRef& document, int32_t firstPageSet, int32_t count,
+                       PassPageSetTally& tally)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        PageSetInfoOut info;
+        const bool known = steps.getPageSetInfo(document, firstPageSet + i, &info) == 0;
+        if (known && info.skip != 0) {
+            ++tally.skipped;
+            steps.sendJobConditionCode(kJobConditionPageSetSkipped);
+            tally.errors.push_back(SkippedPageSetLine(info));
+            continue;
+        }
+        // A page set that goes out with overset text or missing or damaged pictures is reported as well
+        // ("processed anyway"): the job lacks what the record named.
+        if (known && PageSetHasProblems(info)) tally.errors.push_back(SkippedPageSetLine(info));
+        ++tally.output;
+        if (known) tally.copies += std::max(info.copies, 0);
+    }
+}
+
+int32_t PercentOfRecords(const OutputRun& run)
+{
+    if (run.totalRecords <= 0) return 0;
+    return static_cast<int32_t>(static_cast<int64_t>(run.recordsDone) * 100 / run.totalRecords);
+}
+
+void ShowRunProgress(int message, int32_t percent)
+{
+    OutputRun& run = RangeRun();
+    uint8_t text[256];
+    GetDriverMessage(text, message);
+    UpdateProgressDialogPString(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
+}
+
+namespace {
+
+void ShowRangeProgressText(const std::string& message, int32_t percent)
+{
+    OutputRun& run = RangeRun();
+    uint8_t text[256];
+    (void)CStringToPString(text, message.c_str());
+    UpdateProgressDialogPString(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
+}
+
+// The merge of the range's next records: what the run hands the main merge plug-in.
+MergeRecordsArguments RangeMergeArguments(const OutputRun& run)
+{
+    MergeRecordsArguments arguments;
+    arguments.option1 = run.mergeOption1;
+    arguments.option2 = run.mergeOption2;
+    arguments.showSecondProgress = run.request.showSubProgress;
+    arguments.firstRecord = run.firstRecord;
+    arguments.endRecord = run.endRecord;
+    arguments.recordsPerPageSet = run.request.recordsPerPageSet;
+    arguments.mergeMode = run.request.mergeMode;
+    arguments.values.customPaperWidth = run.customPaperWidth;
+    arguments.values.customPaperHeight = run.customPaperHeight;
+    std::copy(std::begin(run.bleeds), std::end(run.bleeds), arguments.values.bleed);
+    arguments.values.filesWritten = GetDriverState().jobFiles.filesWritten;
+    arguments.values.jobNumber = run.jobNumber;
+    arguments.values.jobCount = run.jobCount;
+    return arguments;
+}
+
+JobStatusFigures RangeStatusFigures(const OutputRun& run)
+{
+    JobStatusFigures figures;
+    figures.percentComplete = run.percentComplete;
+    figures.pageSetsOmitted = run.pageSetsSkipped;
+    figures.pageSetsPrinted = run.pageSetsOutput;
+    figures.pagesOmittedByRule = run.pagesOmittedByRule;
+    return figures;
+}
+
+}  // namespace
+
+PreprocessingArguments RunPreprocessingArguments()
+{
+    const OutputRun& run = RangeRun();
+    const bool preflightAsked = GetDriverPrefs().pdfCurrent.preflightBeforeRun != 0;
+    PreprocessingArguments preprocessing;
+    preprocessing.mergeOption = run.preprocessOption;
+    preprocessing.showSecondProgress = run.request.showSubProgress;
+    preprocessing.preflightAllowed = !preflightAsked || run.preflightDone ? 1 : 0;
+    preprocessing.pageSetsOfRun = run.request.runPageSets;
+    return preprocessing;
+}
+
+void TakeNextRecordRange()
+{
+    OutputRun& run = RangeRun();
+    const PDFExportRunSteps& steps = GetDriverState().pdfExport.steps;
+    const bool usedUp = run.firstRecord >= run.endRecord;
+    if (usedUp) {
+        // Ranges that hold no record are passed over; after the last one the run is complete.
+        while (run.rangePosition < run.recordRanges.size() &&
+               run.recordRanges[run.rangePosition].end <= run.recordRanges[run.rangePosition].start)
+            ++run.rangePosition;
+        if (run.rangePosition >= run.recordRanges.size()) {
+            run.percentComplete = PercentOfRecords(run);
+            ShowRunProgress(kRangeDoneMessage, run.percentComplete);
+            run.state = kJobRunComplete;
+            return;
+        }
+        const OutputRecordRange range = run.recordRanges[run.rangePosition++];
+        run.firstRecord = range.start;
+        run.endRecord = range.end;
+        run.jobRecordPosition = range.start;
+        // A job that starts with the range takes its first record from it.
+        if (run.pageSetsInJob == 0) GetDriverState().jobFiles.jobFirstRecord = range.start;
+        const int64_t last =
+            int64_t{range.end - range.start} * std::max(run.request.recordsPerPageSet, 1) + range.start - 1;
+        const int32_t bound = run.request.recordBound > 0 ? run.request.recordBound : INT32_MAX;
+        (void)steps.setRecordRange(range.start, static_cast<int32_t>(std::min<int64_t>(last, bound)));
+    }
+    run.state = run.workingCopyOpen ? kJobMergeRecords : kJobOpenCopyForRange;
+    run.percentComplete = PercentOfRecords(run);
+    if (run.recordsDone == 0 || usedUp)
+        ShowRunProgress(usedUp ? kRangeDoneMessage : kRangePreparingMessage, run.percentComplete);
+    ReportJobStatus(RangeStatusFigures(run), &run.cancelFlag);
+}
+
+void MergeNextRecords()
+{
+    OutputRun& run = RangeRun();
+    const PDFExportRunSteps& steps = GetDriverState().pdfExport.steps;
+    if (run.mergeSequence) CmdUtils::AbortCommandSequence(run.mergeSequence);
+    run.mergeSequence = CmdUtils::BeginAbortableCmdSeq();
+    auto fail = [&run] {
+        if (run.mergeSequence) CmdUtils::AbortCommandSequence(run.mergeSequence);
+        run.mergeSequence = nullptr;
+        run.state = kJobCancel;
+    };
+    if (run.request.preprocessOnce == 0 &&
+        RunPreprocessingScript(run.request.document, RunPreprocessingArguments()) != 0)
+        return fail();
+    int32_t merged = 0;
+    const int16_t result = MergeRecordsInTwoPasses(
+        steps, run.request.document, RangeMergeArguments(run),
+        [&run](int32_t counted) {
+            ShowRangeProgressText(MergingRecordsText(run.firstRecord, run.firstRecord + std::max(counted, 1) - 1),
+                                  PercentOfRecords(run));
+            return (run.cancelFlag & 1) == 0;
+        },
+        &merged);
+    // A merge that took no record would be asked for the same records again and again.
+    if (result != 0 || merged <= 0) {
+        if (result == 0)
+            AddRunError((MergingRecordsText(run.firstRecord, run.endRecord - 1) + ": no records were merged.").c_str());
+        return fail();
+    }
+    run.firstRecord += merged;
+    run.recordsDone += merged;
+    run.passStart = 0;
+    run.state = run.collectRangeFiles ? kJobCollectRangeFiles : kJobCountPageSets;
+}
+
+void CountRangePageSets(const std::function<void()>& preparePass)
+{
+    OutputRun& run = RangeRun();
+    const PDFExportRunSteps& steps = GetDriverState().pdfExport.steps;
+    int32_t total = 0, count = 0, pages = 0;
+    (void)steps.countPageSets(run.request.document, run.passStart, run.pageSetsPerJob - run.pageSetsInJob, &total,
+                              &count, &pages);
+    if (GetDriverPrefs().general.jobSplitMode.Get() == 4 && total > 0) run.pageSetsPerJob = total;
+    run.passTotal = total;
+    run.passCount = std::max(count, 0);
+    run.passPageValue = pages;
+    PassPageSetTally tally;
+    TallyPassPageSets(steps, run.request.document, run.passStart, run.passCount, tally);
+    run.pageSetsSkipped += tally.skipped;
+    run.pageSetsOutput += tally.output;
+    run.jobCopies += tally.copies;
+    for (const std::string& line : tally.errors) AddRunError(line.c_str());
+    const int32_t perPageSet = run.request.mergeMode == 1 ? std::max(run.request.recordsPerPageSet, 1) : 1;
+    run.jobRecordPosition =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{run.jobRecordPosition} + int64_t{run.passCount} * perPageSet,
+                                               run.firstRecord));
+    run.passFinished = 0;
+    run.state = kJobOutputPages;
+    run.resumeState = kJobPageSetsDone;
+    if (preparePass) preparePass();
+}
+
+void EndRangePageSets(const std::function<void()>& endPass, const std::function<void()>& finishJob)
+{
+    OutputRun& run = RangeRun();
+    const DriverGeneralSettings& general = GetDriverPrefs().general;
+    if (endPass) endPass();
+    run.pageSetsDone += run.passFinished;
+    run.pageSetsInJob += run.passFinished;
+    // A pass that took nothing ends its merge: the loop never stands still.
+    const bool passReachedTotal = run.passCount <= 0 || run.passStart + run.passCount >= run.passTotal;
+    const bool rangeFinished = passReachedTotal && run.firstRecord >= run.endRecord;
+    const bool jobFull = run.pageSetsInJob >= run.pageSetsPerJob;
+    if (jobFull || rangeFinished) {
+        if (finishJob) finishJob();
+        if (run.cancelFlag & 1) {
+            run.state = kJobCancel;
+            return;
+        }
+        run.pageSetsSinceReopen += run.pageSetsInJob;
+        run.pageSetsInJob = 0;
+        run.jobPageSets = 0;
+    }
+    if (!passReachedTotal) {
+        run.passStart += run.passCount;
+        run.state = kJobCountPageSets;
+        return;
+    }
+    // The merge's page sets are all out: the working copy is rolled back, or closed and reopened from its saved
+    // state, before the next records.
+    run.passStart = 0;
+    run.resumeState = kJobNextRecordRange;
+    const bool reopenReached = run.request.reopenAfter != 0 && run.pageSetsSinceReopen >= run.request.reopenAfter;
+    if (general.rollBackAfterRange != 0 && !reopenReached) {
+        run.state = kJobRollBackRange;
+        return;
+    }
+    if (reopenReached) run.pageSetsSinceReopen = 0;
+    run.state = kJobKeepRangeAndCloseCopy;
+}
+
+void RollBackRange()
+{
+    OutputRun& run = RangeRun();
+    if (run.mergeSequence) {
+        CmdUtils::AbortCommandSequence(run.mergeSequence);
+        run.mergeSequence = nullptr;
+    }
+    (void)GetDriverState().pdfExport.steps.notifyRangeRolledBack(run.request.document);
+    run.state = run.resumeState;
 }

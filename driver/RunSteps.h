@@ -22,9 +22,6 @@ void ExportNextPDFJob(int32_t n, const std::string& outputPath, uint8_t flag, ui
 // The optimized PostScript build's job: prints the next n page sets to the PostScript file, the records merged
 // page by page; the cancel flag is set when the print failed.
 void PrintNextPSJob(int32_t n, const std::string& outputPath, uint8_t* cancelFlag);
-// The PPML build's job: the next n page sets merged and their pages output as PPML marks (the job file is written
-// when the job is finished).
-void OutputNextPPMLJob(int32_t n, uint8_t* cancelFlag);
 // The page sets that the next merge of the working copy takes (the main merge plug-in's count of the records it
 // will merge from the run's record position), or 0 when it does not tell: the size of a job of the automatic
 // split, one merge a job.

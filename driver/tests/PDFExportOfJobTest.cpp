@@ -12,6 +12,7 @@
 #include "driver/JobFiles.h"
 #include "driver/PDFExportOfJob.h"
 #include "driver/PDFExportProvider.h"
+#include "driver/RecordRanges.h"
 #include "driver/RunSteps.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/output/DocumentExport.h"
@@ -84,7 +85,7 @@ int16_t FakePageLists(const UIDRef&, int32_t, int32_t count, int32_t** pages, in
     for (int32_t s = 0; s < count; ++s)
         for (int32_t p = 0; p < perPageSet; ++p) pageList.push_back(p);
     *pages = ListBlock(pageList);
-    *flags = ListBlock(std::vector<int32_t>(pageList.size(), gMain->omitEveryPage ? 0x2 : 0));
+    *flags = ListBlock(std::vector<int32_t>(pageList.size(), gMain->omitEveryPage ? kPageOmittedByRuleBit : 0));
     return 0;
 }
 int16_t FakeCondition(int32_t code) { return gMain->conditions.push_back(code), 0; }

@@ -101,7 +101,7 @@ TEST(PPMLRunTest, TheSettingsSnapshotSpeaksUTF8)
 TEST(PPMLRunTest, TheRunsEndDeletesCopiesButNeverAnItemsOwnFile)
 {
     ScratchFolder folder("ppmlrun");
-    for (const char* name : {"copy_O1.eps", "own.tif", "font.pfa", "mark_P2.eps"}) WriteWholeFile(folder / name, "x");
+    for (const char* name : {"copy_O1.eps", "own.tif", "mark_P2.eps"}) WriteWholeFile(folder / name, "x");
     PPMLJobTables tables;
     tables.objects.Add(PPMLJobSample::ObjectEntry("/pics/logo.tif", folder / "copy_O1.eps", {}));
     tables.objects.Add(PPMLJobSample::ObjectEntry(folder / "own.tif", folder / "own.tif", {}));
@@ -111,13 +111,10 @@ TEST(PPMLRunTest, TheRunsEndDeletesCopiesButNeverAnItemsOwnFile)
     EXPECT_TRUE(tables.marks.empty() && tables.pages.empty());
     EXPECT_TRUE(fs::exists(folder / "mark_P2.eps"));  // a cancelled job keeps its files for the end of the run
     EXPECT_EQ(tables.objects.Entry(0).occurrences, 0);
-    std::vector<PPMLFontFile> fonts = {{"Font", folder / "font.pfa"}};
-    EndPPMLRunTables(tables, fonts, true);
+    EndPPMLRunTables(tables, true);
     EXPECT_FALSE(fs::exists(folder / "copy_O1.eps"));
-    EXPECT_FALSE(fs::exists(folder / "font.pfa"));
     EXPECT_TRUE(fs::exists(folder / "own.tif"));
     EXPECT_EQ(tables.objects.Count(), 0u);
-    EXPECT_TRUE(fonts.empty());
 }
 
 }  // namespace PPMLRunTestFile

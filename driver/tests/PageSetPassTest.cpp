@@ -136,8 +136,14 @@ TEST_F(PageSetPassTest, APageSetIsCountedOncePerCopy)
     run.pagesPerPageSet = 2;
     run.passCount = 2;
     PreparePageSetPages();
-    // Page set 0 three times (2 pages each), page set 1 once.
-    EXPECT_EQ(CountPass(), 8);
+    // Page set 0 three times (2 pages each), page set 1 once: each copy counts its pages in turn.
+    std::vector<int32_t> counted;
+    bool ended = false;
+    for (int32_t n = 0; n < 100 && !ended; ++n) {
+        ended = CountExportedPage();
+        counted.push_back(run.countedPage);
+    }
+    EXPECT_EQ(counted, (std::vector<int32_t>{0, 1, 0, 1, 0, 1, 2, 3}));
     EXPECT_EQ(run.pageExport.state, 7);
     EXPECT_EQ(run.passFinished, 1);
     EXPECT_EQ(run.cancelFlag, 0);
@@ -156,6 +162,34 @@ TEST_F(PageSetPassTest, WithoutCopiesEachPageCountsOnce)
     EXPECT_FALSE(CountExportedPage());
     EXPECT_TRUE(CountExportedPage());
     EXPECT_EQ(run.pageExport.state, 7);
+}
+
+// The flag words as the main merge plug-in writes them: 1 omitted by a page rule, 2 its page set skipped, 4 overset
+// frames on the page (which goes out).
+TEST_F(PageSetPassTest, TheMainMergePlugInsFlagWordsDecideWhichPagesGoOut)
+{
+    PassDouble merge({0, 1, 2, 3, 4, 5}, {1, 2, 4, 0, 3, 5});
+    OutputRun& run = Run();
+    run.pagesPerPageSet = 2;
+    run.passCount = 3;
+    PreparePageSetPages();
+    EXPECT_EQ(run.pagesOmittedByRule, 2);
+    EXPECT_EQ(merge.fConditions, (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(run.firstKeptPage, 2);
+    std::vector<int32_t> output;
+    bool ended = false;
+    for (int32_t n = 0; n < 100 && !ended; ++n) {
+        ended = CountExportedPage();
+        output.push_back(run.pageOutput);
+    }
+    EXPECT_EQ(output, (std::vector<int32_t>{0, 0, 1, 1, 0, 0}));
+    const Handle warnings = GetDriverState().jobFiles.warningsList;
+    ASSERT_NE(warnings, nullptr);
+    const std::string text(reinterpret_cast<const char*>(*warnings), MemGetHandleSize(warnings));
+    EXPECT_NE(text.find("Page 1, in job Mail was omitted."), std::string::npos);
+    EXPECT_NE(text.find("Page 6, in job Mail was omitted."), std::string::npos);
+    EXPECT_EQ(text.find("Page 2,"), std::string::npos);
+    EXPECT_EQ(text.find("Page 3,"), std::string::npos);
 }
 
 TEST_F(PageSetPassTest, WithoutPageListsEveryPageOfThePassGoesOut)

@@ -1,7 +1,9 @@
 // PPML output runs as a person starts them: `vsmerge output --ppml` merges the showcase letter record by record
 // through the PPML driver and writes PPML job files with their EPS objects into the output folder. xmllint
 // validates each job without fetching its DTD; its pages are the pages the run output; a portrait two records
-// share is one reusable object; Ghostscript renders the object's EPS file.
+// share is one reusable object; Ghostscript renders the object's EPS file. The fonts of the letter are collected
+// as font files that each job supplies by name beside it (or inside its ZIP container), and Ghostscript defines
+// each font from its file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +80,37 @@ protected:
         for (const std::string& source : sources) EXPECT_TRUE(fs::is_regular_file(job.parent_path() / source)) << source;
     }
 
+    // The fonts the job supplies: each named once in the resources, in the comment block and in the required
+    // resources, its file beside the job, and the font it defines under its name (Ghostscript, when there).
+    static std::vector<std::string> ExpectFontsSupplied(const fs::path& job, const std::string& text)
+    {
+        const std::vector<std::string> names =
+            Captures(text, R"re(<SUPPLIED_RESOURCE Name="([^"]+)" ResourceName="[^"]+" Type="Font")re");
+        EXPECT_FALSE(names.empty()) << job;
+        EXPECT_EQ(Captures(text, R"re(<SUPPLIED_RESOURCE_REF Name="([^"]+)")re"), names) << job;
+        EXPECT_NE(text.find("%%Fonts (Count: " + std::to_string(names.size()) + ")"), std::string::npos) << job;
+        const std::vector<std::string> files =
+            Captures(text, R"re(Type="Font" Format="application/postscript">\s*<EXTERNAL_DATA Src="([^"]+)")re");
+        EXPECT_EQ(files.size(), names.size()) << job;
+        for (size_t i = 0; i < names.size() && i < files.size(); ++i) {
+            EXPECT_NE(text.find("%%\t" + names[i] + "\r"), std::string::npos) << names[i];
+            const fs::path file = job.parent_path() / files[i];
+            if (!fs::is_regular_file(file)) {
+                ADD_FAILURE() << file << " is missing";
+                continue;
+            }
+            EXPECT_EQ(ReadWholeFile(file).rfind("%%BeginResource: font " + names[i], 0), 0u) << file;
+            if (ToolPath("gs").empty()) continue;
+            const ProgramRun defined =
+                RunTool({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                         "--permit-file-read=" + job.parent_path().string() + "/", "-c",
+                         "(" + file.string() + ") run /" + names[i] + " findfont /FontName get =="});
+            EXPECT_EQ(defined.exitCode, 0) << defined.output;
+            EXPECT_NE(defined.output.find(names[i]), std::string::npos) << defined.output;
+        }
+        return names;
+    }
+
     ProgramHome fHome{"ppml-output-run-oracle"};
 };
 
@@ -147,6 +180,7 @@ TEST_F(PPMLOutputRunProgramOracleTest, JobsOfTwoRecordsEachAreWrittenInTurn)
     ASSERT_EQ(jobs.size(), 3u) << run.output;
     const std::vector<std::string> expectedNames{"members_1-2.ppml", "members_3-4.ppml", "members_5-5.ppml"};
     const std::vector<size_t> expectedPages{4, 4, 2};
+    std::vector<std::string> firstFonts;
     for (size_t i = 0; i < jobs.size(); ++i) {
         EXPECT_EQ(jobs[i].filename(), expectedNames[i]);
         ExpectValid(jobs[i]);
@@ -154,6 +188,11 @@ TEST_F(PPMLOutputRunProgramOracleTest, JobsOfTwoRecordsEachAreWrittenInTurn)
         ExpectObjectFilesPresent(jobs[i], job);
         EXPECT_EQ(CountOf(job, "<PAGE>"), expectedPages[i]) << jobs[i];
         EXPECT_NE(job.find("%%Job Number:\t\t\t" + std::to_string(i + 1) + " of 3"), std::string::npos) << jobs[i];
+        // The collected fonts serve every job of the run: a later job supplies at least those of the first.
+        const std::vector<std::string> fonts = ExpectFontsSupplied(jobs[i], job);
+        if (i == 0) firstFonts = fonts;
+        for (const std::string& font : firstFonts)
+            EXPECT_NE(std::find(fonts.begin(), fonts.end(), font), fonts.end()) << font << " in " << jobs[i];
     }
 }
 
@@ -177,6 +216,9 @@ TEST_F(PPMLOutputRunProgramOracleTest, AZippedJobHoldsTheJobFileAndEveryObjectIt
     const std::string job = ReadWholeFile(jobs[0]);
     ExpectObjectFilesPresent(jobs[0], job);
     EXPECT_EQ(CountOf(job, "<PAGE>"), 6u);
+    // The fonts travel inside the container; none is left beside it.
+    ExpectFontsSupplied(jobs[0], job);
+    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".pfa") << entry.path();
 }
 
 TEST_F(PPMLOutputRunProgramOracleTest, PPMLAndPostScriptTogetherAreRefused)
