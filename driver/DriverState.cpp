@@ -19,6 +19,7 @@ void DriverState::Reset()
     imposition = ImpositionValues{};
     printHooks = PrintHookValues{};
     optPS = OptPSValues{};
+    ppmlDialog = PPMLDialogValues{};
     GetFoundationState().Reset();
 }
 

@@ -10,6 +10,7 @@
 #include "driver/JobStatusReports.h"
 #include "driver/OptPSPrint.h"
 #include "driver/OutputRun.h"
+#include "driver/PPMLDialog.h"
 #include "driver/PDFJobExportValues.h"
 #include "driver/PrintHooks.h"
 #include "driver/DriverPrefsValues.h"
@@ -31,6 +32,7 @@ public:
     ImpositionValues imposition;
     PrintHookValues printHooks;
     OptPSValues optPS;
+    PPMLDialogValues ppmlDialog;
 };
 
 DriverState& GetDriverState();

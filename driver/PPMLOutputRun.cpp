@@ -119,7 +119,6 @@ void SetUpPPMLRun()
         InterfacePtr<IDocument> document(run.request.document, IID_IDOCUMENT);
         state.sourceDocumentPath = document ? document->GetFile().GetPath() : std::string();
     }
-    if (run.request.scripted && !run.request.scriptedWithUI) DerivePPMLPaperSize(ppml, run.pageWidth, run.pageHeight);
     const std::string baseName = RunPStringText(driver.jobFiles.baseJobName);
     state.job = PPMLJobSettingsFromPrefs(ppml, baseName, run.presetName, prefs.general.jobSplitMode.Get(),
                                          prefs.general.pageSetsPerJob.Get());
