@@ -51,7 +51,6 @@ struct PPMLRunState {
     int32_t pagesSkipped = 0;
     int32_t pagesOutput = 0;     // of the run
     int32_t jobFilesWritten = 0;
-    std::string warningText;
 };
 
 PPMLRunState& State()
@@ -136,7 +135,6 @@ void SetUpPPMLRun()
     state.tables = PPMLJobTables{};
     state.fonts.clear();
     state.pagesProcessed = state.pagesSkipped = state.pagesOutput = state.jobFilesWritten = 0;
-    state.warningText.clear();
 }
 
 bool AskPPMLOutputPath(PathHandle path)
@@ -279,7 +277,10 @@ void FinishPPMLJobFile()
     values.documentCount = run.request.runPageSets;
     values.pagesProcessed = state.pagesProcessed;
     values.pagesSkipped = state.pagesSkipped;
-    values.warningText = state.warningText;
+    // The comment block lists the run's errors and warnings so far: those of this job's pages and of the jobs
+    // before it, with the delivery failures of earlier job files.
+    values.errorText = RunErrorsText();
+    values.warningText = RunWarningsText();
     PPMLJobFileValues fileValues;
     fileValues.outputFolder = RunPathText(files.outputFolder);
     fileValues.imageObjectsFolder = state.job.imageObjectsFolder;
@@ -319,7 +320,6 @@ void EndPPMLRun()
     EndPPMLRunTables(state.tables, state.fonts, ObjectsGoToTempFiles(state.job));
     RestoreExportPreferences(state.saved);
     state.collectFolder.clear();
-    state.warningText.clear();
     state.active = false;
 }
 
