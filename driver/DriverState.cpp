@@ -20,6 +20,7 @@ void DriverState::Reset()
     printHooks = PrintHookValues{};
     optPS = OptPSValues{};
     ppmlDialog = PPMLDialogValues{};
+    getName = GetNameRequest{};
     GetFoundationState().Reset();
 }
 

@@ -5,6 +5,7 @@
 
 #include "driver/DriverShellValues.h"
 #include "driver/FormReuseValues.h"
+#include "driver/GetNameDialog.h"
 #include "driver/ImpositionScripts.h"
 #include "driver/JobFileValues.h"
 #include "driver/JobStatusReports.h"
@@ -33,6 +34,7 @@ public:
     PrintHookValues printHooks;
     OptPSValues optPS;
     PPMLDialogValues ppmlDialog;
+    GetNameRequest getName;  // the get-name dialog's request while it is open
 };
 
 DriverState& GetDriverState();

@@ -18,6 +18,7 @@
 #include "driver/DriverPrinters.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverShell.h"
+#include "driver/GetNameDialog.h"
 #include "driver/DriverState.h"
 #include "driver/OutputNames.h"
 #include "driver/QuorrelPlugIn.h"
@@ -305,8 +306,7 @@ public:
         const int32_t index = GetSelectedListIndex(panel, kPPMLPresetsWidgetID);
         const int32_t fromEnd = CountListItems(panel, kPPMLPresetsWidgetID) - index;
         if (fromEnd >= 1 && fromEnd <= kPresetCommandCount) {
-            // The commands need the get-name dialog, which this build does not have: the popup is rebuilt.
-            BuildPresetsPopup();
+            RunPresetCommand(fromEnd);
             return;
         }
         const std::string name = SelectedItemText(panel, kPPMLPresetsWidgetID).GetPlatformString();
@@ -320,6 +320,74 @@ public:
         }
         // A divider: back to the current preset.
         SelectItemByText(panel, kPPMLPresetsWidgetID, PlatformText(LabelFieldText(fCopy->ppmlCurrentPresetName)).GetUTF8String());
+    }
+
+    // 4c to 4f: the commands at the end of the presets popup (1 Delete, 2 Rename, 3 Save As, 4 Save, counted
+    // from the end), over the panels as they stand. Nothing when no slot holds the current preset's name.
+    void RunPresetCommand(int32_t fromEnd)
+    {
+        ReadSettings();
+        const std::string current = LabelFieldText(fCopy->ppmlCurrentPresetName);
+        PPMLPreset* slot = FindPreset(current);
+        if (!slot) return;
+        if (fromEnd == 4) {
+            if (!slot->builtIn) slot->settings = fCopy->ppmlCurrent;
+        } else if (fromEnd == 1) {
+            if (!slot->builtIn) {
+                uint8_t message[256];
+                GetDriverMessage(message, 38);
+                if (AskYesNoWithParams(message, slot->name, nullptr, nullptr)) slot->inUse = 0;
+            }
+        } else if (fromEnd == 3 || !slot->builtIn) {
+            SavePresetAs(fromEnd == 2 ? slot : nullptr, current);
+        }
+        BuildPresetsPopup();
+    }
+
+    // Save As (rename null) or Rename: a name asked for; another preset's name is refused (28); Save As takes the
+    // slot of that name or the first free one (none: 29). The slot becomes a user preset with the settings.
+    void SavePresetAs(PPMLPreset* rename, const std::string& current)
+    {
+        uint8_t name[256] = {};
+        PMString prompt(VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelEnterPresetNameKey");
+        if (AskForName(prompt, true, 1, 255, name, sizeof name) != 0) return;
+        const std::string entered = LabelFieldText(name);
+        PPMLPreset* named = FindPreset(entered);
+        if (named && entered != current) {
+            uint8_t message[256];
+            GetDriverMessage(message, 28);
+            SubstituteMessageParams(message, name, nullptr, nullptr);
+            ShowAlertAndLog(message, kAlertOK);
+            return;
+        }
+        PPMLPreset* target = rename ? rename : named;
+        if (!target) {
+            for (PPMLPreset& preset : fCopy->ppmlPresets) {
+                if (!preset.inUse) {
+                    target = &preset;
+                    break;
+                }
+            }
+        }
+        if (!target) {
+            uint8_t message[256];
+            GetDriverMessage(message, 29);
+            ShowAlertAndLog(message, kAlertOK);
+            return;
+        }
+        SetLabelField(fCopy->ppmlCurrentPresetName, entered);
+        std::memcpy(target->name, fCopy->ppmlCurrentPresetName, sizeof target->name);
+        target->settings = fCopy->ppmlCurrent;
+        target->inUse = 1;
+        target->builtIn = 0;
+    }
+
+    PPMLPreset* FindPreset(const std::string& name)
+    {
+        for (PPMLPreset& preset : fCopy->ppmlPresets) {
+            if (preset.inUse && LabelFieldText(preset.name) == name) return &preset;
+        }
+        return nullptr;
     }
 
     // The destination popup changed: "Prompt for Folder" keeps and unchecks the backup-copy box, another

@@ -1,6 +1,8 @@
 // The PPML output dialog's resources, registered as their own table: the dialog (255) with its top area and the
 // switcher of its four panels (Setup 761, Output 763, Options 765, Zip 767), the classes of its creator, panel
-// creators, controller and observer, and the texts of its labels and popups.
+// creators, controller and observer, and the texts of its labels and popups; and the get-name dialog (256) in
+// which the output dialogs ask for a preset's name.
+#include "driver/GetNameDialog.h"
 #include "driver/PPMLDialog.h"
 
 #include "driver/DriverBuild.h"
@@ -21,8 +23,11 @@ constexpr InterfaceEntry kOptionsCreatorInterfaces[] = {{IID_IK2SERVICEPROVIDER,
                                                         {IID_IPANELCREATOR, kPPMLOptionsPanelCreatorImpl}};
 constexpr InterfaceEntry kZipCreatorInterfaces[] = {{IID_IK2SERVICEPROVIDER, kPanelCreatorServiceProviderImpl},
                                                     {IID_IPANELCREATOR, kPPMLZipPanelCreatorImpl}};
+constexpr InterfaceEntry kGetNameInterfaces[] = {{IID_IDIALOGCONTROLLER, kGetNameDialogControllerImpl},
+                                                 {IID_IOBSERVER, kGetNameDialogObserverImpl}};
 // The panels come to the switcher in this order: Setup, Output, Options, Zip.
 constexpr ClassDeclaration kClasses[] = {
+    {kGetNameDialogBoss, kDialogBoss, kGetNameInterfaces},
     {kPPMLDialogBoss, kDialogBoss, kDialogInterfaces},
     {kPPMLDialogCreatorBoss, ClassID(), kCreatorInterfaces},
     {kPPMLSetupPanelCreatorBoss, ClassID(), kSetupCreatorInterfaces},
@@ -167,7 +172,19 @@ constexpr ViewWidget kDialogWidgets[] = {
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {460, 397, 540, 417}, .text = K("OKKey")},
 };
 
+constexpr ViewWidget kGetNameWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kGetNamePromptWidgetID, .frame = {10, 10, 330, 30}},
+    {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kGetNameFieldWidgetID, .frame = {10, 35, 330, 55},
+     .translatable = false, .maximum = 255},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {160, 65, 240, 85},
+     .text = K("CancelKey")},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {250, 65, 330, 85}, .text = K("OKKey")},
+};
+
 constexpr ViewResource kViews[] = {
+    {.number = kGetNameDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kGetNameDialogBoss, .widgetID = kGetNameDialogWidgetID, .frame = {0, 0, 340, 95},
+              .text = VSPD_KEY_PREFIX "kVSPDGetNameDialogTitleKey", .children = kGetNameWidgets}},
     {.number = kPPMLDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kPPMLDialogBoss, .widgetID = kPPMLDialogWidgetID, .frame = {0, 0, 560, 429},
               .text = K("TitleKey"), .children = kDialogWidgets}},
@@ -186,6 +203,7 @@ constexpr ViewResource kViews[] = {
 };
 
 constexpr StringTableEntry kStrings[] = {
+    {"enUS", VSPD_KEY_PREFIX "kVSPDGetNameDialogTitleKey", "Name"},
     {"enUS", K("TitleKey"), "PPML Output"},
     {"enUS", K("OKKey"), "OK"},
     {"enUS", K("CancelKey"), "Cancel"},

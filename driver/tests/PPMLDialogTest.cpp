@@ -13,10 +13,13 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
+#include "driver/GetNameDialog.h"
 #include "driver/PPMLDialog.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/om/InterfacePtr.h"
 #include "host/ui/IDialog.h"
+#include "host/ui/IDropDownListController.h"
 
 namespace PPMLDialogTestFile {
 
@@ -316,6 +319,85 @@ TEST_F(PPMLDialogTest, ChoosingAPresetLoadsItsSettings)
     UI().ExpectAllAnswered();
     EXPECT_EQ(Label(GetDriverPrefs().ppmlCurrentPresetName), internalName);
     EXPECT_EQ(GetDriverPrefs().ppmlCurrent.ppmlElementsFormat.Get(), 2);
+}
+
+// The preset commands: Save As makes a user preset of the panels' settings (listed first, above a divider);
+// Rename to another preset's name is refused; Delete of the current preset leaves the settings and selects slot
+// 0's name. Save, Rename and Delete are disabled while a built-in preset is selected. Cancel keeps none of it.
+TEST_F(PPMLDialogTest, PresetCommandsChangeTheWorkingCopyOnly)
+{
+    const auto itemEnabled = [](IDialog& dialog, int32_t fromEnd) {
+        InterfacePtr<IDropDownListController> list(FindPanelWidgetByID(dialog.GetDialogPanel(), kPPMLPresetsWidgetID),
+                                                   IID_IDROPDOWNLISTCONTROLLER);
+        const int32_t count = CountListItems(dialog.GetDialogPanel(), kPPMLPresetsWidgetID);
+        return list && list->IsItemEnabled(count - fromEnd);
+    };
+    const std::string slot0 = Label(GetDriverPrefs().ppmlPresets[0].name);
+    const std::string builtIn = Label(GetDriverPrefs().ppmlPresets[1].name);
+    const DriverPrefsRecord before = GetDriverPrefs();
+    DialogScript script;
+    script.SetText(kPPMLJobNameWidgetID, "Job")
+        .SelectPanel(kPPMLSwitcherWidgetID, kPPMLSetupPanelWidgetID)
+        .Inspect([&](IDialog& dialog) {
+            for (int32_t fromEnd : {1, 2, 4}) EXPECT_FALSE(itemEnabled(dialog, fromEnd)) << fromEnd;
+            EXPECT_TRUE(itemEnabled(dialog, 3));
+        })
+        .SetCheckBox(kPPMLCreateBookletsWidgetID, 2)
+        .ChooseItem(kPPMLPresetsWidgetID, "Save Preset As...")
+        .Inspect([&](IDialog& dialog) {
+            PMString first;
+            int32_t index = 0;
+            GetListItemText(dialog.GetDialogPanel(), kPPMLPresetsWidgetID, first, index);
+            EXPECT_EQ(first.GetUTF8String(), "Autumn");
+            EXPECT_EQ(GetSelectedListIndex(dialog.GetDialogPanel(), kPPMLPresetsWidgetID), 0);
+            for (int32_t fromEnd : {1, 2, 4}) EXPECT_TRUE(itemEnabled(dialog, fromEnd)) << fromEnd;
+        })
+        .ChooseItem(kPPMLPresetsWidgetID, "Rename Preset...")
+        .ChooseItem(kPPMLPresetsWidgetID, "Delete Preset")
+        .Inspect([&](IDialog& dialog) {
+            PMString shown;
+            int32_t index = GetSelectedListIndex(dialog.GetDialogPanel(), kPPMLPresetsWidgetID);
+            GetListItemText(dialog.GetDialogPanel(), kPPMLPresetsWidgetID, shown, index);
+            EXPECT_EQ(shown.GetPlatformString(), slot0);
+            // The settings stay those of the panels.
+            EXPECT_EQ(GetCheckBoxState(dialog.GetDialogPanel(), kPPMLCreateBookletsWidgetID), kCheckBoxOn);
+        })
+        .ChooseItem(kPPMLPresetsWidgetID, "Save Preset As...")
+        .PressCancel();
+    UI().ExpectDialog(kPPMLDialogRsrc, script);
+    UI().ExpectDialog(kGetNameDialogRsrc, DialogScript().SetText(kGetNameFieldWidgetID, "Autumn").PressOK());
+    UI().ExpectDialog(kGetNameDialogRsrc, DialogScript().SetText(kGetNameFieldWidgetID, builtIn).PressOK());
+    UI().ExpectAlert("already exists", 1);
+    UI().ExpectAlert("Delete the preset \"Autumn\"", 1);
+    UI().ExpectDialog(kGetNameDialogRsrc, DialogScript().SetText(kGetNameFieldWidgetID, "Winter").PressOK());
+    ASSERT_TRUE(OpenPPMLOutputDialog());
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(std::memcmp(&before, &GetDriverPrefs(), sizeof before), 0);
+}
+
+TEST_F(PPMLDialogTest, ASavedPresetIsKeptOnOK)
+{
+    DialogScript script;
+    script.SetText(kPPMLJobNameWidgetID, "Job")
+        .SelectPanel(kPPMLSwitcherWidgetID, kPPMLOutputPanelWidgetID)
+        .ChooseItem(kPPMLLineFeedWidgetID, "LF")
+        .SelectPanel(kPPMLSwitcherWidgetID, kPPMLSetupPanelWidgetID)
+        .ChooseItem(kPPMLPresetsWidgetID, "Save Preset As...")
+        .PressOK();
+    UI().ExpectDialog(kPPMLDialogRsrc, script);
+    UI().ExpectDialog(kGetNameDialogRsrc, DialogScript().SetText(kGetNameFieldWidgetID, "Autumn").PressOK());
+    ASSERT_TRUE(OpenPPMLOutputDialog());
+    UI().ExpectAllAnswered();
+    const DriverPrefsRecord& prefs = GetDriverPrefs();
+    EXPECT_EQ(Label(prefs.ppmlCurrentPresetName), "Autumn");
+    int found = 0;
+    for (const PPMLPreset& preset : prefs.ppmlPresets) {
+        if (!preset.inUse || Label(preset.name) != "Autumn") continue;
+        ++found;
+        EXPECT_EQ(preset.builtIn, 0);
+        EXPECT_EQ(preset.settings.ppmlLineFeedType.Get(), 3);
+    }
+    EXPECT_EQ(found, 1);
 }
 
 }  // namespace PPMLDialogTestFile
