@@ -14,6 +14,7 @@
 #include "common/foundation/SystemServices.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverAlerts.h"
+#include "driver/DriverHelpers.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverPrinters.h"
 #include "driver/DriverRequests.h"
@@ -62,6 +63,7 @@ constexpr int32_t kMaxOutputName = 128;
 constexpr size_t kFolderFieldSize = 1024;
 constexpr int32_t kPresetCommandCount = 4;  // Save, Save As, Rename, Delete: the last entries of the presets popup
 
+constexpr const char* kLayerRuleWarningKey = VSPD_KEY_PREFIX "kVSPDOptimizerLayerRuleActionWarningKey";
 constexpr const char* kPresetDividerKey = VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelPresetsPopupItem1Key";
 constexpr const char* kPagesPerJobKey = VSPD_KEY_PREFIX "kVSPDPPMLPagesPerJobFieldKey";
 constexpr const char* kFolderTitleKey = VSPD_KEY_PREFIX "kVSPDPPMLDialogZipPanelFolderPathDialogTitleKey";
@@ -768,6 +770,13 @@ private:
                 Beep();
                 return RefuseWithMessage(13, kPPMLPageSetsPerJobWidgetID);
             }
+        }
+        // Rule actions 25 to 28 on a page and the optimizer on: the user says whether to go on.
+        OutputRun& run = GetDriverState().run;
+        if (GetSelectedListIndex(panel, kPPMLOptimizerModeWidgetID) > 0 &&
+            CountPagesWithOmitAction(run.request.document) > 0) {
+            if (!AskYesNoByKey(kLayerRuleWarningKey, 2)) return kPPMLOptimizerModeWidgetID;
+            run.layerRuleWarningAccepted = 1;
         }
         return WidgetID();
     }

@@ -204,6 +204,9 @@ constexpr ViewResource kViews[] = {
 
 constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX "kVSPDGetNameDialogTitleKey", "Name"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDOptimizerLayerRuleActionWarningKey",
+     "Pages of this document have rule actions that the output optimizer does not follow. Use the optimizer "
+     "anyway?"},
     {"enUS", K("TitleKey"), "PPML Output"},
     {"enUS", K("OKKey"), "OK"},
     {"enUS", K("CancelKey"), "Cancel"},

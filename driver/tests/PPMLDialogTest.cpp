@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverPrefs.h"
@@ -16,6 +17,8 @@
 #include "driver/GetNameDialog.h"
 #include "driver/PPMLDialog.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "common/bus/ModuleRequest.h"
+#include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IDialog.h"
@@ -398,6 +401,43 @@ TEST_F(PPMLDialogTest, ASavedPresetIsKeptOnOK)
         EXPECT_EQ(preset.settings.ppmlLineFeedType.Get(), 3);
     }
     EXPECT_EQ(found, 1);
+}
+
+// With the optimizer on and a page whose rules carry an action 25 to 28, OK asks; No refuses the optimizer's
+// popup, Yes accepts and the run remembers the answer.
+TEST_F(PPMLDialogTest, RuleActionsOnAPageAskBeforeTheOptimizerRuns)
+{
+    BusDouble rules{InterfaceID(0xE6306)};
+    rules.OnSelector(2002, [](ModuleRequestBlock& block) {
+        *static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))) = {3, 26};
+        block.status = RequestHandled;
+    });
+    GetDriverPrefs().ppmlCurrent.zundraMode.Set(2);
+    DialogScript script;
+    script.SetText(kPPMLJobNameWidgetID, "Job")
+        .SelectPanel(kPPMLSwitcherWidgetID, kPPMLOutputPanelWidgetID)
+        .PressOK()
+        .Inspect([](IDialog& dialog) {
+            EXPECT_TRUE(dialog.IsOpen());
+            EXPECT_EQ(dialog.GetFocus(), kPPMLOptimizerModeWidgetID);
+            EXPECT_EQ(GetDriverState().run.layerRuleWarningAccepted, 0);
+        })
+        .PressOK();
+    UI().ExpectDialog(kPPMLDialogRsrc, script);
+    UI().ExpectAlert("rule actions", 2);
+    UI().ExpectAlert("rule actions", 1);
+    ASSERT_TRUE(OpenPPMLOutputDialog());
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(GetDriverState().run.state, kJobPrepareRun);
+    EXPECT_EQ(GetDriverState().run.layerRuleWarningAccepted, 1);
+
+    // The optimizer off: nothing to ask.
+    GetDriverState().run.state = kJobOutputDialog;
+    GetDriverPrefs().ppmlCurrent.zundraMode.Set(1);
+    UI().ExpectDialog(kPPMLDialogRsrc, DialogScript().SetText(kPPMLJobNameWidgetID, "Job").PressOK());
+    ASSERT_TRUE(OpenPPMLOutputDialog());
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(GetDriverState().run.state, kJobPrepareRun);
 }
 
 }  // namespace PPMLDialogTestFile
