@@ -36,6 +36,7 @@
 #include "host/ui/ISelectableDialog.h"
 #include "host/ui/IStringListControlData.h"
 #include "host/ui/ISubject.h"
+#include "host/ui/ITriStateControlData.h"
 #include "host/ui/SDKFileChoosers.h"
 
 namespace {
@@ -408,7 +409,27 @@ public:
         }
     }
 
-    // A group's boxes follow their box.
+    // A group's boxes follow their box. With Control and F2 held down the click shows the six hidden boxes
+    // instead: the clicked box goes back to its state before the click (without a notification) and both
+    // groups follow their boxes.
+    void OptionBoxClicked(WidgetID box)
+    {
+        IPanelControlData* panel = GetPanel();
+        if ((GetModifierKeys() & kModifierControlF2) == kModifierControlF2) {
+            InterfacePtr<ITriStateControlData> state(FindPanelWidgetByID(panel, box), IID_ITRISTATECONTROLDATA);
+            if (state)
+                state->SetState(state->GetState() == ITriStateControlData::kSelected ? ITriStateControlData::kUnselected
+                                                                                     : ITriStateControlData::kSelected,
+                                true, false);
+            for (WidgetID widget : kOptimizerGroup) ShowWidget(panel, widget, 1);
+            for (WidgetID widget : kPrintOptimizationGroup) ShowWidget(panel, widget, 1);
+            EnableOptionGroup(kPPMLEnableOptimizerWidgetID);
+            EnableOptionGroup(kPPMLPrintOptimizationWidgetID);
+            return;
+        }
+        EnableOptionGroup(box);
+    }
+
     void EnableOptionGroup(WidgetID box)
     {
         IPanelControlData* panel = GetPanel();
@@ -834,7 +855,7 @@ public:
             controller->BrowseFolder(kPPMLObjectsFolderWidgetID, kObjectsFolderTitleKey);
         } else if ((widget == kPPMLEnableOptimizerWidgetID || widget == kPPMLPrintOptimizationWidgetID) &&
                    (change == kTrueStateMessage || change == kFalseStateMessage)) {
-            controller->EnableOptionGroup(widget);
+            controller->OptionBoxClicked(widget);
         } else if (change == kPopupChangeStateMessage) {
             if (widget == kPPMLDestinationWidgetID) controller->DestinationChanged();
             if (widget == kPPMLPresetsWidgetID) controller->ChoosePreset();

@@ -20,7 +20,9 @@
 #include "common/bus/ModuleRequest.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/base/HostSystem.h"
 #include "host/om/InterfacePtr.h"
+#include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDropDownListController.h"
 
@@ -438,6 +440,53 @@ TEST_F(PPMLDialogTest, RuleActionsOnAPageAskBeforeTheOptimizerRuns)
     ASSERT_TRUE(OpenPPMLOutputDialog());
     UI().ExpectAllAnswered();
     EXPECT_EQ(GetDriverState().run.state, kJobPrepareRun);
+}
+
+// The six hidden option boxes stay hidden; Control and F2 held while the optimizer box is clicked shows them and
+// leaves the clicked box as it was; afterwards clicks turn the groups on and off.
+TEST_F(PPMLDialogTest, ControlF2ShowsTheHiddenOptions)
+{
+    GetDriverPrefs().ppmlCurrent.enableZundra = 1;
+    GetDriverPrefs().ppmlCurrent.printOptimization = 0;
+    const auto shown = [](IDialog& dialog, WidgetID widget) {
+        IControlView* view = FindPanelWidgetByID(dialog.GetDialogPanel(), widget);
+        return view && view->IsVisible();
+    };
+    const WidgetID hidden[] = {kPPMLOptimizerOptionWidgetID, kPPMLPrintOption1WidgetID, kPPMLPrintOption2WidgetID,
+                               kPPMLPrintOption3WidgetID, kPPMLPrintOption4WidgetID, kPPMLPrintOption5WidgetID};
+    DialogScript script;
+    script.SetText(kPPMLJobNameWidgetID, "Job")
+        .SelectPanel(kPPMLSwitcherWidgetID, kPPMLOptionsPanelWidgetID)
+        .SetCheckBox(kPPMLEnableOptimizerWidgetID, 0)
+        .Inspect([&](IDialog& dialog) {
+            for (WidgetID widget : hidden) EXPECT_FALSE(shown(dialog, widget));
+            HostSystem::Get().SetKeyDown(HostKey::kControl, true);
+            HostSystem::Get().SetKeyDown(HostKey::kF2, true);
+        })
+        .SetCheckBox(kPPMLEnableOptimizerWidgetID, 2)
+        .Inspect([&](IDialog& dialog) {
+            HostSystem::Get().ReleaseAllKeys();
+            IPanelControlData* panel = dialog.GetDialogPanel();
+            for (WidgetID widget : hidden) EXPECT_TRUE(shown(dialog, widget));
+            EXPECT_EQ(GetCheckBoxState(panel, kPPMLEnableOptimizerWidgetID), kCheckBoxOff);
+            // Each group follows its box: both boxes are off.
+            EXPECT_EQ(IsWidgetEnabled(panel, kPPMLOptimizerOptionWidgetID), 0);
+            EXPECT_EQ(IsWidgetEnabled(panel, kPPMLPrintOption1WidgetID), 0);
+        })
+        .SetCheckBox(kPPMLPrintOptimizationWidgetID, 2)
+        .Inspect([](IDialog& dialog) {
+            EXPECT_EQ(IsWidgetEnabled(dialog.GetDialogPanel(), kPPMLPrintOption5WidgetID), 1);
+            EXPECT_EQ(IsWidgetEnabled(dialog.GetDialogPanel(), kPPMLOptimizerOptionWidgetID), 0);
+        })
+        .SetCheckBox(kPPMLPrintOption2WidgetID, 0)
+        .PressOK();
+    UI().ExpectDialog(kPPMLDialogRsrc, script);
+    ASSERT_TRUE(OpenPPMLOutputDialog());
+    UI().ExpectAllAnswered();
+    const PPMLSettings& s = GetDriverPrefs().ppmlCurrent;
+    EXPECT_EQ(s.enableZundra, 0);
+    EXPECT_EQ(s.printOptimization, 1);
+    EXPECT_EQ(s.printOptimizationOption[1], 0);
 }
 
 }  // namespace PPMLDialogTestFile
