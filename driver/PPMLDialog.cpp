@@ -31,6 +31,7 @@
 #include "host/output/EPSExportPreferences.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IDialog.h"
+#include "host/ui/IControlView.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISelectableDialog.h"
@@ -232,6 +233,7 @@ public:
         FillSettings();
         for (WidgetID widget : kOptimizerGroup) HideOption(widget);
         for (WidgetID widget : kPrintOptimizationGroup) HideOption(widget);
+        PlaceTopArea();
         SelectWidgetText(panel, kPPMLJobNameWidgetID, 0, -1);
         SelectDialogWidget(kPPMLJobNameWidgetID);
         Refresh();
@@ -493,6 +495,17 @@ private:
         PMString text;
         GetWidgetText(GetPanel(), widget, text);
         return text.GetUTF8String();
+    }
+
+    // The labels of the top area are wider in languages other than English; their fields start further right.
+    void PlaceTopArea()
+    {
+        IPanelControlData* panel = GetPanel();
+        const double wider = GetDriverState().shell.englishInterface ? 0 : 50;
+        SetWidgetFrame(panel, kPPMLJobNameLabelWidgetID, PMRect{7, 10, 124 + wider, 26});
+        SetWidgetFrame(panel, kPPMLJobNameWidgetID, PMRect{129 + wider, 8, 452, 28});
+        SetWidgetFrame(panel, kPPMLJobSplitLabelWidgetID, PMRect{7, 41, 124 + wider, 57});
+        SetWidgetFrame(panel, kPPMLJobSplitWidgetID, PMRect{129 + wider, 39, 281, 59});
     }
 
     void HideOption(WidgetID widget)
@@ -847,7 +860,8 @@ public:
         const WidgetID widget = WidgetOf(subject);
         if (change == kPanelSwitchedMessage) {
             PanelSwitched(*controller);
-        } else if (widget == kPPMLDisclosureWidgetID && change == kTrueStateMessage) {
+        } else if (widget == kPPMLDisclosureWidgetID && (change == kTrueStateMessage || change == kFalseStateMessage)) {
+            // A picture button: each click turns it on or off.
             ToggleDisclosure();
         } else if (widget == kPPMLFolderBrowseWidgetID && change == kTrueStateMessage) {
             controller->BrowseFolder(kPPMLFolderWidgetID, kFolderTitleKey);
@@ -886,15 +900,17 @@ private:
         controller.SetShownPanelIndex(shown);
     }
 
+    // The dialog's own frame: its bottom edge at 429 (expanded) or 97 (only the top area).
     void ToggleDisclosure()
     {
         IPanelControlData* panel = GetPanel();
-        PMRect frame;
-        GetWidgetFrame(panel, kPPMLDialogWidgetID, frame);
+        InterfacePtr<IControlView> dialog(panel, IID_ICONTROLVIEW);
+        if (!dialog) return;
+        PMRect frame = dialog->GetFrame();
         const bool expanded = static_cast<int32_t>(frame.bottom) == kExpandedBottom;
         SetWidgetResourceID(panel, kPPMLDisclosureWidgetID, RsrcID(expanded ? 259 : 260));
         frame.bottom = expanded ? kCollapsedBottom : kExpandedBottom;
-        SetWidgetFrame(panel, kPPMLDialogWidgetID, frame);
+        dialog->SetFrame(frame);
     }
 };
 CREATE_PMINTERFACE(VSPDPPMLDialogObserver, kPPMLDialogObserverImpl.Get())

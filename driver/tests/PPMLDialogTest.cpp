@@ -23,6 +23,7 @@
 #include "host/base/HostSystem.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IPanelControlData.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDropDownListController.h"
 
@@ -487,6 +488,51 @@ TEST_F(PPMLDialogTest, ControlF2ShowsTheHiddenOptions)
     EXPECT_EQ(s.enableZundra, 0);
     EXPECT_EQ(s.printOptimization, 1);
     EXPECT_EQ(s.printOptimizationOption[1], 0);
+}
+
+// The top area's labels are 50 units wider, and their fields start 50 units further right, in a language other
+// than English.
+TEST_F(PPMLDialogTest, TheTopAreaMakesRoomForLongerLabels)
+{
+    struct Row {
+        bool english;
+        double labelRight, fieldLeft;
+    };
+    for (const Row& row : {Row{true, 124, 129}, Row{false, 174, 179}}) {
+        GetDriverState().shell.englishInterface = row.english;
+        GetDriverState().run.state = kJobOutputDialog;
+        UI().ExpectDialog(kPPMLDialogRsrc, DialogScript()
+                                               .Inspect([&row](IDialog& dialog) {
+                                                   IPanelControlData* panel = dialog.GetDialogPanel();
+                                                   PMRect frame;
+                                                   GetWidgetFrame(panel, kPPMLJobSplitLabelWidgetID, frame);
+                                                   EXPECT_EQ(frame.right, row.labelRight);
+                                                   GetWidgetFrame(panel, kPPMLJobNameWidgetID, frame);
+                                                   EXPECT_EQ(frame.left, row.fieldLeft);
+                                                   EXPECT_EQ(frame.right, 452);
+                                               })
+                                               .PressCancel());
+        ASSERT_TRUE(OpenPPMLOutputDialog());
+        UI().ExpectAllAnswered();
+    }
+}
+
+// The disclosure button collapses the dialog to its top area and expands it again.
+TEST_F(PPMLDialogTest, TheDisclosureButtonCollapsesAndExpands)
+{
+    const auto bottom = [](IDialog& dialog) {
+        InterfacePtr<IControlView> view(dialog.GetDialogPanel(), IID_ICONTROLVIEW);
+        return view ? view->GetFrame().bottom : 0;
+    };
+    UI().ExpectDialog(kPPMLDialogRsrc, DialogScript()
+                                           .Inspect([&](IDialog& dialog) { EXPECT_EQ(bottom(dialog), 429); })
+                                           .Click(kPPMLDisclosureWidgetID)
+                                           .Inspect([&](IDialog& dialog) { EXPECT_EQ(bottom(dialog), 97); })
+                                           .Click(kPPMLDisclosureWidgetID)
+                                           .Inspect([&](IDialog& dialog) { EXPECT_EQ(bottom(dialog), 429); })
+                                           .PressCancel());
+    ASSERT_TRUE(OpenPPMLOutputDialog());
+    UI().ExpectAllAnswered();
 }
 
 }  // namespace PPMLDialogTestFile
