@@ -535,4 +535,33 @@ TEST_F(PPMLDialogTest, TheDisclosureButtonCollapsesAndExpands)
     UI().ExpectAllAnswered();
 }
 
+// The lines of the top area: the pages a job of the typed count holds (the document's pages times the count),
+// and the records the run processes; the browse button stores the chosen folder and shows it.
+TEST_F(PPMLDialogTest, TheTopAreaLinesAndTheFolderChooser)
+{
+    const fs::path chosen = TempFolder() / "Chosen";
+    fs::create_directories(chosen);
+    DialogScript script;
+    script.SetText(kPPMLJobNameWidgetID, "Job")
+        .Inspect([](IDialog& dialog) {
+            EXPECT_NE(WidgetText(dialog, kPPMLRecordsToProcessWidgetID).find("1 to 10"), std::string::npos)
+                << WidgetText(dialog, kPPMLRecordsToProcessWidgetID);
+        })
+        .ChooseItemAt(kPPMLJobSplitWidgetID, 1)
+        .SetText(kPPMLPageSetsPerJobWidgetID, "7")
+        .Inspect([](IDialog& dialog) { EXPECT_EQ(WidgetText(dialog, kPPMLPagesPerJobWidgetID), "(7 pages per job)"); })
+        .SelectPanel(kPPMLSwitcherWidgetID, kPPMLZipPanelWidgetID)
+        .ChooseItem(kPPMLDestinationWidgetID, "Place in Specified Folder")
+        .Click(kPPMLFolderBrowseWidgetID)
+        .Inspect([&](IDialog& dialog) { EXPECT_EQ(WidgetText(dialog, kPPMLFolderWidgetID), chosen.string()); })
+        .SelectPanel(kPPMLSwitcherWidgetID, kPPMLOutputPanelWidgetID)
+        .SetCheckBox(kPPMLCreateZipWidgetID, 2)
+        .PressOK();
+    UI().ExpectDialog(kPPMLDialogRsrc, script);
+    UI().ExpectFolderChosen(chosen.string());
+    ASSERT_TRUE(OpenPPMLOutputDialog());
+    UI().ExpectAllAnswered();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(GetDriverPrefs().ppmlCurrent.destinationFolder)), chosen.string());
+}
+
 }  // namespace PPMLDialogTestFile
