@@ -132,6 +132,7 @@ bool StartOutputRun(const uint8_t* record, const uint8_t* argumentArea)
     run.pageSetsSkipped = 0;
     run.pageSetsOutput = 0;
     run.pagesOmittedByRule = 0;
+    run.layerRuleWarningAccepted = 0;
     run.jobCopies = 0;
     std::fill(std::begin(run.resourceCheckResults), std::end(run.resourceCheckResults), 0);
     // A new run starts uncancelled, with the source document open and no working copy: a cancel before its

@@ -19,6 +19,8 @@ void DriverState::Reset()
     imposition = ImpositionValues{};
     printHooks = PrintHookValues{};
     optPS = OptPSValues{};
+    ppmlDialog = PPMLDialogValues{};
+    getName = GetNameRequest{};
     GetFoundationState().Reset();
 }
 

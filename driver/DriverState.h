@@ -5,11 +5,13 @@
 
 #include "driver/DriverShellValues.h"
 #include "driver/FormReuseValues.h"
+#include "driver/GetNameDialog.h"
 #include "driver/ImpositionScripts.h"
 #include "driver/JobFileValues.h"
 #include "driver/JobStatusReports.h"
 #include "driver/OptPSPrint.h"
 #include "driver/OutputRun.h"
+#include "driver/PPMLDialog.h"
 #include "driver/PDFJobExportValues.h"
 #include "driver/PrintHooks.h"
 #include "driver/DriverPrefsValues.h"
@@ -31,6 +33,8 @@ public:
     ImpositionValues imposition;
     PrintHookValues printHooks;
     OptPSValues optPS;
+    PPMLDialogValues ppmlDialog;
+    GetNameRequest getName;  // the get-name dialog's request while it is open
 };
 
 DriverState& GetDriverState();

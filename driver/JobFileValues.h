@@ -41,5 +41,5 @@ struct JobFileValues {
     // The report: the folder of the last saved report (up to and including its last separator), kept while the
     // plug-in is loaded, and the report text as last built (UTF-8).
     Ptr reportFolder = nullptr;
-    std::string reportText[2];  // by ReportKind
+    std::string reportText[3];  // by ReportKind
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/foundation/MemoryLayer.h"
 
@@ -28,6 +29,9 @@ void DisposeReportLists();
 // Appends a line to the run's errors or warnings list (UTF-8 text, cut at 4,096 bytes).
 void AddRunError(const char* text);
 void AddRunWarning(const char* text);
+// The run's errors and warnings as they stand: their lines, each a tab, the text and a carriage return.
+std::string RunErrorsText();
+std::string RunWarningsText();
 
 // The end of each job file: its final name, post-processing and delivery, NotifyJobDone (621), the files
 // list, the next job's number and start time.

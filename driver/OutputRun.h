@@ -149,6 +149,7 @@ struct OutputRun {
     int32_t pageSetsSkipped = 0;
     int32_t pageSetsOutput = 0;
     int32_t pagesOmittedByRule = 0;
+    uint8_t layerRuleWarningAccepted = 0;  // the PPML dialog's question on layer rule actions answered Yes
     int32_t jobCopies = 0;
     int32_t jobRecordPosition = 0;  // the record after the page sets that the current job holds (record-range loop)
 

@@ -51,6 +51,29 @@ void TransformValues(const PMMatrix& m, double (&values)[4])
     values[3] = scaleX > 0 ? (m.a * m.c + m.b * m.d) / (scaleX * scaleX) : 0;
 }
 
+// A placed-picture record keeps its content's transform as the main merge plug-in measures it: rotation (degrees,
+// counter-clockwise), skew (degrees), horizontal and vertical scale. The object table compares the values that
+// TransformValues gives (scales, rotation, skew), so the record's values are turned into those through the
+// matrix they describe; a record and the host then describe one content alike.
+void RecordTransformValues(const double (&record)[4], double (&values)[4])
+{
+    const double rotation = record[0] * M_PI / 180.0, skew = record[1] * M_PI / 180.0;
+    const double scaleX = record[2], scaleY = record[3];
+    if (scaleX == 0) {
+        values[0] = values[1] = values[2] = values[3] = 0;
+        return;
+    }
+    PMMatrix m;
+    m.a = scaleX * std::cos(rotation);
+    m.b = -scaleX * std::sin(rotation);
+    // The second column follows from the determinant (scaleX × scaleY) and the skew's a·c + b·d.
+    const double determinant = scaleX * scaleY;
+    const double shear = std::tan(skew) * determinant;
+    m.c = (m.a * shear - m.b * determinant) / (scaleX * scaleX);
+    m.d = (m.b * shear + m.a * determinant) / (scaleX * scaleX);
+    TransformValues(m, values);
+}
+
 bool OnShownLayer(const UIDRef& item)
 {
     const UID layer = LayoutUtils::GetDocumentLayerUID(item);
@@ -181,7 +204,7 @@ PPMLItemFacts PPMLHostPageSource::MakeFacts(UID uid, int32_t pageIndex) const
         facts.placedBefore = !placed.firstPlacement;
         facts.placedContent.classID = placed.contentClass;
         facts.placedContent.bounds = ToRect(placed.contentBounds);
-        for (int i = 0; i < 4; ++i) facts.placedContent.transform[i] = placed.transform[i];
+        RecordTransformValues(placed.transform, facts.placedContent.transform);
     }
     facts.passThruAnswered = QueryPassThruImage(item, facts.passThru) == 0;
     return facts;

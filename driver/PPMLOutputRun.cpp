@@ -53,7 +53,6 @@ struct PPMLRunState {
     int32_t pagesSkipped = 0;
     int32_t pagesOutput = 0;     // of the run
     int32_t jobFilesWritten = 0;
-    std::string warningText;
 };
 
 PPMLRunState& State()
@@ -121,7 +120,6 @@ void SetUpPPMLRun()
         InterfacePtr<IDocument> document(run.request.document, IID_IDOCUMENT);
         state.sourceDocumentPath = document ? document->GetFile().GetPath() : std::string();
     }
-    if (run.request.scripted && !run.request.scriptedWithUI) DerivePPMLPaperSize(ppml, run.pageWidth, run.pageHeight);
     const std::string baseName = RunPStringText(driver.jobFiles.baseJobName);
     state.job = PPMLJobSettingsFromPrefs(ppml, baseName, run.presetName, prefs.general.jobSplitMode.Get(),
                                          prefs.general.pageSetsPerJob.Get());
@@ -139,7 +137,6 @@ void SetUpPPMLRun()
     state.tables = PPMLJobTables{};
     FreeFontFileList(false);
     state.pagesProcessed = state.pagesSkipped = state.pagesOutput = state.jobFilesWritten = 0;
-    state.warningText.clear();
 }
 
 bool AskPPMLOutputPath(PathHandle path)
@@ -336,7 +333,10 @@ void FinishPPMLJobFile()
     values.documentCount = run.request.runPageSets;
     values.pagesProcessed = state.pagesProcessed;
     values.pagesSkipped = state.pagesSkipped;
-    values.warningText = state.warningText;
+    // The comment block lists the run's errors and warnings so far: those of this job's pages and of the jobs
+    // before it, with the delivery failures of earlier job files.
+    values.errorText = RunErrorsText();
+    values.warningText = RunWarningsText();
     values.fonts = CollectedFontFiles();
     PPMLJobFileValues fileValues;
     fileValues.outputFolder = RunPathText(files.outputFolder);
@@ -380,7 +380,6 @@ void EndPPMLRun()
     FreeFontFileList(ObjectsGoToTempFiles(state.job));
     RestoreExportPreferences(state.saved);
     state.collectFolder.clear();
-    state.warningText.clear();
     state.active = false;
 }
 

@@ -18,12 +18,13 @@ int16_t QueryOptimizerItemData(const UIDRef& item, std::string* path, std::vecto
 
 // 575: the placed-picture record of a frame: its picture's path (the main merge plug-in's C-heap copy, copied out
 // and freed here), the content's class, its bounds against the frame's top-left corner and its four transform
-// values, and whether this is the picture's first placement in the run. 0 when the frame has a record, -1 not.
+// values in the record's order (rotation and skew in degrees, then the horizontal and vertical scale), and whether
+// this is the picture's first placement in the run. 0 when the frame has a record, -1 not.
 struct PlacedFrameContent {
     std::string name;
     int32_t contentClass = 0;
     PMRect contentBounds;
-    double transform[4] = {};
+    double transform[4] = {};  // rotation, skew, horizontal scale, vertical scale
     bool firstPlacement = true;
 };
 int16_t GetPlacedFrameContent(const UIDRef& item, PlacedFrameContent& content);

@@ -65,7 +65,35 @@ constexpr ReportKeys kOptPSKeys{
     VSPD_KEY_PREFIX "kVSPDOptPSReportDefaultReportNameKeyy",
 };
 
-const ReportKeys& ReportKeysOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFKeys : kOptPSKeys; }
+constexpr ReportKeys kPPMLKeys{
+    VSPD_KEY_PREFIX "kVSPDPPMLReportOutputTimeTitleKey",     VSPD_KEY_PREFIX "kVSPDPPMLReportSessionCancelledKey",
+    VSPD_KEY_PREFIX "kVSPDPPMLReportErrorsTitleKey",         VSPD_KEY_PREFIX "kVSPDPPMLReportErrorsMaxErrorsKey",
+    VSPD_KEY_PREFIX "kVSPDPPMLReportErrorsNoErrorsKey",      VSPD_KEY_PREFIX "kVSPDPPMLReportWarningsTitleKey",
+    VSPD_KEY_PREFIX "kVSPDPPMLReportWarningsMaxWarningsKey", VSPD_KEY_PREFIX "kVSPDPPMLReportWarningsNoWarningsKey",
+    VSPD_KEY_PREFIX "kVSPDPPMLReportFilesDiskTitleKey",      VSPD_KEY_PREFIX "kVSPDPPMLReportFilesPrinterTitleKey",
+    VSPD_KEY_PREFIX "kVSPDPPMLReportFilesNoFilesKey",        VSPD_KEY_PREFIX "kVSPDPPMLReportFileSessionCancelledKey",
+    VSPD_KEY_PREFIX "kVSPDPPMLReportDefaultReportNameKeyy",
+};
+
+const ReportKeys& ReportKeysOf(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::kPDF: return kPDFKeys;
+    case ReportKind::kOptPS: return kOptPSKeys;
+    case ReportKind::kPPML: break;
+    }
+    return kPPMLKeys;
+}
+
+// Whether the run's files went to a printer: the PDF report asks its PDF settings' destination, the PPML report
+// its PPML settings'.
+bool ReportFilesWentToPrinter(ReportKind kind)
+{
+    const DriverPrefsRecord& prefs = GetDriverPrefs();
+    if (kind == ReportKind::kPDF) return prefs.pdfCurrent.pdfDestination.Get() == kReportDestinationPrinter;
+    if (kind == ReportKind::kPPML) return prefs.ppmlCurrent.ppmlDestination.Get() == kReportDestinationPrinter;
+    return false;
+}
 
 std::string ReportTranslated(const char* key) { return TranslateKey(key).GetUTF8String(); }
 
@@ -117,7 +145,7 @@ void AppendReportMessageSection(std::string& out, const char* title, const char*
 std::string ReportFilesTitle(ReportKind kind, const ReportKeys& keys)
 {
     const DriverState& state = GetDriverState();
-    const bool printer = kind == ReportKind::kPDF && GetDriverPrefs().pdfCurrent.pdfDestination.Get() == kReportDestinationPrinter;
+    const bool printer = ReportFilesWentToPrinter(kind);
     uint8_t templateText[256], output[256], files[256], first[256], last[256];
     SetReportPString(templateText, ReportTranslated(printer ? keys.filesPrinterTitle : keys.filesDiskTitle));
 
@@ -197,6 +225,8 @@ bool SaveReportToFile(ReportKind kind)
 
 void WriteReportToLog(ReportKind kind) { (void)AppendToMergeLog(BuildReportText(kind, false, true).c_str()); }
 
+void SendPPMLReportToLog() { WriteReportToLog(ReportKind::kPPML); }
+
 bool OpenPDFReportDialog()
 {
     return OpenPluginDialogAt(kPDFReportDialogRsrc, kPluginDialogMovableModal, false, -1, -1, true, WidgetID(),
@@ -209,6 +239,12 @@ bool OpenOptPSReportDialog()
                               kQuorrelPluginID) == 1;
 }
 
+bool OpenPPMLReportDialog()
+{
+    return OpenPluginDialogAt(kPPMLReportDialogRsrc, kPluginDialogMovableModal, false, -1, -1, true, WidgetID(),
+                              kQuorrelPluginID) == 1;
+}
+
 namespace {
 
 // The widgets of a report kind's dialog.
@@ -218,7 +254,12 @@ struct ReportWidgets {
 constexpr ReportWidgets kPDFWidgets{kPDFReportTextWidgetID, kPDFReportCopyWidgetID, kPDFReportSaveWidgetID};
 constexpr ReportWidgets kOptPSWidgets{kOptPSReportTextWidgetID, kOptPSReportCopyWidgetID, kOptPSReportSaveWidgetID};
 
-constexpr const ReportWidgets& ReportWidgetsOf(ReportKind kind) { return kind == ReportKind::kPDF ? kPDFWidgets : kOptPSWidgets; }
+constexpr ReportWidgets kPPMLWidgets{kPPMLReportTextWidgetID, kPPMLReportCopyWidgetID, kPPMLReportSaveWidgetID};
+
+constexpr const ReportWidgets& ReportWidgetsOf(ReportKind kind)
+{
+    return kind == ReportKind::kPDF ? kPDFWidgets : kind == ReportKind::kOptPS ? kOptPSWidgets : kPPMLWidgets;
+}
 
 // Either button of a report ends the run.
 template <ReportKind Kind>
@@ -268,6 +309,8 @@ using VSPDPDFReportDialogController = VSPDReportDialogController<ReportKind::kPD
 using VSPDPDFReportDialogObserver = VSPDReportDialogObserver<ReportKind::kPDF>;
 using VSPDOptPSReportDialogController = VSPDReportDialogController<ReportKind::kOptPS>;
 using VSPDOptPSReportDialogObserver = VSPDReportDialogObserver<ReportKind::kOptPS>;
+using VSPDPPMLReportDialogController = VSPDReportDialogController<ReportKind::kPPML>;
+using VSPDPPMLReportDialogObserver = VSPDReportDialogObserver<ReportKind::kPPML>;
 
 }  // namespace
 
@@ -275,3 +318,5 @@ CREATE_PMINTERFACE(VSPDPDFReportDialogController, kPDFReportDialogControllerImpl
 CREATE_PMINTERFACE(VSPDPDFReportDialogObserver, kPDFReportDialogObserverImpl.Get())
 CREATE_PMINTERFACE(VSPDOptPSReportDialogController, kOptPSReportDialogControllerImpl.Get())
 CREATE_PMINTERFACE(VSPDOptPSReportDialogObserver, kOptPSReportDialogObserverImpl.Get())
+CREATE_PMINTERFACE(VSPDPPMLReportDialogController, kPPMLReportDialogControllerImpl.Get())
+CREATE_PMINTERFACE(VSPDPPMLReportDialogObserver, kPPMLReportDialogObserverImpl.Get())

@@ -146,3 +146,7 @@ void DisposeReportLists()
 void AddRunError(const char* text) { AppendRunLine(GetDriverState().jobFiles.errorsList, text); }
 
 void AddRunWarning(const char* text) { AppendRunLine(GetDriverState().jobFiles.warningsList, text); }
+
+std::string RunErrorsText() { return ReportListText(GetDriverState().jobFiles.errorsList); }
+
+std::string RunWarningsText() { return ReportListText(GetDriverState().jobFiles.warningsList); }

@@ -12,6 +12,7 @@
 #include "driver/ImpositionScripts.h"
 #include "driver/JobFiles.h"
 #include "driver/OutputNames.h"
+#include "driver/PPMLSettingsStep.h"
 #include "driver/ReportDialogs.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IPageList.h"
@@ -63,6 +64,13 @@ void OutputDialogStep()
 {
     OutputRun& run = StepsRun();
     DriverState& state = GetDriverState();
+    if constexpr (kThisDriverBuild.kind == DriverBuildKind::kPPML) {
+        PreparePPMLSettings();
+        if (run.state != kJobPrepareRun) return;
+        RunTrayBreakScript();
+        if (run.state == kJobPrepareRun) AdjustImpositionSettings();
+        return;
+    }
     // The output dialog is not part of this build: interactive runs go on with the current settings, as
     // scripted runs do.
     const PMString baseName = GetBaseJobName();
@@ -84,7 +92,12 @@ void ShowReportStep()
     // The optimized PostScript build shows its own report. A scripted run's report still goes to the main merge
     // plug-in's log: it is the only place a run without interface reports its errors.
     constexpr bool postScript = kThisDriverBuild.kind == DriverBuildKind::kOptPS;
-    if (RunShowsAlerts()) {
+    if constexpr (kThisDriverBuild.kind == DriverBuildKind::kPPML) {
+        if (RunShowsAlerts())
+            OpenPPMLReportDialog();
+        else
+            SendPPMLReportToLog();
+    } else if (RunShowsAlerts()) {
         if (postScript)
             OpenOptPSReportDialog();
         else

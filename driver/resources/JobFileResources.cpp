@@ -1,6 +1,6 @@
 // The job files' and reports' resources, registered as their own table: the report dialogs (the PDF report,
-// dialog 261, and the optimized-PostScript report's classes) and the texts of the names, job-file, run-check and
-// report keys.
+// dialog 261, the optimized-PostScript report, 263, and the PPML report, 262) and the texts of the names,
+// job-file, run-check and report keys.
 #include "driver/QuorrelPlugIn.h"
 
 #include "driver/DriverBuild.h"
@@ -15,8 +15,11 @@ constexpr InterfaceEntry kPDFReportInterfaces[] = {{IID_IDIALOGCONTROLLER, kPDFR
                                                    {IID_IOBSERVER, kPDFReportDialogObserverImpl}};
 constexpr InterfaceEntry kOptPSReportInterfaces[] = {{IID_IDIALOGCONTROLLER, kOptPSReportDialogControllerImpl},
                                                      {IID_IOBSERVER, kOptPSReportDialogObserverImpl}};
+constexpr InterfaceEntry kPPMLReportInterfaces[] = {{IID_IDIALOGCONTROLLER, kPPMLReportDialogControllerImpl},
+                                                    {IID_IOBSERVER, kPPMLReportDialogObserverImpl}};
 constexpr ClassDeclaration kClasses[] = {{kPDFReportDialogBoss, kDialogBoss, kPDFReportInterfaces},
-                                         {kOptPSReportDialogBoss, kDialogBoss, kOptPSReportInterfaces}};
+                                         {kOptPSReportDialogBoss, kDialogBoss, kOptPSReportInterfaces},
+                                         {kPPMLReportDialogBoss, kDialogBoss, kPPMLReportInterfaces}};
 
 constexpr ViewWidget kPDFReportWidgets[] = {
     {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPDFReportTextWidgetID, .frame = {10, 10, 470, 330},
@@ -44,7 +47,23 @@ constexpr ViewWidget kOptPSReportWidgets[] = {
      .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportOKButtonKey"},
 };
 
+constexpr ViewWidget kPPMLReportWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPPMLReportTextWidgetID, .frame = {10, 10, 470, 330},
+     .translatable = false},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kPPMLReportCopyWidgetID, .frame = {10, 345, 110, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportCopyButtonKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kPPMLReportSaveWidgetID, .frame = {115, 345, 215, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportSaveButtonKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {305, 345, 385, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportCancelButtonKey"},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {390, 345, 470, 365},
+     .text = VSPD_KEY_PREFIX2 "kVSPDPDFReportOKButtonKey"},
+};
+
 constexpr ViewResource kViews[] = {
+    {.number = kPPMLReportDialogRsrc, .kind = ViewKind::kDialog,
+     .root = {.widgetClass = kPPMLReportDialogBoss, .widgetID = kPPMLReportDialogWidgetID, .frame = {0, 0, 480, 375},
+              .text = VSPD_KEY_PREFIX "kVSPDPPMLReportDialogTitleKey", .children = kPPMLReportWidgets}},
     {.number = kOptPSReportDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kOptPSReportDialogBoss, .widgetID = kOptPSReportDialogWidgetID, .frame = {0, 0, 480, 375},
               .text = VSPD_KEY_PREFIX "kVSPDOptPSReportDialogTitleKey", .children = kOptPSReportWidgets}},
@@ -102,6 +121,21 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX "kVSPDOptPSReportFilesNoFilesKey", "\tNo files"},
     {"enUS", VSPD_KEY_PREFIX "kVSPDOptPSReportFileSessionCancelledKey", "The output run was cancelled.\r\n"},
     {"enUS", VSPD_KEY_PREFIX "kVSPDOptPSReportDefaultReportNameKeyy", "PostScript Output Report.txt"},
+    // The PPML report.
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportDialogTitleKey", "PPML Output Report"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportOutputTimeTitleKey", "Output time:"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportSessionCancelledKey", "The output run was cancelled.\r\n\r\n"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportErrorsTitleKey", "Errors:"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportErrorsMaxErrorsKey", "\t(more errors: save the report to see them all)"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportErrorsNoErrorsKey", "\tNo errors"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportWarningsTitleKey", "Warnings:"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportWarningsMaxWarningsKey", "\t(more warnings: save the report to see them all)"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportWarningsNoWarningsKey", "\tNo warnings"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportFilesDiskTitleKey", "^0 PPML job(s) written for records ^1 to ^2:"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportFilesPrinterTitleKey", "^0 PPML job(s) sent to the printer for records ^1 to ^2:"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportFilesNoFilesKey", "\tNo files"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportFileSessionCancelledKey", "The PPML output run was cancelled.\r\n"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPPMLReportDefaultReportNameKeyy", "PPML Output Report.txt"},
 };
 
 const PlugInResources kJobFileResources{.pluginID = kQuorrelPluginID, .classes = kClasses, .strings = kStrings,
