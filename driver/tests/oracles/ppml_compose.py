@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """A small PPML compositor for the tests: renders each PAGE of a PPML job file by placing its MARKs' objects.
 
-    ppml_compose.py JOB.ppml OUTPUT-FOLDER [--dpi N] [--gs PATH] [--objects FOLDER]
+    ppml_compose.py JOB.ppml OUTPUT-FOLDER [--dpi N] [--png] [--gs PATH] [--objects FOLDER]
 
 For every page of the job (in document order) it writes OUTPUT-FOLDER/page-N.ppm (N from 1), a raw PPM rendered by
-Ghostscript at N dots per inch (default 72) on a page of the paper's size (PAGE_DESIGN's TrimBox). With
---objects, each INTERNAL_DATA object is also written to FOLDER, decoded, under its Label.
+Ghostscript at N dots per inch (default 72) on a page of the paper's size (PAGE_DESIGN's TrimBox); with --png,
+OUTPUT-FOLDER/page-N.png instead. With --objects, each INTERNAL_DATA object is also written to FOLDER, decoded, under its Label.
 
 It knows nothing of the program that wrote the job: it reads the job with lxml (never fetching the DOCTYPE's
 remote DTD) and builds one PostScript program that, page by page, sets the coordinate system of each mark and
@@ -248,15 +248,16 @@ class Compositor:
             out.append("showpage")
         return "\n".join(out) + "\n", len(pages)
 
-    def render(self, output, dpi):
+    def render(self, output, dpi, png=False):
         program, count = self.program()
         ps = os.path.join(self.scratch, "job.ps")
         with open(ps, "w", encoding="utf-8") as out:
             out.write(program)
         permits = ["--permit-file-read=" + os.path.join(folder, "") for folder in sorted(self.read_folders)]
-        done = subprocess.run([self.gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", *permits, "-sDEVICE=ppmraw",
+        device, extension = ("png16m", "png") if png else ("ppmraw", "ppm")
+        done = subprocess.run([self.gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", *permits, "-sDEVICE=" + device,
                                "-r%d" % dpi, "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
-                               "-sOutputFile=" + os.path.join(output, "page-%d.ppm"), ps],
+                               "-sOutputFile=" + os.path.join(output, "page-%d." + extension), ps],
                               capture_output=True, text=True)
         if done.returncode != 0:
             sys.stderr.write(done.stdout + done.stderr)
@@ -270,6 +271,7 @@ def main():
     parser.add_argument("job")
     parser.add_argument("output")
     parser.add_argument("--dpi", type=int, default=72)
+    parser.add_argument("--png", action="store_true")
     parser.add_argument("--gs", default="gs")
     parser.add_argument("--objects")
     try:
@@ -282,7 +284,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="ppml-compose-") as scratch:
         try:
             compositor = Compositor(arguments.job, os.path.realpath(scratch), arguments.gs, arguments.objects)
-            return compositor.render(arguments.output, arguments.dpi)
+            return compositor.render(arguments.output, arguments.dpi, arguments.png)
         except (JobError, etree.XMLSyntaxError, ValueError, OSError) as error:
             sys.stderr.write("ppml_compose: %s: %s\n" % (arguments.job, error))
             return 3
