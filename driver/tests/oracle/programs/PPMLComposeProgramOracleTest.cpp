@@ -24,6 +24,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+#include "ShowcaseOutputRun.h"
+
 namespace PPMLComposeProgramOracleTestFile {
 
 namespace {
@@ -151,16 +153,8 @@ protected:
     // The showcase's first records through an output driver (PDF without options) into the folder.
     ProgramRun Output(const fs::path& folder, std::vector<std::string> options)
     {
-        std::vector<std::string> command{VELDSPINNER_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output", "--quiet",
-                                         "--range", "1-" + std::to_string(kRecords)};
-        command.insert(command.end(), options.begin(), options.end());
-        for (const char* source : {"examples/showcase/members.indd", "examples/showcase/members.ddf"})
-            command.push_back(Source(source));
-        command.push_back("Members");
-        command.push_back(Source("examples/showcase/members.csv"));
-        command.push_back("-o");
-        command.push_back(folder.string());
-        return RunProgram(command, LeakTracingEnvironment(fHome.Environment()));
+        options.insert(options.begin(), {"--quiet", "--range", "1-" + std::to_string(kRecords)});
+        return RunProgram(ShowcaseOutputCommand(options, folder), LeakTracingEnvironment(fHome.Environment()));
     }
 
     // The PDF build's pages of the records, rendered by pdftoppm.
