@@ -332,6 +332,14 @@ TEST_F(PPMLComposeProgramOracleTest, TheCompositorRefusesAJobWhoseObjectIsMissin
     EXPECT_NE(compose.output.find(sources.back()), std::string::npos) << compose.output;
 }
 
+TEST_F(PPMLComposeProgramOracleTest, ObjectsInsideTheJobGoWithPPMLOnly)
+{
+    const ProgramRun run = Output(fHome.Path() / "refused", {"--internal"});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("--internal goes with --ppml"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(fHome.Path() / "refused"));
+}
+
 }  // namespace
 
 }  // namespace PPMLComposeProgramOracleTestFile
