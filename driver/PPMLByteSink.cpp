@@ -1,7 +1,7 @@
 #include "driver/PPMLByteSink.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 

@@ -136,12 +136,12 @@ ChildResult OutputRun(const fs::path& folder, const fs::path& data, bool ppml, c
 {
     std::error_code error;
     fs::remove_all(jobs, error);
-    std::vector<std::string> arguments{VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output",
-                                       "--quiet", "--split", "500"};
+    std::vector<std::string> arguments{
+        VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output", "--quiet", "--split", "500"};
     if (ppml) arguments.push_back("--ppml");
-    arguments.insert(arguments.end(), {(folder / "showcase/members.indd").string(),
-                                       (folder / "showcase/members.ddf").string(), "Members", data.string(), "-o",
-                                       jobs.string()});
+    arguments.insert(arguments.end(),
+                     {(folder / "showcase/members.indd").string(), (folder / "showcase/members.ddf").string(),
+                      "Members", data.string(), "-o", jobs.string()});
     return RunBenchChild(arguments, {"XDG_CONFIG_HOME=" + (folder / "roaming").string(),
                                      "VELDSPINNER_APP_DIR=" + (folder / "app").string()});
 }
@@ -150,7 +150,8 @@ size_t FilesWithExtension(const fs::path& folder, const std::string& extension)
 {
     size_t count = 0;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == extension ? 1 : 0;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        count += entry.path().extension() == extension ? 1 : 0;
     return count;
 }
 

@@ -99,8 +99,8 @@ TEST(PPMLByteSinkTest, LargeInputsEncodeAlikeWhateverTheWrites)
         ExpectLines(once.Bytes());
         EXPECT_EQ(once.Bytes().size(), (size + 2) / 3 * 4 + ((size + 2) / 3 + 15) / 16);
         EXPECT_EQ(Decode(once.Bytes()), input);
-        for (const std::vector<size_t>& pieces : {std::vector<size_t>{1, kSlice, 7}, std::vector<size_t>{kSlice + 2, 47},
-                                                  std::vector<size_t>{65537}}) {
+        for (const std::vector<size_t>& pieces :
+             {std::vector<size_t>{1, kSlice, 7}, std::vector<size_t>{kSlice + 2, 47}, std::vector<size_t>{65537}}) {
             StringByteSink split;
             Base64ByteSink encoder(split);
             size_t at = 0;

@@ -5,7 +5,8 @@
 
 For every page of the job (in document order) it writes OUTPUT-FOLDER/page-N.ppm (N from 1), a raw PPM rendered by
 Ghostscript at N dots per inch (default 72) on a page of the paper's size (PAGE_DESIGN's TrimBox); with --png,
-OUTPUT-FOLDER/page-N.png instead. With --objects, each INTERNAL_DATA object is also written to FOLDER, decoded, under its Label.
+OUTPUT-FOLDER/page-N.png instead. With --objects, each INTERNAL_DATA object is also written to FOLDER, decoded,
+under its Label.
 
 It knows nothing of the program that wrote the job: it reads the job with lxml (never fetching the DOCTYPE's
 remote DTD) and builds one PostScript program that, page by page, sets the coordinate system of each mark and
@@ -19,8 +20,9 @@ runs the mark's object in it:
   - the object's source is EXTERNAL_DATA (a file named relative to the job file) or INTERNAL_DATA (Base64,
     decoded into a scratch file); application/postscript is run as an EPS file with its BoundingBox's lower
     left corner at the object's origin; application/pdf is first turned into EPS by Ghostscript (eps2write), so
-    that every object is placed the same way, with its MediaBox's lower left corner at the origin; image/jpeg is drawn by the PostScript DCT filter at the
-    SOURCE's Dimensions. Other formats are refused (exit status 3), never left out of the picture.
+    that every object is placed the same way, with its MediaBox's lower left corner at the origin; image/jpeg is
+    drawn by the PostScript DCT filter at the SOURCE's Dimensions. An object placed by several marks is decoded
+    and converted once. Other formats are refused (exit status 3), never left out of the picture.
 
 Exit status: 0 rendered, 2 bad arguments, 3 a job the compositor cannot render (the reason on standard error),
 4 Ghostscript failed.
@@ -107,6 +109,8 @@ class Compositor:
         self.read_folders = {self.folder, scratch}
         self.internal_count = 0
         self.converted_count = 0
+        self.decoded = {}    # INTERNAL_DATA's place in the tree -> its scratch file
+        self.converted = {}  # PDF file -> its EPS
         parser = etree.XMLParser(load_dtd=False, no_network=True, resolve_entities=False)
         self.root = etree.parse(job_path, parser).getroot()
         if self.root.tag != "PPML":
@@ -137,6 +141,9 @@ class Compositor:
             raise JobError("a SOURCE without data")
         if internal.get("Encoding") != "Base64":
             raise JobError("INTERNAL_DATA %s is not Base64" % internal.get("Label"))
+        place = internal.getroottree().getpath(internal)
+        if place in self.decoded:
+            return self.decoded[place]
         self.internal_count += 1
         label = os.path.basename(internal.get("Label") or "object")
         path = os.path.join(self.scratch, "internal-%d-%s" % (self.internal_count, label))
@@ -146,15 +153,19 @@ class Compositor:
         if self.objects:
             with open(os.path.join(self.objects, label), "wb") as out:
                 out.write(data)
+        self.decoded[place] = path
         return path
 
     def as_eps(self, pdf):
+        if pdf in self.converted:
+            return self.converted[pdf]
         self.converted_count += 1
         eps = os.path.join(self.scratch, "pdf-%d.eps" % self.converted_count)
         done = subprocess.run([self.gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write",
                                "-sOutputFile=" + eps, pdf], capture_output=True, text=True)
         if done.returncode != 0 or not os.path.isfile(eps):
             raise JobError("Ghostscript could not turn %s into EPS: %s" % (pdf, done.stderr.strip()))
+        self.converted[pdf] = eps
         return eps
 
     # ---- PostScript
@@ -240,7 +251,8 @@ class Compositor:
                "/PlaceEPS { /VSEPSState save def /VSDicts countdictstack def /VSOps count 2 sub def",
                "  userdict begin /showpage {} def 0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin",
                "  10 setmiterlimit [] 0 setdash newpath false setoverprint false setstrokeadjust",
-               "  run count VSOps sub {pop} repeat countdictstack VSDicts sub {end} repeat VSEPSState restore } bind def",
+               "  run count VSOps sub {pop} repeat countdictstack VSDicts sub {end} repeat",
+               "  VSEPSState restore } bind def",
                "<< /PageSize [%r %r] >> setpagedevice" % (width, height)]
         for page in pages:
             for mark in page.findall("MARK"):

@@ -32,9 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kAveragingRadius = 2;         // 5 x 5 pixels
-constexpr int kChannelTolerance = 64;       // of 255
-constexpr double kMismatchShare = 0.0025;   // of a page's pixels
+constexpr int kAveragingRadius = 2;        // 5 x 5 pixels
+constexpr int kChannelTolerance = 64;      // of 255
+constexpr double kMismatchShare = 0.0025;  // of a page's pixels
 constexpr int kRecords = 5;
 
 std::string Source(const std::string& name) { return std::string(VELDSPINNER_SOURCE_DIR) + "/" + name; }
@@ -176,8 +176,12 @@ protected:
     std::vector<Raster> ComposedPages(const fs::path& job, const std::string& name, const fs::path& objects = {})
     {
         const fs::path pixels = fHome.Path() / (name + "-pixels");
-        std::vector<std::string> command{VELDSPINNER_LXML_PYTHON, Source("driver/tests/oracles/ppml_compose.py"),
-                                         job.string(), pixels.string(), "--dpi", "72"};
+        std::vector<std::string> command{VELDSPINNER_LXML_PYTHON,
+                                         Source("driver/tests/oracles/ppml_compose.py"),
+                                         job.string(),
+                                         pixels.string(),
+                                         "--dpi",
+                                         "72"};
         if (!objects.empty()) command.insert(command.end(), {"--objects", objects.string()});
         const ProgramRun compose = RunProgram(command);
         EXPECT_EQ(compose.exitCode, 0) << compose.output;
@@ -274,7 +278,8 @@ TEST_F(PPMLComposeProgramOracleTest, PDFObjectsAndObjectsInsideTheJobComposeToTh
         std::vector<Raster> composed;
         std::vector<fs::path> objectFiles;
         for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().extension() == ".pdf" || entry.path().extension() == ".eps") objectFiles.push_back(entry.path());
+            if (entry.path().extension() == ".pdf" || entry.path().extension() == ".eps")
+                objectFiles.push_back(entry.path());
         if (c.internal) {
             // Nothing beside the job: its objects are inside it, and they are the bytes of the external run's files.
             EXPECT_TRUE(objectFiles.empty());
