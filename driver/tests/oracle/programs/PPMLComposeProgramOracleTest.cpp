@@ -323,6 +323,57 @@ TEST_F(PPMLComposeProgramOracleTest, PDFObjectsAndObjectsInsideTheJobComposeToTh
     StoreElementFormat(1);
 }
 
+// The compositor itself, on a job written by hand: a red EPS rectangle of 50 x 20 points (its box 10 10 60 30)
+// placed by a mark at its position, turned a quarter by the mark's view, and as a reusable object clipped to its
+// left half; at 72 dots per inch a pixel is a point, and y grows upward from the page's foot.
+TEST_F(PPMLComposeProgramOracleTest, TheCompositorPlacesTurnsAndClipsObjects)
+{
+    const fs::path folder = fHome.Path() / "by-hand";
+    fs::create_directories(folder);
+    WriteWholeFile(folder / "red.eps",
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 10 60 30\n1 0 0 setrgbcolor 10 10 50 20 rectfill\n");
+    const std::string object = R"(<OBJECT Position="0 0"><SOURCE Format="application/postscript" Dimensions="50 20">)"
+                               R"(<EXTERNAL_DATA Src="red.eps"/></SOURCE><VIEW/></OBJECT>)";
+    std::string job =
+        R"(<?xml version="1.0" encoding="UTF-8"?><PPML Creator="test"><PAGE_DESIGN TrimBox="0 0 200 200"/>)"
+        R"(<PRIVATE_INFO Creator="test">none</PRIVATE_INFO><JOB Label="j"><REUSABLE_OBJECT>)"
+        R"(<OBJECT Position="0 0"><SOURCE Format="application/postscript" Dimensions="50 20">)"
+        R"(<EXTERNAL_DATA Src="red.eps"/></SOURCE><VIEW><CLIP_RECT Rectangle="0 0 25 20"/></VIEW></OBJECT>)"
+        R"(<VIEW/><OCCURRENCE_LIST><OCCURRENCE Name="half" Scope="PPML"><VIEW/></OCCURRENCE>)"
+        R"(</OCCURRENCE_LIST></REUSABLE_OBJECT><DOCUMENT Label="d"><PAGE>)";
+    job += R"(<MARK Position="20 20"><VIEW/>)" + object + "</MARK>";
+    job += R"(<MARK Position="150 100"><VIEW><TRANSFORM Matrix="0 1 -1 0 0 0"/></VIEW>)" + object + "</MARK>";
+    job += R"(<MARK Position="20 150"><OCCURRENCE_REF Ref="half"/></MARK></PAGE></DOCUMENT></JOB></PPML>)";
+    WriteWholeFile(folder / "job.ppml", job);
+    const fs::path pixels = fHome.Path() / "by-hand-pixels";
+    const ProgramRun compose = RunProgram({VELDSPINNER_LXML_PYTHON, Source("driver/tests/oracles/ppml_compose.py"),
+                                           (folder / "job.ppml").string(), pixels.string()});
+    ASSERT_EQ(compose.exitCode, 0) << compose.output;
+    const Raster page = ReadPPM(pixels / "page-1.ppm");
+    ASSERT_EQ(page.width, 200);
+    ASSERT_EQ(page.height, 200);
+    const auto red = [&page](int x, int y) {
+        const size_t at = (static_cast<size_t>(page.height - 1 - y) * page.width + x) * 3;
+        return page.rgb[at] > 200 && page.rgb[at + 1] < 60 && page.rgb[at + 2] < 60;
+    };
+    const struct {
+        const char* where;
+        int x, y;
+        bool red;
+    } kPoints[] = {
+        {"the placed rectangle", 45, 30, true},
+        {"left of it", 15, 30, false},
+        {"above it", 45, 45, false},
+        {"right of it", 75, 30, false},
+        {"the turned rectangle, upright", 140, 125, true},
+        {"where it lay before the turn", 175, 110, false},
+        {"the clipped rectangle's left half", 30, 160, true},
+        {"its right half, clipped", 60, 160, false},
+        {"the page's middle", 100, 70, false},
+    };
+    for (const auto& point : kPoints) EXPECT_EQ(red(point.x, point.y), point.red) << point.where;
+}
+
 TEST_F(PPMLComposeProgramOracleTest, TheCompositorRefusesAJobWhoseObjectIsMissing)
 {
     const fs::path folder = fHome.Path() / "missing";
