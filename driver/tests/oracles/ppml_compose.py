@@ -17,6 +17,7 @@ runs the mark's object in it:
     VIEW, then each of its OBJECTs in turn;
   - an OBJECT's Position moves the origin again; its VIEW's TRANSFORM is concatenated and its CLIP_RECT
     (llx lly urx ury) clips;
+  - the fonts of SUPPLIED_RESOURCES (PostScript font files) are run before the first page;
   - the object's source is EXTERNAL_DATA (a file named relative to the job file) or INTERNAL_DATA (Base64,
     decoded into a scratch file); application/postscript is run as an EPS file with its BoundingBox's lower
     left corner at the object's origin; application/pdf is first turned into EPS by Ghostscript (eps2write), so
@@ -219,6 +220,16 @@ class Compositor:
             raise JobError("objects of format %s cannot be rendered here" % form)
         out.append("grestore")
 
+    def supplied_fonts(self, out):
+        """Each font the job supplies is run once before the pages, as a printer loads a job's resources."""
+        for resource in self.root.iter("SUPPLIED_RESOURCE"):
+            if resource.get("Type") != "Font":
+                continue
+            if resource.get("Format") != "application/postscript":
+                raise JobError("font %s of format %s cannot be loaded here"
+                               % (resource.get("ResourceName"), resource.get("Format")))
+            out.append("%s run" % ps_string(self.source_file(resource)))
+
     def mark(self, mark, out):
         x, y = numbers(mark.get("Position"), 2, "MARK Position")
         out.append("gsave %r %r translate" % (x, y))
@@ -254,6 +265,7 @@ class Compositor:
                "  run count VSOps sub {pop} repeat countdictstack VSDicts sub {end} repeat",
                "  VSEPSState restore } bind def",
                "<< /PageSize [%r %r] >> setpagedevice" % (width, height)]
+        self.supplied_fonts(out)
         for page in pages:
             for mark in page.findall("MARK"):
                 self.mark(mark, out)

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/testing/ProgramRun.h"
@@ -134,6 +135,12 @@ std::vector<std::string> Captures(const std::string& text, const std::string& pa
     for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) found.push_back((*it)[1]);
     return found;
 }
+
+// The files or labels of the objects' sources (not of the fonts the job supplies).
+constexpr const char* kExternalObjects =
+    R"re(<SOURCE Format="[^"]+" Dimensions="[^"]+">\s*<EXTERNAL_DATA Src="([^"]+)")re";
+constexpr const char* kInternalObjects =
+    R"re(<SOURCE Format="[^"]+" Dimensions="[^"]+">\s*<INTERNAL_DATA Label="([^"]+)")re";
 
 // The text without its "%%CreationDate:" lines (the one thing two exports of the same items tell apart).
 std::string WithoutCreationDate(const std::string& text)
@@ -283,10 +290,10 @@ TEST_F(PPMLComposeProgramOracleTest, PDFObjectsAndObjectsInsideTheJobComposeToTh
         if (c.internal) {
             // Nothing beside the job: its objects are inside it, and they are the bytes of the external run's files.
             EXPECT_TRUE(objectFiles.empty());
-            EXPECT_EQ(text.find("<EXTERNAL_DATA "), std::string::npos);
+            EXPECT_TRUE(Captures(text, kExternalObjects).empty());
             const fs::path decoded = fHome.Path() / (std::string(c.name) + "-objects");
             composed = ComposedPages(job, c.name, decoded);
-            const std::vector<std::string> labels = Captures(text, R"re(<INTERNAL_DATA Label="([^"]+)")re");
+            const std::vector<std::string> labels = Captures(text, kInternalObjects);
             ASSERT_FALSE(labels.empty());
             if (c.elementFormat == 1) {
                 for (const std::string& label : labels) {
@@ -300,8 +307,8 @@ TEST_F(PPMLComposeProgramOracleTest, PDFObjectsAndObjectsInsideTheJobComposeToTh
             }
         } else {
             // The object files beside the job are the files it names.
-            EXPECT_EQ(text.find("<INTERNAL_DATA "), std::string::npos);
-            std::vector<std::string> named = Captures(text, R"re(<EXTERNAL_DATA Src="([^"]+)")re");
+            EXPECT_TRUE(Captures(text, kInternalObjects).empty());
+            std::vector<std::string> named = Captures(text, kExternalObjects);
             std::sort(named.begin(), named.end());
             named.erase(std::unique(named.begin(), named.end()), named.end());
             std::vector<std::string> present;
@@ -374,12 +381,59 @@ TEST_F(PPMLComposeProgramOracleTest, TheCompositorPlacesTurnsAndClipsObjects)
     for (const auto& point : kPoints) EXPECT_EQ(red(point.x, point.y), point.red) << point.where;
 }
 
+// A font the job supplies is loaded before its pages: an object that sets a character in it shows the font's
+// glyph (a square filling the character's box), not a substitute's letter.
+TEST_F(PPMLComposeProgramOracleTest, TheCompositorLoadsTheFontsAJobSupplies)
+{
+    const fs::path folder = fHome.Path() / "font";
+    fs::create_directories(folder);
+    WriteWholeFile(folder / "VSTestSquare.pfa",
+                   "%!PS-Adobe-3.0 Resource-Font\n%%BeginResource: font VSTestSquare\n"
+                   "8 dict begin /FontType 3 def /FontMatrix [0.001 0 0 0.001 0 0] def /FontBBox [0 0 1000 1000] def\n"
+                   "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for Encoding 97 /square put\n"
+                   "/CharProcs 2 dict def CharProcs begin /.notdef {} def\n"
+                   "/square {0 0 moveto 1000 0 lineto 1000 1000 lineto 0 1000 lineto closepath fill} def end\n"
+                   "/BuildGlyph {1000 0 0 0 1000 1000 setcachedevice exch /CharProcs get exch 2 copy known\n"
+                   "  not {pop /.notdef} if get exec} bind def\n"
+                   "/BuildChar {1 index /Encoding get exch get 1 index /BuildGlyph get exec} bind def\n"
+                   "currentdict end /VSTestSquare exch definefont pop\n%%EndResource\n");
+    WriteWholeFile(folder / "letter.eps",
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 40\n"
+                   "0 0 1 setrgbcolor /VSTestSquare findfont 40 scalefont setfont\n"
+                   "0 0 moveto (a) show\n");
+    WriteWholeFile(folder / "job.ppml",
+                   R"(<?xml version="1.0" encoding="UTF-8"?><PPML Creator="test"><SUPPLIED_RESOURCES>)"
+                   R"(<SUPPLIED_RESOURCE Name="F1" ResourceName="VSTestSquare" Type="Font")"
+                   R"( Format="application/postscript"><EXTERNAL_DATA Src="VSTestSquare.pfa"/></SUPPLIED_RESOURCE>)"
+                   R"(</SUPPLIED_RESOURCES><PAGE_DESIGN TrimBox="0 0 100 100"/>)"
+                   R"(<PRIVATE_INFO Creator="test">none</PRIVATE_INFO><JOB Label="j"><DOCUMENT Label="d"><PAGE>)"
+                   R"(<MARK Position="30 30"><VIEW/><OBJECT Position="0 0">)"
+                   R"(<SOURCE Format="application/postscript" Dimensions="40 40"><EXTERNAL_DATA Src="letter.eps"/>)"
+                   R"(</SOURCE><VIEW/></OBJECT></MARK></PAGE></DOCUMENT></JOB></PPML>)");
+    const fs::path pixels = fHome.Path() / "font-pixels";
+    const ProgramRun compose = RunProgram({VELDSPINNER_LXML_PYTHON, Source("driver/tests/oracles/ppml_compose.py"),
+                                           (folder / "job.ppml").string(), pixels.string()});
+    ASSERT_EQ(compose.exitCode, 0) << compose.output;
+    const Raster page = ReadPPM(pixels / "page-1.ppm");
+    ASSERT_EQ(page.width, 100);
+    const auto blue = [&page](int x, int y) {
+        const size_t at = (static_cast<size_t>(page.height - 1 - y) * page.width + x) * 3;
+        return page.rgb[at] < 60 && page.rgb[at + 1] < 60 && page.rgb[at + 2] > 200;
+    };
+    // The square's four corners and its middle; around it the page stays white.
+    for (const auto& [x, y] :
+         {std::pair{32, 32}, std::pair{67, 32}, std::pair{32, 67}, std::pair{67, 67}, std::pair{50, 50}})
+        EXPECT_TRUE(blue(x, y)) << x << " " << y;
+    EXPECT_FALSE(blue(25, 50));
+    EXPECT_FALSE(blue(75, 50));
+}
+
 TEST_F(PPMLComposeProgramOracleTest, TheCompositorRefusesAJobWhoseObjectIsMissing)
 {
     const fs::path folder = fHome.Path() / "missing";
     ASSERT_EQ(Output(folder, {"--ppml"}).exitCode, 0);
     const fs::path job = folder / ("members_1-" + std::to_string(kRecords) + ".ppml");
-    const std::vector<std::string> sources = Captures(ReadWholeFile(job), R"re(<EXTERNAL_DATA Src="([^"]+)")re");
+    const std::vector<std::string> sources = Captures(ReadWholeFile(job), kExternalObjects);
     ASSERT_FALSE(sources.empty());
     fs::remove(folder / sources.back());
     const ProgramRun compose = RunProgram({VELDSPINNER_LXML_PYTHON, Source("driver/tests/oracles/ppml_compose.py"),
