@@ -181,6 +181,10 @@ demo: deps $(BUILD)/build.ninja
 	{ xmllint --noout --nonet --dtdvalid driver/tests/oracle/ppml-job.dtd "$$job" 2>&1 | grep -v "network entity\|failed to load external entity\|PODi//DTD\|^ *^"; exit 1; }; \
 	echo "$$job: valid (xmllint, without fetching its DTD), $$(grep -c '<PAGE>' "$$job") pages, $$(grep -c '<REUSABLE_OBJECT>' "$$job") reusable objects placed $$(grep -c '<OCCURRENCE_REF' "$$job") times, $$(grep -c '<SUPPLIED_RESOURCE ' "$$job") fonts supplied beside it"; done; \
 	else echo "xmllint is not installed: the job files are not checked"; fi
+	@if command -v gs > /dev/null && /usr/bin/python3 -c "import lxml.etree" 2> /dev/null; then rm -rf $(BUILD)/demo/ppml-run-pages; \
+	/usr/bin/python3 driver/tests/oracles/ppml_compose.py --png --dpi 60 $(BUILD)/demo/ppml-run/members_1-50.ppml $(BUILD)/demo/ppml-run-pages > /dev/null && \
+	echo "members_1-50.ppml's $$(ls $(BUILD)/demo/ppml-run-pages | wc -l) pages put together from the job file alone (each mark's object placed by Ghostscript): $(BUILD)/demo/ppml-run-pages/page-1.png ..."; \
+	else echo "Ghostscript or Python's lxml is not installed: the job's pages are not put together"; fi
 	@echo "the output run's report: $(BUILD)/demo/ppml-run/members-report.txt"
 
 # `make bench` runs every benchmark at its full size; `make bench QUICK=1` runs each once on small inputs, as CI

@@ -23,6 +23,7 @@
 
 #include "bench/BenchChild.h"
 #include "bench/BenchSupport.h"
+#include "bench/ShowcaseRecords.h"
 
 namespace {
 
@@ -31,44 +32,12 @@ namespace fs = std::filesystem;
 // The output run's time against that of `vsmerge build --pdf` of the same records that the run should stay within.
 constexpr double kOutputGoalRatio = 1.5;
 
-std::string Example(const std::string& name) { return std::string(VELDSPINNER_BENCH_EXAMPLES) + "/" + name; }
-
-// The showcase's members, their rows repeated until there are `records` of them (the field-name line once). The
-// rows are split at line ends outside quotes, as the file's quoted fields may hold line ends.
 bool WriteMembers(const fs::path& path, int64_t records)
 {
-    std::ifstream in(Example("showcase/members.csv"), std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
-    std::vector<std::string> rows;
-    std::string row;
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        row += c;
-        if (c == '"') quoted = !quoted;
-        if (c == '\n' && !quoted) {
-            rows.push_back(row);
-            row.clear();
-        }
-    }
-    if (!row.empty()) rows.push_back(row + "\n");
-    if (rows.size() < 2) return false;
-    std::ofstream out(path, std::ios::binary);
-    out << rows[0];
-    for (int64_t r = 0; r < records; ++r) out << rows[1 + static_cast<size_t>(r) % (rows.size() - 1)];
-    return static_cast<bool>(out);
+    return WriteShowcaseMembers(VELDSPINNER_BENCH_EXAMPLES, path, records);
 }
 
-// The showcase's document and its pictures, copied beside the data so that the run's copy of the document finds
-// them as the original does.
-bool CopyShowcase(const fs::path& folder)
-{
-    std::error_code error;
-    fs::copy(Example("showcase"), folder / "showcase", fs::copy_options::recursive, error);
-    return !error;
-}
+bool CopyShowcase(const fs::path& folder) { return CopyShowcaseInto(VELDSPINNER_BENCH_EXAMPLES, folder); }
 
 std::vector<std::string> Environment(const fs::path& folder)
 {

@@ -140,23 +140,29 @@ function(veldspinner_rapidjson_sources)
   endif()
 endfunction()
 
+# veldspinner_python_with(module out): sets out to the first of PATH's python3 and /usr/bin/python3 that can import
+# the module (a Debian package of it may be installed for the system's interpreter only), or to "" when none can.
+function(veldspinner_python_with module out)
+  set(found "")
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
+    if(candidate AND NOT found)
+      execute_process(COMMAND ${candidate} -c "import ${module}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+      if(status EQUAL 0)
+        set(found ${candidate})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 # veldspinner_font(TARGET t PLUGIN p SCRIPT s OUTPUT o NOTICE n COMMENT c): a symbol font that a Python script over
 # fontTools writes into the build tree, built whenever plug-in p is built (the plug-in hands the font beside its
 # folder to the composer) and installed where fontconfig looks for fonts. Without fontTools the font is not built and
 # t does not exist. The interpreter is the first with fontTools of PATH's python3 and /usr/bin/python3.
 function(veldspinner_font)
   cmake_parse_arguments(FONT "" "TARGET;PLUGIN;SCRIPT;OUTPUT;NOTICE;COMMENT" "" ${ARGN})
-  set(font_python "")
-  find_package(Python3 COMPONENTS Interpreter QUIET)
-  foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
-    if(candidate AND NOT font_python)
-      execute_process(COMMAND ${candidate} -c "import fontTools.fontBuilder" RESULT_VARIABLE status OUTPUT_QUIET
-                      ERROR_QUIET)
-      if(status EQUAL 0)
-        set(font_python ${candidate})
-      endif()
-    endif()
-  endforeach()
+  veldspinner_python_with(fontTools.fontBuilder font_python)
   if(NOT font_python)
     message(STATUS "Python's fontTools not found: ${FONT_COMMENT} is not built")
     return()

@@ -1,5 +1,6 @@
 #include "driver/PPMLByteSink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -69,35 +70,65 @@ int16_t CountingByteSink::Write(const void* bytes, size_t count)
     return status;
 }
 
-bool EncodeBase64Chunk(const uint8_t* bytes, size_t& count, int32_t& groups, bool final, std::string& out)
+namespace {
+
+// The two characters of each 12 bits: a group of three bytes is two lookups.
+struct Base64Pairs {
+    char pairs[4096][2];
+};
+
+constexpr Base64Pairs MakeBase64Pairs()
 {
-    const size_t whole = count / 3;
-    const size_t tail = count % 3;
-    const size_t before = out.size();
-    // Four characters a group and a line end for every 16 groups, plus the padded tail and its line end.
-    const size_t lineEnds = (static_cast<size_t>(groups) + whole) / kGroupsPerLine;
-    try {
-        out.resize(before + whole * 4 + lineEnds + (final ? 6 : 0));
-    } catch (const std::bad_alloc&) {
-        return false;
+    Base64Pairs table{};
+    for (int i = 0; i < 4096; ++i) {
+        table.pairs[i][0] = kBase64Alphabet[i >> 6];
+        table.pairs[i][1] = kBase64Alphabet[i & 63];
     }
-    char* to = out.data() + before;
-    for (size_t i = 0; i < whole; ++i, bytes += 3) {
-        const uint32_t value = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
-        to[0] = kBase64Alphabet[(value >> 18) & 63];
-        to[1] = kBase64Alphabet[(value >> 12) & 63];
-        to[2] = kBase64Alphabet[(value >> 6) & 63];
-        to[3] = kBase64Alphabet[value & 63];
-        to += 4;
+    return table;
+}
+
+constexpr Base64Pairs kBase64Pairs = MakeBase64Pairs();
+
+inline char* EncodeGroup(const uint8_t* bytes, char* to)
+{
+    const uint32_t value = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
+    std::memcpy(to, kBase64Pairs.pairs[value >> 12], 2);
+    std::memcpy(to + 2, kBase64Pairs.pairs[value & 0xFFF], 2);
+    return to + 4;
+}
+
+// The characters that `whole` groups take after `groups` groups of the current line: four a group and a line end
+// for each line they complete.
+inline size_t EncodedSize(size_t whole, int32_t groups)
+{
+    return whole * 4 + (static_cast<size_t>(groups) + whole) / kGroupsPerLine;
+}
+
+// Encodes `whole` groups of three bytes to `to`: the current line is completed group by group, then whole lines
+// of 16 groups, then the groups of a last, open line. Returns the end of what was written.
+char* EncodeGroups(const uint8_t* bytes, size_t whole, int32_t& groups, char* to)
+{
+    for (; whole > 0 && groups > 0; --whole, bytes += 3) {
+        to = EncodeGroup(bytes, to);
         if (++groups == kGroupsPerLine) {
             *to++ = '\r';
             groups = 0;
         }
     }
-    if (!final) {
-        count = tail;
-        return true;
+    for (; whole >= kGroupsPerLine; whole -= kGroupsPerLine) {
+        for (int32_t i = 0; i < kGroupsPerLine; ++i, bytes += 3) to = EncodeGroup(bytes, to);
+        *to++ = '\r';
     }
+    for (; whole > 0; --whole, bytes += 3) {
+        to = EncodeGroup(bytes, to);
+        ++groups;
+    }
+    return to;
+}
+
+// The padded group of a tail of one or two bytes, and the end of the last line when it holds any characters.
+char* EncodeTail(const uint8_t* bytes, size_t tail, int32_t& groups, char* to)
+{
     if (tail > 0) {
         const uint32_t value = (uint32_t{bytes[0]} << 16) | (tail == 2 ? uint32_t{bytes[1]} << 8 : 0);
         to[0] = kBase64Alphabet[(value >> 18) & 63];
@@ -111,16 +142,52 @@ bool EncodeBase64Chunk(const uint8_t* bytes, size_t& count, int32_t& groups, boo
         *to++ = '\r';
         groups = 0;
     }
+    return to;
+}
+
+// The groups a Base64 sink encodes at a time into its buffer, which stays in the processor's cache: 4,096 lines.
+constexpr size_t kSliceGroups = size_t{4096} * kGroupsPerLine;
+// The slice's characters, a line end more for a line the previous write left open, and a padded tail with its
+// line end.
+constexpr size_t kSliceCapacity = kSliceGroups * 4 + kSliceGroups / kGroupsPerLine + 1 + 5;
+
+}  // namespace
+
+bool EncodeBase64Chunk(const uint8_t* bytes, size_t& count, int32_t& groups, bool final, std::string& out)
+{
+    const size_t whole = count / 3;
+    const size_t tail = count % 3;
+    const size_t before = out.size();
+    try {
+        out.resize(before + EncodedSize(whole, groups) + (final ? 5 : 0));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    char* to = EncodeGroups(bytes, whole, groups, out.data() + before);
+    if (!final) {
+        count = tail;
+        return true;
+    }
+    to = EncodeTail(bytes + whole * 3, tail, groups, to);
     out.resize(static_cast<size_t>(to - out.data()));
     count = 0;
     return true;
 }
 
+bool Base64ByteSink::Reserve()
+{
+    if (fBuffer) return true;
+    fBuffer.reset(new (std::nothrow) char[kSliceCapacity]);
+    return fBuffer != nullptr;
+}
+
 int16_t Base64ByteSink::Write(const void* bytes, size_t count)
 {
     if (fStatus != 0) return fStatus;
+    if (count == 0) return 0;
+    if (!Reserve()) return fStatus = kSinkOutOfMemory;
     const uint8_t* data = static_cast<const uint8_t*>(bytes);
-    fEncoded.clear();
+    char* to = fBuffer.get();
     // First complete the group that the previous write left open.
     if (fCarried > 0) {
         uint8_t group[3] = {fCarry[0], fCarry[1], 0};
@@ -134,25 +201,31 @@ int16_t Base64ByteSink::Write(const void* bytes, size_t count)
             fCarried = inGroup;
             return 0;
         }
-        size_t three = 3;
-        if (!EncodeBase64Chunk(group, three, fGroups, false, fEncoded)) return fStatus = kSinkOutOfMemory;
+        to = EncodeGroups(group, 1, fGroups, to);
         fCarried = 0;
     }
-    size_t left = count;
-    if (!EncodeBase64Chunk(data, left, fGroups, false, fEncoded)) return fStatus = kSinkOutOfMemory;
-    std::memcpy(fCarry, data + count - left, left);
-    fCarried = left;
-    if (!fEncoded.empty()) fStatus = fNext.Write(fEncoded);
+    // Then slice by slice, each written on before the next is encoded.
+    size_t whole = count / 3;
+    while (whole > 0) {
+        const size_t slice = std::min(whole, kSliceGroups);
+        to = EncodeGroups(data, slice, fGroups, to);
+        data += slice * 3;
+        whole -= slice;
+        if ((fStatus = fNext.Write(fBuffer.get(), static_cast<size_t>(to - fBuffer.get()))) != 0) return fStatus;
+        to = fBuffer.get();
+    }
+    if (to != fBuffer.get()) fStatus = fNext.Write(fBuffer.get(), static_cast<size_t>(to - fBuffer.get()));
+    fCarried = count % 3;
+    std::memcpy(fCarry, data, fCarried);
     return fStatus;
 }
 
 int16_t Base64ByteSink::Finish()
 {
     if (fStatus != 0) return fStatus;
-    fEncoded.clear();
-    size_t left = fCarried;
-    if (!EncodeBase64Chunk(fCarry, left, fGroups, true, fEncoded)) return fStatus = kSinkOutOfMemory;
+    char tail[8];
+    char* end = EncodeTail(fCarry, fCarried, fGroups, tail);
     fCarried = 0;
-    if (!fEncoded.empty()) fStatus = fNext.Write(fEncoded);
+    if (end != tail) fStatus = fNext.Write(tail, static_cast<size_t>(end - tail));
     return fStatus;
 }

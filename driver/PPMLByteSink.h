@@ -5,11 +5,14 @@
 //   DescriptorByteSink  buffered writes to an open file descriptor, through the FileSystem seam
 //   StringByteSink      bytes collected in memory (tests, the writer's own buffers)
 //   CountingByteSink    passes bytes on and counts them, so a writer knows the offset it has reached
-//   Base64ByteSink      Base64 of the bytes, 16 groups (64 characters) to a line, each line ended by "\r"
+//   Base64ByteSink      Base64 of the bytes, 16 groups (64 characters) to a line, each line ended by "\r";
+//                       encoded a slice of 4,096 lines at a time into a buffer of its own, each slice written on
+//                       in one write
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -79,10 +82,13 @@ public:
     int16_t Finish();
 
 private:
+    // The slice buffer, made at the first write; false when memory runs out.
+    bool Reserve();
+
     ByteSink& fNext;
     int16_t fStatus = 0;
     int32_t fGroups = 0;
     uint8_t fCarry[2] = {};
     size_t fCarried = 0;
-    std::string fEncoded;
+    std::unique_ptr<char[]> fBuffer;
 };

@@ -27,6 +27,7 @@ PACKAGES=(
   libtinyxml2-dev        # the job state and response files of an outside controller (driver)
   libcups2-dev           # printers and spooling (platform/os)
   libxml2-utils jq       # oracles: xmllint checks the state file, jq the status record
+  python3-lxml           # oracle: the PPML test compositor reads job files with it
 )
 
 missing=()

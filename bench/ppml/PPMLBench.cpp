@@ -4,15 +4,21 @@
 //   - The object table's lookups: one lookup per item over tables of 1,000 and 100,000 distinct pictures. The
 //     table is indexed by source file, so a lookup should not grow with the table: the goal is that the time per
 //     lookup at 100,000 pictures is at most 3 times that at 1,000 (growth, printed by the larger case).
+//   - A PPML output run of 1,000 records of the showcase job (`vsmerge output --ppml`, its pages exported item
+//     by item into EPS objects) against the PDF output run of the same merge (`vsmerge output`), each a child
+//     process, jobs of 500 page sets; the goal is the PPML run within 1.5 times the PDF run's time (printed with
+//     the ratio, never failed on).
 //
 //   build/bin/ppml_bench
-//   VELDSPINNER_BENCH_QUICK=1 build/bin/ppml_bench   (a 4 MiB object, tables of 1,000 and 10,000: as CI runs it)
+//   VELDSPINNER_BENCH_QUICK=1 build/bin/ppml_bench   (a 4 MiB object, tables of 1,000 and 10,000, 25 records:
+//                                                      as CI runs it)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "bench/BenchChild.h"
+#include "bench/ShowcaseRecords.h"
 #include "driver/PPMLByteSink.h"
 #include "driver/PPMLTables.h"
 #include "driver/PPMLWriter.h"
@@ -43,6 +50,75 @@ fs::path Scratch()
     fs::create_directories(folder);
     return folder;
 }
+
+// The PPML run's time against the PDF run's that it should stay within.
+constexpr double kPPMLGoalRatio = 1.5;
+
+ChildResult OutputRun(const fs::path& folder, const fs::path& data, bool ppml, const fs::path& jobs)
+{
+    std::error_code error;
+    fs::remove_all(jobs, error);
+    std::vector<std::string> arguments{
+        VELDSPINNER_BENCH_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output", "--quiet", "--split", "500"};
+    if (ppml) arguments.push_back("--ppml");
+    arguments.insert(arguments.end(),
+                     {(folder / "showcase/members.indd").string(), (folder / "showcase/members.ddf").string(),
+                      "Members", data.string(), "-o", jobs.string()});
+    return RunBenchChild(arguments, {"XDG_CONFIG_HOME=" + (folder / "roaming").string(),
+                                     "VELDSPINNER_APP_DIR=" + (folder / "app").string()});
+}
+
+size_t FilesWithExtension(const fs::path& folder, const std::string& extension)
+{
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        count += entry.path().extension() == extension ? 1 : 0;
+    return count;
+}
+
+// Registered first: a child's peak memory counts the memory this process had taken when it started the child (the
+// spawn shares it until the child's program is loaded), and the object table of 100,000 pictures takes some 110 MB.
+void PPMLRunAgainstPDFRun(benchmark::State& state)
+{
+    const int64_t records = state.range(0);
+    const fs::path folder = Scratch();
+    const fs::path data = folder / "showcase" / "members-many.csv";
+    if (!CopyShowcaseInto(VELDSPINNER_BENCH_EXAMPLES, folder) ||
+        !WriteShowcaseMembers(VELDSPINNER_BENCH_EXAMPLES, data, records))
+        return state.SkipWithError("the showcase could not be copied with its records");
+    const fs::path ppmlJobs = folder / "ppml", pdfJobs = folder / "pdf";
+    // The data file's index is made once, outside the measured runs.
+    if (!OutputRun(folder, data, false, pdfJobs).ok) return state.SkipWithError("vsmerge output failed");
+    ChildResult ppml, pdf;
+    for (auto _ : state) {
+        ppml = OutputRun(folder, data, true, ppmlJobs);
+        pdf = OutputRun(folder, data, false, pdfJobs);
+        if (!ppml.ok) return state.SkipWithError("vsmerge output --ppml failed");
+        if (!pdf.ok) return state.SkipWithError("vsmerge output failed");
+        state.SetIterationTime(ppml.seconds);
+    }
+    const size_t expectedJobs = static_cast<size_t>((records + 499) / 500);
+    if (FilesWithExtension(ppmlJobs, ".ppml") != expectedJobs || FilesWithExtension(pdfJobs, ".pdf") != expectedJobs)
+        return state.SkipWithError("the runs did not write one job file for each 500 records");
+    const double n = static_cast<double>(records);
+    const double ratio = ppml.seconds / pdf.seconds;
+    state.counters["ppml_records_per_s"] = n / ppml.seconds;
+    state.counters["pdf_records_per_s"] = n / pdf.seconds;
+    state.counters["ppml_vs_pdf"] = ratio;  // the goal: at most 1.5
+    state.counters["ppml_cpu_s"] = ppml.cpuSeconds;
+    state.counters["pdf_cpu_s"] = pdf.cpuSeconds;
+    state.counters["ppml_peak_kB"] = static_cast<double>(ppml.peakKilobytes);
+    state.counters["pdf_peak_kB"] = static_cast<double>(pdf.peakKilobytes);
+    state.counters["ppml_objects"] = static_cast<double>(FilesWithExtension(ppmlJobs, ".eps"));
+    char line[256];
+    std::snprintf(line, sizeof line, "%lld records: PPML %.1f records/s, PDF %.1f records/s, PPML/PDF %.2f: %s %.1fx",
+                  static_cast<long long>(records), n / ppml.seconds, n / pdf.seconds, ratio,
+                  ratio <= kPPMLGoalRatio ? "within" : "NOT within", kPPMLGoalRatio);
+    state.SetLabel(line);
+    std::fprintf(stderr, "PPMLRunAgainstPDFRun: %s\n", line);
+}
+BENCHMARK(PPMLRunAgainstPDFRun)->Arg(Quick() ? 25 : 1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 void Base64OfALargeObject(benchmark::State& state)
 {
@@ -121,6 +197,7 @@ void ObjectTableLarge(benchmark::State& state)
 
 BENCHMARK(ObjectTableSmall)->Arg(1000);
 BENCHMARK(ObjectTableLarge)->Arg(Quick() ? 10000 : 100000);
+
 
 }  // namespace
 

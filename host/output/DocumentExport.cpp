@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "host/base/FileStream.h"
 #include "host/base/FileSystem.h"
@@ -442,6 +443,7 @@ ErrorCode ExportPDF(const UIDRef& document, const PDFExportSettings& settings, c
     options.drawHandlers = draw.Get();
     options.formProvider = formProvider;
     options.showAdornments = settings.showAdornments;
+    options.drawPaper = hooks.drawPaper;
     Renderer renderer(options);
     for (IPDFExportSetupProvider* provider : providers.Get()) provider->StartExport(record);
     if (formProvider && formProvider->IsActive()) formProvider->StartExport();
@@ -597,6 +599,24 @@ struct OmittedContentFilter : IDrwEvtHandler {
     }
 };
 
+// An EPS file tells the box of its page (with the bleed), whatever its items cover: cairo measures the ink, which
+// without the white paper is only the items', and a printer places the file by its box's lower left corner.
+void SetEPSPageBox(std::string& eps, double width, double height)
+{
+    const std::string box = "0 0 " + std::to_string(static_cast<long>(std::ceil(width - 1e-6))) + " " +
+                            std::to_string(static_cast<long>(std::ceil(height - 1e-6)));
+    // The header's comments and the page's own (an EPS file holds one page).
+    for (const std::string_view key : {"%%BoundingBox:", "%%PageBoundingBox:"}) {
+        for (size_t at = eps.find(key); at != std::string::npos; at = eps.find(key, at + key.size())) {
+            if (at > 0 && eps[at - 1] != '\n' && eps[at - 1] != '\r') continue;
+            const size_t values = at + key.size();
+            const size_t end = eps.find_first_of("\r\n", values);
+            if (end == std::string::npos) break;
+            eps.replace(values, end - values, " " + box);
+        }
+    }
+}
+
 }  // namespace
 
 ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, const OutputHooks& hooks,
@@ -680,12 +700,14 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
     options.drawHandlers = draw.Get();
     options.drawHandlers.insert(options.drawHandlers.begin(), &filter);
     options.showAdornments = job.showAdornments;
+    options.drawPaper = hooks.drawPaper;
     // An EPS file is one page: nothing may split it.
     if (!job.eps) options.port = &port;
     Renderer renderer(options);
     int32_t drawn = 0;
     ErrorCode result = kSuccess;
     std::string missingPage;
+    double pageWidth = 0, pageHeight = 0;
     // Each page is found after its page hook, which may have changed the document (merged the page's records, or
     // rolled the last ones back).
     for (size_t i = 0; i < job.pageList.size() && result == kSuccess; ++i) {
@@ -699,8 +721,9 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         for (const bool atEnd : {false, true}) ask(printedPage.insertions, PSInsertPosition::kPageSetup, atEnd);
         ask(printedPage.insertions, PSInsertPosition::kPageContentBegin, false);
         const PMRect area = TransformUtils::GetSpreadBounds(page);
-        cairo_ps_surface_set_size(surface, area.Width() + bleed.left + bleed.right,
-                                  area.Height() + bleed.top + bleed.bottom);
+        pageWidth = area.Width() + bleed.left + bleed.right;
+        pageHeight = area.Height() + bleed.top + bleed.bottom;
+        cairo_ps_surface_set_size(surface, pageWidth, pageHeight);
         cairo_save(context);
         cairo_translate(context, bleed.left, bleed.top);
         if (!renderer.DrawPage(context, page, bleed)) result = kOutputDrawError;
@@ -718,8 +741,9 @@ ErrorCode PrintToPostScript(const UIDRef& document, const PrintJobData& given, c
         return finish(kOutputPageError);
     }
     if (result != kSuccess) return finish(result);
-    if (const ErrorCode written = WriteOutput(job.outputPath, AssemblePostScript(bytes, printed), report);
-        written != kSuccess)
+    std::string output = AssemblePostScript(bytes, printed);
+    if (job.eps && drawn == 1) SetEPSPageBox(output, pageWidth, pageHeight);
+    if (const ErrorCode written = WriteOutput(job.outputPath, output, report); written != kSuccess)
         return finish(written);
     if (report) report->pagesWritten = drawn;
     return finish(kSuccess);
@@ -751,6 +775,7 @@ ErrorCode ExportPageItems(const UIDRef& document, const PageItemsExport& what, c
     omitted.bitmaps = what.omitBitmapImages;
     OutputHooks hooks;
     hooks.drawHandlers = {&filter, &omitted};
+    hooks.drawPaper = false;
     if (what.pdf) {
         PDFExportSettings settings = what.pdfSettings;
         settings.pageList = {what.pageIndex};

@@ -198,4 +198,7 @@ struct OutputHooks {
     std::vector<IPrintInsertPSProcProvider*> psProviders;
     // Whether the providers of the session's service registry are asked too.
     bool useServiceRegistry = true;
+    // Whether each page is painted white before its items. An export of some items of a page leaves the paper
+    // out, so that what a printer places under them (other objects of the same page) shows through.
+    bool drawPaper = true;
 };

@@ -168,7 +168,7 @@ void PrintUsage(std::FILE* to)
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
                  "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip] [--name JOB]\n"
-                 "               [--postscript [--no-image-cache] | --ppml] [--quiet] TEMPLATE\n"
+                 "               [--postscript [--no-image-cache] | --ppml [--internal]] [--quiet] TEMPLATE\n"
                  "               DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
@@ -231,6 +231,8 @@ void PrintUsage(std::FILE* to)
                  "  --no-image-cache  output, with --postscript: every picture is sent each time it is placed\n"
                  "  --ppml          output: PPML job files (.ppml) with their EPS objects through the PPML driver\n"
                  "                  instead of PDF; a picture placed alike on many pages is one reusable object\n"
+                 "  --internal      output, with --ppml: the objects' bytes inside the job file (Base64) instead of\n"
+                 "                  files beside it\n"
                  "  --help          print this text\n"
                  "  --version       print the program's version\n",
                  VELDSPINNER_PLUGIN_DIR);
@@ -290,6 +292,7 @@ struct OutputOptions {
     bool postScript = false;  // optimized PostScript job files through Fennick instead of PDF through Quorrel
     bool imageCache = true;   // optimized PostScript: a picture placed alike again is sent to the printer once
     bool ppml = false;        // PPML job files through Brindel instead of PDF through Quorrel
+    bool internal = false;    // PPML: the objects inside the job file (Base64) instead of files beside it
     bool quiet = false;
 };
 
@@ -1199,20 +1202,20 @@ int16_t SendPostScriptOutputSettings(const std::string& jobName, const OutputOpt
 }
 
 // The PPML driver's scripted settings (request 1215): the job name and split, the ZIP container (slot 8), no
-// printer (slot 9: the job file stays in the output folder), the output folder (slot 10) and external object
-// files (slot 14).
+// printer (slot 9: the job file stays in the output folder), the output folder (slot 10) and the element type
+// (slot 14: 1 external object files, 2 the objects inside the job file).
 int16_t SendPPMLOutputSettings(const std::string& jobName, const OutputOptions& o, const std::string& folder)
 {
     uint8_t zip = o.zip ? 1 : 0;
     uint8_t noPrinter[256] = {};
-    int32_t external = 1;
+    int32_t elementType = o.internal ? 2 : 1;
     std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
     JobSplitSlots slots;
     SetJobSplitSlots(argument, jobName, o, slots);
     SetAreaPointer(argument.data(), PointerSlotOffset(8), &zip);
     SetAreaPointer(argument.data(), PointerSlotOffset(9), noPrinter);
     SetAreaPointer(argument.data(), PointerSlotOffset(10), folder.c_str());
-    SetAreaPointer(argument.data(), PointerSlotOffset(14), &external);
+    SetAreaPointer(argument.data(), PointerSlotOffset(14), &elementType);
     return SendDriverSettings(kPpmlDriverModuleCode, 1215, argument);
 }
 
@@ -1234,6 +1237,10 @@ int OutputJobs(Host& host, IDocFileHandler& files, const Arguments& a, const Out
 {
     if (o.ppml && o.postScript) {
         std::fprintf(stderr, "vsmerge: --ppml and --postscript name two output drivers; give one\n");
+        return 2;
+    }
+    if (o.internal && !o.ppml) {
+        std::fprintf(stderr, "vsmerge: --internal goes with --ppml (the objects of a PPML job)\n");
         return 2;
     }
     RecordDefinition* definition = LoadDefinition(a);
@@ -1948,8 +1955,8 @@ static int Main(int argc, char** argv)
                 out.splitGiven = true;
             }
             outputOptionGiven = true;
-        } else if (arg == "--ppml") {
-            out.ppml = true;
+        } else if (arg == "--ppml" || arg == "--internal") {
+            (arg == "--ppml" ? out.ppml : out.internal) = true;
             outputOptionGiven = true;
         } else if (arg == "--postscript" || arg == "--no-image-cache") {
             (arg == "--postscript" ? out.postScript : out.imageCache) = arg == "--postscript";

@@ -608,6 +608,13 @@ TEST_F(DocumentExportTest, ListedItemsOfAPageGoToAnEPSOrAPDFWithTheirBleed)
     EXPECT_NE(eps.find("1 0 0 rg"), std::string::npos);
     EXPECT_EQ(eps.find("0 0 1 RG"), std::string::npos);
     EXPECT_EQ(eps.find("0 g"), std::string::npos);
+    // The items alone, without the white paper a page's print starts with: a job that places several objects on
+    // one page shows them all, not only the last one.
+    const std::string page = PathOf("page-of-items.eps");
+    ASSERT_EQ(ExportEPS(doc.Document(), 0, page), kSuccess);
+    EXPECT_NE(ReadText(page).find("1 g\n0 0 612 792 rectfill"), std::string::npos);
+    EXPECT_EQ(ReadText(plain).find("1 g\n"), std::string::npos);
+    EXPECT_EQ(eps.find("1 g\n"), std::string::npos);
     what.pdf = true;
     const std::string pdf = PathOf("items.pdf");
     ASSERT_EQ(ExportPageItems(doc.Document(), what, pdf), kSuccess);

@@ -15,6 +15,8 @@
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
 
+#include "ShowcaseOutputRun.h"
+
 namespace PPMLOutputRunProgramOracleTestFile {
 
 namespace {
@@ -52,16 +54,8 @@ protected:
     // The showcase output through the PPML driver for the records, with the further options; the run's output.
     ProgramRun Output(const std::string& records, const fs::path& folder, std::vector<std::string> options = {})
     {
-        std::vector<std::string> command{VELDSPINNER_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "output", "--ppml",
-                                         "--range", records};
-        command.insert(command.end(), options.begin(), options.end());
-        for (const char* source : {"examples/showcase/members.indd", "examples/showcase/members.ddf"})
-            command.push_back(Source(source));
-        command.push_back("Members");
-        command.push_back(Source("examples/showcase/members.csv"));
-        command.push_back("-o");
-        command.push_back(folder.string());
-        return RunProgram(command, LeakTracingEnvironment(fHome.Environment()));
+        options.insert(options.begin(), {"--ppml", "--range", records});
+        return RunProgram(ShowcaseOutputCommand(options, folder), LeakTracingEnvironment(fHome.Environment()));
     }
 
     // xmllint's verdict on the job against the elements' DTD, never the DOCTYPE's remote one.
