@@ -60,11 +60,28 @@ QPDFObjectHandle PageObject(const PdfDocumentImpl& impl, int32_t page)
 
 namespace {
 
+// A whole number below 2^53 in magnitude as its digits, into the buffer; the view is empty for any other value
+// and for a negative zero (which each formatter writes its own way). Fixed notation prints such a number as these
+// digits with zeros after the point, which both formatters drop: they take this short road for the whole numbers
+// that most boxes and placements are made of, and the general one for the rest.
+std::string_view WholeNumberText(double value, char (&buffer)[24])
+{
+    if (!(std::fabs(value) < 9007199254740992.0) || value != std::trunc(value) || (value == 0 && std::signbit(value)))
+        return {};
+    const auto whole = static_cast<long long>(value);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, whole);
+    if (error != std::errc()) return {};
+    return {buffer, static_cast<size_t>(end - buffer)};
+}
+
 // A real of four decimals without trailing zeros, as qpdf writes one made from a double, formatted here without
 // the stream and locale qpdf sets up for each number (the boxes of every page and form are made of them).
 QPDFObjectHandle BoxReal(double value)
 {
     if (!std::isfinite(value)) return QPDFObjectHandle::newReal(value, 4, true);
+    char whole[24];
+    if (const std::string_view text = WholeNumberText(value, whole); !text.empty())
+        return QPDFObjectHandle::newReal(std::string(text));
     char buffer[400];  // the largest double in fixed notation with four decimals fits
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
     if (error != std::errc()) return QPDFObjectHandle::newReal(value, 4, true);
@@ -99,6 +116,11 @@ bool ReadRect(QPDFObjectHandle array, PdfRect& rect)
 void AppendPdfNumber(std::string& out, double value)
 {
     if (!std::isfinite(value)) value = 0;
+    char whole[24];
+    if (const std::string_view text = WholeNumberText(value, whole); !text.empty()) {
+        out += text;
+        return;
+    }
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
     if (error != std::errc()) {

@@ -297,6 +297,9 @@ TEST(PdfDocumentTest, BoxesAreWrittenWithFourDecimalsAndNoTrailingZeros)
         {{0.5, 12.25, 595.125, 841.88976}, "[ 0.5 12.25 595.125 841.8898 ]"},
         {{0.00004, 0.00005, 0.00015, 1e7}, "[ 0 0.0001 0.0001 10000000 ]"},  // the nearest of the binary value
         {{-20.5, -0.00001, 99.99996, 1234.5}, "[ -20.5 -0 100 1234.5 ]"},
+        // Whole numbers, the largest below 2^53 and those above, and a negative zero.
+        {{-0.0, -12, 9007199254740991.0, 9007199254740992.0}, "[ -0 -12 9007199254740991 9007199254740992 ]"},
+        {{1e20, -1e16, 3, 842}, "[ 100000000000000000000 -10000000000000000 3 842 ]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/app/ConsoleUIDriver.h"
+#include "host/base/ConsoleAlertDriver.h"
 #include "host/base/FileSystem.h"
 #include "host/base/ProgramMain.h"
 #include "host/base/UIDriver.h"
@@ -352,7 +352,7 @@ static int Main(int argc, char** argv)
         return 2;
     }
     // Alerts (delete --alert) are printed on the terminal.
-    ConsoleUIDriver driver;
+    ConsoleAlertDriver driver;
     SetUIDriver(&driver);
     const std::map<std::string_view, int (*)(Arguments&)> commands = {
         {"join", Join},     {"delete", Delete}, {"info", Info},     {"pages", Pages}, {"attach", Attach},
