@@ -5,9 +5,11 @@
 //     qpdf FILE --pages . 1-z:odd --;
 //   - a two-up imposition of a 1,000-page PDF: pdftools impose against qpdf --empty --pages FILE -- (qpdf has
 //     no imposition: the reference copies the same pages into a new file, the reading and writing the imposition
-//     does besides placing pages), and the size of the imposed file against the source's; then the same without
-//     packing the result's objects into object streams (the tool's default packs them, the qpdf copy does not).
-// The goal is at most 1.2 times qpdf's time. With --quick (or VELDSPINNER_BENCH_QUICK set to anything but 0) the
+//     does besides placing pages), and the size of the imposed file against the source's. Like is compared with
+//     like: the tool packs the result's objects into object streams by default (its optimize option), so the
+//     reference copy is told to pack them too (--object-streams=generate); the second row is the tool told not
+//     to pack (--no-optimize) against the copy written as qpdf writes it by default, without object streams.
+// The goal is at most 1.2 times qpdf's time, for each row. With --quick (or VELDSPINNER_BENCH_QUICK set to anything but 0) the
 // files are ten times smaller. qpdf missing: only our times are printed.
 #include <spawn.h>
 #include <sys/resource.h>
@@ -76,7 +78,7 @@ bool QpdfInstalled() { return std::system("qpdf --version > /dev/null 2>&1") == 
 
 std::string Time(const ChildResult& r) { return r.ok ? std::to_string(r.seconds).substr(0, 5) + " s" : "failed"; }
 
-void Row(const char* task, const ChildResult& ours, const ChildResult& qpdf, bool haveQpdf, bool hasGoal = true)
+void Row(const char* task, const ChildResult& ours, const ChildResult& qpdf, bool haveQpdf)
 {
     if (!haveQpdf) {
         std::printf("%-44s %10s\n", task, Time(ours).c_str());
@@ -84,7 +86,7 @@ void Row(const char* task, const ChildResult& ours, const ChildResult& qpdf, boo
     }
     const double ratio = ours.ok && qpdf.ok && qpdf.seconds > 0 ? ours.seconds / qpdf.seconds : 0;
     std::printf("%-44s %10s %10s %8.2fx %s\n", task, Time(ours).c_str(), Time(qpdf).c_str(), ratio,
-                !hasGoal ? "" : ratio > 0 && ratio <= 1.2 ? "(goal met)" : "(goal: 1.2x, not met)");
+                ratio > 0 && ratio <= 1.2 ? "(goal met)" : "(goal: 1.2x, not met)");
 }
 
 std::string TwoUpTemplateJson()
@@ -147,17 +149,16 @@ int main(int argc, char** argv)
         haveQpdf ? BestOf(3, {"qpdf", at("large.pdf"), "--pages", ".", "1-z:odd", "--", at("halved-qpdf.pdf")}) : ChildResult{},
         haveQpdf);
 
-    Row(("2-up imposition of " + std::to_string(imposePages) + " pages").c_str(),
+    Row(("2-up imposition of " + std::to_string(imposePages) + " pages (packed)").c_str(),
         BestOf(3, {pdftools, "impose", at("template.pdf"), at("source.pdf"), at("imposed.pdf")}),
-        haveQpdf ? BestOf(3, {"qpdf", "--empty", "--pages", at("source.pdf"), "--", at("copied-qpdf.pdf")}) : ChildResult{},
+        haveQpdf ? BestOf(3, {"qpdf", "--empty", "--pages", at("source.pdf"), "--", "--object-streams=generate",
+                              at("copied-packed-qpdf.pdf")})
+                 : ChildResult{},
         haveQpdf);
-
-    // The same imposition without packing the result's objects into object streams (the copy qpdf makes packs
-    // nothing): how much of the difference the packing is. Printed for information; the goal is the row above.
-    Row("  the same, --no-optimize (not packed)",
+    Row("  the same, not packed (--no-optimize)",
         BestOf(3, {pdftools, "impose", at("template.pdf"), at("source.pdf"), at("imposed-unpacked.pdf"), "--no-optimize"}),
         haveQpdf ? BestOf(3, {"qpdf", "--empty", "--pages", at("source.pdf"), "--", at("copied-qpdf.pdf")}) : ChildResult{},
-        haveQpdf, false);
+        haveQpdf);
 
     std::error_code error;
     const auto source = std::filesystem::file_size(at("source.pdf"), error);

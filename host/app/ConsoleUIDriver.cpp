@@ -20,119 +20,13 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/UserActions.h"
 #include "host/ui/WidgetTree.h"
-#include "host/base/ValidUTF8.h"
-
-namespace {
-
-// Keeps an alert on one line of the log.
-// Text shown on one line, with malformed UTF-8 (from a data file, a file name) shown as U+FFFD.
-std::string OneLine(std::string_view raw)
-{
-    std::string text = ToValidUTF8(raw);
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    return text;
-}
-
-bool EqualIgnoringASCIICase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// The button an answer names, or 0 when it names none of the alert's buttons.
-int ButtonOfAnswer(const AlertRequest& request, const std::string& answer)
-{
-    const int count = static_cast<int>(request.buttons.size());
-    if (answer == "default") return request.defaultButton;
-    if (answer == "cancel") return request.cancelButton != 0 ? request.cancelButton : request.defaultButton;
-    int number = 0;
-    const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), number);
-    if (error == std::errc() && end == answer.data() + answer.size())
-        return (number >= 1 && number <= count) ? number : 0;
-    for (int i = 0; i < count; ++i)
-        if (EqualIgnoringASCIICase(request.buttons[static_cast<size_t>(i)].GetUTF8String(), answer)) return i + 1;
-    return 0;
-}
-
-}  // namespace
-
-ConsoleUIDriver::ConsoleUIDriver(std::ostream& out) : fOut(out) {}
-
-ConsoleUIDriver::ConsoleUIDriver() : fOut(std::cerr) {}
-
-void ConsoleUIDriver::QueueAnswer(std::string answer)
-{
-    fAnswers.push_back(std::move(answer));
-}
-
-int ConsoleUIDriver::ShowAlert(const AlertRequest& request)
-{
-    int button = request.defaultButton;
-    if (!fAnswers.empty()) {
-        const std::string answer = fAnswers.front();
-        fAnswers.pop_front();
-        const int named = ButtonOfAnswer(request, answer);
-        if (named != 0)
-            button = named;
-        else
-            fOut << "alert: the answer \"" << answer << "\" fits none of the buttons; pressing the default\n";
-    }
-    if (!fPlainProgram.empty()) {
-        if (!fQuiet || request.kind == AlertRequest::Kind::kError)
-            fOut << fPlainProgram << ": " << AlertKindName(request.kind) << ": "
-                 << OneLine(request.message.GetUTF8String()) << '\n';
-        return button;
-    }
-
-    fOut << "alert: " << AlertKindName(request.kind) << ": " << OneLine(request.message.GetUTF8String()) << " [";
-    for (size_t i = 0; i < request.buttons.size(); ++i)
-        fOut << (i == 0 ? "" : ", ") << OneLine(request.buttons[i].GetUTF8String());
-    fOut << "] -> " << button;
-    if (button >= 1 && button <= static_cast<int>(request.buttons.size()))
-        fOut << " (" << OneLine(request.buttons[static_cast<size_t>(button - 1)].GetUTF8String()) << ")";
-    fOut << '\n';
-    return button;
-}
-
-std::optional<std::string> ConsoleUIDriver::ChooseFolder(const PMString& title, const std::string& startFolder)
-{
-    std::optional<std::string> folder;
-    if (!fAnswers.empty()) {
-        if (fAnswers.front() != "cancel") folder = fAnswers.front();
-        fAnswers.pop_front();
-    }
-    if (!fPlainProgram.empty()) return folder;
-    fOut << "choose folder: " << OneLine(title.GetUTF8String()) << " (from " << OneLine(startFolder) << ") -> "
-         << (folder ? OneLine(*folder) : std::string("cancel")) << '\n';
-    return folder;
-}
-
-std::optional<FileChooserAnswer> ConsoleUIDriver::ChooseFile(const FileChooserRequest& request)
-{
-    std::optional<FileChooserAnswer> answer;
-    if (!fAnswers.empty()) {
-        if (fAnswers.front() != "cancel") answer = FileChooserAnswer{fAnswers.front(), request.filterIndex, {}};
-        fAnswers.pop_front();
-    }
-    if (!fPlainProgram.empty()) return answer;
-    fOut << (request.kind == FileChooserRequest::Kind::kSave ? "save file: " : "open file: ")
-         << OneLine(request.title.GetUTF8String());
-    if (!request.proposedName.empty()) fOut << " (" << OneLine(request.proposedName) << ")";
-    fOut << " -> " << (answer ? OneLine(answer->path) : std::string("cancel")) << '\n';
-    return answer;
-}
 
 namespace {
 
 std::string TitleOf(IDialog& dialog)
 {
     InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
-    return window ? OneLine(window->GetTitle().GetUTF8String()) : std::string();
+    return window ? ConsoleLine(window->GetTitle().GetUTF8String()) : std::string();
 }
 
 }  // namespace
@@ -142,17 +36,13 @@ void ConsoleUIDriver::DialogOpened(IDialog& dialog)
     if (!fPlainProgram.empty()) return;
     fOut << "dialog: " << TitleOf(dialog) << " (" << dialog.GetRsrcSpec().number << ") [";
     const std::vector<PMString> texts = GetStaticTexts(dialog.GetDialogPanel());
-    for (size_t i = 0; i < texts.size(); ++i) fOut << (i == 0 ? "" : ", ") << OneLine(texts[i].GetUTF8String());
+    for (size_t i = 0; i < texts.size(); ++i) fOut << (i == 0 ? "" : ", ") << ConsoleLine(texts[i].GetUTF8String());
     fOut << "]\n";
 }
 
 void ConsoleUIDriver::RunModalDialog(IDialog& dialog)
 {
-    std::string answer = "cancel";
-    if (!fAnswers.empty()) {
-        answer = fAnswers.front();
-        fAnswers.pop_front();
-    }
+    const std::string answer = TakeAnswer().value_or("cancel");
     for (const std::string& step : SplitDialogAnswer(answer)) {
         if (!dialog.IsOpen()) {
             if (fPlainProgram.empty()) fOut << "dialog: " << TitleOf(dialog) << " closed before the step \"" << step << "\"\n";
@@ -220,13 +110,13 @@ std::string DescribeWidget(IControlView* widget)
     InterfacePtr<IBooleanControlData> button(widget, IID_IBOOLEANCONTROLDATA);
     InterfacePtr<IEditBoxAttributes> edit(widget, IID_IEDITBOXATTRIBUTES);
     InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
-    const std::string label = text ? OneLine(text->GetString().GetUTF8String()) : std::string();
+    const std::string label = text ? ConsoleLine(text->GetString().GetUTF8String()) : std::string();
     if (dropDown && items) {
         line += " drop-down [";
         for (int32_t i = 0; i < items->Length(); ++i) {
             line += (i == 0 ? "" : ", ");
             if (i == dropDown->GetSelected()) line += "*";
-            line += OneLine(items->GetDisplayString(i).GetUTF8String());
+            line += ConsoleLine(items->GetDisplayString(i).GetUTF8String());
         }
         line += "]";
     } else if (listBox && rows) {
@@ -234,7 +124,7 @@ std::string DescribeWidget(IControlView* widget)
         for (int32_t i = 0; i < rows->Length(); ++i) {
             line += (i == 0 ? "" : ", ");
             if (listBox->IsSelected(i)) line += "*";
-            line += OneLine(RowText(rows->GetRow(i)));
+            line += ConsoleLine(RowText(rows->GetRow(i)));
         }
         line += "]";
     } else if (box) {
@@ -287,7 +177,7 @@ bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
 {
     IPanelControlData* panel = dialog.GetDialogPanel();
     const auto fail = [&](const std::string& problem) {
-        fOut << "dialog: step \"" << OneLine(step) << "\": " << OneLine(problem) << '\n';
+        fOut << "dialog: step \"" << ConsoleLine(step) << "\": " << ConsoleLine(problem) << '\n';
         return false;
     };
     const auto done = [&](const std::string& problem) { return problem.empty() ? true : fail(problem); };
@@ -347,19 +237,4 @@ bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
         return done(UserActions::SelectText(panel, *id, *start, *end));
     }
     return fail("not a dialog step");
-}
-
-void ConsoleUIDriver::ShowProgress(const ProgressReport& report)
-{
-    if (!fShowProgress) return;
-    if (!fPlainProgram.empty()) {
-        const std::string stage =
-            OneLine((report.texts.empty() ? report.title : report.texts.front()).GetUTF8String());
-        if (!stage.empty() && stage != fLastStage) fOut << fPlainProgram << ": " << stage << '\n';
-        fLastStage = stage;
-        return;
-    }
-    fOut << "progress: " << OneLine(report.title.GetUTF8String()) << ":";
-    for (const PMString& text : report.texts) fOut << ' ' << OneLine(text.GetUTF8String());
-    fOut << ' ' << report.value << '/' << report.maximum << '\n';
 }

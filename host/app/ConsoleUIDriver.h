@@ -1,12 +1,9 @@
-// The veldspinner program's UI driver. Nobody sits at the screen: every alert is printed as one line,
-//   alert: <kind>: <text> [<button>, <button>] -> <number> (<label>)
-// and answered with the next answer queued from the command line, or with its default button when none is
-// left. A folder or file chooser takes the next queued answer as the folder or file, or is cancelled. A modal
-// dialog takes the next answer as what the user does in it, and is cancelled without one, so a headless run
-// never waits. Each dialog opened and each progress update is printed as one line:
+// The veldspinner program's UI driver. Nobody sits at the screen: alerts, choosers and progress are printed and
+// answered as ConsoleAlertDriver (host/base) does, from answers queued from the command line. A modal dialog
+// takes the next answer as what the user does in it, and is cancelled without one, so a headless run never
+// waits. Each dialog opened is printed as one line:
 //   dialog: <title> (<resource number>) [<text>, <text>]
 //   dialog: <title> -> ok | cancel
-//   progress: <title>: <text> <value>/<maximum>
 //
 // A dialog's answer is a list of steps separated by ";" (write "\;" for a semicolon inside a value and "\\"
 // for a backslash), done in order as a person would, on widgets named by their ID (hexadecimal with 0x, or
@@ -23,53 +20,22 @@
 // Buttons that open further dialogs or alerts take the next queued answers for those.
 #pragma once
 
-#include <deque>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "host/base/UIDriver.h"
+#include "host/base/ConsoleAlertDriver.h"
 
-class ConsoleUIDriver final : public IUIDriver {
+class ConsoleUIDriver final : public ConsoleAlertDriver {
 public:
-    explicit ConsoleUIDriver(std::ostream& out);
-    ConsoleUIDriver();  // prints to stderr
+    using ConsoleAlertDriver::ConsoleAlertDriver;
 
-    // Queues one answer for the next alert, chooser or modal dialog. For an alert: a button number ("2"), a
-    // button label (compared ignoring ASCII case), "default" or "cancel" (the cancel button, else the
-    // default). For a chooser: a folder or file path, or "cancel". For a dialog: its steps (above). An answer
-    // that fits none of the alert's buttons is reported and the default button is pressed.
-    void QueueAnswer(std::string answer);
-    size_t QueuedAnswerCount() const { return fAnswers.size(); }
-    // Whether progress reports are printed (they are unless a tool is asked to be quiet).
-    void SetShowProgress(bool show) { fShowProgress = show; }
-    // Output for people running a tool rather than driving dialogs: no dialog, chooser or widget lines; an alert
-    // is one line "PROGRAM: KIND: MESSAGE" (quiet: errors only); progress is one line per stage, its title, the
-    // first time it is shown (quiet: none).
-    void SetPlainOutput(std::string program, bool quiet)
-    {
-        fPlainProgram = std::move(program);
-        fQuiet = quiet;
-        fShowProgress = !quiet;
-    }
-
-    int ShowAlert(const AlertRequest& request) override;
-    std::optional<std::string> ChooseFolder(const PMString& title, const std::string& startFolder) override;
-    std::optional<FileChooserAnswer> ChooseFile(const FileChooserRequest& request) override;
+    // For a dialog the queued answer (QueueAnswer) is its steps (above).
     void RunModalDialog(IDialog& dialog) override;
     void DialogOpened(IDialog& dialog) override;
-    void ShowProgress(const ProgressReport& report) override;
 
 private:
     // Does one step of a dialog's answer; false when it could not be done (the problem is printed).
     bool RunDialogStep(IDialog& dialog, const std::string& step);
-
-    std::ostream& fOut;
-    std::deque<std::string> fAnswers;
-    bool fShowProgress = true;
-    std::string fPlainProgram;  // empty: every line, as a script driving dialogs needs them
-    bool fQuiet = false;
-    std::string fLastStage;
 };
 
 // The steps of a dialog's answer: split at ";" that is not escaped, with "\;" and "\\" unescaped.

@@ -131,7 +131,7 @@ protected:
     }
 };
 
-constexpr InterfaceEntry kSessionAddIns[] = {{IID_ICLIPBOARDCONTROLLER, kClipboardControllerImpl}};
+constexpr InterfaceEntry kClipboardAddIns[] = {{IID_ICLIPBOARDCONTROLLER, kClipboardControllerImpl}};
 constexpr InterfaceEntry kPasteCmdInterfaces[] = {{IID_ICOMMAND, kPasteCmdImpl}, {IID_IPASTECMDDATA, kPasteCmdDataImpl}};
 
 }  // namespace
@@ -152,5 +152,5 @@ void RegisterClipboard(ObjectModel& model)
     RegisterHostImplementation<PasteCmd>(model, kPasteCmdImpl);
     RegisterHostImplementation<PasteCmdData>(model, kPasteCmdDataImpl);
     model.AddClass(kHostPluginID, kPasteCmdBoss, ClassID(), kPasteCmdInterfaces);
-    model.AddAddIn(kHostPluginID, kSessionBoss, kSessionAddIns);
+    model.AddAddIn(kHostPluginID, kSessionBoss, kClipboardAddIns);
 }

@@ -590,7 +590,7 @@ public:
     }
 };
 
-constexpr InterfaceEntry kSessionAddIns[] = {{IID_ICOMMANDPROCESSOR, kCommandProcessorImpl}};
+constexpr InterfaceEntry kCommandProcessorAddIns[] = {{IID_ICOMMANDPROCESSOR, kCommandProcessorImpl}};
 constexpr InterfaceEntry kCommandSequenceInterfaces[] = {{IID_ICOMMANDSEQUENCE, kCommandSequenceImpl}};
 constexpr InterfaceEntry kCommandSchedulerInterfaces[] = {{IID_IIDLETASK, kCommandSchedulerTaskImpl}};
 
@@ -603,5 +603,5 @@ void RegisterCommandImplementations(ObjectModel& model)
     RegisterHostImplementation<CommandSchedulerTask>(model, kCommandSchedulerTaskImpl);
     model.AddClass(kHostPluginID, kCommandSequenceBoss, ClassID(), kCommandSequenceInterfaces);
     model.AddClass(kHostPluginID, kCommandSchedulerBoss, ClassID(), kCommandSchedulerInterfaces);
-    model.AddAddIn(kHostPluginID, kSessionBoss, kSessionAddIns);
+    model.AddAddIn(kHostPluginID, kSessionBoss, kCommandProcessorAddIns);
 }

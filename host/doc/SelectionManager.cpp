@@ -308,7 +308,7 @@ private:
     int32_t fCells[4] = {0, 0, 0, 0};
 };
 
-constexpr InterfaceEntry kSessionAddIns[] = {{IID_ISELECTIONMANAGER, kSelectionManagerImpl}};
+constexpr InterfaceEntry kSelectionManagerAddIns[] = {{IID_ISELECTIONMANAGER, kSelectionManagerImpl}};
 constexpr InterfaceEntry kLayoutSuiteInterfaces[] = {{IID_ILAYOUTTARGET, kLayoutTargetImpl}};
 constexpr InterfaceEntry kTextSuiteInterfaces[] = {{IID_ITEXTTARGET, kTextTargetImpl}};
 constexpr InterfaceEntry kTableSuiteInterfaces[] = {{IID_ITABLETARGET, kTableTargetImpl}};
@@ -332,5 +332,5 @@ void RegisterSelectionImplementations(ObjectModel& model)
     model.AddClass(kHostPluginID, kTextSuiteBoss, ClassID(), kTextSuiteInterfaces);
     model.AddClass(kHostPluginID, kTableSuiteBoss, ClassID(), kTableSuiteInterfaces);
     model.AddClass(kHostPluginID, kIntegratorSuiteBoss, ClassID(), {});
-    model.AddAddIn(kHostPluginID, kSessionBoss, kSessionAddIns);
+    model.AddAddIn(kHostPluginID, kSessionBoss, kSelectionManagerAddIns);
 }

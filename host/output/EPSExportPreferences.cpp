@@ -8,15 +8,15 @@ namespace {
 const std::string kPresetNames[] = {"[Low Resolution]", "[Medium Resolution]", "[High Resolution]"};
 
 // A new host starts with the preferences of a new session (Host::Start resets them).
-EPSExportSettings gSessionPreferences;
+EPSExportSettings gSessionEPSPreferences;
 
 }  // namespace
 
 std::span<const std::string> GetFlattenerPresetNames() { return kPresetNames; }
 
-EPSExportSettings& GetSessionEPSExportPreferences() { return gSessionPreferences; }
+EPSExportSettings& GetSessionEPSExportPreferences() { return gSessionEPSPreferences; }
 
-void ResetSessionEPSExportPreferences() { gSessionPreferences = EPSExportSettings(); }
+void ResetSessionEPSExportPreferences() { gSessionEPSPreferences = EPSExportSettings(); }
 
 bool ParseEPSPageRange(const std::string& range, std::vector<int32_t>& pageIndices)
 {

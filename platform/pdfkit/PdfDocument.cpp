@@ -1,6 +1,7 @@
 #include "platform/pdfkit/PdfDocument.h"
 
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -60,11 +61,28 @@ QPDFObjectHandle PageObject(const PdfDocumentImpl& impl, int32_t page)
 
 namespace {
 
+// A whole number below 2^53 in magnitude as its digits, into the buffer; the view is empty for any other value
+// and for a negative zero (which each formatter writes its own way). Fixed notation prints such a number as these
+// digits with zeros after the point, which both formatters drop: they take this short road for the whole numbers
+// that most boxes and placements are made of, and the general one for the rest.
+std::string_view WholeNumberText(double value, char (&buffer)[24])
+{
+    if (!(std::fabs(value) < 9007199254740992.0) || value != std::trunc(value) || (value == 0 && std::signbit(value)))
+        return {};
+    const auto whole = static_cast<long long>(value);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, whole);
+    if (error != std::errc()) return {};
+    return {buffer, static_cast<size_t>(end - buffer)};
+}
+
 // A real of four decimals without trailing zeros, as qpdf writes one made from a double, formatted here without
 // the stream and locale qpdf sets up for each number (the boxes of every page and form are made of them).
 QPDFObjectHandle BoxReal(double value)
 {
     if (!std::isfinite(value)) return QPDFObjectHandle::newReal(value, 4, true);
+    char whole[24];
+    if (const std::string_view text = WholeNumberText(value, whole); !text.empty())
+        return QPDFObjectHandle::newReal(std::string(text));
     char buffer[400];  // the largest double in fixed notation with four decimals fits
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
     if (error != std::errc()) return QPDFObjectHandle::newReal(value, 4, true);
@@ -99,6 +117,11 @@ bool ReadRect(QPDFObjectHandle array, PdfRect& rect)
 void AppendPdfNumber(std::string& out, double value)
 {
     if (!std::isfinite(value)) value = 0;
+    char whole[24];
+    if (const std::string_view text = WholeNumberText(value, whole); !text.empty()) {
+        out += text;
+        return;
+    }
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
     if (error != std::errc()) {
@@ -154,12 +177,63 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return ok;
 }
 
-// The writer's output stage: bytes go to a file descriptor through the host's file layer, in 64 KB pieces.
-// qpdf calls it from destructors too, so a failure is never thrown: it is kept, later bytes are dropped, and
-// the caller asks Failed() once the writer is done.
+// The file identifier (the trailer's /ID) is made from the written bytes, so that the same document written twice
+// gives the same bytes. qpdf's own deterministic identifier puts one more stage into its writer, through which every
+// token passes (a twentieth of the time of writing a thousand small pages); instead the writer writes its fixed
+// placeholder identifier, the output stage takes the digest of the bytes as they leave in large pieces, and the
+// placeholder is replaced in the trailer at the end: in the second element always, in the first where the document
+// brought no identifier of its own.
+constexpr std::string_view kPlaceholderId = "31415926535897932384626433832795";  // qpdf's fixed identifier
+
+class FileDigest {
+public:
+    FileDigest() : fImpl(QPDFCryptoProvider::getImpl()) { fImpl->MD5_init(); }
+    void Add(const std::string& bytes)
+    {
+        fImpl->MD5_update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
+    // The digest in lowercase hexadecimal; the digest cannot take bytes afterwards.
+    std::string Hex()
+    {
+        fImpl->MD5_finalize();
+        QPDFCryptoImpl::MD5_Digest digest;
+        fImpl->MD5_digest(digest);
+        static const char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char byte : digest) {
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 0xF];
+        }
+        return hex;
+    }
+
+private:
+    std::shared_ptr<QPDFCryptoImpl> fImpl;
+};
+
+// Replaces the placeholder identifier in the last "/ID [<...><...>]" of the bytes by the hexadecimal digest; false
+// when the bytes hold none.
+bool StampFileId(std::string& bytes, std::string_view hex)
+{
+    const std::string second = "<" + std::string(kPlaceholderId) + ">]";
+    const size_t at = bytes.rfind(second);
+    if (at == std::string::npos || at < 39 || bytes.compare(at - 39, 4, "/ID ") != 0) return false;
+    bytes.replace(at + 1, hex.size(), hex);
+    const size_t first = at - 33;  // "[<" 32 digits ">" before the second element
+    if (bytes.compare(first, kPlaceholderId.size(), kPlaceholderId) == 0) bytes.replace(first, hex.size(), hex);
+    return true;
+}
+
+// The writer's output stage: bytes go to a file descriptor through the host's file layer, in 64 KB pieces, each
+// added to the file's digest as it leaves. The last two pieces stay until End(), where the trailer among them gets
+// its identifier. qpdf calls the stage from destructors too, so a failure is never thrown: it is kept, later bytes
+// are dropped, and the caller asks Failed() once the writer is done.
 class FileSystemPipeline final : public Pipeline {
 public:
-    explicit FileSystemPipeline(int fd) : Pipeline("file layer", nullptr), fFd(fd) { fBuffer.reserve(kChunk); }
+    explicit FileSystemPipeline(int fd, bool stampId) : Pipeline("file layer", nullptr), fFd(fd), fStampId(stampId)
+    {
+        fBuffer.reserve(kChunk);
+    }
 
     void write(unsigned char const* data, size_t length) override
     {
@@ -168,10 +242,32 @@ public:
             fBuffer.append(reinterpret_cast<const char*>(data), take);
             data += take;
             length -= take;
-            if (fBuffer.size() == kChunk) Flush();
+            if (fBuffer.size() == kChunk) {
+                Flush(fHeld);
+                fHeld.swap(fBuffer);
+            }
         }
     }
-    void finish() override { Flush(); }
+    // qpdf finishes its pipeline stack after each stream it writes, which reaches this stage too: the bytes stay
+    // until End().
+    void finish() override {}
+    // After the writer is done: the last pieces leave, with the file's identifier when it is to be stamped.
+    void End()
+    {
+        if (fEnded) return;
+        fEnded = true;
+        if (fStampId && !fFailed) {
+            std::string tail = fHeld + fBuffer;
+            fDigest.Add(tail);
+            fHeld.clear();
+            fBuffer.clear();
+            StampFileId(tail, fDigest.Hex());  // a trailer without the placeholder keeps what it has
+            Send(tail);
+            return;
+        }
+        Flush(fHeld);
+        Flush(fBuffer);
+    }
 
     bool Failed() const { return fFailed; }
     const std::string& Error() const { return fError; }
@@ -179,11 +275,18 @@ public:
 private:
     static constexpr size_t kChunk = 64 * 1024;
 
-    void Flush()
+    // Writes a piece that leaves for good (its bytes added to the digest) and empties it.
+    void Flush(std::string& piece)
+    {
+        if (fStampId) fDigest.Add(piece);
+        Send(piece);
+        piece.clear();
+    }
+    void Send(const std::string& piece)
     {
         size_t done = 0;
-        while (!fFailed && done < fBuffer.size()) {
-            const ssize_t n = GetFileSystem().Write(fFd, fBuffer.data() + done, fBuffer.size() - done);
+        while (!fFailed && done < piece.size()) {
+            const ssize_t n = GetFileSystem().Write(fFd, piece.data() + done, piece.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 fFailed = true;
@@ -192,12 +295,15 @@ private:
                 done += static_cast<size_t>(n);
             }
         }
-        fBuffer.clear();
     }
 
     int fFd;
+    bool fStampId;
+    bool fEnded = false;
+    FileDigest fDigest;
     bool fFailed = false;
     std::string fError;
+    std::string fHeld;  // the piece before the one being filled
     std::string fBuffer;
 };
 
@@ -231,13 +337,16 @@ QPDFObjectHandle PageForm(PdfDocumentImpl& from, QPDFObjectHandle pageObject, co
     return object;
 }
 
-void ConfigureWriter(QPDFWriter& writer, QPDF& qpdf, const PdfWriteOptions& options)
+// Sets the writer up; true when the output's identifier is to be made from its bytes (FileDigest): always but for
+// an encrypted document, whose identifier is part of its keys.
+bool ConfigureWriter(QPDFWriter& writer, QPDF& qpdf, const PdfWriteOptions& options)
 {
-    // The same document written twice gives the same bytes: the file identifier is made from the content.
-    if (!qpdf.isEncrypted()) writer.setDeterministicID(true);
+    const bool stampId = !qpdf.isEncrypted();
+    if (stampId) writer.setStaticID(true);
     if (!options.compress) writer.setStreamDataMode(qpdf_s_uncompress);
     if (options.objectStreams) writer.setObjectStreamMode(qpdf_o_generate);
     if (!options.minimumVersion.empty()) writer.setMinimumPDFVersion(options.minimumVersion, options.extensionLevel);
+    return stampId;
 }
 
 }  // namespace
@@ -593,12 +702,12 @@ PdfKitStatus PdfDocument::WriteFile(const std::string& path, const PdfWriteOptio
         return PdfKitStatus::kCannotCreate;
     }
     PdfKitStatus status = GuardKitCall(impl, PdfKitStatus::kCannotWrite, [&] {
-        FileSystemPipeline pipeline(file.Descriptor());
+        FileSystemPipeline pipeline(file.Descriptor(), !impl.qpdf->isEncrypted());
         QPDFWriter writer(*impl.qpdf);
         writer.setOutputPipeline(&pipeline);
         ConfigureWriter(writer, *impl.qpdf, options);
         writer.write();
-        pipeline.finish();
+        pipeline.End();
         if (pipeline.Failed()) {
             impl.lastError = path + ": " + pipeline.Error();
             return PdfKitStatus::kCannotWrite;
@@ -619,10 +728,15 @@ PdfKitStatus PdfDocument::WriteBuffer(std::string& bytes, const PdfWriteOptions&
     return GuardKitCall(impl, PdfKitStatus::kCannotWrite, [&] {
         QPDFWriter writer(*impl.qpdf);
         writer.setOutputMemory();
-        ConfigureWriter(writer, *impl.qpdf, options);
+        const bool stampId = ConfigureWriter(writer, *impl.qpdf, options);
         writer.write();
         std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         bytes.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        if (stampId) {
+            FileDigest digest;
+            digest.Add(bytes);
+            StampFileId(bytes, digest.Hex());
+        }
         return PdfKitStatus::kOk;
     });
 }

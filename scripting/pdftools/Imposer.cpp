@@ -47,9 +47,9 @@ public:
         PdfForm form;
         if (fOutput.ImportPageAsForm(fSource, sourcePage + 1, form) != PdfKitStatus::kOk) return kImposeSourcePageNotImported;
 
+        // The import read the page's media box (a page without one is not imported).
         SourcePageBoxes boxes;
-        if (fSource.GetPageBox(sourcePage + 1, PdfBox::kMedia, boxes.media) != PdfKitStatus::kOk)
-            return kImposeSourcePageNoMediaBox;
+        boxes.media = form.mediaBox;
         PdfRect box;
         if (fSource.GetPageBox(sourcePage + 1, PdfBox::kCrop, box) == PdfKitStatus::kOk) boxes.crop = box;
         if (fSource.GetPageBox(sourcePage + 1, PdfBox::kTrim, box) == PdfKitStatus::kOk) boxes.trim = box;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "host/testing/FileFaults.h"
 #include "host/testing/ScratchFolder.h"
 #include "platform/pdfkit/PdfDocumentParts.h"
@@ -297,6 +300,9 @@ TEST(PdfDocumentTest, BoxesAreWrittenWithFourDecimalsAndNoTrailingZeros)
         {{0.5, 12.25, 595.125, 841.88976}, "[ 0.5 12.25 595.125 841.8898 ]"},
         {{0.00004, 0.00005, 0.00015, 1e7}, "[ 0 0.0001 0.0001 10000000 ]"},  // the nearest of the binary value
         {{-20.5, -0.00001, 99.99996, 1234.5}, "[ -20.5 -0 100 1234.5 ]"},
+        // Whole numbers, the largest below 2^53 and those above, and a negative zero.
+        {{-0.0, -12, 9007199254740991.0, 9007199254740992.0}, "[ -0 -12 9007199254740991 9007199254740992 ]"},
+        {{1e20, -1e16, 3, 842}, "[ 100000000000000000000 -10000000000000000 3 842 ]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -333,6 +339,83 @@ TEST(PdfDocumentTest, WritingTheSameDocumentTwiceGivesTheSameBytes)
     ASSERT_EQ(document.WriteBuffer(twice), PdfKitStatus::kOk);
     EXPECT_EQ(once, twice);
     EXPECT_NE(once.find("QVR Imposer"), std::string::npos);
+}
+
+// The two elements of the last "/ID [<...><...>]" of the bytes; empty when there is none.
+std::pair<std::string, std::string> FileIdentifier(const std::string& bytes)
+{
+    const size_t at = bytes.rfind("/ID [<");
+    if (at == std::string::npos) return {};
+    const size_t end = bytes.find(">]", at);
+    const size_t middle = bytes.find("><", at);
+    if (end == std::string::npos || middle == std::string::npos || middle > end) return {};
+    return {bytes.substr(at + 6, middle - at - 6), bytes.substr(middle + 2, end - middle - 2)};
+}
+
+bool IsDigestText(const std::string& text)
+{
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST(PdfDocumentTest, TheFileIdentifierIsMadeFromTheWrittenBytes)
+{
+    ScratchFolder folder("pdfkit");
+    const std::string placeholder = "31415926535897932384626433832795";
+    struct Case {
+        const char* why;
+        int32_t pages;
+        bool objectStreams;
+    };
+    // Large documents leave the file stage in many pieces before the trailer; the buffer holds them all at once.
+    const Case kCases[] = {
+        {"a small file", 2, false},
+        {"a file written in many pieces", 3000, false},
+        {"packed into object streams, the identifier in the cross-reference stream", 3000, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        PdfDocument document;
+        ASSERT_EQ(document.CreateNew(), PdfKitStatus::kOk);
+        for (int32_t p = 0; p < c.pages; ++p) ASSERT_EQ(document.AddPage(100 + p, 200), PdfKitStatus::kOk);
+        PdfWriteOptions options;
+        options.objectStreams = c.objectStreams;
+        std::string inMemory;
+        ASSERT_EQ(document.WriteBuffer(inMemory, options), PdfKitStatus::kOk);
+        ASSERT_EQ(document.WriteFile(folder / "out.pdf", options), PdfKitStatus::kOk);
+        const std::string onDisk = ReadTestFile(folder / "out.pdf");
+        if (c.pages > 1000 && !c.objectStreams) {
+            ASSERT_GT(onDisk.size(), 3u * 64 * 1024);
+        }
+        EXPECT_EQ(onDisk, inMemory) << "the file and the buffer are written alike";
+
+        const auto [first, second] = FileIdentifier(onDisk);
+        EXPECT_TRUE(IsDigestText(second)) << second;
+        EXPECT_NE(second, placeholder);
+        EXPECT_EQ(first, second) << "a new document has no identifier of its own";
+
+        // One more page: another file, another identifier.
+        ASSERT_EQ(document.AddPage(50, 50), PdfKitStatus::kOk);
+        std::string changed;
+        ASSERT_EQ(document.WriteBuffer(changed, options), PdfKitStatus::kOk);
+        EXPECT_TRUE(IsDigestText(FileIdentifier(changed).second));
+        EXPECT_NE(FileIdentifier(changed).second, second);
+    }
+    {
+        SCOPED_TRACE("a document with an identifier of its own keeps its first element");
+        const std::string source = MakeTestPdf(NumberedPdf(2));
+        const auto [own, ignored] = FileIdentifier(source);
+        ASSERT_TRUE(IsDigestText(own)) << "the test file has an identifier";
+        PdfDocument document;
+        ASSERT_EQ(document.OpenBuffer(source), PdfKitStatus::kOk);
+        ASSERT_EQ(document.SetInfoEntry("Producer", "QVR Imposer"), PdfKitStatus::kOk);
+        std::string written;
+        ASSERT_EQ(document.WriteBuffer(written), PdfKitStatus::kOk);
+        const auto [first, second] = FileIdentifier(written);
+        EXPECT_EQ(first, own);
+        EXPECT_TRUE(IsDigestText(second));
+        EXPECT_NE(second, own);
+        EXPECT_NE(second, placeholder);
+    }
 }
 
 TEST(PdfDocumentTest, WriteFileReportsEveryInjectedFault)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
 
 namespace PdfPageCanvasTestFile {
@@ -46,6 +48,32 @@ TEST(PdfPageCanvasTest, PlaceFormTurnsThePageAsDisplayedAndPutsTheClipBoxCornerO
         EXPECT_EQ(form.rotation, c.rotate);
         PdfPageCanvas canvas(sheet, 1);
         ASSERT_EQ(canvas.PlaceForm(form, c.clip, 10, 20, c.width, c.height), PdfKitStatus::kOk);
+        EXPECT_EQ(canvas.Content(), c.content);
+    }
+}
+
+TEST(PdfPageCanvasTest, NumbersAreWrittenWithFiveDecimalsAtMostAndNoTrailingZeros)
+{
+    struct Case {
+        const char* why;
+        double values[6];
+        const char* content;
+    };
+    const Case kCases[] = {
+        {"whole numbers", {1, 0, -0.0, -1, 595, -842}, "1 0 0 -1 595 -842 cm\n"},
+        {"around 2^53", {9007199254740991.0, 9007199254740992.0, -9007199254740991.0, 1e20, 0, 1},
+         "9007199254740991 9007199254740992 -9007199254740991 100000000000000000000 0 1 cm\n"},
+        {"fractions", {0.5, 0.125, -0.00001, 0.000004, 594.999999, 12.345678},
+         "0.5 0.125 -0.00001 0 595 12.34568 cm\n"},
+        {"what is not a number", {std::nan(""), INFINITY, -INFINITY, 2, 3, 4}, "0 0 0 2 3 4 cm\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        PdfDocument sheet;
+        ASSERT_EQ(sheet.CreateNew(), PdfKitStatus::kOk);
+        ASSERT_EQ(sheet.AddPage(100, 100), PdfKitStatus::kOk);
+        PdfPageCanvas canvas(sheet, 1);
+        canvas.Concat(c.values[0], c.values[1], c.values[2], c.values[3], c.values[4], c.values[5]);
         EXPECT_EQ(canvas.Content(), c.content);
     }
 }
