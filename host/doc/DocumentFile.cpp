@@ -22,16 +22,6 @@
 
 namespace {
 
-std::string Hex(uint32_t value)
-{
-    // "0x" and the upper-case digits, as printf's %X writes them.
-    char text[16] = {'0', 'x'};
-    char* const end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
-    for (char* at = text + 2; at != end; ++at)
-        if (*at >= 'a' && *at <= 'f') *at = static_cast<char>(*at - 'a' + 'A');
-    return std::string(text, end);
-}
-
 bool ParseHex(std::string_view text, uint32_t& value)
 {
     if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
@@ -172,7 +162,8 @@ private:
     bool ReadObject(JsonValue object, size_t index)
     {
         if (!object.IsObject()) return Fail("entry " + std::to_string(index) + " of the objects is not an object");
-        const JsonValue uidValue = object.Get("uid");
+        size_t next = 0;  // members are looked for in the order the writer writes them
+        const JsonValue uidValue = object.Get("uid", next);
         if (!uidValue.IsUint32() || uidValue.GetUint32() == kInvalidUID || uidValue.GetUint32() > Database::kMaxUID)
             return Fail("entry " + std::to_string(index) + " of the objects has no valid UID");
         const UID uid = uidValue.GetUint32();
@@ -180,11 +171,11 @@ private:
         if (const std::string field = fCheckDuplicates ? DuplicateField(object) : std::string(); !field.empty())
             return Fail(Where(uid) + "the field \"" + field + "\" appears twice");
         uint32_t classNumber = 0;
-        if (!ParseHex(object.Get("class").GetString(), classNumber)) return Fail(Where(uid) + "no valid class");
+        if (!ParseHex(object.Get("class", next).GetString(), classNumber)) return Fail(Where(uid) + "no valid class");
         const ClassID classID(classNumber);
         IPMUnknown* boss = fDB.MakeObject(classID);
         if (!boss)
-            return Fail(Where(uid) + "class " + Hex(classNumber) + " is not a persistent class of the host or of a loaded plug-in");
+            return Fail(Where(uid) + "class " + HexNumber(classNumber) + " is not a persistent class of the host or of a loaded plug-in");
         if (!fDB.InsertLoaded(uid, classID, boss)) return Fail(Where(uid) + "the object could not be kept");
         fContext.SetObject(uid);
 
@@ -194,13 +185,13 @@ private:
             if (!host) continue;
             // A missing part reads as an empty one, so that the implementation's own checks see it: a part whose
             // defaults are not a whole object (a table without cells) is refused rather than written back unreadable.
-            const JsonValue member = object.Get(host->JsonName());
+            const JsonValue member = object.Get(host->JsonName(), next);
             if (member.IsPresent() && !member.IsObject())
                 return Fail(Where(uid) + host->JsonName() + " is not an object");
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
-        return ReadPluginData(uid, object.Get("data"), persistent);
+        return ReadPluginData(uid, object.Get("data", next), persistent);
     }
 
     bool ReadPluginData(UID uid, JsonValue data, const std::vector<ImplementationID>& persistent)
@@ -214,7 +205,7 @@ private:
             uint32_t implementationNumber = 0;
             if (!entry.IsObject() || !ParseHex(entry.Get("impl").GetString(), implementationNumber))
                 return Fail(Where(uid) + "data entry " + std::to_string(i) + " names no implementation");
-            const std::string name = Hex(implementationNumber);
+            const std::string name = HexNumber(implementationNumber);
             if (!seen.insert(implementationNumber).second) return Fail(Where(uid) + "data of " + name + " appears twice");
             const JsonValue size = entry.Get("size");
             std::vector<uint8_t> bytes;
@@ -362,8 +353,8 @@ private:
                 pagesLayer = spreadLayer && spreadLayer->IsPagesLayer();
             }
             if (!ChildFits(parent, child, pagesLayer))
-                return Fail(Where(child) + "an object of class " + Hex(fDB.GetClass(child).Get()) +
-                            " cannot stand under one of class " + Hex(fDB.GetClass(parent).Get()));
+                return Fail(Where(child) + "an object of class " + HexNumber(fDB.GetClass(child).Get()) +
+                            " cannot stand under one of class " + HexNumber(fDB.GetClass(parent).Get()));
             stack.push_back({child, 0, depth});
         }
         return true;
@@ -445,7 +436,7 @@ std::string Write(const Database& db)
         writer.Key("uid");
         writer.Uint(uid);
         writer.Key("class");
-        writer.String(Hex(classID.Get()));
+        writer.String(HexNumber(classID.Get()));
         for (const ImplementationID implementation : db.PersistentImplementations(classID)) {
             HostPersistentData* host = HostPart(db, uid, implementation);
             if (!host || host->OmittedFromFile()) continue;
@@ -459,7 +450,7 @@ std::string Write(const Database& db)
             for (const auto& entry : data) {
                 writer.StartObject();
                 writer.Key("impl");
-                writer.String(Hex(entry.implementationID.Get()));
+                writer.String(HexNumber(entry.implementationID.Get()));
                 writer.Key("size");
                 writer.Uint(entry.bytes.size());
                 writer.Key("base64");

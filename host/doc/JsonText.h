@@ -1,6 +1,7 @@
-// JSON text for the document file, over RapidJSON without exposing it: a writer that appends compact JSON to
-// a text, and a parsed document with read-only views of its values (RapidJSON reads the text; the values are
-// kept in a compact tree of our own). RapidJSON's headers stay in JsonText.cpp.
+// JSON text for the document file: a writer that appends compact JSON to a text (in RapidJSON's compact form,
+// byte for byte), and a parsed document with read-only views of its values, kept in a compact tree of our own.
+// The host's own reader reads the text it can be sure of; RapidJSON reads the rest and says where text that is
+// not JSON goes wrong. RapidJSON's headers stay in JsonText.cpp.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +60,10 @@ public:
 
     // The member of an object, or an absent value.
     JsonValue Get(std::string_view key) const;
+    // The same, for a reader that asks for members in about the order they stand: the member at place next is
+    // compared first, and next moves past the member found. In text where some object names a member twice
+    // this is Get (the first of the two).
+    JsonValue Get(std::string_view key, size_t& next) const;
     // Arrays: their size and elements; 0 and absent for other values.
     size_t Size() const;
     JsonValue At(size_t index) const;
@@ -101,6 +106,9 @@ public:
     // values take little room: a list of 32-bit whole numbers four bytes an element, any other value sixteen
     // bytes, texts staying in the text.
     bool Parse(std::string text);
+    // Parses as Parse does, with the library's reader alone: Parse reads most text with a reader of its own and
+    // leaves the rest, faults above all, to the library's, so the two must read every text alike.
+    bool ParseWithLibrary(std::string text);
     // How deep values may nest in a text that parses (no file of the host's comes near it).
     static constexpr size_t kMaxNesting = 256;
     JsonValue Root() const;
@@ -113,6 +121,8 @@ public:
     size_t GetErrorOffset() const { return fErrorOffset; }
 
 private:
+    bool Read(std::string text, bool direct);
+
     std::unique_ptr<JsonValue::Tree> fTree;
     std::string fError;
     size_t fErrorOffset = 0;

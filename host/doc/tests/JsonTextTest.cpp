@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "host/doc/Base64.h"
+#include "host/doc/tests/JsonTreeDifference.h"
 
 namespace JsonTextTestFile {
 
@@ -322,6 +326,107 @@ TEST(JsonTextTest, NestedValuesKeepTheirPlacesAndClearLetsThemGo)
     ASSERT_TRUE(json.Parse("[1,2]"));
     EXPECT_FALSE(json.Parse("[1,"));
     EXPECT_TRUE(json.Root().IsNull());
+}
+
+// The host reads text with a reader of its own and leaves what it is not sure of to the library's: the two read
+// every text alike, good or bad, whichever of them reads it in the end.
+TEST(JsonTextTest, TheHostsReaderReadsAsTheLibrarysDoes)
+{
+    const std::string deep(JsonDocument::kMaxNesting, '[');
+    const std::string cases[] = {
+        // Escapes decoded in place, among them a pair of surrogates and a lone low one (the library takes it).
+        R"({"a":"x\ny\"z\\\/\b\f\r\t","b":"\u00e9\u20AC\uD83D\uDE00","d":"\u0000"})",
+        R"(["\uDC00"])", R"(["\uD83D"])", R"(["\uD83Dx"])", R"(["\uD83D\u0041"])", R"(["\q"])", R"(["\u12G4"])",
+        // Numbers of every form: whole numbers past 32 and 64 bits, decimals of 15 and 16 digits, exponents.
+        "[0,-0,-0.0,1.5,-12.25,123456789012345,1234567890123456,0.123456789012345,0.1234567890123456,"
+        "18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,1e2,1E-5,2.5e+99,"
+        "1e-400,-5e-0009]",
+        "[1e100]", "[1e400]", "[-]", "[01]", "[1.]", "[.5]", "[1e]", "[1e+]", "[" + std::string(400, '7') + "]",
+        // Spacing, empty containers, a name given twice, UTF-8 good and bad.
+        " {\n\t\"k\" : [ true , false , null , { } , [ ] ] ,\"k\":{\"x\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}}\r\n",
+        "[\"\xED\xA0\x80\"]", "[\"\xC0\xAF\"]", "[\"\xF4\x90\x80\x80\"]", "[\"\xE2\x82\"]", "[\"a\x01\"]",
+        // Faults of the syntax.
+        R"({"a":1,})", R"({"a" 1})", R"({a:1})", "[1 2]", "[tru]", "[nul]", "[1]]", "{\"a\":[1}", "\"open", "",
+        "  ", "[1] [2]", deep + std::string(JsonDocument::kMaxNesting, ']'), "[" + deep,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        JsonDocument host, library;
+        const bool read = host.Parse(text);
+        EXPECT_EQ(read, library.ParseWithLibrary(text));
+        EXPECT_EQ(host.GetError(), library.GetError());
+        EXPECT_EQ(host.GetErrorOffset(), library.GetErrorOffset());
+        EXPECT_EQ(host.HasDuplicateNames(), library.HasDuplicateNames());
+        EXPECT_EQ(JsonTreeDifference(host.Root(), library.Root()), "");
+    }
+    // The decoded texts themselves.
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(cases[0]));
+    EXPECT_EQ(json.Root().Get("a").GetString(), "x\ny\"z\\/\b\f\r\t");
+    EXPECT_EQ(json.Root().Get("b").GetString(), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(json.Root().Get("d").GetString(), std::string(1, '\0'));
+}
+
+// Members asked for in the order they stand are found by their place, and in any other order by their name;
+// where an object names a member twice, the first is the one found, as Get finds it.
+TEST(JsonTextTest, MembersAreFoundInAnyOrder)
+{
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(R"({"a":1,"b":2,"c":3})"));
+    size_t next = 0;
+    EXPECT_EQ(json.Root().Get("a", next).GetInt32(), 1);
+    EXPECT_EQ(json.Root().Get("c", next).GetInt32(), 3);
+    EXPECT_EQ(json.Root().Get("b", next).GetInt32(), 2);
+    EXPECT_FALSE(json.Root().Get("d", next).IsPresent());
+    EXPECT_EQ(json.Root().Get("a", next).GetInt32(), 1);
+    JsonDocument twice;
+    ASSERT_TRUE(twice.Parse(R"({"a":1,"b":2,"a":3})"));
+    next = 2;
+    EXPECT_EQ(twice.Root().Get("a", next).GetInt32(), 1);
+}
+
+// Whole numbers, names and short plain texts are written at once; the text is the library's to the byte.
+TEST(JsonTextTest, TheWritersQuickFormsAreTheLibrarys)
+{
+    const double numbers[] = {0.0, -0.0, 1.0, -1.0, 612.0, 792.0, 18216.0, -4.0e6, 1e15, 123456789012345.0,
+                              9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 1e21, 1e22, 0.5, -2.25,
+                              1.0 / 3.0, 5e-324};
+    const std::string texts[] = {"", "frame", "0x6201", "a\"b", "back\\slash", "tab\tbed", "caf\xC3\xA9",
+                                 std::string(64, 'x'), std::string(65, 'y'), "/slash/"};
+    JsonWriter ours;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> theirs(buffer);
+    ours.StartObject();
+    theirs.StartObject();
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        const std::string key = "n" + std::to_string(i);
+        ours.Key(key);
+        theirs.Key(key.c_str());
+        ours.Double(numbers[i]);
+        theirs.Double(numbers[i]);
+    }
+    for (const std::string& text : texts) {
+        ours.Key(text);
+        theirs.Key(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        ours.StartArray();
+        theirs.StartArray();
+        ours.String(text);
+        theirs.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        ours.EndArray();
+        theirs.EndArray();
+    }
+    ours.EndObject();
+    theirs.EndObject();
+    EXPECT_EQ(std::string(ours.GetText(), ours.GetLength()), std::string(buffer.GetString(), buffer.GetSize()));
+    // Every whole number of a range, against the library's shortest form.
+    for (int64_t value = -2000; value <= 200000; value += 7) {
+        JsonWriter one;
+        one.Double(static_cast<double>(value));
+        rapidjson::StringBuffer expected;
+        rapidjson::Writer<rapidjson::StringBuffer> library(expected);
+        library.Double(static_cast<double>(value));
+        ASSERT_EQ(std::string(one.GetText(), one.GetLength()), expected.GetString()) << value;
+    }
 }
 
 }  // namespace
