@@ -29,14 +29,37 @@ bool ParseHex(std::string_view text, uint32_t& value)
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// The host's own part of an object for a persistent implementation the host registered (made when it was not
-// yet); nullptr for plug-ins' implementations, which are never made here just to be asked.
-HostPersistentData* HostPart(const Database& db, UID uid, ImplementationID implementation)
-{
-    const ObjectModel::HostPartFunction part = db.GetObjectModel().GetHostPart(implementation);
-    IPMUnknown* object = part ? db.ImplementationObject(uid, implementation) : nullptr;
-    return object ? static_cast<HostPersistentData*>(part(object)) : nullptr;
-}
+// The host's own parts among the persistent implementations of each class, in their order, with the function that
+// reaches each part's fields; found once for each class a file holds, not for each object.
+class HostParts {
+public:
+    explicit HostParts(const Database& db) : fDB(db) {}
+
+    struct Part {
+        ImplementationID implementation;
+        ObjectModel::HostPartFunction fields;
+    };
+    const std::vector<Part>& Of(ClassID classID)
+    {
+        auto found = fParts.find(classID);
+        if (found != fParts.end()) return found->second;
+        std::vector<Part> parts;
+        for (const ImplementationID implementation : fDB.PersistentImplementations(classID))
+            if (const auto fields = fDB.GetObjectModel().GetHostPart(implementation)) parts.push_back({implementation, fields});
+        return fParts.emplace(classID, std::move(parts)).first->second;
+    }
+    // The part of an object (made when it was not yet); plug-ins' implementations are never made here just to
+    // be asked.
+    HostPersistentData* Get(IPMUnknown* boss, const Part& part) const
+    {
+        IPMUnknown* object = fDB.GetObjectModel().ImplementationObject(boss, part.implementation, true);
+        return object ? static_cast<HostPersistentData*>(part.fields(object)) : nullptr;
+    }
+
+private:
+    const Database& fDB;
+    std::unordered_map<ClassID, std::vector<Part>> fParts;
+};
 
 // ---- Reading
 
@@ -179,9 +202,8 @@ private:
         if (!fDB.InsertLoaded(uid, classID, boss)) return Fail(Where(uid) + "the object could not be kept");
         fContext.SetObject(uid);
 
-        const auto& persistent = fDB.PersistentImplementations(classID);
-        for (const ImplementationID implementation : persistent) {
-            HostPersistentData* host = HostPart(fDB, uid, implementation);
+        for (const HostParts::Part& part : fHostParts.Of(classID)) {
+            HostPersistentData* host = fHostParts.Get(boss, part);
             if (!host) continue;
             // A missing part reads as an empty one, so that the implementation's own checks see it: a part whose
             // defaults are not a whole object (a table without cells) is refused rather than written back unreadable.
@@ -191,7 +213,7 @@ private:
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
-        return ReadPluginData(uid, object.Get("data", next), persistent);
+        return ReadPluginData(uid, object.Get("data", next), fDB.PersistentImplementations(classID));
     }
 
     bool ReadPluginData(UID uid, JsonValue data, const std::vector<ImplementationID>& persistent)
@@ -291,42 +313,41 @@ private:
         if (layers->GetActiveLayerUID() != kInvalidUID && layers->IndexOf(layers->GetActiveLayerUID()) < 0)
             return Fail("the document's active layer is not in its layer list");
 
-        // Every object of the tree is reached once from the spreads; parents are set on the way.
-        std::unordered_map<UID, UID> parents;
-        parents.reserve(static_cast<size_t>(fDB.CountUIDs()));  // most objects stand in the tree
+        // Every object of the tree is reached once from the spreads, and its parent is set on the way: the file
+        // keeps children only, so every parent is none before the walk, and one that is set marks an object
+        // reached. A spread is marked by itself as its parent until every spread has been walked.
         std::vector<UID> roots = spreads->GetUIDs();
         roots.insert(roots.end(), masters->GetUIDs().begin(), masters->GetUIDs().end());
         for (const UID spread : roots)
-            if (!Walk(spread, parents, layers.get())) return false;
+            if (!Walk(spread, layers.get())) return false;
         for (const UID uid : fDB.GetUIDs()) {
             InterfacePtr<IHierarchy> hierarchy(&fDB, uid, IID_IHIERARCHY);
             if (!hierarchy) continue;
-            if (!parents.count(uid) && !IsSpreadClass(uid))
+            const bool reached = hierarchy->GetParentUID() != kInvalidUID;
+            if (!reached && !IsSpreadClass(uid))
                 return Fail(Where(uid) + "it is in no spread of the document, or its parents form a cycle");
-            if (IsSpreadClass(uid) && !parents.count(uid))
-                return Fail(Where(uid) + "the spread is in neither spread list of the document");
+            if (IsSpreadClass(uid) && !reached) return Fail(Where(uid) + "the spread is in neither spread list of the document");
         }
-        for (const auto& [child, parent] : parents) {
-            InterfacePtr<IHierarchy> hierarchy(&fDB, child, IID_IHIERARCHY);
-            hierarchy->SetParentUID(parent == child ? kInvalidUID : parent);
-        }
+        for (const UID spread : roots) InterfacePtr<IHierarchy>(&fDB, spread, IID_IHIERARCHY)->SetParentUID(kInvalidUID);
         return CheckReferences();
     }
 
-    // Depth first from a spread, without recursion. A spread is its own parent in the map.
-    bool Walk(UID spread, std::unordered_map<UID, UID>& parents, ILayerList* layers)
+    // Depth first from a spread, without recursion, setting each child's parent.
+    bool Walk(UID spread, ILayerList* layers)
     {
-        if (!parents.emplace(spread, spread).second) return Fail(Where(spread) + "the spread is listed twice");
+        InterfacePtr<IHierarchy> root(&fDB, spread, IID_IHIERARCHY);
+        if (root->GetParentUID() != kInvalidUID) return Fail(Where(spread) + "the spread is listed twice");
+        root->SetParentUID(spread);
         struct Frame {
             UID uid;
+            const IHierarchy* hierarchy;  // held by the database while it is read
             size_t next;
             int depth;
         };
-        std::vector<Frame> stack{{spread, 0, 0}};
+        std::vector<Frame> stack{{spread, root.get(), 0, 0}};
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            InterfacePtr<IHierarchy> hierarchy(&fDB, frame.uid, IID_IHIERARCHY);
-            const auto& children = hierarchy->GetChildren();
+            const auto& children = frame.hierarchy->GetChildren();
             if (frame.next >= children.size()) {
                 stack.pop_back();
                 continue;
@@ -338,8 +359,9 @@ private:
             if (depth > DocumentFile::kMaxDepth) return Fail(Where(child) + "the tree is deeper than a document may be");
             InterfacePtr<IHierarchy> childHierarchy(&fDB, child, IID_IHIERARCHY);
             if (!childHierarchy) return Fail(Where(parent) + "child " + std::to_string(child) + " cannot stand in the tree");
-            if (!parents.emplace(child, parent).second)
+            if (childHierarchy->GetParentUID() != kInvalidUID)
                 return Fail(Where(child) + "it is the child of two objects, or of its own descendant");
+            childHierarchy->SetParentUID(parent);
             bool pagesLayer = false;
             if (IsSpreadClass(parent)) {
                 InterfacePtr<ISpreadLayer> spreadLayer(&fDB, child, IID_ISPREADLAYER);
@@ -355,7 +377,7 @@ private:
             if (!ChildFits(parent, child, pagesLayer))
                 return Fail(Where(child) + "an object of class " + HexNumber(fDB.GetClass(child).Get()) +
                             " cannot stand under one of class " + HexNumber(fDB.GetClass(parent).Get()));
-            stack.push_back({child, 0, depth});
+            stack.push_back({child, childHierarchy.get(), 0, depth});
         }
         return true;
     }
@@ -405,6 +427,7 @@ private:
     Database& fDB;
     std::string& fError;
     DocumentReadContext fContext;
+    HostParts fHostParts{fDB};
     bool fCheckDuplicates = true;
 };
 
@@ -426,6 +449,7 @@ std::string Write(const Database& db)
     writer.Raw(kFileOpening);
     writer.Raw(",\"version\":" + std::to_string(kVersion) + ",\"nextUID\":" + std::to_string(db.GetNextUID()) +
                ",\"root\":" + std::to_string(db.GetRootUID()) + ",\"objects\":[\n");
+    HostParts hostParts(db);
     bool first = true;
     for (const UID uid : db.GetUIDs()) {
         if (!first) writer.Raw(",\n");
@@ -437,8 +461,9 @@ std::string Write(const Database& db)
         writer.Uint(uid);
         writer.Key("class");
         writer.String(HexNumber(classID.Get()));
-        for (const ImplementationID implementation : db.PersistentImplementations(classID)) {
-            HostPersistentData* host = HostPart(db, uid, implementation);
+        IPMUnknown* const boss = db.GetObject(uid);
+        for (const HostParts::Part& part : hostParts.Of(classID)) {
+            HostPersistentData* host = hostParts.Get(boss, part);
             if (!host || host->OmittedFromFile()) continue;
             writer.Key(host->JsonName());
             host->WriteJson(writer);

@@ -900,16 +900,18 @@ JsonValue JsonValue::Get(std::string_view key) const
 
 JsonValue JsonValue::Get(std::string_view key, size_t& next) const
 {
-    if (!IsObject() || fTree->duplicateKeys) return Get(key);
+    if (!fTree || fElement) return {};
     const Node& object = fTree->At(fIndex);
+    if (object.kind != Tree::kObject) return {};
+    if (fTree->duplicateKeys) return Get(key);
     const char* const text = fTree->text.data();
-    const auto named = [&](size_t member) {
+    // From next to the end, then from the start to next.
+    size_t member = next < object.size ? next : 0;
+    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1) {
         const Node& name = fTree->nodes[object.at + 2 * member];
-        return name.size == key.size() && std::memcmp(text + name.at, key.data(), key.size()) == 0;
-    };
-    for (size_t i = 0; i < object.size; ++i) {
-        const size_t member = next + i < object.size ? next + i : next + i - object.size;
-        if (!named(member)) continue;
+        if (name.size != key.size() || (key.size() && text[name.at] != key[0]) ||
+            std::memcmp(text + name.at, key.data(), key.size()) != 0)
+            continue;
         next = member + 1;
         return JsonValue(fTree, object.at + 2 * member + 1, false);
     }
