@@ -429,6 +429,34 @@ TEST(JsonTextTest, TheWritersQuickFormsAreTheLibrarys)
     }
 }
 
+// The parse tells whether any object, at any depth and of any size, names a member twice.
+TEST(JsonTextTest, NamesGivenTwiceAreNoticedAtAnyDepth)
+{
+    std::string large = "{", largeTwice;
+    for (int i = 0; i < 40; ++i) large += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+    largeTwice = large + ",\"m17\":0}";
+    large += "}";
+    const struct {
+        std::string text;
+        bool twice;
+    } cases[] = {
+        {R"({"a":1,"b":2,"ab":3,"ba":4,"":5})", false},
+        {R"({"a":1,"b":2,"a":3})", true},
+        {R"({"":1,"":2})", true},
+        {R"({"class":1,"frame":2,"geometry":3,"override":4})", false},  // lengths and ends alike, names not
+        {R"([{"x":1},{"x":2},{"y":{"z":[{"q":1,"q":2}]}}])", true},
+        {R"({"a":{"a":{"a":1}}})", false},
+        {large, false},
+        {largeTwice, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(c.text)) << json.GetError();
+        EXPECT_EQ(json.HasDuplicateNames(), c.twice);
+    }
+}
+
 }  // namespace
 
 }  // namespace JsonTextTestFile
