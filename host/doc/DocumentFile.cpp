@@ -38,22 +38,44 @@ public:
     struct Part {
         ImplementationID implementation;
         ObjectModel::HostPartFunction fields;
+        // What a part that holds its defaults writes, once asked for: its member's text, or nothing when the
+        // file leaves such a part out.
+        bool defaultKnown = false;
+        bool defaultOmitted = false;
+        const char* defaultName = nullptr;
+        std::string defaultText;
     };
-    const std::vector<Part>& Of(ClassID classID)
+    std::vector<Part>& Of(ClassID classID)
     {
         auto found = fParts.find(classID);
         if (found != fParts.end()) return found->second;
         std::vector<Part> parts;
         for (const ImplementationID implementation : fDB.PersistentImplementations(classID))
-            if (const auto fields = fDB.GetObjectModel().GetHostPart(implementation)) parts.push_back({implementation, fields});
+            if (const auto fields = fDB.GetObjectModel().GetHostPart(implementation)) parts.push_back({implementation, fields, false, false, nullptr, {}});
         return fParts.emplace(classID, std::move(parts)).first->second;
     }
-    // The part of an object (made when it was not yet); plug-ins' implementations are never made here just to
-    // be asked.
-    HostPersistentData* Get(IPMUnknown* boss, const Part& part) const
+    // The part of an object, made when it was not yet (make) or null then; plug-ins' implementations are never
+    // made here just to be asked.
+    HostPersistentData* Get(IPMUnknown* boss, const Part& part, bool make = true) const
     {
-        IPMUnknown* object = fDB.GetObjectModel().ImplementationObject(boss, part.implementation, true);
+        IPMUnknown* object = fDB.GetObjectModel().ImplementationObject(boss, part.implementation, make);
         return object ? static_cast<HostPersistentData*>(part.fields(object)) : nullptr;
+    }
+    // Learns what the part writes while it holds its defaults, from a new boss of the class outside every
+    // database (as the database learns the defaults of plug-ins' data): a part an object has not made yet holds
+    // its defaults, and is written so without being made.
+    void LearnDefault(ClassID classID, Part& part) const
+    {
+        part.defaultKnown = true;
+        part.defaultOmitted = true;
+        InterfacePtr<IPMUnknown> boss(fDB.GetObjectModel().CreateObject(classID, IID_IUNKNOWN));
+        HostPersistentData* host = boss ? Get(boss.get(), part) : nullptr;
+        if (!host || host->OmittedFromFile()) return;
+        JsonWriter writer;
+        host->WriteJson(writer);
+        part.defaultOmitted = false;
+        part.defaultName = host->JsonName();
+        part.defaultText.assign(writer.GetText(), writer.GetLength());
     }
 
 private:
@@ -462,9 +484,16 @@ std::string Write(const Database& db)
         writer.Key("class");
         writer.String(HexNumber(classID.Get()));
         IPMUnknown* const boss = db.GetObject(uid);
-        for (const HostParts::Part& part : hostParts.Of(classID)) {
-            HostPersistentData* host = hostParts.Get(boss, part);
-            if (!host || host->OmittedFromFile()) continue;
+        for (HostParts::Part& part : hostParts.Of(classID)) {
+            HostPersistentData* host = hostParts.Get(boss, part, false);
+            if (!host) {
+                if (!part.defaultKnown) hostParts.LearnDefault(classID, part);
+                if (part.defaultOmitted) continue;
+                writer.Key(part.defaultName);
+                writer.RawValue(part.defaultText);
+                continue;
+            }
+            if (host->OmittedFromFile()) continue;
             writer.Key(host->JsonName());
             host->WriteJson(writer);
         }

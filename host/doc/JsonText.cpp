@@ -830,6 +830,11 @@ void JsonWriter::Bool(bool value)
 }
 void JsonWriter::String(std::string_view utf8) { fImpl->WriteString(utf8); }
 void JsonWriter::Raw(std::string_view text) { fImpl->Put(text.data(), text.size()); }
+void JsonWriter::RawValue(std::string_view json)
+{
+    fImpl->Prefix();
+    fImpl->Put(json.data(), json.size());
+}
 const char* JsonWriter::GetText() const
 {
     *fImpl->Room(0) = '\0';

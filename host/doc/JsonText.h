@@ -33,6 +33,8 @@ public:
     void String(std::string_view utf8);
     // Appends text as it is, between top-level values.
     void Raw(std::string_view text);
+    // Writes the text of a whole value (written by another JsonWriter) where a value goes.
+    void RawValue(std::string_view json);
 
     const char* GetText() const;
     size_t GetLength() const;
