@@ -429,30 +429,20 @@ private:
             bool done = false;  // a whole value was read
             switch (*fAt) {
             case '{':
-                ++fAt;
-                if (!fBuilder.StartObject()) return false;
+            case '[': {
+                const bool object = *fAt++ == '{';
+                if (!(object ? fBuilder.StartObject() : fBuilder.StartArray())) return false;
                 SkipWhitespace();
-                if (*fAt == '}') {
+                if (*fAt == (object ? '}' : ']')) {
                     ++fAt;
-                    if (!fBuilder.EndObject(0)) return false;
+                    if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
                     done = true;
                     break;
                 }
-                open[depth++] = true;
-                if (!Member()) return false;
+                open[depth++] = object;
+                if (object && !Member()) return false;
                 continue;
-            case '[':
-                ++fAt;
-                if (!fBuilder.StartArray()) return false;
-                SkipWhitespace();
-                if (*fAt == ']') {
-                    ++fAt;
-                    if (!fBuilder.EndArray(0)) return false;
-                    done = true;
-                    break;
-                }
-                open[depth++] = false;
-                continue;
+            }
             case '"':
                 if (!String(false)) return false;
                 done = true;
