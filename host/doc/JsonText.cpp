@@ -739,7 +739,19 @@ struct JsonWriter::Impl {
         char* out = Room(2 + value.size() * 6);
         char* const start = out;
         *out++ = '"';
-        for (const char c : value) {
+        // Eight bytes at a time while none of them is below 0x20, a quote or a backslash (names and most texts).
+        size_t at = 0;
+        for (; at + 8 <= value.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, value.data() + at, sizeof word);
+            constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+            const uint64_t quote = word ^ (kOnes * '"'), backslash = word ^ (kOnes * '\\');
+            const uint64_t low = word & ~kHigh;  // bytes beyond ASCII are written as they are
+            if ((((low - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes)) & ~word & kHigh) != 0) break;
+            std::memcpy(out, &word, sizeof word);
+            out += 8;
+        }
+        for (const char c : value.substr(at)) {
             const auto byte = static_cast<unsigned char>(c);
             if (byte >= 0x20 && c != '"' && c != '\\') {
                 *out++ = c;
@@ -799,7 +811,7 @@ void JsonWriter::Double(double value)
     // A whole number that a double holds exactly (most coordinates are): its digits and ".0", as the library's
     // shortest form writes it, without the search for the shortest digits.
     constexpr double kExact = 9007199254740992.0;  // 2^53
-    if (std::trunc(value) == value && std::fabs(value) < kExact) {
+    if (std::fabs(value) < kExact && static_cast<double>(static_cast<int64_t>(value)) == value) {
         if (value == 0) {
             if (std::signbit(value)) *end++ = '-';
             *end++ = '0';

@@ -392,7 +392,10 @@ TEST(JsonTextTest, TheWritersQuickFormsAreTheLibrarys)
                               9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 1e21, 1e22, 0.5, -2.25,
                               1.0 / 3.0, 5e-324};
     const std::string texts[] = {"", "frame", "0x6201", "a\"b", "back\\slash", "tab\tbed", "caf\xC3\xA9",
-                                 std::string(64, 'x'), std::string(65, 'y'), "/slash/"};
+                                 std::string(64, 'x'), std::string(65, 'y'), "/slash/",
+                                 // Bytes to escape and bytes beyond ASCII at every place of eight.
+                                 "01234567\"abcdefg\x01hijklmn\xC3\xA9opqrst\\uvwxyz\x1F\x7F\x80\xFF" +
+                                     std::string("12345678") + std::string(1, '\0') + "tail"};
     JsonWriter ours;
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> theirs(buffer);
