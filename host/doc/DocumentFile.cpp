@@ -150,6 +150,56 @@ public:
     bool Read(std::string text)
     {
         if (text.size() > DocumentFile::kMaxFileSize) return Fail("the file is larger than a document may be");
+        // Most files are read as they are parsed: each object is made as soon as its text is read, while that
+        // text is still at hand. A file that is not read so (bad text above all, a field given twice, any
+        // failure on the way) is read again from the start and whole, which says what is wrong and where.
+        if (ReadAsParsed(text)) return Finish();
+        Restart();
+        return ReadWhole(std::move(text));
+    }
+
+private:
+    // The root's checks before its objects (that it is a document of a version this host reads), false for
+    // a root that fails them with the message for it.
+    bool CheckRoot(JsonValue root)
+    {
+        const JsonValue version = root.Get("version");
+        if (!version.IsInt32() || version.GetInt32() < 1)
+            return Fail("the document's version is missing or not a number");
+        if (version.GetInt32() > DocumentFile::kVersion)
+            return Fail("the document was written by a newer version (format " + std::to_string(version.GetInt32()) + ")");
+        return true;
+    }
+
+    bool ReadAsParsed(std::string& text)
+    {
+        fCheckDuplicates = false;  // a file with a field given twice is not read so
+        JsonDocument json;
+        const bool parsed = json.ParseEach(text, "objects", [this](JsonValue object, size_t index) {
+            return index < DocumentFile::kMaxObjects && ReadObject(object, index);
+        });
+        if (!parsed) return false;
+        const JsonValue root = json.Root();
+        if (json.HasDuplicateNames() || root.Get("format").GetString() != DocumentFile::kFormatName ||
+            !root.Get("objects").IsArray() || !CheckRoot(root)) {
+            text = json.GiveBackText();
+            return false;
+        }
+        NoteRoot(root);
+        return true;
+    }
+
+    // Forgets what a reading that did not go through made.
+    void Restart()
+    {
+        fError.clear();
+        fContext = DocumentReadContext();
+        Database empty(fDB.GetObjectModel());
+        fDB.TakeContents(empty);
+    }
+
+    bool ReadWhole(std::string text)
+    {
         JsonDocument json;
         if (!json.Parse(std::move(text)))
             return Fail("the file is not JSON (" + json.GetError() + " at byte " + std::to_string(json.GetErrorOffset()) + ")");
@@ -164,30 +214,37 @@ public:
             if (const std::string field = DuplicateField(root, root.MemberName(i)); !field.empty())
                 return Fail("the document's field \"" + field + "\" appears twice");
         }
-        const JsonValue version = root.Get("version");
-        if (!version.IsInt32() || version.GetInt32() < 1)
-            return Fail("the document's version is missing or not a number");
-        if (version.GetInt32() > DocumentFile::kVersion)
-            return Fail("the document was written by a newer version (format " + std::to_string(version.GetInt32()) + ")");
+        if (!CheckRoot(root)) return false;
         const JsonValue objects = root.Get("objects");
         if (!objects.IsArray()) return Fail("the document has no list of objects");
         if (objects.Size() > DocumentFile::kMaxObjects) return Fail("the document holds more objects than a document may");
         for (size_t i = 0; i < objects.Size(); ++i)
             if (!ReadObject(objects.At(i), i)) return false;
-        const JsonValue rootUID = root.Get("root");
-        const JsonValue nextUID = root.Get("nextUID");
-        const bool rootGood = rootUID.IsUint32();
-        const bool nextGood = nextUID.IsUint32();
-        const UID rootNumber = rootUID.GetUint32();
-        const uint32_t nextNumber = nextUID.GetUint32();
+        NoteRoot(root);
         // Every object is made: the parsed file goes before the checks of the whole, which look at the objects.
         json.Clear();
+        return Finish();
+    }
 
-        if (!rootGood || fDB.GetClass(rootNumber) != kDocBoss) return Fail("the document's root is not a document object");
-        fDB.SetRootUID(rootNumber);
-        if (!nextGood || nextNumber > Database::kMaxUID + 1)
+    // What the root says of the document's root object and next UID, kept for the checks of the whole.
+    void NoteRoot(JsonValue root)
+    {
+        const JsonValue rootUID = root.Get("root");
+        const JsonValue nextUID = root.Get("nextUID");
+        fRootGood = rootUID.IsUint32();
+        fNextGood = nextUID.IsUint32();
+        fRootNumber = rootUID.GetUint32();
+        fNextNumber = nextUID.GetUint32();
+    }
+
+    // The checks of the whole, once every object is made.
+    bool Finish()
+    {
+        if (!fRootGood || fDB.GetClass(fRootNumber) != kDocBoss) return Fail("the document's root is not a document object");
+        fDB.SetRootUID(fRootNumber);
+        if (!fNextGood || fNextNumber > Database::kMaxUID + 1)
             return Fail("the document's next UID is missing or out of range");
-        fDB.SetNextUID(nextNumber);
+        fDB.SetNextUID(fNextNumber);
 
         for (const auto& reference : fContext.References())
             if (!fDB.IsValidUID(reference.to))
@@ -196,7 +253,6 @@ public:
         return CheckStructure();
     }
 
-private:
     bool Fail(std::string message)
     {
         if (fError.empty()) fError = std::move(message);
@@ -451,6 +507,10 @@ private:
     DocumentReadContext fContext;
     HostParts fHostParts{fDB};
     bool fCheckDuplicates = true;
+    bool fRootGood = false;
+    bool fNextGood = false;
+    UID fRootNumber = kInvalidUID;
+    uint32_t fNextNumber = 0;
 };
 
 }  // namespace

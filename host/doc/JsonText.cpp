@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -85,6 +86,8 @@ public:
         fBlocks.clear();
         fSize = 0;
     }
+    // Empties the list, keeping its blocks for what comes next.
+    void rewind() { fSize = 0; }
     void push_back(const T& value)
     {
         if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
@@ -136,12 +139,14 @@ struct JsonValue::Tree {
     static_assert(sizeof(Node) == 16);
 
     std::string text;
+    const char* base = nullptr;  // the text the nodes' offsets count in: text, or another tree's
     BlockList<Node> nodes;
     BlockList<int32_t> packed;
     size_t root = 0;
     bool duplicateKeys = false;  // some object of the text has a member name twice
 
     Tree() { nodes.push_back(Node()); }  // an empty tree holds null
+    const char* Text() const { return base ? base : text.data(); }
     const Node& At(size_t index) const { return nodes[index]; }
 };
 
@@ -155,7 +160,22 @@ using Node = Tree::Node;
 // 32-bit whole numbers.
 class TreeBuilder {
 public:
-    TreeBuilder(Tree& tree, const char* text) : fTree(tree), fText(text) {}
+    // The builder of a value that stands levels deep in its text refuses nesting kMaxNesting - levels deep.
+    TreeBuilder(Tree& tree, const char* text, size_t levels = 0)
+        : fTree(tree), fText(text), fMaxOpen(JsonDocument::kMaxNesting - levels)
+    {
+    }
+    // Builds the next value into the tree, emptied, keeping the room both had.
+    void Restart()
+    {
+        fTree.nodes.rewind();
+        fTree.packed.rewind();
+        fTree.root = 0;
+        fTree.duplicateKeys = false;
+        fOpen.clear();
+        fStack.clear();
+        fPackStack.clear();
+    }
 
     bool Null() { return Add(Node()); }
     bool Bool(bool b)
@@ -203,13 +223,13 @@ public:
     // refused before the stack can run out.
     bool StartObject()
     {
-        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
+        if (fOpen.size() >= fMaxOpen) return TooDeep();
         fOpen.push_back({true, false, fStack.size(), fPackStack.size()});
         return true;
     }
     bool StartArray()
     {
-        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
+        if (fOpen.size() >= fMaxOpen) return TooDeep();
         fOpen.push_back({false, true, fStack.size(), fPackStack.size()});
         return true;
     }
@@ -376,6 +396,7 @@ private:
 
     Tree& fTree;
     const char* fText;
+    size_t fMaxOpen;
     std::vector<std::string_view> fNames;
     std::vector<Open> fOpen;
     std::vector<Node> fStack;
@@ -407,6 +428,61 @@ public:
     {
         SkipWhitespace();
         if (!Value()) return false;
+        SkipWhitespace();
+        return *fAt == '\0';
+    }
+
+    // Reads a text whose root is an object as Read does, but for the root's member named list, when it is a
+    // list: that stays empty in the root, and each of its elements is built alone in element (by elements, a
+    // builder of it) and handed to each as soon as it is read. False as Read, and also when an element names a
+    // member twice or each refuses one.
+    bool ReadEach(std::string_view list, TreeBuilder& elements, const Tree& element,
+                  const std::function<bool(const Tree&, size_t)>& each)
+    {
+        SkipWhitespace();
+        if (*fAt != '{') return false;
+        ++fAt;
+        if (!fBuilder.StartObject()) return false;
+        SkipWhitespace();
+        if (*fAt == '}') return false;  // no list in it: read as any other text
+        for (;;) {
+            if (!Member()) return false;
+            SkipWhitespace();
+            if (fKey == list && *fAt == '[') {
+                ++fAt;
+                if (!fBuilder.StartArray()) return false;
+                SkipWhitespace();
+                for (size_t index = 0; *fAt != ']'; ++index) {
+                    elements.Restart();
+                    DirectReader reader(fAt, elements, fOriginal, fWhole);
+                    if (!reader.Value()) return false;
+                    fAt = reader.fAt;
+                    elements.Finish();
+                    if (element.duplicateKeys || !each(element, index)) return false;
+                    SkipWhitespace();
+                    if (*fAt == ',') {
+                        ++fAt;
+                        SkipWhitespace();
+                        if (*fAt == ']') return false;
+                    } else if (*fAt != ']') {
+                        return false;
+                    }
+                }
+                ++fAt;
+                if (!fBuilder.EndArray(0)) return false;
+            } else if (!Value()) {
+                return false;
+            }
+            SkipWhitespace();
+            if (*fAt == ',') {
+                ++fAt;
+                continue;
+            }
+            if (*fAt != '}') return false;
+            ++fAt;
+            if (!fBuilder.EndObject(0)) return false;
+            break;
+        }
         SkipWhitespace();
         return *fAt == '\0';
     }
@@ -523,6 +599,7 @@ private:
         }
         ++fAt;
         const auto length = static_cast<rj::SizeType>(out - start);
+        if (key) fKey = std::string_view(start, length);
         return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
     }
 
@@ -668,6 +745,7 @@ private:
     TreeBuilder& fBuilder;
     std::string& fOriginal;
     const std::string& fWhole;
+    std::string_view fKey;  // the member name read last
 };
 
 }  // namespace
@@ -896,7 +974,7 @@ JsonValue JsonValue::Get(std::string_view key) const
     if (!IsObject()) return {};
     const Node& object = fTree->At(fIndex);
     // Lengths are compared first.
-    const char* const text = fTree->text.data();
+    const char* const text = fTree->Text();
     for (size_t i = 0, at = object.at; i < object.size; ++i, at += 2) {
         const Node& name = fTree->nodes[at];
         if (name.size == key.size() && std::memcmp(text + name.at, key.data(), key.size()) == 0)
@@ -911,7 +989,7 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
     const Node& object = fTree->At(fIndex);
     if (object.kind != Tree::kObject) return {};
     if (fTree->duplicateKeys) return Get(key);
-    const char* const text = fTree->text.data();
+    const char* const text = fTree->Text();
     // From next to the end, then from the start to next.
     size_t member = next < object.size ? next : 0;
     for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1) {
@@ -940,7 +1018,7 @@ std::string_view JsonValue::MemberName(size_t index) const
 {
     if (index >= MemberCount()) return {};
     const Node& name = fTree->At(fTree->At(fIndex).at + 2 * index);
-    return {fTree->text.data() + name.at, name.size};
+    return {fTree->Text() + name.at, name.size};
 }
 
 JsonValue JsonValue::MemberValue(size_t index) const
@@ -976,7 +1054,7 @@ std::string_view JsonValue::GetString() const
 {
     if (!IsString()) return {};
     const Node& node = fTree->At(fIndex);
-    return {fTree->text.data() + node.at, node.size};
+    return {fTree->Text() + node.at, node.size};
 }
 
 bool JsonValue::GetNumbers(double* out, size_t count) const
@@ -1024,7 +1102,11 @@ bool IsAscii(std::string_view text)
 JsonDocument::JsonDocument() : fTree(std::make_unique<Tree>()) {}
 JsonDocument::~JsonDocument() = default;
 
-void JsonDocument::Clear() { fTree = std::make_unique<Tree>(); }
+void JsonDocument::Clear()
+{
+    fTree = std::make_unique<Tree>();
+    fOriginal.clear();
+}
 
 bool JsonDocument::Parse(std::string text) { return Read(std::move(text), true); }
 bool JsonDocument::ParseWithLibrary(std::string text) { return Read(std::move(text), false); }
@@ -1097,6 +1179,52 @@ bool JsonDocument::Read(std::string text, bool direct)
     }
     fTree = std::move(tree);
     return true;
+}
+
+bool JsonDocument::ParseEach(std::string& text, std::string_view list,
+                             const std::function<bool(JsonValue element, size_t index)>& each)
+{
+    fError.clear();
+    fErrorOffset = 0;
+    Clear();
+    if (text.find('\0') != std::string::npos) return false;
+    auto tree = std::make_unique<Tree>();
+    tree->nodes.clear();
+    tree->text = std::move(text);
+    tree->text.append(8, '\0');  // as Read does
+    std::string original;
+    bool read = false;
+    try {
+        Tree element;
+        element.base = tree->text.data();
+        TreeBuilder builder(*tree, tree->text.data());
+        TreeBuilder elements(element, tree->text.data(), 2);  // an element stands in the root's list
+        DirectReader reader(tree->text.data(), builder, original, tree->text);
+        read = reader.ReadEach(list, elements, element, [&](const Tree& values, size_t index) {
+            return each(JsonValue(&values, values.root, false), index);
+        });
+        if (read) builder.Finish();
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (read) {
+        fTree = std::move(tree);
+        fOriginal = std::move(original);
+        return true;
+    }
+    if (!original.empty()) tree->text = std::move(original);
+    tree->text.resize(tree->text.size() - 8);
+    text = std::move(tree->text);
+    return false;
+}
+
+std::string JsonDocument::GiveBackText()
+{
+    std::string text = fOriginal.empty() ? std::move(fTree->text) : std::move(fOriginal);
+    fOriginal.clear();
+    Clear();
+    if (text.size() >= 8) text.resize(text.size() - 8);  // the zero bytes the reading put after it
+    return text;
 }
 
 JsonValue JsonDocument::Root() const { return JsonValue(fTree.get(), fTree->root, false); }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +112,15 @@ public:
     // Parses as Parse does, with the library's reader alone: Parse reads most text with a reader of its own and
     // leaves the rest, faults above all, to the library's, so the two must read every text alike.
     bool ParseWithLibrary(std::string text);
+    // Reads a text whose root is an object as Parse does, handing each element of the root's member named list
+    // (when it is a list) to each as soon as it is read, in values of its own that last until the next element
+    // is read; the list itself stays empty in the root. False when the text is not read so (text the host's own
+    // reader leaves to the library's, an element that names a member twice, each refusing one, an exception):
+    // the text is then given back as it was, for Parse, and nothing is said of it.
+    bool ParseEach(std::string& text, std::string_view list,
+                   const std::function<bool(JsonValue element, size_t index)>& each);
+    // After ParseEach read a text: the text as it was before it was read (decoded in place), letting the values go.
+    std::string GiveBackText();
     // How deep values may nest in a text that parses (no file of the host's comes near it).
     static constexpr size_t kMaxNesting = 256;
     JsonValue Root() const;
@@ -126,6 +136,7 @@ private:
     bool Read(std::string text, bool direct);
 
     std::unique_ptr<JsonValue::Tree> fTree;
+    std::string fOriginal;  // after ParseEach, the text as it was, when decoding changed it
     std::string fError;
     size_t fErrorOffset = 0;
 };

@@ -460,6 +460,52 @@ TEST(JsonTextTest, NamesGivenTwiceAreNoticedAtAnyDepth)
     }
 }
 
+// A text read element by element: each element of the named list is handed over as it is read, with the
+// values Parse gives it; a text not read so is given back as it was, escapes and all, and so is one that was.
+TEST(JsonTextTest, ListsAreHandedOverElementByElement)
+{
+    const std::string text =
+        R"({"head":"a\"b","items":[{"n":1,"s":"x\ty"},[2,3],"\u00e9",{"n":4}],"tail":[5]})";
+    std::vector<std::string> seen;
+    JsonDocument each;
+    std::string given = text;
+    ASSERT_TRUE(each.ParseEach(given, "items", [&](JsonValue element, size_t index) {
+        JsonDocument whole;
+        EXPECT_TRUE(whole.Parse(text));
+        EXPECT_EQ(JsonTreeDifference(element, whole.Root().Get("items").At(index)), "") << index;
+        seen.push_back(std::to_string(index));
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(each.Root().Get("head").GetString(), "a\"b");
+    EXPECT_EQ(each.Root().Get("items").Size(), 0u);
+    EXPECT_EQ(each.Root().Get("tail").At(0).GetInt32(), 5);
+    EXPECT_EQ(each.GiveBackText(), text);
+
+    struct Case {
+        const char* why;
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a refused element", text, false},
+        {"bad text after the list", R"({"items":["\n",1],"x":tru})", false},
+        {"an element naming a member twice", R"({"items":[{"a":"\"","a":2}]})", false},
+        {"a name given twice in the root", R"({"x":"\"","items":[],"x":1})", true},
+        {"no list of that name", R"({"other":["\""]})", true},
+        {"a root that is no object", R"(["items"])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        JsonDocument json;
+        std::string back = c.text;
+        const bool read = json.ParseEach(back, "items", [&](JsonValue, size_t index) { return index < 3; });
+        EXPECT_EQ(read, c.read);
+        if (read) back = json.GiveBackText();
+        EXPECT_EQ(back, c.text);
+    }
+}
+
 }  // namespace
 
 }  // namespace JsonTextTestFile
