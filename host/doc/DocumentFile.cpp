@@ -528,6 +528,9 @@ bool HasSignature(std::string_view fileStart)
 std::string Write(const Database& db)
 {
     JsonWriter writer;
+    // Most objects take a few hundred bytes: room for them at once rather than a text copied as it doubles.
+    constexpr size_t kBytesPerObject = 320;
+    writer.Reserve(static_cast<size_t>(db.CountUIDs()) * kBytesPerObject + 4096);
     writer.Raw(kFileOpening);
     writer.Raw(",\"version\":" + std::to_string(kVersion) + ",\"nextUID\":" + std::to_string(db.GetNextUID()) +
                ",\"root\":" + std::to_string(db.GetRootUID()) + ",\"objects\":[\n");

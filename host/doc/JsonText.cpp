@@ -910,6 +910,10 @@ void JsonWriter::Bool(bool value)
 }
 void JsonWriter::String(std::string_view utf8) { fImpl->WriteString(utf8); }
 void JsonWriter::Raw(std::string_view text) { fImpl->Put(text.data(), text.size()); }
+void JsonWriter::Reserve(size_t bytes)
+{
+    if (bytes + 1 > fImpl->capacity) fImpl->Grow(bytes + 1);
+}
 void JsonWriter::RawValue(std::string_view json)
 {
     fImpl->Prefix();

@@ -34,6 +34,8 @@ public:
     void String(std::string_view utf8);
     // Appends text as it is, between top-level values.
     void Raw(std::string_view text);
+    // Room for a text of about this many bytes, so that a long text is not copied as it grows.
+    void Reserve(size_t bytes);
     // Writes the text of a whole value (written by another JsonWriter) where a value goes.
     void RawValue(std::string_view json);
 
