@@ -368,8 +368,10 @@ std::vector<Database::OpaqueData> Database::GetPluginData(UID uid) const
 {
     std::vector<OpaqueData> data;
     for (const ImplementationID implementation : PersistentImplementations(GetClass(uid))) {
+        // The host's own parts are written by their fields, not as data.
+        if (fModel.GetHostPart(implementation)) continue;
         IPMUnknown* object = ImplementationObject(uid, implementation, false);
-        if (!object || HostPersistentPart(fModel, object, implementation)) continue;
+        if (!object) continue;
         const ImplementationRegistration* registration = fModel.FindRegistration(implementation);
         if (!registration || !registration->readWrite) continue;
         MemoryStreamWrite stream;

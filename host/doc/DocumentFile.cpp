@@ -22,16 +22,6 @@
 
 namespace {
 
-std::string Hex(uint32_t value)
-{
-    // "0x" and the upper-case digits, as printf's %X writes them.
-    char text[16] = {'0', 'x'};
-    char* const end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
-    for (char* at = text + 2; at != end; ++at)
-        if (*at >= 'a' && *at <= 'f') *at = static_cast<char>(*at - 'a' + 'A');
-    return std::string(text, end);
-}
-
 bool ParseHex(std::string_view text, uint32_t& value)
 {
     if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
@@ -39,14 +29,59 @@ bool ParseHex(std::string_view text, uint32_t& value)
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// The host's own part of an object for a persistent implementation the host registered (made when it was not
-// yet); nullptr for plug-ins' implementations, which are never made here just to be asked.
-HostPersistentData* HostPart(const Database& db, UID uid, ImplementationID implementation)
-{
-    const ObjectModel::HostPartFunction part = db.GetObjectModel().GetHostPart(implementation);
-    IPMUnknown* object = part ? db.ImplementationObject(uid, implementation) : nullptr;
-    return object ? static_cast<HostPersistentData*>(part(object)) : nullptr;
-}
+// The host's own parts among the persistent implementations of each class, in their order, with the function that
+// reaches each part's fields; found once for each class a file holds, not for each object.
+class HostParts {
+public:
+    explicit HostParts(const Database& db) : fDB(db) {}
+
+    struct Part {
+        ImplementationID implementation;
+        ObjectModel::HostPartFunction fields;
+        // What a part that holds its defaults writes, once asked for: its member's text, or nothing when the
+        // file leaves such a part out.
+        bool defaultKnown = false;
+        bool defaultOmitted = false;
+        const char* defaultName = nullptr;
+        std::string defaultText;
+    };
+    std::vector<Part>& Of(ClassID classID)
+    {
+        auto found = fParts.find(classID);
+        if (found != fParts.end()) return found->second;
+        std::vector<Part> parts;
+        for (const ImplementationID implementation : fDB.PersistentImplementations(classID))
+            if (const auto fields = fDB.GetObjectModel().GetHostPart(implementation)) parts.push_back({implementation, fields, false, false, nullptr, {}});
+        return fParts.emplace(classID, std::move(parts)).first->second;
+    }
+    // The part of an object, made when it was not yet (make) or null then; plug-ins' implementations are never
+    // made here just to be asked.
+    HostPersistentData* Get(IPMUnknown* boss, const Part& part, bool make = true) const
+    {
+        IPMUnknown* object = fDB.GetObjectModel().ImplementationObject(boss, part.implementation, make);
+        return object ? static_cast<HostPersistentData*>(part.fields(object)) : nullptr;
+    }
+    // Learns what the part writes while it holds its defaults, from a new boss of the class outside every
+    // database (as the database learns the defaults of plug-ins' data): a part an object has not made yet holds
+    // its defaults, and is written so without being made.
+    void LearnDefault(ClassID classID, Part& part) const
+    {
+        part.defaultKnown = true;
+        part.defaultOmitted = true;
+        InterfacePtr<IPMUnknown> boss(fDB.GetObjectModel().CreateObject(classID, IID_IUNKNOWN));
+        HostPersistentData* host = boss ? Get(boss.get(), part) : nullptr;
+        if (!host || host->OmittedFromFile()) return;
+        JsonWriter writer;
+        host->WriteJson(writer);
+        part.defaultOmitted = false;
+        part.defaultName = host->JsonName();
+        part.defaultText.assign(writer.GetText(), writer.GetLength());
+    }
+
+private:
+    const Database& fDB;
+    std::unordered_map<ClassID, std::vector<Part>> fParts;
+};
 
 // ---- Reading
 
@@ -115,6 +150,56 @@ public:
     bool Read(std::string text)
     {
         if (text.size() > DocumentFile::kMaxFileSize) return Fail("the file is larger than a document may be");
+        // Most files are read as they are parsed: each object is made as soon as its text is read, while that
+        // text is still at hand. A file that is not read so (bad text above all, a field given twice, any
+        // failure on the way) is read again from the start and whole, which says what is wrong and where.
+        if (ReadAsParsed(text)) return Finish();
+        Restart();
+        return ReadWhole(std::move(text));
+    }
+
+private:
+    // The root's checks before its objects (that it is a document of a version this host reads), false for
+    // a root that fails them with the message for it.
+    bool CheckRoot(JsonValue root)
+    {
+        const JsonValue version = root.Get("version");
+        if (!version.IsInt32() || version.GetInt32() < 1)
+            return Fail("the document's version is missing or not a number");
+        if (version.GetInt32() > DocumentFile::kVersion)
+            return Fail("the document was written by a newer version (format " + std::to_string(version.GetInt32()) + ")");
+        return true;
+    }
+
+    bool ReadAsParsed(std::string& text)
+    {
+        fCheckDuplicates = false;  // a file with a field given twice is not read so
+        JsonDocument json;
+        const bool parsed = json.ParseEach(text, "objects", [this](JsonValue object, size_t index) {
+            return index < DocumentFile::kMaxObjects && ReadObject(object, index);
+        });
+        if (!parsed) return false;
+        const JsonValue root = json.Root();
+        if (json.HasDuplicateNames() || root.Get("format").GetString() != DocumentFile::kFormatName ||
+            !root.Get("objects").IsArray() || !CheckRoot(root)) {
+            text = json.GiveBackText();
+            return false;
+        }
+        NoteRoot(root);
+        return true;
+    }
+
+    // Forgets what a reading that did not go through made.
+    void Restart()
+    {
+        fError.clear();
+        fContext = DocumentReadContext();
+        Database empty(fDB.GetObjectModel());
+        fDB.TakeContents(empty);
+    }
+
+    bool ReadWhole(std::string text)
+    {
         JsonDocument json;
         if (!json.Parse(std::move(text)))
             return Fail("the file is not JSON (" + json.GetError() + " at byte " + std::to_string(json.GetErrorOffset()) + ")");
@@ -129,30 +214,37 @@ public:
             if (const std::string field = DuplicateField(root, root.MemberName(i)); !field.empty())
                 return Fail("the document's field \"" + field + "\" appears twice");
         }
-        const JsonValue version = root.Get("version");
-        if (!version.IsInt32() || version.GetInt32() < 1)
-            return Fail("the document's version is missing or not a number");
-        if (version.GetInt32() > DocumentFile::kVersion)
-            return Fail("the document was written by a newer version (format " + std::to_string(version.GetInt32()) + ")");
+        if (!CheckRoot(root)) return false;
         const JsonValue objects = root.Get("objects");
         if (!objects.IsArray()) return Fail("the document has no list of objects");
         if (objects.Size() > DocumentFile::kMaxObjects) return Fail("the document holds more objects than a document may");
         for (size_t i = 0; i < objects.Size(); ++i)
             if (!ReadObject(objects.At(i), i)) return false;
-        const JsonValue rootUID = root.Get("root");
-        const JsonValue nextUID = root.Get("nextUID");
-        const bool rootGood = rootUID.IsUint32();
-        const bool nextGood = nextUID.IsUint32();
-        const UID rootNumber = rootUID.GetUint32();
-        const uint32_t nextNumber = nextUID.GetUint32();
+        NoteRoot(root);
         // Every object is made: the parsed file goes before the checks of the whole, which look at the objects.
         json.Clear();
+        return Finish();
+    }
 
-        if (!rootGood || fDB.GetClass(rootNumber) != kDocBoss) return Fail("the document's root is not a document object");
-        fDB.SetRootUID(rootNumber);
-        if (!nextGood || nextNumber > Database::kMaxUID + 1)
+    // What the root says of the document's root object and next UID, kept for the checks of the whole.
+    void NoteRoot(JsonValue root)
+    {
+        const JsonValue rootUID = root.Get("root");
+        const JsonValue nextUID = root.Get("nextUID");
+        fRootGood = rootUID.IsUint32();
+        fNextGood = nextUID.IsUint32();
+        fRootNumber = rootUID.GetUint32();
+        fNextNumber = nextUID.GetUint32();
+    }
+
+    // The checks of the whole, once every object is made.
+    bool Finish()
+    {
+        if (!fRootGood || fDB.GetClass(fRootNumber) != kDocBoss) return Fail("the document's root is not a document object");
+        fDB.SetRootUID(fRootNumber);
+        if (!fNextGood || fNextNumber > Database::kMaxUID + 1)
             return Fail("the document's next UID is missing or out of range");
-        fDB.SetNextUID(nextNumber);
+        fDB.SetNextUID(fNextNumber);
 
         for (const auto& reference : fContext.References())
             if (!fDB.IsValidUID(reference.to))
@@ -161,7 +253,6 @@ public:
         return CheckStructure();
     }
 
-private:
     bool Fail(std::string message)
     {
         if (fError.empty()) fError = std::move(message);
@@ -172,7 +263,8 @@ private:
     bool ReadObject(JsonValue object, size_t index)
     {
         if (!object.IsObject()) return Fail("entry " + std::to_string(index) + " of the objects is not an object");
-        const JsonValue uidValue = object.Get("uid");
+        size_t next = 0;  // members are looked for in the order the writer writes them
+        const JsonValue uidValue = object.Get("uid", next);
         if (!uidValue.IsUint32() || uidValue.GetUint32() == kInvalidUID || uidValue.GetUint32() > Database::kMaxUID)
             return Fail("entry " + std::to_string(index) + " of the objects has no valid UID");
         const UID uid = uidValue.GetUint32();
@@ -180,27 +272,26 @@ private:
         if (const std::string field = fCheckDuplicates ? DuplicateField(object) : std::string(); !field.empty())
             return Fail(Where(uid) + "the field \"" + field + "\" appears twice");
         uint32_t classNumber = 0;
-        if (!ParseHex(object.Get("class").GetString(), classNumber)) return Fail(Where(uid) + "no valid class");
+        if (!ParseHex(object.Get("class", next).GetString(), classNumber)) return Fail(Where(uid) + "no valid class");
         const ClassID classID(classNumber);
         IPMUnknown* boss = fDB.MakeObject(classID);
         if (!boss)
-            return Fail(Where(uid) + "class " + Hex(classNumber) + " is not a persistent class of the host or of a loaded plug-in");
+            return Fail(Where(uid) + "class " + HexNumber(classNumber) + " is not a persistent class of the host or of a loaded plug-in");
         if (!fDB.InsertLoaded(uid, classID, boss)) return Fail(Where(uid) + "the object could not be kept");
         fContext.SetObject(uid);
 
-        const auto& persistent = fDB.PersistentImplementations(classID);
-        for (const ImplementationID implementation : persistent) {
-            HostPersistentData* host = HostPart(fDB, uid, implementation);
+        for (const HostParts::Part& part : fHostParts.Of(classID)) {
+            HostPersistentData* host = fHostParts.Get(boss, part);
             if (!host) continue;
             // A missing part reads as an empty one, so that the implementation's own checks see it: a part whose
             // defaults are not a whole object (a table without cells) is refused rather than written back unreadable.
-            const JsonValue member = object.Get(host->JsonName());
+            const JsonValue member = object.Get(host->JsonName(), next);
             if (member.IsPresent() && !member.IsObject())
                 return Fail(Where(uid) + host->JsonName() + " is not an object");
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
-        return ReadPluginData(uid, object.Get("data"), persistent);
+        return ReadPluginData(uid, object.Get("data", next), fDB.PersistentImplementations(classID));
     }
 
     bool ReadPluginData(UID uid, JsonValue data, const std::vector<ImplementationID>& persistent)
@@ -214,7 +305,7 @@ private:
             uint32_t implementationNumber = 0;
             if (!entry.IsObject() || !ParseHex(entry.Get("impl").GetString(), implementationNumber))
                 return Fail(Where(uid) + "data entry " + std::to_string(i) + " names no implementation");
-            const std::string name = Hex(implementationNumber);
+            const std::string name = HexNumber(implementationNumber);
             if (!seen.insert(implementationNumber).second) return Fail(Where(uid) + "data of " + name + " appears twice");
             const JsonValue size = entry.Get("size");
             std::vector<uint8_t> bytes;
@@ -300,42 +391,41 @@ private:
         if (layers->GetActiveLayerUID() != kInvalidUID && layers->IndexOf(layers->GetActiveLayerUID()) < 0)
             return Fail("the document's active layer is not in its layer list");
 
-        // Every object of the tree is reached once from the spreads; parents are set on the way.
-        std::unordered_map<UID, UID> parents;
-        parents.reserve(static_cast<size_t>(fDB.CountUIDs()));  // most objects stand in the tree
+        // Every object of the tree is reached once from the spreads, and its parent is set on the way: the file
+        // keeps children only, so every parent is none before the walk, and one that is set marks an object
+        // reached. A spread is marked by itself as its parent until every spread has been walked.
         std::vector<UID> roots = spreads->GetUIDs();
         roots.insert(roots.end(), masters->GetUIDs().begin(), masters->GetUIDs().end());
         for (const UID spread : roots)
-            if (!Walk(spread, parents, layers.get())) return false;
+            if (!Walk(spread, layers.get())) return false;
         for (const UID uid : fDB.GetUIDs()) {
             InterfacePtr<IHierarchy> hierarchy(&fDB, uid, IID_IHIERARCHY);
             if (!hierarchy) continue;
-            if (!parents.count(uid) && !IsSpreadClass(uid))
+            const bool reached = hierarchy->GetParentUID() != kInvalidUID;
+            if (!reached && !IsSpreadClass(uid))
                 return Fail(Where(uid) + "it is in no spread of the document, or its parents form a cycle");
-            if (IsSpreadClass(uid) && !parents.count(uid))
-                return Fail(Where(uid) + "the spread is in neither spread list of the document");
+            if (IsSpreadClass(uid) && !reached) return Fail(Where(uid) + "the spread is in neither spread list of the document");
         }
-        for (const auto& [child, parent] : parents) {
-            InterfacePtr<IHierarchy> hierarchy(&fDB, child, IID_IHIERARCHY);
-            hierarchy->SetParentUID(parent == child ? kInvalidUID : parent);
-        }
+        for (const UID spread : roots) InterfacePtr<IHierarchy>(&fDB, spread, IID_IHIERARCHY)->SetParentUID(kInvalidUID);
         return CheckReferences();
     }
 
-    // Depth first from a spread, without recursion. A spread is its own parent in the map.
-    bool Walk(UID spread, std::unordered_map<UID, UID>& parents, ILayerList* layers)
+    // Depth first from a spread, without recursion, setting each child's parent.
+    bool Walk(UID spread, ILayerList* layers)
     {
-        if (!parents.emplace(spread, spread).second) return Fail(Where(spread) + "the spread is listed twice");
+        InterfacePtr<IHierarchy> root(&fDB, spread, IID_IHIERARCHY);
+        if (root->GetParentUID() != kInvalidUID) return Fail(Where(spread) + "the spread is listed twice");
+        root->SetParentUID(spread);
         struct Frame {
             UID uid;
+            const IHierarchy* hierarchy;  // held by the database while it is read
             size_t next;
             int depth;
         };
-        std::vector<Frame> stack{{spread, 0, 0}};
+        std::vector<Frame> stack{{spread, root.get(), 0, 0}};
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            InterfacePtr<IHierarchy> hierarchy(&fDB, frame.uid, IID_IHIERARCHY);
-            const auto& children = hierarchy->GetChildren();
+            const auto& children = frame.hierarchy->GetChildren();
             if (frame.next >= children.size()) {
                 stack.pop_back();
                 continue;
@@ -347,8 +437,9 @@ private:
             if (depth > DocumentFile::kMaxDepth) return Fail(Where(child) + "the tree is deeper than a document may be");
             InterfacePtr<IHierarchy> childHierarchy(&fDB, child, IID_IHIERARCHY);
             if (!childHierarchy) return Fail(Where(parent) + "child " + std::to_string(child) + " cannot stand in the tree");
-            if (!parents.emplace(child, parent).second)
+            if (childHierarchy->GetParentUID() != kInvalidUID)
                 return Fail(Where(child) + "it is the child of two objects, or of its own descendant");
+            childHierarchy->SetParentUID(parent);
             bool pagesLayer = false;
             if (IsSpreadClass(parent)) {
                 InterfacePtr<ISpreadLayer> spreadLayer(&fDB, child, IID_ISPREADLAYER);
@@ -362,9 +453,9 @@ private:
                 pagesLayer = spreadLayer && spreadLayer->IsPagesLayer();
             }
             if (!ChildFits(parent, child, pagesLayer))
-                return Fail(Where(child) + "an object of class " + Hex(fDB.GetClass(child).Get()) +
-                            " cannot stand under one of class " + Hex(fDB.GetClass(parent).Get()));
-            stack.push_back({child, 0, depth});
+                return Fail(Where(child) + "an object of class " + HexNumber(fDB.GetClass(child).Get()) +
+                            " cannot stand under one of class " + HexNumber(fDB.GetClass(parent).Get()));
+            stack.push_back({child, childHierarchy.get(), 0, depth});
         }
         return true;
     }
@@ -414,7 +505,12 @@ private:
     Database& fDB;
     std::string& fError;
     DocumentReadContext fContext;
+    HostParts fHostParts{fDB};
     bool fCheckDuplicates = true;
+    bool fRootGood = false;
+    bool fNextGood = false;
+    UID fRootNumber = kInvalidUID;
+    uint32_t fNextNumber = 0;
 };
 
 }  // namespace
@@ -432,9 +528,13 @@ bool HasSignature(std::string_view fileStart)
 std::string Write(const Database& db)
 {
     JsonWriter writer;
+    // Most objects take a few hundred bytes: room for them at once rather than a text copied as it doubles.
+    constexpr size_t kBytesPerObject = 320;
+    writer.Reserve(static_cast<size_t>(db.CountUIDs()) * kBytesPerObject + 4096);
     writer.Raw(kFileOpening);
     writer.Raw(",\"version\":" + std::to_string(kVersion) + ",\"nextUID\":" + std::to_string(db.GetNextUID()) +
                ",\"root\":" + std::to_string(db.GetRootUID()) + ",\"objects\":[\n");
+    HostParts hostParts(db);
     bool first = true;
     for (const UID uid : db.GetUIDs()) {
         if (!first) writer.Raw(",\n");
@@ -445,10 +545,18 @@ std::string Write(const Database& db)
         writer.Key("uid");
         writer.Uint(uid);
         writer.Key("class");
-        writer.String(Hex(classID.Get()));
-        for (const ImplementationID implementation : db.PersistentImplementations(classID)) {
-            HostPersistentData* host = HostPart(db, uid, implementation);
-            if (!host || host->OmittedFromFile()) continue;
+        writer.String(HexNumber(classID.Get()));
+        IPMUnknown* const boss = db.GetObject(uid);
+        for (HostParts::Part& part : hostParts.Of(classID)) {
+            HostPersistentData* host = hostParts.Get(boss, part, false);
+            if (!host) {
+                if (!part.defaultKnown) hostParts.LearnDefault(classID, part);
+                if (part.defaultOmitted) continue;
+                writer.Key(part.defaultName);
+                writer.RawValue(part.defaultText);
+                continue;
+            }
+            if (host->OmittedFromFile()) continue;
             writer.Key(host->JsonName());
             host->WriteJson(writer);
         }
@@ -459,7 +567,7 @@ std::string Write(const Database& db)
             for (const auto& entry : data) {
                 writer.StartObject();
                 writer.Key("impl");
-                writer.String(Hex(entry.implementationID.Get()));
+                writer.String(HexNumber(entry.implementationID.Get()));
                 writer.Key("size");
                 writer.Uint(entry.bytes.size());
                 writer.Key("base64");

@@ -213,6 +213,8 @@ ErrorCode ReadFileText(const IDFile& file, std::string& text, std::string& error
         return kDocumentReadError;
     }
     text.clear();
+    // The whole file at once, with room for the few bytes the reader puts after it.
+    text.reserve(static_cast<size_t>(size) + 16);
     uint8_t piece[65536];
     while (true) {
         const size_t got = stream->XferByte(piece, sizeof piece);

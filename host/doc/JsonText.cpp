@@ -1,11 +1,13 @@
 #include "host/doc/JsonText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -24,8 +26,7 @@
 #define RAPIDJSON_HAS_STDSTRING 1
 #include <rapidjson/reader.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/internal/dtoa.h>
 
 namespace rj = veldspinner_rapidjson;
 
@@ -56,8 +57,6 @@ public:
     static void Free(void* block) { std::free(block); }
 };
 
-using TextBuffer = rj::GenericStringBuffer<rj::UTF8<>, CheckedAllocator>;
-using TextWriter = rj::Writer<TextBuffer, rj::UTF8<>, rj::UTF8<>, CheckedAllocator>;
 // The library hands numbers over as their text and they are converted here: whole numbers by from_chars, the
 // others by the C library's strtod in the "C" locale, which rounds every text correctly. The library's own
 // conversion of long significands with large exponents indexes its tables out of bounds, and its results can
@@ -87,6 +86,8 @@ public:
         fBlocks.clear();
         fSize = 0;
     }
+    // Empties the list, keeping its blocks for what comes next.
+    void rewind() { fSize = 0; }
     void push_back(const T& value)
     {
         if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
@@ -138,12 +139,14 @@ struct JsonValue::Tree {
     static_assert(sizeof(Node) == 16);
 
     std::string text;
+    const char* base = nullptr;  // the text the nodes' offsets count in: text, or another tree's
     BlockList<Node> nodes;
     BlockList<int32_t> packed;
     size_t root = 0;
     bool duplicateKeys = false;  // some object of the text has a member name twice
 
     Tree() { nodes.push_back(Node()); }  // an empty tree holds null
+    const char* Text() const { return base ? base : text.data(); }
     const Node& At(size_t index) const { return nodes[index]; }
 };
 
@@ -157,7 +160,22 @@ using Node = Tree::Node;
 // 32-bit whole numbers.
 class TreeBuilder {
 public:
-    TreeBuilder(Tree& tree, const char* text) : fTree(tree), fText(text) {}
+    // The builder of a value that stands levels deep in its text refuses nesting kMaxNesting - levels deep.
+    TreeBuilder(Tree& tree, const char* text, size_t levels = 0)
+        : fTree(tree), fText(text), fMaxOpen(JsonDocument::kMaxNesting - levels)
+    {
+    }
+    // Builds the next value into the tree, emptied, keeping the room both had.
+    void Restart()
+    {
+        fTree.nodes.rewind();
+        fTree.packed.rewind();
+        fTree.root = 0;
+        fTree.duplicateKeys = false;
+        fOpen.clear();
+        fStack.clear();
+        fPackStack.clear();
+    }
 
     bool Null() { return Add(Node()); }
     bool Bool(bool b)
@@ -205,13 +223,13 @@ public:
     // refused before the stack can run out.
     bool StartObject()
     {
-        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
+        if (fOpen.size() >= fMaxOpen) return TooDeep();
         fOpen.push_back({true, false, fStack.size(), fPackStack.size()});
         return true;
     }
     bool StartArray()
     {
-        if (fOpen.size() >= JsonDocument::kMaxNesting) return TooDeep();
+        if (fOpen.size() >= fMaxOpen) return TooDeep();
         fOpen.push_back({false, true, fStack.size(), fPackStack.size()});
         return true;
     }
@@ -259,10 +277,10 @@ public:
 
     // The value of a number of the reader's syntax with a fraction, at most 15 digits and no exponent; false
     // for another number.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     static bool ShortDecimal(const char* at, const char* last, double& value)
     {
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const bool negative = *at == '-';
         at += negative;
         uint64_t digits = 0;
@@ -378,6 +396,7 @@ private:
 
     Tree& fTree;
     const char* fText;
+    size_t fMaxOpen;
     std::vector<std::string_view> fNames;
     std::vector<Open> fOpen;
     std::vector<Node> fStack;
@@ -386,40 +405,526 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The host's own reader of JSON text, for the common case: it hands the tree builder the events the library's
+// reader would for the same text, reading each byte once, numbers as their text and strings decoded in place,
+// as the library does. Whatever it does not read for certain (a fault of the text, an exponent that may be too
+// large, a surrogate escape without its pair, a number of hundreds of digits, nesting the builder refuses) it
+// leaves to the library's reader, which reads the text again from the start and says what is wrong and where:
+// so the messages and offsets of refused text are the library's, and text read here is read exactly as the
+// library would have read it.
+class DirectReader {
+public:
+    // The text ends with zero bytes (at least four), and holds none before its end.
+    DirectReader(char* text, TreeBuilder& builder, std::string& original, const std::string& whole)
+        : fAt(text), fBuilder(builder), fOriginal(original), fWhole(whole)
+    {
+    }
+
+    // True when the text was read whole into the builder; false leaves it to the library. An escape decoded in
+    // place changes the text: before the first one, the text as it was is kept in original.
+    bool Read()
+    {
+        SkipWhitespace();
+        if (!Value()) return false;
+        SkipWhitespace();
+        return *fAt == '\0';
+    }
+
+    // Reads a text whose root is an object as Read does, but for the root's member named list, when it is a
+    // list: that stays empty in the root, and each of its elements is built alone in element (by elements, a
+    // builder of it) and handed to each as soon as it is read. False as Read, and also when an element names a
+    // member twice or each refuses one.
+    bool ReadEach(std::string_view list, TreeBuilder& elements, const Tree& element,
+                  const std::function<bool(const Tree&, size_t)>& each)
+    {
+        SkipWhitespace();
+        if (*fAt != '{') return false;
+        ++fAt;
+        if (!fBuilder.StartObject()) return false;
+        SkipWhitespace();
+        if (*fAt == '}') return false;  // no list in it: read as any other text
+        for (;;) {
+            if (!Member()) return false;
+            SkipWhitespace();
+            if (fKey == list && *fAt == '[') {
+                ++fAt;
+                if (!fBuilder.StartArray()) return false;
+                SkipWhitespace();
+                for (size_t index = 0; *fAt != ']'; ++index) {
+                    elements.Restart();
+                    DirectReader reader(fAt, elements, fOriginal, fWhole);
+                    if (!reader.Value()) return false;
+                    fAt = reader.fAt;
+                    elements.Finish();
+                    if (element.duplicateKeys || !each(element, index)) return false;
+                    SkipWhitespace();
+                    if (*fAt == ',') {
+                        ++fAt;
+                        SkipWhitespace();
+                        if (*fAt == ']') return false;
+                    } else if (*fAt != ']') {
+                        return false;
+                    }
+                }
+                ++fAt;
+                if (!fBuilder.EndArray(0)) return false;
+            } else if (!Value()) {
+                return false;
+            }
+            SkipWhitespace();
+            if (*fAt == ',') {
+                ++fAt;
+                continue;
+            }
+            if (*fAt != '}') return false;
+            ++fAt;
+            if (!fBuilder.EndObject(0)) return false;
+            break;
+        }
+        SkipWhitespace();
+        return *fAt == '\0';
+    }
+
+private:
+    void SkipWhitespace()
+    {
+        while (*fAt == ' ' || *fAt == '\n' || *fAt == '\r' || *fAt == '\t') ++fAt;
+    }
+
+    // One value, containers read without recursion: open lists what each open container is.
+    bool Value()
+    {
+        // The builder refuses nesting deeper than kMaxNesting, so the open containers fit.
+        bool open[JsonDocument::kMaxNesting + 1];  // true for an object
+        size_t depth = 0;
+        for (;;) {
+            // A value starts here.
+            SkipWhitespace();
+            bool done = false;  // a whole value was read
+            switch (*fAt) {
+            case '{':
+            case '[': {
+                const bool object = *fAt++ == '{';
+                if (!(object ? fBuilder.StartObject() : fBuilder.StartArray())) return false;
+                SkipWhitespace();
+                if (*fAt == (object ? '}' : ']')) {
+                    ++fAt;
+                    if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
+                    done = true;
+                    break;
+                }
+                open[depth++] = object;
+                if (object && !Member()) return false;
+                continue;
+            }
+            case '"':
+                if (!String(false)) return false;
+                done = true;
+                break;
+            case 't':
+                if (std::memcmp(fAt, "true", 4) != 0 || !fBuilder.Bool(true)) return false;
+                fAt += 4;
+                done = true;
+                break;
+            case 'f':
+                if (std::memcmp(fAt, "false", 5) != 0 || !fBuilder.Bool(false)) return false;
+                fAt += 5;
+                done = true;
+                break;
+            case 'n':
+                if (std::memcmp(fAt, "null", 4) != 0 || !fBuilder.Null()) return false;
+                fAt += 4;
+                done = true;
+                break;
+            default:
+                if (!Number()) return false;
+                done = true;
+                break;
+            }
+            // After a value: the next one of its container, or the ends of containers.
+            while (done) {
+                if (depth == 0) return true;
+                SkipWhitespace();
+                const bool object = open[depth - 1];
+                if (*fAt == ',') {
+                    ++fAt;
+                    if (object && !Member()) return false;
+                    done = false;
+                } else if (*fAt == (object ? '}' : ']')) {
+                    ++fAt;
+                    --depth;
+                    if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
+                } else {
+                    return false;
+                }
+            }
+        }
+    }
+
+    // A member's name and its colon; its value follows.
+    bool Member()
+    {
+        SkipWhitespace();
+        if (*fAt != '"' || !String(true)) return false;
+        SkipWhitespace();
+        if (*fAt != ':') return false;
+        ++fAt;
+        return true;
+    }
+
+    // A string at its opening quote, decoded where it stands.
+    bool String(bool key)
+    {
+        char* const start = ++fAt;
+        // Most strings hold nothing to decode or check.
+        while (kPlain[static_cast<unsigned char>(*fAt)]) ++fAt;
+        char* out = fAt;
+        for (;;) {
+            const unsigned char c = static_cast<unsigned char>(*fAt);
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (!Escape(out)) return false;
+            } else if (c >= 0x80) {
+                const size_t length = Utf8Length(fAt);
+                if (length == 0) return false;
+                if (out != fAt) std::memmove(out, fAt, length);
+                out += length;
+                fAt += length;
+            } else {
+                *out++ = *fAt++;
+            }
+        }
+        ++fAt;
+        const auto length = static_cast<rj::SizeType>(out - start);
+        if (key) fKey = std::string_view(start, length);
+        return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
+    }
+
+    // An escape at its backslash, written at out.
+    bool Escape(char*& out)
+    {
+        if (fOriginal.empty()) fOriginal = fWhole;  // the text as it was, before its first change
+        const char e = fAt[1];
+        char plain = 0;
+        switch (e) {
+        case '"': plain = '"'; break;
+        case '\\': plain = '\\'; break;
+        case '/': plain = '/'; break;
+        case 'b': plain = '\b'; break;
+        case 'f': plain = '\f'; break;
+        case 'n': plain = '\n'; break;
+        case 'r': plain = '\r'; break;
+        case 't': plain = '\t'; break;
+        case 'u': break;
+        default: return false;
+        }
+        if (e != 'u') {
+            *out++ = plain;
+            fAt += 2;
+            return true;
+        }
+        uint32_t code = 0;
+        if (!Hex4(fAt + 2, code)) return false;
+        fAt += 6;
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            // A pair of surrogates is one character; anything else is left to the library.
+            uint32_t low = 0;
+            if (code > 0xDBFF || fAt[0] != '\\' || fAt[1] != 'u' || !Hex4(fAt + 2, low) || low < 0xDC00 || low > 0xDFFF)
+                return false;
+            fAt += 6;
+            code = (((code - 0xD800) << 10) | (low - 0xDC00)) + 0x10000;
+        }
+        if (code < 0x80) {
+            *out++ = static_cast<char>(code);
+        } else if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (code >> 18));
+            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    static bool Hex4(const char* at, uint32_t& code)
+    {
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = at[i];
+            uint32_t digit = 0;
+            if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+            else return false;
+            code = code << 4 | digit;
+        }
+        return true;
+    }
+
+    // The length of the well-formed UTF-8 sequence at the byte, or 0 (the zero bytes after the text end any
+    // sequence cut off by it).
+    static size_t Utf8Length(const char* text)
+    {
+        const auto* at = reinterpret_cast<const unsigned char*>(text);
+        const auto tail = [](unsigned char c) { return c >= 0x80 && c <= 0xBF; };
+        const unsigned char lead = at[0];
+        if (lead >= 0xC2 && lead <= 0xDF) return tail(at[1]) ? 2 : 0;
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+            return at[1] >= low && at[1] <= high && tail(at[2]) ? 3 : 0;
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            const unsigned char low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+            return at[1] >= low && at[1] <= high && tail(at[2]) && tail(at[3]) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    // A number in JSON's syntax, handed over as its text. A positive exponent above 99 or a number of hundreds
+    // of digits may be too large for the library: those are left to it.
+    bool Number()
+    {
+        const char* const start = fAt;
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        const bool negative = *fAt == '-';
+        if (negative) ++fAt;
+        // The digits' value while there are at most 15 of them, which neither overflows nor loses a digit.
+        uint64_t digits = 0;
+        int count = 0;
+        if (*fAt == '0') ++fAt, ++count;
+        else if (*fAt >= '1' && *fAt <= '9')
+            for (; digit(*fAt); ++fAt, ++count) digits = digits * 10 + static_cast<uint64_t>(*fAt - '0');
+        else return false;
+        int fraction = 0;
+        if (*fAt == '.') {
+            ++fAt;
+            if (!digit(*fAt)) return false;
+            for (; digit(*fAt); ++fAt, ++count, ++fraction) digits = digits * 10 + static_cast<uint64_t>(*fAt - '0');
+        }
+        // What the builder makes of the text of a whole number or of a short decimal without an exponent, made
+        // here from the digits already read: the same value by the same steps (TreeBuilder::RawNumber).
+        if (count <= 15 && *fAt != 'e' && *fAt != 'E') {
+            if (fraction == 0) return negative ? fBuilder.Int64(-static_cast<int64_t>(digits)) : fBuilder.Uint64(digits);
+            double value = static_cast<double>(digits) / TreeBuilder::kPowersOfTen[fraction];
+            return fBuilder.Double(negative ? -value : value);
+        }
+        if (*fAt == 'e' || *fAt == 'E') {
+            ++fAt;
+            const bool minus = *fAt == '-';
+            if (*fAt == '-' || *fAt == '+') ++fAt;
+            if (!digit(*fAt)) return false;
+            int exponent = 0;
+            for (; digit(*fAt); ++fAt) {
+                exponent = exponent * 10 + (*fAt - '0');
+                if (!minus && exponent > 99) return false;
+                if (exponent > 99) exponent = 99;
+            }
+        }
+        const size_t length = static_cast<size_t>(fAt - start);
+        if (length > 300) return false;
+        return fBuilder.RawNumber(start, static_cast<rj::SizeType>(length), false);
+    }
+
+    // The bytes a string holds as they are: ASCII but control characters, the quote and the backslash.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+        return plain;
+    }();
+
+    char* fAt;
+    TreeBuilder& fBuilder;
+    std::string& fOriginal;
+    const std::string& fWhole;
+    std::string_view fKey;  // the member name read last
+};
+
+}  // namespace
+
 // ---- JsonWriter
 
+// The text is written here rather than by the library's writer, in the library's compact form to the byte: a
+// comma between the elements of a list and the members of an object, a colon after a name, texts between quotes
+// with the control characters, the quote and the backslash escaped as the library escapes them, whole numbers in
+// decimal, other numbers in the library's shortest form (its dtoa, which the library's writer calls).
 struct JsonWriter::Impl {
-    TextBuffer buffer;
-    TextWriter writer{buffer};
+    std::unique_ptr<char[]> text;
+    size_t length = 0;
+    size_t capacity = 0;
+    struct Level {
+        bool list;
+        uint32_t values;  // in an object, names and values both count
+    };
+    std::vector<Level> levels;
+
+    // Room for count more bytes (and the zero that GetText puts after them).
+    char* Room(size_t count)
+    {
+        if (length + count + 1 > capacity) Grow(length + count + 1);
+        return text.get() + length;
+    }
+    void Grow(size_t needed)
+    {
+        const size_t room = std::max({needed, capacity * 2, size_t(4096)});
+        std::unique_ptr<char[]> larger(new char[room]);
+        if (length) std::memcpy(larger.get(), text.get(), length);
+        text = std::move(larger);
+        capacity = room;
+    }
+    void Put(char c)
+    {
+        *Room(1) = c;
+        ++length;
+    }
+    void Put(const char* bytes, size_t count)
+    {
+        std::memcpy(Room(count), bytes, count);
+        length += count;
+    }
+    // What goes before a value: the comma or colon its place in the open container asks for.
+    void Prefix()
+    {
+        if (levels.empty()) return;
+        Level& level = levels.back();
+        if (level.values > 0) Put(level.list || level.values % 2 == 0 ? ',' : ':');
+        ++level.values;
+    }
+    void Open(bool list)
+    {
+        Prefix();
+        Put(list ? '[' : '{');
+        levels.push_back({list, 0});
+    }
+    void Close(bool list)
+    {
+        if (levels.empty() || levels.back().list != list) throw std::logic_error("JSON writer: nothing to close");
+        levels.pop_back();
+        Put(list ? ']' : '}');
+    }
+    void WriteString(std::string_view value)
+    {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        Prefix();
+        char* out = Room(2 + value.size() * 6);
+        char* const start = out;
+        *out++ = '"';
+        // Eight bytes at a time while none of them is below 0x20, a quote or a backslash (names and most texts).
+        size_t at = 0;
+        for (; at + 8 <= value.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, value.data() + at, sizeof word);
+            constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+            const uint64_t quote = word ^ (kOnes * '"'), backslash = word ^ (kOnes * '\\');
+            const uint64_t low = word & ~kHigh;  // bytes beyond ASCII are written as they are
+            if ((((low - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes)) & ~word & kHigh) != 0) break;
+            std::memcpy(out, &word, sizeof word);
+            out += 8;
+        }
+        for (const char c : value.substr(at)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && c != '"' && c != '\\') {
+                *out++ = c;
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case '"': *out++ = '"'; break;
+            case '\\': *out++ = '\\'; break;
+            case '\b': *out++ = 'b'; break;
+            case '\t': *out++ = 't'; break;
+            case '\n': *out++ = 'n'; break;
+            case '\f': *out++ = 'f'; break;
+            case '\r': *out++ = 'r'; break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[byte >> 4];
+                *out++ = kHex[byte & 0xF];
+            }
+        }
+        *out++ = '"';
+        length += static_cast<size_t>(out - start);
+    }
+    void WriteNumber(const char* digits, size_t count)
+    {
+        Prefix();
+        Put(digits, count);
+    }
 };
 
 JsonWriter::JsonWriter() : fImpl(std::make_unique<Impl>()) {}
 JsonWriter::~JsonWriter() = default;
 
-void JsonWriter::BeginValue() { fImpl->writer.Reset(fImpl->buffer); }
-void JsonWriter::StartObject() { fImpl->writer.StartObject(); }
-void JsonWriter::EndObject() { fImpl->writer.EndObject(); }
-void JsonWriter::StartArray() { fImpl->writer.StartArray(); }
-void JsonWriter::EndArray() { fImpl->writer.EndArray(); }
-void JsonWriter::Key(std::string_view key) { fImpl->writer.Key(key.data(), static_cast<rj::SizeType>(key.size())); }
-void JsonWriter::Int(int64_t value) { fImpl->writer.Int64(value); }
-void JsonWriter::Uint(uint64_t value) { fImpl->writer.Uint64(value); }
+void JsonWriter::BeginValue() { fImpl->levels.clear(); }
+void JsonWriter::StartObject() { fImpl->Open(false); }
+void JsonWriter::EndObject() { fImpl->Close(false); }
+void JsonWriter::StartArray() { fImpl->Open(true); }
+void JsonWriter::EndArray() { fImpl->Close(true); }
+void JsonWriter::Key(std::string_view key) { fImpl->WriteString(key); }
+void JsonWriter::Int(int64_t value)
+{
+    char digits[24];
+    fImpl->WriteNumber(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
+void JsonWriter::Uint(uint64_t value)
+{
+    char digits[24];
+    fImpl->WriteNumber(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
 void JsonWriter::Double(double value)
 {
     if (!std::isfinite(value)) value = 0;
-    fImpl->writer.Double(value);
+    char text[32];
+    char* end = text;
+    // A whole number that a double holds exactly (most coordinates are): its digits and ".0", as the library's
+    // shortest form writes it, without the search for the shortest digits.
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    if (std::fabs(value) < kExact && static_cast<double>(static_cast<int64_t>(value)) == value) {
+        if (value == 0) {
+            if (std::signbit(value)) *end++ = '-';
+            *end++ = '0';
+        } else {
+            end = std::to_chars(text, text + sizeof text, static_cast<int64_t>(value)).ptr;
+        }
+        *end++ = '.';
+        *end++ = '0';
+    } else {
+        end = rj::internal::dtoa(value, text);
+    }
+    fImpl->WriteNumber(text, static_cast<size_t>(end - text));
 }
-void JsonWriter::Bool(bool value) { fImpl->writer.Bool(value); }
-void JsonWriter::String(std::string_view utf8)
+void JsonWriter::Bool(bool value)
 {
-    fImpl->writer.String(utf8.data(), static_cast<rj::SizeType>(utf8.size()));
+    fImpl->Prefix();
+    fImpl->Put(value ? "true" : "false", value ? 4 : 5);
 }
-void JsonWriter::Raw(std::string_view text)
+void JsonWriter::String(std::string_view utf8) { fImpl->WriteString(utf8); }
+void JsonWriter::Raw(std::string_view text) { fImpl->Put(text.data(), text.size()); }
+void JsonWriter::Reserve(size_t bytes)
 {
-    for (char c : text) fImpl->buffer.Put(c);
+    if (bytes + 1 > fImpl->capacity) fImpl->Grow(bytes + 1);
 }
-const char* JsonWriter::GetText() const { return fImpl->buffer.GetString(); }
-size_t JsonWriter::GetLength() const { return fImpl->buffer.GetSize(); }
+void JsonWriter::RawValue(std::string_view json)
+{
+    fImpl->Prefix();
+    fImpl->Put(json.data(), json.size());
+}
+const char* JsonWriter::GetText() const
+{
+    *fImpl->Room(0) = '\0';
+    return fImpl->text.get();
+}
+size_t JsonWriter::GetLength() const { return fImpl->length; }
 
 // ---- JsonValue
 
@@ -473,11 +978,31 @@ JsonValue JsonValue::Get(std::string_view key) const
     if (!IsObject()) return {};
     const Node& object = fTree->At(fIndex);
     // Lengths are compared first.
-    const char* const text = fTree->text.data();
+    const char* const text = fTree->Text();
     for (size_t i = 0, at = object.at; i < object.size; ++i, at += 2) {
         const Node& name = fTree->nodes[at];
         if (name.size == key.size() && std::memcmp(text + name.at, key.data(), key.size()) == 0)
             return JsonValue(fTree, at + 1, false);
+    }
+    return {};
+}
+
+JsonValue JsonValue::Get(std::string_view key, size_t& next) const
+{
+    if (!fTree || fElement) return {};
+    const Node& object = fTree->At(fIndex);
+    if (object.kind != Tree::kObject) return {};
+    if (fTree->duplicateKeys) return Get(key);
+    const char* const text = fTree->Text();
+    // From next to the end, then from the start to next.
+    size_t member = next < object.size ? next : 0;
+    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1) {
+        const Node& name = fTree->nodes[object.at + 2 * member];
+        if (name.size != key.size() || (key.size() && text[name.at] != key[0]) ||
+            std::memcmp(text + name.at, key.data(), key.size()) != 0)
+            continue;
+        next = member + 1;
+        return JsonValue(fTree, object.at + 2 * member + 1, false);
     }
     return {};
 }
@@ -497,7 +1022,7 @@ std::string_view JsonValue::MemberName(size_t index) const
 {
     if (index >= MemberCount()) return {};
     const Node& name = fTree->At(fTree->At(fIndex).at + 2 * index);
-    return {fTree->text.data() + name.at, name.size};
+    return {fTree->Text() + name.at, name.size};
 }
 
 JsonValue JsonValue::MemberValue(size_t index) const
@@ -533,7 +1058,7 @@ std::string_view JsonValue::GetString() const
 {
     if (!IsString()) return {};
     const Node& node = fTree->At(fIndex);
-    return {fTree->text.data() + node.at, node.size};
+    return {fTree->Text() + node.at, node.size};
 }
 
 bool JsonValue::GetNumbers(double* out, size_t count) const
@@ -581,9 +1106,16 @@ bool IsAscii(std::string_view text)
 JsonDocument::JsonDocument() : fTree(std::make_unique<Tree>()) {}
 JsonDocument::~JsonDocument() = default;
 
-void JsonDocument::Clear() { fTree = std::make_unique<Tree>(); }
+void JsonDocument::Clear()
+{
+    fTree = std::make_unique<Tree>();
+    fOriginal.clear();
+}
 
-bool JsonDocument::Parse(std::string text)
+bool JsonDocument::Parse(std::string text) { return Read(std::move(text), true); }
+bool JsonDocument::ParseWithLibrary(std::string text) { return Read(std::move(text), false); }
+
+bool JsonDocument::Read(std::string text, bool direct)
 {
     fError.clear();
     fErrorOffset = 0;
@@ -602,9 +1134,24 @@ bool JsonDocument::Parse(std::string text)
     // Text of ASCII alone is UTF-8 throughout, so the library's check of each byte of every string is only made
     // for text that has other bytes.
     constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseNumbersAsStringsFlag;
-    const bool ascii = IsAscii(tree->text);
     rj::ParseResult result;
     try {
+        // The host's reader reads what it can be sure of; the rest, faults above all, is read by the library.
+        std::string original;
+        if (direct) {
+            TreeBuilder builder(*tree, tree->text.data());
+            if (DirectReader(tree->text.data(), builder, original, tree->text).Read()) {
+                builder.Finish();
+                fTree = std::move(tree);
+                return true;
+            }
+        }
+        if (!original.empty()) tree->text = std::move(original);
+        std::string whole = std::move(tree->text);
+        tree = std::make_unique<Tree>();
+        tree->nodes.clear();
+        tree->text = std::move(whole);
+        const bool ascii = IsAscii(tree->text);
         TreeBuilder builder(*tree, tree->text.data());
         rj::InsituStringStream stream(tree->text.data());
         rj::GenericReader<rj::UTF8<>, rj::UTF8<>, CheckedAllocator> reader;
@@ -636,6 +1183,52 @@ bool JsonDocument::Parse(std::string text)
     }
     fTree = std::move(tree);
     return true;
+}
+
+bool JsonDocument::ParseEach(std::string& text, std::string_view list,
+                             const std::function<bool(JsonValue element, size_t index)>& each)
+{
+    fError.clear();
+    fErrorOffset = 0;
+    Clear();
+    if (text.find('\0') != std::string::npos) return false;
+    auto tree = std::make_unique<Tree>();
+    tree->nodes.clear();
+    tree->text = std::move(text);
+    tree->text.append(8, '\0');  // as Read does
+    std::string original;
+    bool read = false;
+    try {
+        Tree element;
+        element.base = tree->text.data();
+        TreeBuilder builder(*tree, tree->text.data());
+        TreeBuilder elements(element, tree->text.data(), 2);  // an element stands in the root's list
+        DirectReader reader(tree->text.data(), builder, original, tree->text);
+        read = reader.ReadEach(list, elements, element, [&](const Tree& values, size_t index) {
+            return each(JsonValue(&values, values.root, false), index);
+        });
+        if (read) builder.Finish();
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (read) {
+        fTree = std::move(tree);
+        fOriginal = std::move(original);
+        return true;
+    }
+    if (!original.empty()) tree->text = std::move(original);
+    tree->text.resize(tree->text.size() - 8);
+    text = std::move(tree->text);
+    return false;
+}
+
+std::string JsonDocument::GiveBackText()
+{
+    std::string text = fOriginal.empty() ? std::move(fTree->text) : std::move(fOriginal);
+    fOriginal.clear();
+    Clear();
+    if (text.size() >= 8) text.resize(text.size() - 8);  // the zero bytes the reading put after it
+    return text;
 }
 
 JsonValue JsonDocument::Root() const { return JsonValue(fTree.get(), fTree->root, false); }

@@ -1,10 +1,12 @@
-// JSON text for the document file, over RapidJSON without exposing it: a writer that appends compact JSON to
-// a text, and a parsed document with read-only views of its values (RapidJSON reads the text; the values are
-// kept in a compact tree of our own). RapidJSON's headers stay in JsonText.cpp.
+// JSON text for the document file: a writer that appends compact JSON to a text (in RapidJSON's compact form,
+// byte for byte), and a parsed document with read-only views of its values, kept in a compact tree of our own.
+// The host's own reader reads the text it can be sure of; RapidJSON reads the rest and says where text that is
+// not JSON goes wrong. RapidJSON's headers stay in JsonText.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@ public:
     void String(std::string_view utf8);
     // Appends text as it is, between top-level values.
     void Raw(std::string_view text);
+    // Room for a text of about this many bytes, so that a long text is not copied as it grows.
+    void Reserve(size_t bytes);
+    // Writes the text of a whole value (written by another JsonWriter) where a value goes.
+    void RawValue(std::string_view json);
 
     const char* GetText() const;
     size_t GetLength() const;
@@ -59,6 +65,10 @@ public:
 
     // The member of an object, or an absent value.
     JsonValue Get(std::string_view key) const;
+    // The same, for a reader that asks for members in about the order they stand: the member at place next is
+    // compared first, and next moves past the member found. In text where some object names a member twice
+    // this is Get (the first of the two).
+    JsonValue Get(std::string_view key, size_t& next) const;
     // Arrays: their size and elements; 0 and absent for other values.
     size_t Size() const;
     JsonValue At(size_t index) const;
@@ -101,6 +111,18 @@ public:
     // values take little room: a list of 32-bit whole numbers four bytes an element, any other value sixteen
     // bytes, texts staying in the text.
     bool Parse(std::string text);
+    // Parses as Parse does, with the library's reader alone: Parse reads most text with a reader of its own and
+    // leaves the rest, faults above all, to the library's, so the two must read every text alike.
+    bool ParseWithLibrary(std::string text);
+    // Reads a text whose root is an object as Parse does, handing each element of the root's member named list
+    // (when it is a list) to each as soon as it is read, in values of its own that last until the next element
+    // is read; the list itself stays empty in the root. False when the text is not read so (text the host's own
+    // reader leaves to the library's, an element that names a member twice, each refusing one, an exception):
+    // the text is then given back as it was, for Parse, and nothing is said of it.
+    bool ParseEach(std::string& text, std::string_view list,
+                   const std::function<bool(JsonValue element, size_t index)>& each);
+    // After ParseEach read a text: the text as it was before it was read (decoded in place), letting the values go.
+    std::string GiveBackText();
     // How deep values may nest in a text that parses (no file of the host's comes near it).
     static constexpr size_t kMaxNesting = 256;
     JsonValue Root() const;
@@ -113,7 +135,10 @@ public:
     size_t GetErrorOffset() const { return fErrorOffset; }
 
 private:
+    bool Read(std::string text, bool direct);
+
     std::unique_ptr<JsonValue::Tree> fTree;
+    std::string fOriginal;  // after ParseEach, the text as it was, when decoding changed it
     std::string fError;
     size_t fErrorOffset = 0;
 };

@@ -16,12 +16,20 @@ bool ParseClassID(std::string_view text, uint32_t& value)
 
 }  // namespace
 
+std::string HexNumber(uint32_t value)
+{
+    // "0x" and the upper-case digits, as printf's %X writes them.
+    char text[16] = {'0', 'x'};
+    char* const end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
+    for (char* at = text + 2; at != end; ++at)
+        if (*at >= 'a' && *at <= 'f') *at = static_cast<char>(*at - 'a' + 'A');
+    return std::string(text, end);
+}
+
 void JsonWriteArchive::operator()(const char* name, ClassID& value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value.Get());
     writer.Key(name);
-    writer.String(text);
+    writer.String(HexNumber(value.Get()));
 }
 
 void JsonWriteArchive::operator()(const char* name, std::vector<double>& values)
@@ -71,7 +79,7 @@ void JsonReadArchive::Bad(const char* name, const char* expected)
 
 void JsonReadArchive::operator()(const char* name, int32_t& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsInt32()) return Bad(name, "a 32-bit whole number");
     value = member.GetInt32();
@@ -79,7 +87,7 @@ void JsonReadArchive::operator()(const char* name, int32_t& value)
 
 void JsonReadArchive::operator()(const char* name, uint32_t& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsUint32()) return Bad(name, "a 32-bit unsigned number");
     value = member.GetUint32();
@@ -87,7 +95,7 @@ void JsonReadArchive::operator()(const char* name, uint32_t& value)
 
 void JsonReadArchive::operator()(const char* name, bool& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsBool()) return Bad(name, "true or false");
     value = member.GetBool();
@@ -95,7 +103,7 @@ void JsonReadArchive::operator()(const char* name, bool& value)
 
 void JsonReadArchive::operator()(const char* name, double& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsNumber()) return Bad(name, "a number");
     value = member.GetDouble();
@@ -103,7 +111,7 @@ void JsonReadArchive::operator()(const char* name, double& value)
 
 void JsonReadArchive::operator()(const char* name, PMString& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsString()) return Bad(name, "a text");
     value = PMString(member.GetString());
@@ -112,7 +120,7 @@ void JsonReadArchive::operator()(const char* name, PMString& value)
 
 void JsonReadArchive::operator()(const char* name, ClassID& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     uint32_t id = 0;
     if (!member.IsString() || !ParseClassID(member.GetString(), id)) return Bad(name, "a class ID such as \"0x6201\"");
@@ -134,7 +142,7 @@ bool JsonReadArchive::Doubles(const char* name, JsonValue member, double* out, s
 
 void JsonReadArchive::operator()(const char* name, PMRect& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     double sides[4];
     if (Doubles(name, member, sides, 4)) value = {sides[0], sides[1], sides[2], sides[3]};
@@ -142,7 +150,7 @@ void JsonReadArchive::operator()(const char* name, PMRect& value)
 
 void JsonReadArchive::operator()(const char* name, PMMatrix& value)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     double entries[6];
     if (Doubles(name, member, entries, 6)) value = {entries[0], entries[1], entries[2], entries[3], entries[4], entries[5]};
@@ -150,7 +158,7 @@ void JsonReadArchive::operator()(const char* name, PMMatrix& value)
 
 void JsonReadArchive::operator()(const char* name, std::vector<double>& values)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsArray()) return Bad(name, "a list of numbers");
     std::vector<double> read;
@@ -164,7 +172,7 @@ void JsonReadArchive::operator()(const char* name, std::vector<double>& values)
 
 void JsonReadArchive::operator()(const char* name, std::vector<int32_t>& values)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsArray()) return Bad(name, "a list of 32-bit whole numbers");
     std::vector<int32_t> read;
@@ -178,7 +186,7 @@ void JsonReadArchive::operator()(const char* name, std::vector<int32_t>& values)
 
 void JsonReadArchive::operator()(const char* name, std::vector<PMString>& values)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsArray()) return Bad(name, "a list of texts");
     std::vector<PMString> read;
@@ -193,7 +201,7 @@ void JsonReadArchive::operator()(const char* name, std::vector<PMString>& values
 
 void JsonReadArchive::Ref(const char* name, UID& uid)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsUint32()) return Bad(name, "a UID");
     uid = member.GetUint32();
@@ -202,7 +210,7 @@ void JsonReadArchive::Ref(const char* name, UID& uid)
 
 void JsonReadArchive::Refs(const char* name, std::vector<UID>& uids)
 {
-    const JsonValue member = object.Get(name);
+    const JsonValue member = Member(name);
     if (!member.IsPresent()) return;
     if (!member.IsArray()) return Bad(name, "a list of UIDs");
     std::vector<UID> read;

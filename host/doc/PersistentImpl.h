@@ -109,6 +109,9 @@ private:
     }
 };
 
+// A class or implementation number as the document file writes it: "0x" and upper-case hexadecimal digits.
+std::string HexNumber(uint32_t value);
+
 // The document file's form: one JSON member per field. Class IDs are hexadecimal texts ("0x6201"), rectangles
 // [left, top, right, bottom], matrices [a, b, c, d, tx, ty].
 struct JsonWriteArchive {
@@ -140,6 +143,8 @@ struct JsonReadArchive {
     JsonValue object;
     DocumentReadContext& context;
     const char* part;
+    // The place of the member after the one read last: fields are asked for in the order the writer wrote them.
+    size_t next = 0;
 
     void operator()(const char* name, int32_t& value);
     void operator()(const char* name, uint32_t& value);
@@ -154,6 +159,9 @@ struct JsonReadArchive {
     void operator()(const char* name, std::vector<PMString>& values);
     void Ref(const char* name, UID& uid);
     void Refs(const char* name, std::vector<UID>& uids);
+
+    // The member of the object for a field.
+    JsonValue Member(const char* name) { return object.Get(name, next); }
 
 private:
     void Bad(const char* name, const char* expected);

@@ -56,6 +56,8 @@ public:
         const auto* registration = fModel.FindRegistration(implementationID);
         if (!registration || !registration->create) return nullptr;
         IPMUnknown* object = registration->create(const_cast<Boss*>(this));
+        // Most bosses come to hold several implementations: room for them at once rather than growing by one.
+        if (fObjects.empty()) fObjects.reserve(8);
         // The destroy operation is kept with the object: its registration may be gone by the time the boss
         // goes (an add-in whose plug-in was removed while the boss lived).
         if (object) fObjects.push_back({implementationID, object, registration->destroy});
@@ -236,6 +238,7 @@ std::vector<ImplementationID> ObjectModel::ImplementationsOf(PluginID owner) con
     std::vector<ImplementationID> result;
     for (const auto& [implementationID, record] : fImplementations)
         if (record.owner == owner) result.push_back(implementationID);
+    std::sort(result.begin(), result.end());
     return result;
 }
 

@@ -102,7 +102,7 @@ private:
         TextAdornmentDeclaration declaration;
     };
     std::vector<TextAdornmentRecord> fTextAdornments;
-    std::map<ImplementationID, ImplementationRecord> fImplementations;
+    std::unordered_map<ImplementationID, ImplementationRecord> fImplementations;  // looked up for every object made
     std::unordered_map<ImplementationID, HostPartFunction> fHostParts;  // looked up for every object saved or read
     size_t fNextOrder = 0;
     mutable int fLiveBosses = 0;

@@ -265,6 +265,44 @@ TEST_F(DocumentFileTest, DamagedFilesOpenNothingAndSayWhy)
     }
 }
 
+// Texts with escapes are decoded where they stand while the file is read: such a file opens and saves again
+// byte for byte, and one that is damaged after them (or whose version is too new) says so as any other.
+TEST_F(DocumentFileTest, FilesWithEscapedTextsOpenAsTheyWereAndDamageIsStillNamed)
+{
+    DocumentBuilder b;
+    b.AddLayer("Quote \" tab \t back \\ caf\xC3\xA9");
+    b.Frame(b.Page(0), {0, 0, 10, 10});
+    const std::string path = PathOf("escapes.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
+    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    const std::string good = ReadText(path);
+    ASSERT_NE(good.find("\\\""), std::string::npos) << "the layer's name is written with an escape";
+    UIDRef opened;
+    ASSERT_EQ(Files()->OpenDocument(IDFile(path), opened), kSuccess);
+    const std::string again = PathOf("escapes-again.indd");
+    ASSERT_EQ(Files()->SaveAs(opened, IDFile(again)), kSuccess);
+    ASSERT_EQ(Files()->Close(opened), kSuccess);
+    EXPECT_EQ(ReadText(again), good);
+
+    const struct {
+        const char* why;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"a newer version", Replace(good, "\"version\":1", "\"version\":2"), "newer version (format 2)"},
+        {"text cut short", good.substr(0, good.size() - 4), "is not JSON (Missing a comma or ']' after an array element. at byte"},
+        {"a name given twice", Replace(good, "\"version\":1", "\"version\":1,\"version\":1"), "\"version\" appears twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteText(PathOf("bad.indd"), c.text);
+        UIDRef bad;
+        EXPECT_EQ(Files()->OpenDocument(IDFile(PathOf("bad.indd")), bad), kDocumentDamagedError);
+        EXPECT_NE(Files()->GetErrorString().find(c.message), std::string::npos) << Files()->GetErrorString();
+        EXPECT_EQ(OpenCount(), 0);
+    }
+}
+
 // Files a host could never have written, made from a small valid one.
 TEST_F(DocumentFileTest, TreesThatAreNotTreesOpenNothing)
 {

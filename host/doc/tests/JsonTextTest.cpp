@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/internal/dtoa.h>
+
 #include "host/doc/Base64.h"
+#include "host/doc/tests/JsonTreeDifference.h"
 
 namespace JsonTextTestFile {
 
@@ -322,6 +325,206 @@ TEST(JsonTextTest, NestedValuesKeepTheirPlacesAndClearLetsThemGo)
     ASSERT_TRUE(json.Parse("[1,2]"));
     EXPECT_FALSE(json.Parse("[1,"));
     EXPECT_TRUE(json.Root().IsNull());
+}
+
+// The host reads text with a reader of its own and leaves what it is not sure of to the library's: the two read
+// every text alike, good or bad, whichever of them reads it in the end.
+TEST(JsonTextTest, TheHostsReaderReadsAsTheLibrarysDoes)
+{
+    const std::string deep(JsonDocument::kMaxNesting, '[');
+    const std::string cases[] = {
+        // Escapes decoded in place, among them a pair of surrogates and a lone low one (the library takes it).
+        R"({"a":"x\ny\"z\\\/\b\f\r\t","b":"\u00e9\u20AC\uD83D\uDE00","d":"\u0000"})",
+        R"(["\uDC00"])", R"(["\uD83D"])", R"(["\uD83Dx"])", R"(["\uD83D\u0041"])", R"(["\q"])", R"(["\u12G4"])",
+        // Numbers of every form: whole numbers past 32 and 64 bits, decimals of 15 and 16 digits, exponents.
+        "[0,-0,-0.0,1.5,-12.25,123456789012345,1234567890123456,0.123456789012345,0.1234567890123456,"
+        "18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,1e2,1E-5,2.5e+99,"
+        "1e-400,-5e-0009]",
+        "[1e100]", "[1e400]", "[-]", "[01]", "[1.]", "[.5]", "[1e]", "[1e+]", "[" + std::string(400, '7') + "]",
+        // Spacing, empty containers, a name given twice, UTF-8 good and bad.
+        " {\n\t\"k\" : [ true , false , null , { } , [ ] ] ,\"k\":{\"x\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}}\r\n",
+        "[\"\xED\xA0\x80\"]", "[\"\xC0\xAF\"]", "[\"\xF4\x90\x80\x80\"]", "[\"\xE2\x82\"]", "[\"a\x01\"]",
+        // Faults of the syntax.
+        R"({"a":1,})", R"({"a" 1})", R"({a:1})", "[1 2]", "[tru]", "[nul]", "[1]]", "{\"a\":[1}", "\"open", "",
+        "  ", "[1] [2]", deep + std::string(JsonDocument::kMaxNesting, ']'), "[" + deep,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        JsonDocument host, library;
+        const bool read = host.Parse(text);
+        EXPECT_EQ(read, library.ParseWithLibrary(text));
+        EXPECT_EQ(host.GetError(), library.GetError());
+        EXPECT_EQ(host.GetErrorOffset(), library.GetErrorOffset());
+        EXPECT_EQ(host.HasDuplicateNames(), library.HasDuplicateNames());
+        EXPECT_EQ(JsonTreeDifference(host.Root(), library.Root()), "");
+    }
+    // The decoded texts themselves.
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(cases[0]));
+    EXPECT_EQ(json.Root().Get("a").GetString(), "x\ny\"z\\/\b\f\r\t");
+    EXPECT_EQ(json.Root().Get("b").GetString(), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(json.Root().Get("d").GetString(), std::string(1, '\0'));
+}
+
+// Members asked for in the order they stand are found by their place, and in any other order by their name;
+// where an object names a member twice, the first is the one found, as Get finds it.
+TEST(JsonTextTest, MembersAreFoundInAnyOrder)
+{
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(R"({"a":1,"b":2,"c":3})"));
+    size_t next = 0;
+    EXPECT_EQ(json.Root().Get("a", next).GetInt32(), 1);
+    EXPECT_EQ(json.Root().Get("c", next).GetInt32(), 3);
+    EXPECT_EQ(json.Root().Get("b", next).GetInt32(), 2);
+    EXPECT_FALSE(json.Root().Get("d", next).IsPresent());
+    EXPECT_EQ(json.Root().Get("a", next).GetInt32(), 1);
+    JsonDocument twice;
+    ASSERT_TRUE(twice.Parse(R"({"a":1,"b":2,"a":3})"));
+    next = 2;
+    EXPECT_EQ(twice.Root().Get("a", next).GetInt32(), 1);
+}
+
+// The writer writes RapidJSON's compact form to the byte: whole numbers as its shortest form writes them (its
+// dtoa, without the search for the shortest digits), texts escaped as it escapes them (the quote, the backslash
+// and control characters, \b \f \n \r \t by name and the others as \u00XX; bytes beyond ASCII as they are), a
+// comma between elements and members and a colon after names.
+TEST(JsonTextTest, TheWriterWritesTheLibrarysCompactForm)
+{
+    const auto shortest = [](double value) {
+        char text[32];
+        return std::string(text, rapidjson::internal::dtoa(value, text));
+    };
+    const double numbers[] = {0.0, -0.0, 1.0, -1.0, 612.0, 792.0, 18216.0, -4.0e6, 1e15, 123456789012345.0,
+                              9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 1e21, 1e22, 0.5, -2.25,
+                              1.0 / 3.0, 5e-324};
+    std::vector<double> all(std::begin(numbers), std::end(numbers));
+    for (int64_t value = -2000; value <= 200000; value += 7) all.push_back(static_cast<double>(value));
+    for (const double value : all) {
+        JsonWriter one;
+        one.Double(value);
+        ASSERT_EQ(std::string(one.GetText(), one.GetLength()), shortest(value)) << value;
+    }
+    const struct {
+        std::string text;
+        std::string written;
+    } texts[] = {
+        {"", R"("")"},
+        {"frame", R"("frame")"},
+        {"a\"b", R"("a\"b")"},
+        {"back\\slash/", R"("back\\slash/")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\x01\x1F\x7F", 3) + std::string(1, '\0'), "\"\\u0001\\u001F\x7F\\u0000\""},
+        {"caf\xC3\xA9 \xFF", "\"caf\xC3\xA9 \xFF\""},
+        // Bytes to escape and bytes beyond ASCII at every place of eight.
+        {"01234567\"abcdefg\x01hijklmn\xC3\xA9opqrst\\uvwxyz", "\"01234567\\\"abcdefg\\u0001hijklmn\xC3\xA9opqrst\\\\uvwxyz\""},
+        {std::string(64, 'x') + "\n", "\"" + std::string(64, 'x') + "\\n\""},
+    };
+    for (const auto& t : texts) {
+        JsonWriter one;
+        one.String(t.text);
+        EXPECT_EQ(std::string(one.GetText(), one.GetLength()), t.written) << t.written;
+    }
+    JsonWriter writer;
+    writer.StartObject();
+    writer.Key("a");
+    writer.StartArray();
+    writer.Int(-3);
+    writer.Uint(18446744073709551615u);
+    writer.Double(2.5);
+    writer.Bool(true);
+    writer.Bool(false);
+    writer.String("x");
+    writer.StartObject();
+    writer.EndObject();
+    writer.StartArray();
+    writer.EndArray();
+    writer.EndArray();
+    writer.Key("b");
+    writer.StartObject();
+    writer.Key("c");
+    writer.Double(1.0);
+    writer.EndObject();
+    writer.EndObject();
+    writer.Raw(",\n");
+    writer.BeginValue();
+    writer.StartArray();
+    writer.EndArray();
+    EXPECT_EQ(std::string(writer.GetText(), writer.GetLength()),
+              R"({"a":[-3,18446744073709551615,2.5,true,false,"x",{},[]],"b":{"c":1.0}})" ",\n[]");
+}
+
+// The parse tells whether any object, at any depth and of any size, names a member twice.
+TEST(JsonTextTest, NamesGivenTwiceAreNoticedAtAnyDepth)
+{
+    std::string large = "{", largeTwice;
+    for (int i = 0; i < 40; ++i) large += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+    largeTwice = large + ",\"m17\":0}";
+    large += "}";
+    const struct {
+        std::string text;
+        bool twice;
+    } cases[] = {
+        {R"({"a":1,"b":2,"ab":3,"ba":4,"":5})", false},
+        {R"({"a":1,"b":2,"a":3})", true},
+        {R"({"":1,"":2})", true},
+        {R"({"class":1,"frame":2,"geometry":3,"override":4})", false},  // lengths and ends alike, names not
+        {R"([{"x":1},{"x":2},{"y":{"z":[{"q":1,"q":2}]}}])", true},
+        {R"({"a":{"a":{"a":1}}})", false},
+        {large, false},
+        {largeTwice, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(c.text)) << json.GetError();
+        EXPECT_EQ(json.HasDuplicateNames(), c.twice);
+    }
+}
+
+// A text read element by element: each element of the named list is handed over as it is read, with the
+// values Parse gives it; a text not read so is given back as it was, escapes and all, and so is one that was.
+TEST(JsonTextTest, ListsAreHandedOverElementByElement)
+{
+    const std::string text =
+        R"({"head":"a\"b","items":[{"n":1,"s":"x\ty"},[2,3],"\u00e9",{"n":4}],"tail":[5]})";
+    std::vector<std::string> seen;
+    JsonDocument each;
+    std::string given = text;
+    ASSERT_TRUE(each.ParseEach(given, "items", [&](JsonValue element, size_t index) {
+        JsonDocument whole;
+        EXPECT_TRUE(whole.Parse(text));
+        EXPECT_EQ(JsonTreeDifference(element, whole.Root().Get("items").At(index)), "") << index;
+        seen.push_back(std::to_string(index));
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(each.Root().Get("head").GetString(), "a\"b");
+    EXPECT_EQ(each.Root().Get("items").Size(), 0u);
+    EXPECT_EQ(each.Root().Get("tail").At(0).GetInt32(), 5);
+    EXPECT_EQ(each.GiveBackText(), text);
+
+    struct Case {
+        const char* why;
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a refused element", text, false},
+        {"bad text after the list", R"({"items":["\n",1],"x":tru})", false},
+        {"an element naming a member twice", R"({"items":[{"a":"\"","a":2}]})", false},
+        {"a name given twice in the root", R"({"x":"\"","items":[],"x":1})", true},
+        {"no list of that name", R"({"other":["\""]})", true},
+        {"a root that is no object", R"(["items"])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        JsonDocument json;
+        std::string back = c.text;
+        const bool read = json.ParseEach(back, "items", [&](JsonValue, size_t index) { return index < 3; });
+        EXPECT_EQ(read, c.read);
+        if (read) back = json.GiveBackText();
+        EXPECT_EQ(back, c.text);
+    }
 }
 
 }  // namespace
