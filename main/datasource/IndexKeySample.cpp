@@ -13,19 +13,52 @@ constexpr int32_t kPrefixBytes = 8;
 // unless case counts. Answers the length written to out (at most 255 bytes).
 int32_t FoldKey(const uint8_t* key, bool useCase, uint8_t* out)
 {
-    const uint8_t* end = static_cast<const uint8_t*>(std::memchr(key + 1, 0, key[0]));
-    const int32_t length = end ? static_cast<int32_t>(end - (key + 1)) : key[0];
-    for (int32_t i = 0; i < length; ++i) out[i] = FoldIndexKeyByte(key[1 + i], useCase);
+    const int32_t stored = key[0];
+    int32_t length = 0;
+    for (; length < stored && key[1 + length] != 0; ++length) out[length] = FoldIndexKeyByte(key[1 + length], useCase);
     return length;
 }
 
-// The first 8 bytes of a folded key as a number that orders as the bytes do; a shorter key is padded with
-// zeros, which no folded key holds, so it orders before every longer key it begins.
-uint64_t PrefixOf(const uint8_t* folded, int32_t length)
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t LoadBytes(const uint8_t* at)
 {
-    uint64_t prefix = 0;
-    for (int32_t i = 0; i < kPrefixBytes; ++i) prefix = (prefix << 8) | (i < length ? folded[i] : 0u);
-    return prefix;
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The first 8 bytes of a folded key (in a buffer of at least 8 bytes, whose bytes past the key are cleared) as
+// a number that orders as the bytes do; a shorter key is padded with zeros, which no folded key holds, so it
+// orders before every longer key it begins.
+uint64_t PrefixOf(uint8_t* folded, int32_t length)
+{
+    if (length < kPrefixBytes) std::memset(folded + length, 0, static_cast<size_t>(kPrefixBytes - length));
+    return __builtin_bswap64(LoadBytes(folded));
+}
+
+// PrefixOf(FoldKey(key)) of a stored key (length-prefixed) whose first 8 bytes after its length byte may be
+// read, 8 bytes at a time: the bytes from its end or its first zero byte on are cleared, a to z folded unless
+// case counts. *cut is the folded key's length when it is 8 bytes or less, else 8 or more.
+uint64_t PrefixOfStoredKey(const uint8_t* key, bool useCase, int32_t* cut)
+{
+    uint64_t bytes = LoadBytes(key + 1);  // the first byte of the key lowest
+    // The first zero byte: the lowest byte whose high bit survives (later ones may be marked wrongly).
+    const uint64_t zeros = (bytes - kEveryByte) & ~bytes & kHighBits;
+    int32_t length = key[0];
+    if (zeros != 0) length = std::min(length, __builtin_ctzll(zeros) / 8);
+    if (length < kPrefixBytes) bytes &= (uint64_t{1} << (8 * length)) - 1;
+    if (!useCase) {
+        // A byte of a to z (and under 0x80) loses 0x20; no byte carries into the next.
+        const uint64_t low = bytes & ~kHighBits;
+        const uint64_t fromA = low + kEveryByte * (0x80 - 'a');
+        const uint64_t pastZ = low + kEveryByte * (0x80 - 'z' - 1);
+        const uint64_t lower = fromA & ~pastZ & ~bytes & kHighBits;
+        bytes -= lower >> 2;
+    }
+    *cut = length;
+    return __builtin_bswap64(bytes);
 }
 
 // CompareIndexKeys of two folded keys.
@@ -38,14 +71,13 @@ int CompareFolded(const uint8_t* a, int32_t lengthA, const uint8_t* b, int32_t l
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
-// CompareIndexKeys of a folded key and a key as stored (length-prefixed), folding the stored key as it goes.
-int CompareFoldedToKey(const uint8_t* folded, int32_t length, const uint8_t* key, bool useCase)
+// CompareIndexKeys of a folded key and the bytes of a key as stored, folding them as it goes.
+int CompareFoldedToStored(const uint8_t* folded, int32_t length, const uint8_t* bytes, int32_t stored, bool useCase)
 {
-    const int32_t stored = key[0];
     int32_t i = 0;
-    for (; i < stored && key[1 + i] != 0; ++i) {
+    for (; i < stored && bytes[i] != 0; ++i) {
         if (i == length) return -1;
-        const uint8_t c = FoldIndexKeyByte(key[1 + i], useCase);
+        const uint8_t c = FoldIndexKeyByte(bytes[i], useCase);
         if (folded[i] != c) return folded[i] < c ? -1 : 1;
     }
     return i == length ? 0 : 1;
@@ -177,31 +209,28 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
     if (low == high) return 0;
     uint8_t folded[kPStringBufferSize];
     const int32_t length = FoldKey(searchText, useCase, folded);
+    const uint64_t prefix = PrefixOf(folded, length);
+    const uint8_t* rest = folded + kPrefixBytes;
+    const int32_t restLength = std::max(length - kPrefixBytes, 0);
     const IndexKeySample* sample = search == IndexKeySearch::kWithSample ? SampleFor(index, useCase) : nullptr;
     if (sample) {
         // The first levels from memory: the same steps as below, against the same keys.
-        const uint64_t prefix = PrefixOf(folded, length);
-        const uint8_t* rest = folded + kPrefixBytes;
-        const int32_t restLength = std::max(length - kPrefixBytes, 0);
         const uint64_t* prefixes = sample->prefixes.data();
         const uint32_t* ends = sample->restEnds.data();
         const uint8_t* rests = sample->rests.data();
         size_t node = 0;
         for (int32_t level = 0; low != high && level < sample->levels; ++level) {
             const int32_t middle = low + (high - low) / 2;
-            int order = prefix < prefixes[node] ? -1 : (prefix > prefixes[node] ? 1 : 0);
-            if (order == 0) {
+            const uint64_t held = prefixes[node];
+            int order = 0;
+            if (prefix != held) {
+                order = prefix < held ? -1 : 1;
+            } else {
                 // Equal prefixes: both keys are one key of at most 8 bytes, or both go on past them.
                 const uint32_t from = node == 0 ? 0 : ends[node - 1];
                 order = CompareFolded(rest, restLength, rests + from, static_cast<int32_t>(ends[node] - from));
             }
-            if (order < 0) {
-                high = middle;
-                node = 2 * node + 1;
-            } else if (order > 0) {
-                low = middle + 1;
-                node = 2 * node + 2;
-            } else {
+            if (order == 0) {
                 const uint8_t* key = nullptr;
                 const int16_t status = PeekIndexKeyGroup(index, middle, &key, &match->infoOffset, &match->infoLength);
                 if (status != 0) return status;
@@ -209,9 +238,15 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
                 match->keyIndex = middle;
                 return 0;
             }
+            const bool after = order > 0;
+            low = after ? middle + 1 : low;
+            high = after ? high : middle;
+            node = 2 * node + 1 + (after ? 1 : 0);
         }
     }
-    // The plain search, or its last levels: neighbouring keys of the mapped index.
+    // The plain search, or its last levels: neighbouring keys of the mapped index. A stored key whose first 8
+    // bytes lie inside its section is compared by its prefix first.
+    const DataFileSectionReader& groups = index->sections[1];
     while (low != high) {
         const int32_t middle = low + (high - low) / 2;
         const uint8_t* key = nullptr;
@@ -219,7 +254,20 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
         int32_t groupLength = 0;
         const int16_t status = PeekIndexKeyGroup(index, middle, &key, &start, &groupLength);
         if (status != 0) return status;
-        const int order = CompareFoldedToKey(folded, length, key, useCase);
+        int order = 0;
+        if (key + 1 + kPrefixBytes <= groups.bytes + groups.end) {
+            int32_t cut = 0;
+            const uint64_t stored = PrefixOfStoredKey(key, useCase, &cut);
+            if (prefix != stored) {
+                order = prefix < stored ? -1 : 1;
+            } else if (cut >= kPrefixBytes && length >= kPrefixBytes) {
+                // Both go on past their first 8 bytes: the rest of the stored key is compared as bytes.
+                order = CompareFoldedToStored(rest, restLength, key + 1 + kPrefixBytes, key[0] - kPrefixBytes, useCase);
+            }
+            // Otherwise equal prefixes with one key of at most 8 bytes: the keys are equal.
+        } else {
+            order = CompareFoldedToStored(folded, length, key + 1, key[0], useCase);
+        }
         if (order < 0) {
             high = middle;
         } else if (order > 0) {
