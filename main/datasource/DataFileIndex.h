@@ -234,10 +234,10 @@ inline int32_t CountIndexKeys(const LoadedDataFileIndex* index)
 // section 3. 0, or the section's status when the index is damaged.
 int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
                          int32_t* infoLength);
-// The same with *key pointing at the group's key (length-prefixed, checked to lie in the group) in the mapped
-// section instead of copying it. Inline: every step of a key search reads one.
-inline int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key,
-                                 int32_t* infoOffset, int32_t* infoLength)
+// The key of group n alone (length-prefixed, checked to lie in its group), for the steps of a key search that
+// only compare it; the group's first bytes in *group. 0, or the status of the key map or key groups.
+[[gnu::always_inline]] inline int16_t PeekIndexKey(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key,
+                                                   const uint8_t** group = nullptr)
 {
     int16_t status = 0;
     if (n < 0 || n >= CountIndexKeys(index)) return kIndexStatusKeyMapRead;
@@ -246,19 +246,40 @@ inline int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, co
     const int32_t groupOffset = LittleEndian::GetSigned32(map);
     const int32_t groupLength = LittleEndian::GetSigned32(map + 4);
     if (groupLength < kKeyGroupFixedSize + 1) return kIndexStatusKeyGroupsRead;
-    const uint8_t* group = ReadIndexSectionAt<1>(index, groupOffset, groupLength, &status);
-    if (!group) return status;
-    const uint8_t keyLength = group[kKeyGroupFixedSize];
+    const uint8_t* bytes = ReadIndexSectionAt<1>(index, groupOffset, groupLength, &status);
+    if (!bytes) return status;
+    const uint8_t keyLength = bytes[kKeyGroupFixedSize];
     if (keyLength > kMaxRecordKeyLength || kKeyGroupFixedSize + 1 + keyLength > groupLength) {
         return kIndexStatusKeyGroupsRead;
     }
+    *key = bytes + kKeyGroupFixedSize;
+    if (group) *group = bytes;
+    return 0;
+}
+
+// Where the record informations of a group (as PeekIndexKey gave it) lie in section 3, checked to lie inside it.
+// 0, or the record informations' status.
+inline int16_t GetIndexGroupInfoRange(const LoadedDataFileIndex* index, const uint8_t* group, int32_t* infoOffset,
+                                      int32_t* infoLength)
+{
+    int16_t status = 0;
     const int32_t offset = LittleEndian::GetSigned32(group);
     const int32_t length = LittleEndian::GetSigned32(group + 4);
     if (!ReadIndexSectionAt<2>(index, offset, length, &status)) return status;
-    *key = group + kKeyGroupFixedSize;
     if (infoOffset) *infoOffset = offset;
     if (infoLength) *infoLength = length;
     return 0;
+}
+
+// The same with *key pointing at the group's key (length-prefixed, checked to lie in the group) in the mapped
+// section instead of copying it, and the group's record informations checked to lie in their section.
+inline int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key,
+                                 int32_t* infoOffset, int32_t* infoLength)
+{
+    const uint8_t* group = nullptr;
+    const int16_t status = PeekIndexKey(index, n, key, &group);
+    if (status != 0) return status;
+    return GetIndexGroupInfoRange(index, group, infoOffset, infoLength);
 }
 int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, IndexRecordInfo* info);
 

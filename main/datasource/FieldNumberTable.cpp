@@ -1,8 +1,7 @@
 #include "main/datasource/FieldNumberTable.h"
 
+#include <cstring>
 #include <new>
-
-#include "common/foundation/PStringUtils.h"
 
 namespace {
 
@@ -16,6 +15,15 @@ uint32_t HashFoldedName(const uint8_t* name)
     hash = (hash ^ length) * 16777619u;
     for (uint32_t i = 1; i <= length; ++i) hash = (hash ^ FoldNameByte(name[i])) * 16777619u;
     return hash;
+}
+
+// EqualPStringsNoCase, inline for the lookups.
+bool SameFoldedName(const uint8_t* a, const uint8_t* b)
+{
+    if (a[0] != b[0]) return false;
+    for (uint32_t i = 1; i <= a[0]; ++i)
+        if (a[i] != b[i] && FoldNameByte(a[i]) != FoldNameByte(b[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ FieldNumberTable* MakeFieldNumberTable(const FieldNameEntry* entries)
                 break;
             }
             // An earlier entry of the same name answers for it.
-            if (EqualPStringsNoCase(entries[held].name, name) == 0) break;
+            if (SameFoldedName(entries[held].name, name)) break;
         }
     }
     return table;
@@ -60,13 +68,26 @@ void FreeFieldNumberTable(FieldNumberTable** table)
     *table = nullptr;
 }
 
-int16_t LookUpFieldNumber(const FieldNumberTable& table, const uint8_t* fieldName)
+int16_t LookUpFieldNumber(FieldNumberTable& table, const uint8_t* fieldName)
 {
     if (!fieldName || table.slots.empty()) return -1;
+    const size_t bytes = static_cast<size_t>(fieldName[0]) + 1;
+    if (table.lastHeld && bytes <= sizeof table.lastName && std::memcmp(table.lastName, fieldName, bytes) == 0)
+        return table.lastNumber;
+    int16_t number = -1;
     for (uint32_t slot = HashFoldedName(fieldName) & table.mask;; slot = (slot + 1) & table.mask) {
         const int16_t held = table.slots[slot];
-        if (held < 0) return -1;
+        if (held < 0) break;
         const FieldNameEntry& entry = table.entries[held];
-        if (EqualPStringsNoCase(entry.name, fieldName) == 0) return entry.fieldNumber;
+        if (SameFoldedName(entry.name, fieldName)) {
+            number = entry.fieldNumber;
+            break;
+        }
     }
+    table.lastHeld = bytes <= sizeof table.lastName;
+    if (table.lastHeld) {
+        std::memcpy(table.lastName, fieldName, bytes);
+        table.lastNumber = number;
+    }
+    return number;
 }

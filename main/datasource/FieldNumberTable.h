@@ -14,6 +14,11 @@ struct FieldNumberTable {
     // Open addressing over the first entry of each folded name: the entry's position in the table, -1 empty.
     std::vector<int16_t> slots;
     uint32_t mask = 0;
+    // The name asked last, as it was asked (length-prefixed), and its answer: a series of reads of one link
+    // asks for one name again and again.
+    uint8_t lastName[kNameSlotSize + 1] = {};
+    bool lastHeld = false;
+    int16_t lastNumber = -1;
 };
 
 // Makes the table of a field table (as FindFieldNumberInTable walks it: up to its first empty name, at most
@@ -22,4 +27,4 @@ FieldNumberTable* MakeFieldNumberTable(const FieldNameEntry* entries);
 void FreeFieldNumberTable(FieldNumberTable** table);
 // FindFieldNumberInTable's answer from the table: the number of the first entry whose name equals fieldName
 // (length-prefixed) ignoring ASCII case, or -1.
-int16_t LookUpFieldNumber(const FieldNumberTable& table, const uint8_t* fieldName);
+int16_t LookUpFieldNumber(FieldNumberTable& table, const uint8_t* fieldName);

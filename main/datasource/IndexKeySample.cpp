@@ -83,6 +83,23 @@ int CompareFoldedToStored(const uint8_t* folded, int32_t length, const uint8_t* 
     return i == length ? 0 : 1;
 }
 
+// The same for a folded key given as its prefix (PrefixOf) and the folded bytes after its first 8.
+int CompareFoldedToStored(uint64_t prefix, const uint8_t* rest, int32_t length, const uint8_t* bytes, int32_t stored,
+                          bool useCase)
+{
+    uint8_t folded[kPStringBufferSize];
+    const uint64_t first = __builtin_bswap64(prefix);
+    std::memcpy(folded, &first, sizeof first);
+    if (length > kPrefixBytes) std::memcpy(folded + kPrefixBytes, rest, static_cast<size_t>(length - kPrefixBytes));
+    return CompareFoldedToStored(folded, length, bytes, stored, useCase);
+}
+
+// The middle of a part [low, high) of the key map, as low + (high - low) / 2.
+int32_t Middle(int32_t low, int32_t high)
+{
+    return low + static_cast<int32_t>(static_cast<uint32_t>(high - low) >> 1);
+}
+
 // The byte bound of the sample of an index of that many keys.
 size_t SampleByteBound(int32_t keyCount)
 {
@@ -109,16 +126,25 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
     sample->prefixes.reserve(nodes);
     sample->restEnds.reserve(nodes);
     uint8_t folded[kPStringBufferSize];
+    const DataFileSectionReader& groups = index->sections[1];
     for (int32_t level = 0; level < most; ++level) {
         const size_t restsBefore = sample->rests.size();
         next.clear();
         for (const auto& [low, high] : ranges) {
             int32_t length = 0;
+            uint64_t prefix = 0;
             if (low < high) {
-                const int32_t middle = low + (high - low) / 2;
+                const int32_t middle = Middle(low, high);
                 const uint8_t* key = nullptr;
                 if (PeekIndexKeyGroup(index, middle, &key, nullptr, nullptr) != 0) return false;
-                length = FoldKey(key, useCase, folded);
+                // A key whose first 8 bytes can be read is folded whole only when it is longer.
+                if (key + 1 + kPrefixBytes <= groups.bytes + groups.end) {
+                    prefix = PrefixOfStoredKey(key, useCase, &length);
+                    if (length > kPrefixBytes) length = FoldKey(key, useCase, folded);
+                } else {
+                    length = FoldKey(key, useCase, folded);
+                    prefix = PrefixOf(folded, length);
+                }
                 next.emplace_back(low, middle);
                 next.emplace_back(middle + 1, high);
             } else {
@@ -126,7 +152,7 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
                 next.emplace_back(low, low);
                 next.emplace_back(low, low);
             }
-            sample->prefixes.push_back(PrefixOf(folded, length));
+            sample->prefixes.push_back(prefix);
             if (length > kPrefixBytes) {
                 sample->rests.insert(sample->rests.end(), folded + kPrefixBytes, folded + length);
             }
@@ -207,11 +233,20 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
     int32_t low = 0;
     int32_t high = CountIndexKeys(index);
     if (low == high) return 0;
-    uint8_t folded[kPStringBufferSize];
-    const int32_t length = FoldKey(searchText, useCase, folded);
-    const uint64_t prefix = PrefixOf(folded, length);
-    const uint8_t* rest = folded + kPrefixBytes;
-    const int32_t restLength = std::max(length - kPrefixBytes, 0);
+    // The search text folded: its first 8 bytes as one number, and the bytes after them (copied first into a
+    // buffer of its whole size, so that 8 bytes can be read whatever its length).
+    uint8_t text[kPStringBufferSize];
+    std::memcpy(text, searchText, static_cast<size_t>(searchText[0]) + 1);
+    std::memset(text + 1 + searchText[0], 0, std::min<size_t>(kPrefixBytes, kPStringBufferSize - 1u - searchText[0]));
+    int32_t length = 0;
+    const uint64_t prefix = PrefixOfStoredKey(text, useCase, &length);
+    uint8_t rest[kPStringBufferSize];
+    int32_t restLength = 0;
+    if (length > kPrefixBytes) {
+        text[kPrefixBytes] = static_cast<uint8_t>(text[0] - kPrefixBytes);
+        restLength = FoldKey(text + kPrefixBytes, useCase, rest);
+        length = kPrefixBytes + restLength;
+    }
     const IndexKeySample* sample = search == IndexKeySearch::kWithSample ? SampleFor(index, useCase) : nullptr;
     if (sample) {
         // The first levels from memory: the same steps as below, against the same keys.
@@ -219,40 +254,43 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
         const uint32_t* ends = sample->restEnds.data();
         const uint8_t* rests = sample->rests.data();
         size_t node = 0;
-        for (int32_t level = 0; low != high && level < sample->levels; ++level) {
-            const int32_t middle = low + (high - low) / 2;
+        const int32_t levels = sample->levels;
+        // The part of the key map searched is [low, low + size); its middle is the key of the node.
+        uint32_t size = static_cast<uint32_t>(high - low);
+        for (int32_t level = 0; size != 0 && level < levels; ++level) {
+            const uint32_t half = size >> 1;
             const uint64_t held = prefixes[node];
-            int order = 0;
-            if (prefix != held) {
-                order = prefix < held ? -1 : 1;
-            } else {
+            bool after = prefix > held;
+            if (__builtin_expect(prefix == held, 0)) {
                 // Equal prefixes: both keys are one key of at most 8 bytes, or both go on past them.
                 const uint32_t from = node == 0 ? 0 : ends[node - 1];
-                order = CompareFolded(rest, restLength, rests + from, static_cast<int32_t>(ends[node] - from));
+                const int order = CompareFolded(rest, restLength, rests + from, static_cast<int32_t>(ends[node] - from));
+                if (order == 0) {
+                    const int32_t middle = low + static_cast<int32_t>(half);
+                    const uint8_t* key = nullptr;
+                    const int16_t status =
+                        PeekIndexKeyGroup(index, middle, &key, &match->infoOffset, &match->infoLength);
+                    if (status != 0) return status;
+                    match->found = true;
+                    match->keyIndex = middle;
+                    return 0;
+                }
+                after = order > 0;
             }
-            if (order == 0) {
-                const uint8_t* key = nullptr;
-                const int16_t status = PeekIndexKeyGroup(index, middle, &key, &match->infoOffset, &match->infoLength);
-                if (status != 0) return status;
-                match->found = true;
-                match->keyIndex = middle;
-                return 0;
-            }
-            const bool after = order > 0;
-            low = after ? middle + 1 : low;
-            high = after ? high : middle;
+            low += after ? static_cast<int32_t>(half + 1) : 0;
+            size = after ? size - half - 1 : half;
             node = 2 * node + 1 + (after ? 1 : 0);
         }
+        high = low + static_cast<int32_t>(size);
     }
-    // The plain search, or its last levels: neighbouring keys of the mapped index. A stored key whose first 8
-    // bytes lie inside its section is compared by its prefix first.
+    // The plain search, or its last levels: neighbouring keys of the mapped index, compared by the first 8 bytes
+    // first where they lie inside the section. Only the group found has its record informations checked.
     const DataFileSectionReader& groups = index->sections[1];
     while (low != high) {
-        const int32_t middle = low + (high - low) / 2;
+        const int32_t middle = Middle(low, high);
         const uint8_t* key = nullptr;
-        int32_t start = 0;
-        int32_t groupLength = 0;
-        const int16_t status = PeekIndexKeyGroup(index, middle, &key, &start, &groupLength);
+        const uint8_t* group = nullptr;
+        const int16_t status = PeekIndexKey(index, middle, &key, &group);
         if (status != 0) return status;
         int order = 0;
         if (key + 1 + kPrefixBytes <= groups.bytes + groups.end) {
@@ -260,23 +298,23 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
             const uint64_t stored = PrefixOfStoredKey(key, useCase, &cut);
             if (prefix != stored) {
                 order = prefix < stored ? -1 : 1;
-            } else if (cut >= kPrefixBytes && length >= kPrefixBytes) {
+            } else if (cut > kPrefixBytes || length > kPrefixBytes) {
                 // Both go on past their first 8 bytes: the rest of the stored key is compared as bytes.
                 order = CompareFoldedToStored(rest, restLength, key + 1 + kPrefixBytes, key[0] - kPrefixBytes, useCase);
             }
             // Otherwise equal prefixes with one key of at most 8 bytes: the keys are equal.
         } else {
-            order = CompareFoldedToStored(folded, length, key + 1, key[0], useCase);
+            order = CompareFoldedToStored(prefix, rest, length, key + 1, key[0], useCase);
         }
         if (order < 0) {
             high = middle;
         } else if (order > 0) {
             low = middle + 1;
         } else {
+            const int16_t found = GetIndexGroupInfoRange(index, group, &match->infoOffset, &match->infoLength);
+            if (found != 0) return found;
             match->found = true;
             match->keyIndex = middle;
-            match->infoOffset = start;
-            match->infoLength = groupLength;
             return 0;
         }
     }

@@ -33,25 +33,29 @@ void AppendCut(uint8_t* destination, const uint8_t* source, int32_t sourceSlotSi
 }
 
 // Where a field (1-based number) of a record lies in the data text. 0 with *field null when the record has no
-// such field; the record-information status when the field lengths do not fit the record (a damaged index).
+// such field; the record-information status when the field lengths do not fit the record (a damaged index). The
+// lengths are read little-endian where they lie in the section, with LocateField's checks.
 int16_t LocateRecordField(const LoadedDataFileIndex* index, const IndexRecordInfo& info, int32_t fieldNumber,
                           const uint8_t** field, int32_t* fieldLength)
 {
     *field = nullptr;
     *fieldLength = 0;
     if (fieldNumber < 1 || fieldNumber > info.fieldCount) return 0;
-    // The lengths lie little-endian inside the section buffer at any alignment: take the ones needed into an
-    // aligned array on the stack.
-    int32_t lengths[kMaxRecordFields];
-    for (int32_t i = 0; i < fieldNumber; ++i) lengths[i] = LittleEndian::GetSigned32(info.fieldLengths + 4 * i);
-    int32_t start = 0;
-    int32_t length = 0;
-    if (!LocateField(lengths, fieldNumber, info.fieldDelimiterLength, info.length, fieldNumber - 1, &start,
-                     &length)) {
-        return kIndexStatusRecordInfoRead;
+    if (info.fieldDelimiterLength < 0 || info.length < 0) return kIndexStatusRecordInfoRead;
+    // Without a negative length the offsets only grow, so the last one alone is checked against the record.
+    int64_t start = 0;
+    int32_t negative = 0;
+    const uint8_t* lengths = info.fieldLengths;
+    for (int32_t i = 0; i < fieldNumber - 1; ++i) {
+        const int32_t before = LittleEndian::GetSigned32(lengths + 4 * i);
+        negative |= before;
+        start += static_cast<int64_t>(before) + info.fieldDelimiterLength;
     }
+    const int32_t length = LittleEndian::GetSigned32(lengths + 4 * (fieldNumber - 1));
+    if ((negative | length) < 0 || start > info.length || start + length > info.length)
+        return kIndexStatusRecordInfoRead;
     int16_t status = 0;
-    const uint8_t* bytes = ReadIndexDataText(index, info.offset + start, length, &status);
+    const uint8_t* bytes = ReadIndexDataText(index, info.offset + static_cast<int32_t>(start), length, &status);
     if (!bytes) return status;
     *field = bytes;
     *fieldLength = length;

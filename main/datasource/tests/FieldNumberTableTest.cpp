@@ -31,7 +31,7 @@ int16_t Walked(const FieldNameEntry* table, const std::string& name)
     return number;
 }
 
-int16_t Hashed(const FieldNumberTable& table, const std::string& name)
+int16_t Hashed(FieldNumberTable& table, const std::string& name)
 {
     uint8_t text[256];
     PutName(text, name);
@@ -90,7 +90,8 @@ TEST(FieldNumberTable, ChosenNamesAnswerAsTheWalk)
 }
 
 // Random tables of short names over a few letters, so that names repeat in other cases and collide in the
-// hash; some tables full to the 1,500th entry, some cut by an empty name.
+// hash; some tables full to the 1,500th entry, some cut by an empty name. Each name is asked twice in a row, in
+// turn with its other case.
 TEST(FieldNumberTable, RandomTablesAnswerAsTheWalk)
 {
     std::mt19937 random(4141);
@@ -117,6 +118,7 @@ TEST(FieldNumberTable, RandomTablesAnswerAsTheWalk)
             SCOPED_TRACE(name);
             const int16_t want = Walked(table.data(), name);
             EXPECT_EQ(Hashed(*hashed, name), want);
+            EXPECT_EQ(Hashed(*hashed, name), want) << "asked again, from the answer it remembers";
             foundCount += want >= 0 ? 1 : 0;
         }
         EXPECT_GT(foundCount, count / 2);
