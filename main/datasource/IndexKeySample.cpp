@@ -41,7 +41,7 @@ uint64_t PrefixOf(uint8_t* folded, int32_t length)
 // PrefixOf(FoldKey(key)) of a stored key (length-prefixed) whose first 8 bytes after its length byte may be
 // read, 8 bytes at a time: the bytes from its end or its first zero byte on are cleared, a to z folded unless
 // case counts. *cut is the folded key's length when it is 8 bytes or less, else 8 or more.
-uint64_t PrefixOfStoredKey(const uint8_t* key, bool useCase, int32_t* cut)
+[[gnu::always_inline]] inline uint64_t PrefixOfStoredKey(const uint8_t* key, bool useCase, int32_t* cut)
 {
     uint64_t bytes = LoadBytes(key + 1);  // the first byte of the key lowest
     // The first zero byte: the lowest byte whose high bit survives (later ones may be marked wrongly).

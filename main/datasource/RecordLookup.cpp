@@ -494,12 +494,6 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
 
 FieldValueBuffer::~FieldValueBuffer() { Release(); }
 
-void FieldValueBuffer::Release()
-{
-    if (fBlock) MemDisposePtr(fBlock);
-    fBlock = nullptr;
-}
-
 uint8_t* FieldValueBuffer::Room(int32_t size)
 {
     if (static_cast<size_t>(size) > fBytes.size()) {

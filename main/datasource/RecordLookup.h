@@ -70,7 +70,11 @@ public:
     uint8_t* Room(int32_t size);
     // Keeps a block of the memory service until the next read (and frees the one held before).
     void Hold(Ptr block);
-    void Release();
+    void Release()
+    {
+        if (fBlock) MemDisposePtr(fBlock);
+        fBlock = nullptr;
+    }
 
 private:
     std::vector<uint8_t, ServiceAllocator<uint8_t>> fBytes;

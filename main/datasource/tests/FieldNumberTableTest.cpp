@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/datasource/RecordLookup.h"
+#include "main/datasource/tests/DDFTestSupport.h"
 
 namespace FieldNumberTableTestFile {
 
@@ -36,15 +37,6 @@ int16_t Hashed(FieldNumberTable& table, const std::string& name)
     uint8_t text[256];
     PutName(text, name);
     return LookUpFieldNumber(table, text);
-}
-
-std::string OtherCase(std::string name)
-{
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return name;
 }
 
 }  // namespace
@@ -109,7 +101,7 @@ TEST(FieldNumberTable, RandomTablesAnswerAsTheWalk)
             PutName(table[static_cast<size_t>(i)].name, name);
             table[static_cast<size_t>(i)].fieldNumber = static_cast<int16_t>(1 + random() % 2000);
             asked.push_back(name);
-            asked.push_back(OtherCase(name));
+            asked.push_back(OtherASCIICase(name));
         }
         FieldNumberTable* hashed = MakeFieldNumberTable(table.data());
         ASSERT_NE(hashed, nullptr);

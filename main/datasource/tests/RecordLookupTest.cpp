@@ -45,15 +45,6 @@ const std::string kPeople = std::string("Name,City,Note\r\n") +  // 0
                             "Zed,Z\xE9rich,w\r\n" +                 // 6: a Windows-1252 byte in City
                             kLongKey + ",Bern,z";                   // 7
 
-std::string OtherCaseOf(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return text;
-}
-
 }  // namespace
 
 class RecordLookupTest : public IndexedDataTest {
@@ -377,25 +368,22 @@ TEST_F(RecordLookupTest, FieldValueAnswersEveryResultCode)
             request.link = link;
         }
         const Value v = Get(request, c.utf8);
-        EXPECT_EQ(v.status, 0);
-        EXPECT_EQ(v.result, c.wantResult);
-        EXPECT_EQ(v.bytes, c.wantBytes);
-        EXPECT_EQ(v.block, c.wantBlock);
-        EXPECT_EQ(v.recordNumber, c.wantRecord);
+        // The same value read as a view.
+        request.recordNumber = c.record;
+        const Value r = Read(request, c.utf8);
+        for (const Value* got : {&v, &r}) {
+            EXPECT_EQ(got->status, 0);
+            EXPECT_EQ(got->result, c.wantResult);
+            EXPECT_EQ(got->bytes, c.wantBytes);
+            EXPECT_EQ(got->block, c.wantBlock);
+            EXPECT_EQ(got->recordNumber, c.wantRecord);
+        }
         // The value written in pieces is the same value with the same result.
         request.recordNumber = c.record;
         const Value w = Write(request, c.utf8);
         EXPECT_EQ(w.status, 0);
         EXPECT_EQ(w.result, c.wantResult);
         EXPECT_EQ(w.bytes, c.wantBytes);
-        // And the value read as a view.
-        request.recordNumber = c.record;
-        const Value r = Read(request, c.utf8);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.result, c.wantResult);
-        EXPECT_EQ(r.bytes, c.wantBytes);
-        EXPECT_EQ(r.block, c.wantBlock);
-        EXPECT_EQ(r.recordNumber, c.wantRecord);
     }
 }
 
@@ -448,7 +436,7 @@ TEST_F(RecordLookupTest, EveryRoadAnswersTheSameOnRandomRequests)
             link->nodata = random() % 4 == 0 ? NoDataOption::kUseText : link->nodata;
             Put(link->nodatastring, "own");
             std::string key = pick(keys);
-            if (random() % 3 == 0) key = OtherCaseOf(key);
+            if (random() % 3 == 0) key = OtherASCIICase(key);
             if (random() % 8 == 0) key = "absent";
             const int kind = static_cast<int>(random() % 3);
             const int32_t number = kind == 0 ? -1 : kind == 1 ? lastFound : static_cast<int32_t>(random() % (records + 3));
