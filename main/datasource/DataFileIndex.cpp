@@ -354,13 +354,32 @@ void FreeDataFileIndex(LoadedDataFileIndex** index)
     *index = nullptr;
 }
 
+namespace {
+
+// Whether two field tables hold the same entries up to and with the first empty name (or all 1,500): all that
+// their lookups read.
+bool SameFieldNames(const FieldNameEntry* a, const FieldNameEntry* b)
+{
+    for (int32_t i = 0; i < kMaxFieldNames; ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(FieldNameEntry)) != 0) return false;
+        if (a[i].name[0] == 0) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition)
 {
     if (!index || !definition) return;
-    if (definition != &index->definition) {
-        std::memcpy(static_cast<void*>(&index->definition), definition, sizeof(RecordDefinition));
+    if (definition == &index->definition) {
+        FreeFieldNumberTable(&index->fieldNumbers);
+        return;
     }
-    FreeFieldNumberTable(&index->fieldNumbers);
+    // A session acquired again for the same definition keeps its field numbers.
+    const bool sameNames = SameFieldNames(index->definition.fieldNames, definition->fieldNames);
+    std::memcpy(static_cast<void*>(&index->definition), definition, sizeof(RecordDefinition));
+    if (!sameNames) FreeFieldNumberTable(&index->fieldNumbers);
 }
 
 bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefinition* definition, int16_t* status)

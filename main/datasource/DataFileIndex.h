@@ -163,7 +163,8 @@ struct LoadedDataFileIndex {
     mutable LocatedRecord lastLocated;
 };
 
-// Replaces the index's current definition, dropping what was derived from the one before (its field numbers).
+// Replaces the index's current definition, dropping what was derived from the one before (its field numbers)
+// unless the field tables of both are the same. Given the index's own definition, changed in place, it drops them.
 void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition);
 
 // Loading maps the sections and the data text read-only and private instead of reading them: a loaded index

@@ -483,7 +483,7 @@ TEST_F(RecordLookupTest, EveryRoadAnswersTheSameOnRandomRequests)
 }
 
 // The field numbers a session remembers belong to its definition: a definition put in its place names the
-// fields anew.
+// fields anew, unless its field table is the same.
 TEST_F(RecordLookupTest, ANewDefinitionOfTheSessionNamesTheFieldsAnew)
 {
     Open(kPeople);
@@ -492,18 +492,31 @@ TEST_F(RecordLookupTest, ANewDefinitionOfTheSessionNamesTheFieldsAnew)
     request.recordNumber = 1;
     request.link = Link("City");
     EXPECT_EQ(Read(request).bytes, "Paris");
-    ASSERT_NE(fSession.index->fieldNumbers, nullptr);
+    const FieldNumberTable* made = fSession.index->fieldNumbers;
+    ASSERT_NE(made, nullptr);
+    // The same definition again (a session acquired anew) keeps them.
+    auto again = std::make_unique<RecordDefinition>(*fDefinition);
+    SetLoadedIndexDefinition(fSession.index, again.get());
+    EXPECT_EQ(fSession.index->fieldNumbers, made);
     // The same name now stands for the third field.
-    RecordDefinition renamed = *fDefinition;
-    for (FieldNameEntry& entry : renamed.fieldNames) {
+    auto renamed = std::make_unique<RecordDefinition>(*fDefinition);
+    for (FieldNameEntry& entry : renamed->fieldNames) {
         if (TextOf(entry.name) == "City") entry.fieldNumber = 3;
     }
-    SetLoadedIndexDefinition(fSession.index, &renamed);
+    SetLoadedIndexDefinition(fSession.index, renamed.get());
     EXPECT_EQ(fSession.index->fieldNumbers, nullptr);
     request.recordNumber = 1;
     EXPECT_EQ(Read(request).bytes, "x");
     request.recordNumber = 1;
     EXPECT_EQ(Get(request).bytes, "x");
+    // Changed in place and given again, the session's own definition names them anew too.
+    ASSERT_NE(fSession.index->fieldNumbers, nullptr);
+    for (FieldNameEntry& entry : fSession.index->definition.fieldNames) {
+        if (TextOf(entry.name) == "City") entry.fieldNumber = 1;
+    }
+    SetLoadedIndexDefinition(fSession.index, &fSession.index->definition);
+    request.recordNumber = 1;
+    EXPECT_EQ(Read(request).bytes, "Smith");
 }
 
 TEST_F(RecordLookupTest, AValueOfAnyLengthIsWrittenThroughABoundedBlock)
