@@ -1148,6 +1148,19 @@ TEST_F(RecordLookupCompanionTest, ConnectionSessionsAskTheirCompanion)
         MemDisposePtr(bytes);
         ASSERT_EQ(fSent.size(), 1u);
         EXPECT_EQ(fSent[0], c.wantFragment);
+        {
+            // Read as a view, the companion's block is held by the buffer until its next read or its end.
+            FieldValueBuffer buffer;
+            FieldValueView view;
+            result = 99;
+            EXPECT_EQ(ReadRecordFieldValue(&session, &request, false, buffer, &view, &result, 0), 0);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes), static_cast<size_t>(view.length)), "42");
+            EXPECT_EQ(ReadRecordFieldValue(&session, &request, false, buffer, &view, &result, 0), 0);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes), static_cast<size_t>(view.length)), "42");
+            ASSERT_EQ(fSent.size(), 3u);
+            fSent.resize(1);
+        }
 
         int32_t count = -1;
         EXPECT_EQ(GetRecordCount(&session, false, &count, 0), 0);
