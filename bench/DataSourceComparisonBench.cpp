@@ -2,8 +2,8 @@
 // 12 comma-delimited fields (about 100 MB; 10,000 records in quick mode), run once and printed as one table:
 //   - the index build (with the record-number section) against GNU sort of the same file on its key field
 //     (LC_ALL=C sort -t, -k1,1, output to a file), both as child processes so that their peak memory is their own;
-//   - 100,000 random lookups by key (10,000 in quick mode) through the loaded index (FindRecordByKey, then GetRecordFieldValue of one
-//     field) against the same lookups in SQLite (the 12 fields in a table with an index on the key, one prepared
+//   - 100,000 random lookups by key (10,000 in quick mode) through the loaded index (FindRecordByKey, then
+//     ReadRecordFieldValue of one field, as a search or a filter reads values) against the same lookups in SQLite (the 12 fields in a table with an index on the key, one prepared
 //     statement selecting the field by key), when SQLite was found at configure time;
 //   - a full scan of records and fields (RecordScanner over the file, with the fastest byte classifier of this
 //     processor and with the plain one) against wc -l of the file, in interleaved rounds (best of 15, of 3 in quick
@@ -355,6 +355,7 @@ LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<st
     PutText(link->field, "F" + std::to_string(kLookedUpField));
     uint8_t key[256];
     bool ok = true;
+    FieldValueBuffer buffer;
     CountLookupInstructions(true);
     const auto start = Clock::now();
     for (const std::string& text : keys) {
@@ -369,18 +370,16 @@ LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<st
         RecordRequest request;
         request.recordNumber = number;
         request.link = link.get();
-        Ptr value = nullptr;
-        int32_t length = 0;
+        FieldValueView value;
         int16_t code = 0;
-        if (GetRecordFieldValue(session.get(), &request, false, &value, &length, &code, 0) != 0) {
+        if (ReadRecordFieldValue(session.get(), &request, false, buffer, &value, &code, 0) != 0) {
             ok = false;
             break;
         }
         if (code == kFieldValueFound) {
             ++result.found;
-            result.valueBytes += length;
+            result.valueBytes += value.length;
         }
-        MemDisposePtr(value);
     }
     result.seconds = SecondsSince(start);
     CountLookupInstructions(false);

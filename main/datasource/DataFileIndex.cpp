@@ -18,6 +18,7 @@
 #include "host/base/FileSystem.h"
 #include "host/base/IDFile.h"
 #include "main/datasource/DataFileReader.h"
+#include "main/datasource/FieldNumberTable.h"
 #include "main/datasource/IndexKeySample.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "common/bytes/LittleEndianFields.h"
@@ -292,9 +293,7 @@ int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definit
         MemDisposePtr(reinterpret_cast<Ptr>(loaded));
         return 0;
     }
-    if (definition) {
-        std::memcpy(static_cast<void*>(&loaded->definition), definition, sizeof(RecordDefinition));
-    }
+    SetLoadedIndexDefinition(loaded, definition);
     loaded->indexFile = file;
     *index = loaded;
 
@@ -347,11 +346,40 @@ void FreeDataFileIndex(LoadedDataFileIndex** index)
     if (!index || !*index) return;
     LoadedDataFileIndex* loaded = *index;
     FreeIndexKeySample(&loaded->keySample);
+    FreeFieldNumberTable(&loaded->fieldNumbers);
     for (DataFileSectionReader& reader : loaded->sections) FreeSection(reader);
     Unmap(loaded->dataText.mapping);
     if (loaded->indexFile > 0) CloseFileHandle(loaded->indexFile);
     MemDisposePtr(reinterpret_cast<Ptr>(loaded));
     *index = nullptr;
+}
+
+namespace {
+
+// Whether two field tables hold the same entries up to and with the first empty name (or all 1,500): all that
+// their lookups read.
+bool SameFieldNames(const FieldNameEntry* a, const FieldNameEntry* b)
+{
+    for (int32_t i = 0; i < kMaxFieldNames; ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(FieldNameEntry)) != 0) return false;
+        if (a[i].name[0] == 0) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition)
+{
+    if (!index || !definition) return;
+    if (definition == &index->definition) {
+        FreeFieldNumberTable(&index->fieldNumbers);
+        return;
+    }
+    // A session acquired again for the same definition keeps its field numbers.
+    const bool sameNames = SameFieldNames(index->definition.fieldNames, definition->fieldNames);
+    std::memcpy(static_cast<void*>(&index->definition), definition, sizeof(RecordDefinition));
+    if (!sameNames) FreeFieldNumberTable(&index->fieldNumbers);
 }
 
 bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefinition* definition, int16_t* status)
@@ -385,16 +413,13 @@ bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefini
 const uint8_t* ReadIndexSection(const LoadedDataFileIndex* index, int section, int32_t offset, int32_t length,
                                 int16_t* status)
 {
-    static constexpr int16_t kStatuses[kDataFileIndexSectionCount] = {
-        kIndexStatusKeyMapRead, kIndexStatusKeyGroupsRead, kIndexStatusRecordInfoRead, kIndexStatusRecordNumbersRange};
-    if (section < 0 || section >= kDataFileIndexSectionCount) return nullptr;
-    const DataFileSectionReader& reader = index->sections[section];
-    if (!reader.bytes || offset < 0 || length < 0 || offset < reader.start ||
-        static_cast<int64_t>(offset) + length > reader.end) {
-        if (status) *status = kStatuses[section];
-        return nullptr;
+    switch (section) {
+    case 0: return ReadIndexSectionAt<0>(index, offset, length, status);
+    case 1: return ReadIndexSectionAt<1>(index, offset, length, status);
+    case 2: return ReadIndexSectionAt<2>(index, offset, length, status);
+    case 3: return ReadIndexSectionAt<3>(index, offset, length, status);
+    default: return nullptr;
     }
-    return reader.bytes + offset;
 }
 
 const uint8_t* ReadIndexDataText(const LoadedDataFileIndex* index, int32_t offset, int32_t length, int16_t* status)
@@ -406,36 +431,6 @@ const uint8_t* ReadIndexDataText(const LoadedDataFileIndex* index, int32_t offse
         return nullptr;
     }
     return text.bytes + offset;
-}
-
-int32_t CountIndexKeys(const LoadedDataFileIndex* index)
-{
-    return index ? index->sections[0].length / kKeyMapEntrySize : 0;
-}
-
-int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key, int32_t* infoOffset,
-                          int32_t* infoLength)
-{
-    int16_t status = 0;
-    if (n < 0 || n >= CountIndexKeys(index)) return kIndexStatusKeyMapRead;
-    const uint8_t* map = ReadIndexSection(index, 0, n * kKeyMapEntrySize, kKeyMapEntrySize, &status);
-    if (!map) return status;
-    const int32_t groupOffset = LittleEndian::GetSigned32(map);
-    const int32_t groupLength = LittleEndian::GetSigned32(map + 4);
-    if (groupLength < kKeyGroupFixedSize + 1) return kIndexStatusKeyGroupsRead;
-    const uint8_t* group = ReadIndexSection(index, 1, groupOffset, groupLength, &status);
-    if (!group) return status;
-    const uint8_t keyLength = group[kKeyGroupFixedSize];
-    if (keyLength > kMaxRecordKeyLength || kKeyGroupFixedSize + 1 + keyLength > groupLength) {
-        return kIndexStatusKeyGroupsRead;
-    }
-    const int32_t offset = LittleEndian::GetSigned32(group);
-    const int32_t length = LittleEndian::GetSigned32(group + 4);
-    if (!ReadIndexSection(index, 2, offset, length, &status)) return status;
-    *key = group + kKeyGroupFixedSize;
-    if (infoOffset) *infoOffset = offset;
-    if (infoLength) *infoLength = length;
-    return 0;
 }
 
 int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,

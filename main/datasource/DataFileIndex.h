@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bytes/LittleEndianFields.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataStatus.h"
 #include "main/datasource/RecordDefinition.h"
@@ -123,6 +124,28 @@ struct DataTextReader {
 };
 
 struct IndexKeySample;  // IndexKeySample.h
+struct FieldNumberTable;  // FieldNumberTable.h
+
+// One record information at an offset of section 3, checked against its section and the data text.
+struct IndexRecordInfo {
+    uint32_t flags;
+    int32_t offset;
+    int32_t length;
+    int32_t recordNumber;
+    int32_t fieldCount;
+    int32_t fieldDelimiterLength;
+    const uint8_t* fieldLengths;  // fieldCount little-endian int32 values inside the section buffer
+    int32_t entryLength;
+};
+
+// The record a lookup located last, by number or by key, as a lookup by its number would locate it: the merge
+// asks for every link of a record in turn, and a lookup by key is followed by the reads of the record's fields.
+struct LocatedRecord {
+    bool held;  // false until a record was located
+    int32_t recordNumber;
+    int32_t keyIndex;  // its group
+    IndexRecordInfo info;
+};
 
 // The loaded form of an index that a session holds.
 struct LoadedDataFileIndex {
@@ -134,7 +157,15 @@ struct LoadedDataFileIndex {
     bool dataTextLoaded;
     // The in-memory sample of the key map, made by the first lookup by key (IndexKeySample.h); null before.
     mutable IndexKeySample* keySample;
+    // The field numbers of the definition's field table by name, made by the first lookup of a field value and
+    // dropped whenever the definition is replaced (SetLoadedIndexDefinition); null before.
+    mutable FieldNumberTable* fieldNumbers;
+    mutable LocatedRecord lastLocated;
 };
+
+// Replaces the index's current definition, dropping what was derived from the one before (its field numbers)
+// unless the field tables of both are the same. Given the index's own definition, changed in place, it drops them.
+void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition);
 
 // Loading maps the sections and the data text read-only and private instead of reading them: a loaded index
 // costs the pages its lookups touch, not the size of its files, and the readers below point into the mappings.
@@ -176,29 +207,81 @@ bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefini
 // the range does not lie inside the section, which only a damaged index asks for.
 const uint8_t* ReadIndexSection(const LoadedDataFileIndex* index, int section, int32_t offset, int32_t length,
                                 int16_t* status);
+// ReadIndexSection of one section known where it is called, inline: the key search reads two sections at every
+// step.
+template <int kSection>
+inline const uint8_t* ReadIndexSectionAt(const LoadedDataFileIndex* index, int32_t offset, int32_t length,
+                                         int16_t* status)
+{
+    static_assert(kSection >= 0 && kSection < kDataFileIndexSectionCount);
+    constexpr int16_t kStatuses[kDataFileIndexSectionCount] = {
+        kIndexStatusKeyMapRead, kIndexStatusKeyGroupsRead, kIndexStatusRecordInfoRead, kIndexStatusRecordNumbersRange};
+    const DataFileSectionReader& reader = index->sections[kSection];
+    if (!reader.bytes || offset < 0 || length < 0 || offset < reader.start ||
+        static_cast<int64_t>(offset) + length > reader.end) {
+        if (status) *status = kStatuses[kSection];
+        return nullptr;
+    }
+    return reader.bytes + offset;
+}
 const uint8_t* ReadIndexDataText(const LoadedDataFileIndex* index, int32_t offset, int32_t length, int16_t* status);
 
 // The number of distinct keys of a loaded index.
-int32_t CountIndexKeys(const LoadedDataFileIndex* index);
+inline int32_t CountIndexKeys(const LoadedDataFileIndex* index)
+{
+    return index ? index->sections[0].length / kKeyMapEntrySize : 0;
+}
 // Group n (0 first): its key (length-prefixed, into 65 bytes) and where its record informations lie in
 // section 3. 0, or the section's status when the index is damaged.
 int16_t GetIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, uint8_t* key, int32_t* infoOffset,
                          int32_t* infoLength);
+// The key of group n alone (length-prefixed, checked to lie in its group), for the steps of a key search that
+// only compare it; the group's first bytes in *group. 0, or the status of the key map or key groups.
+[[gnu::always_inline]] inline int16_t PeekIndexKey(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key,
+                                                   const uint8_t** group = nullptr)
+{
+    int16_t status = 0;
+    if (n < 0 || n >= CountIndexKeys(index)) return kIndexStatusKeyMapRead;
+    const uint8_t* map = ReadIndexSectionAt<0>(index, n * kKeyMapEntrySize, kKeyMapEntrySize, &status);
+    if (!map) return status;
+    const int32_t groupOffset = LittleEndian::GetSigned32(map);
+    const int32_t groupLength = LittleEndian::GetSigned32(map + 4);
+    if (groupLength < kKeyGroupFixedSize + 1) return kIndexStatusKeyGroupsRead;
+    const uint8_t* bytes = ReadIndexSectionAt<1>(index, groupOffset, groupLength, &status);
+    if (!bytes) return status;
+    const uint8_t keyLength = bytes[kKeyGroupFixedSize];
+    if (keyLength > kMaxRecordKeyLength || kKeyGroupFixedSize + 1 + keyLength > groupLength) {
+        return kIndexStatusKeyGroupsRead;
+    }
+    *key = bytes + kKeyGroupFixedSize;
+    if (group) *group = bytes;
+    return 0;
+}
+
+// Where the record informations of a group (as PeekIndexKey gave it) lie in section 3, checked to lie inside it.
+// 0, or the record informations' status.
+inline int16_t GetIndexGroupInfoRange(const LoadedDataFileIndex* index, const uint8_t* group, int32_t* infoOffset,
+                                      int32_t* infoLength)
+{
+    int16_t status = 0;
+    const int32_t offset = LittleEndian::GetSigned32(group);
+    const int32_t length = LittleEndian::GetSigned32(group + 4);
+    if (!ReadIndexSectionAt<2>(index, offset, length, &status)) return status;
+    if (infoOffset) *infoOffset = offset;
+    if (infoLength) *infoLength = length;
+    return 0;
+}
+
 // The same with *key pointing at the group's key (length-prefixed, checked to lie in the group) in the mapped
-// section instead of copying it.
-int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key, int32_t* infoOffset,
-                          int32_t* infoLength);
-// One record information at an offset of section 3, checked against its section and the data text.
-struct IndexRecordInfo {
-    uint32_t flags;
-    int32_t offset;
-    int32_t length;
-    int32_t recordNumber;
-    int32_t fieldCount;
-    int32_t fieldDelimiterLength;
-    const uint8_t* fieldLengths;  // fieldCount little-endian int32 values inside the section buffer
-    int32_t entryLength;
-};
+// section instead of copying it, and the group's record informations checked to lie in their section.
+inline int16_t PeekIndexKeyGroup(const LoadedDataFileIndex* index, int32_t n, const uint8_t** key,
+                                 int32_t* infoOffset, int32_t* infoLength)
+{
+    const uint8_t* group = nullptr;
+    const int16_t status = PeekIndexKey(index, n, key, &group);
+    if (status != 0) return status;
+    return GetIndexGroupInfoRange(index, group, infoOffset, infoLength);
+}
 int16_t GetIndexRecordInfo(const LoadedDataFileIndex* index, int32_t offset, IndexRecordInfo* info);
 
 // The path of a new index file in the index-files folder (at least 1,024 bytes). A definition name that would

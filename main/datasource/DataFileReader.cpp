@@ -852,6 +852,15 @@ int32_t FieldValueExtractor::Extract(const uint8_t* piece, int32_t length, uint8
     return out;
 }
 
+bool FieldValueExtractor::KeepsBytes(const uint8_t* piece, int32_t length) const
+{
+    if (piece == nullptr || length <= 0) return false;
+    const auto size = static_cast<size_t>(length);
+    if (fQualifier >= 0 && std::memchr(piece, fQualifier, size) != nullptr) return false;
+    if (fVerticalTab >= 0 && std::memchr(piece, 11, size) != nullptr) return false;
+    return !SecondTranslationTableLoaded();
+}
+
 int32_t ExtractFieldBytes(uint8_t* destination, const uint8_t* fieldBytes, bool qualifierOn,
                           const uint8_t* qualifier, bool vtTranslationOn, const uint8_t* vtTranslation,
                           int32_t length)

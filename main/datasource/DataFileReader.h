@@ -272,6 +272,9 @@ class FieldValueExtractor {
 public:
     FieldValueExtractor(bool qualifierOn, const uint8_t* qualifier, bool vtTranslationOn, const uint8_t* vtTranslation);
     int32_t Extract(const uint8_t* piece, int32_t length, uint8_t* destination);
+    // Whether Extract of the piece, as the first piece of a value, would copy its bytes unchanged: no qualifier
+    // and no vertical tab it would change in it, and no import translation table loaded.
+    bool KeepsBytes(const uint8_t* piece, int32_t length) const;
 
 private:
     int fQualifier;  // the one-byte qualifier, or -1

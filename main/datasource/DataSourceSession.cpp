@@ -303,7 +303,7 @@ int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* defini
         const bool current = IsDataFileIndexCurrent(session->index, definition, &status);
         if (status != 0) return status;
         if (current) {
-            std::memcpy(static_cast<void*>(&session->index->definition), definition, sizeof(RecordDefinition));
+            SetLoadedIndexDefinition(session->index, definition);
             return 0;
         }
     }
@@ -320,7 +320,7 @@ int16_t OpenDataFileSession(DataSourceSession* session, RecordDefinition* defini
         const bool current = IsDataFileIndexCurrent(session->index, definition, &status);
         if (status != 0) return status;
         if (current) {
-            std::memcpy(static_cast<void*>(&session->index->definition), definition, sizeof(RecordDefinition));
+            SetLoadedIndexDefinition(session->index, definition);
         }
     }
     return 0;

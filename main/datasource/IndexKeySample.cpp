@@ -13,19 +13,52 @@ constexpr int32_t kPrefixBytes = 8;
 // unless case counts. Answers the length written to out (at most 255 bytes).
 int32_t FoldKey(const uint8_t* key, bool useCase, uint8_t* out)
 {
-    const uint8_t* end = static_cast<const uint8_t*>(std::memchr(key + 1, 0, key[0]));
-    const int32_t length = end ? static_cast<int32_t>(end - (key + 1)) : key[0];
-    for (int32_t i = 0; i < length; ++i) out[i] = FoldIndexKeyByte(key[1 + i], useCase);
+    const int32_t stored = key[0];
+    int32_t length = 0;
+    for (; length < stored && key[1 + length] != 0; ++length) out[length] = FoldIndexKeyByte(key[1 + length], useCase);
     return length;
 }
 
-// The first 8 bytes of a folded key as a number that orders as the bytes do; a shorter key is padded with
-// zeros, which no folded key holds, so it orders before every longer key it begins.
-uint64_t PrefixOf(const uint8_t* folded, int32_t length)
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t LoadBytes(const uint8_t* at)
 {
-    uint64_t prefix = 0;
-    for (int32_t i = 0; i < kPrefixBytes; ++i) prefix = (prefix << 8) | (i < length ? folded[i] : 0u);
-    return prefix;
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The first 8 bytes of a folded key (in a buffer of at least 8 bytes, whose bytes past the key are cleared) as
+// a number that orders as the bytes do; a shorter key is padded with zeros, which no folded key holds, so it
+// orders before every longer key it begins.
+uint64_t PrefixOf(uint8_t* folded, int32_t length)
+{
+    if (length < kPrefixBytes) std::memset(folded + length, 0, static_cast<size_t>(kPrefixBytes - length));
+    return __builtin_bswap64(LoadBytes(folded));
+}
+
+// PrefixOf(FoldKey(key)) of a stored key (length-prefixed) whose first 8 bytes after its length byte may be
+// read, 8 bytes at a time: the bytes from its end or its first zero byte on are cleared, a to z folded unless
+// case counts. *cut is the folded key's length when it is 8 bytes or less, else 8 or more.
+[[gnu::always_inline]] inline uint64_t PrefixOfStoredKey(const uint8_t* key, bool useCase, int32_t* cut)
+{
+    uint64_t bytes = LoadBytes(key + 1);  // the first byte of the key lowest
+    // The first zero byte: the lowest byte whose high bit survives (later ones may be marked wrongly).
+    const uint64_t zeros = (bytes - kEveryByte) & ~bytes & kHighBits;
+    int32_t length = key[0];
+    if (zeros != 0) length = std::min(length, __builtin_ctzll(zeros) / 8);
+    if (length < kPrefixBytes) bytes &= (uint64_t{1} << (8 * length)) - 1;
+    if (!useCase) {
+        // A byte of a to z (and under 0x80) loses 0x20; no byte carries into the next.
+        const uint64_t low = bytes & ~kHighBits;
+        const uint64_t fromA = low + kEveryByte * (0x80 - 'a');
+        const uint64_t pastZ = low + kEveryByte * (0x80 - 'z' - 1);
+        const uint64_t lower = fromA & ~pastZ & ~bytes & kHighBits;
+        bytes -= lower >> 2;
+    }
+    *cut = length;
+    return __builtin_bswap64(bytes);
 }
 
 // CompareIndexKeys of two folded keys.
@@ -38,17 +71,33 @@ int CompareFolded(const uint8_t* a, int32_t lengthA, const uint8_t* b, int32_t l
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
-// CompareIndexKeys of a folded key and a key as stored (length-prefixed), folding the stored key as it goes.
-int CompareFoldedToKey(const uint8_t* folded, int32_t length, const uint8_t* key, bool useCase)
+// CompareIndexKeys of a folded key and the bytes of a key as stored, folding them as it goes.
+int CompareFoldedToStored(const uint8_t* folded, int32_t length, const uint8_t* bytes, int32_t stored, bool useCase)
 {
-    const int32_t stored = key[0];
     int32_t i = 0;
-    for (; i < stored && key[1 + i] != 0; ++i) {
+    for (; i < stored && bytes[i] != 0; ++i) {
         if (i == length) return -1;
-        const uint8_t c = FoldIndexKeyByte(key[1 + i], useCase);
+        const uint8_t c = FoldIndexKeyByte(bytes[i], useCase);
         if (folded[i] != c) return folded[i] < c ? -1 : 1;
     }
     return i == length ? 0 : 1;
+}
+
+// The same for a folded key given as its prefix (PrefixOf) and the folded bytes after its first 8.
+int CompareFoldedToStored(uint64_t prefix, const uint8_t* rest, int32_t length, const uint8_t* bytes, int32_t stored,
+                          bool useCase)
+{
+    uint8_t folded[kPStringBufferSize];
+    const uint64_t first = __builtin_bswap64(prefix);
+    std::memcpy(folded, &first, sizeof first);
+    if (length > kPrefixBytes) std::memcpy(folded + kPrefixBytes, rest, static_cast<size_t>(length - kPrefixBytes));
+    return CompareFoldedToStored(folded, length, bytes, stored, useCase);
+}
+
+// The middle of a part [low, high) of the key map, as low + (high - low) / 2.
+int32_t Middle(int32_t low, int32_t high)
+{
+    return low + static_cast<int32_t>(static_cast<uint32_t>(high - low) >> 1);
 }
 
 // The byte bound of the sample of an index of that many keys.
@@ -77,16 +126,25 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
     sample->prefixes.reserve(nodes);
     sample->restEnds.reserve(nodes);
     uint8_t folded[kPStringBufferSize];
+    const DataFileSectionReader& groups = index->sections[1];
     for (int32_t level = 0; level < most; ++level) {
         const size_t restsBefore = sample->rests.size();
         next.clear();
         for (const auto& [low, high] : ranges) {
             int32_t length = 0;
+            uint64_t prefix = 0;
             if (low < high) {
-                const int32_t middle = low + (high - low) / 2;
+                const int32_t middle = Middle(low, high);
                 const uint8_t* key = nullptr;
                 if (PeekIndexKeyGroup(index, middle, &key, nullptr, nullptr) != 0) return false;
-                length = FoldKey(key, useCase, folded);
+                // A key whose first 8 bytes can be read is folded whole only when it is longer.
+                if (key + 1 + kPrefixBytes <= groups.bytes + groups.end) {
+                    prefix = PrefixOfStoredKey(key, useCase, &length);
+                    if (length > kPrefixBytes) length = FoldKey(key, useCase, folded);
+                } else {
+                    length = FoldKey(key, useCase, folded);
+                    prefix = PrefixOf(folded, length);
+                }
                 next.emplace_back(low, middle);
                 next.emplace_back(middle + 1, high);
             } else {
@@ -94,7 +152,7 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
                 next.emplace_back(low, low);
                 next.emplace_back(low, low);
             }
-            sample->prefixes.push_back(PrefixOf(folded, length));
+            sample->prefixes.push_back(prefix);
             if (length > kPrefixBytes) {
                 sample->rests.insert(sample->rests.end(), folded + kPrefixBytes, folded + length);
             }
@@ -175,60 +233,88 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
     int32_t low = 0;
     int32_t high = CountIndexKeys(index);
     if (low == high) return 0;
-    uint8_t folded[kPStringBufferSize];
-    const int32_t length = FoldKey(searchText, useCase, folded);
+    // The search text folded: its first 8 bytes as one number, and the bytes after them (copied first into a
+    // buffer of its whole size, so that 8 bytes can be read whatever its length).
+    uint8_t text[kPStringBufferSize];
+    std::memcpy(text, searchText, static_cast<size_t>(searchText[0]) + 1);
+    std::memset(text + 1 + searchText[0], 0, std::min<size_t>(kPrefixBytes, kPStringBufferSize - 1u - searchText[0]));
+    int32_t length = 0;
+    const uint64_t prefix = PrefixOfStoredKey(text, useCase, &length);
+    uint8_t rest[kPStringBufferSize];
+    int32_t restLength = 0;
+    if (length > kPrefixBytes) {
+        text[kPrefixBytes] = static_cast<uint8_t>(text[0] - kPrefixBytes);
+        restLength = FoldKey(text + kPrefixBytes, useCase, rest);
+        length = kPrefixBytes + restLength;
+    }
     const IndexKeySample* sample = search == IndexKeySearch::kWithSample ? SampleFor(index, useCase) : nullptr;
     if (sample) {
         // The first levels from memory: the same steps as below, against the same keys.
-        const uint64_t prefix = PrefixOf(folded, length);
-        const uint8_t* rest = folded + kPrefixBytes;
-        const int32_t restLength = std::max(length - kPrefixBytes, 0);
         const uint64_t* prefixes = sample->prefixes.data();
         const uint32_t* ends = sample->restEnds.data();
         const uint8_t* rests = sample->rests.data();
         size_t node = 0;
-        for (int32_t level = 0; low != high && level < sample->levels; ++level) {
-            const int32_t middle = low + (high - low) / 2;
-            int order = prefix < prefixes[node] ? -1 : (prefix > prefixes[node] ? 1 : 0);
-            if (order == 0) {
+        const int32_t levels = sample->levels;
+        // The part of the key map searched is [low, low + size); its middle is the key of the node.
+        uint32_t size = static_cast<uint32_t>(high - low);
+        for (int32_t level = 0; size != 0 && level < levels; ++level) {
+            const uint32_t half = size >> 1;
+            const uint64_t held = prefixes[node];
+            bool after = prefix > held;
+            if (__builtin_expect(prefix == held, 0)) {
                 // Equal prefixes: both keys are one key of at most 8 bytes, or both go on past them.
                 const uint32_t from = node == 0 ? 0 : ends[node - 1];
-                order = CompareFolded(rest, restLength, rests + from, static_cast<int32_t>(ends[node] - from));
+                const int order = CompareFolded(rest, restLength, rests + from, static_cast<int32_t>(ends[node] - from));
+                if (order == 0) {
+                    const int32_t middle = low + static_cast<int32_t>(half);
+                    const uint8_t* key = nullptr;
+                    const int16_t status =
+                        PeekIndexKeyGroup(index, middle, &key, &match->infoOffset, &match->infoLength);
+                    if (status != 0) return status;
+                    match->found = true;
+                    match->keyIndex = middle;
+                    return 0;
+                }
+                after = order > 0;
             }
-            if (order < 0) {
-                high = middle;
-                node = 2 * node + 1;
-            } else if (order > 0) {
-                low = middle + 1;
-                node = 2 * node + 2;
-            } else {
-                const uint8_t* key = nullptr;
-                const int16_t status = PeekIndexKeyGroup(index, middle, &key, &match->infoOffset, &match->infoLength);
-                if (status != 0) return status;
-                match->found = true;
-                match->keyIndex = middle;
-                return 0;
-            }
+            low += after ? static_cast<int32_t>(half + 1) : 0;
+            size = after ? size - half - 1 : half;
+            node = 2 * node + 1 + (after ? 1 : 0);
         }
+        high = low + static_cast<int32_t>(size);
     }
-    // The plain search, or its last levels: neighbouring keys of the mapped index.
+    // The plain search, or its last levels: neighbouring keys of the mapped index, compared by the first 8 bytes
+    // first where they lie inside the section. Only the group found has its record informations checked.
+    const DataFileSectionReader& groups = index->sections[1];
     while (low != high) {
-        const int32_t middle = low + (high - low) / 2;
+        const int32_t middle = Middle(low, high);
         const uint8_t* key = nullptr;
-        int32_t start = 0;
-        int32_t groupLength = 0;
-        const int16_t status = PeekIndexKeyGroup(index, middle, &key, &start, &groupLength);
+        const uint8_t* group = nullptr;
+        const int16_t status = PeekIndexKey(index, middle, &key, &group);
         if (status != 0) return status;
-        const int order = CompareFoldedToKey(folded, length, key, useCase);
+        int order = 0;
+        if (key + 1 + kPrefixBytes <= groups.bytes + groups.end) {
+            int32_t cut = 0;
+            const uint64_t stored = PrefixOfStoredKey(key, useCase, &cut);
+            if (prefix != stored) {
+                order = prefix < stored ? -1 : 1;
+            } else if (cut > kPrefixBytes || length > kPrefixBytes) {
+                // Both go on past their first 8 bytes: the rest of the stored key is compared as bytes.
+                order = CompareFoldedToStored(rest, restLength, key + 1 + kPrefixBytes, key[0] - kPrefixBytes, useCase);
+            }
+            // Otherwise equal prefixes with one key of at most 8 bytes: the keys are equal.
+        } else {
+            order = CompareFoldedToStored(prefix, rest, length, key + 1, key[0], useCase);
+        }
         if (order < 0) {
             high = middle;
         } else if (order > 0) {
             low = middle + 1;
         } else {
+            const int16_t found = GetIndexGroupInfoRange(index, group, &match->infoOffset, &match->infoLength);
+            if (found != 0) return found;
             match->found = true;
             match->keyIndex = middle;
-            match->infoOffset = start;
-            match->infoLength = groupLength;
             return 0;
         }
     }

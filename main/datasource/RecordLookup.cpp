@@ -6,6 +6,7 @@
 #include "host/base/WindowsCodePage.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileReader.h"
+#include "main/datasource/FieldNumberTable.h"
 #include "main/datasource/IndexKeySample.h"
 #include "main/datasource/RequestFragments.h"
 #include "common/bytes/LittleEndianFields.h"
@@ -32,29 +33,44 @@ void AppendCut(uint8_t* destination, const uint8_t* source, int32_t sourceSlotSi
 }
 
 // Where a field (1-based number) of a record lies in the data text. 0 with *field null when the record has no
-// such field; the record-information status when the field lengths do not fit the record (a damaged index).
+// such field; the record-information status when the field lengths do not fit the record (a damaged index). The
+// lengths are read little-endian where they lie in the section, with LocateField's checks.
 int16_t LocateRecordField(const LoadedDataFileIndex* index, const IndexRecordInfo& info, int32_t fieldNumber,
                           const uint8_t** field, int32_t* fieldLength)
 {
     *field = nullptr;
     *fieldLength = 0;
     if (fieldNumber < 1 || fieldNumber > info.fieldCount) return 0;
-    // The lengths lie little-endian inside the section buffer at any alignment: take the ones needed into an
-    // aligned array on the stack.
-    int32_t lengths[kMaxRecordFields];
-    for (int32_t i = 0; i < fieldNumber; ++i) lengths[i] = LittleEndian::GetSigned32(info.fieldLengths + 4 * i);
-    int32_t start = 0;
-    int32_t length = 0;
-    if (!LocateField(lengths, fieldNumber, info.fieldDelimiterLength, info.length, fieldNumber - 1, &start,
-                     &length)) {
-        return kIndexStatusRecordInfoRead;
+    if (info.fieldDelimiterLength < 0 || info.length < 0) return kIndexStatusRecordInfoRead;
+    // Without a negative length the offsets only grow, so the last one alone is checked against the record.
+    int64_t start = 0;
+    int32_t negative = 0;
+    const uint8_t* lengths = info.fieldLengths;
+    for (int32_t i = 0; i < fieldNumber - 1; ++i) {
+        const int32_t before = LittleEndian::GetSigned32(lengths + 4 * i);
+        negative |= before;
+        start += static_cast<int64_t>(before) + info.fieldDelimiterLength;
     }
+    const int32_t length = LittleEndian::GetSigned32(lengths + 4 * (fieldNumber - 1));
+    if ((negative | length) < 0 || start > info.length || start + length > info.length)
+        return kIndexStatusRecordInfoRead;
     int16_t status = 0;
-    const uint8_t* bytes = ReadIndexDataText(index, info.offset + start, length, &status);
+    const uint8_t* bytes = ReadIndexDataText(index, info.offset + static_cast<int32_t>(start), length, &status);
     if (!bytes) return status;
     *field = bytes;
     *fieldLength = length;
     return 0;
+}
+
+// The number the session definition's field table gives the field name, or -1, through the index's table of
+// field numbers (made at the first use; a walk over the field table when it finds no memory).
+int16_t FieldNumberOfIndex(const LoadedDataFileIndex* index, const uint8_t* fieldName)
+{
+    if (!index->fieldNumbers) index->fieldNumbers = MakeFieldNumberTable(index->definition.fieldNames);
+    if (index->fieldNumbers) return LookUpFieldNumber(*index->fieldNumbers, fieldName);
+    int16_t number = -1;
+    FindFieldNumberInTable(index->definition.fieldNames, fieldName, &number, 0);
+    return number;
 }
 
 // One field search of a criteria against a record.
@@ -62,8 +78,7 @@ int16_t FieldSearchHolds(const LoadedDataFileIndex* index, const IndexRecordInfo
                          const FieldSearchEntry& search, bool caseSensitive, bool* holds)
 {
     *holds = false;
-    int16_t number = -1;
-    FindFieldNumberInTable(index->definition.fieldNames, search.fieldName, &number, 0);
+    const int16_t number = FieldNumberOfIndex(index, search.fieldName);
     if (number < 1) return 0;
     const uint8_t* field = nullptr;
     int32_t fieldLength = 0;
@@ -100,6 +115,20 @@ int16_t RecordSatisfies(const LoadedDataFileIndex* index, const IndexRecordInfo&
     return 0;
 }
 
+// Remembers a record found by key for the lookups by its number that follow, when its record-number entry
+// leads to the same record information, as it does in every index that is not damaged.
+void RememberLocatedByKey(const LoadedDataFileIndex* index, int32_t keyIndex, int32_t offsetInGroup,
+                          const IndexRecordInfo& info)
+{
+    const int32_t number = info.recordNumber;
+    if (number < 0 || number >= index->sections[3].length / kRecordNumberEntrySize) return;
+    int16_t status = 0;
+    const uint8_t* entry = ReadIndexSection(index, 3, number * kRecordNumberEntrySize, kRecordNumberEntrySize, &status);
+    if (!entry || LittleEndian::GetSigned32(entry) != keyIndex || LittleEndian::GetSigned32(entry + 4) != offsetInGroup)
+        return;
+    index->lastLocated = LocatedRecord{true, number, keyIndex, info};
+}
+
 // Finds a record of a data-file session: by number (0 or more) directly through the record-number section, or
 // by key through a binary search of the key map (FindIndexKeyGroup, with the index's key sample) and a walk over
 // the key's group, taking the first record of the group, in file order, that satisfies the criteria. *found false
@@ -110,9 +139,22 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
 {
     *found = false;
     int16_t status = 0;
+    LocatedRecord& last = index->lastLocated;
     if (recordNumber >= 0) {
         // A section that is not loaded has a reader of length 0.
         if (recordNumber >= index->sections[3].length / kRecordNumberEntrySize) return 0;
+        if (last.held && last.recordNumber == recordNumber) {
+            // The record located last, as the steps below located it (or would have).
+            if (keyOut) {
+                uint8_t groupKey[kMaxRecordKeyLength + 1];
+                status = GetIndexKeyGroup(index, last.keyIndex, groupKey, nullptr, nullptr);
+                if (status != 0) return status;
+                std::memcpy(keyOut, groupKey, static_cast<size_t>(groupKey[0]) + 1);
+            }
+            *info = last.info;
+            *found = true;
+            return 0;
+        }
         const uint8_t* entry =
             ReadIndexSection(index, 3, recordNumber * kRecordNumberEntrySize, kRecordNumberEntrySize, &status);
         if (!entry) return status;
@@ -128,6 +170,7 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
         status = GetIndexRecordInfo(index, groupStart + offsetInGroup, info);
         if (status != 0) return status;
         if (keyOut) std::memcpy(keyOut, groupKey, static_cast<size_t>(groupKey[0]) + 1);
+        last = LocatedRecord{true, recordNumber, keyIndex, *info};
         *found = true;
         return 0;
     }
@@ -150,6 +193,7 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
         if (satisfies) {
             *info = candidate;
             *found = true;
+            RememberLocatedByKey(index, match.keyIndex, at - groupStart, candidate);
             return 0;
         }
         at += candidate.entryLength;
@@ -168,6 +212,24 @@ int16_t AnswerSubstitution(const uint8_t* text, bool utf8, Ptr* bytes, int32_t* 
 int32_t UTF8Size(char16_t c)
 {
     return c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
+}
+
+// Writes the UTF-8 bytes of a character of the Basic Multilingual Plane; answers their number.
+int32_t AppendUTF8(char16_t c, uint8_t* at)
+{
+    if (c < 0x80) {
+        at[0] = static_cast<uint8_t>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        at[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+        at[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    at[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+    at[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    at[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    return 3;
 }
 
 }  // namespace
@@ -236,19 +298,7 @@ int16_t CopyPStringToBlock(const uint8_t* text, bool utf8, Ptr* block, int32_t* 
         std::memcpy(out, text + 1, static_cast<size_t>(count));
     } else {
         auto* at = reinterpret_cast<uint8_t*>(out);
-        for (int32_t i = 1; i <= count; ++i) {
-            const char16_t c = WindowsCodePage::ToUnicode(text[i]);
-            if (c < 0x80) {
-                *at++ = static_cast<uint8_t>(c);
-            } else if (c < 0x800) {
-                *at++ = static_cast<uint8_t>(0xC0 | (c >> 6));
-                *at++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
-            } else {
-                *at++ = static_cast<uint8_t>(0xE0 | (c >> 12));
-                *at++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-                *at++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
-            }
-        }
+        for (int32_t i = 1; i <= count; ++i) at += AppendUTF8(WindowsCodePage::ToUnicode(text[i]), at);
     }
     *block = out;
     *length = size;
@@ -328,17 +378,19 @@ int16_t GetFieldNameByNumber(const FieldNameEntry* table, int16_t fieldNumber, u
 
 namespace {
 
-// Where FindRequestedField found the field: its raw bytes in the data text (null when the record has no data
-// there), or that the answer was given already.
+// What FindRequestedField found: the raw bytes of the field in the data text (null when the record has no data
+// there), a substitution text as the answer, or a companion's answer already given.
 struct RequestedField {
+    enum class Answer { kField, kText, kGiven };
+    Answer answer = Answer::kGiven;
     const uint8_t* field = nullptr;
     int32_t fieldLength = 0;
-    bool answered = true;
+    const uint8_t* text = nullptr;  // kText: the substitution text (length-prefixed), null for none
 };
 
-// The first part of a field value's lookup: either the answer is given already (a value of a companion, or a
-// substitution text, through bytes, length and resultCode, with place->answered set), or place holds the raw bytes
-// of the field in the data text.
+// The first part of a field value's lookup: a companion's value (through bytes, length and resultCode, with
+// kGiven), a substitution text (kText), or the raw bytes of the field in the data text (kField, with the result
+// code still kFieldValueFound).
 int16_t FindRequestedField(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes, int32_t* length,
                            int16_t* resultCode, RequestedField* place)
 {
@@ -346,15 +398,14 @@ int16_t FindRequestedField(DataSourceSession* session, RecordRequest* request, b
     *length = 0;
     *resultCode = kFieldValueFound;
     *place = RequestedField();
-    const uint8_t** field = &place->field;
-    int32_t* fieldLength = &place->fieldLength;
-    bool* answered = &place->answered;
     if (!session || !request) return 0;
     if (!session->index && !session->odbcConnection && !session->httpConnection) return 0;
     if (request->recordNumber < 0 && (!request->key || request->key[0] == 0)) return 0;
     if (request->criteriaWanted && !request->criteria) {
         *resultCode = kFieldValueBadTag;
-        return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerBadTag), utf8, bytes, length, 0);
+        place->answer = RequestedField::Answer::kText;
+        place->text = GetSubstitutionText(request->stringSet, kMarkerBadTag);
+        return 0;
     }
 
     if (session->odbcConnection) {
@@ -373,18 +424,20 @@ int16_t FindRequestedField(DataSourceSession* session, RecordRequest* request, b
     if (status != 0) return status;
     if (!found) {
         *resultCode = kFieldValueNoMatch;
-        return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerNoMatch), utf8, bytes, length, 0);
+        place->answer = RequestedField::Answer::kText;
+        place->text = GetSubstitutionText(request->stringSet, kMarkerNoMatch);
+        return 0;
     }
     request->recordNumber = info.recordNumber;
     const ExtractionRecord* link = request->link;
     if (!link) {
         *resultCode = kFieldValueBadTag;
-        return AnswerSubstitution(GetSubstitutionText(request->stringSet, kMarkerBadTag), utf8, bytes, length, 0);
+        place->answer = RequestedField::Answer::kText;
+        place->text = GetSubstitutionText(request->stringSet, kMarkerBadTag);
+        return 0;
     }
-    *answered = false;
-    int16_t number = -1;
-    FindFieldNumberInTable(index->definition.fieldNames, link->field, &number, 0);
-    return LocateRecordField(index, info, number, field, fieldLength);
+    place->answer = RequestedField::Answer::kField;
+    return LocateRecordField(index, info, FieldNumberOfIndex(index, link->field), &place->field, &place->fieldLength);
 }
 
 // The cut of a data-file session's field value, as the definition and the index say it is made.
@@ -393,6 +446,19 @@ FieldValueExtractor ExtractorFor(const LoadedDataFileIndex& index)
     const RecordDefinition& definition = index.definition;
     return FieldValueExtractor(definition.textQualifierOn != 0, index.header.definition.textQualifier,
                                definition.vtTranslationOn != 0, definition.vtTranslation);
+}
+
+// The text of a value without data (result -3): the link's own text when its nodata mode is 3 (cut to its slot
+// into slot, so a damaged length never reads past it), else the string set's no-data text when enabled; null
+// when there is none.
+const uint8_t* NoDataText(const ExtractionRecord* link, int16_t stringSet, uint8_t* slot)
+{
+    if (link && link->nodata == NoDataOption::kUseText) {
+        slot[0] = 0;
+        AppendCut(slot, link->nodatastring, kNameSlotSize);
+        return slot;
+    }
+    return GetSubstitutionText(stringSet, kMarkerNoData);
 }
 
 }  // namespace
@@ -404,9 +470,10 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
     if (!bytes || !length || !resultCode) return 0;
     RequestedField found;
     status = FindRequestedField(session, request, utf8, bytes, length, resultCode, &found);
+    if (status != 0 || found.answer == RequestedField::Answer::kGiven) return status;
+    if (found.answer == RequestedField::Answer::kText) return AnswerSubstitution(found.text, utf8, bytes, length, 0);
     const uint8_t* field = found.field;
     const int32_t fieldLength = found.fieldLength;
-    if (status != 0 || found.answered) return status;
     if (field && fieldLength > 0) {
         Ptr value = MemNewPtr(static_cast<uint32_t>(fieldLength));
         if (!value) return kLookupStatusNoMemory;
@@ -425,6 +492,90 @@ int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, 
     return CopyNoDataText(request->link, request->stringSet, utf8, bytes, length, 0);
 }
 
+FieldValueBuffer::~FieldValueBuffer() { Release(); }
+
+uint8_t* FieldValueBuffer::Room(int32_t size)
+{
+    if (static_cast<size_t>(size) > fBytes.size()) {
+        try {
+            fBytes.resize(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return fBytes.data();
+}
+
+void FieldValueBuffer::Hold(Ptr block)
+{
+    Release();
+    fBlock = block;
+}
+
+namespace {
+
+// A substitution text as a view: the text's bytes (converted from Windows-1252 to UTF-8 when utf8 is set) in the
+// buffer. Nothing for no text or an empty one.
+int16_t ViewSubstitution(const uint8_t* text, bool utf8, FieldValueBuffer& buffer, FieldValueView* value)
+{
+    if (!text || text[0] == 0) return 0;
+    const int32_t count = text[0];
+    uint8_t* out = buffer.Room(utf8 ? 3 * count : count);
+    if (!out) return kLookupStatusNoMemory;
+    int32_t size = count;
+    if (!utf8) {
+        std::memcpy(out, text + 1, static_cast<size_t>(count));
+    } else {
+        size = 0;
+        for (int32_t i = 1; i <= count; ++i) size += AppendUTF8(WindowsCodePage::ToUnicode(text[i]), out + size);
+    }
+    value->bytes = out;
+    value->length = size;
+    return 0;
+}
+
+}  // namespace
+
+int16_t ReadRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, FieldValueBuffer& buffer,
+                             FieldValueView* value, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    if (!value || !resultCode) return 0;
+    *value = FieldValueView();
+    buffer.Release();
+    Ptr given = nullptr;
+    int32_t givenLength = 0;
+    RequestedField found;
+    status = FindRequestedField(session, request, utf8, &given, &givenLength, resultCode, &found);
+    if (given) {
+        // A companion's block is held until the next read.
+        buffer.Hold(given);
+        if (status == 0) *value = FieldValueView{reinterpret_cast<const uint8_t*>(given), givenLength};
+    }
+    if (status != 0 || found.answer == RequestedField::Answer::kGiven) return status;
+    if (found.answer == RequestedField::Answer::kText) return ViewSubstitution(found.text, utf8, buffer, value);
+    const uint8_t* field = found.field;
+    const int32_t fieldLength = found.fieldLength;
+    if (field && fieldLength > 0) {
+        FieldValueExtractor extractor = ExtractorFor(*session->index);
+        if (extractor.KeepsBytes(field, fieldLength)) {
+            // Nothing to cut: the value is the bytes of the mapped data text.
+            *value = FieldValueView{field, fieldLength};
+            return 0;
+        }
+        uint8_t* out = buffer.Room(fieldLength);
+        if (!out) return kLookupStatusNoMemory;
+        const int32_t valueLength = extractor.Extract(field, fieldLength, out);
+        if (valueLength > 0) {
+            *value = FieldValueView{out, valueLength};
+            return 0;
+        }
+    }
+    *resultCode = kFieldValueNoData;
+    uint8_t slot[kNameSlotSize];
+    return ViewSubstitution(NoDataText(request->link, request->stringSet, slot), utf8, buffer, value);
+}
+
 int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8,
                               const FieldValueWriter& write, int16_t* resultCode, int16_t status)
 {
@@ -436,12 +587,21 @@ int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request
     status = FindRequestedField(session, request, utf8, &answer, &answerLength, resultCode, &found);
     const uint8_t* field = found.field;
     const int32_t fieldLength = found.fieldLength;
-    const bool answered = found.answered;
-    if (status == 0 && !answered && field && fieldLength > 0) {
+    const bool fromField = found.answer == RequestedField::Answer::kField;
+    if (status == 0 && found.answer == RequestedField::Answer::kText) {
+        status = AnswerSubstitution(found.text, utf8, &answer, &answerLength, 0);
+    }
+    if (status == 0 && fromField && field && fieldLength > 0) {
+        FieldValueExtractor extractor = ExtractorFor(*session->index);
+        if (extractor.KeepsBytes(field, fieldLength)) {
+            // Nothing to cut: the pieces are handed out of the mapped data text.
+            for (int32_t at = 0; at < fieldLength; at += kFieldValuePieceSize)
+                write(field + at, std::min(fieldLength - at, kFieldValuePieceSize));
+            return 0;
+        }
         // The value is cut out piece by piece from the mapped data text into one bounded block.
         Ptr piece = MemNewPtr(static_cast<uint32_t>(std::min(fieldLength, kFieldValuePieceSize)));
         if (!piece) return kLookupStatusNoMemory;
-        FieldValueExtractor extractor = ExtractorFor(*session->index);
         int32_t written = 0;
         for (int32_t at = 0; at < fieldLength;) {
             const int32_t count = std::min(fieldLength - at, kFieldValuePieceSize);
@@ -453,7 +613,7 @@ int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request
         MemDisposePtr(piece);
         if (written > 0) return 0;
     }
-    if (status == 0 && !answered) {
+    if (status == 0 && fromField) {
         *resultCode = kFieldValueNoData;
         status = CopyNoDataText(request->link, request->stringSet, utf8, &answer, &answerLength, 0);
     }
@@ -466,14 +626,8 @@ int16_t CopyNoDataText(const ExtractionRecord* link, int16_t stringSet, bool utf
                        int16_t status)
 {
     if (status != 0) return status;
-    if (link && link->nodata == NoDataOption::kUseText) {
-        // The link's own text, cut to its slot so a damaged length never reads past it.
-        uint8_t text[kNameSlotSize];
-        text[0] = 0;
-        AppendCut(text, link->nodatastring, kNameSlotSize);
-        return AnswerSubstitution(text, utf8, bytes, length, 0);
-    }
-    return AnswerSubstitution(GetSubstitutionText(stringSet, kMarkerNoData), utf8, bytes, length, 0);
+    uint8_t slot[kNameSlotSize];
+    return AnswerSubstitution(NoDataText(link, stringSet, slot), utf8, bytes, length, 0);
 }
 
 int16_t FindRecordByKey(DataSourceSession* session, const uint8_t* key, const SearchCriteria* criteria,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/DataStatus.h"
@@ -47,11 +48,50 @@ struct RecordRequest {
     const uint8_t* labelTreeNode = nullptr;
 };
 
+// A field value read without a block of its own (ReadRecordFieldValue): its bytes and length, no bytes when
+// GetRecordFieldValue would give no block.
+struct FieldValueView {
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+};
+
+// What the views of ReadRecordFieldValue point into when a value is not the data text's own bytes: a value cut
+// out of the data text (qualifiers dropped, translations applied), a substitution text, or a companion's block.
+// One buffer serves a series of reads; each read takes the place of the one before, and the buffer grows to the
+// largest value it was given, so a series makes no block of its own per value.
+class FieldValueBuffer {
+public:
+    FieldValueBuffer() = default;
+    ~FieldValueBuffer();
+    FieldValueBuffer(const FieldValueBuffer&) = delete;
+    FieldValueBuffer& operator=(const FieldValueBuffer&) = delete;
+
+    // Room for size bytes, null when no memory was found. Used by ReadRecordFieldValue.
+    uint8_t* Room(int32_t size);
+    // Keeps a block of the memory service until the next read (and frees the one held before).
+    void Hold(Ptr block);
+    void Release()
+    {
+        if (fBlock) MemDisposePtr(fBlock);
+        fBlock = nullptr;
+    }
+
+private:
+    std::vector<uint8_t, ServiceAllocator<uint8_t>> fBytes;
+    Ptr fBlock = nullptr;
+};
+
 // The value of the link's field in the requested record: a new block (the caller frees it with MemDisposePtr)
 // and its length, or no block. Values from a data file are in its encoding; substitution texts are converted to
 // UTF-8 when utf8 is set.
 int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
                             int32_t* length, int16_t* resultCode, int16_t status);
+// The same value, result code and record number as GetRecordFieldValue, as a view instead of a new block: the
+// value's bytes in the session's mapped data text when they need no cut, else in the buffer. The view holds
+// until the buffer's next read and while the session stays open. The reads of a series (a filter over the
+// records, a search, a lookup by key and the fields of the record found) go this way.
+int16_t ReadRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, FieldValueBuffer& buffer,
+                             FieldValueView* value, int16_t* resultCode, int16_t status);
 // The same value handed to `write` in pieces, for values of any length: a data file's value is cut out of the
 // mapped data text through one block of at most kFieldValuePieceSize bytes (a value made of nothing but dropped
 // qualifiers counts as no data, as above); a companion's value and a substitution text are handed over whole.

@@ -361,3 +361,5 @@ void ApplySecondTranslationTable(uint8_t* buffer, int32_t* length)
 {
     ApplyTranslationTable(GetTranslationTableState().importTable, buffer, length);
 }
+
+bool SecondTranslationTableLoaded() { return GetTranslationTableState().importTable.loadedName[0] != 0; }

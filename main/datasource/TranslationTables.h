@@ -81,4 +81,6 @@ int16_t LoadSecondTranslationTable(const uint8_t* name);
 // Apply the export or the import table to the buffer in place; *length becomes the bytes kept.
 void ApplyFirstTranslationTable(uint8_t* buffer, int32_t* length);
 void ApplySecondTranslationTable(uint8_t* buffer, int32_t* length);
+// Whether an import table is loaded (ApplySecondTranslationTable changes nothing otherwise).
+bool SecondTranslationTableLoaded();
 void ApplyTranslationTable(const TranslationTable& table, uint8_t* buffer, int32_t* length);

@@ -25,7 +25,7 @@ void ShowFailure(const char* message)
 }
 
 // The value's text, read from the source's encoding.
-PMString ValueText(Ptr bytes, int32_t length, bool utf8)
+PMString ValueText(const char* bytes, int32_t length, bool utf8)
 {
     PMString text;
     const std::string_view raw(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0);
@@ -140,19 +140,19 @@ int16_t QVRGetFilteredRecordRange(const FilteredRecordRangeQuery& query, Filtere
     PMString wanted = query.searchText;
     wanted.ToLower();
     RecordList numbers;
+    // The values are read as views through one buffer: the scan makes no block per record.
+    FieldValueBuffer buffer;
     for (int32_t i = query.headerFlag ? 1 : 0; i < count; ++i) {
         RecordRequest request;
         request.recordNumber = i;
         request.link = link;
         request.definitionName = definition->name;
         request.linkName = link->name;
-        Ptr bytes = nullptr;
-        int32_t length = 0;
+        FieldValueView read;
         int16_t code = 0;
         // The read follows the status chain: a failed read, or a status left by an earlier one, ends the scan.
-        status = GetRecordFieldValue(session, &request, false, &bytes, &length, &code, status);
+        status = ReadRecordFieldValue(session, &request, false, buffer, &read, &code, status);
         if (status != 0) {
-            if (bytes) MemDisposePtr(bytes);
             ShowFailure("Unable to get the database record.");
             break;
         }
@@ -160,11 +160,10 @@ int16_t QVRGetFilteredRecordRange(const FilteredRecordRangeQuery& query, Filtere
         if (query.mode == kFilterEmpty) matches = code == kFieldValueNoData;
         else if (query.mode == kFilterNotEmpty) matches = code == kFieldValueFound;
         else if (query.mode == kFilterContains && code == kFieldValueFound) {
-            PMString value = ValueText(bytes, length, encoding == 1);
+            PMString value = ValueText(reinterpret_cast<const char*>(read.bytes), read.length, encoding == 1);
             value.ToLower();
             matches = value.IndexOf(wanted) >= 0;
         }
-        if (bytes) MemDisposePtr(bytes);
         if (matches) numbers.push_back(query.headerFlag ? i : i + 1);
     }
     FormatRecordNumberList(numbers, answer.rangeText);

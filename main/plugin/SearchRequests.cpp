@@ -38,23 +38,21 @@ public:
 bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
 
 // The link's value in the record as the data holds it (an empty field gives the empty text, not the no-data
-// text a document would show). The read's status.
+// text a document would show), read through the search's buffer. The read's status.
 int16_t ReadLinkValue(DataSourceSession* session, const RecordDefinition* definition, const ExtractionRecord* link,
-                      int32_t record, std::string& value)
+                      int32_t record, FieldValueBuffer& buffer, std::string& value)
 {
     RecordRequest request;
     request.recordNumber = record;
     request.link = link;
     request.definitionName = definition->name;
     request.linkName = link->name;
-    Ptr bytes = nullptr;
-    int32_t length = 0;
+    FieldValueView read;
     int16_t code = 0;
-    const int16_t status = GetRecordFieldValue(session, &request, false, &bytes, &length, &code, 0);
+    const int16_t status = ReadRecordFieldValue(session, &request, false, buffer, &read, &code, 0);
     value.clear();
-    if (status == 0 && code == kFieldValueFound && bytes && length > 0)
-        value.assign(bytes, static_cast<size_t>(length));
-    if (bytes) MemDisposePtr(bytes);
+    if (status == 0 && code == kFieldValueFound && read.bytes && read.length > 0)
+        value.assign(reinterpret_cast<const char*>(read.bytes), static_cast<size_t>(read.length));
     return status;
 }
 
@@ -182,14 +180,15 @@ int16_t SearchDataRecords(const RecordSearchQuery& query, RecordSearchHits* hits
 
     const bool everyRecord = query.searchText.IsEmpty();
     std::string value;
+    FieldValueBuffer buffer;
     for (int32_t record = query.headerRecord ? 1 : 0; record < count; ++record) {
         if (!everyRecord) {
-            if (SearchLocal::ReadLinkValue(session, definition, searchLink, record, value) != 0)
+            if (SearchLocal::ReadLinkValue(session, definition, searchLink, record, buffer, value) != 0)
                 return kSearchValueUnreadable;
             if (!matcher.Matches(value)) continue;
         }
         if (!collect) continue;
-        if (SearchLocal::ReadLinkValue(session, definition, resultLink, record, value) != 0)
+        if (SearchLocal::ReadLinkValue(session, definition, resultLink, record, buffer, value) != 0)
             return kSearchResultUnreadable;
         if (!hits) continue;
         PMString found = SearchLocal::ValueAsString(value, encoding);

@@ -22,6 +22,16 @@ inline std::string TextOf(const uint8_t* pstring)
     return pstring ? std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]) : std::string();
 }
 
+// The text with A-Z and a-z swapped.
+inline std::string OtherASCIICase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return text;
+}
+
 inline std::string BlockOf(Ptr block)
 {
     return block ? std::string(block, static_cast<size_t>(MemGetPtrSize(block))) : std::string();

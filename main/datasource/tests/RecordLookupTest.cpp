@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/HttpDataBridge.h"
+#include "main/datasource/FieldNumberTable.h"
 #include "main/datasource/OdbcCompanion.h"
+#include "main/datasource/TranslationTables.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/LumenfieldIDs.h"
@@ -66,6 +69,7 @@ protected:
     void TearDown() override
     {
         FreeDataFileIndex(&fSession.index);
+        fBuffer.reset();  // its blocks come from the memory service, which counts them at the end
         IndexedDataTest::TearDown();
     }
     static void SetMarker(MarkerStringEntry& entry, bool enabled, const std::string& text)
@@ -115,6 +119,21 @@ protected:
         if (request.key) v.key = TextOf(request.key);
         return v;
     }
+    // ReadRecordFieldValue through the fixture's buffer, which a series of reads shares; block tells whether a
+    // view was given.
+    Value Read(RecordRequest& request, bool utf8 = false, FieldValueBuffer* buffer = nullptr)
+    {
+        Value v;
+        FieldValueView view{reinterpret_cast<const uint8_t*>(1), 7};
+        v.result = 99;
+        v.status = ReadRecordFieldValue(&fSession, &request, utf8, buffer ? *buffer : *fBuffer, &view, &v.result, 0);
+        v.block = view.bytes != nullptr;
+        if (view.bytes) v.bytes.assign(reinterpret_cast<const char*>(view.bytes), static_cast<size_t>(view.length));
+        EXPECT_EQ(view.bytes == nullptr, view.length == 0) << "a view has bytes exactly when it has a length";
+        v.recordNumber = request.recordNumber;
+        if (request.key) v.key = TextOf(request.key);
+        return v;
+    }
     // WriteRecordFieldValue, its pieces joined; fPieces counts them.
     Value Write(RecordRequest& request, bool utf8 = false)
     {
@@ -144,6 +163,7 @@ protected:
 
     std::vector<std::unique_ptr<ExtractionRecord>> fLinks;
     DataSourceSession fSession;
+    std::unique_ptr<FieldValueBuffer> fBuffer = std::make_unique<FieldValueBuffer>();
     int fPieces = 0;
 };
 
@@ -348,11 +368,16 @@ TEST_F(RecordLookupTest, FieldValueAnswersEveryResultCode)
             request.link = link;
         }
         const Value v = Get(request, c.utf8);
-        EXPECT_EQ(v.status, 0);
-        EXPECT_EQ(v.result, c.wantResult);
-        EXPECT_EQ(v.bytes, c.wantBytes);
-        EXPECT_EQ(v.block, c.wantBlock);
-        EXPECT_EQ(v.recordNumber, c.wantRecord);
+        // The same value read as a view.
+        request.recordNumber = c.record;
+        const Value r = Read(request, c.utf8);
+        for (const Value* got : {&v, &r}) {
+            EXPECT_EQ(got->status, 0);
+            EXPECT_EQ(got->result, c.wantResult);
+            EXPECT_EQ(got->bytes, c.wantBytes);
+            EXPECT_EQ(got->block, c.wantBlock);
+            EXPECT_EQ(got->recordNumber, c.wantRecord);
+        }
         // The value written in pieces is the same value with the same result.
         request.recordNumber = c.record;
         const Value w = Write(request, c.utf8);
@@ -360,6 +385,138 @@ TEST_F(RecordLookupTest, FieldValueAnswersEveryResultCode)
         EXPECT_EQ(w.result, c.wantResult);
         EXPECT_EQ(w.bytes, c.wantBytes);
     }
+}
+
+// Random requests over random data answer the same through every road: the new block, the pieces, the view, and
+// the new block of a second session on the same index that remembers no record between lookups. The data mixes
+// empty fields, qualified values with doubled qualifiers, vertical tabs and keys in both cases; the field table
+// names a field twice in two cases (the first entry counts); the rounds switch the qualifier, the vertical-tab
+// translation and an import translation table on and off.
+TEST_F(RecordLookupTest, EveryRoadAnswersTheSameOnRandomRequests)
+{
+    AddField(4, "Extra");
+    AddField(1, "CITY");  // behind City: never found
+    std::mt19937 random(1208);
+    const std::vector<std::string> keys = {"alpha", "ALPHA", "Beta", "gamma", "G", "delta-7", "Epsilon12345"};
+    const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> values = {"", "", "plain", "two words", "\"q\"\"t\"", "\"\"", "a\x0B" "b", "x\xE9y",
+                                             "\"lone\"x", "aaa"};
+    std::string data;
+    const int32_t records = 60;
+    for (int32_t r = 0; r < records; ++r) {
+        data += pick(keys);
+        const int fields = 1 + static_cast<int>(random() % 4);  // some records lack the last fields
+        for (int f = 1; f < fields; ++f) data += "," + pick(values);
+        data += "\r\n";
+    }
+    const std::vector<std::string> linkFields = {"Name", "city", "NOTE", "Extra", "extra", "Missing"};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        fDefinition->textQualifierOn = round % 2 == 0 ? 1 : 0;
+        fDefinition->vtTranslationOn = round >= 2 ? 1 : 0;
+        Put(fDefinition->vtTranslation, "\\n");
+        TranslationTable& import = GetTranslationTableState().importTable;
+        import.Reset();
+        if (round >= 4) {
+            // An import table that turns a into b and drops y.
+            Put(import.loadedName, "T");
+            import.map[static_cast<uint8_t>('a')] = 'b';
+            import.keep[static_cast<uint8_t>('y')] = 0;
+        }
+        Open(data);
+        if (HasFatalFailure()) return;
+        DataSourceSession plain;
+        std::memset(static_cast<void*>(&plain), 0, sizeof(plain));
+        ASSERT_EQ(LoadDataFileIndex(fSession.indexPath, fDefinition.get(), &plain.index, 0), 0);
+        ASSERT_NE(plain.index, nullptr);
+        int32_t lastFound = 0;
+        int found = 0;
+        for (int i = 0; i < 400; ++i) {
+            ExtractionRecord* link = Link(pick(linkFields));
+            link->nodata = random() % 4 == 0 ? NoDataOption::kUseText : link->nodata;
+            Put(link->nodatastring, "own");
+            std::string key = pick(keys);
+            if (random() % 3 == 0) key = OtherASCIICase(key);
+            if (random() % 8 == 0) key = "absent";
+            const int kind = static_cast<int>(random() % 3);
+            const int32_t number = kind == 0 ? -1 : kind == 1 ? lastFound : static_cast<int32_t>(random() % (records + 3));
+            const bool keyOut = random() % 2 == 0;
+            const bool utf8 = random() % 4 == 0;
+            const int16_t stringSet = static_cast<int16_t>(random() % 2);
+            SCOPED_TRACE(std::to_string(i) + ": " + (number < 0 ? "key " + key : "record " + std::to_string(number)));
+            const auto ask = [&](auto&& road) {
+                uint8_t keyText[256] = {};
+                Put(keyText, key);
+                RecordRequest request;
+                request.recordNumber = number;
+                request.key = number < 0 || keyOut ? keyText : nullptr;
+                request.link = link;
+                request.stringSet = stringSet;
+                return road(request);
+            };
+            const Value block = ask([&](RecordRequest& r) { return Get(r, utf8); });
+            const Value view = ask([&](RecordRequest& r) { return Read(r, utf8); });
+            const Value pieces = ask([&](RecordRequest& r) { return Write(r, utf8); });
+            std::swap(plain, fSession);
+            fSession.index->lastLocated.held = false;
+            const Value fresh = ask([&](RecordRequest& r) { return Get(r, utf8); });
+            std::swap(plain, fSession);
+            for (const Value* other : {&view, &pieces, &fresh}) {
+                EXPECT_EQ(other->status, block.status);
+                EXPECT_EQ(other->result, block.result);
+                EXPECT_EQ(other->bytes, block.bytes);
+                EXPECT_EQ(other->recordNumber, block.recordNumber);
+            }
+            EXPECT_EQ(view.block, block.block);
+            EXPECT_EQ(view.key, block.key);
+            EXPECT_EQ(fresh.key, block.key);
+            EXPECT_EQ(fresh.block, block.block);
+            if (block.result == kFieldValueFound) {
+                ++found;
+                lastFound = block.recordNumber;
+            }
+        }
+        EXPECT_GT(found, 60);
+        FreeDataFileIndex(&plain.index);
+    }
+    GetTranslationTableState().importTable.Reset();
+}
+
+// The field numbers a session remembers belong to its definition: a definition put in its place names the
+// fields anew, unless its field table is the same.
+TEST_F(RecordLookupTest, ANewDefinitionOfTheSessionNamesTheFieldsAnew)
+{
+    Open(kPeople);
+    if (HasFatalFailure()) return;
+    RecordRequest request;
+    request.recordNumber = 1;
+    request.link = Link("City");
+    EXPECT_EQ(Read(request).bytes, "Paris");
+    const FieldNumberTable* made = fSession.index->fieldNumbers;
+    ASSERT_NE(made, nullptr);
+    // The same definition again (a session acquired anew) keeps them.
+    auto again = std::make_unique<RecordDefinition>(*fDefinition);
+    SetLoadedIndexDefinition(fSession.index, again.get());
+    EXPECT_EQ(fSession.index->fieldNumbers, made);
+    // The same name now stands for the third field.
+    auto renamed = std::make_unique<RecordDefinition>(*fDefinition);
+    for (FieldNameEntry& entry : renamed->fieldNames) {
+        if (TextOf(entry.name) == "City") entry.fieldNumber = 3;
+    }
+    SetLoadedIndexDefinition(fSession.index, renamed.get());
+    EXPECT_EQ(fSession.index->fieldNumbers, nullptr);
+    request.recordNumber = 1;
+    EXPECT_EQ(Read(request).bytes, "x");
+    request.recordNumber = 1;
+    EXPECT_EQ(Get(request).bytes, "x");
+    // Changed in place and given again, the session's own definition names them anew too.
+    ASSERT_NE(fSession.index->fieldNumbers, nullptr);
+    for (FieldNameEntry& entry : fSession.index->definition.fieldNames) {
+        if (TextOf(entry.name) == "City") entry.fieldNumber = 1;
+    }
+    SetLoadedIndexDefinition(fSession.index, &fSession.index->definition);
+    request.recordNumber = 1;
+    EXPECT_EQ(Read(request).bytes, "Smith");
 }
 
 TEST_F(RecordLookupTest, AValueOfAnyLengthIsWrittenThroughABoundedBlock)
@@ -769,6 +926,31 @@ TEST_F(RecordLookupTest, FieldValueOutOfMemory)
         EXPECT_EQ(v.status, kLookupStatusNoMemory);
         EXPECT_FALSE(v.block);
     }
+    // Read as a view, a value that is the data text's own bytes needs no memory; one that must be cut, or a
+    // substitution text, needs room in the buffer.
+    const struct {
+        const char* why;
+        int32_t record;
+        const char* field;
+        int16_t wantStatus;
+        std::string wantBytes;
+    } kViews[] = {
+        {"the data text's bytes", 1, "City", 0, "Paris"},
+        {"a qualified value", 3, "Note", kLookupStatusNoMemory, ""},
+        {"a substitution text", 2, "Note", kLookupStatusNoMemory, ""},
+    };
+    for (const auto& c : kViews) {
+        SCOPED_TRACE(c.why);
+        FieldValueBuffer fresh;
+        RecordRequest request;
+        request.recordNumber = c.record;
+        request.link = Link(c.field);
+        Faults().FailAllocation(1, true);
+        const Value v = Read(request, false, &fresh);
+        Faults().Clear();
+        EXPECT_EQ(v.status, c.wantStatus);
+        EXPECT_EQ(v.bytes, c.wantBytes);
+    }
 }
 
 // A non-zero incoming status is answered unchanged and nothing is looked up.
@@ -876,6 +1058,10 @@ TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
         const Value v = Get(request);
         EXPECT_EQ(v.status, c.byNumber);
         EXPECT_FALSE(v.block);
+        request.recordNumber = 0;
+        const Value r = Read(request);
+        EXPECT_EQ(r.status, c.byNumber);
+        EXPECT_FALSE(r.block);
         int32_t count = -1;
         EXPECT_EQ(GetRecordCount(&fSession, true, &count, 0), c.count);
         EXPECT_EQ(count, 1) << "the count reached is kept";
@@ -962,6 +1148,19 @@ TEST_F(RecordLookupCompanionTest, ConnectionSessionsAskTheirCompanion)
         MemDisposePtr(bytes);
         ASSERT_EQ(fSent.size(), 1u);
         EXPECT_EQ(fSent[0], c.wantFragment);
+        {
+            // Read as a view, the companion's block is held by the buffer until its next read or its end.
+            FieldValueBuffer buffer;
+            FieldValueView view;
+            result = 99;
+            EXPECT_EQ(ReadRecordFieldValue(&session, &request, false, buffer, &view, &result, 0), 0);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes), static_cast<size_t>(view.length)), "42");
+            EXPECT_EQ(ReadRecordFieldValue(&session, &request, false, buffer, &view, &result, 0), 0);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes), static_cast<size_t>(view.length)), "42");
+            ASSERT_EQ(fSent.size(), 3u);
+            fSent.resize(1);
+        }
 
         int32_t count = -1;
         EXPECT_EQ(GetRecordCount(&session, false, &count, 0), 0);

@@ -129,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             criteria->fieldSearches[i].searchText[0] = 1;
             criteria->fieldSearches[i].searchText[1] = data[2 + i];
         }
+        FieldValueBuffer buffer;
         auto isLookupStatus = [](int16_t s) { return s == 0 || s == 1 || s == 3 || s == 5 || s == 7 || s == 179; };
         int32_t count = 0;
         Require(isLookupStatus(GetRecordCount(session.get(), true, &count, 0)), "an unlisted count status");
@@ -160,6 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(isLookupStatus(s), "an unlisted value status");
             Require(result == 0 || result == -1 || result == -2 || result == -3, "an unlisted result code");
             Require((bytes == nullptr) == (length == 0), "a value's block and length agree");
+            // The same value read as a view, of the same record as the block's.
+            request.recordNumber = n;
+            FieldValueView view;
+            int16_t viewResult = 0;
+            const int16_t viewStatus =
+                ReadRecordFieldValue(session.get(), &request, (n & 1) != 0, buffer, &view, &viewResult, 0);
+            Require(viewStatus == s && viewResult == result, "the view answers as the block");
+            Require(view.length == length && (length == 0 || std::memcmp(view.bytes, bytes, static_cast<size_t>(length)) == 0),
+                    "the view holds the block's bytes");
             if (bytes) {
                 Require(length <= MemGetPtrSize(bytes), "a value inside its block");
                 MemDisposePtr(bytes);
