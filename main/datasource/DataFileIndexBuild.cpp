@@ -51,9 +51,10 @@ int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
     const int64_t readers = int64_t{std::max(limits.mergeFanIn, 2)} *
                             std::max<int64_t>(limits.runReaderBytes, 2 * kEntryMaxSize);
     // The write buffers open at once (at most five: the section writers with the record-number runs) and the
-    // scanner's read buffer with its batch of records.
+    // scanner's read buffer with its batch of records, or the pages of the mapped data file it holds: those behind
+    // it until they are let go, and its window.
     const int64_t writes = 5 * int64_t{std::max(limits.copyBytes, 1)};
-    const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024;
+    const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024 + kMappedBytesHeld;
     return std::max(batch, numbers) + readers + writes + scan;
 }
 
