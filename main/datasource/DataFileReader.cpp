@@ -375,7 +375,7 @@ const uint8_t* DataFileByteSource::BytesInPlace(int64_t* count)
         *count = fLength;
         return reinterpret_cast<const uint8_t*>(fText.data());
     }
-    if (fDescriptor < 0 || fLength <= 0) return nullptr;
+    if (!fInPlace || fDescriptor < 0 || fLength <= 0) return nullptr;
     if (!fMapping.Bytes()) {
         // Only a plain file is mapped: a pipe or a special file is read.
         struct stat info {};

@@ -166,7 +166,8 @@ int16_t ReadUTF16DataFileAsUTF8(const char* path, std::string* text);
 // before the reader is done reads as zeros past its new end and BytesInPlaceIntact() answers false.
 class DataFileByteSource final : public DataByteSource {
 public:
-    DataFileByteSource() = default;
+    // With inPlace false the file is only read, never mapped.
+    explicit DataFileByteSource(bool inPlace = true) : fInPlace(inPlace) {}
     ~DataFileByteSource() override;
     DataFileByteSource(const DataFileByteSource&) = delete;
     DataFileByteSource& operator=(const DataFileByteSource&) = delete;
@@ -188,6 +189,7 @@ private:
     bool fTranscoded = false;
     std::string fText;  // the UTF-8 text of a UTF-16 file
     int32_t fPosition = 0;
+    bool fInPlace;
     GuardedFileMapping fMapping;
     int64_t fReleased = 0;  // the mapped bytes before this were let go
 };

@@ -944,9 +944,12 @@ private:
 
 TEST_F(DataFileIndexTest, ALinkPutAtATemporaryFilesPlaceIsNeverFollowed)
 {
-    const std::string dataPath = Data("B,1\r\na,2\r\nA,3\r\nc,4\r\nC,5");
-    GetDataFileIndexBuildLimits().batchEntries = 2;  // several runs and merge passes: every temporary file is used
+    const std::string dataPath = Data("e,1\r\nd,2\r\nc,3\r\nB,4\r\na,5");
+    // Keys and record numbers in falling order give several runs, more than a merge takes at once: merge passes
+    // before the last, so every temporary file is used.
+    GetDataFileIndexBuildLimits().batchEntries = 2;
     GetDataFileIndexBuildLimits().numberBatchEntries = 2;
+    GetDataFileIndexBuildLimits().mergeFanIn = 2;
     ASSERT_EQ(Build(dataPath), 0);
     const std::string oldIndex = ReadWholeFile(fIndexPath);
     const std::string otherFile = (TempFolder() / "someone-elses-file").string();
