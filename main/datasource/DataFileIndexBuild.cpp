@@ -40,14 +40,16 @@ constexpr int32_t kEntryKeyOffset = 20;
 constexpr int32_t kEntryFixedSize = 29;
 constexpr int32_t kEntryMaxSize = kEntryFixedSize + kMaxRecordKeyLength + 4 * kMaxRecordFields;
 constexpr int32_t kNumberEntrySize = 12;
+// The batch sort's key of an entry: its prefix of two 64-bit numbers and where it starts (RunCollector).
+constexpr int32_t kSortKeyBytes = 24;
 
 }  // namespace
 
 int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
 {
     const int64_t batch = std::max<int64_t>(limits.batchBytes, kEntryMaxSize) +
-                          int64_t{std::max(limits.batchEntries, 1)} * (4 + 16);  // entries, starts, sort keys
-    const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * (kNumberEntrySize + 4 + 16);
+                          int64_t{std::max(limits.batchEntries, 1)} * (4 + kSortKeyBytes);  // entries, starts, sort keys
+    const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * (kNumberEntrySize + 4 + kSortKeyBytes);
     const int64_t readers = int64_t{std::max(limits.mergeFanIn, 2)} *
                             std::max<int64_t>(limits.runReaderBytes, 2 * kEntryMaxSize);
     // The write buffers open at once (at most five: the section writers with the record-number runs) and the
@@ -87,6 +89,17 @@ int16_t WithoutMemoryFailure(int16_t noMemory, Step step)
 // The two kinds of entries the external sort handles.
 enum class EntryKind { kRecord, kNumber };
 
+// The start of an entry's sort order as two numbers (see SortOrder::Prefix).
+struct SortPrefix {
+    uint64_t high;
+    uint64_t low;
+    bool operator==(const SortPrefix&) const = default;
+    bool operator<(const SortPrefix& other) const
+    {
+        return high != other.high ? high < other.high : low < other.low;
+    }
+};
+
 struct SortOrder {
     EntryKind kind;
     bool useKeyfieldCase;
@@ -104,24 +117,20 @@ struct SortOrder {
         const int32_t y = LittleEndian::GetSigned32(b + 8);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    // The first eight bytes of the order as a number: when the prefixes of two entries differ they sort as their
-    // prefixes do; when they are equal only Compare decides. Record entries: the key's first eight bytes as
-    // compared (folded unless case counts), up to its end or a zero byte, then zeros, which sort before any byte
-    // of a longer key. Number entries: the record number, made unsigned in the same order.
-    uint64_t Prefix(const uint8_t* entry) const
+    // The first sixteen bytes of the order as two numbers, compared as a pair: when the prefixes of two entries
+    // differ they sort as their prefixes do; when they are equal only Compare decides (for keys of up to 16 bytes,
+    // only the tie-break is left to it). Record entries: the key's first sixteen bytes as compared (folded unless
+    // case counts), up to its end or a zero byte, then zeros, which sort before any byte of a longer key. Number
+    // entries: the record number, made unsigned in the same order.
+    SortPrefix Prefix(const uint8_t* entry) const
     {
-        if (kind == EntryKind::kNumber) return static_cast<uint32_t>(LittleEndian::GetSigned32(entry)) ^ 0x80000000u;
+        if (kind == EntryKind::kNumber) return {static_cast<uint32_t>(LittleEndian::GetSigned32(entry)) ^ 0x80000000u, 0};
         const uint8_t* key = entry + kEntryKeyOffset;
-        const int32_t length = std::min<int32_t>(key[0], 8);
-        uint64_t prefix = 0;
-        int32_t i = 0;
-        for (; i < length && key[1 + i] != 0; ++i) {
-            uint8_t c = key[1 + i];
-            if (!useKeyfieldCase && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
-            prefix = (prefix << 8) | c;
-        }
-        if (i == 0) return 0;
-        return i < 8 ? prefix << (8 * (8 - i)) : prefix;
+        const int32_t length = std::min<int32_t>(key[0], 16);
+        uint64_t words[2] = {0, 0};
+        for (int32_t i = 0; i < length && key[1 + i] != 0; ++i)
+            words[i / 8] |= uint64_t{FoldIndexKeyByte(key[1 + i], useKeyfieldCase)} << (8 * (7 - i % 8));
+        return {words[0], words[1]};
     }
     // The length of the entry at the bytes, or -1 when it cannot be one.
     int32_t EntryLength(const uint8_t* bytes) const
@@ -295,7 +304,7 @@ private:
         fSortKeys.clear();
         for (uint32_t start : fStarts) fSortKeys.push_back({fOrder.Prefix(base + start), start});
         std::sort(fSortKeys.begin(), fSortKeys.end(), [&](const SortKey& a, const SortKey& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
             return fOrder.Compare(base + a.start, base + b.start) < 0;
         });
         for (size_t i = 0; i < fSortKeys.size(); ++i) fStarts[i] = fSortKeys[i].start;
@@ -339,9 +348,10 @@ private:
     int32_t fBatchEntries;
     SortStatuses fStatuses;
     struct SortKey {
-        uint64_t prefix;
+        SortPrefix prefix;
         uint32_t start;
     };
+    static_assert(sizeof(SortKey) == kSortKeyBytes);
     BuildBuffer<uint8_t> fBatch;
     BuildBuffer<uint32_t> fStarts;
     BuildBuffer<SortKey> fSortKeys;
@@ -384,7 +394,7 @@ public:
               const SortOrder& order, int16_t readFailure, int16_t directoryFailure)
         : fOrder(order),
           fHeads(static_cast<size_t>(n), nullptr),
-          fPrefixes(static_cast<size_t>(n), 0),
+          fPrefixes(static_cast<size_t>(n), SortPrefix{0, 0}),
           fReadFailure(readFailure),
           fDirectoryFailure(directoryFailure)
     {
@@ -432,7 +442,7 @@ private:
         const RunMerger* merger;
         bool operator()(int32_t a, int32_t b) const
         {
-            if (merger->fPrefixes[a] != merger->fPrefixes[b]) return merger->fPrefixes[a] > merger->fPrefixes[b];
+            if (!(merger->fPrefixes[a] == merger->fPrefixes[b])) return merger->fPrefixes[b] < merger->fPrefixes[a];
             return merger->fOrder.Compare(merger->fHeads[a], merger->fHeads[b]) > 0;
         }
     };
@@ -452,7 +462,7 @@ private:
     const SortOrder& fOrder;
     BuildBuffer<RunReader> fReaders;
     BuildBuffer<const uint8_t*> fHeads;
-    BuildBuffer<uint64_t> fPrefixes;  // of the heads, see SortOrder::Prefix
+    BuildBuffer<SortPrefix> fPrefixes;  // of the heads, see SortOrder::Prefix
     BuildBuffer<int32_t> fHeap;
     int64_t fTotal = 0;
     int32_t fTaken = -1;  // the run whose head was given last
