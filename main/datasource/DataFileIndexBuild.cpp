@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
 #include <climits>
 #include <ctime>
@@ -276,13 +277,24 @@ public:
     }
     int16_t Add(const uint8_t* entry, int32_t length)
     {
+        uint8_t* at = nullptr;
+        const int16_t status = Place(length, &at);
+        if (status == 0) std::memcpy(at, entry, static_cast<size_t>(length));
+        return status;
+    }
+    // Room for an entry of `length` bytes at the batch's end, for the caller to write it there: 0 with *at set,
+    // or the status of writing the full batch out first.
+    int16_t Place(int32_t length, uint8_t** at)
+    {
         if (!fStarts.empty() && (static_cast<int32_t>(fStarts.size()) >= fBatchEntries ||
                                  static_cast<int32_t>(fBatch.size()) + length > fBatchBytes)) {
             const int16_t status = WriteBatch();
             if (status != 0) return status;
         }
-        fStarts.push_back(static_cast<uint32_t>(fBatch.size()));
-        fBatch.insert(fBatch.end(), entry, entry + length);
+        const size_t start = fBatch.size();
+        fStarts.push_back(static_cast<uint32_t>(start));
+        fBatch.resize(start + static_cast<size_t>(length));
+        *at = fBatch.data() + start;
         return 0;
     }
     // Writes the last batch and closes the last run.
@@ -720,14 +732,18 @@ struct DataFileFacts {
     uint8_t qualifier[kMaxDelimiterLength + 1] = {};
 };
 
-// The record entry of record i of a batch (see the layout in the header), into bytes.
-void EncodeRecordEntry(const RecordBatch& batch, int32_t i, BuildBuffer<uint8_t>* bytes)
+// The length of the record entry of record i of a batch.
+int32_t RecordEntryLength(const RecordBatch& batch, int32_t i)
+{
+    return kEntryFixedSize + batch.KeyLength(i) + 4 * batch.FieldCount(i);
+}
+
+// The record entry of record i of a batch (see the layout in the header), into its RecordEntryLength bytes.
+void EncodeRecordEntry(const RecordBatch& batch, int32_t i, uint8_t* at)
 {
     const int32_t fields = batch.FieldCount(i);
     const int32_t keyLength = batch.KeyLength(i);
     const int32_t length = kEntryFixedSize + keyLength + 4 * fields;
-    bytes->resize(static_cast<size_t>(length));
-    uint8_t* at = bytes->data();
     LittleEndian::Put32(at, static_cast<uint32_t>(length));
     LittleEndian::Put32(at + 4, batch.Flags(i));
     LittleEndian::Put32(at + 8, static_cast<uint32_t>(batch.Offset(i)));
@@ -739,7 +755,12 @@ void EncodeRecordEntry(const RecordBatch& batch, int32_t i, BuildBuffer<uint8_t>
     LittleEndian::Put32(at, static_cast<uint32_t>(fields));
     LittleEndian::Put32(at + 4, static_cast<uint32_t>(batch.FieldDelimiterLength(i)));
     const int32_t* lengths = batch.FieldLengths(i);
-    for (int32_t f = 0; f < fields; ++f) LittleEndian::Put32(at + 8 + 4 * f, static_cast<uint32_t>(lengths[f]));
+    // The field lengths are little-endian numbers in a row: on a little-endian machine the array's own bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at + 8, lengths, 4 * static_cast<size_t>(fields));
+    } else {
+        for (int32_t f = 0; f < fields; ++f) LittleEndian::Put32(at + 8 + 4 * f, static_cast<uint32_t>(lengths[f]));
+    }
 }
 
 // A qualifier left open swallows every record after it: the index is still made, and the log says where.
@@ -777,14 +798,15 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
                           build.limits.copyBytes, build.keyStatuses);
         RecordScanner scanner(setup, source);
         RecordBatch batch;
-        BuildBuffer<uint8_t> bytes;
         int16_t status = 0;
         for (;;) {
-            // The records found before a failing one are added before the failure ends the pass.
+            // The records found before a failing one are added before the failure ends the pass. Each entry is
+            // encoded straight into the run batch.
             const int16_t scanned = scanner.ScanRecords(batch, 0);
             for (int32_t i = 0; i < batch.Count() && status == 0; ++i) {
-                EncodeRecordEntry(batch, i, &bytes);
-                status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
+                uint8_t* at = nullptr;
+                status = runs.Place(RecordEntryLength(batch, i), &at);
+                if (status == 0) EncodeRecordEntry(batch, i, at);
             }
             if (status == 0) status = scanned;
             if (status != 0 || batch.Count() == 0) break;
