@@ -287,14 +287,17 @@ public:
     int16_t Place(int32_t length, uint8_t** at)
     {
         if (!fStarts.empty() && (static_cast<int32_t>(fStarts.size()) >= fBatchEntries ||
-                                 static_cast<int32_t>(fBatch.size()) + length > fBatchBytes)) {
+                                 fUsed + length > fBatchBytes)) {
             const int16_t status = WriteBatch();
             if (status != 0) return status;
         }
-        const size_t start = fBatch.size();
-        fStarts.push_back(static_cast<uint32_t>(start));
-        fBatch.resize(start + static_cast<size_t>(length));
-        *at = fBatch.data() + start;
+        // The buffer grows to the batch's size at most, and is kept from one batch to the next.
+        if (static_cast<size_t>(fUsed + length) > fBatch.size())
+            fBatch.resize(std::min(std::max(2 * fBatch.size(), static_cast<size_t>(fUsed + length)),
+                                   static_cast<size_t>(fBatchBytes)));
+        fStarts.push_back(static_cast<uint32_t>(fUsed));
+        *at = fBatch.data() + fUsed;
+        fUsed += length;
         return 0;
     }
     // Writes the last batch and closes the last run.
@@ -337,7 +340,7 @@ private:
         const uint8_t* last = base + fStarts.back();
         fLast.assign(last, last + fOrder.EntryLength(last));
         fStarts.clear();
-        fBatch.clear();
+        fUsed = 0;
         return 0;
     }
     int16_t CloseRun()
@@ -365,6 +368,7 @@ private:
     };
     static_assert(sizeof(SortKey) == kSortKeyBytes);
     BuildBuffer<uint8_t> fBatch;
+    int32_t fUsed = 0;  // bytes of the batch's entries in fBatch
     BuildBuffer<uint32_t> fStarts;
     BuildBuffer<SortKey> fSortKeys;
     BuildBuffer<uint8_t> fLast;
