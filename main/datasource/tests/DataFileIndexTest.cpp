@@ -65,6 +65,21 @@ DataFileIndexBuildLimits TinyLimits(int32_t batchEntries)
     return tiny;
 }
 
+// The record numbers of the record informations of a key group, in their order.
+std::vector<int32_t> GroupRecordNumbers(const LoadedDataFileIndex* index, int32_t offset, int32_t length)
+{
+    std::vector<int32_t> numbers;
+    for (int32_t at = offset; at < offset + length;) {
+        IndexRecordInfo info{};
+        const int16_t status = GetIndexRecordInfo(index, at, &info);
+        EXPECT_EQ(status, 0);
+        if (status != 0) break;
+        numbers.push_back(info.recordNumber);
+        at += info.entryLength;
+    }
+    return numbers;
+}
+
 }  // namespace
 
 class DataFileIndexTest : public KeyValueIndexTest {
@@ -208,14 +223,7 @@ TEST_F(DataFileIndexTest, EdgeFilesGiveTheirGroups)
             int32_t offset = 0, length = 0;
             ASSERT_EQ(GetIndexKeyGroup(fIndex, g, key, &offset, &length), 0);
             EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 1), key[0]), c.keys[g]);
-            std::vector<int32_t> numbers;
-            for (int32_t at = offset; at < offset + length;) {
-                IndexRecordInfo info{};
-                ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
-                numbers.push_back(info.recordNumber);
-                at += info.entryLength;
-            }
-            EXPECT_EQ(numbers, c.records[g]);
+            EXPECT_EQ(GroupRecordNumbers(fIndex, offset, length), c.records[g]);
         }
     }
 }
@@ -421,14 +429,7 @@ TEST_F(DataFileIndexTest, KeysSortInKeyOrderBeyondTheirFirstBytes)
                 int32_t offset = 0, length = 0;
                 ASSERT_EQ(GetIndexKeyGroup(fIndex, g, key, &offset, &length), 0);
                 EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 1), key[0]), c.groupKeys[static_cast<size_t>(g)]);
-                std::vector<int32_t> numbers;
-                for (int32_t at = offset; at < offset + length;) {
-                    IndexRecordInfo info{};
-                    ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
-                    numbers.push_back(info.recordNumber);
-                    at += info.entryLength;
-                }
-                EXPECT_EQ(numbers, c.records[static_cast<size_t>(g)]);
+                EXPECT_EQ(GroupRecordNumbers(fIndex, offset, length), c.records[static_cast<size_t>(g)]);
             }
             FreeDataFileIndex(&fIndex);
         }
@@ -480,14 +481,7 @@ TEST_F(DataFileIndexTest, KeysThatShareTheirFirstSixteenBytesSortAsAMapOfThemDoe
                 int32_t offset = 0, length = 0;
                 ASSERT_EQ(GetIndexKeyGroup(fIndex, g++, groupKey, &offset, &length), 0);
                 EXPECT_EQ(compared(std::string(reinterpret_cast<char*>(groupKey + 1), groupKey[0]), useCase), key);
-                std::vector<int32_t> numbers;
-                for (int32_t at = offset; at < offset + length;) {
-                    IndexRecordInfo info{};
-                    ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
-                    numbers.push_back(info.recordNumber);
-                    at += info.entryLength;
-                }
-                EXPECT_EQ(numbers, records);
+                EXPECT_EQ(GroupRecordNumbers(fIndex, offset, length), records);
             }
             FreeDataFileIndex(&fIndex);
         }
