@@ -1,3 +1,5 @@
+
+
 #include "main/datasource/ByteClassifier.h"
 
 #include <algorithm>
@@ -128,6 +130,11 @@ Targets TargetsOf(const ChosenBytes& chosen)
     return {a, b, c};
 }
 
+// How far ahead of the block being classified its bytes are asked into the cache. A block read in place from a
+// mapped file comes from memory, and the processor's own prefetching stops at each 4 KB page: without this the
+// loop waits on memory for about half its time.
+constexpr int32_t kPrefetchAhead = 2048;
+
 // The whole blocks of 64 bytes, 16 bytes at a time.
 VELDSPINNER_SCALAR_STORES void SSE2Words(const ChosenBytes& chosen, bool keepFirstApart, const uint8_t* bytes, int32_t words, Sink& sinkOut)
 {
@@ -138,6 +145,7 @@ VELDSPINNER_SCALAR_STORES void SSE2Words(const ChosenBytes& chosen, bool keepFir
     const __m128i c = _mm_set1_epi8(static_cast<char>(t.c));
     for (int32_t w = 0; w < words; ++w) {
         const uint8_t* block = bytes + static_cast<size_t>(w) * kWordBytes;
+        _mm_prefetch(reinterpret_cast<const char*>(block) + kPrefetchAhead, _MM_HINT_T0);
         WordMarks marks;
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
@@ -177,6 +185,7 @@ VELDSPINNER_SCALAR_STORES __attribute__((target("avx2,bmi,popcnt"))) void AVX2Wo
     const __m256i c = _mm256_set1_epi8(static_cast<char>(t.c));
     for (int32_t w = 0; w < words; ++w) {
         const uint8_t* block = bytes + static_cast<size_t>(w) * kWordBytes;
+        _mm_prefetch(reinterpret_cast<const char*>(block) + kPrefetchAhead, _MM_HINT_T0);
         WordMarks marks;
         for (int k = 0; k < 2; ++k) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * k));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
 #include <climits>
 #include <ctime>
@@ -40,14 +41,16 @@ constexpr int32_t kEntryKeyOffset = 20;
 constexpr int32_t kEntryFixedSize = 29;
 constexpr int32_t kEntryMaxSize = kEntryFixedSize + kMaxRecordKeyLength + 4 * kMaxRecordFields;
 constexpr int32_t kNumberEntrySize = 12;
+// The batch sort's key of an entry: its prefix of two 64-bit numbers and where it starts (RunCollector).
+constexpr int32_t kSortKeyBytes = 24;
 
 }  // namespace
 
 int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
 {
     const int64_t batch = std::max<int64_t>(limits.batchBytes, kEntryMaxSize) +
-                          int64_t{std::max(limits.batchEntries, 1)} * (4 + 16);  // entries, starts, sort keys
-    const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * (kNumberEntrySize + 4 + 16);
+                          int64_t{std::max(limits.batchEntries, 1)} * (4 + kSortKeyBytes);  // entries, starts, sort keys
+    const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * (kNumberEntrySize + 4 + kSortKeyBytes);
     const int64_t readers = int64_t{std::max(limits.mergeFanIn, 2)} *
                             std::max<int64_t>(limits.runReaderBytes, 2 * kEntryMaxSize);
     // The write buffers open at once (at most five: the section writers with the record-number runs) and the
@@ -87,6 +90,17 @@ int16_t WithoutMemoryFailure(int16_t noMemory, Step step)
 // The two kinds of entries the external sort handles.
 enum class EntryKind { kRecord, kNumber };
 
+// The start of an entry's sort order as two numbers (see SortOrder::Prefix).
+struct SortPrefix {
+    uint64_t high;
+    uint64_t low;
+    bool operator==(const SortPrefix&) const = default;
+    bool operator<(const SortPrefix& other) const
+    {
+        return high != other.high ? high < other.high : low < other.low;
+    }
+};
+
 struct SortOrder {
     EntryKind kind;
     bool useKeyfieldCase;
@@ -104,24 +118,20 @@ struct SortOrder {
         const int32_t y = LittleEndian::GetSigned32(b + 8);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    // The first eight bytes of the order as a number: when the prefixes of two entries differ they sort as their
-    // prefixes do; when they are equal only Compare decides. Record entries: the key's first eight bytes as
-    // compared (folded unless case counts), up to its end or a zero byte, then zeros, which sort before any byte
-    // of a longer key. Number entries: the record number, made unsigned in the same order.
-    uint64_t Prefix(const uint8_t* entry) const
+    // The first sixteen bytes of the order as two numbers, compared as a pair: when the prefixes of two entries
+    // differ they sort as their prefixes do; when they are equal only Compare decides (for keys of up to 16 bytes,
+    // only the tie-break is left to it). Record entries: the key's first sixteen bytes as compared (folded unless
+    // case counts), up to its end or a zero byte, then zeros, which sort before any byte of a longer key. Number
+    // entries: the record number, made unsigned in the same order.
+    SortPrefix Prefix(const uint8_t* entry) const
     {
-        if (kind == EntryKind::kNumber) return static_cast<uint32_t>(LittleEndian::GetSigned32(entry)) ^ 0x80000000u;
+        if (kind == EntryKind::kNumber) return {static_cast<uint32_t>(LittleEndian::GetSigned32(entry)) ^ 0x80000000u, 0};
         const uint8_t* key = entry + kEntryKeyOffset;
-        const int32_t length = std::min<int32_t>(key[0], 8);
-        uint64_t prefix = 0;
-        int32_t i = 0;
-        for (; i < length && key[1 + i] != 0; ++i) {
-            uint8_t c = key[1 + i];
-            if (!useKeyfieldCase && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
-            prefix = (prefix << 8) | c;
-        }
-        if (i == 0) return 0;
-        return i < 8 ? prefix << (8 * (8 - i)) : prefix;
+        const int32_t length = std::min<int32_t>(key[0], 16);
+        uint64_t words[2] = {0, 0};
+        for (int32_t i = 0; i < length && key[1 + i] != 0; ++i)
+            words[i / 8] |= uint64_t{FoldIndexKeyByte(key[1 + i], useKeyfieldCase)} << (8 * (7 - i % 8));
+        return {words[0], words[1]};
     }
     // The length of the entry at the bytes, or -1 when it cannot be one.
     int32_t EntryLength(const uint8_t* bytes) const
@@ -267,13 +277,27 @@ public:
     }
     int16_t Add(const uint8_t* entry, int32_t length)
     {
+        uint8_t* at = nullptr;
+        const int16_t status = Place(length, &at);
+        if (status == 0) std::memcpy(at, entry, static_cast<size_t>(length));
+        return status;
+    }
+    // Room for an entry of `length` bytes at the batch's end, for the caller to write it there: 0 with *at set,
+    // or the status of writing the full batch out first.
+    int16_t Place(int32_t length, uint8_t** at)
+    {
         if (!fStarts.empty() && (static_cast<int32_t>(fStarts.size()) >= fBatchEntries ||
-                                 static_cast<int32_t>(fBatch.size()) + length > fBatchBytes)) {
+                                 fUsed + length > fBatchBytes)) {
             const int16_t status = WriteBatch();
             if (status != 0) return status;
         }
-        fStarts.push_back(static_cast<uint32_t>(fBatch.size()));
-        fBatch.insert(fBatch.end(), entry, entry + length);
+        // The buffer grows to the batch's size at most, and is kept from one batch to the next.
+        if (static_cast<size_t>(fUsed + length) > fBatch.size())
+            fBatch.resize(std::min(std::max(2 * fBatch.size(), static_cast<size_t>(fUsed + length)),
+                                   static_cast<size_t>(fBatchBytes)));
+        fStarts.push_back(static_cast<uint32_t>(fUsed));
+        *at = fBatch.data() + fUsed;
+        fUsed += length;
         return 0;
     }
     // Writes the last batch and closes the last run.
@@ -295,7 +319,7 @@ private:
         fSortKeys.clear();
         for (uint32_t start : fStarts) fSortKeys.push_back({fOrder.Prefix(base + start), start});
         std::sort(fSortKeys.begin(), fSortKeys.end(), [&](const SortKey& a, const SortKey& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
             return fOrder.Compare(base + a.start, base + b.start) < 0;
         });
         for (size_t i = 0; i < fSortKeys.size(); ++i) fStarts[i] = fSortKeys[i].start;
@@ -316,7 +340,7 @@ private:
         const uint8_t* last = base + fStarts.back();
         fLast.assign(last, last + fOrder.EntryLength(last));
         fStarts.clear();
-        fBatch.clear();
+        fUsed = 0;
         return 0;
     }
     int16_t CloseRun()
@@ -339,10 +363,12 @@ private:
     int32_t fBatchEntries;
     SortStatuses fStatuses;
     struct SortKey {
-        uint64_t prefix;
+        SortPrefix prefix;
         uint32_t start;
     };
+    static_assert(sizeof(SortKey) == kSortKeyBytes);
     BuildBuffer<uint8_t> fBatch;
+    int32_t fUsed = 0;  // bytes of the batch's entries in fBatch
     BuildBuffer<uint32_t> fStarts;
     BuildBuffer<SortKey> fSortKeys;
     BuildBuffer<uint8_t> fLast;
@@ -375,10 +401,100 @@ int16_t OpenReadWrite(const std::string& path, int* descriptor)
     return OpenTemporary(path, true, descriptor);
 }
 
-// Merge passes until the directory holds one run: each pass merges up to fan-in runs at a time into the
-// output file, rewriting the directory in place, then exchanges the output file with the entry file.
+// Merges up to fan-in runs of one file entry by entry in the sort order, through a heap of the runs' current
+// entries (smallest on top).
+class RunMerger {
+public:
+    // runs: n directory entries of 8 bytes {offset, length}.
+    RunMerger(int descriptor, const uint8_t* runs, int32_t n, const DataFileIndexBuildLimits& limits,
+              const SortOrder& order, int16_t readFailure, int16_t directoryFailure)
+        : fOrder(order),
+          fHeads(static_cast<size_t>(n), nullptr),
+          fPrefixes(static_cast<size_t>(n), SortPrefix{0, 0}),
+          fReadFailure(readFailure),
+          fDirectoryFailure(directoryFailure)
+    {
+        fReaders.reserve(static_cast<size_t>(n));
+        for (int32_t r = 0; r < n; ++r) {
+            const int32_t offset = LittleEndian::GetSigned32(runs + 8 * r);
+            const int32_t length = LittleEndian::GetSigned32(runs + 8 * r + 4);
+            if (offset < 0 || length < 0) fDamaged = true;
+            fTotal += length;
+            fReaders.emplace_back(descriptor, offset, length, limits.runReaderBytes, order, readFailure);
+        }
+    }
+    // The bytes of the runs together.
+    int64_t Total() const { return fTotal; }
+    // 0 with *entry at the next entry in order (null after the last), which stays in place until the next call;
+    // or the read failure.
+    int16_t Next(const uint8_t** entry)
+    {
+        *entry = nullptr;
+        if (!fStarted) {
+            fStarted = true;
+            if (fDamaged) return fDirectoryFailure;
+            for (int32_t r = 0; r < static_cast<int32_t>(fReaders.size()); ++r) {
+                const int16_t status = Advance(r);
+                if (status != 0) return status;
+            }
+            std::make_heap(fHeap.begin(), fHeap.end(), Greater());
+        } else if (fTaken >= 0) {
+            // The run whose entry was given last moves on now, when that entry is no longer needed.
+            const int32_t r = std::exchange(fTaken, -1);
+            const int16_t status = Advance(r);
+            if (status != 0) return status;
+            if (fHeads[r]) std::push_heap(fHeap.begin(), fHeap.end(), Greater());
+        }
+        if (fHeap.empty()) return 0;
+        std::pop_heap(fHeap.begin(), fHeap.end(), Greater());
+        fTaken = fHeap.back();
+        fHeap.pop_back();
+        *entry = fHeads[fTaken];
+        return 0;
+    }
+
+private:
+    struct GreaterHead {
+        const RunMerger* merger;
+        bool operator()(int32_t a, int32_t b) const
+        {
+            if (!(merger->fPrefixes[a] == merger->fPrefixes[b])) return merger->fPrefixes[b] < merger->fPrefixes[a];
+            return merger->fOrder.Compare(merger->fHeads[a], merger->fHeads[b]) > 0;
+        }
+    };
+    GreaterHead Greater() const { return {this}; }
+    // Run r's next entry into its head, and onto the heap's end when there is one.
+    int16_t Advance(int32_t r)
+    {
+        const int16_t status = fReaders[r].Next(&fHeads[r]);
+        if (status != 0) return status;
+        if (fHeads[r]) {
+            fPrefixes[r] = fOrder.Prefix(fHeads[r]);
+            fHeap.push_back(r);
+        }
+        return 0;
+    }
+
+    const SortOrder& fOrder;
+    BuildBuffer<RunReader> fReaders;
+    BuildBuffer<const uint8_t*> fHeads;
+    BuildBuffer<SortPrefix> fPrefixes;  // of the heads, see SortOrder::Prefix
+    BuildBuffer<int32_t> fHeap;
+    int64_t fTotal = 0;
+    int32_t fTaken = -1;  // the run whose head was given last
+    bool fStarted = false;
+    bool fDamaged = false;
+    int16_t fReadFailure;
+    int16_t fDirectoryFailure;
+};
+
+// Merge passes until the directory holds no more runs than the fan-in (with lastPassLeft; else one): each pass
+// merges up to fan-in runs at a time into the output file, rewriting the directory in place, then exchanges the
+// output file with the entry file. The runs left for the last pass are merged by their reader
+// (ForEachSortedEntry), which takes the entries in order without writing them out and reading them again.
 int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPath, const std::string& outputPath,
-                  const SortOrder& order, const DataFileIndexBuildLimits& limits, const SortStatuses& statuses)
+                  const SortOrder& order, const DataFileIndexBuildLimits& limits, const SortStatuses& statuses,
+                  bool lastPassLeft)
 {
     const int32_t fanIn = std::max(limits.mergeFanIn, 2);
     for (;;) {
@@ -392,7 +508,7 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
             return statuses.seek;
         }
         const int32_t runCount = directoryLength / 8;
-        if (runCount <= 1) {
+        if (runCount <= (lastPassLeft ? fanIn : 1)) {
             CloseFileHandle(directory);
             return 0;
         }
@@ -418,49 +534,19 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
                     status = statuses.directoryRead;
                     break;
                 }
-                BuildBuffer<RunReader> readers;
-                readers.reserve(static_cast<size_t>(n));
-                int64_t total = 0;
-                for (int32_t r = 0; r < n; ++r) {
-                    const int32_t offset = LittleEndian::GetSigned32(runs.data() + 8 * r);
-                    const int32_t length = LittleEndian::GetSigned32(runs.data() + 8 * r + 4);
-                    if (offset < 0 || length < 0) status = statuses.directoryRead;
-                    total += length;
-                    readers.emplace_back(entries, offset, length, limits.runReaderBytes, order, statuses.read);
-                }
-                // A heap of the runs' current entries, smallest on top.
-                BuildBuffer<const uint8_t*> heads(static_cast<size_t>(n), nullptr);
-                BuildBuffer<uint64_t> prefixes(static_cast<size_t>(n), 0);  // of the heads, see SortOrder::Prefix
-                BuildBuffer<int32_t> heap;
-                auto greater = [&](int32_t a, int32_t b) {
-                    if (prefixes[a] != prefixes[b]) return prefixes[a] > prefixes[b];
-                    return order.Compare(heads[a], heads[b]) > 0;
-                };
-                for (int32_t r = 0; r < n && status == 0; ++r) {
-                    status = readers[r].Next(&heads[r]);
-                    if (status == 0 && heads[r]) {
-                        prefixes[r] = order.Prefix(heads[r]);
-                        heap.push_back(r);
-                    }
-                }
-                std::make_heap(heap.begin(), heap.end(), greater);
-                while (status == 0 && !heap.empty()) {
-                    std::pop_heap(heap.begin(), heap.end(), greater);
-                    const int32_t r = heap.back();
-                    heap.pop_back();
-                    status = writer.Append(heads[r], order.EntryLength(heads[r]));
-                    if (status == 0) status = readers[r].Next(&heads[r]);
-                    if (status == 0 && heads[r]) {
-                        prefixes[r] = order.Prefix(heads[r]);
-                        heap.push_back(r);
-                        std::push_heap(heap.begin(), heap.end(), greater);
-                    }
+                RunMerger merger(entries, runs.data(), n, limits, order, statuses.read, statuses.directoryRead);
+                for (;;) {
+                    const uint8_t* entry = nullptr;
+                    status = merger.Next(&entry);
+                    if (status != 0 || !entry) break;
+                    status = writer.Append(entry, order.EntryLength(entry));
+                    if (status != 0) break;
                 }
                 if (status != 0) break;
                 uint8_t merged[8];
                 LittleEndian::Put32(merged, static_cast<uint32_t>(outputOffset));
-                LittleEndian::Put32(merged + 4, static_cast<uint32_t>(total));
-                outputOffset += total;
+                LittleEndian::Put32(merged + 4, static_cast<uint32_t>(merger.Total()));
+                outputOffset += merger.Total();
                 count = 8;
                 // One merged entry replaces n read ones, so the directory is rewritten in place.
                 if (SeekFile(directory, 0, written * 8, nullptr, 0) != 0 ||
@@ -481,6 +567,40 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
         if (status != 0) return status;
         if (ExchangeFiles(outputPath.c_str(), entriesPath.c_str(), 0) != 0) return kBuildStatusExchange;
     }
+}
+
+// The last merge of a sort: the entries of the runs that MergeRuns left (at most the fan-in), in order, each to
+// take(entry), which answers 0 to go on or a status that ends the merge. 0, readFailure, noMemory, or take's
+// status.
+template <typename Take>
+int16_t ForEachSortedEntry(const std::string& entriesPath, const std::string& directoryPath, const SortOrder& order,
+                           const DataFileIndexBuildLimits& limits, int16_t readFailure, int16_t noMemory, Take take)
+{
+    int directory = -1;
+    int entries = -1;
+    int32_t directoryLength = 0;
+    int16_t status = OpenTemporary(directoryPath, false, &directory) != 0 ? readFailure : 0;
+    if (status == 0 && GetFileLength(directory, &directoryLength, nullptr, 0) != 0) status = readFailure;
+    if (status == 0 && OpenTemporary(entriesPath, false, &entries) != 0) status = readFailure;
+    const int32_t runCount = directoryLength / 8;
+    if (status == 0 && runCount > std::max(limits.mergeFanIn, 2)) status = readFailure;
+    if (status == 0) status = WithoutMemoryFailure(noMemory, [&]() -> int16_t {
+        BuildBuffer<uint8_t> runs(static_cast<size_t>(runCount) * 8 + 8);
+        int32_t count = runCount * 8;
+        if (count > 0 && (ReadFileBytes(directory, runs.data(), &count, nullptr, 0) != 0 || count != runCount * 8))
+            return readFailure;
+        RunMerger merger(entries, runs.data(), runCount, limits, order, readFailure, readFailure);
+        for (;;) {
+            const uint8_t* entry = nullptr;
+            int16_t status = merger.Next(&entry);
+            if (status != 0 || !entry) return status;
+            status = take(entry);
+            if (status != 0) return status;
+        }
+    });
+    CloseFileHandle(directory);
+    CloseFileHandle(entries);
+    return status;
 }
 
 // Copies a whole file to the end of the output in chunks.
@@ -616,14 +736,18 @@ struct DataFileFacts {
     uint8_t qualifier[kMaxDelimiterLength + 1] = {};
 };
 
-// The record entry of record i of a batch (see the layout in the header), into bytes.
-void EncodeRecordEntry(const RecordBatch& batch, int32_t i, BuildBuffer<uint8_t>* bytes)
+// The length of the record entry of record i of a batch.
+int32_t RecordEntryLength(const RecordBatch& batch, int32_t i)
+{
+    return kEntryFixedSize + batch.KeyLength(i) + 4 * batch.FieldCount(i);
+}
+
+// The record entry of record i of a batch (see the layout in the header), into its RecordEntryLength bytes.
+void EncodeRecordEntry(const RecordBatch& batch, int32_t i, uint8_t* at)
 {
     const int32_t fields = batch.FieldCount(i);
     const int32_t keyLength = batch.KeyLength(i);
     const int32_t length = kEntryFixedSize + keyLength + 4 * fields;
-    bytes->resize(static_cast<size_t>(length));
-    uint8_t* at = bytes->data();
     LittleEndian::Put32(at, static_cast<uint32_t>(length));
     LittleEndian::Put32(at + 4, batch.Flags(i));
     LittleEndian::Put32(at + 8, static_cast<uint32_t>(batch.Offset(i)));
@@ -635,7 +759,12 @@ void EncodeRecordEntry(const RecordBatch& batch, int32_t i, BuildBuffer<uint8_t>
     LittleEndian::Put32(at, static_cast<uint32_t>(fields));
     LittleEndian::Put32(at + 4, static_cast<uint32_t>(batch.FieldDelimiterLength(i)));
     const int32_t* lengths = batch.FieldLengths(i);
-    for (int32_t f = 0; f < fields; ++f) LittleEndian::Put32(at + 8 + 4 * f, static_cast<uint32_t>(lengths[f]));
+    // The field lengths are little-endian numbers in a row: on a little-endian machine the array's own bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at + 8, lengths, 4 * static_cast<size_t>(fields));
+    } else {
+        for (int32_t f = 0; f < fields; ++f) LittleEndian::Put32(at + 8 + 4 * f, static_cast<uint32_t>(lengths[f]));
+    }
 }
 
 // A qualifier left open swallows every record after it: the index is still made, and the log says where.
@@ -656,7 +785,10 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
     int16_t status =
         PrepareRecordScanner(build.definition, build.dataFilePath, &setup, &facts->dataKind, facts->qualifier, 0);
     if (status != 0) return status;
-    DataFileByteSource source;
+    // The data file is read through the scanner's buffer, not mapped: the pages of a mapped file count against the
+    // process while they are mapped (about 3 MB more at the peak of the build, measured), which the build's memory
+    // bound leaves out, and the scan is a small part of the build's time.
+    DataFileByteSource source(false);
     status = source.Open(build.dataFilePath, 0);
     if (status != 0) return status;
     int entries = -1;
@@ -670,14 +802,15 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
                           build.limits.copyBytes, build.keyStatuses);
         RecordScanner scanner(setup, source);
         RecordBatch batch;
-        BuildBuffer<uint8_t> bytes;
         int16_t status = 0;
         for (;;) {
-            // The records found before a failing one are added before the failure ends the pass.
+            // The records found before a failing one are added before the failure ends the pass. Each entry is
+            // encoded straight into the run batch.
             const int16_t scanned = scanner.ScanRecords(batch, 0);
             for (int32_t i = 0; i < batch.Count() && status == 0; ++i) {
-                EncodeRecordEntry(batch, i, &bytes);
-                status = runs.Add(bytes.data(), static_cast<int32_t>(bytes.size()));
+                uint8_t* at = nullptr;
+                status = runs.Place(RecordEntryLength(batch, i), &at);
+                if (status == 0) EncodeRecordEntry(batch, i, at);
             }
             if (status == 0) status = scanned;
             if (status != 0 || batch.Count() == 0) break;
@@ -691,12 +824,12 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
     return status;
 }
 
-// Sort pass: the key runs merged into one, in "idx2".
+// Sort pass: the key runs merged until the grouping pass can merge the rest as it reads them, in "idx2".
 int16_t RunSortPass(const BuildPasses& build)
 {
     const TempFiles& temp = build.temp;
     const int16_t status =
-        MergeRuns(temp.idx2, temp.idx1, temp.idxout, build.keyOrder, build.limits, build.keyStatuses);
+        MergeRuns(temp.idx2, temp.idx1, temp.idxout, build.keyOrder, build.limits, build.keyStatuses, true);
     DeleteFileAtPath(temp.idxout.c_str(), nullptr, 0);
     return status;
 }
@@ -786,18 +919,15 @@ private:
     int32_t fGroupIndex = -1;
 };
 
-// Grouping pass: the sorted record entries of "idx2" into sections 1 to 3 ("km", "kg", "ri")
+// Grouping pass: the record entries of the runs of "idx2", merged in key order, into sections 1 to 3 ("km", "kg", "ri")
 // and, with record numbers, the record-number entries in sorted batches as runs of "idx4" with their
 // directory in "idx3". sectionLengths: the lengths of the three sections.
 int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
 {
     const TempFiles& temp = build.temp;
     const DataFileIndexBuildLimits& limits = build.limits;
-    int sorted = -1, km = -1, kg = -1, ri = -1, numberEntries = -1, numberDirectory = -1;
-    int32_t sortedLength = 0;
-    int16_t status = OpenTemporary(temp.idx2, false, &sorted) != 0 ? kBuildStatusGroupRead : 0;
-    status = GetFileLength(sorted, &sortedLength, nullptr, status);
-    if (status != 0) status = kBuildStatusGroupRead;
+    int km = -1, kg = -1, ri = -1, numberEntries = -1, numberDirectory = -1;
+    int16_t status = 0;
     if (status == 0 &&
         (OpenReadWrite(temp.km, &km) != 0 || OpenReadWrite(temp.kg, &kg) != 0 || OpenReadWrite(temp.ri, &ri) != 0)) {
         status = kBuildStatusGroupWrite;
@@ -811,19 +941,12 @@ int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
                                 limits.numberBatchEntries * kNumberEntrySize, limits.numberBatchEntries,
                                 limits.copyBytes, build.numberStatuses);
         SectionWriter sections(km, kg, ri, build.numbers ? &numberRuns : nullptr, build.keyOrder, limits.copyBytes);
-        RunReader reader(sorted, 0, sortedLength, limits.runReaderBytes, build.keyOrder, kBuildStatusGroupRead);
-        int16_t status = 0;
-        for (;;) {
-            const uint8_t* entry = nullptr;
-            status = reader.Next(&entry);
-            if (status != 0 || !entry) break;
-            status = sections.Add(entry);
-            if (status != 0) break;
-        }
+        int16_t status = ForEachSortedEntry(temp.idx2, temp.idx1, build.keyOrder, limits, kBuildStatusGroupRead,
+                                            build.keyStatuses.noMemory,
+                                            [&](const uint8_t* entry) { return sections.Add(entry); });
         if (status == 0) status = sections.Finish();
         return status;
     });
-    CloseFileHandle(sorted);
     CloseFileHandle(numberEntries);
     CloseFileHandle(numberDirectory);
     const int descriptors[3] = {km, kg, ri};
@@ -897,13 +1020,15 @@ int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, con
     return status;
 }
 
-// Record-number pass: the record-number runs merged into one, then section 4 (record number's key index and
-// offset, 8 bytes a record) at the end of "ix" and the header rewritten with its place.
+// Record-number pass: the record-number runs merged in order, then section 4 (record number's key index and
+// offset, 8 bytes a record) at the end of "ix" as the last merge gives them, and the header rewritten with its
+// place.
 int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int ix)
 {
     const TempFiles& temp = build.temp;
     const DataFileIndexBuildLimits& limits = build.limits;
-    int16_t status = MergeRuns(temp.idx4, temp.idx3, temp.sidxout, build.numberOrder, limits, build.numberStatuses);
+    int16_t status =
+        MergeRuns(temp.idx4, temp.idx3, temp.sidxout, build.numberOrder, limits, build.numberStatuses, true);
     DeleteFileAtPath(temp.sidxout.c_str(), nullptr, 0);
     if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
     int sortedNumbers = -1;
@@ -921,16 +1046,9 @@ int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int
     if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
     if (status == 0) status = WithoutMemoryFailure(build.numberStatuses.noMemory, [&]() -> int16_t {
         BufferedWriter writer(ix, limits.copyBytes, kBuildStatusNumberWrite);
-        RunReader reader(sortedNumbers, 0, numbersLength, limits.runReaderBytes, build.numberOrder,
-                         kBuildStatusNumberRead);
-        int16_t status = 0;
-        for (;;) {
-            const uint8_t* entry = nullptr;
-            status = reader.Next(&entry);
-            if (status != 0 || !entry) break;
-            status = writer.Append(entry + 4, 8);
-            if (status != 0) break;
-        }
+        int16_t status = ForEachSortedEntry(temp.idx4, temp.idx3, build.numberOrder, limits, kBuildStatusNumberRead,
+                                            build.numberStatuses.noMemory,
+                                            [&](const uint8_t* entry) { return writer.Append(entry + 4, 8); });
         if (status == 0) status = writer.Flush();
         return status;
     });
@@ -1130,7 +1248,8 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     // keep their lock file, through which a later build finds and deletes them.
     if (temp.DeleteAll()) DeleteFileAtPath(lockPath.c_str(), nullptr, 0);
     GetFileSystem().Close(lock);
-    DelayTicks(8, nullptr);
+    // The finished bar stays in view a moment before the dialog closes; without a dialog there is nothing to see.
+    if (GetOpenProgressDialog()) DelayTicks(8, nullptr);
     UpdateMergeProgressDialogByKey(kBuildProgressKey, kProgressClose, 1, 0, 0, 1);
     return status;
 }

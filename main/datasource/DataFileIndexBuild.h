@@ -1,6 +1,9 @@
 // The build of a data file's index file: one scan of the data file into record entries, an external merge
 // sort of natural runs by key, a grouping pass that writes the key map, key groups and record informations,
 // and, when record numbers are indexed, a second external sort by record number for the record-number section.
+// Each sort's merge passes stop once no more runs are left than one merge takes at once: the grouping pass and
+// the record-number section take the entries in order from that last merge as it is made, so the sorted
+// entries are never written out whole to be read back.
 // Only bounded buffers are held whatever the size of the data file. The new index is written to a temporary file
 // beside the index file and exchanged with it at the end, so a failed or declined build leaves the old index.
 //

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "host/base/FileSystem.h"
 #include "host/base/PMString.h"
 
 #include <algorithm>
@@ -365,6 +368,42 @@ int16_t DataFileByteSource::Read(uint8_t* buffer, int32_t* count)
     return ReadFileBytes(fDescriptor, buffer, count, nullptr, 0) == 0 ? 0 : kDataFileStatusReadError;
 }
 
+const uint8_t* DataFileByteSource::BytesInPlace(int64_t* count)
+{
+    *count = 0;
+    if (fTranscoded) {
+        *count = fLength;
+        return reinterpret_cast<const uint8_t*>(fText.data());
+    }
+    if (!fInPlace || fDescriptor < 0 || fLength <= 0) return nullptr;
+    if (!fMapping.Bytes()) {
+        // Only a plain file is mapped: a pipe or a special file is read.
+        struct stat info {};
+        if (GetFileSystem().FileStat(fDescriptor, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+        if (!fMapping.Map(fDescriptor, static_cast<size_t>(fLength))) return nullptr;
+    }
+    *count = fLength;
+    return fMapping.Bytes();
+}
+
+bool DataFileByteSource::BytesInPlaceIntact(int64_t through) const
+{
+    if (fTranscoded) return true;
+    if (!fMapping.Intact()) return false;
+    // A file cut inside the last page of its mapping raises no fault: the page's bytes past the new end read as
+    // zeros. Read through to the end, the bytes were the file's when it still has its length.
+    struct stat info {};
+    return through < fLength || (GetFileSystem().FileStat(fDescriptor, &info) == 0 && info.st_size >= fLength);
+}
+
+void DataFileByteSource::ReleaseBytesInPlaceBefore(int64_t position)
+{
+    const int64_t until = position / kMappedBytesHeld * kMappedBytesHeld;
+    if (!fMapping.Bytes() || until <= fReleased) return;
+    fMapping.Release(static_cast<size_t>(fReleased), static_cast<size_t>(until));
+    fReleased = until;
+}
+
 int16_t MemoryByteSource::Read(uint8_t* buffer, int32_t* count)
 {
     const int32_t n = std::min(*count, fLength - fPosition);
@@ -429,7 +468,6 @@ void RecordBatch::CopyTo(int32_t i, RecordEntry& entry) const
 RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, ByteClassifier classifier)
     : fSetup(setup),
       fSource(source),
-      fBuffer(static_cast<size_t>(kScannerBufferBytes) + kKeyCopySlack),
       fClassifier(classifier),
       fClassified(classifier != ByteClassifier::kPlain),
       fMarkedAt(fClassified ? kScannerBufferBytes : 0)
@@ -462,29 +500,14 @@ RecordScanner::RecordScanner(const ScannerSetup& setup, DataByteSource& source, 
 bool RecordScanner::Fill(int32_t wanted)
 {
     if (fEnd - fStart >= wanted || fSourceEnded) return true;
-    // The bytes kept (fewer than the look-ahead) move to the buffer's front, placed so that the read after them
-    // starts on a 64-byte boundary: copying from the system's file cache is much slower into some unaligned
-    // addresses.
-    const int32_t kept = fEnd - fStart;
-    const auto readAt = reinterpret_cast<uintptr_t>(fBuffer.data()) + static_cast<uintptr_t>(kept);
-    const auto pad = static_cast<int32_t>((kReadAlignment - readAt % kReadAlignment) % kReadAlignment);
-    std::memmove(fBuffer.data() + pad, fBuffer.data() + fStart, static_cast<size_t>(kept));
-    fConsumed += fStart - pad;
-    fStart = pad;
-    fEnd = pad + kept;
-    while (fEnd - fStart < wanted && !fSourceEnded) {
-        int32_t count = kScannerBufferBytes - fEnd;
-        if (fSource.Read(fBuffer.data() + fEnd, &count) != 0) return false;
-        if (count <= 0) fSourceEnded = true;
-        else fEnd += count;
-    }
+    if (!(fInPlace ? NextWindow() : ReadMore(wanted))) return false;
     if (fClassified) {
         fClassifiedNow = fBuffersByteByByte == 0;
         if (!fClassifiedNow) {
             --fBuffersByteByByte;
             return true;
         }
-        FindMarkedBytes(fClassifier, fMarked, fQuickField >= 0, fBuffer.data(), fEnd, fMarkedAt);
+        FindMarkedBytes(fClassifier, fMarked, fQuickField >= 0, fBytes, fEnd, fMarkedAt);
         fNextField = 0;
         fNextOther = 0;
         SkipMarkedBefore();  // marked bytes left before the kept ones
@@ -496,12 +519,71 @@ bool RecordScanner::Fill(int32_t wanted)
     return true;
 }
 
+int16_t RecordScanner::Failure(int16_t status)
+{
+    fFailed = true;
+    // Bytes in place that were not the file's (it was cut short meanwhile) can look like anything: the scan failed
+    // because the file could not be read whole.
+    if (fInPlace && !fSource.BytesInPlaceIntact(fConsumed + fStart)) return kDataFileStatusReadError;
+    return status;
+}
+
+bool RecordScanner::NextWindow()
+{
+    // A window is as long as a read would be, and is read in place while the bytes after it hold a key copy's
+    // slack; the rest of the bytes (at most a window and the slack) are copied into the buffer, whose slack is its
+    // own. Either way the window starts at the next unread byte, so the bytes kept are in it.
+    const int64_t at = fConsumed + fStart;
+    const int64_t rest = fInPlaceLength - at;
+    fSource.ReleaseBytesInPlaceBefore(at);
+    fConsumed = at;
+    fStart = 0;
+    if (rest > int64_t{kScannerReadBufferSize} + kKeyCopySlack) {
+        fBytes = fInPlace + at;
+        fEnd = kScannerReadBufferSize;
+    } else {
+        fBuffer.resize(static_cast<size_t>(rest) + kKeyCopySlack);
+        if (rest > 0) std::memcpy(fBuffer.data(), fInPlace + at, static_cast<size_t>(rest));
+        fBytes = fBuffer.data();
+        fEnd = static_cast<int32_t>(rest);
+        fSourceEnded = true;
+    }
+    // The bytes read in place so far, the copied rest among them, must have been the source's own: a mapped file
+    // cut short meanwhile read as zeros past its new end.
+    return fSource.BytesInPlaceIntact(fConsumed + fEnd);
+}
+
+bool RecordScanner::ReadMore(int32_t wanted)
+{
+    if (fBuffer.empty()) fBuffer.resize(static_cast<size_t>(kScannerBufferBytes) + kKeyCopySlack);
+    // The bytes kept (fewer than the look-ahead) move to the buffer's front, placed so that the read after them
+    // starts on a 64-byte boundary: copying from the system's file cache is much slower into some unaligned
+    // addresses.
+    const int32_t kept = fEnd - fStart;
+    const auto readAt = reinterpret_cast<uintptr_t>(fBuffer.data()) + static_cast<uintptr_t>(kept);
+    const auto pad = static_cast<int32_t>((kReadAlignment - readAt % kReadAlignment) % kReadAlignment);
+    if (kept > 0) std::memmove(fBuffer.data() + pad, fBytes + fStart, static_cast<size_t>(kept));
+    fBytes = fBuffer.data();
+    fConsumed += fStart - pad;
+    fStart = pad;
+    fEnd = pad + kept;
+    while (fEnd - fStart < wanted && !fSourceEnded) {
+        int32_t count = kScannerBufferBytes - fEnd;
+        if (fSource.Read(fBuffer.data() + fEnd, &count) != 0) return false;
+        if (count <= 0) fSourceEnded = true;
+        else fEnd += count;
+    }
+    return true;
+}
+
 bool RecordScanner::Begin()
 {
     if (fStarted) return true;
     fStarted = true;
+    fInPlace = fSource.BytesInPlace(&fInPlaceLength);
+    if (!fInPlace) fInPlaceLength = 0;
     if (!Fill(3)) return false;
-    if (fSetup.dataKind == DataKind::kUTF8 && fEnd - fStart >= 3 && std::memcmp(fBuffer.data() + fStart, kBOM, 3) == 0) {
+    if (fSetup.dataKind == DataKind::kUTF8 && fEnd - fStart >= 3 && std::memcmp(fBytes + fStart, kBOM, 3) == 0) {
         fStart += 3;
         fNextMarkedExact = false;
     }
@@ -539,7 +621,7 @@ void RecordScanner::PlainRecordsLoop(RecordBatch& batch)
     const int32_t limit = fSourceEnded ? bytesHeld : bytesHeld - lookAhead + 1;
     const int64_t consumed = fConsumed;
     const int64_t lastNext = INT32_MAX - consumed;  // records must end where their offsets still fit in 32 bits
-    const uint8_t* const buffer = fBuffer.data();
+    const uint8_t* const buffer = fBytes;
     const int32_t* const first = fMarkedAt.First();
     const int32_t* const others = fMarkedAt.Others();
     const int32_t* const firstBefore = fMarkedAt.FirstBefore();
@@ -676,7 +758,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
 
     // Field content: `count` bytes (at least one) from fStart.
     auto takeContent = [&](int32_t count) {
-        if (field == keyField) AppendToKey(entry.key, fBuffer.data() + fStart, count);
+        if (field == keyField) AppendToKey(entry.key, fBytes + fStart, count);
         fStart += count;
         fieldLength += count;
         qualifierRun = 0;
@@ -731,7 +813,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
             // The quick field delimiters before the next other marked byte (or before the look-ahead's limit)
             // end their fields at once; the other marked byte is then the record's end or the general step's.
             SkipMarkedBefore();
-            const uint8_t* const buffer = fBuffer.data();
+            const uint8_t* const buffer = fBytes;
             const int32_t* const fieldAt = fMarkedAt.First();
             const int32_t limit = fSourceEnded ? fEnd : fEnd - lookAhead + 1;
             const int32_t other = fMarkedAt.Others()[fNextOther];
@@ -741,7 +823,7 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
             else while (fieldAt[last] < limit) ++last;
             const int32_t count = last - fNextField;
             if (count > 0) {
-                if (field + count > kMaxRecordFields) return fFailed = true, kDataFileStatusTooManyFields;
+                if (field + count > kMaxRecordFields) return Failure(kDataFileStatusTooManyFields);
                 const int32_t* const at = fieldAt + fNextField;
                 makeRoom(field + count);
                 EndFieldsAt(buffer, fStart, fieldLength, at, count, keyField < 0 ? -1 : keyField - field,
@@ -772,29 +854,29 @@ int16_t RecordScanner::ScanNextRecord(RecordEntry& entry, bool* got, int16_t sta
                     break;
                 }
             }
-        } else if (!fStartsText[fBuffer[static_cast<size_t>(fStart)]]) {
+        } else if (!fStartsText[fBytes[fStart]]) {
             // A run of bytes none of which begins a qualifier or a delimiter: field content, taken at once.
             int32_t to = fStart + 1;
             if (fClassifiedNow) {
                 // Inside the qualifier only its first byte can end the run: the next marked byte that is one.
                 const int32_t* const others = fMarkedAt.Others();
                 while (others[fNextOther] < to ||
-                       (others[fNextOther] < fEnd && fBuffer[static_cast<size_t>(others[fNextOther])] != qualifier[1]))
+                       (others[fNextOther] < fEnd && fBytes[others[fNextOther]] != qualifier[1]))
                     ++fNextOther;
                 to = std::min(others[fNextOther], fEnd);
             } else {
-                while (to < fEnd && !fStartsText[fBuffer[static_cast<size_t>(to)]]) ++to;
+                while (to < fEnd && !fStartsText[fBytes[to]]) ++to;
             }
             takeContent(to - fStart);
             continue;
         }
         const Step step = markedStep();
         if (step == Step::kRecordEnded) break;
-        if (step == Step::kTooManyFields) return fFailed = true, kDataFileStatusTooManyFields;
+        if (step == Step::kTooManyFields) return Failure(kDataFileStatusTooManyFields);
     }
     fNextMarkedExact = false;  // the loop above moved fStart its own way
     if (inside && fUnclosedQualifierRecord < 0) fUnclosedQualifierRecord = fRecordNumber;
-    if (!endField()) return fFailed = true, kDataFileStatusTooManyFields;
+    if (!endField()) return Failure(kDataFileStatusTooManyFields);
     lengths.resize(static_cast<size_t>(field));
     const int64_t recordEnd = fConsumed + fStart;
     if (recordEnd > INT32_MAX) return fFailed = true, kDataFileStatusReadError;

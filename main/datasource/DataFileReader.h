@@ -18,6 +18,7 @@
 #include "main/datasource/AcquireResult.h"
 #include "main/datasource/ByteClassifier.h"
 #include "main/datasource/DataStatus.h"
+#include "main/datasource/GuardedMapping.h"
 #include "main/datasource/RecordDefinition.h"
 
 constexpr int32_t kMaxRecordFields = 1500;
@@ -123,6 +124,24 @@ public:
     virtual ~DataByteSource() = default;
     // Fills up to *count bytes; *count receives the number read, 0 at the end. 0, or a status.
     virtual int16_t Read(uint8_t* buffer, int32_t* count) = 0;
+    // All the source's bytes where they lie in memory, for a reader that reads them there instead of copying them
+    // through Read (which it then never calls): null when the source has none there. *count receives their
+    // number. They stay where they are while the source lives.
+    virtual const uint8_t* BytesInPlace(int64_t* count)
+    {
+        *count = 0;
+        return nullptr;
+    }
+    // Whether the bytes in place read so far, the first `through` of them, were all the source's own: false once
+    // the file behind them was cut short while they were read (what lay past its new end read as zeros; see
+    // GuardedMapping.h).
+    virtual bool BytesInPlaceIntact(int64_t through) const
+    {
+        (void)through;
+        return true;
+    }
+    // The reader no longer needs the bytes in place before `position`: a mapped file lets their pages go.
+    virtual void ReleaseBytesInPlaceBefore(int64_t position) { (void)position; }
 };
 
 // A data file in UTF-16 (either byte order, with or without a byte-order mark, as the encoding sniffer finds
@@ -139,15 +158,27 @@ int16_t ReadUTF16DataFileAsUTF8(const char* path, std::string* text);
 
 // The bytes of a data file, read through the file layer (the UTF-8 text of a UTF-16 file). Files whose length
 // does not fit in 32 bits are refused by Open (the file layer's length status).
+//
+// A reader that asks for the bytes in place gets a mapping of the file's first Length() bytes (its length at
+// Open), made at that first request: reading a mapped file costs no copy out of the system's file cache, which
+// is about half the time of a full scan. A file that cannot be mapped (a pipe, a special file, an empty file, a
+// mapping the system refuses) has no bytes in place and is read through Read. A mapped file that is cut short
+// before the reader is done reads as zeros past its new end and BytesInPlaceIntact() answers false.
 class DataFileByteSource final : public DataByteSource {
 public:
-    DataFileByteSource() = default;
+    // With inPlace false the file is only read, never mapped.
+    explicit DataFileByteSource(bool inPlace = true) : fInPlace(inPlace) {}
     ~DataFileByteSource() override;
     DataFileByteSource(const DataFileByteSource&) = delete;
     DataFileByteSource& operator=(const DataFileByteSource&) = delete;
     // With a non-zero status answers it. File-layer statuses pass through.
     int16_t Open(const char* path, int16_t status);
     int16_t Read(uint8_t* buffer, int32_t* count) override;
+    const uint8_t* BytesInPlace(int64_t* count) override;
+    bool BytesInPlaceIntact(int64_t through) const override;
+    // The pages behind the reader go in steps of kMappedBytesHeld, so that at most about that many bytes of the
+    // file before the reader stay mapped in the process.
+    void ReleaseBytesInPlaceBefore(int64_t position) override;
     int32_t Length() const { return fLength; }
     // Whether the file is UTF-16 and its UTF-8 text is read.
     bool IsTranscoded() const { return fTranscoded; }
@@ -158,18 +189,33 @@ private:
     bool fTranscoded = false;
     std::string fText;  // the UTF-8 text of a UTF-16 file
     int32_t fPosition = 0;
+    bool fInPlace;
+    GuardedFileMapping fMapping;
+    int64_t fReleased = 0;  // the mapped bytes before this were let go
 };
+// The most bytes of a mapped data file that stay mapped behind its reader.
+constexpr int32_t kMappedBytesHeld = 524288;
 
-// Bytes already in memory (the caller keeps them alive).
+// Bytes already in memory (the caller keeps them alive), read in place or, with inPlace false, only through
+// Read.
 class MemoryByteSource final : public DataByteSource {
 public:
-    MemoryByteSource(const uint8_t* bytes, int32_t length) : fBytes(bytes), fLength(length > 0 ? length : 0) {}
+    MemoryByteSource(const uint8_t* bytes, int32_t length, bool inPlace = true)
+        : fBytes(bytes), fLength(length > 0 ? length : 0), fInPlace(inPlace)
+    {
+    }
     int16_t Read(uint8_t* buffer, int32_t* count) override;
+    const uint8_t* BytesInPlace(int64_t* count) override
+    {
+        *count = fInPlace ? fLength : 0;
+        return fInPlace ? fBytes : nullptr;
+    }
 
 private:
     const uint8_t* fBytes;
     int32_t fLength;
     int32_t fPosition = 0;
+    bool fInPlace;
 };
 
 // Splits a source into records, one call a record or a batch of records a call. The end of the source completes
@@ -200,6 +246,12 @@ public:
 
 private:
     bool Fill(int32_t wanted);
+    // Fill's part for bytes in place: the next window from the next unread byte.
+    bool NextWindow();
+    // Fill's part for bytes read through the source.
+    bool ReadMore(int32_t wanted);
+    // Ends the scan with the status (the read error when bytes in place turn out not to have been the source's).
+    int16_t Failure(int16_t status);
     // Skips the UTF-8 byte-order mark on the first call. False when the source failed.
     bool Begin();
     // The classified scan of whole records at once, into the batch until it is full: each record from fStart
@@ -218,14 +270,20 @@ private:
     bool Matches(const uint8_t* text) const
     {
         const int32_t n = text[0];
-        if (n == 0 || fEnd - fStart < n || fBuffer[static_cast<size_t>(fStart)] != text[1]) return false;
-        return n == 1 || std::memcmp(fBuffer.data() + fStart + 1, text + 2, static_cast<size_t>(n - 1)) == 0;
+        if (n == 0 || fEnd - fStart < n || fBytes[fStart] != text[1]) return false;
+        return n == 1 || std::memcmp(fBytes + fStart + 1, text + 2, static_cast<size_t>(n - 1)) == 0;
     }
 
     ScannerSetup fSetup;
     bool fStartsText[256] = {};  // bytes that begin the qualifier or a delimiter
     DataByteSource& fSource;
-    std::vector<uint8_t> fBuffer;
+    // The bytes held, [0, fEnd) of which fStart is the next unread: in fBuffer, or a window of the source's bytes
+    // in place (fInPlace, fInPlaceLength bytes) while enough of them follow it for a key copy's slack, the last of
+    // them copied into fBuffer.
+    const uint8_t* fBytes = nullptr;
+    const uint8_t* fInPlace = nullptr;
+    int64_t fInPlaceLength = 0;
+    std::vector<uint8_t> fBuffer;  // made at its first use
     // Classified scanning: the classifier, the bytes it looks for (those of fStartsText, the quick field
     // delimiter first), where they lie in the bytes held (the quick field delimiter kept apart when there is
     // one), and the first of each list at or after fStart as far as the scan has moved them.

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -62,6 +63,21 @@ DataFileIndexBuildLimits TinyLimits(int32_t batchEntries)
     tiny.runReaderBytes = 1;
     tiny.copyBytes = 1;
     return tiny;
+}
+
+// The record numbers of the record informations of a key group, in their order.
+std::vector<int32_t> GroupRecordNumbers(const LoadedDataFileIndex* index, int32_t offset, int32_t length)
+{
+    std::vector<int32_t> numbers;
+    for (int32_t at = offset; at < offset + length;) {
+        IndexRecordInfo info{};
+        const int16_t status = GetIndexRecordInfo(index, at, &info);
+        EXPECT_EQ(status, 0);
+        if (status != 0) break;
+        numbers.push_back(info.recordNumber);
+        at += info.entryLength;
+    }
+    return numbers;
 }
 
 }  // namespace
@@ -207,14 +223,7 @@ TEST_F(DataFileIndexTest, EdgeFilesGiveTheirGroups)
             int32_t offset = 0, length = 0;
             ASSERT_EQ(GetIndexKeyGroup(fIndex, g, key, &offset, &length), 0);
             EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 1), key[0]), c.keys[g]);
-            std::vector<int32_t> numbers;
-            for (int32_t at = offset; at < offset + length;) {
-                IndexRecordInfo info{};
-                ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
-                numbers.push_back(info.recordNumber);
-                at += info.entryLength;
-            }
-            EXPECT_EQ(numbers, c.records[g]);
+            EXPECT_EQ(GroupRecordNumbers(fIndex, offset, length), c.records[g]);
         }
     }
 }
@@ -420,14 +429,59 @@ TEST_F(DataFileIndexTest, KeysSortInKeyOrderBeyondTheirFirstBytes)
                 int32_t offset = 0, length = 0;
                 ASSERT_EQ(GetIndexKeyGroup(fIndex, g, key, &offset, &length), 0);
                 EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 1), key[0]), c.groupKeys[static_cast<size_t>(g)]);
-                std::vector<int32_t> numbers;
-                for (int32_t at = offset; at < offset + length;) {
-                    IndexRecordInfo info{};
-                    ASSERT_EQ(GetIndexRecordInfo(fIndex, at, &info), 0);
-                    numbers.push_back(info.recordNumber);
-                    at += info.entryLength;
-                }
-                EXPECT_EQ(numbers, c.records[static_cast<size_t>(g)]);
+                EXPECT_EQ(GroupRecordNumbers(fIndex, offset, length), c.records[static_cast<size_t>(g)]);
+            }
+            FreeDataFileIndex(&fIndex);
+        }
+    }
+}
+
+TEST_F(DataFileIndexTest, KeysThatShareTheirFirstSixteenBytesSortAsAMapOfThemDoes)
+{
+    // Keys of 14 to 19 bytes on a common start of 15, in both cases and with a zero byte here and there (which
+    // ends a key), in random order: the groups come in the order and with the records that an ordered map of the
+    // keys as compared (folded, cut at a zero byte) gives, the records of a group in file order.
+    std::mt19937 random(1616);
+    const std::string stem = "Customer-00042-";
+    std::vector<std::string> keys;
+    std::string data;
+    for (int i = 0; i < 400; ++i) {
+        std::string key = stem.substr(0, 14 + random() % 2);
+        for (uint32_t extra = random() % 5; extra > 0; --extra) {
+            const uint32_t r = random() % 8;
+            key += r == 0 ? '\0' : static_cast<char>((r % 2 ? 'a' : 'A') + static_cast<char>(random() % 3));
+        }
+        keys.push_back(key);
+        data += (i > 0 ? "\r\n" : "") + key + "," + std::to_string(i);
+    }
+    const std::string dataPath = Data(data);
+    const auto compared = [](std::string key, bool useCase) {
+        key = key.substr(0, key.find('\0'));
+        for (char& c : key) c = static_cast<char>(FoldIndexKeyByte(static_cast<uint8_t>(c), useCase));
+        return key;
+    };
+    DataFileIndexBuildLimits tiny = TinyLimits(3);
+    tiny.mergeFanIn = 2;
+    for (uint8_t useCase : {0, 1}) {
+        SCOPED_TRACE(useCase ? "case kept" : "case folded");
+        fDefinition->useKeyfieldCase = useCase;
+        std::map<std::string, std::vector<int32_t>> groups;
+        for (size_t i = 0; i < keys.size(); ++i) groups[compared(keys[i], useCase)].push_back(static_cast<int32_t>(i));
+        for (const DataFileIndexBuildLimits& limits : {DataFileIndexBuildLimits{}, tiny}) {
+            GetDataFileIndexBuildLimits() = limits;
+            ASSERT_EQ(Build(dataPath), 0);
+            FreeDataFileIndex(&fIndex);
+            ASSERT_EQ(LoadDataFileIndex(fIndexPath.c_str(), fDefinition.get(), &fIndex, 0), 0);
+            ASSERT_NE(fIndex, nullptr);
+            ASSERT_EQ(CountIndexKeys(fIndex), static_cast<int32_t>(groups.size()));
+            int32_t g = 0;
+            for (const auto& [key, records] : groups) {
+                SCOPED_TRACE(key);
+                uint8_t groupKey[65];
+                int32_t offset = 0, length = 0;
+                ASSERT_EQ(GetIndexKeyGroup(fIndex, g++, groupKey, &offset, &length), 0);
+                EXPECT_EQ(compared(std::string(reinterpret_cast<char*>(groupKey + 1), groupKey[0]), useCase), key);
+                EXPECT_EQ(GroupRecordNumbers(fIndex, offset, length), records);
             }
             FreeDataFileIndex(&fIndex);
         }
@@ -944,9 +998,12 @@ private:
 
 TEST_F(DataFileIndexTest, ALinkPutAtATemporaryFilesPlaceIsNeverFollowed)
 {
-    const std::string dataPath = Data("B,1\r\na,2\r\nA,3\r\nc,4\r\nC,5");
-    GetDataFileIndexBuildLimits().batchEntries = 2;  // several runs and merge passes: every temporary file is used
+    const std::string dataPath = Data("e,1\r\nd,2\r\nc,3\r\nB,4\r\na,5");
+    // Keys and record numbers in falling order give several runs, more than a merge takes at once: merge passes
+    // before the last, so every temporary file is used.
+    GetDataFileIndexBuildLimits().batchEntries = 2;
     GetDataFileIndexBuildLimits().numberBatchEntries = 2;
+    GetDataFileIndexBuildLimits().mergeFanIn = 2;
     ASSERT_EQ(Build(dataPath), 0);
     const std::string oldIndex = ReadWholeFile(fIndexPath);
     const std::string otherFile = (TempFolder() / "someone-elses-file").string();

@@ -3,8 +3,14 @@
 // definition against its data file.
 #include "main/datasource/DataFileReader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,13 +59,14 @@ std::string Describe(const RecordEntry& entry)
 
 // How a scan is asked for its records: one a call, or a batch a call.
 enum class ScanBy { kRecord, kBatch };
+// How the scanner has the bytes: reading them where they lie, or through the source's reads into its buffer.
+enum class Bytes { kInPlace, kRead };
 
-// Every record as Describe gives it, records separated by a space.
-std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t* status = nullptr,
-                    ByteClassifier classifier = BestByteClassifier(), int32_t* unclosed = nullptr,
-                    ScanBy by = ScanBy::kRecord)
+// Every record of the source as Describe gives it, records separated by a space.
+std::string ScanSource(const ScannerSetup& setup, DataByteSource& source, int16_t* status = nullptr,
+                       ByteClassifier classifier = BestByteClassifier(), int32_t* unclosed = nullptr,
+                       ScanBy by = ScanBy::kRecord)
 {
-    MemoryByteSource source(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(data.size()));
     RecordScanner scanner(setup, source, classifier);
     std::string out;
     RecordEntry entry;
@@ -93,6 +100,16 @@ std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t*
     return out;
 }
 
+// The same for bytes in memory.
+std::string ScanAll(const ScannerSetup& setup, const std::string& data, int16_t* status = nullptr,
+                    ByteClassifier classifier = BestByteClassifier(), int32_t* unclosed = nullptr,
+                    ScanBy by = ScanBy::kRecord, Bytes bytes = Bytes::kInPlace)
+{
+    MemoryByteSource source(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(data.size()),
+                            bytes == Bytes::kInPlace);
+    return ScanSource(setup, source, status, classifier, unclosed, by);
+}
+
 // The classifiers other than the plain one that this processor runs.
 std::vector<ByteClassifier> FastClassifiers()
 {
@@ -102,25 +119,33 @@ std::vector<ByteClassifier> FastClassifiers()
     return out;
 }
 
-// Scans the data with the plain scanner a record at a time, and with every classifier a batch at a time and with
-// each faster classifier a record at a time, which must find the same records, the same status and the same
-// unclosed qualifier.
+// Scans the data with the plain scanner a record at a time through the source's reads, and with every classifier
+// a batch at a time and with each faster classifier a record at a time reading the bytes in place, and a batch
+// at a time through reads, which must find the same records, the same status and the same unclosed qualifier.
 void ExpectSameScanEveryWay(const ScannerSetup& setup, const std::string& data)
 {
     int16_t plainStatus = -99;
     int32_t plainUnclosed = -99;
-    const std::string plain = ScanAll(setup, data, &plainStatus, ByteClassifier::kPlain, &plainUnclosed);
-    std::vector<std::pair<ByteClassifier, ScanBy>> ways{{ByteClassifier::kPlain, ScanBy::kBatch}};
+    const std::string plain =
+        ScanAll(setup, data, &plainStatus, ByteClassifier::kPlain, &plainUnclosed, ScanBy::kRecord, Bytes::kRead);
+    struct Way {
+        ByteClassifier classifier;
+        ScanBy by;
+        Bytes bytes;
+    };
+    std::vector<Way> ways{{ByteClassifier::kPlain, ScanBy::kBatch, Bytes::kInPlace}};
     for (ByteClassifier classifier : FastClassifiers()) {
-        ways.emplace_back(classifier, ScanBy::kRecord);
-        ways.emplace_back(classifier, ScanBy::kBatch);
+        ways.push_back({classifier, ScanBy::kRecord, Bytes::kInPlace});
+        ways.push_back({classifier, ScanBy::kBatch, Bytes::kInPlace});
+        ways.push_back({classifier, ScanBy::kBatch, Bytes::kRead});
     }
-    for (const auto& [classifier, by] : ways) {
-        const std::string way = std::string(ByteClassifierName(classifier)) + (by == ScanBy::kBatch ? " by batch" : "");
+    for (const auto& [classifier, by, bytes] : ways) {
+        const std::string way = std::string(ByteClassifierName(classifier)) + (by == ScanBy::kBatch ? " by batch" : "") +
+                                (bytes == Bytes::kRead ? " read" : " in place");
         SCOPED_TRACE(way);
         int16_t status = -99;
         int32_t unclosed = -99;
-        const std::string scanned = ScanAll(setup, data, &status, classifier, &unclosed, by);
+        const std::string scanned = ScanAll(setup, data, &status, classifier, &unclosed, by, bytes);
         EXPECT_EQ(status, plainStatus);
         EXPECT_EQ(unclosed, plainUnclosed);
         if (scanned != plain) {
@@ -686,6 +711,142 @@ TEST_F(DataFileReaderTest, PrepareScannerFromDefinition)
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 0),
               kDataFileStatusNoCustomDelimiter);
     EXPECT_EQ(PrepareRecordScanner(fDefinition.get(), path.c_str(), &setup, &kind, qualifier, 3), 3);
+}
+
+// Text of plain records "kN,vN,wN" (CR LF) of at least `bytes` bytes, and a short last record without a line end.
+std::string PlainRecords(size_t bytes)
+{
+    std::string text;
+    for (int n = 0; text.size() < bytes; ++n) text += "k" + std::to_string(n) + ",v" + std::to_string(n % 97) + ",w\r\n";
+    return text + "last";
+}
+
+TEST_F(DataFileReaderTest, AFileScansAsItsBytesDoWhetherMappedOrRead)
+{
+    // Lengths around the windows the scanner reads in place and the rest it copies, and a file too small to have
+    // a whole window: the records found from the file are those found from the same bytes read through a buffer.
+    const ScannerSetup setup = MakeSetup(",", "\"", "\r\n", 0);
+    const size_t window = static_cast<size_t>(kScannerReadBufferSize);
+    for (size_t length : {size_t{1}, size_t{4095}, window - 1, window + 16, window + 17, 3 * window + 5000}) {
+        SCOPED_TRACE(length);
+        std::string text = PlainRecords(length);
+        text.resize(length);
+        const std::string path = Data(text);
+        DataFileByteSource source;
+        ASSERT_EQ(source.Open(path.c_str(), 0), 0);
+        int16_t status = -1;
+        const std::string fromFile = ScanSource(setup, source, &status, BestByteClassifier(), nullptr, ScanBy::kBatch);
+        EXPECT_EQ(status, 0);
+        int64_t mapped = 0;
+        EXPECT_NE(source.BytesInPlace(&mapped), nullptr);
+        EXPECT_EQ(mapped, static_cast<int64_t>(length));
+        EXPECT_EQ(fromFile, ScanAll(setup, text, nullptr, ByteClassifier::kPlain, nullptr, ScanBy::kRecord, Bytes::kRead));
+    }
+
+    // An empty file has nothing to map and is read: one empty record.
+    DataFileByteSource empty;
+    ASSERT_EQ(empty.Open(Data("").c_str(), 0), 0);
+    int64_t count = -1;
+    EXPECT_EQ(empty.BytesInPlace(&count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(ScanSource(setup, empty), "0+0[]0/0");
+
+    // More files open at once than mappings are guarded: the files beyond them are read, and scan alike.
+    const std::string text = PlainRecords(2 * window);
+    const std::string path = Data(text);
+    const std::string expected = ScanAll(setup, text, nullptr, ByteClassifier::kPlain, nullptr, ScanBy::kRecord, Bytes::kRead);
+    std::vector<std::unique_ptr<DataFileByteSource>> sources;
+    int read = 0;
+    for (int i = 0; i < 80; ++i) {
+        sources.push_back(std::make_unique<DataFileByteSource>());
+        ASSERT_EQ(sources.back()->Open(path.c_str(), 0), 0);
+        int64_t n = 0;
+        if (!sources.back()->BytesInPlace(&n)) ++read;
+    }
+    EXPECT_GT(read, 0);
+    for (auto& source : sources) EXPECT_EQ(ScanSource(setup, *source, nullptr, BestByteClassifier(), nullptr, ScanBy::kBatch), expected);
+}
+
+TEST_F(DataFileReaderTest, AFileCutShortWhileScannedEndsTheScanWithTheReadError)
+{
+    // An editor that rewrites the data file in place empties it first: the pages mapped past its new end read as
+    // zeros instead of ending the process, and the scan answers the read error, however far it had come.
+    const ScannerSetup setup = MakeSetup(",", "", "\r\n", 0);
+    const std::string text = PlainRecords(8 * static_cast<size_t>(kScannerReadBufferSize));
+    struct Case {
+        const char* why;
+        int batchesBefore;  // batches scanned before the file is cut
+        size_t cutTo;
+    };
+    const Case kCases[] = {
+        {"emptied before the scan", 0, 0},
+        {"emptied during the scan", 20, 0},
+        {"cut in the middle of a window", 20, static_cast<size_t>(3 * kScannerReadBufferSize + 100)},
+        {"cut inside the last bytes", 20, text.size() - 50},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        for (ByteClassifier classifier : {ByteClassifier::kPlain, BestByteClassifier()}) {
+            SCOPED_TRACE(ByteClassifierName(classifier));
+            const std::string path = Data(text);
+            DataFileByteSource source;
+            ASSERT_EQ(source.Open(path.c_str(), 0), 0);
+            RecordScanner scanner(setup, source, classifier);
+            RecordBatch batch;
+            int16_t status = 0;
+            int records = 0;
+            for (int b = 0; b < c.batchesBefore && status == 0; ++b) {
+                status = scanner.ScanRecords(batch, 0);
+                records += batch.Count();
+            }
+            ASSERT_EQ(status, 0);
+            fs::resize_file(path, c.cutTo);
+            do {
+                status = scanner.ScanRecords(batch, 0);
+                records += batch.Count();
+            } while (status == 0 && batch.Count() > 0);
+            EXPECT_EQ(status, kDataFileStatusReadError);
+            EXPECT_FALSE(source.BytesInPlaceIntact(static_cast<int64_t>(text.size())));
+            EXPECT_LT(records, 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+        }
+    }
+
+    // A file that is not cut scans whole and stays intact.
+    DataFileByteSource whole;
+    ASSERT_EQ(whole.Open(Data(text).c_str(), 0), 0);
+    int16_t status = -1;
+    ScanSource(setup, whole, &status, BestByteClassifier(), nullptr, ScanBy::kBatch);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(whole.BytesInPlaceIntact(static_cast<int64_t>(text.size())));
+}
+
+TEST_F(DataFileReaderTest, AMappingOfACutFileReadsZerosAndOthersStillFault)
+{
+    const std::string path = Data(std::string(5 * 4096, 'a'));
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    {
+        GuardedFileMapping mapping;
+        ASSERT_TRUE(mapping.Map(descriptor, 5 * 4096));
+        EXPECT_EQ(mapping.Bytes()[4 * 4096], 'a');
+        fs::resize_file(path, 4096 + 10);
+        const volatile uint8_t* bytes = mapping.Bytes();
+        EXPECT_EQ(bytes[4096 + 9], 'a');  // still inside the file
+        EXPECT_EQ(bytes[3 * 4096 + 7], 0);
+        EXPECT_FALSE(mapping.Intact());
+        EXPECT_EQ(bytes[2 * 4096], 0);
+        EXPECT_EQ(bytes[4096], 'a');
+    }
+    // A mapping that is not guarded faults as it always did.
+    fs::resize_file(path, 5 * 4096);
+    EXPECT_DEATH(
+        {
+            void* raw = mmap(nullptr, 5 * 4096, PROT_READ, MAP_PRIVATE, descriptor, 0);
+            fs::resize_file(path, 10);
+            std::printf("%d\n", static_cast<const volatile uint8_t*>(raw)[3 * 4096]);
+        },
+        "");
+    close(descriptor);
 }
 
 // A UTF-16 data file is read as its UTF-8 text by every reader of the data file, whatever the definition

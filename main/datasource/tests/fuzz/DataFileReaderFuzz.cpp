@@ -1,7 +1,8 @@
 // Fuzz target of the data-file scanner and the layout analysis. The first bytes choose the set-up (field
 // delimiter, qualifier, record delimiter, key field, data kind); the rest is the data. Every record found must
 // lie inside the data, follow the one before it, and have fields that fit inside it; the fastest classifier of
-// this processor, a record at a time and a batch at a time, must find the same records as the plain scanner.
+// this processor, a record at a time and a batch at a time, reading the bytes in place or through its buffer,
+// must find the same records as the plain scanner.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4 || size > (1u << 20)) return 0;
     // Set-up: byte 0 picks the lengths (bits 0-1 field delimiter 1-4 bytes, bits 2-3 qualifier 0-3 bytes,
-    // bits 4-5 record delimiter 1-3 bytes, bit 6 UTF-8), byte 1 the key field, then the delimiter bytes.
+    // bits 4-5 record delimiter 1-3 bytes, bit 6 UTF-8, bit 7 the batch scan's reads), byte 1 the key field, then
+    // the delimiter bytes.
     const uint8_t shape = data[0];
     const size_t fieldLength = (shape & 3) + 1;
     const size_t qualifierLength = (shape >> 2) & 3;
@@ -59,11 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const uint8_t* text = data + head;
     const int32_t length = static_cast<int32_t>(size - head);
-    MemoryByteSource source(text, length);
+    // The plain scan reads the bytes through its buffer, the classified one in place, and the batch scan either
+    // way (bit 7 of the set-up byte).
+    MemoryByteSource source(text, length, false);
     RecordScanner scanner(setup, source, ByteClassifier::kPlain);
     MemoryByteSource fastSource(text, length);
     RecordScanner fastScanner(setup, fastSource, BestByteClassifier());
-    MemoryByteSource batchSource(text, length);
+    MemoryByteSource batchSource(text, length, (shape & 0x80) == 0);
     RecordScanner batchScanner(setup, batchSource, BestByteClassifier());
     RecordBatch batch;
     int32_t inBatch = 0;          // the next record of the batch to compare
