@@ -431,7 +431,23 @@ bool HasSignature(std::string_view fileStart)
 
 std::string Write(const Database& db)
 {
+    std::string text;
+    Write(db, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
+}
+
+bool Write(const Database& db, const std::function<bool(std::string_view)>& sink)
+{
     JsonWriter writer;
+    const auto flush = [&writer, &sink](size_t atLeast) {
+        if (writer.GetLength() < atLeast) return true;
+        const bool taken = sink(std::string_view(writer.GetText(), writer.GetLength()));
+        writer.Clear();
+        return taken;
+    };
     writer.Raw(kFileOpening);
     writer.Raw(",\"version\":" + std::to_string(kVersion) + ",\"nextUID\":" + std::to_string(db.GetNextUID()) +
                ",\"root\":" + std::to_string(db.GetRootUID()) + ",\"objects\":[\n");
@@ -469,9 +485,10 @@ std::string Write(const Database& db)
             writer.EndArray();
         }
         writer.EndObject();
+        if (!flush(kWritePiece)) return false;
     }
     writer.Raw("\n]}\n");
-    return std::string(writer.GetText(), writer.GetLength());
+    return flush(0);
 }
 
 bool Read(std::string text, Database& db, std::string& error)

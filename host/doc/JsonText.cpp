@@ -420,6 +420,7 @@ void JsonWriter::Raw(std::string_view text)
 }
 const char* JsonWriter::GetText() const { return fImpl->buffer.GetString(); }
 size_t JsonWriter::GetLength() const { return fImpl->buffer.GetSize(); }
+void JsonWriter::Clear() { fImpl->buffer.Clear(); }
 
 // ---- JsonValue
 
