@@ -133,30 +133,33 @@ void TextFlowIndex::Update(Database& db)
     if (cellOfStory.ambiguous) cellOfStory.made = false;
 }
 
+namespace {
+// The index brought up to date, with the part made.
+template <class Value, class Read>
+TextFlowIndex& WithPart(TextFlowIndex& index, TextFlowIndex::Part<Value> TextFlowIndex::*part, IDataBase* db,
+                        ClassID classID, Read read)
+{
+    if (!(index.*part).made) MakeWhole(index.*part, db, classID, read);
+    return index;
+}
+}  // namespace
+
 TextFlowIndex& TextFlowIndex::StoryOfHolder(IDataBase* db)
 {
-    TextFlowIndex& index = Of(db);
-    if (!index.storyOfHolder.made) MakeWhole(index.storyOfHolder, db, kTextStoryBoss, ReadHolders);
-    return index;
+    return WithPart(Of(db), &TextFlowIndex::storyOfHolder, db, kTextStoryBoss, ReadHolders);
 }
 
 TextFlowIndex& TextFlowIndex::Anchors(IDataBase* db)
 {
-    TextFlowIndex& index = Of(db);
-    if (!index.anchors.made) MakeWhole(index.anchors, db, kTextStoryBoss, ReadAnchors);
-    return index;
+    return WithPart(Of(db), &TextFlowIndex::anchors, db, kTextStoryBoss, ReadAnchors);
 }
 
 TextFlowIndex& TextFlowIndex::PathFrames(IDataBase* db)
 {
-    TextFlowIndex& index = Of(db);
-    if (!index.pathFrameOfStory.made) MakeWhole(index.pathFrameOfStory, db, kTOPFrameItemBoss, ReadPathFrame);
-    return index;
+    return WithPart(Of(db), &TextFlowIndex::pathFrameOfStory, db, kTOPFrameItemBoss, ReadPathFrame);
 }
 
 TextFlowIndex& TextFlowIndex::Cells(IDataBase* db)
 {
-    TextFlowIndex& index = Of(db);
-    if (!index.cellOfStory.made) MakeWhole(index.cellOfStory, db, kTableModelBoss, ReadCells);
-    return index;
+    return WithPart(Of(db), &TextFlowIndex::cellOfStory, db, kTableModelBoss, ReadCells);
 }
