@@ -97,7 +97,9 @@ Database::Database(ObjectModel& model, ChangeJournal* journal)
 
 Database::~Database()
 {
+    // Followers that outlive the database no longer follow it (nor leave its list when they go).
     for (ChangeFollower* follower : fFollowers) follower->fDatabase = nullptr;
+    fFollowers.clear();
     ReleaseAll();
 }
 
