@@ -114,7 +114,7 @@ void JournalStep::NoteTouched()
     for (Database* db : touched) {
         db->NoteChange();
         db->NotePageStructureChange();
-        db->NoteTextFlowChange();
+        db->NoteEverythingChanged();
         db->ForgetOverridingItems();
     }
 }

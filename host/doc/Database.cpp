@@ -91,11 +91,56 @@ uint64_t NewChangeCountStart() { return (gDatabasesMade.fetch_add(1) + 1) << 32;
 }  // namespace
 
 Database::Database(ObjectModel& model, ChangeJournal* journal)
-    : fModel(model), fJournal(journal), fChangeCount(NewChangeCountStart()), fTextFlowCount(fChangeCount)
+    : fModel(model), fJournal(journal), fChangeCount(NewChangeCountStart())
 {
 }
 
-Database::~Database() { ReleaseAll(); }
+Database::~Database()
+{
+    // Followers that outlive the database no longer follow it (nor leave its list when they go).
+    for (ChangeFollower* follower : fFollowers) follower->fDatabase = nullptr;
+    fFollowers.clear();
+    ReleaseAll();
+}
+
+// ---- ChangeFollower
+
+ChangeFollower::~ChangeFollower()
+{
+    if (fDatabase) std::erase(fDatabase->fFollowers, this);
+}
+
+bool ChangeFollower::Follows(const IDataBase* db) const { return db != nullptr && fDatabase == db; }
+
+void ChangeFollower::Note(UID uid)
+{
+    // An object edited many times in a row is kept once.
+    if (fEverything || (!fChanged.empty() && fChanged.back() == uid)) return;
+    if (fChanged.size() >= kMaxKept) {
+        NoteEverything();
+        return;
+    }
+    fChanged.push_back(uid);
+}
+
+ChangeFollower::Changes ChangeFollower::Take()
+{
+    Changes changes;
+    changes.everything = std::exchange(fEverything, false);
+    changes.uids = std::exchange(fChanged, {});
+    std::sort(changes.uids.begin(), changes.uids.end());
+    changes.uids.erase(std::unique(changes.uids.begin(), changes.uids.end()), changes.uids.end());
+    return changes;
+}
+
+std::unique_ptr<ChangeFollower> Database::FollowChanges(std::vector<ClassID> classes)
+{
+    std::vector<uint32_t> numbers;
+    for (const ClassID classID : classes) numbers.push_back(classID.Get());
+    std::unique_ptr<ChangeFollower> follower(new ChangeFollower(this, std::move(numbers)));
+    fFollowers.push_back(follower.get());
+    return follower;
+}
 
 void Database::ReleaseAll()
 {
@@ -114,6 +159,7 @@ void Database::ReleaseAll()
     fPages.clear();
     fByClass.clear();
     fCount = 0;
+    NoteEverythingChanged();
 }
 
 const Database::Entry* Database::Find(UID uid) const
@@ -179,6 +225,7 @@ UID Database::NewUID(ClassID classID)
     Index(uid, classID);
     AttachObject(boss, uid);
     NoteLife(classID, true);
+    NoteFollowed(uid, classID);
     NoteHierarchyChange(uid, kItemsCreated);
     if (JournalStep* step = ActiveStep()) step->RecordNew(*this, uid, classID, boss);
     NoteChange();
@@ -208,6 +255,7 @@ bool Database::DeleteUID(UID uid)
     --fCount;
     Unindex(uid, slot->classID);
     NoteLife(slot->classID, false);
+    NoteFollowed(uid, slot->classID);
     if (JournalStep* step = ActiveStep()) step->RecordDelete(*this, uid, slot->classID, boss);
     NoteChange();
     boss->Release();
@@ -265,7 +313,9 @@ void Database::AbortTransaction()
 
 void Database::PreDirty(UID uid, ImplementationID implementationID)
 {
-    if (!Find(uid)) return;
+    const Entry* entry = Find(uid);
+    if (!entry) return;
+    NoteFollowed(uid, entry->classID);
     NoteChange();
     // The spread list notes where it changed itself (NoteSpreadListEdit).
     if (implementationID == kMasterSpreadListImpl) ++fPageStructureCount;
@@ -332,6 +382,7 @@ bool Database::InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss)
     Index(uid, classID);
     AttachObject(boss, uid);
     NoteLife(classID, false);
+    NoteEverythingChanged();
     ForgetOverridingItems();
     SetNextUID(uid + 1);
     return true;
@@ -415,6 +466,7 @@ void Database::Reinstate(UID uid, ClassID classID, IPMUnknown* boss)
     ++fCount;
     Index(uid, classID);
     AttachObject(boss, uid);
+    NoteFollowed(uid, classID);
 }
 
 void Database::Withdraw(UID uid)
@@ -424,6 +476,7 @@ void Database::Withdraw(UID uid)
     IPMUnknown* boss = std::exchange(slot->boss, nullptr);
     --fCount;
     Unindex(uid, slot->classID);
+    NoteFollowed(uid, slot->classID);
     boss->Release();
 }
 
@@ -442,7 +495,8 @@ void Database::TakeContents(Database& other)
     fPersistentByClass.clear();
     for (const UID uid : GetUIDs()) AttachObject(GetObject(uid), uid);
     ++fPageStructureCount;
-    ++fTextFlowCount;
+    NoteEverythingChanged();
+    other.NoteEverythingChanged();
     ForgetOverridingItems();
     fTransactionStep.reset();
     fTransactionDepth = 0;

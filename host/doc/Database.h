@@ -15,6 +15,54 @@
 #include "host/om/HostIDs.h"
 
 class ObjectModel;
+class Database;
+
+// Which objects of some classes were made, changed or deleted since its owner last took them, so that an index
+// derived from those objects is brought up to date object by object instead of being made again from the whole
+// database. A follower made by Database::FollowChanges starts by asking for everything (the owner reads the whole
+// database once); it asks for everything again when the database changed in ways it does not follow object by
+// object (objects read from a file or taken over, a change undone or redone) or when more objects changed than it
+// keeps (then reading everything costs no more than following them).
+class ChangeFollower {
+public:
+    ~ChangeFollower();
+    ChangeFollower(const ChangeFollower&) = delete;
+    ChangeFollower& operator=(const ChangeFollower&) = delete;
+
+    struct Changes {
+        bool everything = false;  // read every object of the classes; uids is empty then
+        std::vector<UID> uids;    // ascending, each once; an object no longer in the database was deleted
+    };
+    // What changed since the last take (or since the follower was made), and starts over.
+    Changes Take();
+    // Whether it still follows that database: false once the database went (a database made later at the same
+    // address is another one).
+    bool Follows(const IDataBase* db) const;
+
+    // More changed objects than this are not kept: the owner reads everything instead.
+    static constexpr size_t kMaxKept = size_t(1) << 16;
+
+private:
+    friend class Database;
+    ChangeFollower(Database* db, std::vector<uint32_t> classes) : fDatabase(db), fClasses(std::move(classes)) {}
+    bool FollowsClass(uint32_t classID) const
+    {
+        for (const uint32_t followed : fClasses)
+            if (followed == classID) return true;
+        return false;
+    }
+    void Note(UID uid);
+    void NoteEverything()
+    {
+        fEverything = true;
+        std::vector<UID>().swap(fChanged);
+    }
+
+    Database* fDatabase;
+    std::vector<uint32_t> fClasses;
+    bool fEverything = true;
+    std::vector<UID> fChanged;
+};
 
 class Database final : public IDataBase {
 public:
@@ -115,17 +163,11 @@ public:
     uint32_t TakeHierarchyChanges() { return std::exchange(fHierarchyChanges, 0u); }
     // Whether objects of the class are page items (the class serves IPageItemVisibility).
     bool IsPageItemClass(ClassID classID) const;
-    // A count that grows whenever the frames of a story may have changed (stories or column holders made or
-    // deleted, a story's frame list set, objects loaded or taken over, any undo or redo): what the index of
-    // frames to stories compares, so that it is not rebuilt for every edit of a story's text. Like the change
-    // count it starts at a value of this database's own.
-    uint64_t GetTextFlowCount() const { return fTextFlowCount; }
-    void NoteTextFlowChange() { ++fTextFlowCount; }
 
     // One slot for what an area above derives from the database's objects and keeps with it, so that the index
     // goes when the database goes (the text area keeps there which story shows each frame, where each item is
-    // anchored and which path runs each story). The index notes the text flow count each of its parts was made
-    // at, and makes a part again once that count moved.
+    // anchored, which path runs each story and which cell each cell story is). The index follows the objects it
+    // was made from through a ChangeFollower.
     struct DerivedIndex {
         virtual ~DerivedIndex() = default;
     };
@@ -149,6 +191,19 @@ public:
         fOverrides.clear();
     }
 
+    // A follower of the objects of the classes (see ChangeFollower), for as long as the caller keeps it.
+    std::unique_ptr<ChangeFollower> FollowChanges(std::vector<ClassID> classes);
+    // The object's data changed without PreDirty (copied into it, read from a stream): its followers are told.
+    void NoteObjectChanged(UID uid)
+    {
+        if (const Entry* entry = fFollowers.empty() ? nullptr : Find(uid)) NoteFollowed(uid, entry->classID);
+    }
+    // Every follower reads everything again.
+    void NoteEverythingChanged()
+    {
+        for (ChangeFollower* follower : fFollowers) follower->NoteEverything();
+    }
+
     // Takes every object of the other database (which is left empty), and its next UID, root and opaque data;
     // the objects now answer this database. The objects held before are released.
     void TakeContents(Database& other);
@@ -168,7 +223,6 @@ private:
     void NoteLife(ClassID classID, bool made)
     {
         if (!made && (classID == kPageBoss || classID == kSpreadBoss || classID == kMasterPagesBoss)) ++fPageStructureCount;
-        if (classID == kTextStoryBoss || classID == kMultiColumnItemBoss) ++fTextFlowCount;
     }
     Entry* Slot(UID uid);  // made when missing
     // The index of the objects by class: an object is entered when it comes into the database and taken out when
@@ -180,6 +234,12 @@ private:
         if (found != fByClass.end()) found->second.erase(uid);
     }
     JournalStep* ActiveStep() const;
+    void NoteFollowed(UID uid, ClassID classID)
+    {
+        for (ChangeFollower* follower : fFollowers)
+            if (follower->FollowsClass(classID.Get())) follower->Note(uid);
+    }
+    friend class ChangeFollower;
     void ReleaseAll();
     void AttachObject(IPMUnknown* boss, UID uid);
 
@@ -196,7 +256,6 @@ private:
     PageEdits fPageEdits;
     mutable bool fOverridesIndexed = false;
     mutable std::unordered_map<UID, std::vector<UID>> fOverrides;  // master item -> items overriding it
-    uint64_t fTextFlowCount = 0;
     uint32_t fHierarchyChanges = 0;
     mutable std::unordered_map<uint32_t, bool> fPageItemClasses;
     mutable std::unique_ptr<DerivedIndex> fDerivedIndex;
@@ -204,6 +263,7 @@ private:
     std::unique_ptr<JournalStep> fTransactionStep;
     std::unordered_map<UID, std::vector<OpaqueData>> fOpaque;
     std::vector<UID> fHostUIDList;
+    std::vector<ChangeFollower*> fFollowers;
     mutable std::unordered_map<ClassID, std::vector<ImplementationID>> fPersistentByClass;
     // The bytes of a new implementation object, by class and implementation.
     const std::vector<uint8_t>& DefaultBytes(ClassID classID, ImplementationID implementationID) const;

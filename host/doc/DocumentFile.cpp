@@ -527,10 +527,26 @@ bool HasSignature(std::string_view fileStart)
 
 std::string Write(const Database& db)
 {
+    std::string text;
+    Write(db, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
+}
+
+bool Write(const Database& db, const std::function<bool(std::string_view)>& sink)
+{
     JsonWriter writer;
-    // Most objects take a few hundred bytes: room for them at once rather than a text copied as it doubles.
-    constexpr size_t kBytesPerObject = 320;
-    writer.Reserve(static_cast<size_t>(db.CountUIDs()) * kBytesPerObject + 4096);
+    // The text goes to the sink in pieces of about kWritePiece bytes: room for one piece at once rather than a
+    // text copied as it doubles.
+    writer.Reserve(kWritePiece + kWritePiece / 4);
+    const auto flush = [&writer, &sink](size_t atLeast) {
+        if (writer.GetLength() < atLeast) return true;
+        const bool taken = sink(std::string_view(writer.GetText(), writer.GetLength()));
+        writer.Clear();
+        return taken;
+    };
     writer.Raw(kFileOpening);
     writer.Raw(",\"version\":" + std::to_string(kVersion) + ",\"nextUID\":" + std::to_string(db.GetNextUID()) +
                ",\"root\":" + std::to_string(db.GetRootUID()) + ",\"objects\":[\n");
@@ -577,9 +593,10 @@ std::string Write(const Database& db)
             writer.EndArray();
         }
         writer.EndObject();
+        if (!flush(kWritePiece)) return false;
     }
     writer.Raw("\n]}\n");
-    return std::string(writer.GetText(), writer.GetLength());
+    return flush(0);
 }
 
 bool Read(std::string text, Database& db, std::string& error)

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ bool HasSignature(std::string_view fileStart);
 // The document file's text for the database. Throws std::bad_alloc when memory runs out (the savers turn it into
 // kDocumentNoMemoryError).
 std::string Write(const Database& db);
+// The same text handed to the sink in pieces of about kWritePiece bytes (an object is never split), so that a
+// large document is saved without its whole text in memory. Stops when the sink answers false; false then.
+constexpr size_t kWritePiece = size_t(1) << 20;
+bool Write(const Database& db, const std::function<bool(std::string_view)>& sink);
 // Reads the text into an empty database (made without a journal); false with a message when the text is not a
 // document this host can open, leaving the database empty.
 bool Read(std::string text, Database& db, std::string& error);

@@ -238,7 +238,10 @@ std::string SystemReason(int number)
     return number != 0 ? std::string(" (") + std::strerror(number) + ")" : std::string();
 }
 
-ErrorCode WriteFileText(const IDFile& file, const std::string& text, std::string& error)
+// Writes the database's document file over the file; the file is left as it was when anything fails, also when
+// memory runs out while the text is made. The text goes to the file piece by piece as it is made (the stream
+// replaces the file only when it closes without failure), so that a large document is never whole in memory.
+ErrorCode WriteDocumentFile(const IDFile& file, const Database& db, std::string& error)
 {
     errno = 0;
     auto stream = StreamUtil::CreateFileStreamWrite(file);
@@ -246,31 +249,31 @@ ErrorCode WriteFileText(const IDFile& file, const std::string& text, std::string
         error = file.GetPath() + ": the document cannot be written there" + SystemReason(errno);
         return kDocumentWriteError;
     }
+    int reason = 0;
+    const auto put = [&](std::string_view piece) {
+        errno = 0;
+        const size_t written = stream->XferByte(reinterpret_cast<uint8_t*>(const_cast<char*>(piece.data())), piece.size());
+        if (written == piece.size()) return true;
+        reason = errno;
+        return false;
+    };
+    bool written = false;
+    try {
+        written = DocumentFile::Write(db, put);
+    } catch (const std::bad_alloc&) {
+        stream->SetStreamState(IPMStream::StreamState::kFailure);
+        (void)stream->Close();
+        error = file.GetPath() + ": there is not enough memory to save the document (the file is as it was)";
+        return kDocumentNoMemoryError;
+    }
+    if (!written) stream->SetStreamState(IPMStream::StreamState::kFailure);
     errno = 0;
-    const size_t written = stream->XferByte(reinterpret_cast<uint8_t*>(const_cast<char*>(text.data())), text.size());
-    int reason = errno;
-    if (written != text.size()) stream->SetStreamState(IPMStream::StreamState::kFailure);
-    errno = 0;
-    if (!stream->Close()) {
+    if (!stream->Close() || !written) {
         if (errno != 0) reason = errno;
         error = file.GetPath() + ": the document could not be written" + SystemReason(reason);
         return kDocumentWriteError;
     }
     return kSuccess;
-}
-
-// Writes the database's document file over the file; the file is left as it was when anything fails, also when
-// memory runs out while the text is made.
-ErrorCode WriteDocumentFile(const IDFile& file, const Database& db, std::string& error)
-{
-    std::string text;
-    try {
-        text = DocumentFile::Write(db);
-    } catch (const std::bad_alloc&) {
-        error = file.GetPath() + ": there is not enough memory to save the document (the file is as it was)";
-        return kDocumentNoMemoryError;
-    }
-    return WriteFileText(file, text, error);
 }
 
 // Reads a document file into a new database; null with the error and its message.

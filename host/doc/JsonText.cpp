@@ -925,6 +925,8 @@ const char* JsonWriter::GetText() const
     return fImpl->text.get();
 }
 size_t JsonWriter::GetLength() const { return fImpl->length; }
+// The text written so far is handed on and dropped; the writer's place in the values it writes is kept.
+void JsonWriter::Clear() { fImpl->length = 0; }
 
 // ---- JsonValue
 

@@ -41,6 +41,8 @@ public:
 
     const char* GetText() const;
     size_t GetLength() const;
+    // Empties the text written so far (between top-level values), keeping the buffer's room.
+    void Clear();
 
 private:
     struct Impl;

@@ -75,6 +75,8 @@ void CopyImplementations(const Database& fromDB, UID from, const Database& toDB,
         if (target) registration->readWrite(target, &in, implementation);
     }
     if (const auto* opaque = fromDB.GetOpaqueData(from)) const_cast<Database&>(toDB).SetOpaqueData(to, *opaque);
+    // The copy's data came through its read-write operations, not through PreDirty.
+    const_cast<Database&>(toDB).NoteObjectChanged(to);
 }
 
 void CopyImplementations(const Database& db, UID from, UID to) { CopyImplementations(db, from, db, to); }

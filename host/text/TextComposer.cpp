@@ -640,6 +640,9 @@ public:
     virtual bool IsStale(const UIDRef& story) = 0;
     // Drops the kept result, so that the next Get composes the story from the start.
     virtual void Forget() = 0;
+    // Drops what is kept only to compose the story again faster (its shaped paragraphs and glyphs); the result
+    // stays.
+    virtual void ForgetShaping() = 0;
 };
 
 class TextComposition : public CPMUnknown<ITextComposition> {
@@ -672,9 +675,13 @@ public:
         fComposed = false;
         fResult = {};
         // From the start: the shaped paragraphs go too, so that faces are looked up again.
-        fShaped.clear();
-        fShapedMissing.clear();
-        fGlyphs.clear();
+        ForgetShaping();
+    }
+    void ForgetShaping() override
+    {
+        std::unordered_map<std::u16string, std::shared_ptr<ShapedParagraph>>().swap(fShaped);
+        std::unordered_map<std::u16string, std::vector<ComposedFont>>().swap(fShapedMissing);
+        std::unordered_map<std::u16string, std::shared_ptr<const ParagraphGlyphs>>().swap(fGlyphs);
     }
 
 private:
@@ -1010,6 +1017,12 @@ void ForgetComposition(const UIDRef& story)
 {
     InterfacePtr<ITextComposition> composition(CompositionOf(story));
     if (composition) composition->Forget();
+}
+
+void ForgetShaping(const UIDRef& story)
+{
+    InterfacePtr<ITextComposition> composition(CompositionOf(story));
+    if (composition) composition->ForgetShaping();
 }
 
 bool GetTableLayout(const UIDRef& table, ComposedTable& layout, bool withRows)

@@ -42,6 +42,10 @@ const StoryComposition* GetComposition(const UIDRef& story);
 bool NeedsComposition(const UIDRef& story);
 // Drops the story's kept composition and shaping; the next question about the story composes it from the start.
 void ForgetComposition(const UIDRef& story);
+// Drops what the story keeps only to be composed again faster after an edit (its shaped paragraphs and their
+// glyphs), keeping its composition: the next composition after a change shapes every paragraph anew, with the
+// same result.
+void ForgetShaping(const UIDRef& story);
 
 // The lines of a frame (a text frame or its column holder); none when no story runs through it or no text
 // reaches it.

@@ -248,7 +248,9 @@ public:
         fCharacters = std::move(characters);
         fParagraphs = std::move(paragraphs);
         AlignParagraphs();
-        NoteAnchorsChanged();
+        // Read from a stream (a copy, a file): the database's followers of stories are told.
+        if (const UIDRef self = Ref(); self.GetDataBase())
+            static_cast<Database*>(self.GetDataBase())->NoteObjectChanged(self.GetUID());
     }
 
     int32_t TotalLength() const override { return static_cast<int32_t>(fText.size()); }
@@ -296,8 +298,6 @@ public:
                           std::optional<uint32_t> list = std::nullopt)
     {
         PreDirty();
-        // Read before the strand changes: the list may be one of the strand's own.
-        const bool anchors = TextAttributes::Find(inherited, kAnchoredItemAttr) != nullptr;
         const int32_t count = text.CharCount();
         fText.insert(static_cast<size_t>(position), text.GetUTF16());
         if (list) fCharacters.InsertList(position, count, *list);
@@ -305,7 +305,6 @@ public:
         fParagraphs.Extend(position, count);
         // Text without a paragraph end grows the paragraph it goes into and leaves every other one as it was.
         if (text.GetUTF16().find(kTextChar_CR) != std::u16string::npos) AlignParagraphs();
-        if (anchors) NoteAnchorsChanged();
     }
     bool Delete(int32_t start, int32_t length) override
     {
@@ -314,7 +313,6 @@ public:
         PreDirty();
         // Only the text taken is looked at, not the rest of the story.
         const auto from = fText.begin() + start, to = from + length;
-        if (std::find(from, to, kTextChar_ObjectReplacement) != to) NoteAnchorsChanged();
         // Text taken from inside one paragraph (no paragraph end among it) only shortens that paragraph.
         const bool joinsParagraphs = std::find(from, to, kTextChar_CR) != to;
         fText.erase(static_cast<size_t>(start), static_cast<size_t>(length));
@@ -352,7 +350,6 @@ public:
         if (!InStory(start, length)) return false;
         PreDirty();
         fCharacters.Modify(start, length, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
-        if (TextAttributes::Find(attributes, kAnchoredItemAttr)) NoteAnchorsChanged();
         return true;
     }
     bool ClearCharacterAttributes(int32_t start, int32_t length, const std::vector<ClassID>& classes) override
@@ -362,7 +359,6 @@ public:
         fCharacters.Modify(start, length, [&](AttributeList& list) {
             for (const ClassID id : classes) TextAttributes::Remove(list, id);
         });
-        if (std::find(classes.begin(), classes.end(), kAnchoredItemAttr) != classes.end()) NoteAnchorsChanged();
         return true;
     }
     bool ApplyParagraphAttributes(int32_t start, int32_t length, const AttributeList& attributes) override
@@ -391,7 +387,6 @@ public:
         fCharacters = TextStrand(characters);
         fParagraphs = TextStrand(paragraphs);
         AlignParagraphs();
-        NoteAnchorsChanged();
         return true;
     }
     std::vector<UID> GetFrames() const override
@@ -408,15 +403,9 @@ public:
     {
         std::vector<int32_t> numbers(frames.begin(), frames.end());
         SetField(fFrames, numbers);
-        if (auto* db = static_cast<Database*>(Ref().GetDataBase())) db->NoteTextFlowChange();
     }
 
 private:
-    // Items anchored in the story may have come or gone: the index of anchors (TextUtils) is made again.
-    void NoteAnchorsChanged()
-    {
-        if (auto* db = static_cast<Database*>(Ref().GetDataBase())) db->NoteTextFlowChange();
-    }
     void Reset()
     {
         fText = std::u16string(1, kTextChar_CR);

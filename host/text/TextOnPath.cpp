@@ -26,11 +26,6 @@
 
 namespace {
 
-void NoteTextFlow(const UIDRef& self)
-{
-    if (auto* db = static_cast<Database*>(self.GetDataBase())) db->NoteTextFlowChange();
-}
-
 class TextOnPathData : public CPersistentImpl<ITextOnPathData, TextOnPathData> {
 public:
     static constexpr ImplementationID kImplementationID = kTextOnPathDataImpl;
@@ -45,7 +40,6 @@ public:
     void SetPathTextFrame(UID frame) override
     {
         SetField(fFrame, frame);
-        NoteTextFlow(Ref());
     }
     // Splines without text on their paths keep their files as they were. A copy of a spline made without its path
     // text (a duplicated item) still names the original's path text object, which does not name it back: the
@@ -78,7 +72,6 @@ public:
     {
         SetField(fStory, story);
         SetField(fSpline, spline);
-        NoteTextFlow(Ref());
     }
 
 private:
@@ -153,23 +146,13 @@ ErrorCode ProcessOnSpline(ClassID commandClass, const UIDRef& spline)
     return CmdUtils::ProcessCommand(command.get());
 }
 
-// Which path text object runs each story, from the database's index: made from the database's path text
-// objects when first asked and again only after the text flow moved.
+// Which path text object runs each story, from the database's index (which reads again only the path text
+// objects that changed): the first in UID order.
 UID PathTextFrameOfStory(IDataBase* db, UID story)
 {
-    auto& part = TextFlowIndex::Of(db).pathFrameOfStory;
-    const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
-    if (part.flowCount != flowCount) {
-        part.flowCount = flowCount;
-        part.map.clear();
-        for (const UID uid : db->GetUIDs()) {
-            if (db->GetClass(uid) != kTOPFrameItemBoss) continue;
-            InterfacePtr<ITextFrameColumn> column(db, uid, IID_ITEXTFRAMECOLUMN);
-            if (column) part.map.try_emplace(column->GetStoryUID(), uid);
-        }
-    }
-    const auto frame = part.map.find(story);
-    return frame == part.map.end() ? kInvalidUID : frame->second;
+    const auto& map = TextFlowIndex::PathFrames(db).pathFrameOfStory.map;
+    const auto frame = map.find(story);
+    return frame == map.end() ? kInvalidUID : frame->second;
 }
 
 std::string Number(double value)

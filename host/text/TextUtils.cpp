@@ -63,43 +63,13 @@ UID ColumnHolderOf(IDataBase* db, UID frame)
     return kInvalidUID;
 }
 
-namespace {
-
-// Whether the story still shows the column holder at that place of its frames.
-bool ShowsHolderAt(IDataBase* db, UID story, UID holder, int32_t at)
-{
-    if (!db->IsValidUID(story) || db->GetClass(story) != kTextStoryBoss) return false;
-    InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
-    if (!model) return false;
-    const std::vector<UID> frames = model->GetFrames();
-    return at >= 0 && static_cast<size_t>(at) < frames.size() && frames[static_cast<size_t>(at)] == holder;
-}
-
-}  // namespace
-
 UID StoryOfFrame(IDataBase* db, UID frame, int32_t* index)
 {
     const UID holder = ColumnHolderOf(db, frame);
     if (holder == kInvalidUID) return kInvalidUID;
-    auto& part = TextFlowIndex::Of(db).storyOfHolder;
-    const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
-    auto found = part.map.find(holder);
-    // An entry made before the text flow moved still answers while its story shows the holder at its place: a
-    // merge that copies spreads moves the flow with every copy, and asks again and again for the stories of the
-    // same template frames. Anything else (no entry, or one that no longer holds) makes the part again.
-    const bool holds = found != part.map.end() &&
-                       (part.flowCount == flowCount || ShowsHolderAt(db, found->second.first, holder, found->second.second));
-    if (!holds && part.flowCount != flowCount) {
-        part.flowCount = flowCount;
-        part.map.clear();
-        // Stories in UID order: a holder named by two stories belongs to the first, as a search in that order finds.
-        for (const UID story : GetStories(db)) {
-            InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
-            const std::vector<UID> frames = model->GetFrames();
-            for (size_t i = 0; i < frames.size(); ++i) part.map.try_emplace(frames[i], story, static_cast<int32_t>(i));
-        }
-        found = part.map.find(holder);
-    }
+    // From the database's index: a holder named by two stories belongs to the first in UID order.
+    const auto& part = TextFlowIndex::StoryOfHolder(db).storyOfHolder;
+    const auto found = part.map.find(holder);
     if (found == part.map.end()) return kInvalidUID;
     if (index) *index = found->second.second;
     return found->second.first;
@@ -161,20 +131,11 @@ std::vector<AnchoredItem> GetAnchoredItems(const UIDRef& story)
 }
 
 namespace {
-// Where each item is anchored, from the database's index: made again after the text flow moved (which anchors
-// coming or going also count as), so that asking for an item's anchor does not read every story each time.
+// Where each item is anchored, from the database's index (which reads again only the stories that changed): an
+// item is anchored once, but the first anchor a search over the stories in UID order meets wins.
 const std::unordered_map<UID, std::pair<UID, int32_t>>& AnchorsOf(IDataBase* db)
 {
-    auto& part = TextFlowIndex::Of(db).anchors;
-    const uint64_t flowCount = static_cast<const Database*>(db)->GetTextFlowCount();
-    if (part.flowCount == flowCount) return part.map;
-    part.flowCount = flowCount;
-    part.map.clear();
-    // Stories in UID order: an item is anchored once, but the first anchor a search in that order meets wins.
-    for (const UID story : GetStories(db))
-        for (const AnchoredItem& anchored : GetAnchoredItems(UIDRef(db, story)))
-            part.map.try_emplace(anchored.item, story, anchored.position);
-    return part.map;
+    return TextFlowIndex::Anchors(db).anchors.map;
 }
 }  // namespace
 
@@ -218,17 +179,14 @@ std::vector<UID> GetTables(IDataBase* db) { return OfClass(db, kTableModelBoss);
 
 UID TableOfCellStory(IDataBase* db, UID story, int32_t* row, int32_t* column)
 {
-    if (story == kInvalidUID) return kInvalidUID;
-    for (const UID uid : GetTables(db)) {
-        InterfacePtr<ITableModel> table(db, uid, IID_ITABLEMODEL);
-        for (const TableCell& cell : table->GetGrid().cells)
-            if (cell.story == story) {
-                if (row) *row = cell.row;
-                if (column) *column = cell.column;
-                return uid;
-            }
-    }
-    return kInvalidUID;
+    if (story == kInvalidUID || !db) return kInvalidUID;
+    // From the database's index: the first table in UID order, and its first cell, that holds the story.
+    const auto& cells = TextFlowIndex::Cells(db).cellOfStory.map;
+    const auto found = cells.find(story);
+    if (found == cells.end()) return kInvalidUID;
+    if (row) *row = found->second.row;
+    if (column) *column = found->second.column;
+    return found->second.table;
 }
 
 bool GetTextThread(const UIDRef& story, int32_t position, TextThread& thread)

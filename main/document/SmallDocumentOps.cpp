@@ -26,6 +26,9 @@ int16_t RecomposeDocumentText(IDocument* document, int16_t reset)
         const UIDRef storyRef(db, story);
         if (reset != 0) TextComposer::ForgetComposition(storyRef);
         TextComposer::GetComposition(storyRef);
+        // Composed from the start: what the story kept to be composed again faster goes too, so that a document
+        // of many stories holds their compositions without the shaping of each.
+        if (reset != 0) TextComposer::ForgetShaping(storyRef);
     }
     return 0;
 }

@@ -52,40 +52,79 @@ std::optional<int64_t> ReadNumber(const std::u16string& text, size_t& at, int64_
 
 bool IsDataTagClass(ClassID boss) { return boss == kMergeTagAttributeBoss || boss == kPricingTagAttributeBoss; }
 
+// Every data-tag ID held by the story.
+template <class Take>
+void ForEachDataTagID(IDataBase* db, UID story, Take take)
+{
+    InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+    if (!model) return;
+    // The runs are read where they are, without a copy of every run's attributes.
+    model->ForEachCharacterRun([&](int32_t, int32_t, const AttributeList& attributes) {
+        for (const TextAttribute& attribute : attributes) {
+            if (!IsDataTagClass(attribute.classID)) continue;
+            if (const std::optional<int32_t> id = ReadTagAttributeID(attribute.value)) take(*id);
+        }
+    });
+}
+
 // Every data-tag ID held by the document's stories, or only the largest.
 void CollectDataTagIDs(IDataBase* db, int32_t* largest, std::set<int32_t>* all)
 {
     if (!db) return;
     for (const UID uid : TextUtils::GetStories(db)) {
-        InterfacePtr<ITextModel> model(db, uid, IID_ITEXTMODEL);
-        if (!model) continue;
-        // The runs are read where they are, without a copy of every run's attributes.
-        model->ForEachCharacterRun([&](int32_t, int32_t, const AttributeList& attributes) {
-            for (const TextAttribute& attribute : attributes) {
-                if (!IsDataTagClass(attribute.classID)) continue;
-                const std::optional<int32_t> id = ReadTagAttributeID(attribute.value);
-                if (!id) continue;
-                if (largest && *id > *largest) *largest = *id;
-                if (all) all->insert(*id);
-            }
+        ForEachDataTagID(db, uid, [&](int32_t id) {
+            if (largest && id > *largest) *largest = id;
+            if (all) all->insert(id);
         });
     }
 }
 
-// The largest data-tag ID the document's stories hold, scanned again only when the document changed since the
-// last scan (a database's change count is never shared with another database, so a document opened where a
-// closed one lay cannot pass for it).
+// The story's largest data-tag ID read again: what it held before goes, what it holds now comes in.
+void RescanStory(TagAttributeState::Scan& scan, IDataBase* db, UID story)
+{
+    if (const auto old = scan.largestOfStory.find(story); old != scan.largestOfStory.end()) {
+        const auto count = scan.storiesWithLargest.find(old->second);
+        if (--count->second == 0) scan.storiesWithLargest.erase(count);
+        scan.largestOfStory.erase(old);
+    }
+    ++scan.storiesRead;
+    if (!db->IsValidUID(story) || db->GetClass(story) != kTextStoryBoss) return;
+    std::optional<int32_t> largest;
+    ForEachDataTagID(db, story, [&](int32_t id) {
+        if (!largest || id > *largest) largest = id;
+    });
+    if (!largest) return;
+    scan.largestOfStory.emplace(story, *largest);
+    ++scan.storiesWithLargest[*largest];
+}
+
+// The largest data-tag ID the document's stories hold (0 when none is larger). The stories are read once; after
+// that only those the document made, changed or deleted since are read again, so that a merge that tags
+// thousands of links does not read every story for each one.
 int32_t LargestDataTagID(IDataBase* document)
 {
     if (!document) return 0;
-    TagAttributeState::Scan& scan = GetTagAttributeState().scannedDataTagIDs[document];
-    if (!scan.valid || scan.changeCount != document->GetChangeCount()) {
-        scan.largest = 0;
-        CollectDataTagIDs(document, &scan.largest, nullptr);
-        scan.changeCount = document->GetChangeCount();
-        scan.valid = true;
+    auto* database = dynamic_cast<Database*>(document);
+    if (!database) {
+        int32_t largest = 0;
+        CollectDataTagIDs(document, &largest, nullptr);
+        return largest;
     }
-    return scan.largest;
+    TagAttributeState::Scan& scan = GetTagAttributeState().scannedDataTagIDs[document];
+    // A scan kept for a database that closed (another may lie at its address now) begins again.
+    if (!scan.stories || !scan.stories->Follows(document)) {
+        scan = TagAttributeState::Scan{};
+        scan.stories = database->FollowChanges({kTextStoryBoss});
+    }
+    const ChangeFollower::Changes changes = scan.stories->Take();
+    if (changes.everything) {
+        scan.largestOfStory.clear();
+        scan.storiesWithLargest.clear();
+        for (const UID story : TextUtils::GetStories(document)) RescanStory(scan, document, story);
+    } else {
+        for (const UID story : changes.uids) RescanStory(scan, document, story);
+    }
+    return scan.storiesWithLargest.empty() ? 0 : std::max(scan.storiesWithLargest.rbegin()->first, 0);
 }
 
 int32_t IssueID(std::map<const IDataBase*, int32_t>& lastGiven, IDataBase* document, bool scanStories)

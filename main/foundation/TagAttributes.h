@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "host/base/IDs.h"
 #include "host/base/PMString.h"
+#include "host/doc/Database.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 #include "host/text/TextAttributes.h"
@@ -68,12 +71,14 @@ std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
 std::optional<int32_t> ReadTagAttributeID(const PMString& value);
 
 // The tag IDs given so far, per document (nullptr: attributes made without a document) and per kind.
-// The largest data-tag ID found in each document's stories and the document's change count at that scan.
+// The largest data-tag ID of each story of a document that holds data tags, kept up to date story by story: the
+// document's stories are read once, and after that only those made, changed or deleted since the last ID given.
 struct TagAttributeState {
     struct Scan {
-        bool valid = false;
-        uint64_t changeCount = 0;
-        int32_t largest = 0;
+        std::unique_ptr<ChangeFollower> stories;
+        std::unordered_map<UID, int32_t> largestOfStory;
+        std::map<int32_t, int32_t> storiesWithLargest;  // largest ID -> how many stories hold it as theirs
+        size_t storiesRead = 0;                         // since the scan began (what tests of it count)
     };
     std::map<const IDataBase*, int32_t> lastDataTagID;
     std::map<const IDataBase*, int32_t> lastTableTagID;

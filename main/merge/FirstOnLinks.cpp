@@ -185,15 +185,35 @@ void RecordFirstOnOccurrence(FirstOnPageEntry& entry, const std::string& linkNam
         entry.occurrences.push_back(made);
         occurrence = &entry.occurrences.back();
     }
+    int32_t recorded = -1;
     for (int32_t t = 0; t < 4; ++t) {
         for (int32_t f = 0; f < 2; ++f) {
             FirstOnCandidate& candidate = occurrence->candidates[CandidateIndex(t, f)];
             if (!IsBetterFirstOnPosition(position, candidate.bounds, t, f)) continue;
+            if (recorded < 0) {
+                recorded = static_cast<int32_t>(occurrence->links.size());
+                occurrence->links.push_back(link);
+                occurrence->links.back().auxKeys = nullptr;
+            }
             candidate.bounds = position;
-            candidate.link = link;
-            candidate.link.auxKeys = nullptr;
+            candidate.link = recorded;
         }
     }
+    if (recorded < 0) return;
+    // Records that no candidate names any more go.
+    std::vector<int32_t> renumbered(occurrence->links.size(), -1);
+    for (const FirstOnCandidate& candidate : occurrence->candidates)
+        if (candidate.link >= 0) renumbered[static_cast<size_t>(candidate.link)] = 0;
+    int32_t kept = 0;
+    for (size_t i = 0; i < renumbered.size(); ++i) {
+        if (renumbered[i] < 0) continue;
+        renumbered[i] = kept;
+        if (static_cast<size_t>(kept) != i) occurrence->links[static_cast<size_t>(kept)] = occurrence->links[i];
+        ++kept;
+    }
+    occurrence->links.resize(static_cast<size_t>(kept));
+    for (FirstOnCandidate& candidate : occurrence->candidates)
+        if (candidate.link >= 0) candidate.link = renumbered[static_cast<size_t>(candidate.link)];
 }
 
 bool SelectFirstOccurrence(const FirstOnPageEntry& entry, int32_t t, int32_t f, const std::string& linkName,
@@ -219,7 +239,10 @@ bool SelectFirstOccurrence(const FirstOnPageEntry& entry, int32_t t, int32_t f, 
                     chosen = &occurrence;
         }
     }
-    if (validCorner && out) *out = chosen->candidates[CandidateIndex(t, f)].link;
+    if (validCorner && out) {
+        const int32_t link = chosen->candidates[CandidateIndex(t, f)].link;
+        *out = link >= 0 ? chosen->links[static_cast<size_t>(link)] : VariableLinkInfo();
+    }
     return true;
 }
 
@@ -324,16 +347,16 @@ bool FirstOnLinkTracker::CollectSpreadOccurrences(FirstOnPageEntry& entry)
 bool FirstOnLinkTracker::GetEntry(std::vector<FirstOnPageEntry>& entries, int32_t kind, int32_t index,
                                   const FirstOnPageEntry** out)
 {
-    for (const FirstOnPageEntry& entry : entries) {
-        if (entry.index == index) {
-            *out = &entry;
-            return true;
-        }
+    std::unordered_map<int32_t, size_t>& at = kind == kFirstOnPageEntry ? fPageAt : fSpreadAt;
+    if (const auto found = at.find(index); found != at.end()) {
+        *out = &entries[found->second];
+        return true;
     }
     FirstOnPageEntry made;
     made.index = index;
     made.kind = kind;
     if (!(kind == kFirstOnPageEntry ? CollectPageOccurrences(made) : CollectSpreadOccurrences(made))) return false;
+    at.emplace(index, entries.size());
     entries.push_back(std::move(made));
     *out = &entries.back();
     return true;

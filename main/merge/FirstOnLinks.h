@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/base/PMRect.h"
@@ -28,12 +29,15 @@ enum : int32_t { kFirstOnPageEntry = 2, kFirstOnSpreadEntry = 3 };
 
 struct FirstOnCandidate {
     PMRect bounds;
-    VariableLinkInfo link;  // a copy whose aux keys are null: it owns nothing
+    int32_t link = -1;  // the candidate's record in the occurrence's links; -1 while none was recorded
 };
 
 struct FirstOnLinkOccurrence {
     std::string linkName;
     std::array<FirstOnCandidate, 8> candidates;  // (t, f) = (0,0), (0,1), (1,0), (1,1), ... (3,1)
+    // The records the candidates name, each once: copies whose aux keys are null (they own nothing). A link met
+    // once on its page is one record for all eight orders, not eight copies.
+    std::vector<VariableLinkInfo> links;
 };
 
 struct FirstOnPageEntry {
@@ -108,6 +112,10 @@ private:
     UIDRef fDocument;
     std::vector<FirstOnPageEntry> fPages;
     std::vector<FirstOnPageEntry> fSpreads;
+    // Where the entry of each page (spread) index lies in fPages (fSpreads): a merge of many pages asks for one
+    // page after another, and a search of the entries for each ask would cost as much as all pages so far.
+    std::unordered_map<int32_t, size_t> fPageAt;
+    std::unordered_map<int32_t, size_t> fSpreadAt;
 };
 
 // The two-pass merge's globals: the pass (0 first, 1 second), the first-on links met in the current pass and

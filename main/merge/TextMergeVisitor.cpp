@@ -1097,6 +1097,9 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
         else
             RecordOversetItem(fCurrentItem, fRecordIndex, 0);
     }
+    // The merged story is finished: what it kept to be composed again faster after an edit goes, so that a run
+    // of many records does not hold the shaping of every story it merged.
+    TextComposer::ForgetShaping(story);
     return 0;
 }
 

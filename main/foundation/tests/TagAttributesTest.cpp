@@ -236,6 +236,59 @@ TEST_F(TagAttributesTest, TagsComeOffTheStoryOfATextFrame)
     GetMergePrefsState().productMode = ProductMode::kMerge;
 }
 
+TEST_F(TagAttributesTest, NewDataTagIDsFollowTheStoriesAsTheyChange)
+{
+    DocumentBuilder b;
+    const auto story = [&b](const char* text) {
+        UIDRef made;
+        EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(text), &made), kSuccess);
+        return made;
+    };
+    const UIDRef first = story("first"), second = story("second"), pasted = story("pasted");
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(first, 0, 3, {MergeTag(40).ToTextAttribute()}), kSuccess);
+    DataTagAttribute pricing = MergeTag(7);
+    pricing.boss = kPricingTagAttributeBoss;
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(second, 0, 3, {pricing.ToTextAttribute()}), kSuccess);
+    EXPECT_EQ(IssueDataTagID(b.DB()), 41) << "above every data tag of the stories";
+    EXPECT_EQ(IssueDataTagID(b.DB()), 42) << "above the last one given";
+    // Text carrying a larger ID comes into a story; then that story goes.
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(pasted, 0, 2, {MergeTag(100).ToTextAttribute()}), kSuccess);
+    EXPECT_EQ(IssueDataTagID(b.DB()), 101);
+    ASSERT_EQ(TextCmdUtils::DeleteStory(pasted), kSuccess);
+    GetTagAttributeState().lastDataTagID.clear();
+    EXPECT_EQ(IssueDataTagID(b.DB()), 41) << "the story that held 100 is gone; nothing was given since";
+    // The largest tag taken off its story: the pricing tag's 7 is the largest left.
+    ASSERT_EQ(TextCmdUtils::ClearCharacterAttributes(first, 0, 3, {kMergeTagAttributeBoss}), kSuccess);
+    GetTagAttributeState().lastDataTagID.clear();
+    EXPECT_EQ(IssueDataTagID(b.DB()), 8);
+}
+
+TEST_F(TagAttributesTest, AnIDGivenAfterOneStoryChangedReadsOnlyThatStory)
+{
+    for (const int32_t count : {10, 300}) {
+        DocumentBuilder b;
+        std::vector<UIDRef> stories;
+        for (int32_t i = 0; i < count; ++i) {
+            UIDRef made;
+            ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("tagged text"), &made), kSuccess);
+            stories.push_back(made);
+        }
+        const int32_t firstID = IssueDataTagID(b.DB());
+        const size_t readFirst = GetTagAttributeState().scannedDataTagIDs[b.DB()].storiesRead;
+        EXPECT_EQ(readFirst, static_cast<size_t>(count)) << "every story once";
+        // A merge tags one link after another, each with a new ID.
+        for (int32_t i = 0; i < 20; ++i) {
+            const int32_t id = IssueDataTagID(b.DB());
+            EXPECT_EQ(id, firstID + 1 + i);
+            const UIDRef& target = stories[static_cast<size_t>(i * 13 % count)];
+            ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(target, i % 5, 1, {MergeTag(id).ToTextAttribute()}), kSuccess);
+        }
+        EXPECT_EQ(IssueDataTagID(b.DB()), firstID + 21);
+        EXPECT_EQ(GetTagAttributeState().scannedDataTagIDs[b.DB()].storiesRead - readFirst, 20u)
+            << count << " stories: the story tagged before each ID, once";
+    }
+}
+
 }  // namespace
 
 }  // namespace TagAttributesTestFile

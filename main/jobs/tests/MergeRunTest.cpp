@@ -25,7 +25,9 @@
 #include "main/jobs/ScriptFolders.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextFlowIndex.h"
 #include "main/datasource/CurrentRecordDefinition.h"
+#include "main/foundation/TagAttributes.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
@@ -355,6 +357,33 @@ TEST_F(MergeRunTest, ABuildOfTwoRecordSetsMakesTwoSpreadsAndPadsTheLastSet)
     EXPECT_EQ(merged->totalUnits, 3);
     EXPECT_EQ(steps.back().phase, RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunContext().recordSlotUse) << "the page sets' bookkeeping is not left behind";
+}
+
+// A build's cost in stories read grows with its records, not with their square: the text indexes and the
+// data-tag IDs read again only the stories a record's merge made or changed, so that the stories read for each
+// record stay the same whether the document holds 8 records or 32 before it.
+TEST_F(MergeRunTest, TheStoriesReadForEachRecordDoNotGrowWithTheRecordsBuilt)
+{
+    const auto storiesRead = [this](int32_t records) {
+        std::string data;
+        for (int32_t i = 0; i < records; ++i) data += "K" + std::to_string(i) + ",Name" + std::to_string(i) + "\r\n";
+        fBuilder.reset();
+        UseData(data);
+        AddStory({{"Dear "}, {"<<Name>>", "Name", "1"}, {", and "}, {"<<Name>>", "Name", "1"}});
+        AddStory({{"To "}, {"<<Name>>", "Name", "1"}}, 60);
+        const std::string range = "1-" + std::to_string(records);
+        EXPECT_EQ(RunTickByTick(MergeResult::kBuildDocument, range.c_str()).back(), RunPhase::kIdle);
+        EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+        IDataBase* db = fBuilder->DB();
+        EXPECT_GE(PageCount(), records / 2) << "the records were built";
+        const TextFlowIndex& index = TextFlowIndex::Anchors(db);
+        return index.anchors.objectsRead + index.storyOfHolder.objectsRead + index.cellOfStory.objectsRead +
+               GetTagAttributeState().scannedDataTagIDs[db].storiesRead;
+    };
+    const double few = static_cast<double>(storiesRead(8)) / 8;
+    const double many = static_cast<double>(storiesRead(32)) / 32;
+    EXPECT_GT(few, 0);
+    EXPECT_LE(many, few * 1.25) << few << " stories read a record for 8 records, " << many << " for 32";
 }
 
 // The rules companion may read the evaluation context back only while a run is in progress: from the run's

@@ -96,6 +96,29 @@ TEST(FirstOnOrderTest, TheChoiceAmongLinks)
     EXPECT_EQ(KeyOf(untouched), "kept");
 }
 
+// Each occurrence keeps the link records its candidates name, each once: a link met once is one record for
+// all eight orders, and records that no order chooses any more go, so that a page of many occurrences of a link
+// keeps at most one record an order however many occurrences it had.
+TEST(FirstOnOrderTest, AnOccurrenceKeepsEachChosenRecordOnce)
+{
+    FirstOnPageEntry entry;
+    Record(entry, "Item", "only", 10, 10);
+    ASSERT_EQ(entry.occurrences.size(), 1u);
+    EXPECT_EQ(entry.occurrences[0].links.size(), 1u) << "one record for the eight orders";
+    for (int32_t t = 0; t < 4; ++t)
+        for (int32_t f = 0; f < 2; ++f) EXPECT_EQ(Chosen(entry, t, f, "Item"), "only");
+
+    // Occurrences on a diagonal: each new one is the best in four orders and the worst in the others.
+    FirstOnPageEntry many;
+    for (int i = 0; i < 50; ++i) Record(many, "Item", "k" + std::to_string(i), 10.0 * i, 10.0 * i);
+    ASSERT_EQ(many.occurrences.size(), 1u);
+    EXPECT_EQ(many.occurrences[0].links.size(), 2u) << "the first and the last: nothing else is chosen";
+    EXPECT_EQ(Chosen(many, 0, 0, "Item"), "k0") << "topmost";
+    EXPECT_EQ(Chosen(many, 2, 0, "Item"), "k49") << "bottommost";
+    EXPECT_EQ(Chosen(many, 3, 1, "Item"), "k49") << "rightmost, then bottommost";
+    EXPECT_EQ(Chosen(many, 0, 1, "Item"), "k0") << "leftmost";
+}
+
 class FirstOnTrackerTest : public MainDocumentTest {
 protected:
     UIDRef LinkedFrame(DocumentBuilder& b, const UIDRef& page, double left, double top, const std::string& name,
