@@ -24,7 +24,7 @@ constexpr ClassID kPPMLSetupPanelCreatorBoss{kVSPDPrefix + 0x20};
 constexpr ClassID kPPMLOutputPanelCreatorBoss{kVSPDPrefix + 0x21};
 constexpr ClassID kPPMLOptionsPanelCreatorBoss{kVSPDPrefix + 0x22};
 constexpr ClassID kPPMLZipPanelCreatorBoss{kVSPDPrefix + 0x23};
-constexpr ImplementationID kPPMLDialogCreatorImpl{kVSPDPrefix + 0x2B};
+constexpr ImplementationID kPPMLDialogCreatorImpl{kVSPDPrefix + 0x1D};
 constexpr ImplementationID kPPMLDialogControllerImpl{kVSPDPrefix + 0x1E};
 constexpr ImplementationID kPPMLDialogObserverImpl{kVSPDPrefix + 0x1F};
 constexpr ImplementationID kPPMLSetupPanelCreatorImpl{kVSPDPrefix + 0x20};

@@ -29,7 +29,7 @@ constexpr ImplementationID kVSPDPrintInsertPSProcProviderImpl{kVSPDPrefix + 0x1A
 constexpr ImplementationID kVSPDDrawHandlerImpl{kVSPDPrefix + 0x1B};
 // The service providers that announce the draw handler and the PostScript provider, and the hooks' bosses.
 constexpr ImplementationID kVSPDDrawHandlerServiceImpl{kVSPDPrefix + 0x1C};
-constexpr ImplementationID kVSPDPrintInsertPSProcServiceImpl{kVSPDPrefix + 0x1D};
+constexpr ImplementationID kVSPDPrintInsertPSProcServiceImpl{kVSPDPrefix + 0x2E};
 constexpr ClassID kVSPDPrintSetupBoss{kVSPDPrefix + 0x18};
 constexpr ClassID kVSPDDrawHandlerBoss{kVSPDPrefix + 0x1B};
 constexpr ClassID kVSPDPrintInsertPSProcBoss{kVSPDPrefix + 0x1A};
