@@ -208,6 +208,24 @@ uint32_t DriverIdleDelayFor(int32_t runState)
     case kJobCancel:
     case kJobEnd:
         return kDriverIdleDelayReady;
+    // The record-range loop's states have steps only in the PPML build, the PostScript loop's only in the optimized
+    // PostScript build; each of those steps sends a request or goes on (a merge the range loop takes waits only
+    // for its font collection, which would otherwise hold every record of a run for one idle interval).
+    case kJobNextRecordRange:
+    case kJobOpenCopyForRange:
+    case kJobMergeRecords:
+    case kJobCollectRangeFiles:
+    case kJobCountPageSets:
+    case kJobOutputPages:
+    case kJobPageSetsDone:
+    case kJobRollBackRange:
+        return kThisDriverBuild.kind == DriverBuildKind::kPPML ? kDriverIdleDelayReady : kDriverIdleDelayActive;
+    case kJobReopenCopyPS:
+    case kJobPrintNextJobPS:
+    case kJobJobPrintedPS:
+    case kJobFinishJobPS:
+    case kJobPrintDonePS:
+        return kThisDriverBuild.kind == DriverBuildKind::kOptPS ? kDriverIdleDelayReady : kDriverIdleDelayActive;
     default:
         return kDriverIdleDelayActive;
     }
