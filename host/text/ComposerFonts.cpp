@@ -5,9 +5,11 @@
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <sstream>
 #include <tuple>
 
@@ -93,6 +95,13 @@ ComposerFonts& ComposerFonts::Shared() { return CurrentHostContext().caches.Get<
 
 ComposerFonts::ComposerFonts()
 {
+    // fontconfig reads its configuration through expat, and a process that runs out of address space in the middle
+    // of that read crashes inside it rather than failing. Its reading takes well under a megabyte; a process that
+    // cannot even map a few more stops here, as every other allocation that fails stops it.
+    constexpr size_t kFontconfigHeadroom = size_t(8) << 20;
+    void* room = mmap(nullptr, kFontconfigHeadroom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) throw std::bad_alloc();
+    munmap(room, kFontconfigHeadroom);
     FcInit();
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0) fLibrary = library;
