@@ -135,6 +135,17 @@ protected:
         if (request.key) v.key = TextOf(request.key);
         return v;
     }
+    // Opens kPeople and reads the first person's city, which makes the session's field numbers; the request made.
+    RecordRequest OpenPeopleAndReadTheFirstCity()
+    {
+        Open(kPeople);
+        RecordRequest request;
+        if (HasFatalFailure()) return request;
+        request.recordNumber = 1;
+        request.link = Link("City");
+        EXPECT_EQ(Read(request).bytes, "Paris");
+        return request;
+    }
     // WriteRecordFieldValue, its pieces joined; fPieces counts them.
     Value Write(RecordRequest& request, bool utf8 = false)
     {
@@ -487,12 +498,8 @@ TEST_F(RecordLookupTest, EveryRoadAnswersTheSameOnRandomRequests)
 // fields anew, unless its field table is the same.
 TEST_F(RecordLookupTest, ANewDefinitionOfTheSessionNamesTheFieldsAnew)
 {
-    Open(kPeople);
+    RecordRequest request = OpenPeopleAndReadTheFirstCity();
     if (HasFatalFailure()) return;
-    RecordRequest request;
-    request.recordNumber = 1;
-    request.link = Link("City");
-    EXPECT_EQ(Read(request).bytes, "Paris");
     const FieldNumberTable* made = fSession.index->fieldNumbers;
     ASSERT_NE(made, nullptr);
     // The same definition again (a session acquired anew) keeps them.
@@ -524,12 +531,8 @@ TEST_F(RecordLookupTest, ANewDefinitionOfTheSessionNamesTheFieldsAnew)
 // start, in the field table or after it; given unchanged it leaves the copy and its field numbers alone.
 TEST_F(RecordLookupTest, TheSessionsCopyOfTheDefinitionTakesEveryChange)
 {
-    Open(kPeople);
+    RecordRequest request = OpenPeopleAndReadTheFirstCity();
     if (HasFatalFailure()) return;
-    RecordRequest request;
-    request.recordNumber = 1;
-    request.link = Link("City");
-    EXPECT_EQ(Read(request).bytes, "Paris");
     ASSERT_NE(fSession.index->fieldNumbers, nullptr);
     struct Case {
         const char* why;
