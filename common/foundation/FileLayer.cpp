@@ -301,10 +301,11 @@ int16_t FileExistsAtPath(const char* path)
 uint16_t GetFileModificationDate(const char* path, uint32_t* date)
 {
     if (path == nullptr || *path == '\0' || date == nullptr) return kPathHelperFailed;
-    const IDFile file{PMString(path)};
-    uint32_t seconds = 0;
-    if (file.IsFolder() || !file.GetModificationDate(seconds)) return kPathHelperFailed;
-    *date = seconds;
+    // One look at the file: a data file's date is read at every acquisition of its session.
+    const IDFile file{std::string_view(path)};
+    struct stat info {};
+    if (GetFileSystem().Stat(file.GetPath().c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return kPathHelperFailed;
+    *date = static_cast<uint32_t>(info.st_mtim.tv_sec);
     return 0;
 }
 

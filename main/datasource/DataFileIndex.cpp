@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -367,6 +368,17 @@ bool SameFieldNames(const FieldNameEntry* a, const FieldNameEntry* b)
     return true;
 }
 
+// Whether two definitions hold the same bytes before and after their field tables.
+bool SameOutsideFieldNames(const RecordDefinition& a, const RecordDefinition& b)
+{
+    constexpr size_t kTableStart = offsetof(RecordDefinition, fieldNames);
+    constexpr size_t kTableEnd = kTableStart + sizeof(RecordDefinition::fieldNames);
+    const auto* left = reinterpret_cast<const uint8_t*>(&a);
+    const auto* right = reinterpret_cast<const uint8_t*>(&b);
+    return std::memcmp(left, right, kTableStart) == 0 &&
+           std::memcmp(left + kTableEnd, right + kTableEnd, sizeof(RecordDefinition) - kTableEnd) == 0;
+}
+
 }  // namespace
 
 void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition)
@@ -376,8 +388,10 @@ void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition
         FreeFieldNumberTable(&index->fieldNumbers);
         return;
     }
-    // A session acquired again for the same definition keeps its field numbers.
+    // A session acquired again for the same definition keeps its copy and its field numbers: every request of
+    // a script acquires the session, and the copy is 120 KB, nearly all of it the field table's unused entries.
     const bool sameNames = SameFieldNames(index->definition.fieldNames, definition->fieldNames);
+    if (sameNames && SameOutsideFieldNames(index->definition, *definition)) return;
     std::memcpy(static_cast<void*>(&index->definition), definition, sizeof(RecordDefinition));
     if (!sameNames) FreeFieldNumberTable(&index->fieldNumbers);
 }

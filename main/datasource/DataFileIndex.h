@@ -164,7 +164,9 @@ struct LoadedDataFileIndex {
 };
 
 // Replaces the index's current definition, dropping what was derived from the one before (its field numbers)
-// unless the field tables of both are the same. Given the index's own definition, changed in place, it drops them.
+// unless the field tables of both are the same. A definition that holds what the index's copy holds (the same
+// bytes outside the field table, the same entries up to the table's first empty name: all that lookups read) is
+// not copied again. Given the index's own definition, changed in place, it drops the field numbers.
 void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition);
 
 // Loading maps the sections and the data text read-only and private instead of reading them: a loaded index

@@ -111,17 +111,18 @@ void InstallUnfinishedFilesHandler(int signal, struct sigaction* previous)
 UnfinishedFilesGuard::UnfinishedFilesGuard()
 {
     UnfinishedFiles& files = GetDataSourceEngineState().unfinished;
-    if (files.guards++ > 0) return;
-    InstallUnfinishedFilesHandler(SIGINT, &files.previousInterrupt);
-    InstallUnfinishedFilesHandler(SIGTERM, &files.previousTerminate);
+    ++files.guards;
 }
 
 UnfinishedFilesGuard::~UnfinishedFilesGuard()
 {
     UnfinishedFiles& files = GetDataSourceEngineState().unfinished;
     if (--files.guards > 0) return;
-    sigaction(SIGINT, &files.previousInterrupt, nullptr);
-    sigaction(SIGTERM, &files.previousTerminate, nullptr);
+    if (files.handlersInstalled) {
+        sigaction(SIGINT, &files.previousInterrupt, nullptr);
+        sigaction(SIGTERM, &files.previousTerminate, nullptr);
+        files.handlersInstalled = false;
+    }
     for (char* path : files.paths) path[0] = 0;
 }
 
@@ -131,6 +132,11 @@ void NoteUnfinishedFile(const char* path)
     if (files.guards == 0 || !path || path[0] == 0) return;
     const size_t length = strnlen(path, kDeletionPathSize);
     if (length >= static_cast<size_t>(kDeletionPathSize)) return;
+    if (!files.handlersInstalled) {
+        InstallUnfinishedFilesHandler(SIGINT, &files.previousInterrupt);
+        InstallUnfinishedFilesHandler(SIGTERM, &files.previousTerminate);
+        files.handlersInstalled = true;
+    }
     for (char* slot : files.paths) {
         if (slot[0] != 0) continue;
         // The first byte goes in last: a signal in between finds the slot still empty, never half a path.

@@ -38,7 +38,10 @@ struct DataSourceSessionNode;
 constexpr int kUnfinishedFileSlots = 16;
 struct UnfinishedFiles {
     char paths[kUnfinishedFileSlots][kDeletionPathSize] = {};
-    int guards = 0;  // guards alive; the handlers are installed while it is above 0
+    int guards = 0;  // guards alive
+    // Whether the handlers are installed: from the first file noted while a guard lives to the end of the
+    // outermost guard. An acquisition that makes no file (a session found again) costs no signal calls.
+    bool handlersInstalled = false;
     struct sigaction previousInterrupt {};
     struct sigaction previousTerminate {};
 };
@@ -66,7 +69,8 @@ int16_t ShutDownDataSourceEngine(int16_t status);
 // documents too, and the engine deletes only the index files it makes there.
 int16_t QueueFileForDeletion(const char* path, int16_t status);
 // Keeps the files noted while it lives for deletion should SIGINT or SIGTERM end the process, and forgets them
-// when the outermost guard ends (the acquisition or build finished, well or not). The signal's earlier handling
+// when the outermost guard ends (the acquisition or build finished, well or not). The handlers are installed
+// when the first file is noted. The signal's earlier handling
 // is put back and the signal raised again after the files are deleted, so the process ends as it would have.
 class UnfinishedFilesGuard {
 public:

@@ -383,20 +383,36 @@ int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t s
     std::memcpy(indexPath, definition->databasePath, strnlen(definition->databasePath, kDataFileIndexPathSize - 1));
     // An index path that does not lie in the index-files folder (a DDF file or a document from elsewhere) is not
     // used: rebuilding it would overwrite whatever file it names. The data file is then chosen anew.
-    if (mode == DataAccessMode::kDataFile && indexPath[0] != 0 && !IsInIndexFilesFolder(indexPath)) indexPath[0] = 0;
+    // An index that an open session holds loaded passed that test when its session was made (and a build tests
+    // the path again before it writes): a script's every request finds it so, and the test is not repeated.
+    static const DataSourceLogin kNoLogin{};
+    if (mode == DataAccessMode::kDataFile && indexPath[0] != 0 && !FindSession(mode, indexPath, kNoLogin) &&
+        !IsInIndexFilesFolder(indexPath)) {
+        indexPath[0] = 0;
+    }
+    // The logins are taken when they are read: a data-file session needs them only when it is made.
     DataSourceLogin odbc{};
     DataSourceLogin http{};
-    TakeDataSourceLogin(*definition, false, &odbc);
-    TakeDataSourceLogin(*definition, true, &http);
-    struct WipeOnReturn {
-        DataSourceLogin& a;
-        DataSourceLogin& b;
-        ~WipeOnReturn()
+    struct Logins {
+        const RecordDefinition& definition;
+        DataSourceLogin& odbc;
+        DataSourceLogin& http;
+        bool taken = false;
+        void Take()
         {
-            WipeDataSourceLogin(&a);
-            WipeDataSourceLogin(&b);
+            if (taken) return;
+            TakeDataSourceLogin(definition, false, &odbc);
+            TakeDataSourceLogin(definition, true, &http);
+            taken = true;
         }
-    } wipe{odbc, http};
+        ~Logins()
+        {
+            if (!taken) return;
+            WipeDataSourceLogin(&odbc);
+            WipeDataSourceLogin(&http);
+        }
+    } logins{*definition, odbc, http};
+    if (mode != DataAccessMode::kDataFile) logins.Take();
     auto configured = [&] {
         if (mode == DataAccessMode::kODBC) return odbc.source[0] != 0;
         if (mode == DataAccessMode::kHTTP) return http.source[0] != 0;
@@ -438,7 +454,10 @@ int16_t AcquireDataSource(const AcquireDataSourceArguments& arguments, int16_t s
 
     // Find the session that fits, or make one.
     DataSourceSession* found = FindSession(mode, indexPath, mode == DataAccessMode::kHTTP ? http : odbc);
-    if (!found) found = NewSession(indexPath, odbc, http);
+    if (!found) {
+        logins.Take();
+        found = NewSession(indexPath, odbc, http);
+    }
     if (!found) return kSessionStatusNoMemory;
 
     AcquireResult openResult = AcquireResult::kReady;

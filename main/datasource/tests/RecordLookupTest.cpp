@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -133,6 +134,17 @@ protected:
         v.recordNumber = request.recordNumber;
         if (request.key) v.key = TextOf(request.key);
         return v;
+    }
+    // Opens kPeople and reads the first person's city, which makes the session's field numbers; the request made.
+    RecordRequest OpenPeopleAndReadTheFirstCity()
+    {
+        Open(kPeople);
+        RecordRequest request;
+        if (HasFatalFailure()) return request;
+        request.recordNumber = 1;
+        request.link = Link("City");
+        EXPECT_EQ(Read(request).bytes, "Paris");
+        return request;
     }
     // WriteRecordFieldValue, its pieces joined; fPieces counts them.
     Value Write(RecordRequest& request, bool utf8 = false)
@@ -486,12 +498,8 @@ TEST_F(RecordLookupTest, EveryRoadAnswersTheSameOnRandomRequests)
 // fields anew, unless its field table is the same.
 TEST_F(RecordLookupTest, ANewDefinitionOfTheSessionNamesTheFieldsAnew)
 {
-    Open(kPeople);
+    RecordRequest request = OpenPeopleAndReadTheFirstCity();
     if (HasFatalFailure()) return;
-    RecordRequest request;
-    request.recordNumber = 1;
-    request.link = Link("City");
-    EXPECT_EQ(Read(request).bytes, "Paris");
     const FieldNumberTable* made = fSession.index->fieldNumbers;
     ASSERT_NE(made, nullptr);
     // The same definition again (a session acquired anew) keeps them.
@@ -517,6 +525,46 @@ TEST_F(RecordLookupTest, ANewDefinitionOfTheSessionNamesTheFieldsAnew)
     SetLoadedIndexDefinition(fSession.index, &fSession.index->definition);
     request.recordNumber = 1;
     EXPECT_EQ(Read(request).bytes, "Smith");
+}
+
+// A definition given again is taken whole when it differs anywhere a lookup or a later copy could read, at the
+// start, in the field table or after it; given unchanged it leaves the copy and its field numbers alone.
+TEST_F(RecordLookupTest, TheSessionsCopyOfTheDefinitionTakesEveryChange)
+{
+    RecordRequest request = OpenPeopleAndReadTheFirstCity();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(fSession.index->fieldNumbers, nullptr);
+    struct Case {
+        const char* why;
+        void (*change)(RecordDefinition&);
+        bool namesAnew;  // the field numbers are dropped
+    };
+    const Case kCases[] = {
+        {"the last update, the first bytes", [](RecordDefinition& d) { d.lastUpdate += 1; }, false},
+        {"the name, just before the table", [](RecordDefinition& d) { d.name[1] ^= 1; }, false},
+        {"a field added after the last", [](RecordDefinition& d) { (void)InsertFieldName(&d, 9, P("Zip").data()); },
+         true},
+        {"the key case, just after the table", [](RecordDefinition& d) { d.useKeyfieldCase ^= 1; }, false},
+        {"the vertical-tab translation", [](RecordDefinition& d) { d.vtTranslationOn ^= 1; }, false},
+        {"a variable link, near the end",
+         [](RecordDefinition& d) { d.extractionRecords[kMaxExtractionRecords - 1] = d.extractionRecords[0]; }, false},
+        {"the last byte", [](RecordDefinition& d) { reinterpret_cast<uint8_t*>(&d)[sizeof d - 1] ^= 1; }, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        auto same = std::make_unique<RecordDefinition>(fSession.index->definition);
+        SetLoadedIndexDefinition(fSession.index, same.get());
+        ASSERT_NE(fSession.index->fieldNumbers, nullptr);
+        const FieldNumberTable* made = fSession.index->fieldNumbers;
+        auto changed = std::make_unique<RecordDefinition>(fSession.index->definition);
+        c.change(*changed);
+        SetLoadedIndexDefinition(fSession.index, changed.get());
+        EXPECT_EQ(std::memcmp(&fSession.index->definition, changed.get(), sizeof(RecordDefinition)), 0);
+        EXPECT_EQ(fSession.index->fieldNumbers == nullptr, c.namesAnew);
+        if (!c.namesAnew) EXPECT_EQ(fSession.index->fieldNumbers, made);
+        request.recordNumber = 1;
+        EXPECT_EQ(Read(request).bytes, "Paris");
+    }
 }
 
 TEST_F(RecordLookupTest, AValueOfAnyLengthIsWrittenThroughABoundedBlock)

@@ -3,7 +3,9 @@
 // link's data for a record or a key. Each is sent with good blocks, missing pointers and values out of range.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -451,6 +453,44 @@ TEST_F(DataRequestsTest, ARecordOutsideARunningBuildsRangeHasNoData)
     EXPECT_FALSE(out.block);
     GetMergeRunContext().recordSlotUse = nullptr;
     run.runPhase = RunPhase::kIdle;
+}
+
+// Request after request finds the session open; what they read still follows the data file, replaced between two
+// requests, and the current definition, changed between two requests.
+TEST_F(DataRequestsTest, RequestAfterRequestFollowsTheDataFileAndTheDefinition)
+{
+    RecordDefinition* definition = UseMembers();
+    ASSERT_NE(definition, nullptr);
+    const auto plan = Pv("Plan");
+    const int32_t two = 2, five = 5;
+    auto planOf = [&](const int32_t& record) { return SendRecordLookup(1208, {&record, plan.data()}); };
+    EXPECT_EQ(planOf(two).data, "Gold");
+    EXPECT_EQ(planOf(two).data, "Gold") << "the session found again";
+    EXPECT_EQ(planOf(five).result, -6042);
+
+    // Another file put in the data file's place, as an editor saves it: written beside it and renamed over it,
+    // dated after the index was made.
+    const std::string dataFile = DataFileOf(definition);
+    const std::string written = WriteFileIn(TempFolder(), "replacement.csv",
+                                            "Key,Plan,Note\r\nK1,Silver,x\r\nK2,Bronze,\r\nK3,Gold,y\r\nK4,Tin,z\r\n");
+    std::filesystem::rename(written, dataFile);
+    std::filesystem::last_write_time(dataFile, std::filesystem::last_write_time(dataFile) + std::chrono::seconds(5));
+    EXPECT_EQ(planOf(two).data, "Silver");
+    const LinkAnswer added = planOf(five);
+    EXPECT_EQ(added.result, 0) << "the new file's added record is counted";
+    EXPECT_EQ(added.data, "Tin");
+
+    // The definition's field table changed in place: the link's field now names the third column.
+    auto setPlanField = [&](int16_t number) {
+        for (FieldNameEntry& entry : definition->fieldNames)
+            if (Text(entry.name) == "Plan") entry.fieldNumber = number;
+    };
+    setPlanField(3);
+    EXPECT_EQ(planOf(two).data, "x");
+    EXPECT_EQ(planOf(five).data, "z");
+    setPlanField(2);
+    EXPECT_EQ(planOf(two).data, "Silver");
+    EXPECT_FALSE(RequestInProgress());
 }
 
 LinkAnswer SendKeyLookup(const uint8_t* key, const uint8_t* link, const uint8_t* criteria = nullptr,
