@@ -736,7 +736,16 @@ struct BuildPasses {
 struct DataFileFacts {
     DataKind dataKind = DataKind::k8Bit;
     uint8_t qualifier[kMaxDelimiterLength + 1] = {};
+    // The key map and key groups together when every record's key is a group of its own: the most they can take.
+    int64_t keySectionsBound = 0;
+    int64_t recordInfosLength = 0;  // section 3
 };
+
+// The bytes of the key map entry and the key group of a group whose key has keyLength bytes.
+constexpr int32_t KeySectionBytes(int32_t keyLength)
+{
+    return 8 + kKeyGroupFixedSize + 1 + keyLength;
+}
 
 // The length of the record entry of record i of a batch.
 int32_t RecordEntryLength(const RecordBatch& batch, int32_t i)
@@ -813,6 +822,8 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
                 uint8_t* at = nullptr;
                 status = runs.Place(RecordEntryLength(batch, i), &at);
                 if (status == 0) EncodeRecordEntry(batch, i, at);
+                facts->keySectionsBound += KeySectionBytes(batch.KeyLength(i));
+                facts->recordInfosLength += kRecordInfoFixedSize + 4 * batch.FieldCount(i);
             }
             if (status == 0) status = scanned;
             if (status != 0 || batch.Count() == 0) break;
@@ -854,6 +865,7 @@ public:
     int32_t FirstNumber() const { return fFirstNumber; }
     int32_t LastNumber() const { return fLastNumber; }
     int64_t NumberCount() const { return fNumberCount; }
+    int64_t RecordInfosLength() const { return fRecordInfos.Written(); }
     int16_t Add(const uint8_t* entry)
     {
         const uint8_t* key = entry + kEntryKeyOffset;
@@ -939,10 +951,19 @@ struct NumberFacts {
     int64_t count = 0;
 };
 
-// Grouping pass: the record entries of the runs of "idx2", merged in key order, into sections 1 to 3 ("km", "kg", "ri")
-// and, with record numbers, the record-number entries in key order into "idx4" (*numberFacts says which numbers).
-// sectionLengths: the lengths of the three sections.
-int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3], NumberFacts* numberFacts)
+// Where the grouping pass wrote the record informations (section 3): straight into "ix" at
+// recordInfosOffset, which is where they belong when the key sections take their bound (every key a group of its
+// own), else are moved down to; or, when the bound would put them past what an index file can address, into "ri".
+struct RecordInfosPlace {
+    bool inIndexFile = false;
+    int32_t recordInfosOffset = 0;
+};
+
+// Grouping pass: the record entries of the runs of "idx2", merged in key order, into sections 1 and 2 ("km", "kg"),
+// section 3 where *place says, and, with record numbers, the record-number entries in key order into "idx4"
+// (*numberFacts says which numbers). sectionLengths: the lengths of the three sections.
+int16_t RunGroupingPass(const BuildPasses& build, const DataFileFacts& facts, int ix, RecordInfosPlace* place,
+                        int32_t sectionLengths[3], NumberFacts* numberFacts)
 {
     const TempFiles& temp = build.temp;
     const DataFileIndexBuildLimits& limits = build.limits;
@@ -952,22 +973,32 @@ int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3], Num
         (OpenReadWrite(temp.km, &km) != 0 || OpenReadWrite(temp.kg, &kg) != 0 || OpenReadWrite(temp.ri, &ri) != 0)) {
         status = kBuildStatusGroupWrite;
     }
+    const int64_t infosOffset = int64_t{kDataFileIndexHeaderSize} + facts.keySectionsBound;
+    place->inIndexFile = infosOffset + facts.recordInfosLength <= INT32_MAX;
+    place->recordInfosOffset = place->inIndexFile ? static_cast<int32_t>(infosOffset) : 0;
+    if (status == 0 && place->inIndexFile && SeekFile(ix, 0, place->recordInfosOffset, nullptr, 0) != 0) {
+        status = kBuildStatusGroupWrite;
+    }
+    const int infos = place->inIndexFile ? ix : ri;
     if (status == 0 && build.numbers && OpenReadWrite(temp.idx4, &numberEntries) != 0) {
         status = kBuildStatusNumberRunWrite;
     }
     if (status == 0) status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
         BufferedWriter numberWriter(numberEntries, build.numbers ? limits.copyBytes : 64, kBuildStatusNumberRunWrite);
-        SectionWriter sections(km, kg, ri, build.numbers ? &numberWriter : nullptr, build.keyOrder, limits.copyBytes);
+        SectionWriter sections(km, kg, infos, build.numbers ? &numberWriter : nullptr, build.keyOrder,
+                               limits.copyBytes);
         int16_t status = ForEachSortedEntry(temp.idx2, temp.idx1, build.keyOrder, limits, kBuildStatusGroupRead,
                                             build.keyStatuses.noMemory,
                                             [&](const uint8_t* entry) { return sections.Add(entry); });
         if (status == 0) status = sections.Finish();
         *numberFacts = {sections.FirstNumber(), sections.LastNumber(), sections.NumberCount()};
+        if (status == 0 && sections.RecordInfosLength() > INT32_MAX) status = kIndexStatusRecordInfoRead;
+        sectionLengths[2] = static_cast<int32_t>(sections.RecordInfosLength());
         return status;
     });
     CloseFileHandle(numberEntries);
-    const int descriptors[3] = {km, kg, ri};
-    for (int s = 0; s < 3 && status == 0; ++s) {
+    const int descriptors[2] = {km, kg};
+    for (int s = 0; s < 2 && status == 0; ++s) {
         if (GetFileLength(descriptors[s], &sectionLengths[s], nullptr, 0) != 0) {
             status = static_cast<int16_t>(1 + 2 * s);
         }
@@ -1014,26 +1045,58 @@ int16_t WriteIndexHeader(int file, const DataFileIndexHeader& header, int16_t fa
     return written ? 0 : failure;
 }
 
-// The header and sections 1 to 3 into "ix". *header (the header written) and *ix ("ix", open) are the
-// caller's to release, also on failure; the record-number pass completes both.
-int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, const int32_t sectionLengths[3],
-                       DataFileIndexHeader** header, int* ix)
+// Moves length bytes of a file from `from` down to `to` (to < from) in chunks: each chunk is read before any
+// write can reach it.
+int16_t MoveDown(int file, int32_t from, int32_t to, int32_t length, int32_t chunk)
 {
-    if (static_cast<int64_t>(kDataFileIndexHeaderSize) + sectionLengths[0] + sectionLengths[1] + sectionLengths[2] >
-        INT32_MAX) {
-        return kIndexStatusRecordInfoRead;
+    BuildBuffer<uint8_t> buffer;
+    try {
+        buffer.resize(static_cast<size_t>(std::max(chunk, 4096)));
+    } catch (...) {
+        return kBuildStatusCopyNoMemory;
     }
+    for (int32_t done = 0; done < length;) {
+        const int32_t n = std::min<int32_t>(static_cast<int32_t>(buffer.size()), length - done);
+        int32_t count = n;
+        if (SeekFile(file, 0, from + done, nullptr, 0) != 0 ||
+            ReadFileBytes(file, buffer.data(), &count, nullptr, 0) != 0 || count != n) {
+            return kBuildStatusCopyRead;
+        }
+        if (SeekFile(file, 0, to + done, nullptr, 0) != 0 ||
+            WriteFileBytes(file, buffer.data(), &count, nullptr, 0) != 0 || count != n) {
+            return kBuildStatusCopyWrite;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+// The header and sections 1 to 3 into "ix" (open), where the grouping pass may have written section 3 already
+// (place). *header (the header written) is the caller's to release, also on failure; the record-number pass
+// completes it.
+int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, const int32_t sectionLengths[3],
+                       const RecordInfosPlace& place, DataFileIndexHeader** header, int ix)
+{
+    const int64_t infosAt = int64_t{kDataFileIndexHeaderSize} + sectionLengths[0] + sectionLengths[1];
+    if (infosAt + sectionLengths[2] > INT32_MAX) return kIndexStatusRecordInfoRead;
     uint32_t date = 0;
     if (GetFileModificationDate(build.dataFilePath, &date) != 0) return kIndexStatusDateUnreadable;
     *header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
     if (!*header) return kBuildStatusCopyNoMemory;
     FillIndexHeader(build, facts, date, sectionLengths, *header);
     const TempFiles& temp = build.temp;
-    if (OpenReadWrite(temp.ix, ix) != 0) return kBuildStatusHeaderWrite;
-    int16_t status = WriteIndexHeader(*ix, **header, kBuildStatusHeaderWrite);
-    if (status == 0) status = AppendFile(temp.km, *ix, build.limits.copyBytes);
-    if (status == 0) status = AppendFile(temp.kg, *ix, build.limits.copyBytes);
-    if (status == 0) status = AppendFile(temp.ri, *ix, build.limits.copyBytes);
+    int16_t status = SeekFile(ix, 0, 0, nullptr, 0) != 0 ? kBuildStatusHeaderWrite : 0;
+    if (status == 0) status = WriteIndexHeader(ix, **header, kBuildStatusHeaderWrite);
+    if (status == 0) status = AppendFile(temp.km, ix, build.limits.copyBytes);
+    if (status == 0) status = AppendFile(temp.kg, ix, build.limits.copyBytes);
+    if (status != 0) return status;
+    if (!place.inIndexFile) return AppendFile(temp.ri, ix, build.limits.copyBytes);
+    // Keys shared by records leave the key sections short of their bound: section 3 moves down to meet them.
+    const int32_t to = static_cast<int32_t>(infosAt);
+    if (to != place.recordInfosOffset) {
+        status = MoveDown(ix, place.recordInfosOffset, to, sectionLengths[2], build.limits.copyBytes);
+        if (status == 0 && SetFileLength(ix, to + sectionLengths[2], nullptr, 0) != 0) status = kBuildStatusCopyWrite;
+    }
     return status;
 }
 
@@ -1128,10 +1191,12 @@ int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, cons
 
     int32_t sectionLengths[3] = {};
     NumberFacts numberFacts;
-    status = RunGroupingPass(build, sectionLengths, &numberFacts);
+    RecordInfosPlace place;
     DataFileIndexHeader* header = nullptr;
     int ix = -1;
-    if (status == 0) status = WriteIndexFile(build, facts, sectionLengths, &header, &ix);
+    if (OpenReadWrite(temp.ix, &ix) != 0) status = kBuildStatusHeaderWrite;
+    if (status == 0) status = RunGroupingPass(build, facts, ix, &place, sectionLengths, &numberFacts);
+    if (status == 0) status = WriteIndexFile(build, facts, sectionLengths, place, &header, ix);
     if (status == 0) {
         UpdateMergeProgressDialogByKey(kBuildProgressKey, 60, 1, 0, 0, 1);
         if (numbers) status = RunNumberPass(build, numberFacts, header, ix);
