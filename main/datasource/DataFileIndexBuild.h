@@ -4,7 +4,9 @@
 // the record-number entries the grouping pass wrote (no second sort: each record number has its own slot).
 // The sort's merge passes stop once no more runs are left than one merge takes at once: the grouping pass takes
 // the entries in order from that last merge as it is made, so the sorted entries are never written out whole to
-// be read back.
+// be read back. The record informations go straight into the new index file, after the room the key map and key
+// groups take at most (what the key pass counted): when every key is a group of its own they are in place, else
+// they move down to meet the key sections once those are written.
 // Only bounded buffers are held whatever the size of the data file. The new index is written to a temporary file
 // beside the index file and exchanged with it at the end, so a failed or declined build leaves the old index.
 //
@@ -18,7 +20,8 @@
 // before the process ends (UnfinishedFilesGuard).
 //   "idx1" run directory of the key sort, 8-byte entries {int32 offset, int32 length} of runs in "idx2"
 //   "idx2" record entries in sorted runs; "idxout" the output of a merge pass
-//   "km", "kg", "ri" sections 1, 2 and 3 as they are written; "ix" the new index file
+//   "km", "kg" sections 1 and 2 as they are written; "ix" the new index file; "ri" section 3 only when the room
+//   left for the key sections would put it past what an index file can address
 //   "idx4" the record-number entries in key order (only with section 4)
 //
 // Record entry in "idx2" (little-endian): int32 entry length (29 + key length + 4 * field count), uint32
