@@ -43,6 +43,8 @@ constexpr int32_t kEntryMaxSize = kEntryFixedSize + kMaxRecordKeyLength + 4 * kM
 constexpr int32_t kNumberEntrySize = 12;
 // The batch sort's key of an entry: its prefix of two 64-bit numbers and where it starts (RunCollector).
 constexpr int32_t kSortKeyBytes = 24;
+// The record-number section's range takes this many bytes for each of the limits' numberBatchEntries, 8 a record.
+constexpr int32_t kNumberRangeBytesPerEntry = kNumberEntrySize + 4 + kSortKeyBytes;
 
 }  // namespace
 
@@ -50,7 +52,7 @@ int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
 {
     const int64_t batch = std::max<int64_t>(limits.batchBytes, kEntryMaxSize) +
                           int64_t{std::max(limits.batchEntries, 1)} * (4 + kSortKeyBytes);  // entries, starts, sort keys
-    const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * (kNumberEntrySize + 4 + kSortKeyBytes);
+    const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry;  // range
     const int64_t readers = int64_t{std::max(limits.mergeFanIn, 2)} *
                             std::max<int64_t>(limits.runReaderBytes, 2 * kEntryMaxSize);
     // The write buffers open at once (at most five: the section writers with the record-number runs) and the
@@ -634,10 +636,10 @@ int16_t AppendFile(const std::string& path, int output, int32_t chunk)
 }
 
 struct TempFiles {
-    std::string idx1, idx2, idxout, km, kg, ri, ix, idx3, idx4, sidxout;
+    std::string idx1, idx2, idxout, km, kg, ri, ix, idx4;
     std::vector<const std::string*> All() const
     {
-        return {&idx1, &idx2, &idxout, &km, &kg, &ri, &ix, &idx3, &idx4, &sidxout};
+        return {&idx1, &idx2, &idxout, &km, &kg, &ri, &ix, &idx4};
     }
     // Deletes every file; false when one that exists could not be deleted.
     bool DeleteAll() const
@@ -734,7 +736,16 @@ struct BuildPasses {
 struct DataFileFacts {
     DataKind dataKind = DataKind::k8Bit;
     uint8_t qualifier[kMaxDelimiterLength + 1] = {};
+    // The key map and key groups together when every record's key is a group of its own: the most they can take.
+    int64_t keySectionsBound = 0;
+    int64_t recordInfosLength = 0;  // section 3
 };
+
+// The bytes of the key map entry and the key group of a group whose key has keyLength bytes.
+constexpr int32_t KeySectionBytes(int32_t keyLength)
+{
+    return 8 + kKeyGroupFixedSize + 1 + keyLength;
+}
 
 // The length of the record entry of record i of a batch.
 int32_t RecordEntryLength(const RecordBatch& batch, int32_t i)
@@ -811,6 +822,8 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
                 uint8_t* at = nullptr;
                 status = runs.Place(RecordEntryLength(batch, i), &at);
                 if (status == 0) EncodeRecordEntry(batch, i, at);
+                facts->keySectionsBound += KeySectionBytes(batch.KeyLength(i));
+                facts->recordInfosLength += kRecordInfoFixedSize + 4 * batch.FieldCount(i);
             }
             if (status == 0) status = scanned;
             if (status != 0 || batch.Count() == 0) break;
@@ -839,15 +852,20 @@ int16_t RunSortPass(const BuildPasses& build)
 // indexed, per record its record-number entry, to the record-number runs.
 class SectionWriter {
 public:
-    SectionWriter(int keyMap, int keyGroups, int recordInfos, RunCollector* numberRuns, const SortOrder& keyOrder,
-                  int32_t writeBytes)
+    SectionWriter(int keyMap, int keyGroups, int recordInfos, BufferedWriter* numberEntries,
+                  const SortOrder& keyOrder, int32_t writeBytes)
         : fKeyMap(keyMap, writeBytes, kBuildStatusGroupWrite + 2),
           fKeyGroups(keyGroups, writeBytes, kBuildStatusGroupWrite + 1),
           fRecordInfos(recordInfos, writeBytes, kBuildStatusGroupWrite),
-          fNumberRuns(numberRuns),
+          fNumberEntries(numberEntries),
           fKeyOrder(keyOrder)
     {
     }
+    // The record numbers seen: the smallest, the largest and how many (the number pass's ranges).
+    int32_t FirstNumber() const { return fFirstNumber; }
+    int32_t LastNumber() const { return fLastNumber; }
+    int64_t NumberCount() const { return fNumberCount; }
+    int64_t RecordInfosLength() const { return fRecordInfos.Written(); }
     int16_t Add(const uint8_t* entry)
     {
         const uint8_t* key = entry + kEntryKeyOffset;
@@ -871,12 +889,16 @@ public:
         std::memcpy(infoHead + 4, entry + 4, 16);
         int16_t status = fRecordInfos.Append(infoHead, sizeof(infoHead));
         if (status == 0) status = fRecordInfos.Append(afterKey, 8 + 4 * fields);
-        if (status == 0 && fNumberRuns) {
+        if (status == 0 && fNumberEntries) {
             uint8_t number[kNumberEntrySize];
             std::memcpy(number, entry + 16, 4);
             LittleEndian::Put32(number + 4, static_cast<uint32_t>(fGroupIndex));
             LittleEndian::Put32(number + 8, static_cast<uint32_t>(inGroupOffset));
-            status = fNumberRuns->Add(number, kNumberEntrySize);
+            status = fNumberEntries->Append(number, kNumberEntrySize);
+            const int32_t recordNumber = LittleEndian::GetSigned32(number);
+            if (fNumberCount == 0 || recordNumber < fFirstNumber) fFirstNumber = recordNumber;
+            if (fNumberCount == 0 || recordNumber > fLastNumber) fLastNumber = recordNumber;
+            ++fNumberCount;
         }
         return status;
     }
@@ -887,7 +909,7 @@ public:
         if (status == 0) status = fKeyMap.Flush();
         if (status == 0) status = fKeyGroups.Flush();
         if (status == 0) status = fRecordInfos.Flush();
-        if (status == 0 && fNumberRuns) status = fNumberRuns->Finish();
+        if (status == 0 && fNumberEntries) status = fNumberEntries->Flush();
         return status;
     }
 
@@ -911,46 +933,72 @@ private:
     BufferedWriter fKeyMap;
     BufferedWriter fKeyGroups;
     BufferedWriter fRecordInfos;
-    RunCollector* fNumberRuns;  // null without record numbers
+    BufferedWriter* fNumberEntries;  // null without record numbers
     const SortOrder& fKeyOrder;
+    int32_t fFirstNumber = 0;
+    int32_t fLastNumber = 0;
+    int64_t fNumberCount = 0;
     uint8_t fGroupKey[kMaxRecordKeyLength + 1] = {};
     bool fInGroup = false;
     int64_t fGroupStart = 0;
     int32_t fGroupIndex = -1;
 };
 
-// Grouping pass: the record entries of the runs of "idx2", merged in key order, into sections 1 to 3 ("km", "kg", "ri")
-// and, with record numbers, the record-number entries in sorted batches as runs of "idx4" with their
-// directory in "idx3". sectionLengths: the lengths of the three sections.
-int16_t RunGroupingPass(const BuildPasses& build, int32_t sectionLengths[3])
+// The record numbers the grouping pass wrote record-number entries for: the smallest, the largest, how many.
+struct NumberFacts {
+    int32_t first = 0;
+    int32_t last = 0;
+    int64_t count = 0;
+};
+
+// Where the grouping pass wrote the record informations (section 3): straight into "ix" at
+// recordInfosOffset, which is where they belong when the key sections take their bound (every key a group of its
+// own), else are moved down to; or, when the bound would put them past what an index file can address, into "ri".
+struct RecordInfosPlace {
+    bool inIndexFile = false;
+    int32_t recordInfosOffset = 0;
+};
+
+// Grouping pass: the record entries of the runs of "idx2", merged in key order, into sections 1 and 2 ("km", "kg"),
+// section 3 where *place says, and, with record numbers, the record-number entries in key order into "idx4"
+// (*numberFacts says which numbers). sectionLengths: the lengths of the three sections.
+int16_t RunGroupingPass(const BuildPasses& build, const DataFileFacts& facts, int ix, RecordInfosPlace* place,
+                        int32_t sectionLengths[3], NumberFacts* numberFacts)
 {
     const TempFiles& temp = build.temp;
     const DataFileIndexBuildLimits& limits = build.limits;
-    int km = -1, kg = -1, ri = -1, numberEntries = -1, numberDirectory = -1;
+    int km = -1, kg = -1, ri = -1, numberEntries = -1;
     int16_t status = 0;
     if (status == 0 &&
         (OpenReadWrite(temp.km, &km) != 0 || OpenReadWrite(temp.kg, &kg) != 0 || OpenReadWrite(temp.ri, &ri) != 0)) {
         status = kBuildStatusGroupWrite;
     }
-    if (status == 0 && build.numbers &&
-        (OpenReadWrite(temp.idx4, &numberEntries) != 0 || OpenReadWrite(temp.idx3, &numberDirectory) != 0)) {
+    const int64_t infosOffset = int64_t{kDataFileIndexHeaderSize} + facts.keySectionsBound;
+    place->inIndexFile = infosOffset + facts.recordInfosLength <= INT32_MAX;
+    place->recordInfosOffset = place->inIndexFile ? static_cast<int32_t>(infosOffset) : 0;
+    if (status == 0 && place->inIndexFile && SeekFile(ix, 0, place->recordInfosOffset, nullptr, 0) != 0) {
+        status = kBuildStatusGroupWrite;
+    }
+    const int infos = place->inIndexFile ? ix : ri;
+    if (status == 0 && build.numbers && OpenReadWrite(temp.idx4, &numberEntries) != 0) {
         status = kBuildStatusNumberRunWrite;
     }
     if (status == 0) status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
-        RunCollector numberRuns(numberEntries, numberDirectory, build.numberOrder,
-                                limits.numberBatchEntries * kNumberEntrySize, limits.numberBatchEntries,
-                                limits.copyBytes, build.numberStatuses);
-        SectionWriter sections(km, kg, ri, build.numbers ? &numberRuns : nullptr, build.keyOrder, limits.copyBytes);
+        BufferedWriter numberWriter(numberEntries, build.numbers ? limits.copyBytes : 64, kBuildStatusNumberRunWrite);
+        SectionWriter sections(km, kg, infos, build.numbers ? &numberWriter : nullptr, build.keyOrder,
+                               limits.copyBytes);
         int16_t status = ForEachSortedEntry(temp.idx2, temp.idx1, build.keyOrder, limits, kBuildStatusGroupRead,
                                             build.keyStatuses.noMemory,
                                             [&](const uint8_t* entry) { return sections.Add(entry); });
         if (status == 0) status = sections.Finish();
+        *numberFacts = {sections.FirstNumber(), sections.LastNumber(), sections.NumberCount()};
+        if (status == 0 && sections.RecordInfosLength() > INT32_MAX) status = kIndexStatusRecordInfoRead;
+        sectionLengths[2] = static_cast<int32_t>(sections.RecordInfosLength());
         return status;
     });
     CloseFileHandle(numberEntries);
-    CloseFileHandle(numberDirectory);
-    const int descriptors[3] = {km, kg, ri};
-    for (int s = 0; s < 3 && status == 0; ++s) {
+    const int descriptors[2] = {km, kg};
+    for (int s = 0; s < 2 && status == 0; ++s) {
         if (GetFileLength(descriptors[s], &sectionLengths[s], nullptr, 0) != 0) {
             status = static_cast<int16_t>(1 + 2 * s);
         }
@@ -997,62 +1045,109 @@ int16_t WriteIndexHeader(int file, const DataFileIndexHeader& header, int16_t fa
     return written ? 0 : failure;
 }
 
-// The header and sections 1 to 3 into "ix". *header (the header written) and *ix ("ix", open) are the
-// caller's to release, also on failure; the record-number pass completes both.
-int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, const int32_t sectionLengths[3],
-                       DataFileIndexHeader** header, int* ix)
+// Moves length bytes of a file from `from` down to `to` (to < from) in chunks: each chunk is read before any
+// write can reach it.
+int16_t MoveDown(int file, int32_t from, int32_t to, int32_t length, int32_t chunk)
 {
-    if (static_cast<int64_t>(kDataFileIndexHeaderSize) + sectionLengths[0] + sectionLengths[1] + sectionLengths[2] >
-        INT32_MAX) {
-        return kIndexStatusRecordInfoRead;
+    BuildBuffer<uint8_t> buffer;
+    try {
+        buffer.resize(static_cast<size_t>(std::max(chunk, 4096)));
+    } catch (...) {
+        return kBuildStatusCopyNoMemory;
     }
+    for (int32_t done = 0; done < length;) {
+        const int32_t n = std::min<int32_t>(static_cast<int32_t>(buffer.size()), length - done);
+        int32_t count = n;
+        if (SeekFile(file, 0, from + done, nullptr, 0) != 0 ||
+            ReadFileBytes(file, buffer.data(), &count, nullptr, 0) != 0 || count != n) {
+            return kBuildStatusCopyRead;
+        }
+        if (SeekFile(file, 0, to + done, nullptr, 0) != 0 ||
+            WriteFileBytes(file, buffer.data(), &count, nullptr, 0) != 0 || count != n) {
+            return kBuildStatusCopyWrite;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+// The header and sections 1 to 3 into "ix" (open), where the grouping pass may have written section 3 already
+// (place). *header (the header written) is the caller's to release, also on failure; the record-number pass
+// completes it.
+int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, const int32_t sectionLengths[3],
+                       const RecordInfosPlace& place, DataFileIndexHeader** header, int ix)
+{
+    const int64_t infosAt = int64_t{kDataFileIndexHeaderSize} + sectionLengths[0] + sectionLengths[1];
+    if (infosAt + sectionLengths[2] > INT32_MAX) return kIndexStatusRecordInfoRead;
     uint32_t date = 0;
     if (GetFileModificationDate(build.dataFilePath, &date) != 0) return kIndexStatusDateUnreadable;
     *header = reinterpret_cast<DataFileIndexHeader*>(MemNewPtrClear(sizeof(DataFileIndexHeader)));
     if (!*header) return kBuildStatusCopyNoMemory;
     FillIndexHeader(build, facts, date, sectionLengths, *header);
     const TempFiles& temp = build.temp;
-    if (OpenReadWrite(temp.ix, ix) != 0) return kBuildStatusHeaderWrite;
-    int16_t status = WriteIndexHeader(*ix, **header, kBuildStatusHeaderWrite);
-    if (status == 0) status = AppendFile(temp.km, *ix, build.limits.copyBytes);
-    if (status == 0) status = AppendFile(temp.kg, *ix, build.limits.copyBytes);
-    if (status == 0) status = AppendFile(temp.ri, *ix, build.limits.copyBytes);
+    int16_t status = SeekFile(ix, 0, 0, nullptr, 0) != 0 ? kBuildStatusHeaderWrite : 0;
+    if (status == 0) status = WriteIndexHeader(ix, **header, kBuildStatusHeaderWrite);
+    if (status == 0) status = AppendFile(temp.km, ix, build.limits.copyBytes);
+    if (status == 0) status = AppendFile(temp.kg, ix, build.limits.copyBytes);
+    if (status != 0) return status;
+    if (!place.inIndexFile) return AppendFile(temp.ri, ix, build.limits.copyBytes);
+    // Keys shared by records leave the key sections short of their bound: section 3 moves down to meet them.
+    const int32_t to = static_cast<int32_t>(infosAt);
+    if (to != place.recordInfosOffset) {
+        status = MoveDown(ix, place.recordInfosOffset, to, sectionLengths[2], build.limits.copyBytes);
+        if (status == 0 && SetFileLength(ix, to + sectionLengths[2], nullptr, 0) != 0) status = kBuildStatusCopyWrite;
+    }
     return status;
 }
 
-// Record-number pass: the record-number runs merged in order, then section 4 (record number's key index and
-// offset, 8 bytes a record) at the end of "ix" as the last merge gives them, and the header rewritten with its
-// place.
-int16_t RunNumberPass(const BuildPasses& build, DataFileIndexHeader* header, int ix)
+// Record-number pass: section 4 (record number's key index and offset, 8 bytes a record) at the end of "ix",
+// and the header rewritten with its place. The record numbers run without a gap from the first, so each one has its
+// slot: the section is made a range of record numbers at a time, each range filled in memory from one read of the
+// record-number entries of "idx4" (in key order) and written out, with no sort.
+int16_t RunNumberPass(const BuildPasses& build, const NumberFacts& numberFacts, DataFileIndexHeader* header, int ix)
 {
     const TempFiles& temp = build.temp;
     const DataFileIndexBuildLimits& limits = build.limits;
-    int16_t status =
-        MergeRuns(temp.idx4, temp.idx3, temp.sidxout, build.numberOrder, limits, build.numberStatuses, true);
-    DeleteFileAtPath(temp.sidxout.c_str(), nullptr, 0);
-    if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
-    int sortedNumbers = -1;
+    const int64_t count = numberFacts.count;
+    int16_t status = 0;
+    if (count != 0 && int64_t{numberFacts.last} - numberFacts.first + 1 != count) status = kBuildStatusNumberRead;
+    int numberEntries = -1;
     int32_t numbersLength = 0;
     int32_t end = 0;
     if (status == 0) {
-        status = OpenTemporary(temp.idx4, false, &sortedNumbers) != 0 ? kBuildStatusNumberRead : 0;
-        status = GetFileLength(sortedNumbers, &numbersLength, nullptr, status);
-        if (status != 0) status = kBuildStatusNumberRead;
+        status = OpenTemporary(temp.idx4, false, &numberEntries) != 0 ? kBuildStatusNumberRead : 0;
+        status = GetFileLength(numberEntries, &numbersLength, nullptr, status);
+        if (status != 0 || numbersLength != count * kNumberEntrySize) status = kBuildStatusNumberRead;
     }
     if (status == 0 && GetFileLength(ix, &end, nullptr, 0) != 0) status = kBuildStatusNumberLength;
-    if (status == 0 && static_cast<int64_t>(end) + numbersLength / kNumberEntrySize * 8 > INT32_MAX) {
-        status = kBuildStatusNumberLength;
-    }
+    if (status == 0 && static_cast<int64_t>(end) + count * 8 > INT32_MAX) status = kBuildStatusNumberLength;
     if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
+    if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
     if (status == 0) status = WithoutMemoryFailure(build.numberStatuses.noMemory, [&]() -> int16_t {
-        BufferedWriter writer(ix, limits.copyBytes, kBuildStatusNumberWrite);
-        int16_t status = ForEachSortedEntry(temp.idx4, temp.idx3, build.numberOrder, limits, kBuildStatusNumberRead,
-                                            build.numberStatuses.noMemory,
-                                            [&](const uint8_t* entry) { return writer.Append(entry + 4, 8); });
-        if (status == 0) status = writer.Flush();
-        return status;
+        // The range's memory is the bound's share for record numbers (DataFileIndexBuildMemoryBound).
+        const int64_t rangeSize = std::max<int64_t>(
+            1, int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry / 8);
+        BuildBuffer<uint8_t> range(static_cast<size_t>(std::min(rangeSize, count) * 8));
+        for (int64_t low = 0; low < count; low += rangeSize) {
+            const int64_t n = std::min(rangeSize, count - low);
+            RunReader reader(numberEntries, 0, numbersLength, limits.runReaderBytes, build.numberOrder,
+                             kBuildStatusNumberRead);
+            for (;;) {
+                const uint8_t* entry = nullptr;
+                const int16_t status = reader.Next(&entry);
+                if (status != 0) return status;
+                if (!entry) break;
+                const int64_t slot = int64_t{LittleEndian::GetSigned32(entry)} - numberFacts.first - low;
+                if (slot >= 0 && slot < n) std::memcpy(range.data() + 8 * slot, entry + 4, 8);
+            }
+            int32_t bytes = static_cast<int32_t>(8 * n);
+            if (WriteFileBytes(ix, range.data(), &bytes, nullptr, 0) != 0 || bytes != 8 * n) {
+                return kBuildStatusNumberWrite;
+            }
+        }
+        return 0;
     });
-    CloseFileHandle(sortedNumbers);
+    CloseFileHandle(numberEntries);
     int32_t total = 0;
     if (status == 0 && GetFileLength(ix, &total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
     if (status == 0 && SetFileLength(ix, total, nullptr, 0) != 0) status = kBuildStatusNumberLength;
@@ -1095,13 +1190,16 @@ int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, cons
     UpdateMergeProgressDialogByKey(kBuildProgressKey, 40, 1, 0, 0, 1);
 
     int32_t sectionLengths[3] = {};
-    status = RunGroupingPass(build, sectionLengths);
+    NumberFacts numberFacts;
+    RecordInfosPlace place;
     DataFileIndexHeader* header = nullptr;
     int ix = -1;
-    if (status == 0) status = WriteIndexFile(build, facts, sectionLengths, &header, &ix);
+    if (OpenReadWrite(temp.ix, &ix) != 0) status = kBuildStatusHeaderWrite;
+    if (status == 0) status = RunGroupingPass(build, facts, ix, &place, sectionLengths, &numberFacts);
+    if (status == 0) status = WriteIndexFile(build, facts, sectionLengths, place, &header, ix);
     if (status == 0) {
         UpdateMergeProgressDialogByKey(kBuildProgressKey, 60, 1, 0, 0, 1);
-        if (numbers) status = RunNumberPass(build, header, ix);
+        if (numbers) status = RunNumberPass(build, numberFacts, header, ix);
     }
     if (header) MemDisposePtr(reinterpret_cast<Ptr>(header));
     CloseFileHandle(ix);
@@ -1223,10 +1321,9 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
     const std::string stem = lockPath.substr(0, lockPath.size() - 4);
     const std::pair<std::string*, const char*> parts[] = {
         {&temp.ix, "ix"}, {&temp.idx1, "idx1"}, {&temp.idx2, "idx2"}, {&temp.idxout, "idxout"},
-        {&temp.km, "km"}, {&temp.kg, "kg"},     {&temp.ri, "ri"},     {&temp.idx3, "idx3"},
-        {&temp.idx4, "idx4"}, {&temp.sidxout, "sidxout"}};
+        {&temp.km, "km"}, {&temp.kg, "kg"},     {&temp.ri, "ri"},     {&temp.idx4, "idx4"}};
     for (const auto& [path, part] : parts) {
-        const bool numberFile = path == &temp.idx3 || path == &temp.idx4 || path == &temp.sidxout;
+        const bool numberFile = path == &temp.idx4;
         if (status == 0 && (numbers || !numberFile)) status = MakeTempFile(stem, part, path);
     }
 

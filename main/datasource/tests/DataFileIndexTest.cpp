@@ -1008,7 +1008,7 @@ TEST_F(DataFileIndexTest, ALinkPutAtATemporaryFilesPlaceIsNeverFollowed)
     const std::string oldIndex = ReadWholeFile(fIndexPath);
     const std::string otherFile = (TempFolder() / "someone-elses-file").string();
     const std::string otherBytes = "not the build's to write\n";
-    for (const char* part : {"ix", "idx1", "idx2", "idxout", "km", "kg", "ri", "idx3", "idx4", "sidxout"}) {
+    for (const char* part : {"ix", "idx1", "idx2", "idxout", "km", "kg", "ri", "idx4"}) {
         SCOPED_TRACE(part);
         WriteWholeFile(otherFile, otherBytes);
         int16_t status = 0;
