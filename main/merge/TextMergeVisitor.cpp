@@ -438,7 +438,7 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     Handle auxKeys = fLinkInfo.auxKeys;
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;
-    if (auxKeys) MemSetHandleSize(auxKeys, 0);
+    if (auxKeys && MemGetHandleSize(auxKeys) != 0) MemSetHandleSize(auxKeys, 0);
     *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
                               nullptr, *fStatus);
 
