@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -209,7 +210,9 @@ std::optional<int32_t> ReadTagAttributeID(const PMString& value)
     return static_cast<int32_t>(*id);
 }
 
-std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
+namespace {
+
+std::optional<DataTagAttribute> DecodeTagAttribute(const TextAttribute& attribute)
 {
     const std::u16string& text = attribute.value.GetUTF16();
     const std::optional<int32_t> id = ReadTagAttributeID(attribute.value);
@@ -250,6 +253,36 @@ std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
         at += static_cast<size_t>(*length);
     }
     if (at != text.size()) return std::nullopt;
+    return tag;
+}
+
+// The tags decoded last, by class and value text. A merge reads the same few tags of a story record after
+// record; the decoding is a function of the text alone, so a text seen before gives the same tag without it.
+struct DecodedTag {
+    ClassID boss;
+    std::u16string text;
+    std::optional<DataTagAttribute> tag;
+};
+constexpr size_t kDecodedTagsKept = 32;
+
+}  // namespace
+
+std::optional<DataTagAttribute> ReadTagAttribute(const TextAttribute& attribute)
+{
+    thread_local std::array<DecodedTag, kDecodedTagsKept> decoded;
+    thread_local size_t next = 0;
+    const std::u16string& text = attribute.value.GetUTF16();
+    for (const DecodedTag& entry : decoded)
+        if (entry.boss == attribute.classID && entry.text.size() == text.size() && !entry.text.empty() &&
+            std::memcmp(entry.text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
+            return entry.tag;
+    std::optional<DataTagAttribute> tag = DecodeTagAttribute(attribute);
+    if (text.empty()) return tag;
+    DecodedTag& slot = decoded[next];
+    next = (next + 1) % kDecodedTagsKept;
+    slot.boss = attribute.classID;
+    slot.text = text;
+    slot.tag = tag;
     return tag;
 }
 

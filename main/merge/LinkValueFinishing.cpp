@@ -79,6 +79,14 @@ int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* sty
 {
     if (status != 0) return status;
     if (!block || !length) return 0;
+    // No prefix nor suffix to add: the block stays as it is (it holds the value at its size already).
+    const bool affixes = link && resultCode && *resultCode == 0 &&
+                         (!style || MergingPreferences().prefixSuffixWithStyleRecord != 0) &&
+                         ((link->prefixOn && link->prefix[0] != 0) || (link->suffixOn && link->suffix[0] != 0));
+    if (!affixes && *block && *length >= 0 && MemGetPtrSize(*block) == *length) {
+        if (link && importFilter) *importFilter = link->importFilter;
+        return 0;
+    }
     std::string value(*block ? std::string(*block, static_cast<size_t>(std::max(*length, 0))) : std::string());
     if (link) {
         const bool good = resultCode && *resultCode == 0 &&

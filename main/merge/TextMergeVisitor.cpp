@@ -278,6 +278,7 @@ ORVSPullStoryCallback::ORVSPullStoryCallback(const PullVisitorArguments& args)
         return;
 
     fOwnerName = GetProductModeName();
+    fOwnerName16 = UTF8ToUTF16(fOwnerName);
     const MergeRunContext& run = *fContext;
     fMergeData = run.mergeData;
     fAssetPass = run.assetPass;
@@ -425,7 +426,7 @@ int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*
 
 int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttribute& tag)
 {
-    if (tag.label.table.GetUTF8String() != fOwnerName) return 0;
+    if (tag.label.table.GetUTF16() != fOwnerName16) return 0;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
     const int32_t threadEnd = StoryThreadEnd(story, fPosition);
@@ -437,7 +438,7 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     Handle auxKeys = fLinkInfo.auxKeys;
     fLinkInfo = VariableLinkInfo();
     fLinkInfo.auxKeys = auxKeys;
-    if (auxKeys) MemSetHandleSize(auxKeys, 0);
+    if (auxKeys && MemGetHandleSize(auxKeys) != 0) MemSetHandleSize(auxKeys, 0);
     *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
                               nullptr, *fStatus);
 

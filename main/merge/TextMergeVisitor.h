@@ -141,6 +141,7 @@ private:
     void FreeValue();
 
     std::string fOwnerName;
+    std::u16string fOwnerName16;  // the same in UTF-16, as tag labels hold it
     MergeSessionData fSession;
     VariableLinkInfo fLinkInfo;
     uint8_t fMergeData = 0;

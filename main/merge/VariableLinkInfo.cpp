@@ -80,7 +80,7 @@ void ClearRecord(VariableLinkInfo& record)
     record.linkType = LinkType::kData;
     record.locked = 0;
     record.associateMe = 0;
-    if (record.auxKeys) MemSetHandleSize(record.auxKeys, 0);
+    if (record.auxKeys && MemGetHandleSize(record.auxKeys) != 0) MemSetHandleSize(record.auxKeys, 0);
 }
 
 }  // namespace

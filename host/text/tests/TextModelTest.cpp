@@ -8,6 +8,7 @@
 #include "host/doc/DocumentDump.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutEdits.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ITextModel.h"
@@ -150,6 +151,32 @@ TEST_F(TextModelTest, EditsOutsideTheStoryAreRefusedAndChangeNothing)
         EXPECT_EQ(Text(story), "abc\r");
         EXPECT_EQ(CharRuns(story), "0+4{}");
     }
+}
+
+TEST_F(TextModelTest, ACopyAndAnUndoneEditKeepEveryAttributeValueWhole)
+{
+    // A copy goes through the streams' usual byte order, the undo history through the machine's: both hold the
+    // values (empty, long, beyond ASCII) of every run.
+    DocumentBuilder b;
+    const UIDRef story = NewStory(b.Document(), "alpha beta gamma");
+    const std::string longValue(3000, 'x');
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 5, {Attr(kPluginAttr, "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC")}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 6, 4, {Attr(kPluginAttr, longValue.c_str()),
+                                                                   Attr(kTextAttrFontStyle, "")}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 11, 5, {Attr(kTextAttrPointSize, "12")}), kSuccess);
+    const std::string text = Text(story), runs = CharRuns(story);
+    ASSERT_NE(runs.find(longValue), std::string::npos);
+
+    const UID copy = LayoutEdits::CopyObject(b.DB(), story.GetUID());
+    ASSERT_NE(copy, kInvalidUID);
+    EXPECT_EQ(Text(UIDRef(b.DB(), copy)), text);
+    EXPECT_EQ(CharRuns(UIDRef(b.DB(), copy)), runs);
+
+    ASSERT_EQ(TextCmdUtils::ReplaceText(story, 0, 16, PMString("new")), kSuccess);
+    ASSERT_NE(CharRuns(story), runs);
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(Text(story), text);
+    EXPECT_EQ(CharRuns(story), runs);
 }
 
 TEST_F(TextModelTest, UndoAndRedoTakeTextEditsBackAndPutThemBack)

@@ -116,6 +116,30 @@ TEST_F(TagAttributesTest, TheOlderFormWithoutAModeIsStillRead)
     }
 }
 
+TEST_F(TagAttributesTest, ReadingATextAgainGivesTheTagOfItsClassEachTime)
+{
+    // The old form takes the mode from the class: the same text is another tag under the other class.
+    const PMString text("31 0A0B 11:Veldspinner9:Highlight5:Green5:Spare");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::optional<DataTagAttribute> merge = ReadTagAttribute({kMergeTagAttributeBoss, text});
+        const std::optional<DataTagAttribute> pricing = ReadTagAttribute({kPricingTagAttributeBoss, text});
+        ASSERT_TRUE(merge && pricing);
+        EXPECT_EQ(merge->boss, kMergeTagAttributeBoss);
+        EXPECT_EQ(merge->ProductMode(), 0);
+        EXPECT_EQ(pricing->boss, kPricingTagAttributeBoss);
+        EXPECT_EQ(pricing->ProductMode(), 1);
+        EXPECT_EQ(merge->data, (std::vector<uint8_t>{0x0A, 0x0B}));
+        EXPECT_FALSE(ReadTagAttribute({kMergeTagAttributeBoss, PMString("31 0A0B 11:Veldspinner9:Highlight5:Green5:Spar")}));
+        // Many other tags read in between change nothing.
+        for (int32_t id = 1; id <= 100; ++id) {
+            const std::optional<DataTagAttribute> other = ReadTagAttribute(MergeTag(id).ToTextAttribute());
+            ASSERT_TRUE(other);
+            EXPECT_EQ(other->uniqueID, id);
+        }
+    }
+}
+
 TEST_F(TagAttributesTest, TextsThatAreNotAWholeTagAreRefused)
 {
     const char* const kTexts[] = {

@@ -92,6 +92,25 @@ TEST_F(LinkValueFinishingTest, PrefixAndSuffixGoOnlyAroundAGoodValue)
     SetP(link.prefix, "\xE9t\xE9 ");  // "été " in the platform encoding
     EXPECT_EQ(Finish(&link, nullptr, 1, &good, "Ann"), "\xC3\xA9t\xC3\xA9 Ann");
     EXPECT_EQ(Finish(&link, nullptr, 0, &good, "Ann"), "\xE9t\xE9 Ann");
+    // Nothing to add (switched off, or switched on and empty): the value stays and the link's filter is still
+    // given; a block longer than its value comes back at the value's size.
+    link.suffixOn = 0;
+    for (const bool prefixOn : {false, true}) {
+        link.prefixOn = prefixOn ? 1 : 0;
+        SetP(link.prefix, prefixOn ? "" : "Dear ");
+        filter = -1;
+        EXPECT_EQ(Finish(&link, nullptr, 0, &good, "Ann", &filter), "Ann");
+        EXPECT_EQ(filter, 2);
+        Ptr longer = Block("Annabel");
+        int32_t shorter = 3;
+        EXPECT_EQ(AddLinkPrefixSuffix(&link, nullptr, 0, &good, &longer, &shorter, nullptr, 0), 0);
+        ASSERT_TRUE(longer);
+        EXPECT_EQ(MemGetPtrSize(longer), 3);
+        EXPECT_EQ(std::string(longer, 3), "Ann");
+        MemDisposePtr(longer);
+    }
+    link.prefixOn = 1;
+    SetP(link.prefix, "\xE9t\xE9 ");
     // A pending status leaves everything alone.
     Ptr block = Block("x");
     int32_t length = 1;
