@@ -76,9 +76,12 @@ TEST_F(VsmergeCommandLineTest, OneCommandMergesADataFileWithAHeaderIntoTheTempla
     // Ben has no town: the summary counts his record and points at the report.
     EXPECT_NE(run.errors.find("1 record with empty fields"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find((Out() / "letters-report.txt").string()), std::string::npos) << run.errors;
-    // No internal dialog numbers, choosers or hexadecimal IDs in what a person reads.
+    // No internal dialog numbers, choosers or hexadecimal IDs in what a person reads. The scratch folder's random
+    // name can hold "0x" itself, so its paths are taken out first.
+    std::string words = run.errors;
+    for (size_t at; (at = words.find(fScratch.Path())) != std::string::npos;) words.erase(at, fScratch.Path().size());
     for (const char* internal : {"dialog:", "save file:", "progress:", "0x"})
-        EXPECT_EQ(run.errors.find(internal), std::string::npos) << internal << " in " << run.errors;
+        EXPECT_EQ(words.find(internal), std::string::npos) << internal << " in " << run.errors;
     EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"letters.indd", "letters-report.txt"}));
     EXPECT_EQ(NamesIn(Tmp()), std::set<std::string>{}) << "the scratch folder is removed";
 
