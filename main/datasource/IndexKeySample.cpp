@@ -197,13 +197,14 @@ void ReadSearchedPart(const LoadedDataFileIndex* index, const IndexKeySamplePlac
 {
     constexpr int64_t kLine = 64;
     constexpr int64_t kMostLines = 32;
-    uint8_t sum = 0;
-    const auto read = [&sum](const uint8_t* bytes, int64_t from, int64_t to, int64_t length) {
+    const auto read = [](const uint8_t* bytes, int64_t from, int64_t to, int64_t length) {
         from = std::max<int64_t>(from, 0);
         to = std::min(to, length);
         if (to <= from || to - from > kMostLines * kLine) return;
+        // The reads wait for nothing and nothing waits for them but the levels that follow.
         const volatile uint8_t* at = bytes;
-        for (int64_t line = from & ~(kLine - 1); line < to; line += kLine) sum ^= at[std::max(line, from)];
+        (void)at[from];
+        for (int64_t line = (from & ~(kLine - 1)) + kLine; line < to; line += kLine) (void)at[line];
     };
     const DataFileSectionReader& map = index->sections[0];
     read(map.bytes, int64_t{low} * kKeyMapEntrySize, int64_t{high} * kKeyMapEntrySize, map.length);
@@ -213,7 +214,6 @@ void ReadSearchedPart(const LoadedDataFileIndex* index, const IndexKeySamplePlac
     const DataFileSectionReader& infos = index->sections[2];
     read(infos.bytes, before == SIZE_MAX ? 0 : places[before].infoOffset,
          past == SIZE_MAX ? infos.length : places[past].infoOffset, infos.length);
-    (void)sum;
 }
 
 // A sample that leaves the searches plain: it is kept, so that they do not try to build it again.
