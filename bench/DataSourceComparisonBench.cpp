@@ -337,12 +337,29 @@ void CountLookupInstructions(bool on)
 #endif
 }
 
+// Adds a value's bytes into a running sum that depends on every byte and its place.
+uint64_t SumValueBytes(uint64_t sum, const uint8_t* bytes, int32_t length)
+{
+    for (int32_t i = 0; i < length; ++i) sum = sum * 31 + bytes[i];
+    return sum;
+}
+
 struct LookupResult {
     bool ok = false;
     double seconds = 0;
     int64_t found = 0;
     int64_t valueBytes = 0;  // the lengths of the values, summed: both sides must agree
+    uint64_t valueSum = 0;   // a sum over the values' bytes: each side reads every value it found, as a user does
+    long faults = 0;         // page faults of the process during the timed lookups
 };
+
+// The page faults of the process so far (minor and major).
+long PageFaultsSoFar()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<std::string>& keys)
 {
@@ -357,6 +374,7 @@ LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<st
     bool ok = true;
     FieldValueBuffer buffer;
     CountLookupInstructions(true);
+    const long faultsBefore = PageFaultsSoFar();
     const auto start = Clock::now();
     for (const std::string& text : keys) {
         PutText(key, text);
@@ -379,12 +397,53 @@ LookupResult LookUpThroughIndex(LoadedDataFileIndex* index, const std::vector<st
         if (code == kFieldValueFound) {
             ++result.found;
             result.valueBytes += value.length;
+            result.valueSum = SumValueBytes(result.valueSum, value.bytes, value.length);
         }
     }
     result.seconds = SecondsSince(start);
+    result.faults = PageFaultsSoFar() - faultsBefore;
     CountLookupInstructions(false);
     result.ok = ok;
     return result;
+}
+
+// The index loaded as a session loads it, then the lookups through it: the load is the user's time as well, so
+// it is timed (and its page faults counted) beside the lookups.
+struct LoadAndLookups {
+    bool loaded = false;
+    double loadSeconds = 0;
+    long loadFaults = 0;
+    LookupResult lookups;
+    long anonKilobytes = 0;  // resident memory the loaded index added by the end of the lookups
+    long fileKilobytes = 0;
+};
+
+LoadAndLookups LoadAndLookUp(const std::string& indexPath, const RecordDefinition* definition,
+                             const std::vector<std::string>& keys)
+{
+    LoadAndLookups result;
+    const long anonBefore = StatusKilobytes("RssAnon");
+    const long fileBefore = StatusKilobytes("RssFile");
+    const long faultsBefore = PageFaultsSoFar();
+    const auto start = Clock::now();
+    LoadedDataFileIndex* index = nullptr;
+    result.loaded = LoadDataFileIndex(indexPath.c_str(), definition, &index, 0) == 0 && index != nullptr;
+    result.loadSeconds = SecondsSince(start);
+    result.loadFaults = PageFaultsSoFar() - faultsBefore;
+    if (result.loaded) result.lookups = LookUpThroughIndex(index, keys);
+    result.anonKilobytes = StatusKilobytes("RssAnon") - anonBefore;
+    result.fileKilobytes = StatusKilobytes("RssFile") - fileBefore;
+    FreeDataFileIndex(&index);
+    return result;
+}
+
+void PrintLoadAndLookups(const LoadAndLookups& ours, int lookups)
+{
+    const double total = ours.loadSeconds + ours.lookups.seconds;
+    std::printf("  index load %.1f ms (%ld page faults), %d lookups %.1f ms (%ld page faults, %.2f us a lookup); "
+                "load and lookups together %.0f /s\n",
+                ours.loadSeconds * 1e3, ours.loadFaults, lookups, ours.lookups.seconds * 1e3, ours.lookups.faults,
+                lookups > 0 ? ours.lookups.seconds * 1e6 / lookups : 0.0, total > 0 ? lookups / total : 0.0);
 }
 
 #if VELDSPINNER_HAVE_SQLITE
@@ -400,7 +459,10 @@ LookupResult RunSQLiteLookups(sqlite3_stmt* statement, const std::vector<std::st
         const int step = sqlite3_step(statement);
         if (step == SQLITE_ROW) {
             ++result.found;
-            result.valueBytes += sqlite3_column_bytes(statement, 0);
+            const auto* text = sqlite3_column_text(statement, 0);
+            const int length = sqlite3_column_bytes(statement, 0);
+            result.valueBytes += length;
+            result.valueSum = SumValueBytes(result.valueSum, text, length);
         } else if (step != SQLITE_DONE) {
             result.ok = false;
             break;
@@ -497,17 +559,10 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         keys.reserve(static_cast<size_t>(lookups));
         for (int i = 0; i < lookups; ++i) keys.push_back(KeyText(random() % static_cast<uint32_t>(records)));
 
-        const long anonBefore = StatusKilobytes("RssAnon");
-        const long fileBefore = StatusKilobytes("RssFile");
-        LoadedDataFileIndex* index = nullptr;
-        const int16_t loadStatus =
-            build.ok ? LoadDataFileIndex(indexPath.c_str(), definition.get(), &index, 0) : int16_t{-1};
-        const bool loaded = loadStatus == 0 && index != nullptr;
-        LookupResult ours;
-        if (loaded) ours = LookUpThroughIndex(index, keys);
-        const long anonAfter = StatusKilobytes("RssAnon");
-        const long fileAfter = StatusKilobytes("RssFile");
-        FreeDataFileIndex(&index);
+        LoadAndLookups loadedAndLookedUp;
+        if (build.ok) loadedAndLookedUp = LoadAndLookUp(indexPath, definition.get(), keys);
+        const bool loaded = loadedAndLookedUp.loaded;
+        const LookupResult& ours = loadedAndLookedUp.lookups;
 
         LookupResult theirs;
         double sqliteLoadSeconds = 0;
@@ -549,7 +604,8 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
                     build.rssAtStartKilobytes / 1024.0, build.child.peakKilobytes / 1024.0, build.child.cpuSeconds,
                     sort.cpuSeconds);
         std::printf("  loaded index after the lookups: +%.1f MB anonymous, +%.1f MB file pages mapped and touched\n",
-                    (anonAfter - anonBefore) / 1024.0, (fileAfter - fileBefore) / 1024.0);
+                    loadedAndLookedUp.anonKilobytes / 1024.0, loadedAndLookedUp.fileKilobytes / 1024.0);
+        PrintLoadAndLookups(loadedAndLookedUp, lookups);
         std::printf("  scan: %lld records, %lld fields; lookups found %lld (ours) / %lld (SQLite), value bytes %lld / "
                     "%lld; SQLite load and index %.1f s (not compared)\n",
                     static_cast<long long>(scan.records), static_cast<long long>(scan.fields),
@@ -590,7 +646,8 @@ void RunComparison(benchmark::State& state, const std::filesystem::path& folder)
         if (build.ok && (!ours.ok || ours.found != lookups)) failed.push_back("lookups");
 #if VELDSPINNER_HAVE_SQLITE
         if (!theirs.ok) failed.push_back("SQLite lookups");
-        else if (ours.ok && (theirs.found != ours.found || theirs.valueBytes != ours.valueBytes))
+        else if (ours.ok && (theirs.found != ours.found || theirs.valueBytes != ours.valueBytes ||
+                                    theirs.valueSum != ours.valueSum))
             failed.push_back("lookups differ from SQLite");
 #endif
         if (!failed.empty()) {
@@ -676,12 +733,10 @@ void BM_LookupsAgainstSQLite(benchmark::State& state)
         std::vector<std::string> keys;
         keys.reserve(static_cast<size_t>(lookups));
         for (int i = 0; i < lookups; ++i) keys.push_back(KeyText(random() % static_cast<uint32_t>(records)));
-        LoadedDataFileIndex* index = nullptr;
-        const bool loaded =
-            build.ok && LoadDataFileIndex(indexPath.c_str(), definition.get(), &index, 0) == 0 && index != nullptr;
-        LookupResult ours;
-        if (loaded) ours = LookUpThroughIndex(index, keys);
-        FreeDataFileIndex(&index);
+        LoadAndLookups loadedAndLookedUp;
+        if (build.ok) loadedAndLookedUp = LoadAndLookUp(indexPath, definition.get(), keys);
+        const bool loaded = loadedAndLookedUp.loaded;
+        const LookupResult& ours = loadedAndLookedUp.lookups;
         LookupResult theirs;
 #if VELDSPINNER_HAVE_SQLITE
         double loadSeconds = 0;
@@ -691,13 +746,17 @@ void BM_LookupsAgainstSQLite(benchmark::State& state)
         const double theirRate = theirs.ok && theirs.seconds > 0 ? lookups / theirs.seconds : 0;
         const double speed = oursRate > 0 && theirRate > 0 ? oursRate / theirRate : 0;
         std::printf("\nLookups by key against SQLite: %d lookups in %d records: ours %.0f /s, SQLite %.0f /s; "
-                    "lookup goal %.0f times SQLite's rate: %s (%.2f)\n\n",
+                    "lookup goal %.0f times SQLite's rate: %s (%.2f)\n",
                     lookups, records, oursRate, theirRate, kLookupGoal, Verdict(speed > 0, speed >= kLookupGoal),
                     speed);
+        PrintLoadAndLookups(loadedAndLookedUp, lookups);
+        std::printf("  loaded index after the lookups: +%.1f MB anonymous, +%.1f MB file pages mapped and touched\n\n",
+                    loadedAndLookedUp.anonKilobytes / 1024.0, loadedAndLookedUp.fileKilobytes / 1024.0);
         std::fflush(stdout);
         if (!loaded || !ours.ok || ours.found != lookups) FailBench(state, "the lookups through the index failed");
 #if VELDSPINNER_HAVE_SQLITE
-        else if (!theirs.ok || theirs.found != ours.found || theirs.valueBytes != ours.valueBytes)
+        else if (!theirs.ok || theirs.found != ours.found || theirs.valueBytes != ours.valueBytes ||
+                 theirs.valueSum != ours.valueSum)
             FailBench(state, "the SQLite lookups failed or differ from ours");
 #endif
         state.counters["lookups_per_s"] = oursRate;

@@ -89,6 +89,7 @@ const uint8_t* MapRange(int descriptor, int64_t offset, int32_t length, DataFile
     }
     mapping->address = address;
     mapping->length = span;
+    mapping->guard = GuardMapping(address, span);
     return static_cast<const uint8_t*>(address) + (offset - base);
 }
 
@@ -111,6 +112,7 @@ const uint8_t* MapCopy(const std::string& bytes, DataFileMapping* mapping, int* 
 
 void Unmap(DataFileMapping& mapping)
 {
+    UnguardMapping(mapping.guard);
     if (mapping.address) munmap(mapping.address, mapping.length);
     mapping = DataFileMapping{};
 }
@@ -246,7 +248,7 @@ int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase)
 
 void* MapDataFileWithSystem(size_t length, int descriptor, int64_t offset)
 {
-    return mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, static_cast<off_t>(offset));
+    return mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, static_cast<off_t>(offset));
 }
 
 int16_t LoadDataFileIndex(const char* indexPath, const RecordDefinition* definition, LoadedDataFileIndex** index,
@@ -394,6 +396,17 @@ void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition
     if (sameNames && SameOutsideFieldNames(index->definition, *definition)) return;
     std::memcpy(static_cast<void*>(&index->definition), definition, sizeof(RecordDefinition));
     if (!sameNames) FreeFieldNumberTable(&index->fieldNumbers);
+}
+
+int16_t CheckLoadedIndexMappings(const LoadedDataFileIndex* index)
+{
+    if (!index) return 0;
+    constexpr int16_t kStatuses[kDataFileIndexSectionCount] = {
+        kIndexStatusKeyMapRead, kIndexStatusKeyGroupsRead, kIndexStatusRecordInfoRead, kIndexStatusRecordNumbersRange};
+    for (int s = 0; s < kDataFileIndexSectionCount; ++s) {
+        if (!GuardedMappingIntact(index->sections[s].mapping.guard)) return kStatuses[s];
+    }
+    return GuardedMappingIntact(index->dataText.mapping.guard) ? 0 : kIndexStatusDataTextRead;
 }
 
 bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefinition* definition, int16_t* status)

@@ -29,6 +29,7 @@
 #include "common/bytes/LittleEndianFields.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataStatus.h"
+#include "main/datasource/GuardedMapping.h"
 #include "main/datasource/RecordDefinition.h"
 
 constexpr int32_t kDataFileIndexHeaderSize = 124352;
@@ -102,6 +103,7 @@ int CompareIndexKeys(const uint8_t* a, const uint8_t* b, bool useKeyfieldCase);
 struct DataFileMapping {
     void* address;  // page-aligned start of the mapping, null when nothing is mapped
     size_t length;  // bytes mapped from the page boundary at or before the range's start
+    int guard;      // its guard against the file being cut short (GuardMapping), 0 for none
 };
 
 // A reader of one section: the section lies whole inside its mapping of the index file.
@@ -138,12 +140,17 @@ struct IndexRecordInfo {
     int32_t entryLength;
 };
 
-// The record a lookup located last, by number or by key, as a lookup by its number would locate it: the merge
-// asks for every link of a record in turn, and a lookup by key is followed by the reads of the record's fields.
+// The record a lookup located last, by number or by key: the merge asks for every link of a record in turn, and
+// a lookup by key is followed by the reads of the record's fields. A record located by number is held as that
+// lookup located it; one located by key is taken for a lookup by its number only once its record-number entry
+// is found to lead to the same record information (checked then, not when it is found: a lookup by key that is
+// not followed by one by number never reads that entry).
 struct LocatedRecord {
     bool held;  // false until a record was located
+    bool byKey;  // located by key: its record-number entry is not checked yet
     int32_t recordNumber;
-    int32_t keyIndex;  // its group
+    int32_t keyIndex;       // its group
+    int32_t offsetInGroup;  // of its record information, in its group
     IndexRecordInfo info;
 };
 
@@ -169,18 +176,22 @@ struct LoadedDataFileIndex {
 // not copied again. Given the index's own definition, changed in place, it drops the field numbers.
 void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition);
 
-// Loading maps the sections and the data text read-only and private instead of reading them: a loaded index
-// costs the pages its lookups touch, not the size of its files, and the readers below point into the mappings.
-// The section readers still check every range against their section, so a damaged index cannot read outside
-// it. A mapping that fails for lack of memory (ENOMEM) gives the section's or the data text's no-memory status;
-// any other failure its read status.
+// Loading maps the sections and the data text read-only and private instead of reading them into blocks of
+// their own, and has the system bring every page of them into the mappings at once (from its file cache when
+// the files were read or written lately): the loaded index holds its files whole in memory, as blocks would,
+// its lookups take no page faults, and the pages stay the system's file cache, shared and never copied. The
+// readers below point into the mappings. The section readers still check every range against their section, so
+// a damaged index cannot read outside it. A mapping that fails for lack of memory (ENOMEM) gives the section's or
+// the data text's no-memory status; any other failure its read status.
 //
 // A data file (or index file) that is truncated in place while it is mapped leaves mapped pages past its new
-// end: touching them raises SIGBUS, which ends the process. The engine never writes a data file; an editor or
-// an export that rewrites the file in place while a session holds it open can. A file replaced by a new one
-// (written elsewhere and renamed over the old name, as most programs save) is harmless: the mapping keeps the
-// old file's bytes. A rewrite changes the file's date, so the currency test at the next acquisition finds the
-// index not current and the session is built and loaded again; between two acquisitions nothing is checked.
+// end: touching them would raise SIGBUS, which ends the process. The engine never writes a data file; an editor
+// or an export that rewrites the file in place while a session holds it open can. Every mapping of a loaded
+// index is therefore guarded (GuardedMapping.h): a read past the new end reads zeros, and the lookup that made it
+// answers the read status of that section or of the data text (CheckLoadedIndexMappings), as every lookup after
+// it does. A file replaced by a new one (written elsewhere and renamed over the old name, as most programs save)
+// is harmless: the mapping keeps the old file's bytes. A rewrite changes the file's date, so the currency test at
+// the next acquisition finds the index not current and the session is built and loaded again.
 //
 // With a non-zero status answers it. When *index is already loaded answers 0. Otherwise opens the index file
 // and loads it: a file that cannot be opened, is shorter than its header, carries another tag or whose
@@ -200,6 +211,17 @@ void FreeDataFileIndex(LoadedDataFileIndex** index);
 using DataFileMapFunction = void* (*)(size_t length, int descriptor, int64_t offset);
 DataFileMapFunction& GetDataFileMapFunction();
 void* MapDataFileWithSystem(size_t length, int descriptor, int64_t offset);
+
+// 0 while every mapping of the index holds its file's bytes; otherwise the read status of the first one found cut
+// short while the index was loaded: 1, 3, 5 or 179 for sections 1 to 4, 7 for the data text. Called at the end of
+// a lookup, after its reads: what it read from a cut mapping was zeros, not the file's bytes.
+int16_t CheckLoadedIndexMappings(const LoadedDataFileIndex* index);
+inline int16_t CheckLoadedIndexMappings(const LoadedDataFileIndex* index, int16_t status)
+{
+    // No guarded mapping was ever found cut short: nothing to look at.
+    if (status != 0 || GuardedMappingCuts() == 0) return status;
+    return CheckLoadedIndexMappings(index);
+}
 
 // Whether the index still fits its data file and the current definition. *status gets 11 when the data file's
 // date cannot be read (the index is then not current), else it is left alone.

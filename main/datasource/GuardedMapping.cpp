@@ -12,7 +12,7 @@ namespace {
 
 // The guarded mappings, in a table that the SIGBUS handler reads without locks: an entry is claimed, filled in and
 // then made active; it is made free again before its mapping goes.
-constexpr int kGuardSlots = 64;
+constexpr int kGuardSlots = kGuardedMappingsMost;
 enum : int { kSlotFree, kSlotClaimed, kSlotActive };
 struct GuardSlot {
     std::atomic<int> state{kSlotFree};
@@ -24,6 +24,7 @@ GuardSlot gGuardSlots[kGuardSlots];
 uintptr_t gPageSize = 4096;
 struct sigaction gPreviousBusAction {};
 std::once_flag gHandlerInstalled;
+std::atomic<uint32_t> gCuts{0};
 
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
@@ -39,6 +40,7 @@ void OnBusError(int signal, siginfo_t* info, void* context)
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros != MAP_FAILED) {
             slot.cut.store(true, std::memory_order_release);
+            gCuts.fetch_add(1, std::memory_order_release);
             return;
         }
         break;
@@ -74,38 +76,57 @@ void InstallBusHandler()
 
 }  // namespace
 
+int GuardMapping(const void* address, size_t length)
+{
+    if (!address || length == 0) return 0;
+    std::call_once(gHandlerInstalled, InstallBusHandler);
+    for (int i = 0; i < kGuardSlots; ++i) {
+        GuardSlot& entry = gGuardSlots[i];
+        int expected = kSlotFree;
+        if (!entry.state.compare_exchange_strong(expected, kSlotClaimed)) continue;
+        const auto begin = reinterpret_cast<uintptr_t>(address);
+        entry.begin.store(begin, std::memory_order_relaxed);
+        entry.end.store(begin + length, std::memory_order_relaxed);
+        entry.cut.store(false, std::memory_order_relaxed);
+        entry.state.store(kSlotActive, std::memory_order_release);
+        return i + 1;
+    }
+    return 0;
+}
+
+void UnguardMapping(int handle)
+{
+    if (handle > 0 && handle <= kGuardSlots) gGuardSlots[handle - 1].state.store(kSlotFree, std::memory_order_release);
+}
+
+bool GuardedMappingIntact(int handle)
+{
+    return handle <= 0 || handle > kGuardSlots || !gGuardSlots[handle - 1].cut.load(std::memory_order_acquire);
+}
+
+uint32_t GuardedMappingCuts() { return gCuts.load(std::memory_order_acquire); }
+
 bool GuardedFileMapping::Map(int descriptor, size_t length)
 {
     Unmap();
     if (descriptor < 0 || length == 0) return false;
-    std::call_once(gHandlerInstalled, InstallBusHandler);
-    int slot = -1;
-    for (int i = 0; i < kGuardSlots && slot < 0; ++i) {
-        int expected = kSlotFree;
-        if (gGuardSlots[i].state.compare_exchange_strong(expected, kSlotClaimed)) slot = i;
-    }
-    if (slot < 0) return false;
     void* address = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0);
-    GuardSlot& entry = gGuardSlots[slot];
-    if (address == MAP_FAILED) {
-        entry.state.store(kSlotFree, std::memory_order_release);
+    if (address == MAP_FAILED) return false;
+    const int handle = GuardMapping(address, length);
+    if (handle == 0) {
+        munmap(address, length);
         return false;
     }
-    const auto begin = reinterpret_cast<uintptr_t>(address);
-    entry.begin.store(begin, std::memory_order_relaxed);
-    entry.end.store(begin + length, std::memory_order_relaxed);
-    entry.cut.store(false, std::memory_order_relaxed);
-    entry.state.store(kSlotActive, std::memory_order_release);
     fBytes = static_cast<const uint8_t*>(address);
     fLength = length;
-    fSlot = slot;
+    fSlot = handle - 1;
     return true;
 }
 
 void GuardedFileMapping::Unmap()
 {
     if (!fBytes) return;
-    gGuardSlots[fSlot].state.store(kSlotFree, std::memory_order_release);
+    UnguardMapping(fSlot + 1);
     munmap(const_cast<uint8_t*>(fBytes), fLength);
     fBytes = nullptr;
     fLength = 0;
@@ -121,5 +142,5 @@ void GuardedFileMapping::Release(size_t from, size_t to)
 
 bool GuardedFileMapping::Intact() const
 {
-    return fSlot < 0 || !gGuardSlots[fSlot].cut.load(std::memory_order_acquire);
+    return GuardedMappingIntact(fSlot + 1);
 }

@@ -12,6 +12,21 @@
 #include <cstddef>
 #include <cstdint>
 
+// How many mappings can be guarded at once: the scans of data files and the sections and data texts of the
+// loaded indexes (five mappings each) of the open sessions.
+constexpr int kGuardedMappingsMost = 256;
+
+// The guard of a mapping made elsewhere (the sections and data text of a loaded index): a handle above 0 while
+// it is guarded, 0 when it could not be (too many guarded mappings at once: the mapping then faults as an
+// unguarded one does). The mapping must be unguarded before it is unmapped.
+int GuardMapping(const void* address, size_t length);
+void UnguardMapping(int handle);
+// False once a read touched the guarded mapping past its file's end. Handle 0 is always intact.
+bool GuardedMappingIntact(int handle);
+// How many times a guarded mapping was found cut short since the process started: while it stays 0, every
+// guarded mapping is intact.
+uint32_t GuardedMappingCuts();
+
 class GuardedFileMapping {
 public:
     GuardedFileMapping() = default;

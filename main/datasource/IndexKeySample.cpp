@@ -1,6 +1,7 @@
 #include "main/datasource/IndexKeySample.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -103,12 +104,15 @@ int32_t Middle(int32_t low, int32_t high)
 // The byte bound of the sample of an index of that many keys.
 size_t SampleByteBound(int32_t keyCount)
 {
-    return std::min(static_cast<size_t>(std::max(keyCount, 0)), kIndexKeySampleMostBytes);
+    return std::min(static_cast<size_t>(std::max(keyCount, 0)) * kIndexKeySampleBytesPerKey, kIndexKeySampleMostBytes);
 }
+
+// What a node holds besides the bytes of its key after the first 8.
+constexpr size_t kNodeBytes = sizeof(uint64_t) + sizeof(uint32_t) + sizeof(IndexKeySamplePlace);
 
 size_t HeldBytes(const IndexKeySample& sample)
 {
-    return sample.prefixes.size() * sizeof(uint64_t) + sample.restEnds.size() * sizeof(uint32_t) + sample.rests.size();
+    return sample.prefixes.size() * kNodeBytes + sample.rests.size();
 }
 
 // Fills the sample with the keys of the search's first levels, level by level, until the levels of the count
@@ -119,12 +123,13 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
     const int32_t most = IndexKeySampleLevels(count);
     const size_t bound = SampleByteBound(count);
     // Room for the levels of the count, or for as many nodes as the bound holds when that is fewer.
-    const size_t nodes = std::min((size_t{1} << most) - 1, bound / (sizeof(uint64_t) + sizeof(uint32_t)));
+    const size_t nodes = std::min((size_t{1} << most) - 1, bound / kNodeBytes);
     // The part of the key map each node of the level being filled searches: [low, high).
     std::vector<std::pair<int32_t, int32_t>> ranges{{0, count}};
     std::vector<std::pair<int32_t, int32_t>> next;
     sample->prefixes.reserve(nodes);
     sample->restEnds.reserve(nodes);
+    sample->places.reserve(nodes);
     uint8_t folded[kPStringBufferSize];
     const DataFileSectionReader& groups = index->sections[1];
     for (int32_t level = 0; level < most; ++level) {
@@ -133,10 +138,14 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
         for (const auto& [low, high] : ranges) {
             int32_t length = 0;
             uint64_t prefix = 0;
+            IndexKeySamplePlace place{0, 0};
             if (low < high) {
                 const int32_t middle = Middle(low, high);
                 const uint8_t* key = nullptr;
-                if (PeekIndexKeyGroup(index, middle, &key, nullptr, nullptr) != 0) return false;
+                int32_t infoOffset = 0;
+                if (PeekIndexKeyGroup(index, middle, &key, &infoOffset, nullptr) != 0) return false;
+                place.groupOffset = static_cast<uint32_t>(key - kKeyGroupFixedSize - groups.bytes);
+                place.infoOffset = static_cast<uint32_t>(infoOffset);
                 // A key whose first 8 bytes can be read is folded whole only when it is longer.
                 if (key + 1 + kPrefixBytes <= groups.bytes + groups.end) {
                     prefix = PrefixOfStoredKey(key, useCase, &length);
@@ -153,6 +162,7 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
                 next.emplace_back(low, low);
             }
             sample->prefixes.push_back(prefix);
+            sample->places.push_back(place);
             if (length > kPrefixBytes) {
                 sample->rests.insert(sample->rests.end(), folded + kPrefixBytes, folded + length);
             }
@@ -163,6 +173,7 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
             sample->rests.resize(restsBefore);
             sample->prefixes.resize(sample->prefixes.size() - ranges.size());
             sample->restEnds.resize(sample->restEnds.size() - ranges.size());
+            sample->places.resize(sample->places.size() - ranges.size());
             break;
         }
         sample->levels = level + 1;
@@ -171,7 +182,38 @@ bool FillSample(const LoadedDataFileIndex* index, bool useCase, IndexKeySample* 
     sample->prefixes.shrink_to_fit();
     sample->restEnds.shrink_to_fit();
     sample->rests.shrink_to_fit();
+    sample->places.shrink_to_fit();
     return true;
+}
+
+// Reads a byte of every cache line of the parts of the mapped sections that the last levels of a search over
+// key-map entries [low, high) read, and of the record informations of their groups, all at once: read one after
+// the other by those levels, each would wait for the one before. In an index as it is built, the groups and
+// record informations of those keys lie between those of the keys before and past the part (nodes of the
+// sample, SIZE_MAX for none). Only the memory is read ahead: the levels read through their checks as before, and
+// a part that is too long or out of order is left to them.
+void ReadSearchedPart(const LoadedDataFileIndex* index, const IndexKeySamplePlace* places, size_t before,
+                      size_t past, int32_t low, int32_t high)
+{
+    constexpr int64_t kLine = 64;
+    constexpr int64_t kMostLines = 32;
+    const auto read = [](const uint8_t* bytes, int64_t from, int64_t to, int64_t length) {
+        from = std::max<int64_t>(from, 0);
+        to = std::min(to, length);
+        if (to <= from || to - from > kMostLines * kLine) return;
+        // The reads wait for nothing and nothing waits for them but the levels that follow.
+        const volatile uint8_t* at = bytes;
+        (void)at[from];
+        for (int64_t line = (from & ~(kLine - 1)) + kLine; line < to; line += kLine) (void)at[line];
+    };
+    const DataFileSectionReader& map = index->sections[0];
+    read(map.bytes, int64_t{low} * kKeyMapEntrySize, int64_t{high} * kKeyMapEntrySize, map.length);
+    const DataFileSectionReader& groups = index->sections[1];
+    read(groups.bytes, before == SIZE_MAX ? 0 : places[before].groupOffset,
+         past == SIZE_MAX ? groups.length : places[past].groupOffset, groups.length);
+    const DataFileSectionReader& infos = index->sections[2];
+    read(infos.bytes, before == SIZE_MAX ? 0 : places[before].infoOffset,
+         past == SIZE_MAX ? infos.length : places[past].infoOffset, infos.length);
 }
 
 // A sample that leaves the searches plain: it is kept, so that they do not try to build it again.
@@ -181,6 +223,7 @@ void ClearSample(IndexKeySample* sample)
     std::vector<uint64_t>().swap(sample->prefixes);
     std::vector<uint32_t>().swap(sample->restEnds);
     std::vector<uint8_t>().swap(sample->rests);
+    std::vector<IndexKeySamplePlace>().swap(sample->places);
 }
 
 // The index's sample for the key case setting, built (or built again) when needed; null when searches stay
@@ -216,7 +259,7 @@ size_t IndexKeySampleBytes(const IndexKeySample* sample)
 {
     if (!sample) return 0;
     return sample->prefixes.capacity() * sizeof(uint64_t) + sample->restEnds.capacity() * sizeof(uint32_t) +
-           sample->rests.capacity();
+           sample->places.capacity() * sizeof(IndexKeySamplePlace) + sample->rests.capacity();
 }
 
 void FreeIndexKeySample(IndexKeySample** sample)
@@ -253,7 +296,11 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
         const uint64_t* prefixes = sample->prefixes.data();
         const uint32_t* ends = sample->restEnds.data();
         const uint8_t* rests = sample->rests.data();
+        const IndexKeySamplePlace* places = sample->places.data();
         size_t node = 0;
+        // The nodes of the keys just before and just past the part searched, none at first.
+        size_t before = SIZE_MAX;
+        size_t past = SIZE_MAX;
         const int32_t levels = sample->levels;
         // The part of the key map searched is [low, low + size); its middle is the key of the node.
         uint32_t size = static_cast<uint32_t>(high - low);
@@ -277,11 +324,13 @@ int16_t FindIndexKeyGroup(const LoadedDataFileIndex* index, const uint8_t* searc
                 }
                 after = order > 0;
             }
+            (after ? before : past) = node;
             low += after ? static_cast<int32_t>(half + 1) : 0;
             size = after ? size - half - 1 : half;
             node = 2 * node + 1 + (after ? 1 : 0);
         }
         high = low + static_cast<int32_t>(size);
+        if (low < high) ReadSearchedPart(index, places, before, past, low, high);
     }
     // The plain search, or its last levels: neighbouring keys of the mapped index, compared by the first 8 bytes
     // first where they lie inside the section. Only the group found has its record informations checked.

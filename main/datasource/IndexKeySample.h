@@ -8,9 +8,15 @@
 // each section. Since the sample answers exactly the comparisons the plain search would make at the same
 // steps, a search with the sample finds what the plain search finds, on any index.
 //
-// The sample is built at the first search of a loaded index (an index that is only opened costs only what it
-// touches), holds at most one key in 8 and at most about one byte per key of the index (1 MB for a million
-// keys, never more than kIndexKeySampleMostBytes), and is freed with the index. An index too small for one
+// Each node also holds where its key's group and the group's record informations lie. A search that leaves the
+// sample between two of its keys reads the parts of the key map, the key groups and the record informations that
+// lie between theirs all at once (a byte of each cache line, a few dozen lines at most), before its last levels
+// and the record information of the group found read them one after the other: each of those reads would
+// otherwise wait for the memory (and the page-table walk) of the one before.
+//
+// The sample is built at the first search of a loaded index, holds at most one key in 8 and at most
+// kIndexKeySampleBytesPerKey bytes per key of the index (about 1.3 MB for a million keys of 8 bytes, never more
+// than kIndexKeySampleMostBytes), and is freed with the index. An index too small for one
 // level, or one whose sampled keys cannot be read (a damaged index: the plain search reports what it finds
 // there), or a sample that finds no memory, leaves the searches plain.
 #pragma once
@@ -23,6 +29,12 @@
 #include "main/datasource/DataFileIndex.h"
 
 constexpr size_t kIndexKeySampleMostBytes = 16u << 20;
+constexpr size_t kIndexKeySampleBytesPerKey = 4;
+
+struct IndexKeySamplePlace {
+    uint32_t groupOffset;
+    uint32_t infoOffset;
+};
 
 struct IndexKeySample {
     bool useCase = false;  // the folding of the held keys: the key case setting they were built for
@@ -34,6 +46,8 @@ struct IndexKeySample {
     std::vector<uint64_t> prefixes;
     std::vector<uint32_t> restEnds;
     std::vector<uint8_t> rests;
+    // Where node i's key group lies in section 2 and where the group's record informations begin in section 3.
+    std::vector<IndexKeySamplePlace> places;
 };
 
 // Where a search of the key map stops.

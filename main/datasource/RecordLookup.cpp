@@ -115,18 +115,16 @@ int16_t RecordSatisfies(const LoadedDataFileIndex* index, const IndexRecordInfo&
     return 0;
 }
 
-// Remembers a record found by key for the lookups by its number that follow, when its record-number entry
-// leads to the same record information, as it does in every index that is not damaged.
-void RememberLocatedByKey(const LoadedDataFileIndex* index, int32_t keyIndex, int32_t offsetInGroup,
-                          const IndexRecordInfo& info)
+// Whether a record located by key is the one its number locates: its record-number entry leads to the same
+// record information, as it does in every index that is not damaged.
+bool NumberLeadsToRecord(const LoadedDataFileIndex* index, const LocatedRecord& located)
 {
-    const int32_t number = info.recordNumber;
-    if (number < 0 || number >= index->sections[3].length / kRecordNumberEntrySize) return;
+    const int32_t number = located.recordNumber;
+    if (number < 0 || number >= index->sections[3].length / kRecordNumberEntrySize) return false;
     int16_t status = 0;
     const uint8_t* entry = ReadIndexSection(index, 3, number * kRecordNumberEntrySize, kRecordNumberEntrySize, &status);
-    if (!entry || LittleEndian::GetSigned32(entry) != keyIndex || LittleEndian::GetSigned32(entry + 4) != offsetInGroup)
-        return;
-    index->lastLocated = LocatedRecord{true, number, keyIndex, info};
+    return entry && LittleEndian::GetSigned32(entry) == located.keyIndex &&
+           LittleEndian::GetSigned32(entry + 4) == located.offsetInGroup;
 }
 
 // Finds a record of a data-file session: by number (0 or more) directly through the record-number section, or
@@ -143,6 +141,10 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
     if (recordNumber >= 0) {
         // A section that is not loaded has a reader of length 0.
         if (recordNumber >= index->sections[3].length / kRecordNumberEntrySize) return 0;
+        if (last.held && last.recordNumber == recordNumber && last.byKey) {
+            last.held = NumberLeadsToRecord(index, last);
+            last.byKey = false;
+        }
         if (last.held && last.recordNumber == recordNumber) {
             // The record located last, as the steps below located it (or would have).
             if (keyOut) {
@@ -170,7 +172,7 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
         status = GetIndexRecordInfo(index, groupStart + offsetInGroup, info);
         if (status != 0) return status;
         if (keyOut) std::memcpy(keyOut, groupKey, static_cast<size_t>(groupKey[0]) + 1);
-        last = LocatedRecord{true, recordNumber, keyIndex, *info};
+        last = LocatedRecord{true, false, recordNumber, keyIndex, offsetInGroup, *info};
         *found = true;
         return 0;
     }
@@ -193,7 +195,7 @@ int16_t LocateRecord(const LoadedDataFileIndex* index, int32_t recordNumber, con
         if (satisfies) {
             *info = candidate;
             *found = true;
-            RememberLocatedByKey(index, match.keyIndex, at - groupStart, candidate);
+            last = LocatedRecord{true, true, candidate.recordNumber, match.keyIndex, at - groupStart, candidate};
             return 0;
         }
         at += candidate.entryLength;
@@ -463,7 +465,7 @@ const uint8_t* NoDataText(const ExtractionRecord* link, int16_t stringSet, uint8
 
 }  // namespace
 
-int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
+static int16_t GetFieldValueBlock(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
                             int32_t* length, int16_t* resultCode, int16_t status)
 {
     if (status != 0) return status;
@@ -536,7 +538,7 @@ int16_t ViewSubstitution(const uint8_t* text, bool utf8, FieldValueBuffer& buffe
 
 }  // namespace
 
-int16_t ReadRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, FieldValueBuffer& buffer,
+static int16_t GetFieldValueView(DataSourceSession* session, RecordRequest* request, bool utf8, FieldValueBuffer& buffer,
                              FieldValueView* value, int16_t* resultCode, int16_t status)
 {
     if (status != 0) return status;
@@ -576,7 +578,7 @@ int16_t ReadRecordFieldValue(DataSourceSession* session, RecordRequest* request,
     return ViewSubstitution(NoDataText(request->link, request->stringSet, slot), utf8, buffer, value);
 }
 
-int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8,
+static int16_t GetFieldValuePieces(DataSourceSession* session, RecordRequest* request, bool utf8,
                               const FieldValueWriter& write, int16_t* resultCode, int16_t status)
 {
     if (status != 0) return status;
@@ -630,7 +632,7 @@ int16_t CopyNoDataText(const ExtractionRecord* link, int16_t stringSet, bool utf
     return AnswerSubstitution(NoDataText(link, stringSet, slot), utf8, bytes, length, 0);
 }
 
-int16_t FindRecordByKey(DataSourceSession* session, const uint8_t* key, const SearchCriteria* criteria,
+static int16_t FindRecordNumberByKey(DataSourceSession* session, const uint8_t* key, const SearchCriteria* criteria,
                         int32_t* recordNumber, bool* found, int16_t status)
 {
     if (status != 0) return status;
@@ -646,7 +648,7 @@ int16_t FindRecordByKey(DataSourceSession* session, const uint8_t* key, const Se
     return 0;
 }
 
-int16_t GetRecordCount(DataSourceSession* session, bool skipEmptyTail, int32_t* count, int16_t status)
+static int16_t CountRecords(DataSourceSession* session, bool skipEmptyTail, int32_t* count, int16_t status)
 {
     if (status != 0) return status;
     if (!count) return 0;
@@ -673,7 +675,7 @@ int16_t GetRecordCount(DataSourceSession* session, bool skipEmptyTail, int32_t* 
     return 0;
 }
 
-int16_t GetKeyAtIndex(DataSourceSession* session, int32_t n, uint8_t* key, bool* found, int16_t status)
+static int16_t GetGroupKeyAtIndex(DataSourceSession* session, int32_t n, uint8_t* key, bool* found, int16_t status)
 {
     if (status != 0) return status;
     if (key) key[0] = 0;
@@ -685,4 +687,90 @@ int16_t GetKeyAtIndex(DataSourceSession* session, int32_t n, uint8_t* key, bool*
     if (key) std::memcpy(key, groupKey, static_cast<size_t>(groupKey[0]) + 1);
     if (found) *found = true;
     return 0;
+}
+
+namespace {
+
+// A lookup's answer once what it read is known to be its files' bytes: a read from a mapping of the loaded index
+// whose file was cut short while the session held it reads zeros (GuardedMapping.h), and the lookup then answers
+// the read status of that section or of the data text (what it found is dropped by `drop`).
+// A status the lookup met itself (reading zeros as a damaged index) gives way to that read status too.
+template <typename Drop>
+int16_t CheckedAnswer(const DataSourceSession* session, int16_t status, Drop drop)
+{
+    if (!session) return status;
+    const int16_t cut = CheckLoadedIndexMappings(session->index, 0);
+    if (cut == 0) return status;
+    drop();
+    return cut;
+}
+
+// Reads a byte of every page of a value handed out as a view, so that the check that follows, not the caller,
+// meets a mapping cut short under it.
+void TouchView(const FieldValueView& value)
+{
+    const volatile uint8_t* bytes = value.bytes;
+    if (!bytes || value.length <= 0) return;
+    for (int32_t at = 0; at < value.length; at += 4096) (void)bytes[at];
+    (void)bytes[value.length - 1];
+}
+
+}  // namespace
+
+int16_t GetRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, Ptr* bytes,
+                            int32_t* length, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    status = GetFieldValueBlock(session, request, utf8, bytes, length, resultCode, 0);
+    return CheckedAnswer(session, status, [&] {
+        if (bytes && *bytes) MemDisposePtr(*bytes);
+        if (bytes) *bytes = nullptr;
+        if (length) *length = 0;
+    });
+}
+
+int16_t ReadRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8, FieldValueBuffer& buffer,
+                             FieldValueView* value, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    status = GetFieldValueView(session, request, utf8, buffer, value, resultCode, 0);
+    if (status == 0 && value) TouchView(*value);
+    return CheckedAnswer(session, status, [&] {
+        if (value) *value = FieldValueView();
+    });
+}
+
+int16_t WriteRecordFieldValue(DataSourceSession* session, RecordRequest* request, bool utf8,
+                              const FieldValueWriter& write, int16_t* resultCode, int16_t status)
+{
+    if (status != 0) return status;
+    status = GetFieldValuePieces(session, request, utf8, write, resultCode, 0);
+    return CheckedAnswer(session, status, [] {});
+}
+
+int16_t FindRecordByKey(DataSourceSession* session, const uint8_t* key, const SearchCriteria* criteria,
+                        int32_t* recordNumber, bool* found, int16_t status)
+{
+    if (status != 0) return status;
+    status = FindRecordNumberByKey(session, key, criteria, recordNumber, found, 0);
+    return CheckedAnswer(session, status, [&] {
+        if (recordNumber) *recordNumber = -1;
+        if (found) *found = false;
+    });
+}
+
+int16_t GetRecordCount(DataSourceSession* session, bool skipEmptyTail, int32_t* count, int16_t status)
+{
+    if (status != 0) return status;
+    return CheckedAnswer(session, CountRecords(session, skipEmptyTail, count, 0), [] {});
+}
+
+int16_t GetKeyAtIndex(DataSourceSession* session, int32_t n, uint8_t* key, bool* found, int16_t status)
+{
+    if (status != 0) return status;
+    status = GetGroupKeyAtIndex(session, n, key, found, 0);
+    return CheckedAnswer(session, status, [&] {
+        if (key) key[0] = 0;
+        if (found) *found = false;
+    });
 }

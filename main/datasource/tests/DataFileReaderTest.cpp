@@ -757,7 +757,7 @@ TEST_F(DataFileReaderTest, AFileScansAsItsBytesDoWhetherMappedOrRead)
     const std::string expected = ScanAll(setup, text, nullptr, ByteClassifier::kPlain, nullptr, ScanBy::kRecord, Bytes::kRead);
     std::vector<std::unique_ptr<DataFileByteSource>> sources;
     int read = 0;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < kGuardedMappingsMost + 16; ++i) {
         sources.push_back(std::make_unique<DataFileByteSource>());
         ASSERT_EQ(sources.back()->Open(path.c_str(), 0), 0);
         int64_t n = 0;

@@ -145,7 +145,8 @@ TEST_F(IndexKeySampleTest, SearchesWithTheSampleFindWhatThePlainSearchFinds)
         EXPECT_EQ(sample->useCase, useCase != 0);
         EXPECT_GT(sample->levels, 3);
         EXPECT_LE(sample->levels, IndexKeySampleLevels(CountIndexKeys(fIndex)));
-        EXPECT_LE(IndexKeySampleBytes(sample), keys.size()) << "at most about a byte per key";
+        EXPECT_LE(IndexKeySampleBytes(sample), keys.size() * kIndexKeySampleBytesPerKey) << "within its bound";
+        EXPECT_EQ(sample->places.size(), sample->prefixes.size()) << "a place for every node";
         EXPECT_GT(IndexKeySampleBytes(sample), 0u);
     }
 }

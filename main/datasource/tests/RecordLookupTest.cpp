@@ -235,6 +235,123 @@ TEST_F(RecordLookupTest, FindRecordByKeyFollowsKeyOrderAndCaseRule)
     }
 }
 
+// A lookup by key and then the reads of the found record's fields by its number, the way a search or a filter
+// asks, against the same reads in a session that remembers no record: the same records, numbers, result codes
+// and values, with both case rules, shared keys, absent keys, empty values and no record-number section, and
+// with a record-number entry that leads elsewhere, where the number's own record answers.
+TEST_F(RecordLookupTest, ReadsByTheNumberAKeyFoundAnswerAsAFreshSessionDoes)
+{
+    struct Case {
+        const char* why;
+        uint8_t useCase;
+        uint8_t numbers;  // the record-number section built
+        bool misdirect;   // record 1's entry made to lead to record 2's information
+        std::string key;
+        int32_t want;  // -1: not found
+        std::string city;  // the value of City read by the number found
+        int16_t result;
+    };
+    const Case kCases[] = {
+        {"folded key of a shared group", 0, 1, false, "SMITH", 1, "Paris", kFieldValueFound},
+        {"case kept: the second record of the pair", 1, 1, false, "SMITH", 2, "Rome", kFieldValueFound},
+        {"an empty value", 0, 1, false, "Brown", 4, "[none]", kFieldValueNoData},
+        {"a record without the field", 0, 1, false, "Lone", 5, "[none]", kFieldValueNoData},
+        {"an absent key", 0, 1, false, "Nobody", -1, "", kFieldValueFound},
+        {"no record-number section: found by key, not by number", 0, 0, false, "Zed", 6, "[nomatch]",
+         kFieldValueNoMatch},
+        {"an entry that leads elsewhere answers its own record", 0, 1, true, "Smith", 1, "Rome", kFieldValueFound},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fDefinition->useKeyfieldCase = c.useCase;
+        GetMergePrefs().buildRecordNumberSection = c.numbers;
+        Open(kPeople);
+        if (HasFatalFailure()) return;
+        if (c.misdirect) {
+            FreeDataFileIndex(&fSession.index);
+            std::string bytes = ReadWholeFile(fIndexPath);
+            const size_t numbers = static_cast<size_t>(ReadLE(bytes, 1288 + 8 * 3));
+            // Record 2 (SMITH) is the second record information of the group of record 1 (Smith).
+            ASSERT_EQ(ReadLE(bytes, numbers + 8 * 1), ReadLE(bytes, numbers + 8 * 2));
+            PutLE(bytes, numbers + 8 * 1 + 4, ReadLE(bytes, numbers + 8 * 2 + 4));
+            WriteWholeFile(fIndexPath, bytes);
+            Load();
+            if (HasFatalFailure()) return;
+        }
+        const std::string key = PString(c.key);
+        int32_t number = 55;
+        bool found = false;
+        ASSERT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, 0), 0);
+        EXPECT_EQ(found, c.want >= 0);
+        EXPECT_EQ(number, c.want);
+        if (!found) continue;
+        RecordRequest request;
+        request.recordNumber = number;
+        request.link = Link("City");
+        const Value read = Read(request);
+        fSession.index->lastLocated.held = false;
+        request.recordNumber = number;
+        const Value fresh = Get(request);
+        for (const Value* v : {&read, &fresh}) {
+            EXPECT_EQ(v->status, 0);
+            EXPECT_EQ(v->result, c.result);
+            EXPECT_EQ(v->bytes, c.city);
+        }
+    }
+}
+
+// A data file or an index file cut short in place while a session holds its index loaded: the reads past the
+// new end read zeros instead of ending the process, and the lookup that meets them and every lookup after it
+// answer the read status of what was cut (7 the data text, 1 the key map, the first section a lookup reads).
+TEST_F(RecordLookupTest, AFileCutShortUnderALoadedIndexAnswersItsReadStatus)
+{
+    for (const bool cutIndex : {false, true}) {
+        SCOPED_TRACE(cutIndex ? "index file emptied" : "data file emptied");
+        Open(kPeople);
+        if (HasFatalFailure()) return;
+        RecordRequest request;
+        request.recordNumber = 1;
+        request.link = Link("City");
+        ASSERT_EQ(Read(request).bytes, "Paris");
+        const std::string key = PString("Zed");
+        int32_t number = -1;
+        bool found = false;
+        ASSERT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, 0), 0);
+        ASSERT_TRUE(found);
+
+        fs::resize_file(cutIndex ? fIndexPath : std::string(fSession.index->header.dataFilePath), 0);
+        const int16_t cut = cutIndex ? kIndexStatusKeyMapRead : kIndexStatusDataTextRead;
+        if (!cutIndex) {
+            // Finding a record by key reads only the index, which is whole.
+            EXPECT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, 0), 0);
+            EXPECT_EQ(number, 6);
+        } else {
+            EXPECT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, 0), cut);
+            EXPECT_FALSE(found);
+            EXPECT_EQ(number, -1);
+        }
+        request.recordNumber = 6;
+        const Value view = Read(request);
+        EXPECT_EQ(view.status, cut);
+        EXPECT_FALSE(view.block);
+        request.recordNumber = 3;
+        const Value block = Get(request);
+        EXPECT_EQ(block.status, cut);
+        EXPECT_FALSE(block.block);
+        request.recordNumber = 4;
+        EXPECT_EQ(Write(request).status, cut);
+        // Every lookup after it answers the same.
+        EXPECT_EQ(FindRecordByKey(&fSession, U(key), nullptr, &number, &found, 0), cut);
+        EXPECT_FALSE(found);
+        int32_t count = 0;
+        EXPECT_EQ(GetRecordCount(&fSession, true, &count, 0), cut);
+        uint8_t text65[65] = {};
+        EXPECT_EQ(GetKeyAtIndex(&fSession, 0, text65, &found, 0), cut);
+        EXPECT_FALSE(found);
+        FreeDataFileIndex(&fSession.index);
+    }
+}
+
 // A prefix or suffix whose flag is off is not part of the search text.
 TEST_F(RecordLookupTest, CriteriaPrefixAndSuffixCountOnlyWhenOn)
 {
