@@ -678,7 +678,9 @@ TEST_F(RecordLookupTest, TheSessionsCopyOfTheDefinitionTakesEveryChange)
         SetLoadedIndexDefinition(fSession.index, changed.get());
         EXPECT_EQ(std::memcmp(&fSession.index->definition, changed.get(), sizeof(RecordDefinition)), 0);
         EXPECT_EQ(fSession.index->fieldNumbers == nullptr, c.namesAnew);
-        if (!c.namesAnew) EXPECT_EQ(fSession.index->fieldNumbers, made);
+        if (!c.namesAnew) {
+            EXPECT_EQ(fSession.index->fieldNumbers, made);
+        }
         request.recordNumber = 1;
         EXPECT_EQ(Read(request).bytes, "Paris");
     }
