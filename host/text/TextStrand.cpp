@@ -222,6 +222,34 @@ void TextStrand::Erase(int32_t start, int32_t length)
     Join();
 }
 
+std::vector<TextStrand::Span> TextStrand::Extract(int32_t start, int32_t length) const
+{
+    std::vector<Span> spans;
+    if (length <= 0) return spans;
+    const int32_t end = start + length;
+    int32_t at = 0;
+    for (const Run& run : fRuns) {
+        const int32_t from = std::max(at, start), to = std::min(at + run.length, end);
+        if (from < to) spans.push_back({to - from, fLists[run.list]});
+        at += run.length;
+        if (at >= end) break;
+    }
+    return spans;
+}
+
+void TextStrand::ReplaceRange(int32_t start, int32_t length, const std::vector<Span>& spans)
+{
+    const size_t first = Split(start);
+    const size_t last = length > 0 ? Split(start + length) : first;
+    fRuns.erase(fRuns.begin() + static_cast<std::ptrdiff_t>(first), fRuns.begin() + static_cast<std::ptrdiff_t>(last));
+    std::vector<Run> runs;
+    runs.reserve(spans.size());
+    for (const Span& span : spans)
+        if (span.length > 0) runs.push_back({span.length, Intern(span.attributes)});
+    fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(first), runs.begin(), runs.end());
+    Join();
+}
+
 void TextStrand::Modify(int32_t start, int32_t length, const std::function<void(AttributeList&)>& change)
 {
     if (length <= 0) return;
