@@ -76,6 +76,9 @@ private:
     // A run boundary at the position; answers the index of the run that starts there.
     size_t Split(int32_t position);
     void Join();
+    // Join for an edit that changed the runs from first up to last (not included): only they and their two
+    // neighbours can join, the rest of the strand was joined before.
+    void JoinAround(size_t first, size_t last);
     // Drops the lists that no run uses when there are more of them than runs.
     void Prune();
     // The runs' starts are counted again at the next RunAt.
