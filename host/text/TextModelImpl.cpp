@@ -331,7 +331,7 @@ public:
         // an anchor, or replacing one, does not take it over.
         if (!attributes || text.GetUTF16() != std::u16string(1, kTextChar_ObjectReplacement))
             TextAttributes::Remove(inherited, kAnchoredItemAttr);
-        PreEdit(TextRanges(position, 0, text.CharCount()));
+        PreEdit([&] { return TextRanges(position, 0, text.CharCount()); });
         InsertNormalized(position, text, inherited);
         return true;
     }
@@ -339,7 +339,7 @@ public:
     {
         if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
         if (length == 0) return true;
-        PreEdit(TextRanges(start, length, 0));
+        PreEdit([&] { return TextRanges(start, length, 0); });
         Erase(start, length);
         return true;
     }
@@ -356,7 +356,7 @@ public:
                                return !(a.classID.Get() < b.classID.Get());
                            }) == current.end();
         const int32_t count = text.CharCount();
-        PreEdit(TextRanges(start, length, count));
+        PreEdit([&] { return TextRanges(start, length, count); });
         if (!text.IsEmpty()) {
             if (plain) {
                 InsertNormalized(start, text, fCharacters.List(number), number);
@@ -372,14 +372,14 @@ public:
     bool ApplyCharacterAttributes(int32_t start, int32_t length, const AttributeList& attributes) override
     {
         if (!InStory(start, length)) return false;
-        PreEdit(CharacterRanges(start, length));
+        PreEdit([&] { return CharacterRanges(start, length); });
         fCharacters.Modify(start, length, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
         return true;
     }
     bool ClearCharacterAttributes(int32_t start, int32_t length, const std::vector<ClassID>& classes) override
     {
         if (!InStory(start, length)) return false;
-        PreEdit(CharacterRanges(start, length));
+        PreEdit([&] { return CharacterRanges(start, length); });
         fCharacters.Modify(start, length, [&](AttributeList& list) {
             for (const ClassID id : classes) TextAttributes::Remove(list, id);
         });
@@ -389,7 +389,7 @@ public:
     {
         int32_t from = 0, to = 0;
         if (!ParagraphRange(start, length, from, to)) return false;
-        PreEdit(ParagraphRanges(from, to));
+        PreEdit([&] { return ParagraphRanges(from, to); });
         fParagraphs.Modify(from, to - from, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
         return true;
     }
@@ -397,7 +397,7 @@ public:
     {
         int32_t from = 0, to = 0;
         if (!ParagraphRange(start, length, from, to)) return false;
-        PreEdit(ParagraphRanges(from, to));
+        PreEdit([&] { return ParagraphRanges(from, to); });
         fParagraphs.Modify(from, to - from, [&](AttributeList& list) {
             for (const ClassID id : classes) TextAttributes::Remove(list, id);
         });
@@ -515,15 +515,17 @@ private:
     {
         return 64 + 2 * fText.size() + 16 * (fCharacters.Runs().size() + fParagraphs.Runs().size());
     }
-    // Before a change of the ranges: marks the story modified and, when the undo journal records the change,
-    // leaves it what the ranges hold now.
-    void PreEdit(const EditRanges& ranges)
+    // Before a change of the ranges (which rangesOf answers): marks the story modified and, when the undo
+    // journal records the change, leaves it what the ranges hold now. The ranges are found only then.
+    template <typename RangesOf>
+    void PreEdit(RangesOf rangesOf)
     {
         const UIDRef self = Ref();
         auto* db = static_cast<Database*>(self.GetDataBase());
         if (!db) return;
         JournalStep* step = db->PreDirtyEdit(self.GetUID(), kImplementationID);
         if (!step) return;
+        const EditRanges ranges = rangesOf();
         auto edit = std::make_unique<StoryEdit>();
         if (ranges.textLength >= 0) {
             edit->text = {true, ranges.textStart, ranges.textLength + ranges.growth, ranges.textLength,

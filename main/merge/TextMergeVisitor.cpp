@@ -435,8 +435,10 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     const std::u16string text = TextOf(model, fPosition, extent);
     if (text.find(kTextChar_ObjectReplacement) != std::u16string::npos) return 0;
 
+    // A fresh record made in place (the record is large: a copy of a fresh one costs as much again).
     Handle auxKeys = fLinkInfo.auxKeys;
-    fLinkInfo = VariableLinkInfo();
+    std::destroy_at(&fLinkInfo);
+    std::construct_at(&fLinkInfo);
     fLinkInfo.auxKeys = auxKeys;
     if (auxKeys && MemGetHandleSize(auxKeys) != 0) MemSetHandleSize(auxKeys, 0);
     *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
