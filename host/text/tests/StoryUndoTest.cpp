@@ -66,6 +66,18 @@ protected:
         ASSERT_EQ(Processor()->Redo(), kSuccess);
     }
 
+    // Undo gives the copy before the last step and redo the copy after it, twice over (an edit swapped back
+    // and forth stays whole).
+    void ExpectUndoAndRedo(const DocumentBuilder& b, const std::string& before, const std::string& after)
+    {
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(Processor()->Undo(), kSuccess);
+            EXPECT_EQ(Copy(b), before);
+            ASSERT_EQ(Processor()->Redo(), kSuccess);
+            EXPECT_EQ(Copy(b), after);
+        }
+    }
+
 public:  // read by the cases' edits
     UIDRef fLetter, fOther, fTable;
 };
@@ -135,12 +147,7 @@ TEST_F(StoryUndoTest, EachKindOfEditIsUndoneAndRedoneToTheDocumentItLeft)
         ASSERT_EQ(c.edit(*this), kSuccess);
         const std::string after = Copy(b);
         ASSERT_NE(after, before);
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_EQ(Processor()->Undo(), kSuccess);
-            EXPECT_EQ(Copy(b), before);
-            ASSERT_EQ(Processor()->Redo(), kSuccess);
-            EXPECT_EQ(Copy(b), after);
-        }
+        ExpectUndoAndRedo(b, before, after);
     }
 }
 
@@ -170,11 +177,7 @@ TEST_F(StoryUndoTest, ManyEditsInOneStepAreUndoneAsOneAndKeepNoMoreThanACopy)
     ASSERT_NE(step, nullptr);
     EXPECT_LE(step->Size(), 4u);
     ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
-    const std::string after = Copy(b);
-    ASSERT_EQ(Processor()->Undo(), kSuccess);
-    EXPECT_EQ(Copy(b), before);
-    ASSERT_EQ(Processor()->Redo(), kSuccess);
-    EXPECT_EQ(Copy(b), after);
+    ExpectUndoAndRedo(b, before, Copy(b));
 }
 
 TEST_F(StoryUndoTest, AnAbortedInnerSequenceTakesBackOnlyItsOwnEdits)
@@ -195,11 +198,7 @@ TEST_F(StoryUndoTest, AnAbortedInnerSequenceTakesBackOnlyItsOwnEdits)
     ASSERT_EQ(TextCmdUtils::ReplaceText(fLetter, 0, 4, PMString("Hi")), kSuccess);
     ASSERT_EQ(CmdUtils::EndCommandSequence(kept), kSuccess);
     ASSERT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
-    const std::string after = Copy(b);
-    ASSERT_EQ(Processor()->Undo(), kSuccess);
-    EXPECT_EQ(Copy(b), before);
-    ASSERT_EQ(Processor()->Redo(), kSuccess);
-    EXPECT_EQ(Copy(b), after);
+    ExpectUndoAndRedo(b, before, Copy(b));
 }
 
 // A random edit of a random story of the document; the command's answer (an edit may be refused).
