@@ -64,15 +64,12 @@ void JournalStep::RecordChange(Database& db, UID uid, ImplementationID implement
 void JournalStep::RecordOne(Database& db, UID uid, ImplementationID implementationID)
 {
     const Key key{&db, uid, implementationID.Get()};
-    Kept& kept = fKept[key];
-    if (kept.whole) return;
-    if (kept.editBytes > 0) {
-        // Edited before in this step: the copy is of the data as it was before the edits.
-        KeepWhole(key);
-        return;
-    }
+    if (fKept[key].whole) return;
+    // Edited before in this step: the copy is of the data as it was before the edits (or, when none can be
+    // taken, of the data now, which undo puts back before it takes the edits back).
+    if (fKept[key].editBytes > 0 && KeepWhole(key)) return;
     DataChange change{&db, uid, implementationID, {}, {}, false, nullptr};
-    kept.whole = true;
+    fKept[key].whole = true;
     if (!Snapshot(db, uid, implementationID, change.before, true)) return;
     fData.push_back(std::move(change));
 }
@@ -91,42 +88,41 @@ void JournalStep::RecordEdit(Database& db, UID uid, ImplementationID implementat
     const Key key{&db, uid, implementationID.Get()};
     Kept& kept = fKept[key];
     const size_t bytes = std::max<size_t>(edit->Bytes(), 1);
-    if (kept.editBytes + bytes > copyBytes) {
-        // The edit is not made yet: the copy of the data as it was before the earlier edits covers it too.
-        KeepWhole(key);
-        return;
-    }
+    // The edit is not made yet: the copy of the data as it was before the earlier edits covers it too.
+    if (kept.editBytes + bytes > copyBytes && KeepWhole(key)) return;
     kept.editBytes += bytes;
     kept.copyBytes = copyBytes;
     fData.push_back({&db, uid, implementationID, {}, {}, false, std::move(edit)});
 }
 
 // Called before a change that the copy is to cover, or once every edit recorded is made: the edits are undone
-// and done again on the implementation as it is.
-void JournalStep::KeepWhole(const Key& key)
+// and done again on the implementation as it is. False, the edits kept, when there is no copy to take: the
+// object went in the step (undo brings it back as it went, and its edits take it back from there) or its data
+// cannot be read.
+bool JournalStep::KeepWhole(const Key& key)
 {
-    Kept& kept = fKept[key];
-    kept.whole = true;
-    kept.editBytes = 0;
     Database& db = *const_cast<Database*>(key.db);
     const UID uid = key.uid;
     const ImplementationID implementationID(key.implementation);
+    IPMUnknown* object = db.ImplementationObject(uid, implementationID, false);
+    if (!object) return false;
     const auto isEdit = [&](const DataChange& change) {
         return change.edit && change.db == key.db && change.uid == uid && change.implementationID == implementationID;
     };
-    IPMUnknown* object = db.ImplementationObject(uid, implementationID, false);
+    // The edits undone, newest first, give the data as it was; done again, oldest first, the data as it is.
     DataChange whole{&db, uid, implementationID, {}, {}, false, nullptr};
-    if (object) {
-        // The edits undone, newest first, give the data as it was; done again, oldest first, the data as it is.
-        for (auto change = fData.rbegin(); change != fData.rend(); ++change)
-            if (isEdit(*change)) change->edit->Swap(object);
-        const bool copied = Snapshot(db, uid, implementationID, whole.before, false);
-        for (DataChange& change : fData)
-            if (isEdit(change)) change.edit->Swap(object);
-        if (!copied) return;  // the edits stay
-    }
+    for (auto change = fData.rbegin(); change != fData.rend(); ++change)
+        if (isEdit(*change)) change->edit->Swap(object);
+    const bool copied = Snapshot(db, uid, implementationID, whole.before, false);
+    for (DataChange& change : fData)
+        if (isEdit(change)) change.edit->Swap(object);
+    if (!copied) return false;
     std::erase_if(fData, isEdit);
-    if (object) fData.push_back(std::move(whole));
+    fData.push_back(std::move(whole));
+    Kept& kept = fKept[key];
+    kept.whole = true;
+    kept.editBytes = 0;
+    return true;
 }
 
 void JournalStep::RecordNew(Database& db, UID uid, ClassID classID, IPMUnknown* boss)

@@ -106,8 +106,8 @@ private:
         size_t copyBytes = 0;
     };
     void RecordOne(Database& db, UID uid, ImplementationID implementationID);
-    // Replaces the implementation's edits by a copy of its data as it was before them.
-    void KeepWhole(const Key& key);
+    // Replaces the implementation's edits by a copy of its data as it was before them; false when it cannot.
+    bool KeepWhole(const Key& key);
     void NoteTouched();
 
     std::vector<DataChange> fData;  // in the order they were recorded

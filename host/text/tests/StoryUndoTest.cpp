@@ -201,6 +201,27 @@ TEST_F(StoryUndoTest, AnAbortedInnerSequenceTakesBackOnlyItsOwnEdits)
     ExpectUndoAndRedo(b, before, Copy(b));
 }
 
+TEST_F(StoryUndoTest, EditsOfAStoryThatAnInnerSequenceDeletesAreUndoneFromTheDeletedStory)
+{
+    // The outer sequence's edit and the inner one's hold long attribute values: together they outgrow a copy of
+    // the story once the inner sequence ends, when the story is gone and no copy can be taken.
+    DocumentBuilder b;
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString(std::string(1000, 'x').c_str()), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 0, 10, {Attr(kPluginAttr, std::string(600, 'a'))}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 20, 10, {Attr(kPluginAttr, std::string(600, 'b'))}), kSuccess);
+    const std::string before = Copy(b);
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(TextCmdUtils::ReplaceText(story, 0, 10, PMString("1")), kSuccess);
+    ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(TextCmdUtils::ReplaceText(story, 11, 10, PMString("2")), kSuccess);
+    ASSERT_EQ(TextCmdUtils::DeleteStory(story), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(inner), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    ASSERT_TRUE(TextUtils::GetStories(b.DB()).empty());
+    ExpectUndoAndRedo(b, before, Copy(b));
+}
+
 // A random edit of a random story of the document; the command's answer (an edit may be refused).
 ErrorCode RandomEdit(std::mt19937& random, const DocumentBuilder& b)
 {
