@@ -189,6 +189,14 @@ void JournalStep::NoteTouched()
     }
 }
 
+size_t JournalStep::Bytes() const
+{
+    size_t bytes = 0;
+    for (const DataChange& change : fData)
+        bytes += sizeof(change) + change.before.size() + change.after.size() + (change.edit ? change.edit->Bytes() : 0);
+    return bytes + fLife.size() * sizeof(LifeChange);
+}
+
 bool JournalStep::Touches(const Database* db) const
 {
     return std::any_of(fData.begin(), fData.end(), [&](const DataChange& c) { return c.db == db; }) ||

@@ -63,6 +63,8 @@ public:
     void Forget(const Database* db);
     // The number of records: implementations kept whole, edits and objects.
     size_t Size() const { return fData.size() + fLife.size(); }
+    // About the bytes the records hold (copies and edits).
+    size_t Bytes() const;
     // Takes in a step recorded after this one (a nested step that ended): this step keeps its own older record
     // of an implementation, and nothing of objects it made itself.
     void Absorb(JournalStep&& later);

@@ -222,6 +222,51 @@ TEST_F(StoryUndoTest, EditsOfAStoryThatAnInnerSequenceDeletesAreUndoneFromTheDel
     ExpectUndoAndRedo(b, before, Copy(b));
 }
 
+TEST_F(StoryUndoTest, AStepKeepsWhatItsEditsChangedAndNeverMuchMoreThanACopyOfTheStory)
+{
+    // A story of 3,000 paragraphs in alternating formats: an edit's step holds the edit, a change of the whole
+    // story's step a copy of it, and a step of many edits about that copy.
+    DocumentBuilder b;
+    std::string text;
+    std::vector<TextRun> runs, paragraphs;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = "Line " + std::to_string(i) + " of the letter\r";
+        const int32_t start = static_cast<int32_t>(text.size());
+        runs.push_back({start, 5, {Attr(kTextAttrPointSize, std::to_string(9 + i % 3))}});
+        runs.push_back({start + 5, static_cast<int32_t>(line.size()) - 5, {Attr(kPluginAttr, "tag " + std::to_string(i))}});
+        paragraphs.push_back({start, static_cast<int32_t>(line.size()), {Attr(kTextAttrLeading, std::to_string(i % 2))}});
+        text += line;
+    }
+    text.pop_back();
+    runs.back().length -= 1;
+    paragraphs.back().length -= 1;
+    runs.push_back({static_cast<int32_t>(text.size()), 1, {}});
+    paragraphs.back().length += 1;
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStoryWithRuns(b.Document(), PMString(text.c_str()), runs, paragraphs, &story), kSuccess);
+    // The bytes of a step of the edits, and the step undone and redone against the copies around it.
+    const auto stepBytes = [&](const std::function<void()>& edits) {
+        const std::string before = Copy(b);
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        edits();
+        const size_t bytes = GetSessionChangeJournal()->CurrentStep()->Bytes();
+        EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+        ExpectUndoAndRedo(b, before, Copy(b));
+        return bytes;
+    };
+    const size_t edit = stepBytes([&] { ASSERT_EQ(TextCmdUtils::ReplaceText(story, 100, 4, PMString("Row")), kSuccess); });
+    const size_t copy = stepBytes([&] {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        ASSERT_EQ(TextCmdUtils::SetRuns(story, model->GetCharacterRuns(), model->GetParagraphRuns()), kSuccess);
+    });
+    const size_t many = stepBytes([&] {
+        for (int i = 0; i < 400; ++i)
+            ASSERT_EQ(TextCmdUtils::ReplaceText(story, 37 * i, 3, PMString(i % 2 ? "ab\rc" : "Lin")), kSuccess);
+    });
+    EXPECT_LT(edit * 100, copy);
+    EXPECT_LT(many, copy + copy / 2);
+}
+
 // A random edit of a random story of the document; the command's answer (an edit may be refused).
 ErrorCode RandomEdit(std::mt19937& random, const DocumentBuilder& b)
 {
