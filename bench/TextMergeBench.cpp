@@ -1,9 +1,13 @@
 // The text merge at size: a one-page letter story with ten linked runs is merged record after record from a data
 // file of 10,000 records (one visitor a record, as each merge step makes one), against the bare edit of the same
 // stories: ten plain replacements a record with the same values (the goal: the merge takes at most three times
-// their time, printed with whether it is met when both run). Both report records per second; the
-// merge also reports the resident memory after 1,000 records and after the last one (both hold the document's
-// undo history of every edit, which the plain replacements report too) and what stays once the letter is closed.
+// their time, printed with whether it is met when both run). Both sides run as the product's merge run does: all
+// their edits in one command sequence, one undo step for the run. Each side first makes one whole run untimed
+// (into a document it then closes), so that both time a run in a process whose heap already grew to hold a run's
+// undo step: the first run of a process pays for the pages of that memory, and the side that ran second would
+// otherwise reuse the pages of the first. Both report records per second, the resident memory after 1,000
+// records and after the last one (the run's undo step holds every edit's command), and what stays once the
+// letter is closed.
 //
 //   build/bin/veldspinner_bench --benchmark_filter=TextMerge
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=TextMerge   (200 records)
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "host/doc/CmdUtils.h"
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -212,13 +218,22 @@ void BM_TextMergeRecords(benchmark::State& state)
     const int64_t records = BenchSize(10000, 200);
     TextMergeSetup setup(records);
     if (!setup.Ready()) return FailBench(state, "the record definition or its data file could not be set up");
-    // A first record merged into a letter of its own opens the data source, which stays open for the run.
+    // The records merged into the letter in one undo step; false when a record did not merge.
     MergeSessionData session;
+    double afterThousand = 0;
+    const auto mergeRun = [&](const Letter& letter) {
+        ICommandSequence* runStep = CmdUtils::BeginCommandSequence();
+        for (int32_t r = 0; r < records; ++r) {
+            if (!MergeRecord(letter, r, session)) return false;
+            if (r + 1 == 1000) afterThousand = ResidentKilobytes();
+        }
+        return CmdUtils::EndCommandSequence(runStep) == kSuccess;
+    };
+    // The untimed run opens the data source, which stays open.
     const Letter warmUp = TextMergeSetup::NewLetter(files);
-    if (!warmUp.story.IsValid() || !MergeRecord(warmUp, 0, session))
-        return FailBench(state, "the first record did not merge");
+    if (!warmUp.story.IsValid() || !mergeRun(warmUp)) return FailBench(state, "the untimed run did not merge");
     files->Close(warmUp.document);
-    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0, mergeSeconds = 0;
+    double afterAll = 0, before = 0, afterClose = 0, mergeSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         before = HeapInUseKilobytes();
@@ -226,10 +241,7 @@ void BM_TextMergeRecords(benchmark::State& state)
         if (!letter.story.IsValid()) return FailBench(state, "the letter could not be made");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        for (int32_t r = 0; r < records; ++r) {
-            if (!MergeRecord(letter, r, session)) return FailBench(state, "record " + std::to_string(r) + " did not merge");
-            if (r + 1 == 1000) afterThousand = ResidentKilobytes();
-        }
+        if (!mergeRun(letter)) return FailBench(state, "the run did not merge");
         mergeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         afterAll = ResidentKilobytes();
@@ -254,14 +266,12 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return FailBench(state, "no document file handler");
     const int64_t records = BenchSize(10000, 200);
-    double afterThousand = 0, afterAll = 0, before = 0, afterClose = 0, plainSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        before = HeapInUseKilobytes();
-        UIDRef document, story;
+    // A new letter, its runs' starts and lengths, and the replacements of every record made in one undo step.
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    const auto newLetter = [&](UIDRef& document, UIDRef& story) {
         files->NewDocument(DocumentSetup{}, document, false);
         std::string text;
-        std::vector<std::pair<int32_t, int32_t>> runs;
+        runs.clear();
         for (int f = 0; f < kLinks; ++f) {
             text += f % 3 == 0 ? "\r" : " Dear reader, ";
             const std::string placeholder = "<<" + std::string(kFieldNames[f]) + ">>";
@@ -269,10 +279,11 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
             text += placeholder;
         }
         text += "\rWith kind regards.";
-        if (TextCmdUtils::NewStory(document, PMString(text), &story) != kSuccess)
-            return FailBench(state, "the letter could not be made");
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        return TextCmdUtils::NewStory(document, PMString(text), &story) == kSuccess;
+    };
+    double afterThousand = 0;
+    const auto replacementRun = [&](const UIDRef& story) {
+        ICommandSequence* runStep = CmdUtils::BeginCommandSequence();
         for (int32_t r = 0; r < records; ++r) {
             if (r == 1000) afterThousand = ResidentKilobytes();
             int32_t shift = 0;
@@ -280,12 +291,24 @@ void BM_TextMergePlainReplacements(benchmark::State& state)
                 auto& run = runs[static_cast<size_t>(f)];
                 run.first += shift;
                 const std::string value = std::string(kFieldNames[f]) + " " + std::to_string(r * 7 + f);
-                if (TextCmdUtils::ReplaceText(story, run.first, run.second, PMString(value)) != kSuccess)
-                    return FailBench(state, "a replacement failed");
+                if (TextCmdUtils::ReplaceText(story, run.first, run.second, PMString(value)) != kSuccess) return false;
                 shift += static_cast<int32_t>(value.size()) - run.second;
                 run.second = static_cast<int32_t>(value.size());
             }
         }
+        return CmdUtils::EndCommandSequence(runStep) == kSuccess;
+    };
+    UIDRef document, story;
+    if (!newLetter(document, story) || !replacementRun(story)) return FailBench(state, "the untimed run failed");
+    files->Close(document);
+    double afterAll = 0, before = 0, afterClose = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        before = HeapInUseKilobytes();
+        if (!newLetter(document, story)) return FailBench(state, "the letter could not be made");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!replacementRun(story)) return FailBench(state, "a replacement failed");
         plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         afterAll = ResidentKilobytes();

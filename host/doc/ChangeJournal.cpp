@@ -63,10 +63,66 @@ void JournalStep::RecordChange(Database& db, UID uid, ImplementationID implement
 
 void JournalStep::RecordOne(Database& db, UID uid, ImplementationID implementationID)
 {
-    if (!fSeen.insert({&db, uid, implementationID.Get()}).second) return;
-    DataChange change{&db, uid, implementationID, {}, {}, false};
+    const Key key{&db, uid, implementationID.Get()};
+    if (fKept[key].whole) return;
+    // Edited before in this step: the copy is of the data as it was before the edits (or, when none can be
+    // taken, of the data now, which undo puts back before it takes the edits back).
+    if (fKept[key].editBytes > 0 && KeepWhole(key)) return;
+    DataChange change{&db, uid, implementationID, {}, {}, false, nullptr};
+    fKept[key].whole = true;
     if (!Snapshot(db, uid, implementationID, change.before, true)) return;
     fData.push_back(std::move(change));
+}
+
+bool JournalStep::WantsEdit(const Database& db, UID uid, ImplementationID implementationID) const
+{
+    if (fCreated.count({&db, uid, 0})) return false;
+    const auto found = fKept.find({&db, uid, implementationID.Get()});
+    return found == fKept.end() || !found->second.whole;
+}
+
+void JournalStep::RecordEdit(Database& db, UID uid, ImplementationID implementationID,
+                             std::unique_ptr<JournalEdit> edit, size_t copyBytes)
+{
+    if (!edit || !WantsEdit(db, uid, implementationID)) return;
+    const Key key{&db, uid, implementationID.Get()};
+    Kept& kept = fKept[key];
+    const size_t bytes = std::max<size_t>(edit->Bytes(), 1);
+    // The edit is not made yet: the copy of the data as it was before the earlier edits covers it too.
+    if (kept.editBytes + bytes > copyBytes && KeepWhole(key)) return;
+    kept.editBytes += bytes;
+    kept.copyBytes = copyBytes;
+    fData.push_back({&db, uid, implementationID, {}, {}, false, std::move(edit)});
+}
+
+// Called before a change that the copy is to cover, or once every edit recorded is made: the edits are undone
+// and done again on the implementation as it is. False, the edits kept, when there is no copy to take: the
+// object went in the step (undo brings it back as it went, and its edits take it back from there) or its data
+// cannot be read.
+bool JournalStep::KeepWhole(const Key& key)
+{
+    Database& db = *const_cast<Database*>(key.db);
+    const UID uid = key.uid;
+    const ImplementationID implementationID(key.implementation);
+    IPMUnknown* object = db.ImplementationObject(uid, implementationID, false);
+    if (!object) return false;
+    const auto isEdit = [&](const DataChange& change) {
+        return change.edit && change.db == key.db && change.uid == uid && change.implementationID == implementationID;
+    };
+    // The edits undone, newest first, give the data as it was; done again, oldest first, the data as it is.
+    DataChange whole{&db, uid, implementationID, {}, {}, false, nullptr};
+    for (auto change = fData.rbegin(); change != fData.rend(); ++change)
+        if (isEdit(*change)) change->edit->Swap(object);
+    const bool copied = Snapshot(db, uid, implementationID, whole.before, false);
+    for (DataChange& change : fData)
+        if (isEdit(change)) change.edit->Swap(object);
+    if (!copied) return false;
+    std::erase_if(fData, isEdit);
+    fData.push_back(std::move(whole));
+    Kept& kept = fKept[key];
+    kept.whole = true;
+    kept.editBytes = 0;
+    return true;
 }
 
 void JournalStep::RecordNew(Database& db, UID uid, ClassID classID, IPMUnknown* boss)
@@ -82,14 +138,22 @@ void JournalStep::RecordDelete(Database& db, UID uid, ClassID classID, IPMUnknow
 
 void JournalStep::Undo()
 {
-    // The data as it is now, for redo; objects deleted in the step are not in their database and need none.
-    for (DataChange& change : fData)
-        change.hasAfter = change.db->IsValidUID(change.uid) &&
-                          Snapshot(*change.db, change.uid, change.implementationID, change.after, true);
+    // Objects deleted in the step come back first, as they were when they went, so that the changes before
+    // their deletion are taken back from there; then the changes, newest first: each copy keeps the data as it
+    // is now for redo before it puts the old data back, and each edit swaps its part back. Objects made in
+    // the step go last.
     for (auto life = fLife.rbegin(); life != fLife.rend(); ++life)
         if (!life->created) life->db->Reinstate(life->uid, life->classID, life->boss.get());
-    for (auto change = fData.rbegin(); change != fData.rend(); ++change)
+    for (auto change = fData.rbegin(); change != fData.rend(); ++change) {
+        if (change->edit) {
+            if (IPMUnknown* object = change->db->ImplementationObject(change->uid, change->implementationID, false))
+                change->edit->Swap(object);
+            continue;
+        }
+        change->hasAfter = change->db->IsValidUID(change->uid) &&
+                           Snapshot(*change->db, change->uid, change->implementationID, change->after, true);
         Restore(*change->db, change->uid, change->implementationID, change->before);
+    }
     for (auto life = fLife.rbegin(); life != fLife.rend(); ++life)
         if (life->created) life->db->Withdraw(life->uid);
     NoteTouched();
@@ -99,8 +163,14 @@ void JournalStep::Redo()
 {
     for (LifeChange& life : fLife)
         if (life.created) life.db->Reinstate(life.uid, life.classID, life.boss.get());
-    for (const DataChange& change : fData)
-        if (change.hasAfter) Restore(*change.db, change.uid, change.implementationID, change.after);
+    for (const DataChange& change : fData) {
+        if (change.edit) {
+            if (IPMUnknown* object = change.db->ImplementationObject(change.uid, change.implementationID, false))
+                change.edit->Swap(object);
+        } else if (change.hasAfter) {
+            Restore(*change.db, change.uid, change.implementationID, change.after);
+        }
+    }
     for (LifeChange& life : fLife)
         if (!life.created) life.db->Withdraw(life.uid);
     NoteTouched();
@@ -119,6 +189,14 @@ void JournalStep::NoteTouched()
     }
 }
 
+size_t JournalStep::Bytes() const
+{
+    size_t bytes = 0;
+    for (const DataChange& change : fData)
+        bytes += sizeof(change) + change.before.size() + change.after.size() + (change.edit ? change.edit->Bytes() : 0);
+    return bytes + fLife.size() * sizeof(LifeChange);
+}
+
 bool JournalStep::Touches(const Database* db) const
 {
     return std::any_of(fData.begin(), fData.end(), [&](const DataChange& c) { return c.db == db; }) ||
@@ -129,15 +207,28 @@ void JournalStep::Forget(const Database* db)
 {
     std::erase_if(fData, [&](const DataChange& c) { return c.db == db; });
     std::erase_if(fLife, [&](const LifeChange& c) { return c.db == db; });
-    std::erase_if(fSeen, [&](const Key& k) { return k.db == db; });
+    std::erase_if(fKept, [&](const auto& kept) { return kept.first.db == db; });
     std::erase_if(fCreated, [&](const Key& k) { return k.db == db; });
 }
 
 void JournalStep::Absorb(JournalStep&& later)
 {
+    // An implementation this step keeps whole keeps this step's copy. Otherwise the later records follow this
+    // step's own edits: edits join them, and a copy (of the data before the later step) comes after them, which
+    // undo puts back before it takes this step's edits back.
+    std::vector<Key> edited;
     for (DataChange& change : later.fData) {
         const Key key{change.db, change.uid, change.implementationID.Get()};
-        if (fCreated.count({change.db, change.uid, 0}) || !fSeen.insert(key).second) continue;
+        if (fCreated.count({change.db, change.uid, 0})) continue;
+        Kept& kept = fKept[key];
+        if (kept.whole) continue;
+        if (change.edit) {
+            kept.editBytes += std::max<size_t>(change.edit->Bytes(), 1);
+            kept.copyBytes = later.fKept[key].copyBytes;
+            edited.push_back(key);
+        } else {
+            kept.whole = true;
+        }
         fData.push_back(std::move(change));
     }
     for (LifeChange& life : later.fLife) {
@@ -146,8 +237,13 @@ void JournalStep::Absorb(JournalStep&& later)
     }
     later.fData.clear();
     later.fLife.clear();
-    later.fSeen.clear();
+    later.fKept.clear();
     later.fCreated.clear();
+    // Edits gathered from many later steps make way for a copy as they would have in one.
+    for (const Key& key : edited) {
+        const Kept& kept = fKept[key];
+        if (!kept.whole && kept.editBytes > kept.copyBytes) KeepWhole(key);
+    }
 }
 
 void ChangeJournal::BeginStep()

@@ -3,10 +3,16 @@
 // was (through its read-write operation), and each object made or deleted leaves its boss. Undo puts the old
 // data back, brings deleted objects back and takes made ones out; it first keeps the data as it is then, which
 // redo puts back. Both cost what the step changed, whatever the size of the documents.
+//
+// An implementation whose data is large next to its usual change (a story, edited a few characters at a time)
+// records each change as an edit instead: what the changed range held, which undo swaps back in. Once an
+// implementation's edits in a step hold more than a copy of its data would, they make way for that copy, so
+// that a step never keeps more than the copy it used to.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +23,17 @@
 class Database;
 class IPMUnknown;
 
+// One change of an implementation, recorded by the implementation itself: the part of its data that the change
+// replaced. Swap exchanges what the edit holds with what that part of the implementation holds now, so that
+// the first swap undoes the change (the edit then holds the changed part) and the next one does it again.
+class JournalEdit {
+public:
+    virtual ~JournalEdit() = default;
+    virtual void Swap(IPMUnknown* implementation) = 0;
+    // The bytes the edit holds, about.
+    virtual size_t Bytes() const = 0;
+};
+
 class JournalStep {
 public:
     JournalStep() = default;
@@ -26,6 +43,13 @@ public:
     // An implementation of an object about to change (an invalid implementation: every persistent one that is
     // made). Nothing is recorded for objects made in this step, nor twice for the same implementation.
     void RecordChange(Database& db, UID uid, ImplementationID implementationID);
+    // Whether a change of the implementation is to be recorded as an edit (not when the object was made in this
+    // step or its implementation's data is kept whole already).
+    bool WantsEdit(const Database& db, UID uid, ImplementationID implementationID) const;
+    // Records the edit of the implementation, about to be made; copyBytes is about what a copy of the
+    // implementation's data takes, which the edits of one implementation in a step do not outgrow.
+    void RecordEdit(Database& db, UID uid, ImplementationID implementationID, std::unique_ptr<JournalEdit> edit,
+                    size_t copyBytes);
     // A new object, held by the step from now on.
     void RecordNew(Database& db, UID uid, ClassID classID, IPMUnknown* boss);
     // An object taken out of its database, held by the step from now on.
@@ -37,13 +61,17 @@ public:
     bool Touches(const Database* db) const;
     // Drops every record of the database (a document that closes).
     void Forget(const Database* db);
-    // The number of implementations and objects recorded.
+    // The number of records: implementations kept whole, edits and objects.
     size_t Size() const { return fData.size() + fLife.size(); }
+    // About the bytes the records hold (copies and edits).
+    size_t Bytes() const;
     // Takes in a step recorded after this one (a nested step that ended): this step keeps its own older record
     // of an implementation, and nothing of objects it made itself.
     void Absorb(JournalStep&& later);
 
 private:
+    // The data of an implementation as it was before the step (before) and as undo found it (after), or one
+    // edit of it (edit).
     struct DataChange {
         Database* db;
         UID uid;
@@ -51,6 +79,7 @@ private:
         std::vector<uint8_t> before;
         std::vector<uint8_t> after;
         bool hasAfter = false;
+        std::unique_ptr<JournalEdit> edit;
     };
     struct LifeChange {
         Database* db;
@@ -71,13 +100,22 @@ private:
             return std::hash<const void*>{}(key.db) ^ (size_t(key.uid) * 0x9E3779B97F4A7C15ull) ^ key.implementation;
         }
     };
+    // What the step keeps of an implementation: its data whole, or edits of editBytes, which make way for a
+    // copy of its data once they hold more than copyBytes (what the implementation said a copy takes).
+    struct Kept {
+        bool whole = false;
+        size_t editBytes = 0;
+        size_t copyBytes = 0;
+    };
     void RecordOne(Database& db, UID uid, ImplementationID implementationID);
+    // Replaces the implementation's edits by a copy of its data as it was before them; false when it cannot.
+    bool KeepWhole(const Key& key);
     void NoteTouched();
 
-    std::vector<DataChange> fData;
+    std::vector<DataChange> fData;  // in the order they were recorded
     std::vector<LifeChange> fLife;
-    std::unordered_set<Key, KeyHash> fSeen;     // (db, uid, implementation) recorded
-    std::unordered_set<Key, KeyHash> fCreated;  // (db, uid, 0) made in this step
+    std::unordered_map<Key, Kept, KeyHash> fKept;  // (db, uid, implementation) recorded
+    std::unordered_set<Key, KeyHash> fCreated;     // (db, uid, 0) made in this step
 };
 
 // The session's journal: the step of the open command operation, when there is one, and the nested steps opened

@@ -322,6 +322,16 @@ void Database::PreDirty(UID uid, ImplementationID implementationID)
     if (JournalStep* step = ActiveStep()) step->RecordChange(*this, uid, implementationID);
 }
 
+JournalStep* Database::PreDirtyEdit(UID uid, ImplementationID implementationID)
+{
+    const Entry* entry = Find(uid);
+    if (!entry) return nullptr;
+    NoteFollowed(uid, entry->classID);
+    NoteChange();
+    JournalStep* step = ActiveStep();
+    return step && step->WantsEdit(*this, uid, implementationID) ? step : nullptr;
+}
+
 void Database::NoteSpreadListEdit(int32_t index)
 {
     fPageEdits.firstListIndex = std::min(fPageEdits.firstListIndex, static_cast<size_t>(std::max(index, 0)));

@@ -93,6 +93,10 @@ public:
     void SetModified(bool modified) override { fModified = modified; }
     uint64_t GetChangeCount() const override { return fChangeCount; }
     void PreDirty(UID uid, ImplementationID implementationID) override;
+    // Before a change that the implementation records as an edit of its own (JournalEdit): what PreDirty does
+    // for the followers and the modified mark, and the step that wants the edit (JournalStep::RecordEdit), or
+    // null when none does: then nothing is recorded.
+    JournalStep* PreDirtyEdit(UID uid, ImplementationID implementationID);
 
     // ---- The host's side.
     ObjectModel& GetObjectModel() const { return fModel; }

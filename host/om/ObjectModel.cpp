@@ -1,6 +1,7 @@
 #include "host/om/ObjectModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -27,10 +28,25 @@ public:
             AddRef();
             return const_cast<Boss*>(this);
         }
+        // Callers ask one object for the same few interfaces again and again (a story for its text model): the
+        // two interfaces answered last are answered without looking them up, while the tables stay as they were.
+        if (fLastTableChanges == fModel.fTableChanges) {
+            for (const Answered& answered : fLast)
+                if (answered.object && answered.interfaceID == interfaceID) {
+                    AddRef();
+                    return answered.object;
+                }
+        } else {
+            fLast = {};
+            fLastTableChanges = fModel.fTableChanges;
+        }
         const auto implementationID = fModel.FindImplementation(fClassID, interfaceID);
         if (!implementationID) return nullptr;
         IPMUnknown* object = ObjectFor(*implementationID);
-        if (object) AddRef();
+        if (!object) return nullptr;
+        fLast[1] = fLast[0];
+        fLast[0] = {interfaceID, object};
+        AddRef();
         return object;
     }
     void AddRef() const override { ++fReferences; }
@@ -74,6 +90,13 @@ private:
     ClassID fClassID;
     mutable int fReferences = 1;
     mutable std::vector<Made> fObjects;
+    // The interfaces answered last and their objects, newest first (see QueryInterface).
+    struct Answered {
+        InterfaceID interfaceID;
+        IPMUnknown* object = nullptr;
+    };
+    mutable std::array<Answered, 2> fLast{};
+    mutable uint64_t fLastTableChanges = 0;
 };
 
 bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationRegistration& registration)
@@ -90,6 +113,7 @@ bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, st
 {
     if (!classID.IsValid() || fClasses.count(classID)) return false;
     fFound.clear();
+    ++fTableChanges;
     fClasses.emplace(classID, ClassRecord{owner, parentID, {interfaces.begin(), interfaces.end()}, fNextOrder++});
     return true;
 }
@@ -98,6 +122,7 @@ void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const Inte
                            AddInPlace place)
 {
     fFound.clear();
+    ++fTableChanges;
     AddInRecord record{owner, classID, {interfaces.begin(), interfaces.end()}};
     if (place == AddInPlace::kBeforeOthers) fAddIns.insert(fAddIns.begin(), std::move(record));
     else fAddIns.push_back(std::move(record));
@@ -125,6 +150,7 @@ std::vector<ClassID> ObjectModel::TextAdornmentsOf(ClassID attributeClass) const
 void ObjectModel::RemovePlugIn(PluginID owner)
 {
     fFound.clear();
+    ++fTableChanges;
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fTextAdornments, [&](const TextAdornmentRecord& record) { return record.owner == owner; });

@@ -108,4 +108,7 @@ private:
     mutable int fLiveBosses = 0;
     // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.
     mutable std::unordered_map<uint64_t, uint32_t> fFound;
+    // Counts the changes of the tables, so that a boss knows whether the interface it answered last still
+    // answers so.
+    uint64_t fTableChanges = 0;
 };

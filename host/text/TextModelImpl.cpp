@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "host/doc/ChangeJournal.h"
 #include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/PersistentImpl.h"
@@ -205,6 +206,47 @@ bool XferStrand(JsonReadArchive& a, const char* prefix, TextStrand& strand, std:
     return true;
 }
 
+// A range of one part of a story (its text, or one of its strands) that an edit replaced, for the undo journal:
+// where the range lies in the story as it is now, how long it is there, and what it held before (of held
+// characters). Parts the edit did not touch are not used.
+template <typename Held>
+struct EditedPart {
+    bool used = false;
+    int32_t start = 0;
+    int32_t length = 0;  // in the story as it is now
+    int32_t heldLength = 0;
+    Held held;
+};
+
+// One edit of a story, as the undo journal keeps it: the parts of its text and strands that the edit replaced.
+class StoryEdit final : public JournalEdit {
+public:
+    EditedPart<std::u16string> text;
+    EditedPart<std::vector<TextStrand::Span>> characters;
+    EditedPart<std::vector<TextStrand::Span>> paragraphs;
+
+    void Swap(IPMUnknown* implementation) override;
+    size_t Bytes() const override
+    {
+        size_t bytes = sizeof(*this) + 2 * text.held.size();
+        for (const auto* spans : {&characters.held, &paragraphs.held})
+            for (const TextStrand::Span& span : *spans) {
+                bytes += sizeof(span);
+                for (const TextAttribute& attribute : span.attributes) bytes += sizeof(attribute) + 2 * attribute.value.GetUTF16().size();
+            }
+        return bytes;
+    }
+};
+
+// Where an edit changes a story: the range of its text, of its character strand and of its paragraph strand
+// (a length of -1: not at all), each range then longer by the same number of characters (the text's growth).
+struct EditRanges {
+    int32_t textStart = 0, textLength = -1;
+    int32_t characterStart = 0, characterLength = -1;
+    int32_t paragraphStart = 0, paragraphLength = -1;
+    int32_t growth = 0;
+};
+
 class TextModel : public CPersistentImpl<ITextModel, TextModel> {
 public:
     static constexpr ImplementationID kImplementationID = kTextModelImpl;
@@ -289,36 +331,16 @@ public:
         // an anchor, or replacing one, does not take it over.
         if (!attributes || text.GetUTF16() != std::u16string(1, kTextChar_ObjectReplacement))
             TextAttributes::Remove(inherited, kAnchoredItemAttr);
+        PreEdit([&] { return TextRanges(position, 0, text.CharCount()); });
         InsertNormalized(position, text, inherited);
         return true;
-    }
-    // Inserts the text (not empty) at a position inside the story, in an attribute list already normalized;
-    // with a list number, in that list of the character strand, which is the same list.
-    void InsertNormalized(int32_t position, const PMString& text, const AttributeList& inherited,
-                          std::optional<uint32_t> list = std::nullopt)
-    {
-        PreDirty();
-        const int32_t count = text.CharCount();
-        fText.insert(static_cast<size_t>(position), text.GetUTF16());
-        if (list) fCharacters.InsertList(position, count, *list);
-        else fCharacters.Insert(position, count, inherited);
-        fParagraphs.Extend(position, count);
-        // Text without a paragraph end grows the paragraph it goes into and leaves every other one as it was.
-        if (text.GetUTF16().find(kTextChar_CR) != std::u16string::npos) AlignParagraphs();
     }
     bool Delete(int32_t start, int32_t length) override
     {
         if (!InStory(start, length) || start + length > TotalLength() - 1) return false;
         if (length == 0) return true;
-        PreDirty();
-        // Only the text taken is looked at, not the rest of the story.
-        const auto from = fText.begin() + start, to = from + length;
-        // Text taken from inside one paragraph (no paragraph end among it) only shortens that paragraph.
-        const bool joinsParagraphs = std::find(from, to, kTextChar_CR) != to;
-        fText.erase(static_cast<size_t>(start), static_cast<size_t>(length));
-        fCharacters.Erase(start, length);
-        fParagraphs.Erase(start, length);
-        if (joinsParagraphs) AlignParagraphs();
+        PreEdit([&] { return TextRanges(start, length, 0); });
+        Erase(start, length);
         return true;
     }
     bool Replace(int32_t start, int32_t length, const PMString& text) override
@@ -333,29 +355,31 @@ public:
                            std::adjacent_find(current.begin(), current.end(), [](const TextAttribute& a, const TextAttribute& b) {
                                return !(a.classID.Get() < b.classID.Get());
                            }) == current.end();
-        PreDirty();
+        const int32_t count = text.CharCount();
+        PreEdit([&] { return TextRanges(start, length, count); });
         if (!text.IsEmpty()) {
             if (plain) {
-                InsertNormalized(start, text, current, number);
+                InsertNormalized(start, text, fCharacters.List(number), number);
             } else {
                 AttributeList attributes = current;
                 TextAttributes::Remove(attributes, kAnchoredItemAttr);
                 InsertNormalized(start, text, TextAttributes::Normalized(std::move(attributes)));
             }
         }
-        return Delete(start + text.CharCount(), length);
+        if (length > 0) Erase(start + count, length);
+        return true;
     }
     bool ApplyCharacterAttributes(int32_t start, int32_t length, const AttributeList& attributes) override
     {
         if (!InStory(start, length)) return false;
-        PreDirty();
+        PreEdit([&] { return CharacterRanges(start, length); });
         fCharacters.Modify(start, length, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
         return true;
     }
     bool ClearCharacterAttributes(int32_t start, int32_t length, const std::vector<ClassID>& classes) override
     {
         if (!InStory(start, length)) return false;
-        PreDirty();
+        PreEdit([&] { return CharacterRanges(start, length); });
         fCharacters.Modify(start, length, [&](AttributeList& list) {
             for (const ClassID id : classes) TextAttributes::Remove(list, id);
         });
@@ -365,7 +389,7 @@ public:
     {
         int32_t from = 0, to = 0;
         if (!ParagraphRange(start, length, from, to)) return false;
-        PreDirty();
+        PreEdit([&] { return ParagraphRanges(from, to); });
         fParagraphs.Modify(from, to - from, [&](AttributeList& list) { TextAttributes::Merge(list, attributes); });
         return true;
     }
@@ -373,7 +397,7 @@ public:
     {
         int32_t from = 0, to = 0;
         if (!ParagraphRange(start, length, from, to)) return false;
-        PreDirty();
+        PreEdit([&] { return ParagraphRanges(from, to); });
         fParagraphs.Modify(from, to - from, [&](AttributeList& list) {
             for (const ClassID id : classes) TextAttributes::Remove(list, id);
         });
@@ -389,6 +413,31 @@ public:
         AlignParagraphs();
         return true;
     }
+    // Puts back what the edit holds and keeps what its ranges hold now (see StoryEdit).
+    void SwapEdit(StoryEdit& edit)
+    {
+        const int32_t total = TotalLength();
+        const auto fits = [total](const auto& part) {
+            return !part.used || (part.start >= 0 && part.length >= 0 && part.length <= total - part.start);
+        };
+        if (!fits(edit.text) || !fits(edit.characters) || !fits(edit.paragraphs)) return;
+        if (auto& part = edit.text; part.used) {
+            std::u16string now = fText.substr(static_cast<size_t>(part.start), static_cast<size_t>(part.length));
+            fText.replace(static_cast<size_t>(part.start), static_cast<size_t>(part.length), part.held);
+            part.held = std::move(now);
+            std::swap(part.length, part.heldLength);
+        }
+        for (auto [part, strand] : {std::pair{&edit.characters, &fCharacters}, std::pair{&edit.paragraphs, &fParagraphs}}) {
+            if (!part->used) continue;
+            std::vector<TextStrand::Span> now = strand->Extract(part->start, part->length);
+            strand->ReplaceRange(part->start, part->length, part->held);
+            part->held = std::move(now);
+            std::swap(part->length, part->heldLength);
+        }
+        if (const UIDRef self = Ref(); self.GetDataBase())
+            static_cast<Database*>(self.GetDataBase())->NoteObjectChanged(self.GetUID());
+    }
+
     std::vector<UID> GetFrames() const override
     {
         std::vector<UID> frames;
@@ -406,6 +455,95 @@ public:
     }
 
 private:
+    // Inserts the text (not empty) at a position inside the story, in an attribute list already normalized;
+    // with a list number, in that list of the character strand, which is the same list.
+    void InsertNormalized(int32_t position, const PMString& text, const AttributeList& inherited,
+                          std::optional<uint32_t> list = std::nullopt)
+    {
+        const int32_t count = text.CharCount();
+        fText.insert(static_cast<size_t>(position), text.GetUTF16());
+        if (list) fCharacters.InsertList(position, count, *list);
+        else fCharacters.Insert(position, count, inherited);
+        fParagraphs.Extend(position, count);
+        // Text without a paragraph end grows the paragraph it goes into and leaves every other one as it was.
+        if (text.GetUTF16().find(kTextChar_CR) != std::u16string::npos) AlignParagraphs();
+    }
+    // Takes a range (not empty, before the final paragraph end) out of the story.
+    void Erase(int32_t start, int32_t length)
+    {
+        // Only the text taken is looked at, not the rest of the story.
+        const auto from = fText.begin() + start, to = from + length;
+        // Text taken from inside one paragraph (no paragraph end among it) only shortens that paragraph.
+        const bool joinsParagraphs = std::find(from, to, kTextChar_CR) != to;
+        fText.erase(static_cast<size_t>(start), static_cast<size_t>(length));
+        fCharacters.Erase(start, length);
+        fParagraphs.Erase(start, length);
+        if (joinsParagraphs) AlignParagraphs();
+    }
+
+    // The ranges of replacing length characters from start (before the final paragraph end) by count others:
+    // the text and the character runs of the range, and the paragraphs from the one of its start to the one of
+    // the character after it, which a paragraph end taken or put in splits, joins or realigns.
+    EditRanges TextRanges(int32_t start, int32_t length, int32_t count) const
+    {
+        EditRanges ranges;
+        ranges.textStart = ranges.characterStart = start;
+        ranges.textLength = ranges.characterLength = length;
+        const size_t before = start == 0 ? std::u16string::npos : fText.rfind(kTextChar_CR, static_cast<size_t>(start - 1));
+        ranges.paragraphStart = before == std::u16string::npos ? 0 : static_cast<int32_t>(before + 1);
+        const size_t end = fText.find(kTextChar_CR, static_cast<size_t>(start + length));
+        ranges.paragraphLength = static_cast<int32_t>(end) + 1 - ranges.paragraphStart;
+        ranges.growth = count - length;
+        return ranges;
+    }
+    static EditRanges CharacterRanges(int32_t start, int32_t length)
+    {
+        EditRanges ranges;
+        ranges.characterStart = start;
+        ranges.characterLength = length;
+        return ranges;
+    }
+    static EditRanges ParagraphRanges(int32_t from, int32_t to)
+    {
+        EditRanges ranges;
+        ranges.paragraphStart = from;
+        ranges.paragraphLength = to - from;
+        return ranges;
+    }
+    // About what a copy of the story takes in the journal: its text and its runs.
+    size_t CopyBytes() const
+    {
+        return 64 + 2 * fText.size() + 16 * (fCharacters.Runs().size() + fParagraphs.Runs().size());
+    }
+    // Before a change of the ranges (which rangesOf answers): marks the story modified and, when the undo
+    // journal records the change, leaves it what the ranges hold now. The ranges are found only then.
+    template <typename RangesOf>
+    void PreEdit(RangesOf rangesOf)
+    {
+        const UIDRef self = Ref();
+        auto* db = static_cast<Database*>(self.GetDataBase());
+        if (!db) return;
+        JournalStep* step = db->PreDirtyEdit(self.GetUID(), kImplementationID);
+        if (!step) return;
+        const EditRanges ranges = rangesOf();
+        auto edit = std::make_unique<StoryEdit>();
+        if (ranges.textLength >= 0) {
+            edit->text = {true, ranges.textStart, ranges.textLength + ranges.growth, ranges.textLength,
+                          fText.substr(static_cast<size_t>(ranges.textStart), static_cast<size_t>(ranges.textLength))};
+        }
+        const auto keep = [&ranges](auto& part, const TextStrand& strand, int32_t start, int32_t length) {
+            if (length < 0) return;
+            part.used = true;
+            part.start = start;
+            part.length = length + ranges.growth;
+            part.heldLength = length;
+            part.held = strand.Extract(start, length);
+        };
+        keep(edit->characters, fCharacters, ranges.characterStart, ranges.characterLength);
+        keep(edit->paragraphs, fParagraphs, ranges.paragraphStart, ranges.paragraphLength);
+        step->RecordEdit(*db, self.GetUID(), kImplementationID, std::move(edit), CopyBytes());
+    }
+
     void Reset()
     {
         fText = std::u16string(1, kTextChar_CR);
@@ -501,6 +639,11 @@ private:
     UID fBasedOn = kInvalidUID;
     AttributeList fAttributes;
 };
+
+void StoryEdit::Swap(IPMUnknown* implementation)
+{
+    static_cast<TextModel*>(implementation)->SwapEdit(*this);
+}
 
 }  // namespace
 

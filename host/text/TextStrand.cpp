@@ -166,6 +166,24 @@ void TextStrand::Join()
     Prune();
 }
 
+void TextStrand::JoinAround(size_t first, size_t last)
+{
+    ForgetStarts();
+    const size_t begin = first > 0 ? first - 1 : 0;
+    const size_t end = std::min(last + 1, fRuns.size());
+    size_t kept = begin;
+    for (size_t i = begin; i < end; ++i) {
+        const Run run = fRuns[i];
+        if (run.length <= 0) continue;
+        if (kept > begin && fRuns[kept - 1].list == run.list)
+            fRuns[kept - 1].length += run.length;
+        else
+            fRuns[kept++] = run;
+    }
+    fRuns.erase(fRuns.begin() + static_cast<std::ptrdiff_t>(kept), fRuns.begin() + static_cast<std::ptrdiff_t>(end));
+    Prune();
+}
+
 void TextStrand::Insert(int32_t position, int32_t length, const AttributeList& attributes)
 {
     if (length <= 0) return;
@@ -177,7 +195,7 @@ void TextStrand::InsertList(int32_t position, int32_t length, uint32_t list)
     if (length <= 0 || list >= fLists.size()) return;
     const size_t at = Split(position);
     fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(at), Run{length, list});
-    Join();
+    JoinAround(at, at + 1);
 }
 
 void TextStrand::Append(int32_t length, const AttributeList& attributes)
@@ -219,7 +237,35 @@ void TextStrand::Erase(int32_t start, int32_t length)
     const size_t first = Split(start);
     const size_t last = Split(start + length);
     fRuns.erase(fRuns.begin() + static_cast<std::ptrdiff_t>(first), fRuns.begin() + static_cast<std::ptrdiff_t>(last));
-    Join();
+    JoinAround(first, first);
+}
+
+std::vector<TextStrand::Span> TextStrand::Extract(int32_t start, int32_t length) const
+{
+    std::vector<Span> spans;
+    if (length <= 0) return spans;
+    const int32_t end = start + length;
+    int32_t at = 0;
+    for (const Run& run : fRuns) {
+        const int32_t from = std::max(at, start), to = std::min(at + run.length, end);
+        if (from < to) spans.push_back({to - from, fLists[run.list]});
+        at += run.length;
+        if (at >= end) break;
+    }
+    return spans;
+}
+
+void TextStrand::ReplaceRange(int32_t start, int32_t length, const std::vector<Span>& spans)
+{
+    const size_t first = Split(start);
+    const size_t last = length > 0 ? Split(start + length) : first;
+    fRuns.erase(fRuns.begin() + static_cast<std::ptrdiff_t>(first), fRuns.begin() + static_cast<std::ptrdiff_t>(last));
+    std::vector<Run> runs;
+    runs.reserve(spans.size());
+    for (const Span& span : spans)
+        if (span.length > 0) runs.push_back({span.length, Intern(span.attributes)});
+    fRuns.insert(fRuns.begin() + static_cast<std::ptrdiff_t>(first), runs.begin(), runs.end());
+    JoinAround(first, first + runs.size());
 }
 
 void TextStrand::Modify(int32_t start, int32_t length, const std::function<void(AttributeList&)>& change)
@@ -241,7 +287,7 @@ void TextStrand::Modify(int32_t start, int32_t length, const std::function<void(
         changed.emplace(fRuns[i].list, number);
         fRuns[i].list = number;
     }
-    Join();
+    JoinAround(first, last);
 }
 
 void TextStrand::Realign(const std::vector<int32_t>& ends)

@@ -60,6 +60,10 @@ public:
     // Makes the run around the position longer.
     void Extend(int32_t position, int32_t length);
     void Erase(int32_t start, int32_t length);
+    // The runs of the range, their attributes copied (for the undo journal, which keeps what an edit replaced).
+    std::vector<Span> Extract(int32_t start, int32_t length) const;
+    // The range replaced by the spans, whatever their total length.
+    void ReplaceRange(int32_t start, int32_t length, const std::vector<Span>& spans);
     // Changes the attribute lists of the range.
     void Modify(int32_t start, int32_t length, const std::function<void(AttributeList&)>& change);
     // Runs ending exactly at the boundaries given (ascending, the last one the strand's length): each span
@@ -72,6 +76,9 @@ private:
     // A run boundary at the position; answers the index of the run that starts there.
     size_t Split(int32_t position);
     void Join();
+    // Join for an edit that changed the runs from first up to last (not included): only they and their two
+    // neighbours can join, the rest of the strand was joined before.
+    void JoinAround(size_t first, size_t last);
     // Drops the lists that no run uses when there are more of them than runs.
     void Prune();
     // The runs' starts are counted again at the next RunAt.

@@ -424,6 +424,52 @@ int16_t ORVSPullStoryCallback::BeginStory(const UIDRef& story, int32_t& /*start*
                : 0;
 }
 
+namespace {
+
+// The link records decoded last, by their blob. The text merge reads the same few links of a story record after
+// record; a fresh record decoded from a blob is a function of the blob alone (its aux keys included), so a blob
+// seen before gives the same record without decoding it again.
+struct DecodedLinkRecord {
+    std::vector<uint8_t> blob;
+    VariableLinkInfo record;  // its aux keys block left out
+    std::vector<uint8_t> auxKeys;
+};
+constexpr size_t kDecodedLinkRecordsKept = 32;
+
+// DecodeLinkInfo of the blob into a fresh record, whose aux keys block (when it has one) is empty.
+int16_t DecodeFreshLinkRecord(const std::vector<uint8_t>& blob, VariableLinkInfo& record, int16_t status)
+{
+    const auto size = static_cast<int32_t>(blob.size());
+    if (status != 0 || blob.empty()) return DecodeLinkInfo(blob.data(), size, &record, nullptr, nullptr, status);
+    thread_local std::array<DecodedLinkRecord, kDecodedLinkRecordsKept> decoded;
+    thread_local size_t next = 0;
+    for (const DecodedLinkRecord& entry : decoded) {
+        if (entry.blob.size() != blob.size() || std::memcmp(entry.blob.data(), blob.data(), blob.size()) != 0) continue;
+        const Handle auxKeys = record.auxKeys;
+        record = entry.record;
+        record.auxKeys = auxKeys;
+        if (auxKeys && !entry.auxKeys.empty()) {
+            MemSetHandleSize(auxKeys, static_cast<uint32_t>(entry.auxKeys.size()));
+            if (MemError() != 0) return kLinkInfoOutOfMemory;
+            std::memcpy(*auxKeys, entry.auxKeys.data(), entry.auxKeys.size());
+        }
+        return 0;
+    }
+    const int16_t result = DecodeLinkInfo(blob.data(), size, &record, nullptr, nullptr, 0);
+    // Kept only when the record has a block for the aux keys: without one the decoding passes them over.
+    if (result != 0 || !record.auxKeys) return result;
+    DecodedLinkRecord& slot = decoded[next];
+    next = (next + 1) % kDecodedLinkRecordsKept;
+    slot.blob = blob;
+    slot.record = record;
+    slot.record.auxKeys = nullptr;
+    const int32_t auxSize = MemGetHandleSize(record.auxKeys);
+    slot.auxKeys.assign(*record.auxKeys, *record.auxKeys + std::max(auxSize, 0));
+    return 0;
+}
+
+}  // namespace
+
 int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttribute& tag)
 {
     if (tag.label.table.GetUTF16() != fOwnerName16) return 0;
@@ -435,12 +481,13 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
     const std::u16string text = TextOf(model, fPosition, extent);
     if (text.find(kTextChar_ObjectReplacement) != std::u16string::npos) return 0;
 
+    // A fresh record made in place (the record is large: a copy of a fresh one costs as much again).
     Handle auxKeys = fLinkInfo.auxKeys;
-    fLinkInfo = VariableLinkInfo();
+    std::destroy_at(&fLinkInfo);
+    std::construct_at(&fLinkInfo);
     fLinkInfo.auxKeys = auxKeys;
     if (auxKeys && MemGetHandleSize(auxKeys) != 0) MemSetHandleSize(auxKeys, 0);
-    *fStatus = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &fLinkInfo, nullptr,
-                              nullptr, *fStatus);
+    *fStatus = DecodeFreshLinkRecord(tag.data, fLinkInfo, *fStatus);
 
     fUpdate = fDelete = fSpaceBefore = fSpaceAfter = 0;
     fLocked = fAssociated = 0;

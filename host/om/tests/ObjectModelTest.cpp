@@ -120,6 +120,8 @@ TEST_F(ObjectModelTest, AddInsMadeLaterAreSeenByLiveBossesAndGoWithTheirPlugIn)
 
     model.RemovePlugIn(kOtherPlugIn);
     EXPECT_FALSE(model.FindImplementation(kDerivedBoss, IID_IEXTRA));
+    // The live boss that answered the interface a moment ago answers nothing now.
+    EXPECT_EQ(name->QueryInterface(IID_IEXTRA), nullptr);
     EXPECT_EQ(model.ImplementationsOf(kOtherPlugIn), std::vector<ImplementationID>{});
 }
 
@@ -137,12 +139,20 @@ TEST_F(ObjectModelTest, AnAddInMadeToStandInAnswersBeforeTheOthersWhileItIsThere
     EXPECT_EQ(model.FindImplementation(kBaseBoss, IID_IEXTRA), kExtraImpl);
     model.RemovePlugIn(kStandInPlugIn);
 
+    // A live boss asked for the interface again and again answers the stand-in while it is there.
+    InterfacePtr<IName> name(static_cast<IName*>(model.CreateObject(kBaseBoss, IID_INAME)));
+    InterfacePtr<ICounter> extra(name, IID_IEXTRA);
+    ASSERT_TRUE(extra);
     ASSERT_TRUE(model.RegisterImplementation(kStandInPlugIn, MakeImplementationRegistration<CounterImpl>(kStandInImpl)));
     model.AddAddIn(kStandInPlugIn, kBaseBoss, kStandIn, ObjectModel::AddInPlace::kBeforeOthers);
     EXPECT_EQ(model.FindImplementation(kBaseBoss, IID_IEXTRA), kStandInImpl);
     EXPECT_EQ(model.FindImplementation(kDerivedBoss, IID_IEXTRA), kStandInImpl);
+    InterfacePtr<ICounter> standIn(name, IID_IEXTRA);
+    ASSERT_TRUE(standIn);
+    EXPECT_NE(standIn.get(), extra.get());
     model.RemovePlugIn(kStandInPlugIn);
     EXPECT_EQ(model.FindImplementation(kBaseBoss, IID_IEXTRA), kExtraImpl);
+    EXPECT_EQ(InterfacePtr<ICounter>(name, IID_IEXTRA).get(), extra.get());
 }
 
 TEST_F(ObjectModelTest, TakenIDsAreRefused)

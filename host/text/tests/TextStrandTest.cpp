@@ -51,7 +51,7 @@ TEST(TextStrandTest, EditsGiveTheRunsThatAttributesPerCharacterGive)
             const int32_t count = static_cast<int32_t>(random() % 5);
             const int32_t within = std::min(count, length - at);
             const AttributeList list = List(static_cast<int>(random() % 4), static_cast<int>(random() % 3) - 1);
-            switch (random() % 5) {
+            switch (random() % 6) {
             case 0:  // insert with attributes
                 strand.Insert(at, count, list);
                 characters.insert(characters.begin() + at, static_cast<size_t>(count), list);
@@ -73,6 +73,20 @@ TEST(TextStrandTest, EditsGiveTheRunsThatAttributesPerCharacterGive)
                 strand.Extend(at, count);
                 characters.insert(characters.begin() + at, static_cast<size_t>(count), characters[static_cast<size_t>(at)]);
                 break;
+            case 5: {  // a range replaced by the runs of another one, as undo puts back what an edit took
+                if (within >= length) break;
+                const int32_t from = static_cast<int32_t>(random() % static_cast<uint32_t>(length));
+                const int32_t taken = std::min(static_cast<int32_t>(random() % 9), length - from);
+                const std::vector<TextStrand::Span> spans = strand.Extract(from, taken);
+                int32_t spanned = 0;
+                for (const TextStrand::Span& span : spans) spanned += span.length;
+                ASSERT_EQ(spanned, taken);
+                const std::vector<AttributeList> copied(characters.begin() + from, characters.begin() + from + taken);
+                strand.ReplaceRange(at, within, spans);
+                characters.erase(characters.begin() + at, characters.begin() + at + within);
+                characters.insert(characters.begin() + at, copied.begin(), copied.end());
+                break;
+            }
             }
             ASSERT_EQ(Runs(strand.AsTextRuns()), Runs(RunsOf(characters))) << "step " << step;
             ASSERT_EQ(strand.Length(), static_cast<int32_t>(characters.size()));
