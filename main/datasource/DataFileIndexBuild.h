@@ -49,7 +49,7 @@ constexpr int64_t kMaxDataFileSize = 2147483647;
 // A member of LumenfieldState, which a reset puts back to these defaults.
 struct DataFileIndexBuildLimits {
     int32_t batchBytes = 4 << 20;  // record entries of one key batch
-    int32_t batchEntries = 65536;
+    int32_t batchEntries = 49152;
     int32_t numberBatchEntries = 65536;  // sets the record-number range: 5 record numbers an entry (40 bytes)
     int32_t runReaderBytes = 65536;      // buffer of each run being merged
     int32_t copyBytes = 262144;          // chunks of copying and streaming writes
