@@ -897,6 +897,7 @@ struct DataFileFacts {
     // The key map and key groups together when every record's key is a group of its own: the most they can take.
     int64_t keySectionsBound = 0;
     int64_t recordInfosLength = 0;  // section 3
+    int64_t records = 0;
 };
 
 // The bytes of the key map entry and the key group of a group whose key has keyLength bytes.
@@ -981,6 +982,7 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
                 status = runs.Place(RecordEntryLength(batch, i), &at);
                 if (status == 0) EncodeRecordEntry(batch, i, at);
                 facts->keySectionsBound += KeySectionBytes(batch.KeyLength(i));
+                ++facts->records;
                 facts->recordInfosLength += kRecordInfoFixedSize + 4 * batch.FieldCount(i);
             }
             if (status == 0) status = scanned;
@@ -1010,11 +1012,12 @@ int16_t RunSortPass(const BuildPasses& build)
 // indexed, per record its record-number entry, to the record-number runs.
 class SectionWriter {
 public:
-    SectionWriter(int keyMap, int keyGroups, int recordInfos, BufferedWriter* numberEntries,
+    // Each section from its place in its file on (see BufferedWriter).
+    SectionWriter(const int descriptors[3], const int64_t places[3], BufferedWriter* numberEntries,
                   const SortOrder& keyOrder, int32_t writeBytes)
-        : fKeyMap(keyMap, writeBytes, kBuildStatusGroupWrite + 2),
-          fKeyGroups(keyGroups, writeBytes, kBuildStatusGroupWrite + 1),
-          fRecordInfos(recordInfos, writeBytes, kBuildStatusGroupWrite),
+        : fKeyMap(descriptors[0], writeBytes, kBuildStatusGroupWrite + 2, places[0]),
+          fKeyGroups(descriptors[1], writeBytes, kBuildStatusGroupWrite + 1, places[1]),
+          fRecordInfos(descriptors[2], writeBytes, kBuildStatusGroupWrite, places[2]),
           fNumberEntries(numberEntries),
           fKeyOrder(keyOrder)
     {
@@ -1023,6 +1026,8 @@ public:
     int32_t FirstNumber() const { return fFirstNumber; }
     int32_t LastNumber() const { return fLastNumber; }
     int64_t NumberCount() const { return fNumberCount; }
+    int64_t KeyMapLength() const { return fKeyMap.Written(); }
+    int64_t KeyGroupsLength() const { return fKeyGroups.Written(); }
     int64_t RecordInfosLength() const { return fRecordInfos.Written(); }
     // The entry of the given sort key (as SortOrder::Key makes it).
     int16_t Add(const uint8_t* entry, const SortKey& sortKey)
@@ -1122,11 +1127,14 @@ struct NumberFacts {
     int64_t count = 0;
 };
 
-// Where the grouping pass wrote the record informations (section 3): straight into "ix" at
-// recordInfosOffset, which is where they belong when the key sections take their bound (every key a group of its
-// own), else are moved down to; or, when the bound would put them past what an index file can address, into "ri".
+// Where the grouping pass wrote sections 1 to 3: straight into "ix", each at the place it has when every key is a
+// group of its own (the key map after the header, the key groups after the most the key map can take, the record
+// informations after the most both can take), where they stay when that is so and from where the key groups and
+// record informations move down otherwise; or, when those places would put them past what an index file can
+// address, into "km", "kg" and "ri".
 struct RecordInfosPlace {
     bool inIndexFile = false;
+    int32_t keyGroupsOffset = 0;
     int32_t recordInfosOffset = 0;
 };
 
@@ -1146,34 +1154,32 @@ int16_t RunGroupingPass(const BuildPasses& build, const DataFileFacts& facts, in
     }
     const int64_t infosOffset = int64_t{kDataFileIndexHeaderSize} + facts.keySectionsBound;
     place->inIndexFile = infosOffset + facts.recordInfosLength <= INT32_MAX;
+    place->keyGroupsOffset = place->inIndexFile ? static_cast<int32_t>(kDataFileIndexHeaderSize + 8 * facts.records) : 0;
     place->recordInfosOffset = place->inIndexFile ? static_cast<int32_t>(infosOffset) : 0;
-    if (status == 0 && place->inIndexFile && SeekFile(ix, 0, place->recordInfosOffset, nullptr, 0) != 0) {
-        status = kBuildStatusGroupWrite;
-    }
-    const int infos = place->inIndexFile ? ix : ri;
+    const int descriptors[3] = {place->inIndexFile ? ix : km, place->inIndexFile ? ix : kg,
+                                place->inIndexFile ? ix : ri};
+    const int64_t places[3] = {place->inIndexFile ? kDataFileIndexHeaderSize : 0, place->keyGroupsOffset,
+                               place->recordInfosOffset};
     if (status == 0 && build.numbers && OpenReadWrite(temp.idx4, &numberEntries) != 0) {
         status = kBuildStatusNumberRunWrite;
     }
     if (status == 0) status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
         BufferedWriter numberWriter(numberEntries, build.numbers ? limits.copyBytes : 64, kBuildStatusNumberRunWrite);
-        SectionWriter sections(km, kg, infos, build.numbers ? &numberWriter : nullptr, build.keyOrder,
+        SectionWriter sections(descriptors, places, build.numbers ? &numberWriter : nullptr, build.keyOrder,
                                limits.copyBytes);
         int16_t status = ForEachSortedEntry(temp.idx2, temp.idx1, build.keyOrder, limits, kBuildStatusGroupRead,
                                             build.keyStatuses.noMemory,
                                             [&](const uint8_t* entry, const SortKey& key) { return sections.Add(entry, key); });
         if (status == 0) status = sections.Finish();
         *numberFacts = {sections.FirstNumber(), sections.LastNumber(), sections.NumberCount()};
-        if (status == 0 && sections.RecordInfosLength() > INT32_MAX) status = kIndexStatusRecordInfoRead;
-        sectionLengths[2] = static_cast<int32_t>(sections.RecordInfosLength());
+        const int64_t lengths[3] = {sections.KeyMapLength(), sections.KeyGroupsLength(), sections.RecordInfosLength()};
+        for (int s = 0; s < 3; ++s) {
+            if (status == 0 && lengths[s] > INT32_MAX) status = static_cast<int16_t>(1 + 2 * s);
+            sectionLengths[s] = static_cast<int32_t>(lengths[s]);
+        }
         return status;
     });
     CloseFileHandle(numberEntries);
-    const int descriptors[2] = {km, kg};
-    for (int s = 0; s < 2 && status == 0; ++s) {
-        if (GetFileLength(descriptors[s], &sectionLengths[s], nullptr, 0) != 0) {
-            status = static_cast<int16_t>(1 + 2 * s);
-        }
-    }
     CloseFileHandle(km);
     CloseFileHandle(kg);
     CloseFileHandle(ri);
@@ -1258,13 +1264,21 @@ int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, con
     const TempFiles& temp = build.temp;
     int16_t status = SeekFile(ix, 0, 0, nullptr, 0) != 0 ? kBuildStatusHeaderWrite : 0;
     if (status == 0) status = WriteIndexHeader(ix, **header, kBuildStatusHeaderWrite);
-    if (status == 0) status = AppendFile(temp.km, ix, build.limits.copyBytes);
-    if (status == 0) status = AppendFile(temp.kg, ix, build.limits.copyBytes);
     if (status != 0) return status;
-    if (!place.inIndexFile) return AppendFile(temp.ri, ix, build.limits.copyBytes);
-    // Keys shared by records leave the key sections short of their bound: section 3 moves down to meet them.
+    if (!place.inIndexFile) {
+        status = AppendFile(temp.km, ix, build.limits.copyBytes);
+        if (status == 0) status = AppendFile(temp.kg, ix, build.limits.copyBytes);
+        if (status == 0) status = AppendFile(temp.ri, ix, build.limits.copyBytes);
+        return status;
+    }
+    // Keys shared by records leave the key sections short of their bound: the key groups and the record
+    // informations move down to meet the sections before them.
+    const int32_t groupsTo = kDataFileIndexHeaderSize + sectionLengths[0];
+    if (groupsTo != place.keyGroupsOffset) {
+        status = MoveDown(ix, place.keyGroupsOffset, groupsTo, sectionLengths[1], build.limits.copyBytes);
+    }
     const int32_t to = static_cast<int32_t>(infosAt);
-    if (to != place.recordInfosOffset) {
+    if (status == 0 && to != place.recordInfosOffset) {
         status = MoveDown(ix, place.recordInfosOffset, to, sectionLengths[2], build.limits.copyBytes);
         if (status == 0 && SetFileLength(ix, to + sectionLengths[2], nullptr, 0) != 0) status = kBuildStatusCopyWrite;
     }
