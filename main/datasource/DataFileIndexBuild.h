@@ -44,16 +44,17 @@ constexpr int64_t kMaxDataFileSize = 2147483647;
 
 // Sizes of the build's bounded buffers and the merge's fan-in. Any values give the same index file, because
 // the sort order is total; tests shrink them to force many runs and merge passes. The defaults hold about
-// 10 MB whatever the size of the data file (a 4 MB key batch, 64 run readers of 64 KB, a 2.5 MB record-number
-// range, 256 KB write buffers) and sort a file of a million records in one merge pass.
+// 12 MB whatever the size of the data file (a 4 MB key batch with 2.5 MB of sort keys, 64 run readers of 64 KB,
+// a record-number range of 819,200 records in the batch's room, 256 KB write buffers) and sort a file of a
+// million records in one merge pass.
 // A member of LumenfieldState, which a reset puts back to these defaults.
 struct DataFileIndexBuildLimits {
     int32_t batchBytes = 4 << 20;  // record entries of one key batch
     int32_t batchEntries = 49152;
-    int32_t numberBatchEntries = 65536;  // sets the record-number range: 5 record numbers an entry (40 bytes)
-    int32_t runReaderBytes = 65536;      // buffer of each run being merged
-    int32_t copyBytes = 262144;          // chunks of copying and streaming writes
-    int32_t mergeFanIn = 64;             // runs merged at once in a pass (2: pairwise passes)
+    int32_t numberBatchEntries = 163840;  // sets the record-number range: 5 record numbers an entry (40 bytes)
+    int32_t runReaderBytes = 65536;       // buffer of each run being merged
+    int32_t copyBytes = 262144;           // chunks of copying and streaming writes
+    int32_t mergeFanIn = 64;              // runs merged at once in a pass (2: pairwise passes)
 };
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits();
 // The most the build's buffers hold at once with these limits, in bytes: the key batch with its entry starts
