@@ -207,43 +207,52 @@ struct SortOrder {
     int32_t HeadSize() const { return kind == EntryKind::kNumber ? kNumberEntrySize : 4; }
 };
 
-// Sorts the sort keys of a batch by their numbers (high, then low), keeping the order of equal ones: a radix sort
-// a byte at a time from the last byte, passing over the bytes in which all keys agree. spare has room for n.
-// The sorted keys end in keys or in spare: the answer says where.
-SortKey* SortByNumbers(SortKey* keys, SortKey* spare, size_t n)
+// Whether sort key a comes before b by their numbers, ties by where their entries start in the batch (offset):
+// the entries of a batch come in file order, so that is the order of equal numbers.
+inline bool BeforeInBatch(const SortKey& a, const SortKey& b)
 {
-    if (n < 64) {
-        std::stable_sort(keys, keys + n, [](const SortKey& a, const SortKey& b) {
-            return a.high != b.high ? a.high < b.high : a.low < b.low;
-        });
-        return keys;
-    }
-    // The counts of each byte value at each of the sixteen places, taken in one pass; place 0 is the last byte.
-    std::vector<std::array<uint32_t, 256>> counts(16);
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t low = keys[i].low;
-        const uint64_t high = keys[i].high;
-        for (int b = 0; b < 8; ++b) {
-            ++counts[static_cast<size_t>(b)][(low >> (8 * b)) & 0xFF];
-            ++counts[static_cast<size_t>(8 + b)][(high >> (8 * b)) & 0xFF];
-        }
-    }
-    SortKey* from = keys;
-    SortKey* to = spare;
-    for (int place = 0; place < 16; ++place) {
-        std::array<uint32_t, 256>& count = counts[static_cast<size_t>(place)];
-        const int shift = 8 * (place % 8);
-        const bool inHigh = place >= 8;
-        if (count[(inHigh ? from[0].high : from[0].low) >> shift & 0xFF] == n) continue;  // all keys agree
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.offset < b.offset;
+}
+
+// Sorts the sort keys of a batch as BeforeInBatch orders them: a radix sort from the first byte of the numbers
+// (byte 0 the top byte of high, byte 15 the last of low), each pass spreading the keys by one byte into spare
+// (which has room for n) and back, keeping the order of keys with the same byte, then each group of keys that
+// share the byte sorted on by the next. Bytes that all keys of a group share are passed over; a small group is
+// sorted by insertion; a group that shares all sixteen bytes is already in entry order.
+void SortInBatch(SortKey* keys, SortKey* spare, size_t n, int byte = 0)
+{
+    constexpr size_t kSmall = 24;
+    const auto digit = [](const SortKey& key, int at) {
+        return static_cast<uint32_t>((at < 8 ? key.high >> (56 - 8 * at) : key.low >> (56 - 8 * (at - 8))) & 0xFF);
+    };
+    for (; byte < 16 && n > kSmall; ++byte) {
+        uint32_t count[256] = {};
+        for (size_t i = 0; i < n; ++i) ++count[digit(keys[i], byte)];
+        if (count[digit(keys[0], byte)] == n) continue;  // the whole group shares this byte
+        uint32_t start[256];
         uint32_t at = 0;
-        for (uint32_t& c : count) at += std::exchange(c, at);
-        for (size_t i = 0; i < n; ++i) {
-            const uint64_t word = inHigh ? from[i].high : from[i].low;
-            to[count[(word >> shift) & 0xFF]++] = from[i];
+        for (int d = 0; d < 256; ++d) {
+            start[d] = at;
+            at += count[d];
         }
-        std::swap(from, to);
+        uint32_t next[256];
+        std::memcpy(next, start, sizeof next);
+        for (size_t i = 0; i < n; ++i) spare[next[digit(keys[i], byte)]++] = keys[i];
+        std::memcpy(keys, spare, n * sizeof(SortKey));
+        for (int d = 0; d < 256; ++d) {
+            if (count[d] > 1) SortInBatch(keys + start[d], spare + start[d], count[d], byte + 1);
+        }
+        return;
     }
-    return from;
+    if (byte == 16) return;  // equal numbers: in entry order already
+    for (size_t i = 1; i < n; ++i) {
+        const SortKey key = keys[i];
+        size_t j = i;
+        for (; j > 0 && BeforeInBatch(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
 }
 
 // Appends to a file through a bounded buffer, at the file's current place or, given a place, from there on (so
@@ -452,14 +461,15 @@ private:
             fSortKeys[i] = fOrder.Key(base + fStarts[i]);
             fSortKeys[i].offset = static_cast<int32_t>(fStarts[i]);  // the key's entry, in place of its offset
         }
-        SortKey* sorted = SortByNumbers(fSortKeys.data(), fSpareKeys.data(), n);
+        SortInBatch(fSortKeys.data(), fSpareKeys.data(), n);
+        const SortKey* sorted = fSortKeys.data();
         for (size_t i = 0; i < n;) {
             size_t end = i + 1;
             uint32_t longKeys = sorted[i].longKey;
             while (end < n && sorted[end].high == sorted[i].high && sorted[end].low == sorted[i].low)
                 longKeys |= sorted[end++].longKey;
             if (end - i > 1 && longKeys != 0) {
-                std::stable_sort(sorted + i, sorted + end, [&](const SortKey& a, const SortKey& b) {
+                std::stable_sort(fSortKeys.data() + i, fSortKeys.data() + end, [&](const SortKey& a, const SortKey& b) {
                     return CompareIndexKeys(base + a.offset + kEntryKeyOffset, base + b.offset + kEntryKeyOffset,
                                             fOrder.useKeyfieldCase) < 0;
                 });
@@ -476,6 +486,9 @@ private:
             fRunOffset = fEntries.Written();
         }
         for (size_t i = 0; i < n; ++i) {
+            // The entries are read in their new order, from all over the batch: the ones a few places on are
+            // asked into the cache ahead.
+            if (i + 8 < n) __builtin_prefetch(base + sorted[i + 8].offset);
             const uint8_t* entry = base + sorted[i].offset;
             const int32_t length = fOrder.EntryLength(entry);
             uint8_t* to = nullptr;
