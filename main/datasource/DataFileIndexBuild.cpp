@@ -56,10 +56,13 @@ int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
     const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry;  // range
     const int64_t readers = int64_t{std::max(limits.mergeFanIn, 2)} *
                             std::max<int64_t>(limits.runReaderBytes, 2 * kEntryMaxSize);
-    // The write buffers open at once (at most five: the section writers with the record-number runs) and the
-    // scanner's read buffer with its batch of records.
-    const int64_t writes = 5 * int64_t{std::max(limits.copyBytes, 1)};
-    const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024;
+    // The write buffers open at once (at most five: the section writers with the record-number runs), the
+    // scanner's buffers with its batch of records, and the pages of the data file mapped while it is read in
+    // place: those the scanner keeps behind it, its window, and what the system maps ahead at a fault (a whole
+    // folio of its file cache, 2 MB at most).
+    const int64_t writes = 5 * std::max<int64_t>(limits.copyBytes, kEntryMaxSize);
+    const int64_t mapped = int64_t{kMappedBytesHeld} + kScannerReadBufferSize + (2 << 20);
+    const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024 + mapped;
     return std::max(batch, numbers) + readers + writes + scan;
 }
 
@@ -968,10 +971,9 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
     int16_t status =
         PrepareRecordScanner(build.definition, build.dataFilePath, &setup, &facts->dataKind, facts->qualifier, 0);
     if (status != 0) return status;
-    // The data file is read through the scanner's buffer, not mapped: the pages of a mapped file count against the
-    // process while they are mapped (about 3 MB more at the peak of the build, measured), which the build's memory
-    // bound leaves out, and the scan is a small part of the build's time.
-    DataFileByteSource source(false);
+    // The data file is read in place, through a mapping whose pages behind the scan are let go as it moves on
+    // (the bound counts what stays mapped): no copy of the file out of the system's file cache.
+    DataFileByteSource source(true);
     status = source.Open(build.dataFilePath, 0);
     if (status != 0) return status;
     int entries = -1;
