@@ -605,8 +605,12 @@ public:
             int32_t winner = fTree[0];
             const int16_t status = Advance(winner);
             if (status != 0) return status;
+            // The outcome of a match is as likely either way: it selects without a branch.
             for (int32_t node = (winner + n) / 2; node >= 1; node /= 2) {
-                if (Less(fTree[static_cast<size_t>(node)], winner)) std::swap(fTree[static_cast<size_t>(node)], winner);
+                const int32_t other = fTree[static_cast<size_t>(node)];
+                const bool otherWins = Less(other, winner);
+                fTree[static_cast<size_t>(node)] = otherWins ? winner : other;
+                winner = otherWins ? other : winner;
             }
             fTree[0] = winner;
         }
@@ -626,6 +630,9 @@ private:
     {
         const Head& x = fHeads[static_cast<size_t>(a)];
         const Head& y = fHeads[static_cast<size_t>(b)];
+        // Mostly the first numbers of two live runs' keys differ and settle it.
+        if (x.entry && y.entry && x.key.high != y.key.high) [[likely]]
+            return x.key.high < y.key.high;
         if (!x.entry || !y.entry) return x.entry != nullptr;
         return fOrder.Less(x.key, x.entry, y.key, y.entry);
     }
