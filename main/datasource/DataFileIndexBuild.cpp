@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <csignal>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <cstring>
@@ -60,7 +61,7 @@ int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
     // scanner's buffers with its batch of records, and the pages of the data file mapped while it is read in
     // place: those the scanner keeps behind it, its window, and what the system maps ahead at a fault (a whole
     // folio of its file cache, 2 MB at most).
-    const int64_t writes = 5 * std::max<int64_t>(limits.copyBytes, kEntryMaxSize);
+    const int64_t writes = 5 * std::max<int64_t>(limits.copyBytes, 2 * kEntryMaxSize);
     const int64_t mapped = int64_t{kMappedBytesHeld} + kScannerReadBufferSize + (2 << 20);
     const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024 + mapped;
     return std::max(batch, numbers) + readers + writes + scan;
@@ -258,13 +259,13 @@ void SortInBatch(SortKey* keys, SortKey* spare, size_t n, int byte = 0)
     }
 }
 
-// Appends to a file through a bounded buffer, at the file's current place or, given a place, from there on (so
-// that several writers can fill parts of one file). The buffer holds at least a whole entry.
+// Appends to a file through a bounded buffer, from the start of a new file or, given a place, from there on (so
+// that several writers can fill parts of one file). The buffer holds at least two whole entries.
 class BufferedWriter {
 public:
     BufferedWriter(int descriptor, int32_t size, int16_t failure, int64_t at = -1)
         : fDescriptor(descriptor),
-          fSize(std::max(size, kEntryMaxSize)),
+          fSize(std::max(size, 2 * kEntryMaxSize)),
           fBuffer(static_cast<size_t>(fSize) + kEntrySlack),
           fFailure(failure),
           fAt(at)
@@ -292,7 +293,7 @@ public:
     int16_t Reserve(int32_t count, uint8_t** at)
     {
         if (fUsed + count > fSize) {
-            const int16_t status = Flush();
+            const int16_t status = Write(false);
             if (status != 0) return status;
         }
         *at = fBuffer.data() + fUsed;
@@ -300,19 +301,38 @@ public:
         fWritten += count;
         return 0;
     }
-    int16_t Flush()
-    {
-        if (fUsed == 0) return 0;
-        int32_t count = fUsed;
-        const int64_t at = fAt + fWritten - fUsed;
-        bool whole = fAt < 0 || (at <= INT32_MAX && SeekFile(fDescriptor, 0, static_cast<int32_t>(at), nullptr, 0) == 0);
-        whole = whole && WriteFileBytes(fDescriptor, fBuffer.data(), &count, nullptr, 0) == 0 && count == fUsed;
-        fUsed = 0;
-        return whole ? 0 : fFailure;
-    }
+    // Writes out everything buffered.
+    int16_t Flush() { return Write(true); }
     int64_t Written() const { return fWritten; }
 
 private:
+    // Writes out the buffered bytes in one write: all of them, or (not all) those up to the last page boundary of
+    // the file among them, the rest moving to the buffer's front. Writes that begin and end on page boundaries
+    // fill whole pages of the system's file cache, which costs it less than pages filled in parts.
+    int16_t Write(bool all)
+    {
+        if (fUsed == 0) return 0;
+        const int64_t start = std::max<int64_t>(fAt, 0) + fWritten - fUsed;  // the file offset of the first byte
+        int32_t count = fUsed;
+        if (!all) {
+            const int64_t pageEnd = (start + fUsed) / kWritePage * kWritePage;
+            if (pageEnd > start) count = static_cast<int32_t>(pageEnd - start);
+        }
+        if (fAt >= 0 && (start > INT32_MAX || SeekFile(fDescriptor, 0, static_cast<int32_t>(start), nullptr, 0) != 0))
+            return fFailure;
+        for (int32_t done = 0; done < count;) {
+            const ssize_t wrote =
+                GetFileSystem().Write(fDescriptor, fBuffer.data() + done, static_cast<size_t>(count - done));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) return fFailure;
+            done += static_cast<int32_t>(wrote);
+        }
+        std::memmove(fBuffer.data(), fBuffer.data() + count, static_cast<size_t>(fUsed - count));
+        fUsed -= count;
+        return 0;
+    }
+
+    static constexpr int32_t kWritePage = 4096;
     int fDescriptor;
     int32_t fSize;                 // of the buffer's part that is written out
     BuildBuffer<uint8_t> fBuffer;  // with kEntrySlack bytes after it
