@@ -69,13 +69,6 @@ int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
 
 namespace {
 
-// The record numbers of one range of the record-number section: what the bound's share for record numbers holds,
-// 8 bytes a record.
-int64_t NumberRangeRecords(const DataFileIndexBuildLimits& limits)
-{
-    return std::max<int64_t>(1, int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry / 8);
-}
-
 // Copies a zero-terminated path into a zero-filled slot of the index header, cut to fit.
 void CopyPath(char* slot, const char* path)
 {
@@ -1062,16 +1055,12 @@ int16_t RunSortPass(const BuildPasses& build)
 class SectionWriter {
 public:
     // Each section from its place in its file on (see BufferedWriter).
-    // The record-number section's entries of the first firstRangeRecords record numbers go straight into
-    // firstRange (8 bytes a record), those of the others to numberEntries.
     SectionWriter(const int descriptors[3], const int64_t places[3], BufferedWriter* numberEntries,
-                  uint8_t* firstRange, int64_t firstRangeRecords, const SortOrder& keyOrder, int32_t writeBytes)
+                  const SortOrder& keyOrder, int32_t writeBytes)
         : fKeyMap(descriptors[0], writeBytes, kBuildStatusGroupWrite + 2, places[0]),
           fKeyGroups(descriptors[1], writeBytes, kBuildStatusGroupWrite + 1, places[1]),
           fRecordInfos(descriptors[2], writeBytes, kBuildStatusGroupWrite, places[2]),
           fNumberEntries(numberEntries),
-          fFirstRange(firstRange),
-          fFirstRangeRecords(firstRange ? firstRangeRecords : 0),
           fKeyOrder(keyOrder)
     {
     }
@@ -1079,7 +1068,6 @@ public:
     int32_t FirstNumber() const { return fFirstNumber; }
     int32_t LastNumber() const { return fLastNumber; }
     int64_t NumberCount() const { return fNumberCount; }
-    int64_t NumbersInFile() const { return fNumbersInFile; }
     int64_t KeyMapLength() const { return fKeyMap.Written(); }
     int64_t KeyGroupsLength() const { return fKeyGroups.Written(); }
     int64_t RecordInfosLength() const { return fRecordInfos.Written(); }
@@ -1114,20 +1102,13 @@ public:
         std::memcpy(info + 4, entry + 4, 16);
         CopyInSteps(info + 20, afterKey, 8 + 4 * static_cast<size_t>(fields));
         if (fNumberEntries) {
-            const int32_t recordNumber = LittleEndian::GetSigned32(entry + 16);
-            if (recordNumber >= 0 && recordNumber < fFirstRangeRecords) {
-                uint8_t* slot = fFirstRange + 8 * static_cast<size_t>(recordNumber);
-                LittleEndian::Put32(slot, static_cast<uint32_t>(fGroupIndex));
-                LittleEndian::Put32(slot + 4, static_cast<uint32_t>(inGroupOffset));
-            } else {
-                uint8_t* number = nullptr;
-                status = fNumberEntries->Reserve(kNumberEntrySize, &number);
-                if (status != 0) return status;
-                std::memcpy(number, entry + 16, 4);
-                LittleEndian::Put32(number + 4, static_cast<uint32_t>(fGroupIndex));
-                LittleEndian::Put32(number + 8, static_cast<uint32_t>(inGroupOffset));
-                ++fNumbersInFile;
-            }
+            uint8_t* number = nullptr;
+            status = fNumberEntries->Reserve(kNumberEntrySize, &number);
+            if (status != 0) return status;
+            std::memcpy(number, entry + 16, 4);
+            LittleEndian::Put32(number + 4, static_cast<uint32_t>(fGroupIndex));
+            LittleEndian::Put32(number + 8, static_cast<uint32_t>(inGroupOffset));
+            const int32_t recordNumber = LittleEndian::GetSigned32(number);
             if (fNumberCount == 0 || recordNumber < fFirstNumber) fFirstNumber = recordNumber;
             if (fNumberCount == 0 || recordNumber > fLastNumber) fLastNumber = recordNumber;
             ++fNumberCount;
@@ -1169,9 +1150,6 @@ private:
     BufferedWriter fKeyGroups;
     BufferedWriter fRecordInfos;
     BufferedWriter* fNumberEntries;  // null without record numbers
-    uint8_t* fFirstRange;
-    int64_t fFirstRangeRecords;
-    int64_t fNumbersInFile = 0;
     const SortOrder& fKeyOrder;
     int32_t fFirstNumber = 0;
     int32_t fLastNumber = 0;
@@ -1189,7 +1167,6 @@ struct NumberFacts {
     int32_t first = 0;
     int32_t last = 0;
     int64_t count = 0;
-    int64_t inFile = 0;  // written to "idx4"; the others are in the first range
 };
 
 // Where the grouping pass wrote sections 1 to 3: straight into "ix", each at the place it has when every key is a
@@ -1203,12 +1180,11 @@ struct RecordInfosPlace {
     int32_t recordInfosOffset = 0;
 };
 
-// Grouping pass: the record entries of the runs of "idx2", merged in key order, into sections 1 to 3 where *place
-// says, and, with record numbers, each record's entry of section 4 into firstRange when its number is among the
-// first that firstRange holds, else its record-number entry into "idx4" (*numberFacts says which numbers).
-// sectionLengths: the lengths of the three sections.
+// Grouping pass: the record entries of the runs of "idx2", merged in key order, into sections 1 and 2 ("km", "kg"),
+// section 3 where *place says, and, with record numbers, the record-number entries in key order into "idx4"
+// (*numberFacts says which numbers). sectionLengths: the lengths of the three sections.
 int16_t RunGroupingPass(const BuildPasses& build, const DataFileFacts& facts, int ix, RecordInfosPlace* place,
-                        int32_t sectionLengths[3], NumberFacts* numberFacts, BuildBuffer<uint8_t>& firstRange)
+                        int32_t sectionLengths[3], NumberFacts* numberFacts)
 {
     const TempFiles& temp = build.temp;
     const DataFileIndexBuildLimits& limits = build.limits;
@@ -1231,13 +1207,13 @@ int16_t RunGroupingPass(const BuildPasses& build, const DataFileFacts& facts, in
     }
     if (status == 0) status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
         BufferedWriter numberWriter(numberEntries, build.numbers ? limits.copyBytes : 64, kBuildStatusNumberRunWrite);
-        SectionWriter sections(descriptors, places, build.numbers ? &numberWriter : nullptr, firstRange.data(),
-                               static_cast<int64_t>(firstRange.size() / 8), build.keyOrder, limits.copyBytes);
+        SectionWriter sections(descriptors, places, build.numbers ? &numberWriter : nullptr, build.keyOrder,
+                               limits.copyBytes);
         int16_t status = ForEachSortedEntry(temp.idx2, temp.idx1, build.keyOrder, limits, kBuildStatusGroupRead,
                                             build.keyStatuses.noMemory,
                                             [&](const uint8_t* entry, const SortKey& key) { return sections.Add(entry, key); });
         if (status == 0) status = sections.Finish();
-        *numberFacts = {sections.FirstNumber(), sections.LastNumber(), sections.NumberCount(), sections.NumbersInFile()};
+        *numberFacts = {sections.FirstNumber(), sections.LastNumber(), sections.NumberCount()};
         const int64_t lengths[3] = {sections.KeyMapLength(), sections.KeyGroupsLength(), sections.RecordInfosLength()};
         for (int s = 0; s < 3; ++s) {
             if (status == 0 && lengths[s] > INT32_MAX) status = static_cast<int16_t>(1 + 2 * s);
@@ -1352,44 +1328,34 @@ int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, con
 }
 
 // Record-number pass: section 4 (record number's key index and offset, 8 bytes a record) at the end of "ix",
-// and the header rewritten with its place. The record numbers run without a gap from 0, so each one has its
-// slot: the first range (firstRange, filled by the grouping pass) is written as it is and let go, then the section
-// is made a range of record numbers at a time, each range filled in memory from one read of the record-number
-// entries of "idx4" (in key order) and written out, with no sort.
-int16_t RunNumberPass(const BuildPasses& build, const NumberFacts& numberFacts, BuildBuffer<uint8_t>& firstRange,
-                      DataFileIndexHeader* header, int ix)
+// and the header rewritten with its place. The record numbers run without a gap from the first, so each one has its
+// slot: the section is made a range of record numbers at a time, each range filled in memory from one read of the
+// record-number entries of "idx4" (in key order) and written out, with no sort.
+int16_t RunNumberPass(const BuildPasses& build, const NumberFacts& numberFacts, DataFileIndexHeader* header, int ix)
 {
     const TempFiles& temp = build.temp;
     const DataFileIndexBuildLimits& limits = build.limits;
     const int64_t count = numberFacts.count;
-    const int64_t held = std::min<int64_t>(count, static_cast<int64_t>(firstRange.size() / 8));
     int16_t status = 0;
-    if (count != 0 && (numberFacts.first != 0 || int64_t{numberFacts.last} + 1 != count)) status = kBuildStatusNumberRead;
-    if (numberFacts.inFile != count - held) status = kBuildStatusNumberRead;
+    if (count != 0 && int64_t{numberFacts.last} - numberFacts.first + 1 != count) status = kBuildStatusNumberRead;
     int numberEntries = -1;
     int32_t numbersLength = 0;
     int32_t end = 0;
     if (status == 0) {
         status = OpenTemporary(temp.idx4, false, &numberEntries) != 0 ? kBuildStatusNumberRead : 0;
         status = GetFileLength(numberEntries, &numbersLength, nullptr, status);
-        if (status != 0 || numbersLength != numberFacts.inFile * kNumberEntrySize) status = kBuildStatusNumberRead;
+        if (status != 0 || numbersLength != count * kNumberEntrySize) status = kBuildStatusNumberRead;
     }
     if (status == 0 && GetFileLength(ix, &end, nullptr, 0) != 0) status = kBuildStatusNumberLength;
     if (status == 0 && static_cast<int64_t>(end) + count * 8 > INT32_MAX) status = kBuildStatusNumberLength;
     if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
     if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
-    if (status == 0 && held > 0) {
-        int32_t bytes = static_cast<int32_t>(8 * held);
-        if (WriteFileBytes(ix, firstRange.data(), &bytes, nullptr, 0) != 0 || bytes != 8 * held) {
-            status = kBuildStatusNumberWrite;
-        }
-    }
-    BuildBuffer<uint8_t>().swap(firstRange);  // its memory is the next range's
-    if (status == 0 && held < count) status = WithoutMemoryFailure(build.numberStatuses.noMemory, [&]() -> int16_t {
+    if (status == 0) status = WithoutMemoryFailure(build.numberStatuses.noMemory, [&]() -> int16_t {
         // The range's memory is the bound's share for record numbers (DataFileIndexBuildMemoryBound).
-        const int64_t rangeSize = NumberRangeRecords(limits);
-        BuildBuffer<uint8_t> range(static_cast<size_t>(std::min(rangeSize, count - held) * 8));
-        for (int64_t low = held; low < count; low += rangeSize) {
+        const int64_t rangeSize = std::max<int64_t>(
+            1, int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry / 8);
+        BuildBuffer<uint8_t> range(static_cast<size_t>(std::min(rangeSize, count) * 8));
+        for (int64_t low = 0; low < count; low += rangeSize) {
             const int64_t n = std::min(rangeSize, count - low);
             RunReader reader(numberEntries, 0, numbersLength, limits.runReaderBytes, build.numberOrder,
                              kBuildStatusNumberRead);
@@ -1398,7 +1364,7 @@ int16_t RunNumberPass(const BuildPasses& build, const NumberFacts& numberFacts, 
                 const int16_t status = reader.Next(&entry);
                 if (status != 0) return status;
                 if (!entry) break;
-                const int64_t slot = int64_t{LittleEndian::GetSigned32(entry)} - low;
+                const int64_t slot = int64_t{LittleEndian::GetSigned32(entry)} - numberFacts.first - low;
                 if (slot >= 0 && slot < n) std::memcpy(range.data() + 8 * slot, entry + 4, 8);
             }
             int32_t bytes = static_cast<int32_t>(8 * n);
@@ -1456,20 +1422,11 @@ int16_t RunBuildPasses(RecordDefinition* definition, const char* indexPath, cons
     DataFileIndexHeader* header = nullptr;
     int ix = -1;
     if (OpenReadWrite(temp.ix, &ix) != 0) status = kBuildStatusHeaderWrite;
-    // The first range of the record-number section is filled as the groups are made: the bound's share for record
-    // numbers is free from the end of the key pass.
-    BuildBuffer<uint8_t> firstRange;
-    if (status == 0 && numbers) {
-        status = WithoutMemoryFailure(kBuildStatusNumberSort, [&]() -> int16_t {
-            firstRange.resize(static_cast<size_t>(std::min(NumberRangeRecords(build.limits), facts.records) * 8));
-            return 0;
-        });
-    }
-    if (status == 0) status = RunGroupingPass(build, facts, ix, &place, sectionLengths, &numberFacts, firstRange);
+    if (status == 0) status = RunGroupingPass(build, facts, ix, &place, sectionLengths, &numberFacts);
     if (status == 0) status = WriteIndexFile(build, facts, sectionLengths, place, &header, ix);
     if (status == 0) {
         UpdateMergeProgressDialogByKey(kBuildProgressKey, 60, 1, 0, 0, 1);
-        if (numbers) status = RunNumberPass(build, numberFacts, firstRange, header, ix);
+        if (numbers) status = RunNumberPass(build, numberFacts, header, ix);
     }
     if (header) MemDisposePtr(reinterpret_cast<Ptr>(header));
     CloseFileHandle(ix);
