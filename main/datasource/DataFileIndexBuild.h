@@ -1,8 +1,7 @@
 // The build of a data file's index file: one scan of the data file into record entries, an external merge
 // sort of natural runs by key, a grouping pass that writes the key map, key groups and record informations,
 // and, when record numbers are indexed, the record-number section made a range of record numbers at a time (no
-// second sort: each record number has its own slot); the grouping pass fills the first range in memory and writes
-// the record-number entries of the records past it for the later ranges.
+// second sort: each record number has its own slot) from the record-number entries the grouping pass wrote.
 // A batch of entries is sorted by a radix sort of the first sixteen bytes of their keys as compared; the merge
 // takes the runs' entries through a tree of losers. The sort's merge passes stop once no more runs are left than
 // one merge takes at once: the grouping pass takes the entries in order from that last merge as it is made, so the
@@ -24,7 +23,7 @@
 //   "idx2" record entries in sorted runs; "idxout" the output of a merge pass
 //   "ix" the new index file; "km", "kg", "ri" sections 1 to 3 only when the room left for the key sections
 //   would put section 3 past what an index file can address
-//   "idx4" the record-number entries in key order of the records past the first range (only with section 4)
+//   "idx4" the record-number entries in key order (only with section 4)
 //
 // Record entry in "idx2" (little-endian): int32 entry length (29 + key length + 4 * field count), uint32
 // flags, int32 record offset, int32 record length, int32 record number, the key (length-prefixed), int32
