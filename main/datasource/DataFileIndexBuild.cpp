@@ -220,43 +220,71 @@ inline bool BeforeInBatch(const SortKey& a, const SortKey& b)
     return a.offset < b.offset;
 }
 
-// Sorts the sort keys of a batch as BeforeInBatch orders them: a radix sort from the first byte of the numbers
-// (byte 0 the top byte of high, byte 15 the last of low), each pass spreading the keys by one byte into spare
-// (which has room for n) and back, keeping the order of keys with the same byte, then each group of keys that
-// share the byte sorted on by the next. Bytes that all keys of a group share are passed over; a small group is
-// sorted by insertion; a group that shares all sixteen bytes is already in entry order.
-void SortInBatch(SortKey* keys, SortKey* spare, size_t n, int byte = 0)
+// The byte of a sort key's numbers at a place: 0 the top byte of high, 15 the last byte of low.
+inline uint32_t SortKeyByte(const SortKey& key, int place)
 {
-    constexpr size_t kSmall = 24;
-    const auto digit = [](const SortKey& key, int at) {
-        return static_cast<uint32_t>((at < 8 ? key.high >> (56 - 8 * at) : key.low >> (56 - 8 * (at - 8))) & 0xFF);
-    };
-    for (; byte < 16 && n > kSmall; ++byte) {
+    return static_cast<uint32_t>((place < 8 ? key.high >> (56 - 8 * place) : key.low >> (56 - 8 * (place - 8))) & 0xFF);
+}
+
+// Sorts the sort keys of a group of a batch as BeforeInBatch orders them, by their bytes from `place` on: a radix
+// sort from the first byte, each step spreading the group by one byte between keys and spare (both with room for
+// the group; the group lies in spare when inSpare), keeping the order of keys with the same byte, then sorting on
+// each part that shares the byte by the next. Places in which no key of the batch differs (not in `varying`, a
+// bit a place) are passed over without a look, and so is a byte that the whole group shares. A small part is
+// sorted by insertion; a part that shares all sixteen bytes is in entry order already. The sorted group ends in
+// keys.
+void SortGroupInBatch(SortKey* keys, SortKey* spare, size_t n, int place, bool inSpare, uint32_t varying)
+{
+    constexpr size_t kSmall = 32;
+    SortKey* from = inSpare ? spare : keys;
+    for (;; ++place) {
+        while (place < 16 && (varying & (1u << place)) == 0) ++place;
+        if (place == 16 || n <= kSmall) break;
         uint32_t count[256] = {};
-        for (size_t i = 0; i < n; ++i) ++count[digit(keys[i], byte)];
-        if (count[digit(keys[0], byte)] == n) continue;  // the whole group shares this byte
-        uint32_t start[256];
+        for (size_t i = 0; i < n; ++i) ++count[SortKeyByte(from[i], place)];
+        if (count[SortKeyByte(from[0], place)] == n) continue;  // the whole group shares this byte
+        uint32_t next[256];
         uint32_t at = 0;
         for (int d = 0; d < 256; ++d) {
-            start[d] = at;
+            next[d] = at;
             at += count[d];
         }
-        uint32_t next[256];
-        std::memcpy(next, start, sizeof next);
-        for (size_t i = 0; i < n; ++i) spare[next[digit(keys[i], byte)]++] = keys[i];
-        std::memcpy(keys, spare, n * sizeof(SortKey));
-        for (int d = 0; d < 256; ++d) {
-            if (count[d] > 1) SortInBatch(keys + start[d], spare + start[d], count[d], byte + 1);
+        SortKey* to = inSpare ? keys : spare;
+        for (size_t i = 0; i < n; ++i) to[next[SortKeyByte(from[i], place)]++] = from[i];
+        for (int d = 0, start = 0; d < 256; start += static_cast<int>(count[d]), ++d) {
+            if (count[d] == 1 && !inSpare) keys[start] = spare[start];  // a part of one key, spread into spare
+            if (count[d] > 1) SortGroupInBatch(keys + start, spare + start, count[d], place + 1, !inSpare, varying);
         }
         return;
     }
-    if (byte == 16) return;  // equal numbers: in entry order already
+    if (inSpare) std::memcpy(keys, spare, n * sizeof(SortKey));
+    if (place == 16) return;  // equal numbers: in entry order already
     for (size_t i = 1; i < n; ++i) {
         const SortKey key = keys[i];
         size_t j = i;
         for (; j > 0 && BeforeInBatch(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
         keys[j] = key;
     }
+}
+
+// Sorts the n sort keys of a batch as BeforeInBatch orders them; spare has room for n.
+void SortInBatch(SortKey* keys, SortKey* spare, size_t n)
+{
+    if (n < 2) return;
+    // The places in which some keys differ: where all keys have the same bits their AND and OR agree.
+    uint64_t highAnd = ~uint64_t{0}, highOr = 0, lowAnd = ~uint64_t{0}, lowOr = 0;
+    for (size_t i = 0; i < n; ++i) {
+        highAnd &= keys[i].high;
+        highOr |= keys[i].high;
+        lowAnd &= keys[i].low;
+        lowOr |= keys[i].low;
+    }
+    uint32_t varying = 0;
+    for (int place = 0; place < 16; ++place) {
+        const uint64_t differ = place < 8 ? (highAnd ^ highOr) >> (56 - 8 * place) : (lowAnd ^ lowOr) >> (56 - 8 * (place - 8));
+        if ((differ & 0xFF) != 0) varying |= 1u << place;
+    }
+    SortGroupInBatch(keys, spare, n, 0, false, varying);
 }
 
 // Appends to a file through a bounded buffer, from the start of a new file or, given a place, from there on (so
