@@ -1379,11 +1379,9 @@ int16_t RunNumberPass(const BuildPasses& build, const NumberFacts& numberFacts, 
     if (status == 0 && SeekFile(ix, 2, 0, nullptr, 0) != 0) status = kBuildStatusNumberWrite;
     if (status == 0) UpdateMergeProgressDialogByKey(kBuildProgressKey, 80, 1, 0, 0, 1);
     if (status == 0) status = WithoutMemoryFailure(build.numberStatuses.noMemory, [&]() -> int16_t {
-        // The range's memory is the bound's share for record numbers (DataFileIndexBuildMemoryBound) and the
-        // merge's run readers' share but one, which no merge uses by now.
-        const int64_t readersShare = int64_t{std::max(limits.mergeFanIn, 2) - 1} * std::max(limits.runReaderBytes, 0);
+        // The range's memory is the bound's share for record numbers (DataFileIndexBuildMemoryBound).
         const int64_t rangeSize = std::max<int64_t>(
-            1, (int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry + readersShare) / 8);
+            1, int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry / 8);
         BuildBuffer<uint8_t> range(static_cast<size_t>(std::min(rangeSize, count) * 8));
         for (int64_t low = 0; low < count; low += rangeSize) {
             const int64_t n = std::min(rangeSize, count - low);

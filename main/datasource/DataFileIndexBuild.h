@@ -46,9 +46,8 @@ constexpr int64_t kMaxDataFileSize = 2147483647;
 // Sizes of the build's bounded buffers and the merge's fan-in. Any values give the same index file, because
 // the sort order is total; tests shrink them to force many runs and merge passes. The defaults hold about
 // 15 MB whatever the size of the data file (a 4 MB key batch with 2.5 MB of sort keys, 64 run readers of 64 KB,
-// a record-number range of 1,335,296 records in the room of the batch and the readers, 256 KB write buffers,
-// and at most about 2.6 MB of the data file mapped while it is read) and sort a file of a million records in one
-// merge pass.
+// a record-number range of 819,200 records in the batch's room, 256 KB write buffers, and at most about 2.6 MB
+// of the data file mapped while it is read) and sort a file of a million records in one merge pass.
 // A member of LumenfieldState, which a reset puts back to these defaults.
 struct DataFileIndexBuildLimits {
     int32_t batchBytes = 4 << 20;  // record entries of one key batch
