@@ -1,5 +1,5 @@
-// Benchmark of the index build: a generated comma-delimited file of 100,000 records (10,000 in quick mode) of 12
-// fields in random key order, indexed with the record-number section, through the external merge sort with its
+// Benchmark of the index build: a generated comma-delimited file of 100,000 and of 1,000,000 records (10,000 in
+// quick mode) of 12 fields in random key order, indexed with the record-number section, through the external merge sort with its
 // default buffers.
 #include <benchmark/benchmark.h>
 
@@ -66,6 +66,7 @@ void BM_BuildDataFileIndex(benchmark::State& state)
 }
 BENCHMARK(BM_BuildDataFileIndex)
     ->Arg(BenchSize(100'000, 10'000))
+    ->Arg(BenchSize(1'000'000, 10'000))
     ->Unit(benchmark::kMillisecond)
     ->Apply(BenchTimed);
 

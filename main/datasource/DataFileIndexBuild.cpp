@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <csignal>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <cstring>
@@ -51,14 +53,17 @@ constexpr int32_t kNumberRangeBytesPerEntry = kNumberEntrySize + 4 + kSortKeyByt
 int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits)
 {
     const int64_t batch = std::max<int64_t>(limits.batchBytes, kEntryMaxSize) +
-                          int64_t{std::max(limits.batchEntries, 1)} * (4 + kSortKeyBytes);  // entries, starts, sort keys
+                          int64_t{std::max(limits.batchEntries, 1)} * (4 + 2 * kSortKeyBytes);  // starts, sort keys
     const int64_t numbers = int64_t{std::max(limits.numberBatchEntries, 1)} * kNumberRangeBytesPerEntry;  // range
     const int64_t readers = int64_t{std::max(limits.mergeFanIn, 2)} *
                             std::max<int64_t>(limits.runReaderBytes, 2 * kEntryMaxSize);
-    // The write buffers open at once (at most five: the section writers with the record-number runs) and the
-    // scanner's read buffer with its batch of records.
-    const int64_t writes = 5 * int64_t{std::max(limits.copyBytes, 1)};
-    const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024;
+    // The write buffers open at once (at most five: the section writers with the record-number runs), the
+    // scanner's buffers with its batch of records, and the pages of the data file mapped while it is read in
+    // place: those the scanner keeps behind it, its window, and what the system maps ahead at a fault (a whole
+    // folio of its file cache, 2 MB at most).
+    const int64_t writes = 5 * std::max<int64_t>(limits.copyBytes, 2 * kEntryMaxSize);
+    const int64_t mapped = int64_t{kMappedBytesHeld} + kScannerReadBufferSize + (2 << 20);
+    const int64_t scan = 2 * int64_t{kScannerReadBufferSize} + 256 * 1024 + mapped;
     return std::max(batch, numbers) + readers + writes + scan;
 }
 
@@ -92,16 +97,41 @@ int16_t WithoutMemoryFailure(int16_t noMemory, Step step)
 // The two kinds of entries the external sort handles.
 enum class EntryKind { kRecord, kNumber };
 
-// The start of an entry's sort order as two numbers (see SortOrder::Prefix).
-struct SortPrefix {
+// Bytes readable and writable past the end of an entry in the build's buffers: a record entry's sort key is read
+// as sixteen key bytes at once, and entries and their parts are copied sixteen bytes at a time (CopyInSteps).
+constexpr int32_t kEntrySlack = 16;
+
+// Copies count bytes sixteen at a time: up to 15 bytes past the end of both are read and written, for which the
+// buffers keep kEntrySlack bytes. Copies of a few dozen bytes of varying length cost less so than as one memcpy,
+// which the compiler makes a string move that is slow to start.
+inline void CopyInSteps(uint8_t* to, const uint8_t* from, size_t count)
+{
+    for (size_t i = 0; i < count; i += 16) std::memcpy(to + i, from + i, 16);
+}
+
+// Where an entry stands in the sort order, as the batch sort and the merge hold it: the first sixteen bytes of
+// its key as compared (folded unless case counts, up to the key's end or a zero byte, then zeros, which sort
+// before any byte of a longer key) as two big-endian numbers, whether the key is longer than that (only then can
+// two entries with equal numbers have different keys), and the record offset, which breaks ties.
+struct SortKey {
     uint64_t high;
     uint64_t low;
-    bool operator==(const SortPrefix&) const = default;
-    bool operator<(const SortPrefix& other) const
-    {
-        return high != other.high ? high < other.high : low < other.low;
-    }
+    int32_t offset;
+    uint32_t longKey;  // 1 when the key has more than 16 bytes
 };
+static_assert(sizeof(SortKey) == kSortKeyBytes);
+
+// A to z into A to Z in each byte of a word, other bytes unchanged: the bytes of 'a' to 'z' (high bit clear, low
+// seven bits from 0x61 to 0x7A) lose 0x20. The sums never carry from one byte into the next.
+inline uint64_t FoldWord(uint64_t word)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t low7 = word & (0x7F * kOnes);
+    const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;      // high bit set where the low seven bits >= 'a'
+    const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // high bit set where they are > 'z'
+    const uint64_t lower = fromA & ~pastZ & ~word & (0x80 * kOnes);
+    return word - (lower >> 2);
+}
 
 struct SortOrder {
     EntryKind kind;
@@ -120,20 +150,56 @@ struct SortOrder {
         const int32_t y = LittleEndian::GetSigned32(b + 8);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    // The first sixteen bytes of the order as two numbers, compared as a pair: when the prefixes of two entries
-    // differ they sort as their prefixes do; when they are equal only Compare decides (for keys of up to 16 bytes,
-    // only the tie-break is left to it). Record entries: the key's first sixteen bytes as compared (folded unless
-    // case counts), up to its end or a zero byte, then zeros, which sort before any byte of a longer key. Number
-    // entries: the record number, made unsigned in the same order.
-    SortPrefix Prefix(const uint8_t* entry) const
+    // The sort key of a record entry, whose buffer holds kEntrySlack readable bytes after it.
+    SortKey Key(const uint8_t* entry) const
     {
-        if (kind == EntryKind::kNumber) return {static_cast<uint32_t>(LittleEndian::GetSigned32(entry)) ^ 0x80000000u, 0};
         const uint8_t* key = entry + kEntryKeyOffset;
-        const int32_t length = std::min<int32_t>(key[0], 16);
-        uint64_t words[2] = {0, 0};
-        for (int32_t i = 0; i < length && key[1 + i] != 0; ++i)
-            words[i / 8] |= uint64_t{FoldIndexKeyByte(key[1 + i], useKeyfieldCase)} << (8 * (7 - i % 8));
-        return {words[0], words[1]};
+        uint64_t words[2];
+        std::memcpy(words, key + 1, sizeof words);
+        if constexpr (std::endian::native == std::endian::big) {
+            words[0] = __builtin_bswap64(words[0]);
+            words[1] = __builtin_bswap64(words[1]);
+        }
+        // The bytes that count: at most sixteen, up to the key's end, then up to its first zero byte. The lowest
+        // bit of the usual zero-byte test marks the first zero byte exactly (later ones may be marked wrongly).
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x80 * kOnes;
+        const uint32_t length = key[0];
+        words[0] &= length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1;
+        words[1] &= length >= 16 ? ~uint64_t{0} : (length <= 8 ? 0 : (uint64_t{1} << (8 * (length - 8))) - 1);
+        const uint64_t zeros0 = (words[0] - kOnes) & ~words[0] & kHighs;
+        const uint64_t zeros1 = (words[1] - kOnes) & ~words[1] & kHighs;
+        if (zeros0 != 0) {
+            words[0] &= ((zeros0 & (~zeros0 + 1)) >> 7) - 1;
+            words[1] = 0;
+        } else if (zeros1 != 0) {
+            words[1] &= ((zeros1 & (~zeros1 + 1)) >> 7) - 1;
+        }
+        if (!useKeyfieldCase) {
+            words[0] = FoldWord(words[0]);
+            words[1] = FoldWord(words[1]);
+        }
+        return {__builtin_bswap64(words[0]), __builtin_bswap64(words[1]), LittleEndian::GetSigned32(entry + 8),
+                key[0] > 16 ? 1u : 0u};
+    }
+    // Whether the entry of key a (at entry ea) sorts before the entry of key b: as Compare, settled by the
+    // sort keys unless they are equal and one of the keys is longer than sixteen bytes.
+    bool Less(const SortKey& a, const uint8_t* ea, const SortKey& b, const uint8_t* eb) const
+    {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        if ((a.longKey | b.longKey) != 0) {
+            const int byKey = CompareIndexKeys(ea + kEntryKeyOffset, eb + kEntryKeyOffset, useKeyfieldCase);
+            if (byKey != 0) return byKey < 0;
+        }
+        return a.offset < b.offset;
+    }
+    // Whether two record entries have equal keys, by their sort keys (and their keys when those cannot say).
+    bool SameKey(const SortKey& a, const uint8_t* ea, const SortKey& b, const uint8_t* eb) const
+    {
+        if (a.high != b.high || a.low != b.low) return false;
+        return (a.longKey | b.longKey) == 0 ||
+               CompareIndexKeys(ea + kEntryKeyOffset, eb + kEntryKeyOffset, useKeyfieldCase) == 0;
     }
     // The length of the entry at the bytes, or -1 when it cannot be one.
     int32_t EntryLength(const uint8_t* bytes) const
@@ -145,47 +211,163 @@ struct SortOrder {
     int32_t HeadSize() const { return kind == EntryKind::kNumber ? kNumberEntrySize : 4; }
 };
 
-// Appends to a file through a bounded buffer.
+// Whether sort key a comes before b by their numbers, ties by where their entries start in the batch (offset):
+// the entries of a batch come in file order, so that is the order of equal numbers.
+inline bool BeforeInBatch(const SortKey& a, const SortKey& b)
+{
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.offset < b.offset;
+}
+
+// The byte of a sort key's numbers at a place: 0 the top byte of high, 15 the last byte of low.
+inline uint32_t SortKeyByte(const SortKey& key, int place)
+{
+    return static_cast<uint32_t>((place < 8 ? key.high >> (56 - 8 * place) : key.low >> (56 - 8 * (place - 8))) & 0xFF);
+}
+
+// Sorts the sort keys of a group of a batch as BeforeInBatch orders them, by their bytes from `place` on: a radix
+// sort from the first byte, each step spreading the group by one byte between keys and spare (both with room for
+// the group; the group lies in spare when inSpare), keeping the order of keys with the same byte, then sorting on
+// each part that shares the byte by the next. Places in which no key of the batch differs (not in `varying`, a
+// bit a place) are passed over without a look, and so is a byte that the whole group shares. A small part is
+// sorted by insertion; a part that shares all sixteen bytes is in entry order already. The sorted group ends in
+// keys.
+void SortGroupInBatch(SortKey* keys, SortKey* spare, size_t n, int place, bool inSpare, uint32_t varying)
+{
+    constexpr size_t kSmall = 32;
+    SortKey* from = inSpare ? spare : keys;
+    for (;; ++place) {
+        while (place < 16 && (varying & (1u << place)) == 0) ++place;
+        if (place == 16 || n <= kSmall) break;
+        uint32_t count[256] = {};
+        for (size_t i = 0; i < n; ++i) ++count[SortKeyByte(from[i], place)];
+        if (count[SortKeyByte(from[0], place)] == n) continue;  // the whole group shares this byte
+        uint32_t next[256];
+        uint32_t at = 0;
+        for (int d = 0; d < 256; ++d) {
+            next[d] = at;
+            at += count[d];
+        }
+        SortKey* to = inSpare ? keys : spare;
+        for (size_t i = 0; i < n; ++i) to[next[SortKeyByte(from[i], place)]++] = from[i];
+        for (int d = 0, start = 0; d < 256; start += static_cast<int>(count[d]), ++d) {
+            if (count[d] == 1 && !inSpare) keys[start] = spare[start];  // a part of one key, spread into spare
+            if (count[d] > 1) SortGroupInBatch(keys + start, spare + start, count[d], place + 1, !inSpare, varying);
+        }
+        return;
+    }
+    if (inSpare) std::memcpy(keys, spare, n * sizeof(SortKey));
+    if (place == 16) return;  // equal numbers: in entry order already
+    for (size_t i = 1; i < n; ++i) {
+        const SortKey key = keys[i];
+        size_t j = i;
+        for (; j > 0 && BeforeInBatch(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
+}
+
+// Sorts the n sort keys of a batch as BeforeInBatch orders them; spare has room for n.
+void SortInBatch(SortKey* keys, SortKey* spare, size_t n)
+{
+    if (n < 2) return;
+    // The places in which some keys differ: where all keys have the same bits their AND and OR agree.
+    uint64_t highAnd = ~uint64_t{0}, highOr = 0, lowAnd = ~uint64_t{0}, lowOr = 0;
+    for (size_t i = 0; i < n; ++i) {
+        highAnd &= keys[i].high;
+        highOr |= keys[i].high;
+        lowAnd &= keys[i].low;
+        lowOr |= keys[i].low;
+    }
+    uint32_t varying = 0;
+    for (int place = 0; place < 16; ++place) {
+        const uint64_t differ = place < 8 ? (highAnd ^ highOr) >> (56 - 8 * place) : (lowAnd ^ lowOr) >> (56 - 8 * (place - 8));
+        if ((differ & 0xFF) != 0) varying |= 1u << place;
+    }
+    SortGroupInBatch(keys, spare, n, 0, false, varying);
+}
+
+// Appends to a file through a bounded buffer, from the start of a new file or, given a place, from there on (so
+// that several writers can fill parts of one file). The buffer holds at least two whole entries.
 class BufferedWriter {
 public:
-    BufferedWriter(int descriptor, int32_t size, int16_t failure)
-        : fDescriptor(descriptor), fBuffer(static_cast<size_t>(std::max(size, 64))), fFailure(failure)
+    BufferedWriter(int descriptor, int32_t size, int16_t failure, int64_t at = -1)
+        : fDescriptor(descriptor),
+          fSize(std::max(size, 2 * kEntryMaxSize)),
+          fBuffer(static_cast<size_t>(fSize) + kEntrySlack),
+          fFailure(failure),
+          fAt(at)
     {
     }
     int16_t Append(const uint8_t* bytes, int32_t count)
     {
         while (count > 0) {
-            const int32_t room = static_cast<int32_t>(fBuffer.size()) - fUsed;
+            const int32_t room = fSize - fUsed;
             const int32_t part = std::min(room, count);
             std::memcpy(fBuffer.data() + fUsed, bytes, static_cast<size_t>(part));
             fUsed += part;
             bytes += part;
             count -= part;
             fWritten += part;
-            if (fUsed == static_cast<int32_t>(fBuffer.size())) {
+            if (fUsed == fSize) {
                 const int16_t status = Flush();
                 if (status != 0) return status;
             }
         }
         return 0;
     }
-    int16_t Flush()
+    // Room for count bytes (at most an entry's) at the end, for the caller to fill at once (kEntrySlack bytes
+    // after them may be written too): 0 with *at set, or the failure of writing out what was buffered first.
+    int16_t Reserve(int32_t count, uint8_t** at)
     {
-        if (fUsed == 0) return 0;
-        int32_t count = fUsed;
-        const int16_t status = WriteFileBytes(fDescriptor, fBuffer.data(), &count, nullptr, 0);
-        const bool whole = status == 0 && count == fUsed;
-        fUsed = 0;
-        return whole ? 0 : fFailure;
+        if (fUsed + count > fSize) {
+            const int16_t status = Write(false);
+            if (status != 0) return status;
+        }
+        *at = fBuffer.data() + fUsed;
+        fUsed += count;
+        fWritten += count;
+        return 0;
     }
+    // Writes out everything buffered.
+    int16_t Flush() { return Write(true); }
     int64_t Written() const { return fWritten; }
 
 private:
+    // Writes out the buffered bytes in one write: all of them, or (not all) those up to the last page boundary of
+    // the file among them, the rest moving to the buffer's front. Writes that begin and end on page boundaries
+    // fill whole pages of the system's file cache, which costs it less than pages filled in parts.
+    int16_t Write(bool all)
+    {
+        if (fUsed == 0) return 0;
+        const int64_t start = std::max<int64_t>(fAt, 0) + fWritten - fUsed;  // the file offset of the first byte
+        int32_t count = fUsed;
+        if (!all) {
+            const int64_t pageEnd = (start + fUsed) / kWritePage * kWritePage;
+            if (pageEnd > start) count = static_cast<int32_t>(pageEnd - start);
+        }
+        if (fAt >= 0 && (start > INT32_MAX || SeekFile(fDescriptor, 0, static_cast<int32_t>(start), nullptr, 0) != 0))
+            return fFailure;
+        for (int32_t done = 0; done < count;) {
+            const ssize_t wrote =
+                GetFileSystem().Write(fDescriptor, fBuffer.data() + done, static_cast<size_t>(count - done));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) return fFailure;
+            done += static_cast<int32_t>(wrote);
+        }
+        std::memmove(fBuffer.data(), fBuffer.data() + count, static_cast<size_t>(fUsed - count));
+        fUsed -= count;
+        return 0;
+    }
+
+    static constexpr int32_t kWritePage = 4096;
     int fDescriptor;
-    BuildBuffer<uint8_t> fBuffer;
+    int32_t fSize;                 // of the buffer's part that is written out
+    BuildBuffer<uint8_t> fBuffer;  // with kEntrySlack bytes after it
     int32_t fUsed = 0;
     int64_t fWritten = 0;
     int16_t fFailure;
+    int64_t fAt;  // where the first byte goes, -1 for the file's current place
 };
 
 // Reads the entries of one run, [offset, offset + length) of a file, through a bounded buffer. Each refill
@@ -197,7 +379,8 @@ public:
         : fDescriptor(descriptor),
           fNext(offset),
           fEnd(static_cast<int64_t>(offset) + length),
-          fBuffer(static_cast<size_t>(std::max(bufferSize, 2 * kEntryMaxSize))),
+          fSize(std::max(bufferSize, 2 * kEntryMaxSize)),
+          fBuffer(static_cast<size_t>(fSize) + kEntrySlack),
           fOrder(order),
           fFailure(readFailure)
     {
@@ -228,7 +411,7 @@ private:
         std::memmove(fBuffer.data(), fBuffer.data() + fStart, static_cast<size_t>(fHeld - fStart));
         fHeld -= fStart;
         fStart = 0;
-        const int64_t want = std::min<int64_t>(static_cast<int64_t>(fBuffer.size()) - fHeld, fEnd - fNext);
+        const int64_t want = std::min<int64_t>(fSize - fHeld, fEnd - fNext);
         if (want > 0) {
             int32_t got = static_cast<int32_t>(want);
             int16_t status = SeekFile(fDescriptor, 0, static_cast<int32_t>(fNext), nullptr, 0);
@@ -243,7 +426,8 @@ private:
     int fDescriptor;
     int64_t fNext;
     int64_t fEnd;
-    BuildBuffer<uint8_t> fBuffer;
+    int32_t fSize;                 // of the buffer's part that is read into
+    BuildBuffer<uint8_t> fBuffer;  // with kEntrySlack bytes after it
     int32_t fStart = 0;
     int32_t fHeld = 0;
     int32_t fCurrentLength = 0;
@@ -293,10 +477,11 @@ public:
             const int16_t status = WriteBatch();
             if (status != 0) return status;
         }
-        // The buffer grows to the batch's size at most, and is kept from one batch to the next.
-        if (static_cast<size_t>(fUsed + length) > fBatch.size())
-            fBatch.resize(std::min(std::max(2 * fBatch.size(), static_cast<size_t>(fUsed + length)),
-                                   static_cast<size_t>(fBatchBytes)));
+        // The buffer grows to the batch's size at most (and the slack the sort keys read past the last entry),
+        // and is kept from one batch to the next.
+        if (static_cast<size_t>(fUsed + length + kEntrySlack) > fBatch.size())
+            fBatch.resize(std::min(std::max(2 * fBatch.size(), static_cast<size_t>(fUsed + length + kEntrySlack)),
+                                   static_cast<size_t>(fBatchBytes + kEntrySlack)));
         fStarts.push_back(static_cast<uint32_t>(fUsed));
         *at = fBatch.data() + fUsed;
         fUsed += length;
@@ -317,16 +502,33 @@ private:
     {
         if (fStarts.empty()) return 0;
         const uint8_t* base = fBatch.data();
-        // Sorted by prefix first, which settles most comparisons without reaching into the entries.
-        fSortKeys.clear();
-        for (uint32_t start : fStarts) fSortKeys.push_back({fOrder.Prefix(base + start), start});
-        std::sort(fSortKeys.begin(), fSortKeys.end(), [&](const SortKey& a, const SortKey& b) {
-            if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
-            return fOrder.Compare(base + a.start, base + b.start) < 0;
-        });
-        for (size_t i = 0; i < fSortKeys.size(); ++i) fStarts[i] = fSortKeys[i].start;
+        // Sorted by the sort keys' numbers, which settle the order unless two are equal: the entries come in file
+        // order and the sort keeps the order of equal numbers, so only equal numbers of keys longer than the
+        // numbers hold are sorted again by their keys (the order of equal keys, file order, staying).
+        const size_t n = fStarts.size();
+        fSortKeys.resize(n);
+        fSpareKeys.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            fSortKeys[i] = fOrder.Key(base + fStarts[i]);
+            fSortKeys[i].offset = static_cast<int32_t>(fStarts[i]);  // the key's entry, in place of its offset
+        }
+        SortInBatch(fSortKeys.data(), fSpareKeys.data(), n);
+        const SortKey* sorted = fSortKeys.data();
+        for (size_t i = 0; i < n;) {
+            size_t end = i + 1;
+            uint32_t longKeys = sorted[i].longKey;
+            while (end < n && sorted[end].high == sorted[i].high && sorted[end].low == sorted[i].low)
+                longKeys |= sorted[end++].longKey;
+            if (end - i > 1 && longKeys != 0) {
+                std::stable_sort(fSortKeys.data() + i, fSortKeys.data() + end, [&](const SortKey& a, const SortKey& b) {
+                    return CompareIndexKeys(base + a.offset + kEntryKeyOffset, base + b.offset + kEntryKeyOffset,
+                                            fOrder.useKeyfieldCase) < 0;
+                });
+            }
+            i = end;
+        }
         // A batch whose first entry does not sort after the open run's last entry starts a new run.
-        if (fRunOpen && fOrder.Compare(base + fStarts.front(), fLast.data()) <= 0) {
+        if (fRunOpen && fOrder.Compare(base + sorted[0].offset, fLast.data()) <= 0) {
             const int16_t status = CloseRun();
             if (status != 0) return status;
         }
@@ -334,12 +536,18 @@ private:
             fRunOpen = true;
             fRunOffset = fEntries.Written();
         }
-        for (uint32_t start : fStarts) {
-            const int32_t length = fOrder.EntryLength(base + start);
-            const int16_t status = fEntries.Append(base + start, length);
+        for (size_t i = 0; i < n; ++i) {
+            // The entries are read in their new order, from all over the batch: the ones a few places on are
+            // asked into the cache ahead.
+            if (i + 8 < n) __builtin_prefetch(base + sorted[i + 8].offset);
+            const uint8_t* entry = base + sorted[i].offset;
+            const int32_t length = fOrder.EntryLength(entry);
+            uint8_t* to = nullptr;
+            const int16_t status = fEntries.Reserve(length, &to);
             if (status != 0) return status;
+            CopyInSteps(to, entry, static_cast<size_t>(length));
         }
-        const uint8_t* last = base + fStarts.back();
+        const uint8_t* last = base + sorted[n - 1].offset;
         fLast.assign(last, last + fOrder.EntryLength(last));
         fStarts.clear();
         fUsed = 0;
@@ -364,15 +572,11 @@ private:
     int32_t fBatchBytes;
     int32_t fBatchEntries;
     SortStatuses fStatuses;
-    struct SortKey {
-        SortPrefix prefix;
-        uint32_t start;
-    };
-    static_assert(sizeof(SortKey) == kSortKeyBytes);
     BuildBuffer<uint8_t> fBatch;
     int32_t fUsed = 0;  // bytes of the batch's entries in fBatch
     BuildBuffer<uint32_t> fStarts;
     BuildBuffer<SortKey> fSortKeys;
+    BuildBuffer<SortKey> fSpareKeys;  // the radix sort's other half
     BuildBuffer<uint8_t> fLast;
     bool fRunOpen = false;
     int64_t fRunOffset = 0;
@@ -403,16 +607,18 @@ int16_t OpenReadWrite(const std::string& path, int* descriptor)
     return OpenTemporary(path, true, descriptor);
 }
 
-// Merges up to fan-in runs of one file entry by entry in the sort order, through a heap of the runs' current
-// entries (smallest on top).
+// Merges up to fan-in runs of record entries of one file entry by entry in the sort order, through a tree of
+// losers over the runs' current entries: each node holds the run that lost the match there, the root's winner is
+// the next entry, and the run that gave it replays its matches up the tree with its next entry, one comparison a
+// level. The runs' current entries are compared by their sort keys, kept beside them.
 class RunMerger {
 public:
     // runs: n directory entries of 8 bytes {offset, length}.
     RunMerger(int descriptor, const uint8_t* runs, int32_t n, const DataFileIndexBuildLimits& limits,
               const SortOrder& order, int16_t readFailure, int16_t directoryFailure)
         : fOrder(order),
-          fHeads(static_cast<size_t>(n), nullptr),
-          fPrefixes(static_cast<size_t>(n), SortPrefix{0, 0}),
+          fHeads(static_cast<size_t>(n)),
+          fTree(static_cast<size_t>(std::max(n, 1)), 0),
           fReadFailure(readFailure),
           fDirectoryFailure(directoryFailure)
     {
@@ -432,58 +638,81 @@ public:
     int16_t Next(const uint8_t** entry)
     {
         *entry = nullptr;
+        const int32_t n = static_cast<int32_t>(fReaders.size());
+        if (n == 0) return 0;
         if (!fStarted) {
             fStarted = true;
             if (fDamaged) return fDirectoryFailure;
-            for (int32_t r = 0; r < static_cast<int32_t>(fReaders.size()); ++r) {
+            for (int32_t r = 0; r < n; ++r) {
                 const int16_t status = Advance(r);
                 if (status != 0) return status;
             }
-            std::make_heap(fHeap.begin(), fHeap.end(), Greater());
-        } else if (fTaken >= 0) {
+            fTree[0] = Build(1);
+        } else {
             // The run whose entry was given last moves on now, when that entry is no longer needed.
-            const int32_t r = std::exchange(fTaken, -1);
-            const int16_t status = Advance(r);
+            int32_t winner = fTree[0];
+            const int16_t status = Advance(winner);
             if (status != 0) return status;
-            if (fHeads[r]) std::push_heap(fHeap.begin(), fHeap.end(), Greater());
+            // The outcome of a match is as likely either way: it selects without a branch.
+            for (int32_t node = (winner + n) / 2; node >= 1; node /= 2) {
+                const int32_t other = fTree[static_cast<size_t>(node)];
+                const bool otherWins = Less(other, winner);
+                fTree[static_cast<size_t>(node)] = otherWins ? winner : other;
+                winner = otherWins ? other : winner;
+            }
+            fTree[0] = winner;
         }
-        if (fHeap.empty()) return 0;
-        std::pop_heap(fHeap.begin(), fHeap.end(), Greater());
-        fTaken = fHeap.back();
-        fHeap.pop_back();
-        *entry = fHeads[fTaken];
+        const Head& head = fHeads[static_cast<size_t>(fTree[0])];
+        *entry = head.entry;
         return 0;
     }
+    // The sort key of the entry Next gave last.
+    const SortKey& CurrentKey() const { return fHeads[static_cast<size_t>(fTree[0])].key; }
 
 private:
-    struct GreaterHead {
-        const RunMerger* merger;
-        bool operator()(int32_t a, int32_t b) const
-        {
-            if (!(merger->fPrefixes[a] == merger->fPrefixes[b])) return merger->fPrefixes[b] < merger->fPrefixes[a];
-            return merger->fOrder.Compare(merger->fHeads[a], merger->fHeads[b]) > 0;
-        }
+    struct Head {
+        SortKey key;
+        const uint8_t* entry = nullptr;  // null once the run is done: it sorts after every entry
     };
-    GreaterHead Greater() const { return {this}; }
-    // Run r's next entry into its head, and onto the heap's end when there is one.
+    bool Less(int32_t a, int32_t b) const
+    {
+        const Head& x = fHeads[static_cast<size_t>(a)];
+        const Head& y = fHeads[static_cast<size_t>(b)];
+        // Mostly the first numbers of two live runs' keys differ and settle it.
+        if (x.entry && y.entry && x.key.high != y.key.high) [[likely]]
+            return x.key.high < y.key.high;
+        if (!x.entry || !y.entry) return x.entry != nullptr;
+        return fOrder.Less(x.key, x.entry, y.key, y.entry);
+    }
+    // The winner of the subtree at node (leaves, from n on, are the runs), its losers noted in the tree.
+    int32_t Build(int32_t node)
+    {
+        const int32_t n = static_cast<int32_t>(fReaders.size());
+        if (node >= n) return node - n;
+        const int32_t left = Build(2 * node);
+        const int32_t right = Build(2 * node + 1);
+        const bool rightWins = Less(right, left);
+        fTree[static_cast<size_t>(node)] = rightWins ? left : right;
+        return rightWins ? right : left;
+    }
+    // Run r's next entry into its head.
     int16_t Advance(int32_t r)
     {
-        const int16_t status = fReaders[r].Next(&fHeads[r]);
-        if (status != 0) return status;
-        if (fHeads[r]) {
-            fPrefixes[r] = fOrder.Prefix(fHeads[r]);
-            fHeap.push_back(r);
+        Head& head = fHeads[static_cast<size_t>(r)];
+        const int16_t status = fReaders[static_cast<size_t>(r)].Next(&head.entry);
+        if (status != 0) {
+            head.entry = nullptr;
+            return status;
         }
+        if (head.entry) head.key = fOrder.Key(head.entry);
         return 0;
     }
 
     const SortOrder& fOrder;
     BuildBuffer<RunReader> fReaders;
-    BuildBuffer<const uint8_t*> fHeads;
-    BuildBuffer<SortPrefix> fPrefixes;  // of the heads, see SortOrder::Prefix
-    BuildBuffer<int32_t> fHeap;
+    BuildBuffer<Head> fHeads;
+    BuildBuffer<int32_t> fTree;  // [0] the winner, [1, n) the losers of the matches
     int64_t fTotal = 0;
-    int32_t fTaken = -1;  // the run whose head was given last
     bool fStarted = false;
     bool fDamaged = false;
     int16_t fReadFailure;
@@ -572,7 +801,7 @@ int16_t MergeRuns(const std::string& entriesPath, const std::string& directoryPa
 }
 
 // The last merge of a sort: the entries of the runs that MergeRuns left (at most the fan-in), in order, each to
-// take(entry), which answers 0 to go on or a status that ends the merge. 0, readFailure, noMemory, or take's
+// take(entry, its sort key), which answers 0 to go on or a status that ends the merge. 0, readFailure, noMemory, or take's
 // status.
 template <typename Take>
 int16_t ForEachSortedEntry(const std::string& entriesPath, const std::string& directoryPath, const SortOrder& order,
@@ -596,7 +825,7 @@ int16_t ForEachSortedEntry(const std::string& entriesPath, const std::string& di
             const uint8_t* entry = nullptr;
             int16_t status = merger.Next(&entry);
             if (status != 0 || !entry) return status;
-            status = take(entry);
+            status = take(entry, merger.CurrentKey());
             if (status != 0) return status;
         }
     });
@@ -739,6 +968,7 @@ struct DataFileFacts {
     // The key map and key groups together when every record's key is a group of its own: the most they can take.
     int64_t keySectionsBound = 0;
     int64_t recordInfosLength = 0;  // section 3
+    int64_t records = 0;
 };
 
 // The bytes of the key map entry and the key group of a group whose key has keyLength bytes.
@@ -796,10 +1026,9 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
     int16_t status =
         PrepareRecordScanner(build.definition, build.dataFilePath, &setup, &facts->dataKind, facts->qualifier, 0);
     if (status != 0) return status;
-    // The data file is read through the scanner's buffer, not mapped: the pages of a mapped file count against the
-    // process while they are mapped (about 3 MB more at the peak of the build, measured), which the build's memory
-    // bound leaves out, and the scan is a small part of the build's time.
-    DataFileByteSource source(false);
+    // The data file is read in place, through a mapping whose pages behind the scan are let go as it moves on
+    // (the bound counts what stays mapped): no copy of the file out of the system's file cache.
+    DataFileByteSource source(true);
     status = source.Open(build.dataFilePath, 0);
     if (status != 0) return status;
     int entries = -1;
@@ -823,6 +1052,7 @@ int16_t RunKeyPass(const BuildPasses& build, uint8_t* messageLog, DataFileFacts*
                 status = runs.Place(RecordEntryLength(batch, i), &at);
                 if (status == 0) EncodeRecordEntry(batch, i, at);
                 facts->keySectionsBound += KeySectionBytes(batch.KeyLength(i));
+                ++facts->records;
                 facts->recordInfosLength += kRecordInfoFixedSize + 4 * batch.FieldCount(i);
             }
             if (status == 0) status = scanned;
@@ -852,11 +1082,12 @@ int16_t RunSortPass(const BuildPasses& build)
 // indexed, per record its record-number entry, to the record-number runs.
 class SectionWriter {
 public:
-    SectionWriter(int keyMap, int keyGroups, int recordInfos, BufferedWriter* numberEntries,
+    // Each section from its place in its file on (see BufferedWriter).
+    SectionWriter(const int descriptors[3], const int64_t places[3], BufferedWriter* numberEntries,
                   const SortOrder& keyOrder, int32_t writeBytes)
-        : fKeyMap(keyMap, writeBytes, kBuildStatusGroupWrite + 2),
-          fKeyGroups(keyGroups, writeBytes, kBuildStatusGroupWrite + 1),
-          fRecordInfos(recordInfos, writeBytes, kBuildStatusGroupWrite),
+        : fKeyMap(descriptors[0], writeBytes, kBuildStatusGroupWrite + 2, places[0]),
+          fKeyGroups(descriptors[1], writeBytes, kBuildStatusGroupWrite + 1, places[1]),
+          fRecordInfos(descriptors[2], writeBytes, kBuildStatusGroupWrite, places[2]),
           fNumberEntries(numberEntries),
           fKeyOrder(keyOrder)
     {
@@ -865,17 +1096,22 @@ public:
     int32_t FirstNumber() const { return fFirstNumber; }
     int32_t LastNumber() const { return fLastNumber; }
     int64_t NumberCount() const { return fNumberCount; }
+    int64_t KeyMapLength() const { return fKeyMap.Written(); }
+    int64_t KeyGroupsLength() const { return fKeyGroups.Written(); }
     int64_t RecordInfosLength() const { return fRecordInfos.Written(); }
-    int16_t Add(const uint8_t* entry)
+    // The entry of the given sort key (as SortOrder::Key makes it).
+    int16_t Add(const uint8_t* entry, const SortKey& sortKey)
     {
         const uint8_t* key = entry + kEntryKeyOffset;
-        if (!fInGroup || CompareIndexKeys(key, fGroupKey, fKeyOrder.useKeyfieldCase) != 0) {
+        if (!fInGroup || !fKeyOrder.SameKey(sortKey, entry, fGroupSortKey, fGroupEntry.data())) {
             if (fInGroup) {
                 const int16_t status = EndGroup();
                 if (status != 0) return status;
             }
             fInGroup = true;
-            std::memcpy(fGroupKey, key, static_cast<size_t>(key[0]) + 1);
+            // The group's first entry up to its key's end stands for the group's key.
+            CopyInSteps(fGroupEntry.data(), entry, static_cast<size_t>(kEntryKeyOffset + 1 + key[0]));
+            fGroupSortKey = sortKey;
             fGroupStart = fRecordInfos.Written();
             ++fGroupIndex;
         }
@@ -883,24 +1119,29 @@ public:
         const int32_t inGroupOffset = static_cast<int32_t>(fRecordInfos.Written() - fGroupStart);
         const uint8_t* afterKey = key + 1 + key[0];
         const int32_t fields = LittleEndian::GetSigned32(afterKey);
+        if (fields < 0 || fields > kMaxRecordFields) return kBuildStatusGroupRead;
         const int32_t infoLength = kRecordInfoFixedSize + 4 * fields;
-        uint8_t infoHead[kRecordInfoFixedSize - 8];
-        LittleEndian::Put32(infoHead, static_cast<uint32_t>(infoLength));
-        std::memcpy(infoHead + 4, entry + 4, 16);
-        int16_t status = fRecordInfos.Append(infoHead, sizeof(infoHead));
-        if (status == 0) status = fRecordInfos.Append(afterKey, 8 + 4 * fields);
-        if (status == 0 && fNumberEntries) {
-            uint8_t number[kNumberEntrySize];
+        // The record information is the entry without its key: its length, then flags, offset, length and
+        // number, then what follows the key.
+        uint8_t* info = nullptr;
+        int16_t status = fRecordInfos.Reserve(infoLength, &info);
+        if (status != 0) return status;
+        LittleEndian::Put32(info, static_cast<uint32_t>(infoLength));
+        std::memcpy(info + 4, entry + 4, 16);
+        CopyInSteps(info + 20, afterKey, 8 + 4 * static_cast<size_t>(fields));
+        if (fNumberEntries) {
+            uint8_t* number = nullptr;
+            status = fNumberEntries->Reserve(kNumberEntrySize, &number);
+            if (status != 0) return status;
             std::memcpy(number, entry + 16, 4);
             LittleEndian::Put32(number + 4, static_cast<uint32_t>(fGroupIndex));
             LittleEndian::Put32(number + 8, static_cast<uint32_t>(inGroupOffset));
-            status = fNumberEntries->Append(number, kNumberEntrySize);
             const int32_t recordNumber = LittleEndian::GetSigned32(number);
             if (fNumberCount == 0 || recordNumber < fFirstNumber) fFirstNumber = recordNumber;
             if (fNumberCount == 0 || recordNumber > fLastNumber) fLastNumber = recordNumber;
             ++fNumberCount;
         }
-        return status;
+        return 0;
     }
     // Ends the last group and writes out what is buffered.
     int16_t Finish()
@@ -917,17 +1158,20 @@ private:
     // The key group of the open group, and its entry in the key map.
     int16_t EndGroup()
     {
-        uint8_t head[8 + 1 + kMaxRecordKeyLength];
-        LittleEndian::Put32(head, static_cast<uint32_t>(fGroupStart));
-        LittleEndian::Put32(head + 4, static_cast<uint32_t>(fRecordInfos.Written() - fGroupStart));
-        std::memcpy(head + 8, fGroupKey, static_cast<size_t>(fGroupKey[0]) + 1);
-        const int32_t groupLength = kKeyGroupFixedSize + 1 + fGroupKey[0];
-        uint8_t map[8];
-        LittleEndian::Put32(map, static_cast<uint32_t>(fKeyGroups.Written()));
-        LittleEndian::Put32(map + 4, static_cast<uint32_t>(groupLength));
-        int16_t status = fKeyGroups.Append(head, groupLength);
-        if (status == 0) status = fKeyMap.Append(map, 8);
-        return status;
+        const uint8_t* groupKey = fGroupEntry.data() + kEntryKeyOffset;
+        const int32_t groupLength = kKeyGroupFixedSize + 1 + groupKey[0];
+        const int64_t groupAt = fKeyGroups.Written();
+        uint8_t* at = nullptr;
+        int16_t status = fKeyGroups.Reserve(groupLength, &at);
+        if (status != 0) return status;
+        LittleEndian::Put32(at, static_cast<uint32_t>(fGroupStart));
+        LittleEndian::Put32(at + 4, static_cast<uint32_t>(fRecordInfos.Written() - fGroupStart));
+        CopyInSteps(at + 8, groupKey, static_cast<size_t>(groupKey[0]) + 1);
+        status = fKeyMap.Reserve(8, &at);
+        if (status != 0) return status;
+        LittleEndian::Put32(at, static_cast<uint32_t>(groupAt));
+        LittleEndian::Put32(at + 4, static_cast<uint32_t>(groupLength));
+        return 0;
     }
 
     BufferedWriter fKeyMap;
@@ -938,7 +1182,9 @@ private:
     int32_t fFirstNumber = 0;
     int32_t fLastNumber = 0;
     int64_t fNumberCount = 0;
-    uint8_t fGroupKey[kMaxRecordKeyLength + 1] = {};
+    // The start of the group's first entry, through its key (and the slack of CopyInSteps).
+    std::array<uint8_t, kEntryKeyOffset + 1 + kMaxRecordKeyLength + kEntrySlack> fGroupEntry{};
+    SortKey fGroupSortKey{};
     bool fInGroup = false;
     int64_t fGroupStart = 0;
     int32_t fGroupIndex = -1;
@@ -951,11 +1197,14 @@ struct NumberFacts {
     int64_t count = 0;
 };
 
-// Where the grouping pass wrote the record informations (section 3): straight into "ix" at
-// recordInfosOffset, which is where they belong when the key sections take their bound (every key a group of its
-// own), else are moved down to; or, when the bound would put them past what an index file can address, into "ri".
+// Where the grouping pass wrote sections 1 to 3: straight into "ix", each at the place it has when every key is a
+// group of its own (the key map after the header, the key groups after the most the key map can take, the record
+// informations after the most both can take), where they stay when that is so and from where the key groups and
+// record informations move down otherwise; or, when those places would put them past what an index file can
+// address, into "km", "kg" and "ri".
 struct RecordInfosPlace {
     bool inIndexFile = false;
+    int32_t keyGroupsOffset = 0;
     int32_t recordInfosOffset = 0;
 };
 
@@ -975,34 +1224,32 @@ int16_t RunGroupingPass(const BuildPasses& build, const DataFileFacts& facts, in
     }
     const int64_t infosOffset = int64_t{kDataFileIndexHeaderSize} + facts.keySectionsBound;
     place->inIndexFile = infosOffset + facts.recordInfosLength <= INT32_MAX;
+    place->keyGroupsOffset = place->inIndexFile ? static_cast<int32_t>(kDataFileIndexHeaderSize + 8 * facts.records) : 0;
     place->recordInfosOffset = place->inIndexFile ? static_cast<int32_t>(infosOffset) : 0;
-    if (status == 0 && place->inIndexFile && SeekFile(ix, 0, place->recordInfosOffset, nullptr, 0) != 0) {
-        status = kBuildStatusGroupWrite;
-    }
-    const int infos = place->inIndexFile ? ix : ri;
+    const int descriptors[3] = {place->inIndexFile ? ix : km, place->inIndexFile ? ix : kg,
+                                place->inIndexFile ? ix : ri};
+    const int64_t places[3] = {place->inIndexFile ? kDataFileIndexHeaderSize : 0, place->keyGroupsOffset,
+                               place->recordInfosOffset};
     if (status == 0 && build.numbers && OpenReadWrite(temp.idx4, &numberEntries) != 0) {
         status = kBuildStatusNumberRunWrite;
     }
     if (status == 0) status = WithoutMemoryFailure(build.keyStatuses.noMemory, [&]() -> int16_t {
         BufferedWriter numberWriter(numberEntries, build.numbers ? limits.copyBytes : 64, kBuildStatusNumberRunWrite);
-        SectionWriter sections(km, kg, infos, build.numbers ? &numberWriter : nullptr, build.keyOrder,
+        SectionWriter sections(descriptors, places, build.numbers ? &numberWriter : nullptr, build.keyOrder,
                                limits.copyBytes);
         int16_t status = ForEachSortedEntry(temp.idx2, temp.idx1, build.keyOrder, limits, kBuildStatusGroupRead,
                                             build.keyStatuses.noMemory,
-                                            [&](const uint8_t* entry) { return sections.Add(entry); });
+                                            [&](const uint8_t* entry, const SortKey& key) { return sections.Add(entry, key); });
         if (status == 0) status = sections.Finish();
         *numberFacts = {sections.FirstNumber(), sections.LastNumber(), sections.NumberCount()};
-        if (status == 0 && sections.RecordInfosLength() > INT32_MAX) status = kIndexStatusRecordInfoRead;
-        sectionLengths[2] = static_cast<int32_t>(sections.RecordInfosLength());
+        const int64_t lengths[3] = {sections.KeyMapLength(), sections.KeyGroupsLength(), sections.RecordInfosLength()};
+        for (int s = 0; s < 3; ++s) {
+            if (status == 0 && lengths[s] > INT32_MAX) status = static_cast<int16_t>(1 + 2 * s);
+            sectionLengths[s] = static_cast<int32_t>(lengths[s]);
+        }
         return status;
     });
     CloseFileHandle(numberEntries);
-    const int descriptors[2] = {km, kg};
-    for (int s = 0; s < 2 && status == 0; ++s) {
-        if (GetFileLength(descriptors[s], &sectionLengths[s], nullptr, 0) != 0) {
-            status = static_cast<int16_t>(1 + 2 * s);
-        }
-    }
     CloseFileHandle(km);
     CloseFileHandle(kg);
     CloseFileHandle(ri);
@@ -1087,13 +1334,21 @@ int16_t WriteIndexFile(const BuildPasses& build, const DataFileFacts& facts, con
     const TempFiles& temp = build.temp;
     int16_t status = SeekFile(ix, 0, 0, nullptr, 0) != 0 ? kBuildStatusHeaderWrite : 0;
     if (status == 0) status = WriteIndexHeader(ix, **header, kBuildStatusHeaderWrite);
-    if (status == 0) status = AppendFile(temp.km, ix, build.limits.copyBytes);
-    if (status == 0) status = AppendFile(temp.kg, ix, build.limits.copyBytes);
     if (status != 0) return status;
-    if (!place.inIndexFile) return AppendFile(temp.ri, ix, build.limits.copyBytes);
-    // Keys shared by records leave the key sections short of their bound: section 3 moves down to meet them.
+    if (!place.inIndexFile) {
+        status = AppendFile(temp.km, ix, build.limits.copyBytes);
+        if (status == 0) status = AppendFile(temp.kg, ix, build.limits.copyBytes);
+        if (status == 0) status = AppendFile(temp.ri, ix, build.limits.copyBytes);
+        return status;
+    }
+    // Keys shared by records leave the key sections short of their bound: the key groups and the record
+    // informations move down to meet the sections before them.
+    const int32_t groupsTo = kDataFileIndexHeaderSize + sectionLengths[0];
+    if (groupsTo != place.keyGroupsOffset) {
+        status = MoveDown(ix, place.keyGroupsOffset, groupsTo, sectionLengths[1], build.limits.copyBytes);
+    }
     const int32_t to = static_cast<int32_t>(infosAt);
-    if (to != place.recordInfosOffset) {
+    if (status == 0 && to != place.recordInfosOffset) {
         status = MoveDown(ix, place.recordInfosOffset, to, sectionLengths[2], build.limits.copyBytes);
         if (status == 0 && SetFileLength(ix, to + sectionLengths[2], nullptr, 0) != 0) status = kBuildStatusCopyWrite;
     }

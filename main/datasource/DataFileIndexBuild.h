@@ -1,12 +1,13 @@
 // The build of a data file's index file: one scan of the data file into record entries, an external merge
 // sort of natural runs by key, a grouping pass that writes the key map, key groups and record informations,
-// and, when record numbers are indexed, the record-number section made a range of record numbers at a time from
-// the record-number entries the grouping pass wrote (no second sort: each record number has its own slot).
-// The sort's merge passes stop once no more runs are left than one merge takes at once: the grouping pass takes
-// the entries in order from that last merge as it is made, so the sorted entries are never written out whole to
-// be read back. The record informations go straight into the new index file, after the room the key map and key
-// groups take at most (what the key pass counted): when every key is a group of its own they are in place, else
-// they move down to meet the key sections once those are written.
+// and, when record numbers are indexed, the record-number section made a range of record numbers at a time (no
+// second sort: each record number has its own slot) from the record-number entries the grouping pass wrote.
+// A batch of entries is sorted by a radix sort of the first sixteen bytes of their keys as compared; the merge
+// takes the runs' entries through a tree of losers. The sort's merge passes stop once no more runs are left than
+// one merge takes at once: the grouping pass takes the entries in order from that last merge as it is made, so the
+// sorted entries are never written out whole to be read back. The three sections go straight into the new index
+// file, each where it lies when every key is a group of its own (what the key pass counted): when keys are shared
+// the key groups and record informations move down to meet the sections before them.
 // Only bounded buffers are held whatever the size of the data file. The new index is written to a temporary file
 // beside the index file and exchanged with it at the end, so a failed or declined build leaves the old index.
 //
@@ -20,8 +21,8 @@
 // before the process ends (UnfinishedFilesGuard).
 //   "idx1" run directory of the key sort, 8-byte entries {int32 offset, int32 length} of runs in "idx2"
 //   "idx2" record entries in sorted runs; "idxout" the output of a merge pass
-//   "km", "kg" sections 1 and 2 as they are written; "ix" the new index file; "ri" section 3 only when the room
-//   left for the key sections would put it past what an index file can address
+//   "ix" the new index file; "km", "kg", "ri" sections 1 to 3 only when the room left for the key sections
+//   would put section 3 past what an index file can address
 //   "idx4" the record-number entries in key order (only with section 4)
 //
 // Record entry in "idx2" (little-endian): int32 entry length (29 + key length + 4 * field count), uint32
@@ -44,16 +45,17 @@ constexpr int64_t kMaxDataFileSize = 2147483647;
 
 // Sizes of the build's bounded buffers and the merge's fan-in. Any values give the same index file, because
 // the sort order is total; tests shrink them to force many runs and merge passes. The defaults hold about
-// 10 MB whatever the size of the data file (a 4 MB key batch, 64 run readers of 64 KB, a 2.5 MB record-number
-// range, 256 KB write buffers) and sort a file of a million records in one merge pass.
+// 15 MB whatever the size of the data file (a 4 MB key batch with 2.5 MB of sort keys, 64 run readers of 64 KB,
+// a record-number range of 819,200 records in the batch's room, 256 KB write buffers, and at most about 2.6 MB
+// of the data file mapped while it is read) and sort a file of a million records in one merge pass.
 // A member of LumenfieldState, which a reset puts back to these defaults.
 struct DataFileIndexBuildLimits {
     int32_t batchBytes = 4 << 20;  // record entries of one key batch
-    int32_t batchEntries = 65536;
-    int32_t numberBatchEntries = 65536;  // sets the record-number range: 5 record numbers an entry (40 bytes)
-    int32_t runReaderBytes = 65536;      // buffer of each run being merged
-    int32_t copyBytes = 262144;          // chunks of copying and streaming writes
-    int32_t mergeFanIn = 64;             // runs merged at once in a pass (2: pairwise passes)
+    int32_t batchEntries = 49152;
+    int32_t numberBatchEntries = 163840;  // sets the record-number range: 5 record numbers an entry (40 bytes)
+    int32_t runReaderBytes = 65536;       // buffer of each run being merged
+    int32_t copyBytes = 262144;           // chunks of copying and streaming writes
+    int32_t mergeFanIn = 64;              // runs merged at once in a pass (2: pairwise passes)
 };
 DataFileIndexBuildLimits& GetDataFileIndexBuildLimits();
 // The most the build's buffers hold at once with these limits, in bytes: the key batch with its entry starts

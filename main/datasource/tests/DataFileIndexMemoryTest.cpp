@@ -107,7 +107,7 @@ protected:
 TEST_F(DataFileIndexMemoryTest, PeakMemoryStaysWithinTheConfiguredBuffers)
 {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory makes resident sizes meaningless";
-    const std::string dataPath = WriteData(400'000);  // about 25 MB
+    const std::string dataPath = WriteData(640'000);  // about 40 MB
     DataFileIndexBuildLimits small;
     small.batchBytes = 1 << 20;
     small.batchEntries = 16384;
@@ -125,7 +125,7 @@ TEST_F(DataFileIndexMemoryTest, PeakMemoryStaysWithinTheConfiguredBuffers)
         // child faults its code pages in again after the fork).
         EXPECT_LE(peak - start, boundKilobytes + boundKilobytes / 4 + 4096)
             << "bound " << boundKilobytes << " kB, batch of " << limits.batchBytes << " bytes";
-        EXPECT_LT(boundKilobytes, 25 * 1024 / 2) << "the bound itself is smaller than the file";
+        EXPECT_LT(boundKilobytes, 40 * 1024 / 2) << "the bound itself is smaller than the file";
     }
 }
 
