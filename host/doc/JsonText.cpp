@@ -1009,6 +1009,42 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
     return {};
 }
 
+bool JsonValue::SameAs(JsonValue other) const
+{
+    if (!fTree || !other.fTree) return !fTree && !other.fTree;
+    // A packed element is a whole number of a node's kind and value.
+    const auto node = [](const JsonValue& value) {
+        if (!value.fElement) return value.fTree->At(value.fIndex);
+        Node number;
+        const int32_t element = value.fTree->packed[value.fIndex];
+        number.kind = element < 0 ? Tree::kInt : Tree::kUint;
+        if (element < 0) number.i = element;
+        else number.u = static_cast<uint64_t>(element);
+        return number;
+    };
+    const Node a = node(*this), b = node(other);
+    const auto list = [](Tree::Kind kind) { return kind == Tree::kArray || kind == Tree::kPackedArray; };
+    if (list(a.kind) || list(b.kind)) {
+        if (!list(a.kind) || !list(b.kind) || a.size != b.size) return false;
+        for (size_t i = 0; i < a.size; ++i)
+            if (!At(i).SameAs(other.At(i))) return false;
+        return true;
+    }
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case Tree::kObject:
+        if (a.size != b.size) return false;
+        for (size_t i = 0; i < a.size; ++i)
+            if (MemberName(i) != other.MemberName(i) || !MemberValue(i).SameAs(other.MemberValue(i))) return false;
+        return true;
+    case Tree::kString: return GetString() == other.GetString();
+    case Tree::kInt:
+    case Tree::kUint:
+    case Tree::kDouble: return a.u == b.u;  // the bits of the value, whichever member holds it
+    default: return true;  // null, false, true
+    }
+}
+
 size_t JsonValue::Size() const { return IsArray() ? fTree->At(fIndex).size : 0; }
 
 JsonValue JsonValue::At(size_t index) const

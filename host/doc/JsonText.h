@@ -88,6 +88,11 @@ public:
     // A list of numbers read at once: true, with its elements in out, when the value is a list of exactly count
     // numbers; false, leaving out as it was, otherwise.
     bool GetNumbers(double* out, size_t count) const;
+    // Whether the value reads as the other does: of one kind, numbers of one form (whole or not, negative or
+    // not) and value (to the bit), texts of the same bytes, lists of the same elements, objects of the same
+    // members in the same order. The walk descends only where both values are lists or objects, so its depth is
+    // bounded by the shallower of the two.
+    bool SameAs(JsonValue other) const;
 
     // The parsed values of a document (JsonText.cpp).
     struct Tree;

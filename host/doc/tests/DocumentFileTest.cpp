@@ -25,6 +25,7 @@
 #include "host/doc/LayoutEdits.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/ObjectModel.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/FileFaults.h"
 
@@ -124,6 +125,76 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
     EXPECT_EQ(ReadText(again), ReadText(path));
     EXPECT_FALSE(reopened.GetDataBase()->IsModified());
+}
+
+// A part whose member holds just what a new part holds is not made when the file is read: it is made, holding
+// those values, when something first asks for it, so the document answers and saves as before. A part that holds
+// anything else is read.
+TEST_F(DocumentFileTest, PartsThatHoldTheirDefaultsAreMadeWhenFirstAskedFor)
+{
+    DocumentSetup setup;
+    setup.pageCount = 1;
+    DocumentBuilder b(setup);
+    const UID plain = b.Frame(b.Page(0), {10, 10, 20, 20}).GetUID();
+    const UID hidden = b.Frame(b.Page(0), {30, 10, 40, 20}).GetUID();
+    InterfacePtr<IGraphicAttributes>(UIDRef(b.DB(), hidden), IID_IGRAPHICATTRIBUTES)->SetNonPrinting(true);
+    InterfacePtr<IGraphicAttributes> fresh(UIDRef(b.DB(), plain), IID_IGRAPHICATTRIBUTES);
+    const std::vector<double> defaults{fresh->GetFillTint(), fresh->GetStrokeTint(), fresh->GetStrokeWeight()};
+    fresh.reset();
+    const std::string path = PathOf("defaults.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess) << Files()->GetErrorString();
+    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid());
+    IDataBase* db = reopened.GetDataBase();
+    const ObjectModel& model = GetHost().GetObjectModel();
+    const auto made = [&](UID uid, ImplementationID implementation) {
+        InterfacePtr<IPMUnknown> boss(db->Instantiate(uid, IID_IUNKNOWN));
+        return model.ImplementationObject(boss.get(), implementation, false) != nullptr;
+    };
+    EXPECT_FALSE(made(plain, kGraphicAttributesImpl));
+    EXPECT_TRUE(made(hidden, kGraphicAttributesImpl));
+    EXPECT_TRUE(made(plain, kGeometryImpl));  // its bounds are its own
+    const std::string again = PathOf("defaults-again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), ReadText(path));
+
+    InterfacePtr<IGraphicAttributes> graphic(UIDRef(db, plain), IID_IGRAPHICATTRIBUTES);
+    ASSERT_TRUE(graphic);
+    EXPECT_TRUE(made(plain, kGraphicAttributesImpl));
+    EXPECT_EQ((std::vector<double>{graphic->GetFillTint(), graphic->GetStrokeTint(), graphic->GetStrokeWeight()}), defaults);
+    EXPECT_FALSE(graphic->IsNonPrinting());
+    EXPECT_TRUE(InterfacePtr<IGraphicAttributes>(UIDRef(db, hidden), IID_IGRAPHICATTRIBUTES)->IsNonPrinting());
+    graphic->SetNonPrinting(true);
+    graphic.reset();
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    const std::string changed = ReadText(again);
+    const size_t first = changed.find("\"nonPrinting\":true");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(changed.find("\"nonPrinting\":true", first + 1), std::string::npos);
+}
+
+// Objects read from a file are found by their class after edits made before anyone asked for them so.
+TEST_F(DocumentFileTest, ObjectsReadAreFoundByClassAfterTheirFirstEdits)
+{
+    DocumentSetup setup;
+    setup.pageCount = 1;
+    DocumentBuilder b(setup);
+    const UID kept = b.Frame(b.Page(0), {10, 10, 20, 20}).GetUID();
+    const UID deleted = b.Frame(b.Page(0), {30, 10, 40, 20}).GetUID();
+    const ClassID frameClass = b.DB()->GetClass(kept);
+    const std::string path = PathOf("by-class.indd");
+    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess) << Files()->GetErrorString();
+    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid());
+    IDataBase* db = reopened.GetDataBase();
+    ASSERT_EQ(LayoutCmdUtils::DeleteItems(UIDList(db, {deleted})), kSuccess);
+    EXPECT_EQ(db->GetUIDsOfClass(frameClass), std::vector<UID>{kept});
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(db->GetUIDsOfClass(frameClass), (std::vector<UID>{kept, deleted}));
 }
 
 TEST_F(DocumentFileTest, EverySavedFileCarriesTheSignatureAtItsOffsetAndOtherFilesDoNot)

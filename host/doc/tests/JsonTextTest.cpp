@@ -384,6 +384,60 @@ TEST(JsonTextTest, MembersAreFoundInAnyOrder)
     EXPECT_EQ(twice.Root().Get("a", next).GetInt32(), 1);
 }
 
+// Two values read alike only when they are written alike: a whole number is not its decimal, zero not minus
+// zero, members in another order differ, and numbers beyond a double's precision are told apart.
+TEST(JsonTextTest, ValuesAreTheSameOnlyWhenTheyReadTheSame)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {R"({"x":1,"y":[1,2,-3],"z":{"t":"a\u00e9"}})", R"({"x":1,"y":[1,2,-3],"z":{"t":"a\u00e9"}})", true},
+        {"[]", "[]", true},
+        {"{}", "{}", true},
+        {"null", "null", true},
+        {"[true,false]", "[true,false]", true},
+        {"100.0", "100.0", true},
+        {"100.0", "100", false},
+        {"0.0", "-0.0", false},
+        {"1", "-1", false},
+        {"4294967296", "4294967297", false},
+        {"9007199254740993", "9007199254740992", false},
+        {"-2147483649", "-2147483649", true},
+        {"[1,2]", "[1,2,3]", false},
+        {"[1,2]", "[1,2.0]", false},  // a packed list and one of nodes
+        {"[1,\"a\"]", "[1,\"a\"]", true},
+        {"[]", "{}", false},
+        {R"({"a":1,"b":2})", R"({"b":2,"a":1})", false},
+        {R"({"a":1})", R"({"a":1,"b":2})", false},
+        {R"({"a":"x"})", R"({"a":"y"})", false},
+        {R"({"a":"x"})", R"({"b":"x"})", false},
+        {"true", "false", false},
+        {"null", "false", false},
+        {R"("1")", "1", false},
+        {R"([[[1]]])", R"([[[2]]])", false},
+    };
+    for (const Case& c : cases) {
+        JsonDocument a, b;
+        ASSERT_TRUE(a.Parse(c.a)) << c.a;
+        ASSERT_TRUE(b.Parse(c.b)) << c.b;
+        EXPECT_EQ(a.Root().SameAs(b.Root()), c.same) << c.a << " against " << c.b;
+        EXPECT_EQ(b.Root().SameAs(a.Root()), c.same) << c.b << " against " << c.a;
+    }
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(R"({"a":[1]})"));
+    EXPECT_FALSE(json.Root().Get("missing").SameAs(json.Root()));
+    EXPECT_TRUE(json.Root().Get("missing").SameAs(json.Root().Get("other")));
+    // Elements of a packed list against whole numbers of nodes.
+    JsonDocument packed, nodes;
+    ASSERT_TRUE(packed.Parse("[7,-7]"));
+    ASSERT_TRUE(nodes.Parse(R"([7,-7,"x"])"));
+    EXPECT_TRUE(packed.Root().At(0).SameAs(nodes.Root().At(0)));
+    EXPECT_TRUE(packed.Root().At(1).SameAs(nodes.Root().At(1)));
+    EXPECT_FALSE(packed.Root().At(0).SameAs(nodes.Root().At(1)));
+}
+
 // The writer writes RapidJSON's compact form to the byte: whole numbers as its shortest form writes them (its
 // dtoa, without the search for the shortest digits), texts escaped as it escapes them (the quote, the backslash
 // and control characters, \b \f \n \r \t by name and the others as \u00XX; bytes beyond ASCII as they are), a
