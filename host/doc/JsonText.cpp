@@ -1009,25 +1009,34 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
     return {};
 }
 
-bool JsonValue::SameAs(JsonValue other) const
+namespace {
+
+// The node of a value; an element of a packed list becomes the node of a whole number.
+Node NodeOf(const Tree& tree, size_t index, bool element)
 {
-    if (!fTree || !other.fTree) return !fTree && !other.fTree;
-    // A packed element is a whole number of a node's kind and value.
-    const auto node = [](const JsonValue& value) {
-        if (!value.fElement) return value.fTree->At(value.fIndex);
-        Node number;
-        const int32_t element = value.fTree->packed[value.fIndex];
-        number.kind = element < 0 ? Tree::kInt : Tree::kUint;
-        if (element < 0) number.i = element;
-        else number.u = static_cast<uint64_t>(element);
-        return number;
-    };
-    const Node a = node(*this), b = node(other);
+    if (!element) return tree.At(index);
+    Node number;
+    const int32_t value = tree.packed[index];
+    number.kind = value < 0 ? Tree::kInt : Tree::kUint;
+    if (value < 0) number.i = value;
+    else number.u = static_cast<uint64_t>(value);
+    return number;
+}
+
+bool SameText(const Tree& ta, const Node& a, const Tree& tb, const Node& b)
+{
+    return a.size == b.size && std::memcmp(ta.Text() + a.at, tb.Text() + b.at, a.size) == 0;
+}
+
+bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb)
+{
+    const Node a = NodeOf(ta, ia, ea), b = NodeOf(tb, ib, eb);
     const auto list = [](Tree::Kind kind) { return kind == Tree::kArray || kind == Tree::kPackedArray; };
     if (list(a.kind) || list(b.kind)) {
         if (!list(a.kind) || !list(b.kind) || a.size != b.size) return false;
+        const bool pa = a.kind == Tree::kPackedArray, pb = b.kind == Tree::kPackedArray;
         for (size_t i = 0; i < a.size; ++i)
-            if (!At(i).SameAs(other.At(i))) return false;
+            if (!SameValues(ta, a.at + i, pa, tb, b.at + i, pb)) return false;
         return true;
     }
     if (a.kind != b.kind) return false;
@@ -1035,14 +1044,24 @@ bool JsonValue::SameAs(JsonValue other) const
     case Tree::kObject:
         if (a.size != b.size) return false;
         for (size_t i = 0; i < a.size; ++i)
-            if (MemberName(i) != other.MemberName(i) || !MemberValue(i).SameAs(other.MemberValue(i))) return false;
+            if (!SameText(ta, ta.At(a.at + 2 * i), tb, tb.At(b.at + 2 * i)) ||
+                !SameValues(ta, a.at + 2 * i + 1, false, tb, b.at + 2 * i + 1, false))
+                return false;
         return true;
-    case Tree::kString: return GetString() == other.GetString();
+    case Tree::kString: return SameText(ta, a, tb, b);
     case Tree::kInt:
     case Tree::kUint:
     case Tree::kDouble: return a.u == b.u;  // the bits of the value, whichever member holds it
     default: return true;  // null, false, true
     }
+}
+
+}  // namespace
+
+bool JsonValue::SameAs(JsonValue other) const
+{
+    if (!fTree || !other.fTree) return !fTree && !other.fTree;
+    return SameValues(*fTree, fIndex, fElement, *other.fTree, other.fIndex, other.fElement);
 }
 
 size_t JsonValue::Size() const { return IsArray() ? fTree->At(fIndex).size : 0; }
