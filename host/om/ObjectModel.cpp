@@ -89,7 +89,7 @@ bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationReg
 bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, std::span<const InterfaceEntry> interfaces)
 {
     if (!classID.IsValid() || fClasses.count(classID)) return false;
-    fFound.clear();
+    fFound.Clear();
     fClasses.emplace(classID, ClassRecord{owner, parentID, {interfaces.begin(), interfaces.end()}, fNextOrder++});
     return true;
 }
@@ -97,7 +97,7 @@ bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, st
 void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces,
                            AddInPlace place)
 {
-    fFound.clear();
+    fFound.Clear();
     AddInRecord record{owner, classID, {interfaces.begin(), interfaces.end()}};
     if (place == AddInPlace::kBeforeOthers) fAddIns.insert(fAddIns.begin(), std::move(record));
     else fAddIns.push_back(std::move(record));
@@ -124,10 +124,11 @@ std::vector<ClassID> ObjectModel::TextAdornmentsOf(ClassID attributeClass) const
 
 void ObjectModel::RemovePlugIn(PluginID owner)
 {
-    fFound.clear();
+    fFound.Clear();
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fTextAdornments, [&](const TextAdornmentRecord& record) { return record.owner == owner; });
+    fRegistrationFound.Clear();
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
     if (owner == kHostPluginID) fHostParts.clear();
 }
@@ -144,12 +145,12 @@ IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) 
 std::optional<ImplementationID> ObjectModel::FindImplementation(ClassID classID, InterfaceID interfaceID) const
 {
     const uint64_t key = (uint64_t(classID.Get()) << 32) | interfaceID.Get();
-    if (const auto found = fFound.find(key); found != fFound.end()) {
-        if (found->second == 0) return std::nullopt;
-        return ImplementationID(found->second);
+    if (const uint32_t* found = fFound.Find(key)) {
+        if (*found == 0) return std::nullopt;
+        return ImplementationID(*found);
     }
     const auto answer = FindImplementationInTables(classID, interfaceID);
-    fFound.emplace(key, answer ? answer->Get() : 0);
+    fFound.Insert(key, answer ? answer->Get() : 0);
     return answer;
 }
 
@@ -177,8 +178,11 @@ std::optional<ImplementationID> ObjectModel::FindImplementationInTables(ClassID 
 
 const ImplementationRegistration* ObjectModel::FindRegistration(ImplementationID implementationID) const
 {
+    if (const auto* const* kept = fRegistrationFound.Find(implementationID.Get())) return *kept;
     const auto found = fImplementations.find(implementationID);
-    return found == fImplementations.end() ? nullptr : &found->second.registration;
+    if (found == fImplementations.end()) return nullptr;
+    fRegistrationFound.Insert(implementationID.Get(), &found->second.registration);
+    return &found->second.registration;
 }
 
 std::optional<PluginID> ObjectModel::OwnerOf(ImplementationID implementationID) const
