@@ -463,7 +463,8 @@ private:
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
-        return ReadPluginData(uid, object.Get("data", next), fDB.PersistentImplementations(classID));
+        const JsonValue data = object.Get("data", next);
+        return !data.IsPresent() || ReadPluginData(uid, data, fDB.PersistentImplementations(classID));
     }
 
     bool ReadPluginData(UID uid, JsonValue data, const std::vector<ImplementationID>& persistent)

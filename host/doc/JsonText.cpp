@@ -1025,16 +1025,32 @@ Node NodeOf(const Tree& tree, size_t index, bool element)
 
 bool SameText(const Tree& ta, const Node& a, const Tree& tb, const Node& b)
 {
-    return a.size == b.size && std::memcmp(ta.Text() + a.at, tb.Text() + b.at, a.size) == 0;
+    if (a.size != b.size) return false;
+    const char* x = ta.Text() + a.at;
+    const char* y = tb.Text() + b.at;
+    // Names and short texts are compared here rather than through a call.
+    if (a.size <= 16) {
+        for (uint32_t i = 0; i < a.size; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
+    }
+    return std::memcmp(x, y, a.size) == 0;
 }
 
-bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb)
+bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb);
+
+// Two nodes of values that are not packed elements.
+bool SameNodes(const Tree& ta, const Node& a, const Tree& tb, const Node& b)
 {
-    const Node a = NodeOf(ta, ia, ea), b = NodeOf(tb, ib, eb);
     const auto list = [](Tree::Kind kind) { return kind == Tree::kArray || kind == Tree::kPackedArray; };
     if (list(a.kind) || list(b.kind)) {
         if (!list(a.kind) || !list(b.kind) || a.size != b.size) return false;
         const bool pa = a.kind == Tree::kPackedArray, pb = b.kind == Tree::kPackedArray;
+        if (pa && pb) {
+            for (size_t i = 0; i < a.size; ++i)
+                if (ta.packed[a.at + i] != tb.packed[b.at + i]) return false;
+            return true;
+        }
         for (size_t i = 0; i < a.size; ++i)
             if (!SameValues(ta, a.at + i, pa, tb, b.at + i, pb)) return false;
         return true;
@@ -1045,7 +1061,7 @@ bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, b
         if (a.size != b.size) return false;
         for (size_t i = 0; i < a.size; ++i)
             if (!SameText(ta, ta.At(a.at + 2 * i), tb, tb.At(b.at + 2 * i)) ||
-                !SameValues(ta, a.at + 2 * i + 1, false, tb, b.at + 2 * i + 1, false))
+                !SameNodes(ta, ta.At(a.at + 2 * i + 1), tb, tb.At(b.at + 2 * i + 1)))
                 return false;
         return true;
     case Tree::kString: return SameText(ta, a, tb, b);
@@ -1054,6 +1070,12 @@ bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, b
     case Tree::kDouble: return a.u == b.u;  // the bits of the value, whichever member holds it
     default: return true;  // null, false, true
     }
+}
+
+bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb)
+{
+    if (!ea && !eb) return SameNodes(ta, ta.At(ia), tb, tb.At(ib));
+    return SameNodes(ta, NodeOf(ta, ia, ea), tb, NodeOf(tb, ib, eb));
 }
 
 }  // namespace

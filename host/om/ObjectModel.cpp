@@ -17,7 +17,8 @@ public:
     ~Boss() override
     {
         // Implementations go in the reverse of the order they were made.
-        for (auto it = fObjects.rbegin(); it != fObjects.rend(); ++it) it->destroy(it->object);
+        for (auto it = fMore.rbegin(); it != fMore.rend(); ++it) it->destroy(it->object);
+        for (size_t i = fInlineCount; i-- > 0;) fInline[i].destroy(fInline[i].object);
         --fModel.fLiveBosses;
     }
 
@@ -44,23 +45,25 @@ public:
     // The object already made for the implementation, or nullptr.
     IPMUnknown* MadeObject(ImplementationID implementationID) const
     {
-        for (const auto& made : fObjects)
+        for (size_t i = 0; i < fInlineCount; ++i)
+            if (fInline[i].implementationID == implementationID) return fInline[i].object;
+        for (const auto& made : fMore)
             if (made.implementationID == implementationID) return made.object;
         return nullptr;
     }
 
     IPMUnknown* ObjectFor(ImplementationID implementationID) const
     {
-        for (const auto& made : fObjects)
-            if (made.implementationID == implementationID) return made.object;
+        if (IPMUnknown* made = MadeObject(implementationID)) return made;
         const auto* registration = fModel.FindRegistration(implementationID);
         if (!registration || !registration->create) return nullptr;
         IPMUnknown* object = registration->create(const_cast<Boss*>(this));
-        // Most bosses come to hold several implementations: room for them at once rather than growing by one.
-        if (fObjects.empty()) fObjects.reserve(8);
+        if (!object) return nullptr;
         // The destroy operation is kept with the object: its registration may be gone by the time the boss
         // goes (an add-in whose plug-in was removed while the boss lived).
-        if (object) fObjects.push_back({implementationID, object, registration->destroy});
+        const Made made{implementationID, object, registration->destroy};
+        if (fInlineCount < kInline) fInline[fInlineCount++] = made;
+        else fMore.push_back(made);
         return object;
     }
 
@@ -73,7 +76,12 @@ private:
     const ObjectModel& fModel;
     ClassID fClassID;
     mutable int fReferences = 1;
-    mutable std::vector<Made> fObjects;
+    // The implementations made, in the order they were made: most bosses hold a few, kept in the boss itself
+    // rather than in a block of their own; the others follow in fMore.
+    static constexpr size_t kInline = 6;
+    mutable Made fInline[kInline];
+    mutable size_t fInlineCount = 0;
+    mutable std::vector<Made> fMore;
 };
 
 bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationRegistration& registration)
