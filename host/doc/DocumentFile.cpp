@@ -130,7 +130,8 @@ public:
         const char* name = nullptr;  // null when the part cannot be made
         bool unmadeWhenMissing = false;
         bool unmadeWhenDefault = false;
-        std::shared_ptr<const JsonDocument> defaults;  // its defaults as the writer writes them, parsed
+        std::string defaultsRead;                      // its defaults as the writer writes them
+        std::shared_ptr<const JsonDocument> defaults;  // the same, parsed
         IPMUnknown* defaultObject = nullptr;           // a part holding them, for the checks of the whole
     };
     struct Class {
@@ -204,6 +205,7 @@ public:
         auto parsed = std::make_shared<JsonDocument>();
         if (parsed->Parse(defaults) && parsed->Root().IsObject() && readsAsDefaults(parsed->Root())) {
             part.unmadeWhenDefault = true;
+            part.defaultsRead = defaults;
             part.defaults = std::move(parsed);
         }
         if (!part.unmadeWhenMissing && !part.unmadeWhenDefault) return;
@@ -449,8 +451,7 @@ private:
             if (member.IsPresent() && !member.IsObject()) return Fail(Where(uid) + part.name + " is not an object");
             // A part that would read as it is made is left to be made when it is first asked for; the checks of
             // the whole read a part of the same defaults instead.
-            if (member.IsPresent() ? part.unmadeWhenDefault && member.SameAs(part.defaults->Root())
-                                   : part.unmadeWhenMissing) {
+            if (member.IsPresent() ? part.unmadeWhenDefault && HoldsDefaults(member, part) : part.unmadeWhenMissing) {
                 for (uint8_t facet = 0; facet < ObjectFacts::kFacets; ++facet)
                     if (part.facets & (1u << facet)) facts.Set(static_cast<ObjectFacts::Facet>(facet), part.defaultObject);
                 continue;
@@ -465,6 +466,14 @@ private:
         }
         const JsonValue data = object.Get("data", next);
         return !data.IsPresent() || ReadPluginData(uid, data, fDB.PersistentImplementations(classID));
+    }
+
+    // Whether a part's member holds just the part's defaults: its text is theirs, or (when the reader did not
+    // keep the member's text) its values are.
+    static bool HoldsDefaults(JsonValue member, const HostParts::Part& part)
+    {
+        const std::string_view text = member.SourceText();
+        return text.empty() ? member.SameAs(part.defaults->Root()) : text == part.defaultsRead;
     }
 
     bool ReadPluginData(UID uid, JsonValue data, const std::vector<ImplementationID>& persistent)

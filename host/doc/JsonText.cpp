@@ -144,6 +144,9 @@ struct JsonValue::Tree {
     BlockList<int32_t> packed;
     size_t root = 0;
     bool duplicateKeys = false;  // some object of the text has a member name twice
+    // For an element that ParseEach hands over, when nothing in it was decoded in place: where the text of each
+    // member's value begins and ends, two offsets in the text a member; empty otherwise.
+    std::vector<size_t> spans;
 
     Tree() { nodes.push_back(Node()); }  // an empty tree holds null
     const char* Text() const { return base ? base : text.data(); }
@@ -172,6 +175,7 @@ public:
         fTree.packed.rewind();
         fTree.root = 0;
         fTree.duplicateKeys = false;
+        fTree.spans.clear();
         fOpen.clear();
         fStack.clear();
         fPackStack.clear();
@@ -436,7 +440,7 @@ public:
     // list: that stays empty in the root, and each of its elements is built alone in element (by elements, a
     // builder of it) and handed to each as soon as it is read. False as Read, and also when an element names a
     // member twice or each refuses one.
-    bool ReadEach(std::string_view list, TreeBuilder& elements, const Tree& element,
+    bool ReadEach(std::string_view list, TreeBuilder& elements, Tree& element,
                   const std::function<bool(const Tree&, size_t)>& each)
     {
         SkipWhitespace();
@@ -455,9 +459,13 @@ public:
                 for (size_t index = 0; *fAt != ']'; ++index) {
                     elements.Restart();
                     DirectReader reader(fAt, elements, fOriginal, fWhole);
+                    reader.fSpans = &element.spans;
                     if (!reader.Value()) return false;
                     fAt = reader.fAt;
                     elements.Finish();
+                    const Node& root = element.At(element.root);
+                    if (reader.fDecoded || root.kind != Tree::kObject || element.spans.size() != 2 * size_t(root.size))
+                        element.spans.clear();
                     if (element.duplicateKeys || !each(element, index)) return false;
                     SkipWhitespace();
                     if (*fAt == ',') {
@@ -502,6 +510,7 @@ private:
         for (;;) {
             // A value starts here.
             SkipWhitespace();
+            if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
             bool done = false;  // a whole value was read
             switch (*fAt) {
             case '{':
@@ -546,6 +555,8 @@ private:
             // After a value: the next one of its container, or the ends of containers.
             while (done) {
                 if (depth == 0) return true;
+                // A value that ends at the first level is a member of the root, when that is an object.
+                if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
                 SkipWhitespace();
                 const bool object = open[depth - 1];
                 if (*fAt == ',') {
@@ -607,6 +618,7 @@ private:
     bool Escape(char*& out)
     {
         if (fOriginal.empty()) fOriginal = fWhole;  // the text as it was, before its first change
+        fDecoded = true;
         const char e = fAt[1];
         char plain = 0;
         switch (e) {
@@ -746,6 +758,10 @@ private:
     std::string& fOriginal;
     const std::string& fWhole;
     std::string_view fKey;  // the member name read last
+
+public:
+    std::vector<size_t>* fSpans = nullptr;  // where the members of the root begin and end, when kept
+    bool fDecoded = false;                  // an escape was decoded in place
 };
 
 }  // namespace
@@ -1084,6 +1100,17 @@ bool JsonValue::SameAs(JsonValue other) const
 {
     if (!fTree || !other.fTree) return !fTree && !other.fTree;
     return SameValues(*fTree, fIndex, fElement, *other.fTree, other.fIndex, other.fElement);
+}
+
+std::string_view JsonValue::SourceText() const
+{
+    if (!fTree || fElement || fTree->spans.empty()) return {};
+    const Node& root = fTree->At(fTree->root);
+    if (root.kind != Tree::kObject || fTree->spans.size() != 2 * size_t(root.size)) return {};
+    if (fIndex <= root.at || fIndex >= root.at + 2 * size_t(root.size) || (fIndex - root.at) % 2 != 1) return {};
+    const size_t member = (fIndex - root.at) / 2;
+    const size_t begin = fTree->spans[2 * member], end = fTree->spans[2 * member + 1];
+    return {fTree->Text() + begin, end - begin};
 }
 
 size_t JsonValue::Size() const { return IsArray() ? fTree->At(fIndex).size : 0; }

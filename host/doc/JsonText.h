@@ -93,6 +93,10 @@ public:
     // members in the same order. The walk descends only where both values are lists or objects, so its depth is
     // bounded by the shallower of the two.
     bool SameAs(JsonValue other) const;
+    // The text a member of an element that ParseEach hands over was read from, as it stands in the file (from
+    // its first byte to its last, spaces around it left out), when nothing in the element was decoded in place;
+    // empty for any other value.
+    std::string_view SourceText() const;
 
     // The parsed values of a document (JsonText.cpp).
     struct Tree;

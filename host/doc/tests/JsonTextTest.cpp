@@ -581,6 +581,38 @@ TEST(JsonTextTest, ListsAreHandedOverElementByElement)
     }
 }
 
+// The members of an element handed over keep the text they were read from, spaces around them left out, while
+// nothing in the element was decoded in place; nested values, other elements' values and values of parsed texts
+// keep none.
+TEST(JsonTextTest, MembersOfAnElementKnowTheTextTheyWereReadFrom)
+{
+    const std::string text = "{\"items\":[{\"a\": [1, 2] ,\"b\":\"x\" , \"c\":{\"d\":{}},\"e\":-0.5e1,\"f\":true},"
+                             "{\"a\":\"\\n\",\"b\":1},[1,{\"a\":2}],{}],\"x\":{\"y\":1}}";
+    std::vector<std::vector<std::string>> seen;
+    JsonDocument each;
+    std::string given = text;
+    ASSERT_TRUE(each.ParseEach(given, "items", [&](JsonValue element, size_t) {
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < element.MemberCount(); ++i) texts.emplace_back(element.MemberValue(i).SourceText());
+        if (element.IsObject() && element.MemberCount() > 0) {
+            EXPECT_TRUE(element.SourceText().empty());
+            EXPECT_TRUE(element.MemberValue(0).At(0).SourceText().empty());
+        }
+        if (element.IsArray()) EXPECT_TRUE(element.At(1).Get("a").SourceText().empty());
+        seen.push_back(texts);
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"[1, 2]", "\"x\"", "{\"d\":{}}", "-0.5e1", "true"},
+                                                           {"", ""},  // an escape was decoded in it
+                                                           {},
+                                                           {}}));
+    EXPECT_TRUE(each.Root().Get("x").Get("y").SourceText().empty());
+    EXPECT_TRUE(each.Root().Get("x").SourceText().empty());
+    JsonDocument whole;
+    ASSERT_TRUE(whole.Parse(R"({"a":1})"));
+    EXPECT_TRUE(whole.Root().Get("a").SourceText().empty());
+}
+
 }  // namespace
 
 }  // namespace JsonTextTestFile
