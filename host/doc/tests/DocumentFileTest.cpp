@@ -67,6 +67,23 @@ protected:
         return b.Document();
     }
 
+    // A document of one page with two frames side by side, given to before, then saved under the name and
+    // closed: the file's path (empty when it was not saved), with the frames' UIDs in frames.
+    std::string SavedTwoFrames(const std::string& name, UID frames[2],
+                               const std::function<void(IDataBase* db, UID first, UID second)>& before)
+    {
+        DocumentSetup setup;
+        setup.pageCount = 1;
+        DocumentBuilder b(setup);
+        frames[0] = b.Frame(b.Page(0), {10, 10, 20, 20}).GetUID();
+        frames[1] = b.Frame(b.Page(0), {30, 10, 40, 20}).GetUID();
+        before(b.DB(), frames[0], frames[1]);
+        const std::string path = PathOf(name);
+        if (Files()->SaveAs(b.Document(), IDFile(path)) != kSuccess || Files()->Close(b.Document()) != kSuccess)
+            return {};
+        return path;
+    }
+
     int32_t OpenCount() const
     {
         InterfacePtr<IApplication> application(Session()->QueryApplication());
@@ -132,18 +149,15 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
 // anything else is read.
 TEST_F(DocumentFileTest, PartsThatHoldTheirDefaultsAreMadeWhenFirstAskedFor)
 {
-    DocumentSetup setup;
-    setup.pageCount = 1;
-    DocumentBuilder b(setup);
-    const UID plain = b.Frame(b.Page(0), {10, 10, 20, 20}).GetUID();
-    const UID hidden = b.Frame(b.Page(0), {30, 10, 40, 20}).GetUID();
-    InterfacePtr<IGraphicAttributes>(UIDRef(b.DB(), hidden), IID_IGRAPHICATTRIBUTES)->SetNonPrinting(true);
-    InterfacePtr<IGraphicAttributes> fresh(UIDRef(b.DB(), plain), IID_IGRAPHICATTRIBUTES);
-    const std::vector<double> defaults{fresh->GetFillTint(), fresh->GetStrokeTint(), fresh->GetStrokeWeight()};
-    fresh.reset();
-    const std::string path = PathOf("defaults.indd");
-    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess) << Files()->GetErrorString();
-    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    UID frames[2];
+    std::vector<double> defaults;
+    const std::string path = SavedTwoFrames("defaults.indd", frames, [&defaults](IDataBase* db, UID plain, UID hidden) {
+        InterfacePtr<IGraphicAttributes>(UIDRef(db, hidden), IID_IGRAPHICATTRIBUTES)->SetNonPrinting(true);
+        InterfacePtr<IGraphicAttributes> fresh(UIDRef(db, plain), IID_IGRAPHICATTRIBUTES);
+        defaults = {fresh->GetFillTint(), fresh->GetStrokeTint(), fresh->GetStrokeWeight()};
+    });
+    ASSERT_FALSE(path.empty());
+    const UID plain = frames[0], hidden = frames[1];
 
     const UIDRef reopened = Open(path);
     ASSERT_TRUE(reopened.IsValid());
@@ -178,15 +192,13 @@ TEST_F(DocumentFileTest, PartsThatHoldTheirDefaultsAreMadeWhenFirstAskedFor)
 // Objects read from a file are found by their class after edits made before anyone asked for them so.
 TEST_F(DocumentFileTest, ObjectsReadAreFoundByClassAfterTheirFirstEdits)
 {
-    DocumentSetup setup;
-    setup.pageCount = 1;
-    DocumentBuilder b(setup);
-    const UID kept = b.Frame(b.Page(0), {10, 10, 20, 20}).GetUID();
-    const UID deleted = b.Frame(b.Page(0), {30, 10, 40, 20}).GetUID();
-    const ClassID frameClass = b.DB()->GetClass(kept);
-    const std::string path = PathOf("by-class.indd");
-    ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess) << Files()->GetErrorString();
-    ASSERT_EQ(Files()->Close(b.Document()), kSuccess);
+    UID frames[2];
+    ClassID frameClass;
+    const std::string path = SavedTwoFrames("by-class.indd", frames, [&frameClass](IDataBase* db, UID kept, UID) {
+        frameClass = db->GetClass(kept);
+    });
+    ASSERT_FALSE(path.empty());
+    const UID kept = frames[0], deleted = frames[1];
 
     const UIDRef reopened = Open(path);
     ASSERT_TRUE(reopened.IsValid());
