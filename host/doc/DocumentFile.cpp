@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,23 +68,32 @@ private:
     uint8_t fKnown = 0;  // the facets found or asked for
 };
 
-// The facts of the objects by UID, in pages as the database keeps its objects, so that UIDs may be sparse.
+// The facts of the objects, one record an object in the order they were read, found by UID through pages of
+// record numbers as the database keeps its objects, so that UIDs may be sparse: a page costs a quarter of the
+// database's own for the same UIDs.
 class FactsTable {
 public:
+    // The facts of the object under the UID, made empty when there are none yet; they stay where they are while
+    // others are made.
     ObjectFacts& Make(UID uid)
     {
         const size_t page = uid >> kPageBits;
         if (page >= fPages.size()) fPages.resize(page + 1);
         if (!fPages[page]) fPages[page] = std::make_unique<Page>();
-        return (*fPages[page])[uid & (kPageSize - 1)];
+        uint32_t& number = (*fPages[page])[uid & (kPageSize - 1)];
+        if (number == 0) {
+            fFacts.emplace_back();
+            number = static_cast<uint32_t>(fFacts.size());
+        }
+        return fFacts[number - 1];
     }
     // The facts of the object under the UID, or null when there is none.
     ObjectFacts* Find(UID uid)
     {
         const size_t page = uid >> kPageBits;
         if (uid == kInvalidUID || page >= fPages.size() || !fPages[page]) return nullptr;
-        ObjectFacts& facts = (*fPages[page])[uid & (kPageSize - 1)];
-        return facts.classID.IsValid() ? &facts : nullptr;
+        const uint32_t number = (*fPages[page])[uid & (kPageSize - 1)];
+        return number != 0 && fFacts[number - 1].classID.IsValid() ? &fFacts[number - 1] : nullptr;
     }
     // Each object's UID and facts in ascending UID order, as the database lists its objects.
     template <typename Visit>
@@ -92,19 +102,25 @@ public:
         for (size_t page = 0; page < fPages.size(); ++page) {
             if (!fPages[page]) continue;
             for (size_t i = 0; i < kPageSize; ++i) {
-                ObjectFacts& facts = (*fPages[page])[i];
-                if (facts.classID.IsValid() && !visit(static_cast<UID>((page << kPageBits) | i), facts)) return false;
+                const uint32_t number = (*fPages[page])[i];
+                if (number == 0 || !fFacts[number - 1].classID.IsValid()) continue;
+                if (!visit(static_cast<UID>((page << kPageBits) | i), fFacts[number - 1])) return false;
             }
         }
         return true;
     }
-    void Clear() { fPages.clear(); }
+    void Clear()
+    {
+        fPages.clear();
+        fFacts.clear();
+    }
 
 private:
     static constexpr size_t kPageBits = 12;
     static constexpr size_t kPageSize = size_t(1) << kPageBits;
-    using Page = std::array<ObjectFacts, kPageSize>;
+    using Page = std::array<uint32_t, kPageSize>;  // the number of each UID's record, 0 for none
     std::vector<std::unique_ptr<Page>> fPages;
+    std::deque<ObjectFacts> fFacts;
 };
 
 // The host's own parts among the persistent implementations of each class, in their order, with the function that

@@ -47,6 +47,7 @@ public:
     {
         for (size_t i = 0; i < fInlineCount; ++i)
             if (fInline[i].implementationID == implementationID) return fInline[i].object;
+        if (fInlineCount < kInline) return nullptr;  // fMore holds none yet
         for (const auto& made : fMore)
             if (made.implementationID == implementationID) return made.object;
         return nullptr;

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "DocTestPlugIn.h"
+#include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IGraphicAttributes.h"
@@ -207,6 +208,35 @@ TEST_F(DocumentFileTest, ObjectsReadAreFoundByClassAfterTheirFirstEdits)
     EXPECT_EQ(db->GetUIDsOfClass(frameClass), std::vector<UID>{kept});
     ASSERT_EQ(Processor()->Undo(), kSuccess);
     EXPECT_EQ(db->GetUIDsOfClass(frameClass), (std::vector<UID>{kept, deleted}));
+}
+
+// UIDs far apart read as near ones do: an item made after the next UID was raised far stands in its tree.
+TEST_F(DocumentFileTest, ObjectsOfUIDsFarApartOpenInTheirPlaces)
+{
+    UID frames[2];
+    UID far = kInvalidUID;
+    const std::string path = SavedTwoFrames("far.indd", frames, [&far](IDataBase* db, UID first, UID) {
+        static_cast<Database*>(db)->SetNextUID(3'000'000);
+        InterfacePtr<IHierarchy> hierarchy(db, first, IID_IHIERARCHY);
+        const UIDRef page(db, hierarchy->GetParentUID());
+        UIDRef made;
+        ASSERT_EQ(LayoutCmdUtils::NewPageItem(page, {50, 50, 60, 60}, FrameType::kGraphicFrame, &made), kSuccess);
+        far = made.GetUID();
+    });
+    ASSERT_FALSE(path.empty());
+    ASSERT_GE(far, 3'000'000u);
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid()) << Files()->GetErrorString();
+    IDataBase* db = reopened.GetDataBase();
+    InterfacePtr<IHierarchy> farHierarchy(db, far, IID_IHIERARCHY);
+    InterfacePtr<IHierarchy> nearHierarchy(db, frames[0], IID_IHIERARCHY);
+    ASSERT_TRUE(farHierarchy && nearHierarchy);
+    EXPECT_NE(farHierarchy->GetParentUID(), kInvalidUID);
+    EXPECT_EQ(farHierarchy->GetParentUID(), nearHierarchy->GetParentUID());
+    EXPECT_EQ(db->GetUIDs().back(), far);
+    const std::string again = PathOf("far-again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), ReadText(path));
 }
 
 TEST_F(DocumentFileTest, EverySavedFileCarriesTheSignatureAtItsOffsetAndOtherFilesDoNot)

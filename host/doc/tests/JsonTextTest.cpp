@@ -598,7 +598,9 @@ TEST(JsonTextTest, MembersOfAnElementKnowTheTextTheyWereReadFrom)
             EXPECT_TRUE(element.SourceText().empty());
             EXPECT_TRUE(element.MemberValue(0).At(0).SourceText().empty());
         }
-        if (element.IsArray()) EXPECT_TRUE(element.At(1).Get("a").SourceText().empty());
+        if (element.IsArray()) {
+            EXPECT_TRUE(element.At(1).Get("a").SourceText().empty());
+        }
         seen.push_back(texts);
         return true;
     }));
