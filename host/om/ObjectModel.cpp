@@ -79,7 +79,7 @@ private:
     mutable int fReferences = 1;
     // The implementations made, in the order they were made: most bosses hold a few, kept in the boss itself
     // rather than in a block of their own; the others follow in fMore.
-    static constexpr size_t kInline = 6;
+    static constexpr size_t kInline = 8;
     mutable Made fInline[kInline];
     mutable size_t fInlineCount = 0;
     mutable std::vector<Made> fMore;
