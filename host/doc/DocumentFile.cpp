@@ -153,6 +153,13 @@ public:
     struct Class {
         std::vector<Part> parts;
         uint8_t unserved = 0;  // the interfaces of ObjectFacts that the class does not serve, one bit each
+        // The members the reader looks for in an object of the class, once every part is learnt: each part's
+        // name in turn (none for a part that cannot be made) after "uid" and "class", then "data"; distinct
+        // when no two are the same.
+        bool membersKnown = false;
+        bool membersDistinct = false;
+        std::vector<std::string_view> members;
+        std::vector<size_t> places;  // where each was found in the class's object read last (objects alike)
     };
     Class& Of(ClassID classID)
     {
@@ -228,6 +235,28 @@ public:
         part.defaultObject = model.ImplementationObject(boss.get(), part.implementation, false);
         fDefaultBosses.push_back(std::move(boss));
     }
+
+    // Learns how the reader reads every part of the class, and the members it looks for in its objects.
+    void LearnMembers(ClassID classID, Class& made)
+    {
+        made.membersKnown = true;
+        made.members.assign({kUIDMember, kClassMember});
+        for (Part& part : made.parts) {
+            if (!part.readingKnown) LearnReading(classID, part);
+            made.members.push_back(part.name ? std::string_view(part.name) : std::string_view());
+        }
+        made.members.push_back(kDataMember);
+        std::vector<std::string_view> sorted;
+        for (const std::string_view name : made.members)
+            if (name.data()) sorted.push_back(name);
+        std::sort(sorted.begin(), sorted.end());
+        made.membersDistinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+        made.places.assign(made.members.size(), JsonValue::kNoPlace);
+    }
+    // The members every object has, before its parts' (found again with them, so that they are passed at the
+    // first comparison), and the member of its plug-ins' data, after them.
+    static constexpr std::string_view kUIDMember = "uid", kClassMember = "class", kDataMember = "data";
+    static constexpr size_t kFirstPartMember = 2;
 
     // Learns what the part writes while it holds its defaults, from a new boss of the class outside every
     // database (as the database learns the defaults of plug-ins' data): a part an object has not made yet holds
@@ -458,12 +487,20 @@ private:
         HostParts::Class& parts = fHostParts.Of(classID);
         for (uint8_t facet = 0; facet < ObjectFacts::kFacets; ++facet)
             if (parts.unserved & (1u << facet)) facts.Set(static_cast<ObjectFacts::Facet>(facet), nullptr);
-        for (HostParts::Part& part : parts.parts) {
-            if (!part.readingKnown) fHostParts.LearnReading(classID, part);
+        // The members of the parts and the plug-ins' data, found in one walk over the object's members (each
+        // where Get finds it) when the names differ, as the parts of a class do.
+        if (!parts.membersKnown) fHostParts.LearnMembers(classID, parts);
+        const size_t memberCount = parts.members.size();
+        fMembers.resize(memberCount);
+        if (parts.membersDistinct) object.GetMembers(parts.members.data(), memberCount, fMembers.data(), parts.places.data());
+        for (size_t i = HostParts::kFirstPartMember; i < memberCount && !parts.membersDistinct; ++i)
+            fMembers[i] = parts.members[i].data() ? object.Get(parts.members[i], next) : JsonValue();
+        for (size_t p = 0; p < parts.parts.size(); ++p) {
+            HostParts::Part& part = parts.parts[p];
             if (!part.name) continue;  // the part cannot be made
             // A missing part reads as an empty one, so that the implementation's own checks see it: a part whose
             // defaults are not a whole object (a table without cells) is refused rather than written back unreadable.
-            const JsonValue member = object.Get(part.name, next);
+            const JsonValue member = fMembers[HostParts::kFirstPartMember + p];
             if (member.IsPresent() && !member.IsObject()) return Fail(Where(uid) + part.name + " is not an object");
             // A part that would read as it is made is left to be made when it is first asked for; the checks of
             // the whole read a part of the same defaults instead.
@@ -480,7 +517,7 @@ private:
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
-        const JsonValue data = object.Get("data", next);
+        const JsonValue data = fMembers[memberCount - 1];
         return !data.IsPresent() || ReadPluginData(uid, data, fDB.PersistentImplementations(classID));
     }
 
@@ -722,6 +759,7 @@ private:
     DocumentReadContext fContext;
     HostParts fHostParts{fDB};
     FactsTable fFacts;
+    std::vector<JsonValue> fMembers;  // the members ReadObject found of the object it reads
     bool fCheckDuplicates = true;
     bool fRootGood = false;
     bool fNextGood = false;

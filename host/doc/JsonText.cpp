@@ -81,6 +81,8 @@ public:
 
     size_t size() const { return fSize; }
     const T& operator[](size_t index) const { return fBlocks[index >> kShift][index & (kBlock - 1)]; }
+    // Whether the elements at the two places stand in one block, one after another.
+    static bool SameBlock(size_t first, size_t last) { return first >> kShift == last >> kShift; }
     void clear()
     {
         fBlocks.clear();
@@ -1012,17 +1014,74 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
     if (object.kind != Tree::kObject) return {};
     if (fTree->duplicateKeys) return Get(key);
     const char* const text = fTree->Text();
-    // From next to the end, then from the start to next.
-    size_t member = next < object.size ? next : 0;
-    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1) {
-        const Node& name = fTree->nodes[object.at + 2 * member];
-        if (name.size != key.size() || (key.size() && text[name.at] != key[0]) ||
-            std::memcmp(text + name.at, key.data(), key.size()) != 0)
-            continue;
+    const size_t start = next < object.size ? next : 0;
+    const auto named = [&](const Node& name) {
+        return name.size == key.size() && (key.empty() || text[name.at] == key[0]) &&
+               std::memcmp(text + name.at, key.data(), key.size()) == 0;
+    };
+    const auto found = [&](size_t member) {
         next = member + 1;
         return JsonValue(fTree, object.at + 2 * member + 1, false);
+    };
+    // The members of an object within one block of the nodes are looked at through a pointer.
+    if (object.size > 0 && fTree->nodes.SameBlock(object.at, object.at + 2 * size_t(object.size) - 1)) {
+        const Node* const names = &fTree->nodes[object.at];
+        // From next to the end, then from the start to next.
+        for (size_t member = start; member < object.size; ++member)
+            if (named(names[2 * member])) return found(member);
+        for (size_t member = 0; member < start; ++member)
+            if (named(names[2 * member])) return found(member);
+        return {};
     }
+    size_t member = start;
+    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1)
+        if (named(fTree->nodes[object.at + 2 * member])) return found(member);
     return {};
+}
+
+size_t JsonValue::GetMembers(const std::string_view* names, size_t count, JsonValue* out, size_t* places) const
+{
+    for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
+    if (!fTree || fElement || count == 0) return 0;
+    const Node& object = fTree->At(fIndex);
+    if (object.kind != Tree::kObject) return 0;
+    const char* const text = fTree->Text();
+    const auto named = [text](const Node& name, std::string_view wanted) {
+        return wanted.data() != nullptr && wanted.size() == name.size &&
+               (name.size == 0 || (text[name.at] == wanted[0] && std::memcmp(text + name.at, wanted.data(), name.size) == 0));
+    };
+    if (places) {
+        // Each member where the places say: as many names found there as the object has members.
+        size_t found = 0;
+        bool there = true;
+        for (size_t i = 0; i < count && there; ++i) {
+            const size_t place = places[i];
+            if (place == kNoPlace) continue;
+            there = place < object.size && named(fTree->nodes[object.at + 2 * place], names[i]);
+            if (there) {
+                out[i] = JsonValue(fTree, object.at + 2 * place + 1, false);
+                ++found;
+            }
+        }
+        if (there && found == object.size) return found;
+        for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
+    }
+    size_t expected = 0, found = 0;  // the name the next member is compared with first
+    for (size_t member = 0; member < object.size && found < count; ++member) {
+        const Node& name = fTree->nodes[object.at + 2 * member];
+        for (size_t tried = 0, i = expected; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+            if (!named(name, names[i])) continue;
+            if (!out[i].IsPresent()) {
+                out[i] = JsonValue(fTree, object.at + 2 * member + 1, false);
+                ++found;
+            }
+            expected = i + 1 == count ? 0 : i + 1;
+            break;
+        }
+    }
+    if (places)
+        for (size_t i = 0; i < count; ++i) places[i] = out[i].IsPresent() ? (out[i].fIndex - object.at - 1) / 2 : kNoPlace;
+    return found;
 }
 
 namespace {

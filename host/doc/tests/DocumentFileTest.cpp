@@ -12,6 +12,10 @@
 
 #include <regex>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "DocTestPlugIn.h"
 #include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
@@ -143,6 +147,52 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
     EXPECT_EQ(ReadText(again), ReadText(path));
     EXPECT_FALSE(reopened.GetDataBase()->IsModified());
+}
+
+// The members of an object may stand in any order and beside members the reader does not know: a file whose
+// objects are laid out otherwise, some not as the one before them, opens as the file as it was written.
+TEST_F(DocumentFileTest, ObjectsWhoseMembersStandInAnotherOrderOpenAsTheyWere)
+{
+    const UIDRef document = BuildSample();
+    const std::string path = PathOf("sample.indd");
+    ASSERT_EQ(Files()->SaveAs(document, IDFile(path)), kSuccess);
+    const std::string before = Dump(document);
+    ASSERT_EQ(Files()->Close(document), kSuccess);
+
+    const std::string written = ReadText(path);
+    rapidjson::Document json;
+    ASSERT_FALSE(json.Parse(written.c_str()).HasParseError());
+    rapidjson::Value& objects = json["objects"];
+    ASSERT_GT(objects.Size(), 10u);
+    for (rapidjson::SizeType i = 0; i < objects.Size(); ++i) {
+        rapidjson::Value& object = objects[i];
+        if (i % 3 == 0) continue;  // as written
+        rapidjson::Value reordered(rapidjson::kObjectType);
+        std::vector<rapidjson::Value*> names, values;
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+            names.push_back(&member->name);
+            values.push_back(&member->value);
+        }
+        // Every other object reversed, the others with their first member last and a member of another name.
+        for (size_t m = 0; m < names.size(); ++m) {
+            const size_t from = i % 3 == 1 ? names.size() - 1 - m : (m + 1) % names.size();
+            reordered.AddMember(*names[from], *values[from], json.GetAllocator());
+        }
+        if (i % 3 == 2) reordered.AddMember("unknownMember", 1, json.GetAllocator());
+        object = reordered;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    json.Accept(writer);
+    WriteText(path, buffer.GetString());  // under the same name, which the document takes
+    ASSERT_NE(ReadText(path), written);
+
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid()) << Files()->GetErrorString();
+    EXPECT_EQ(Dump(reopened), before);
+    const std::string again = PathOf("again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), written);
 }
 
 // A part whose member holds just what a new part holds is not made when the file is read: it is made, holding

@@ -384,6 +384,86 @@ TEST(JsonTextTest, MembersAreFoundInAnyOrder)
     EXPECT_EQ(twice.Root().Get("a", next).GetInt32(), 1);
 }
 
+// Members looked for all at once answer what Get answers for each name, whatever the members' order, names
+// absent or unknown, names given twice in the object, and places remembered from an object laid out otherwise.
+TEST(JsonTextTest, MembersLookedForAtOnceAreWhatGetFinds)
+{
+    const std::vector<std::string_view> names = {"uid", "class", "alpha", std::string_view(), "beta", "data"};
+    // One after another, with one set of places: each object is laid out as the one before it or otherwise.
+    const char* const objects[] = {
+        R"({"uid":1,"class":"x","alpha":{"v":1},"beta":{"v":2}})",
+        R"({"uid":2,"class":"y","alpha":{"v":3},"beta":{"v":4}})",             // laid out alike
+        R"({"uid":3,"class":"y","beta":{"v":5},"alpha":{"v":6}})",             // two members swapped
+        R"({"uid":4,"class":"y","alpha":{"v":7},"beta":{"v":8},"data":[1]})",  // one more, at the end
+        R"({"uid":5,"class":"y","alpha":{"v":9},"beta":{"v":10}})",            // one fewer again
+        R"({"uid":5,"class":"y","alpha":{"v":9},"beta":{"v":10},"data":[2]})", // one more where none was
+        R"({"uid":6,"class":"y","alpha":{"v":11},"other":0,"beta":{"v":12}})", // a member of another name
+        R"({"uid":7,"alpha":{"v":13}})",                                       // places past the end
+        R"({"uid":8,"class":"z","alpha":{"v":14},"alpha":{"v":15},"beta":1})", // a name given twice
+        R"({"uid":8,"class":"z","alpha":{"v":17},"alpha":{"v":18},"beta":2})", // so again: the places hold
+        R"({"uid":9,"class":"z","alpha":{"v":16},"beta":1})",                  // as the one before it, less one
+        R"({"":0,"uid":10})",                                                  // an empty name matches no null name
+        R"({})",
+        R"([1,2])",
+    };
+    std::vector<size_t> places(names.size(), JsonValue::kNoPlace);
+    for (const bool remembered : {false, true}) {
+        for (const char* text : objects) {
+            SCOPED_TRACE(std::string(text) + (remembered ? " (with places)" : ""));
+            JsonDocument json;
+            ASSERT_TRUE(json.Parse(text));
+            const JsonValue object = json.Root();
+            std::vector<JsonValue> out(names.size());
+            const size_t found = object.GetMembers(names.data(), names.size(), out.data(), remembered ? places.data() : nullptr);
+            size_t expected = 0;
+            for (size_t i = 0; i < names.size(); ++i) {
+                const JsonValue wanted = names[i].data() ? object.Get(names[i]) : JsonValue();
+                EXPECT_EQ(out[i].IsPresent(), wanted.IsPresent()) << i;
+                EXPECT_TRUE(out[i].SameAs(wanted)) << i;
+                expected += wanted.IsPresent();
+                if (!remembered) continue;
+                // The places now say where each was found.
+                if (!wanted.IsPresent()) {
+                    EXPECT_EQ(places[i], JsonValue::kNoPlace) << i;
+                } else {
+                    ASSERT_LT(places[i], object.MemberCount()) << i;
+                    EXPECT_EQ(object.MemberName(places[i]), names[i]) << i;
+                    EXPECT_TRUE(object.MemberValue(places[i]).SameAs(wanted)) << i;
+                }
+            }
+            EXPECT_EQ(found, expected);
+        }
+    }
+}
+
+// An object of more members than a block of the parsed values holds: each member is found, in order or not.
+TEST(JsonTextTest, MembersOfALargeObjectAreFound)
+{
+    std::string text = "{";
+    constexpr int kMembers = 3000;
+    for (int i = 0; i < kMembers; ++i) text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i * 7);
+    text += "}";
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(text));
+    const JsonValue root = json.Root();
+    size_t next = 0;
+    for (const int i : {0, 1, 1023, 1024, 1500, 2047, 2048, 2999, 5, 2998}) {
+        const std::string name = "m" + std::to_string(i);
+        EXPECT_EQ(root.Get(name, next).GetInt32(), i * 7) << name;
+        EXPECT_EQ(next, static_cast<size_t>(i) + 1) << name;
+        EXPECT_EQ(root.Get(name).GetInt32(), i * 7) << name;
+    }
+    EXPECT_FALSE(root.Get("m3000", next).IsPresent());
+    const std::vector<std::string> owned = {"m2999", "m0", "m1024", "nothing"};
+    const std::vector<std::string_view> names(owned.begin(), owned.end());
+    std::vector<JsonValue> out(names.size());
+    EXPECT_EQ(root.GetMembers(names.data(), names.size(), out.data()), 3u);
+    EXPECT_EQ(out[0].GetInt32(), 2999 * 7);
+    EXPECT_EQ(out[1].GetInt32(), 0);
+    EXPECT_EQ(out[2].GetInt32(), 1024 * 7);
+    EXPECT_FALSE(out[3].IsPresent());
+}
+
 // Two values read alike only when they are written alike: a whole number is not its decimal, zero not minus
 // zero, members in another order differ, and numbers beyond a double's precision are told apart.
 TEST(JsonTextTest, ValuesAreTheSameOnlyWhenTheyReadTheSame)
