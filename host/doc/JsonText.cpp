@@ -339,7 +339,8 @@ private:
         fPackStack.push_back(value);
         return true;
     }
-    bool Add(const Node& node)
+    // Called for every value: built into each caller, which the compiler would otherwise leave to a call.
+    [[gnu::always_inline]] bool Add(const Node& node)
     {
         if (Packing()) {
             // A list that holds something else after all: its packed elements become nodes.
