@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -61,6 +62,12 @@ public:
     {
         fFaces[facet] = face;  // the boss holds it while the database holds the boss
         fKnown |= static_cast<uint8_t>(1u << facet);
+    }
+    // The same face for each facet of the set (one bit each).
+    void SetEach(uint8_t facets, IPMUnknown* face)
+    {
+        for (unsigned bits = facets; bits != 0; bits &= bits - 1) fFaces[std::countr_zero(bits)] = face;
+        fKnown |= facets;
     }
 
 private:
@@ -485,8 +492,7 @@ private:
         facts.boss = boss;
 
         HostParts::Class& parts = fHostParts.Of(classID);
-        for (uint8_t facet = 0; facet < ObjectFacts::kFacets; ++facet)
-            if (parts.unserved & (1u << facet)) facts.Set(static_cast<ObjectFacts::Facet>(facet), nullptr);
+        facts.SetEach(parts.unserved, nullptr);
         // The members of the parts and the plug-ins' data, found in one walk over the object's members (each
         // where Get finds it) when the names differ, as the parts of a class do.
         if (!parts.membersKnown) fHostParts.LearnMembers(classID, parts);
@@ -505,15 +511,13 @@ private:
             // A part that would read as it is made is left to be made when it is first asked for; the checks of
             // the whole read a part of the same defaults instead.
             if (member.IsPresent() ? part.unmadeWhenDefault && HoldsDefaults(member, part) : part.unmadeWhenMissing) {
-                for (uint8_t facet = 0; facet < ObjectFacts::kFacets; ++facet)
-                    if (part.facets & (1u << facet)) facts.Set(static_cast<ObjectFacts::Facet>(facet), part.defaultObject);
+                facts.SetEach(part.facets, part.defaultObject);
                 continue;
             }
             IPMUnknown* const made = fDB.GetObjectModel().ImplementationObject(boss, part.implementation);
             HostPersistentData* host = HostParts::Fields(made, part);
             if (!host) continue;
-            for (uint8_t facet = 0; facet < ObjectFacts::kFacets; ++facet)
-                if (part.facets & (1u << facet)) facts.Set(static_cast<ObjectFacts::Facet>(facet), made);
+            facts.SetEach(part.facets, made);
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
