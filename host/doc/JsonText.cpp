@@ -390,9 +390,17 @@ private:
             return std::string_view(fText + key.at, key.size);
         };
         if (members <= 16) {
-            for (size_t a = 1; a < members; ++a)
-                for (size_t b = 0; b < a; ++b)
-                    if (name(a) == name(b)) return true;
+            const Node* const keys = fStack.data() + first;
+            for (size_t a = 1; a < members; ++a) {
+                const Node& one = keys[2 * a];
+                const char* const bytes = fText + one.at;
+                for (size_t b = 0; b < a; ++b) {
+                    const Node& other = keys[2 * b];
+                    if (other.size == one.size &&
+                        (one.size == 0 || (fText[other.at] == bytes[0] && std::memcmp(fText + other.at, bytes, one.size) == 0)))
+                        return true;
+                }
+            }
             return false;
         }
         fNames.clear();
@@ -1237,17 +1245,25 @@ bool JsonValue::GetNumbers(double* out, size_t count) const
         return true;
     }
     if (list.kind != Tree::kArray) return false;
-    for (size_t i = 0; i < count; ++i) {
-        const Node& element = fTree->At(list.at + i);
-        if (element.kind != Tree::kInt && element.kind != Tree::kUint && element.kind != Tree::kDouble) return false;
+    const auto numbers = [out, count](auto element) {
+        for (size_t i = 0; i < count; ++i) {
+            const Node& number = element(i);
+            if (number.kind != Tree::kInt && number.kind != Tree::kUint && number.kind != Tree::kDouble) return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Node& number = element(i);
+            out[i] = number.kind == Tree::kInt    ? static_cast<double>(number.i)
+                     : number.kind == Tree::kUint ? static_cast<double>(number.u)
+                                                  : number.d;
+        }
+        return true;
+    };
+    // The elements of a list within one block of the nodes are looked at through a pointer.
+    if (count > 0 && fTree->nodes.SameBlock(list.at, list.at + count - 1)) {
+        const Node* const elements = &fTree->nodes[list.at];
+        return numbers([elements](size_t i) -> const Node& { return elements[i]; });
     }
-    for (size_t i = 0; i < count; ++i) {
-        const Node& element = fTree->At(list.at + i);
-        out[i] = element.kind == Tree::kInt    ? static_cast<double>(element.i)
-                 : element.kind == Tree::kUint ? static_cast<double>(element.u)
-                                               : element.d;
-    }
-    return true;
+    return numbers([this, &list](size_t i) -> const Node& { return fTree->At(list.at + i); });
 }
 
 // ---- JsonDocument

@@ -464,6 +464,24 @@ TEST(JsonTextTest, MembersOfALargeObjectAreFound)
     EXPECT_FALSE(out[3].IsPresent());
 }
 
+// A list of more numbers than a block of the parsed values holds is read at once as element by element; one
+// that is not all numbers leaves what it was read into as it was.
+TEST(JsonTextTest, LongListsOfNumbersReadAtOnce)
+{
+    constexpr size_t kCount = 5000;
+    for (const bool numbersOnly : {true, false}) {
+        std::string text = "[";
+        for (size_t i = 0; i < kCount; ++i)
+            text += (i ? "," : "") + (!numbersOnly && i == kCount - 1 ? std::string("true") : std::to_string(i) + ".5");
+        text += "]";
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(text));
+        std::vector<double> numbers(kCount, -1);
+        EXPECT_EQ(json.Root().GetNumbers(numbers.data(), kCount), numbersOnly);
+        for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(numbers[i], numbersOnly ? json.Root().At(i).GetDouble() : -1) << i;
+    }
+}
+
 // Two values read alike only when they are written alike: a whole number is not its decimal, zero not minus
 // zero, members in another order differ, and numbers beyond a double's precision are told apart.
 TEST(JsonTextTest, ValuesAreTheSameOnlyWhenTheyReadTheSame)
