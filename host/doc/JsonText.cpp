@@ -1266,6 +1266,36 @@ bool JsonValue::GetNumbers(double* out, size_t count) const
     return numbers([this, &list](size_t i) -> const Node& { return fTree->At(list.at + i); });
 }
 
+bool JsonValue::GetUint32s(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if (!fTree || fElement) return false;
+    const Node& list = fTree->At(fIndex);
+    if (list.kind == Tree::kPackedArray) {
+        out.resize(list.size);
+        for (size_t i = 0; i < list.size; ++i) {
+            const int32_t element = fTree->packed[list.at + i];
+            if (element < 0) {
+                out.clear();
+                return false;
+            }
+            out[i] = static_cast<uint32_t>(element);
+        }
+        return true;
+    }
+    if (list.kind != Tree::kArray) return false;
+    out.resize(list.size);
+    for (size_t i = 0; i < list.size; ++i) {
+        const Node& element = fTree->At(list.at + i);
+        if (element.kind != Tree::kUint || element.u > UINT32_MAX) {
+            out.clear();
+            return false;
+        }
+        out[i] = static_cast<uint32_t>(element.u);
+    }
+    return true;
+}
+
 // ---- JsonDocument
 
 namespace {

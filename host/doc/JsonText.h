@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class JsonWriter {
 public:
@@ -99,6 +100,9 @@ public:
     // A list of numbers read at once: true, with its elements in out, when the value is a list of exactly count
     // numbers; false, leaving out as it was, otherwise.
     bool GetNumbers(double* out, size_t count) const;
+    // A list of 32-bit unsigned whole numbers read at once: true, with its elements in out (replacing what it
+    // held), when every element IsUint32; false, with out empty, otherwise.
+    bool GetUint32s(std::vector<uint32_t>& out) const;
     // Whether the value reads as the other does: of one kind, numbers of one form (whole or not, negative or
     // not) and value (to the bit), texts of the same bytes, lists of the same elements, objects of the same
     // members in the same order. The walk descends only where both values are lists or objects, so its depth is

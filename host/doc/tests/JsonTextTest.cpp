@@ -464,6 +464,37 @@ TEST(JsonTextTest, MembersOfALargeObjectAreFound)
     EXPECT_FALSE(out[3].IsPresent());
 }
 
+// A list read at once as 32-bit unsigned whole numbers holds what its elements read one by one hold, and only
+// a list whose every element is one reads so.
+TEST(JsonTextTest, ListsOfUnsignedNumbersReadAtOnceAsElementByElement)
+{
+    const char* const lists[] = {
+        "[1,2,3]", "[]", "[0]", "[2147483647,2147483648,4294967295]", "[4294967296]", "[1,-1]", "[-1]",
+        "[1.0]", "[1,\"2\"]", "[1,null]", "[[1]]", "{\"a\":1}", "7", "\"text\"",
+    };
+    for (const char* text : lists) {
+        SCOPED_TRACE(text);
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(text));
+        const JsonValue list = json.Root();
+        bool each = list.IsArray();
+        std::vector<uint32_t> expected;
+        for (size_t i = 0; each && i < list.Size(); ++i) {
+            each = list.At(i).IsUint32();
+            expected.push_back(list.At(i).GetUint32());
+        }
+        if (!each) expected.clear();
+        std::vector<uint32_t> read = {99, 98};
+        EXPECT_EQ(list.GetUint32s(read), each);
+        EXPECT_EQ(read, expected);
+    }
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse("[5,6]"));
+    std::vector<uint32_t> read = {1};
+    EXPECT_FALSE(json.Root().At(0).GetUint32s(read));  // an element of a packed list is no list
+    EXPECT_TRUE(read.empty());
+}
+
 // A list of more numbers than a block of the parsed values holds is read at once as element by element; one
 // that is not all numbers leaves what it was read into as it was.
 TEST(JsonTextTest, LongListsOfNumbersReadAtOnce)
