@@ -6,6 +6,8 @@
 //
 //   build/bin/veldspinner_bench --benchmark_filter=Document
 //   VELDSPINNER_BENCH_QUICK=1 build/bin/veldspinner_bench --benchmark_filter=Document   (20 pages)
+//   VELDSPINNER_BENCH_ROUNDS=20 ...   (saving, opening and RapidJSON's parse and write are timed over this many
+//   rounds, 5 unless told, and the best of each counts: the machine may be shared)
 //   VELDSPINNER_BENCH_PAGES=200 VELDSPINNER_BENCH_KEEP=1 ...   (another size; the files are left in the bench
 //   folder, for a profiler's run over the opening alone)
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +46,15 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Rounds of saving, opening and RapidJSON's parse and write, of which the best counts (VELDSPINNER_BENCH_ROUNDS).
+int Rounds()
+{
+    const char* rounds = std::getenv("VELDSPINNER_BENCH_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 5;
+}
+
+double BestOf(double best, double measured, int round) { return round == 0 ? measured : std::min(best, measured); }
+
 int32_t PageCount()
 {
     if (const char* pages = std::getenv("VELDSPINNER_BENCH_PAGES")) return std::atoi(pages);
@@ -65,6 +77,7 @@ void BM_DocumentMakeSaveOpenUndo(benchmark::State& state)
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
     const int32_t pages = PageCount();
+    const int rounds = Rounds();
     constexpr int kItemsPerPage = 20;
     const std::filesystem::path path = BenchFolder() / "document-bench.indd";
 
@@ -93,15 +106,23 @@ void BM_DocumentMakeSaveOpenUndo(benchmark::State& state)
         CmdUtils::EndCommandSequence(sequence);
         const double makeMs = MillisecondsSince(start);
 
-        start = Clock::now();
-        files->SaveAs(document, IDFile(path.string()));
-        const double saveMs = MillisecondsSince(start);
+        // Saving and opening are timed over several rounds, the best kept: the machine is shared.
+        double saveMs = 0;
+        for (int round = 0; round < rounds; ++round) {
+            start = Clock::now();
+            files->SaveAs(document, IDFile(path.string()));
+            saveMs = BestOf(saveMs, MillisecondsSince(start), round);
+        }
         files->Close(document);
 
-        start = Clock::now();
         UIDRef reopened;
-        files->OpenDocument(IDFile(path.string()), reopened, false);
-        const double openMs = MillisecondsSince(start);
+        double openMs = 0;
+        for (int round = 0; round < rounds; ++round) {
+            if (round > 0) files->Close(reopened);
+            start = Clock::now();
+            files->OpenDocument(IDFile(path.string()), reopened, false);
+            openMs = BestOf(openMs, MillisecondsSince(start), round);
+        }
 
         UIDList moved(reopened.GetDataBase(), std::vector<UID>(items.begin(), items.end()));
         start = Clock::now();
@@ -113,21 +134,25 @@ void BM_DocumentMakeSaveOpenUndo(benchmark::State& state)
         files->Close(reopened);
 
         // RapidJSON alone over the same text: parse it (in place, as the host does) and write it back.
-        std::string text = ReadFile(path);
-        const double bytes = static_cast<double>(text.size());
-        start = Clock::now();
-        rapidjson::Document json;
-        json.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
-        const double parseMs = MillisecondsSince(start);
-        start = Clock::now();
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        json.Accept(writer);
-        std::ofstream(BenchFolder() / "document-bench-rapidjson.json", std::ios::binary).write(buffer.GetString(),
-                                                                                              static_cast<std::streamsize>(buffer.GetSize()));
-        const double writeMs = MillisecondsSince(start);
+        double bytes = 0, parseMs = 0, writeMs = 0;
+        for (int round = 0; round < rounds; ++round) {
+            std::string text = ReadFile(path);
+            bytes = static_cast<double>(text.size());
+            start = Clock::now();
+            rapidjson::Document json;
+            json.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+            parseMs = BestOf(parseMs, MillisecondsSince(start), round);
+            start = Clock::now();
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            json.Accept(writer);
+            std::ofstream(BenchFolder() / "document-bench-rapidjson.json", std::ios::binary)
+                .write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
+            writeMs = BestOf(writeMs, MillisecondsSince(start), round);
+        }
 
         state.counters["pages"] = pages;
+        state.counters["rounds"] = rounds;
         state.counters["items"] = static_cast<double>(items.Length());
         state.counters["file_MB"] = bytes / 1e6;
         state.counters["make_ms"] = makeMs;
@@ -143,10 +168,10 @@ void BM_DocumentMakeSaveOpenUndo(benchmark::State& state)
         // The goals: opening at least half RapidJSON's parsing rate, saving at least half its writing rate.
         const double openRate = openMs > 0 ? parseMs / openMs : 0;
         const double saveRate = saveMs > 0 ? writeMs / saveMs : 0;
-        std::printf("\n  document of %d pages, %.1f MB: open %.1f ms against RapidJSON's parse %.1f ms, %.2f of its rate "
+        std::printf("\n  document of %d pages, %.1f MB, best of %d rounds: open %.1f ms against RapidJSON's parse %.1f ms, %.2f of its rate "
                     "(goal at least %.2f: %s); save %.1f ms against its write %.1f ms, %.2f of its rate (goal at least "
                     "%.2f: %s)\n\n",
-                    pages, bytes / 1e6, openMs, parseMs, openRate, kRateGoal, openRate >= kRateGoal ? "met" : "not met",
+                    pages, bytes / 1e6, rounds, openMs, parseMs, openRate, kRateGoal, openRate >= kRateGoal ? "met" : "not met",
                     saveMs, writeMs, saveRate, kRateGoal, saveRate >= kRateGoal ? "met" : "not met");
         std::fflush(stdout);
     }

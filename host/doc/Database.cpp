@@ -158,6 +158,7 @@ void Database::ReleaseAll()
     }
     fPages.clear();
     fByClass.clear();
+    fByClassStale = false;
     fCount = 0;
     NoteEverythingChanged();
 }
@@ -264,9 +265,25 @@ bool Database::DeleteUID(UID uid)
 
 std::vector<UID> Database::GetUIDsOfClass(ClassID classID) const
 {
+    if (fByClassStale) IndexAgain();
     const auto found = fByClass.find(classID.Get());
     if (found == fByClass.end()) return {};
     return std::vector<UID>(found->second.begin(), found->second.end());
+}
+
+void Database::IndexAgain() const
+{
+    fByClass.clear();
+    for (size_t page = 0; page < fPages.size(); ++page) {
+        if (!fPages[page]) continue;
+        for (size_t i = 0; i < kPageSize; ++i) {
+            const Entry& entry = (*fPages[page])[i];
+            if (!entry.boss) continue;
+            std::set<UID>& uids = fByClass[entry.classID.Get()];
+            uids.emplace_hint(uids.end(), static_cast<UID>((page << kPageBits) | i));  // in ascending order
+        }
+    }
+    fByClassStale = false;
 }
 
 std::vector<UID> Database::GetUIDs() const
@@ -389,7 +406,7 @@ bool Database::InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss)
     slot->boss = boss;
     slot->classID = classID;
     ++fCount;
-    Index(uid, classID);
+    fByClassStale = true;
     AttachObject(boss, uid);
     NoteLife(classID, false);
     NoteEverythingChanged();
@@ -497,6 +514,7 @@ void Database::TakeContents(Database& other)
     other.fPages.clear();
     fByClass = std::move(other.fByClass);
     other.fByClass.clear();
+    fByClassStale = std::exchange(other.fByClassStale, false);
     fCount = std::exchange(other.fCount, 0);
     fRoot = std::exchange(other.fRoot, kInvalidUID);
     fNextUID = std::exchange(other.fNextUID, 1);

@@ -230,13 +230,19 @@ private:
     }
     Entry* Slot(UID uid);  // made when missing
     // The index of the objects by class: an object is entered when it comes into the database and taken out when
-    // it leaves.
-    void Index(UID uid, ClassID classID) { fByClass[classID.Get()].insert(uid); }
+    // it leaves. Objects read from a file are not entered one by one: the index is made from the table when it is
+    // first asked for after them.
+    void Index(UID uid, ClassID classID)
+    {
+        if (!fByClassStale) fByClass[classID.Get()].insert(uid);
+    }
     void Unindex(UID uid, ClassID classID)
     {
+        if (fByClassStale) return;
         const auto found = fByClass.find(classID.Get());
         if (found != fByClass.end()) found->second.erase(uid);
     }
+    void IndexAgain() const;
     JournalStep* ActiveStep() const;
     void NoteFollowed(UID uid, ClassID classID)
     {
@@ -250,7 +256,8 @@ private:
     ObjectModel& fModel;
     ChangeJournal* fJournal;
     std::vector<std::unique_ptr<Page>> fPages;
-    std::unordered_map<uint32_t, std::set<UID>> fByClass;
+    mutable std::unordered_map<uint32_t, std::set<UID>> fByClass;
+    mutable bool fByClassStale = false;  // objects came that fByClass does not hold yet
     int32_t fCount = 0;
     UID fRoot = kInvalidUID;
     UID fNextUID = 1;

@@ -1,8 +1,12 @@
 #include "host/doc/DocumentFile.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,6 +33,103 @@ bool ParseHex(std::string_view text, uint32_t& value)
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
+// What the checks of the whole ask of each object: its class, the parent the walk of the tree gives it, and its
+// interfaces that the checks look at. Filled as each object is read, from the parts just made, so that the
+// checks run over these records in UID order instead of asking every object for each interface again; an
+// interface that no part of the object serves is asked for when a check first needs it, as before.
+class ObjectFacts {
+public:
+    enum Facet : uint8_t { kHierarchy, kSpreadLayer, kGraphic, kMasterPage, kMasterSpread, kTextOnPath, kColumn, kOverride, kFacets };
+    static constexpr InterfaceID kInterfaces[kFacets] = {IID_IHIERARCHY,   IID_ISPREADLAYER,      IID_IGRAPHICATTRIBUTES,
+                                                         IID_IMASTERPAGE,  IID_IMASTERSPREAD,     IID_ITEXTONPATHDATA,
+                                                         IID_ITEXTFRAMECOLUMN, IID_IMASTEROVERRIDE};
+
+    ClassID classID;           // invalid for a UID that holds no object
+    UID parent = kInvalidUID;  // the walk of the tree sets it as it sets the object's own
+    IPMUnknown* boss = nullptr;
+
+    // The interface of the object (null when its class does not serve it), asked of the object the first time.
+    template <typename Interface>
+    Interface* Get(Facet facet)
+    {
+        if (!(fKnown & (1u << facet))) {
+            InterfacePtr<IPMUnknown> face(boss, kInterfaces[facet]);
+            Set(facet, face.get());
+        }
+        return static_cast<Interface*>(fFaces[facet]);
+    }
+    void Set(Facet facet, IPMUnknown* face)
+    {
+        fFaces[facet] = face;  // the boss holds it while the database holds the boss
+        fKnown |= static_cast<uint8_t>(1u << facet);
+    }
+    // The same face for each facet of the set (one bit each).
+    void SetEach(uint8_t facets, IPMUnknown* face)
+    {
+        for (unsigned bits = facets; bits != 0; bits &= bits - 1) fFaces[std::countr_zero(bits)] = face;
+        fKnown |= facets;
+    }
+
+private:
+    IPMUnknown* fFaces[kFacets] = {};
+    uint8_t fKnown = 0;  // the facets found or asked for
+};
+
+// The facts of the objects, one record an object in the order they were read, found by UID through pages of
+// record numbers as the database keeps its objects, so that UIDs may be sparse: a page costs a quarter of the
+// database's own for the same UIDs.
+class FactsTable {
+public:
+    // The facts of the object under the UID, made empty when there are none yet; they stay where they are while
+    // others are made.
+    ObjectFacts& Make(UID uid)
+    {
+        const size_t page = uid >> kPageBits;
+        if (page >= fPages.size()) fPages.resize(page + 1);
+        if (!fPages[page]) fPages[page] = std::make_unique<Page>();
+        uint32_t& number = (*fPages[page])[uid & (kPageSize - 1)];
+        if (number == 0) {
+            fFacts.emplace_back();
+            number = static_cast<uint32_t>(fFacts.size());
+        }
+        return fFacts[number - 1];
+    }
+    // The facts of the object under the UID, or null when there is none.
+    ObjectFacts* Find(UID uid)
+    {
+        const size_t page = uid >> kPageBits;
+        if (uid == kInvalidUID || page >= fPages.size() || !fPages[page]) return nullptr;
+        const uint32_t number = (*fPages[page])[uid & (kPageSize - 1)];
+        return number != 0 && fFacts[number - 1].classID.IsValid() ? &fFacts[number - 1] : nullptr;
+    }
+    // Each object's UID and facts in ascending UID order, as the database lists its objects.
+    template <typename Visit>
+    bool Each(Visit visit)
+    {
+        for (size_t page = 0; page < fPages.size(); ++page) {
+            if (!fPages[page]) continue;
+            for (size_t i = 0; i < kPageSize; ++i) {
+                const uint32_t number = (*fPages[page])[i];
+                if (number == 0 || !fFacts[number - 1].classID.IsValid()) continue;
+                if (!visit(static_cast<UID>((page << kPageBits) | i), fFacts[number - 1])) return false;
+            }
+        }
+        return true;
+    }
+    void Clear()
+    {
+        fPages.clear();
+        fFacts.clear();
+    }
+
+private:
+    static constexpr size_t kPageBits = 12;
+    static constexpr size_t kPageSize = size_t(1) << kPageBits;
+    using Page = std::array<uint32_t, kPageSize>;  // the number of each UID's record, 0 for none
+    std::vector<std::unique_ptr<Page>> fPages;
+    std::deque<ObjectFacts> fFacts;
+};
+
 // The host's own parts among the persistent implementations of each class, in their order, with the function that
 // reaches each part's fields; found once for each class a file holds, not for each object.
 class HostParts {
@@ -38,29 +139,132 @@ public:
     struct Part {
         ImplementationID implementation;
         ObjectModel::HostPartFunction fields;
+        uint8_t facets = 0;  // the interfaces of ObjectFacts that the class finds in this part, one bit each
         // What a part that holds its defaults writes, once asked for: its member's text, or nothing when the
         // file leaves such a part out.
         bool defaultKnown = false;
         bool defaultOmitted = false;
         const char* defaultName = nullptr;
         std::string defaultText;
+        // What the reader learnt of the part, once asked for (LearnReading): its member's name, and whether an
+        // object whose member is missing, or holds just what the part holds by default, may leave the part
+        // unmade: a part made later holds its defaults, which is what reading that member would give it.
+        bool readingKnown = false;
+        const char* name = nullptr;  // null when the part cannot be made
+        bool unmadeWhenMissing = false;
+        bool unmadeWhenDefault = false;
+        std::string defaultsRead;                      // its defaults as the writer writes them
+        std::shared_ptr<const JsonDocument> defaults;  // the same, parsed
+        IPMUnknown* defaultObject = nullptr;           // a part holding them, for the checks of the whole
     };
-    std::vector<Part>& Of(ClassID classID)
-    {
-        auto found = fParts.find(classID);
-        if (found != fParts.end()) return found->second;
+    struct Class {
         std::vector<Part> parts;
-        for (const ImplementationID implementation : fDB.PersistentImplementations(classID))
-            if (const auto fields = fDB.GetObjectModel().GetHostPart(implementation)) parts.push_back({implementation, fields, false, false, nullptr, {}});
-        return fParts.emplace(classID, std::move(parts)).first->second;
+        uint8_t unserved = 0;  // the interfaces of ObjectFacts that the class does not serve, one bit each
+        // The members the reader looks for in an object of the class, once every part is learnt: each part's
+        // name in turn (none for a part that cannot be made) after "uid" and "class", then "data"; distinct
+        // when no two are the same.
+        bool membersKnown = false;
+        bool membersDistinct = false;
+        std::vector<std::string_view> members;
+        std::vector<size_t> places;  // where each was found in the class's object read last (objects alike)
+    };
+    Class& Of(ClassID classID)
+    {
+        if (fLast && fLastID == classID) return *fLast;
+        auto found = fParts.find(classID);
+        if (found == fParts.end()) {
+            const ObjectModel& model = fDB.GetObjectModel();
+            Class made;
+            for (const ImplementationID implementation : fDB.PersistentImplementations(classID))
+                if (const auto fields = model.GetHostPart(implementation)) {
+                    Part part;
+                    part.implementation = implementation;
+                    part.fields = fields;
+                    made.parts.push_back(std::move(part));
+                }
+            for (uint8_t facet = 0; facet < ObjectFacts::kFacets; ++facet) {
+                const auto implementation = model.FindImplementation(classID, ObjectFacts::kInterfaces[facet]);
+                if (!implementation) made.unserved |= static_cast<uint8_t>(1u << facet);
+                for (Part& part : made.parts)
+                    if (implementation && part.implementation == *implementation) part.facets |= static_cast<uint8_t>(1u << facet);
+            }
+            found = fParts.emplace(classID, std::move(made)).first;
+        }
+        fLastID = classID;
+        fLast = &found->second;
+        return found->second;
     }
     // The part of an object, made when it was not yet (make) or null then; plug-ins' implementations are never
     // made here just to be asked.
     HostPersistentData* Get(IPMUnknown* boss, const Part& part, bool make = true) const
     {
-        IPMUnknown* object = fDB.GetObjectModel().ImplementationObject(boss, part.implementation, make);
+        return Fields(fDB.GetObjectModel().ImplementationObject(boss, part.implementation, make), part);
+    }
+    static HostPersistentData* Fields(IPMUnknown* object, const Part& part)
+    {
         return object ? static_cast<HostPersistentData*>(part.fields(object)) : nullptr;
     }
+    // Learns how the reader reads the part, from new bosses of the class outside every database: its member's
+    // name, and whether reading a missing member, or the member the part writes while it holds its defaults,
+    // leaves a new part as it was (the same text written, nothing failed, no UID referred to). Parts that the
+    // checks of the whole change (a hierarchy, whose parent the walk sets) are always made.
+    void LearnReading(ClassID classID, Part& part)
+    {
+        part.readingKnown = true;
+        const ObjectModel& model = fDB.GetObjectModel();
+        InterfacePtr<IPMUnknown> boss(model.CreateObject(classID, IID_IUNKNOWN));
+        HostPersistentData* fresh = boss ? Get(boss.get(), part) : nullptr;
+        if (!fresh) return;
+        part.name = fresh->JsonName();
+        if (part.facets & (1u << ObjectFacts::kHierarchy)) return;
+        JsonWriter writer;
+        fresh->WriteJson(writer);
+        const std::string defaults(writer.GetText(), writer.GetLength());
+        const auto readsAsDefaults = [&](JsonValue member) {
+            InterfacePtr<IPMUnknown> other(model.CreateObject(classID, IID_IUNKNOWN));
+            HostPersistentData* read = other ? Get(other.get(), part) : nullptr;
+            if (!read) return false;
+            DocumentReadContext context;
+            read->ReadJson(member, context);
+            JsonWriter again;
+            read->WriteJson(again);
+            return !context.Failed() && context.References().empty() &&
+                   std::string_view(again.GetText(), again.GetLength()) == defaults;
+        };
+        part.unmadeWhenMissing = readsAsDefaults(JsonValue());
+        auto parsed = std::make_shared<JsonDocument>();
+        if (parsed->Parse(defaults) && parsed->Root().IsObject() && readsAsDefaults(parsed->Root())) {
+            part.unmadeWhenDefault = true;
+            part.defaultsRead = defaults;
+            part.defaults = std::move(parsed);
+        }
+        if (!part.unmadeWhenMissing && !part.unmadeWhenDefault) return;
+        part.defaultObject = model.ImplementationObject(boss.get(), part.implementation, false);
+        fDefaultBosses.push_back(std::move(boss));
+    }
+
+    // Learns how the reader reads every part of the class, and the members it looks for in its objects.
+    void LearnMembers(ClassID classID, Class& made)
+    {
+        made.membersKnown = true;
+        made.members.assign({kUIDMember, kClassMember});
+        for (Part& part : made.parts) {
+            if (!part.readingKnown) LearnReading(classID, part);
+            made.members.push_back(part.name ? std::string_view(part.name) : std::string_view());
+        }
+        made.members.push_back(kDataMember);
+        std::vector<std::string_view> sorted;
+        for (const std::string_view name : made.members)
+            if (name.data()) sorted.push_back(name);
+        std::sort(sorted.begin(), sorted.end());
+        made.membersDistinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+        made.places.assign(made.members.size(), JsonValue::kNoPlace);
+    }
+    // The members every object has, before its parts' (found again with them, so that they are passed at the
+    // first comparison), and the member of its plug-ins' data, after them.
+    static constexpr std::string_view kUIDMember = "uid", kClassMember = "class", kDataMember = "data";
+    static constexpr size_t kFirstPartMember = 2;
+
     // Learns what the part writes while it holds its defaults, from a new boss of the class outside every
     // database (as the database learns the defaults of plug-ins' data): a part an object has not made yet holds
     // its defaults, and is written so without being made.
@@ -80,7 +284,10 @@ public:
 
 private:
     const Database& fDB;
-    std::unordered_map<ClassID, std::vector<Part>> fParts;
+    std::unordered_map<ClassID, Class> fParts;  // its elements never move
+    std::vector<InterfacePtr<IPMUnknown>> fDefaultBosses;  // holding the default objects of parts
+    ClassID fLastID;                            // files hold runs of one class: the last one asked for
+    Class* fLast = nullptr;
 };
 
 // ---- Reading
@@ -194,6 +401,7 @@ private:
     {
         fError.clear();
         fContext = DocumentReadContext();
+        fFacts.Clear();
         Database empty(fDB.GetObjectModel());
         fDB.TakeContents(empty);
     }
@@ -279,19 +487,50 @@ private:
             return Fail(Where(uid) + "class " + HexNumber(classNumber) + " is not a persistent class of the host or of a loaded plug-in");
         if (!fDB.InsertLoaded(uid, classID, boss)) return Fail(Where(uid) + "the object could not be kept");
         fContext.SetObject(uid);
+        ObjectFacts& facts = fFacts.Make(uid);
+        facts.classID = classID;
+        facts.boss = boss;
 
-        for (const HostParts::Part& part : fHostParts.Of(classID)) {
-            HostPersistentData* host = fHostParts.Get(boss, part);
-            if (!host) continue;
+        HostParts::Class& parts = fHostParts.Of(classID);
+        facts.SetEach(parts.unserved, nullptr);
+        // The members of the parts and the plug-ins' data, found in one walk over the object's members (each
+        // where Get finds it) when the names differ, as the parts of a class do.
+        if (!parts.membersKnown) fHostParts.LearnMembers(classID, parts);
+        const size_t memberCount = parts.members.size();
+        fMembers.resize(memberCount);
+        if (parts.membersDistinct) object.GetMembers(parts.members.data(), memberCount, fMembers.data(), parts.places.data());
+        for (size_t i = HostParts::kFirstPartMember; i < memberCount && !parts.membersDistinct; ++i)
+            fMembers[i] = parts.members[i].data() ? object.Get(parts.members[i], next) : JsonValue();
+        for (size_t p = 0; p < parts.parts.size(); ++p) {
+            HostParts::Part& part = parts.parts[p];
+            if (!part.name) continue;  // the part cannot be made
             // A missing part reads as an empty one, so that the implementation's own checks see it: a part whose
             // defaults are not a whole object (a table without cells) is refused rather than written back unreadable.
-            const JsonValue member = object.Get(host->JsonName(), next);
-            if (member.IsPresent() && !member.IsObject())
-                return Fail(Where(uid) + host->JsonName() + " is not an object");
+            const JsonValue member = fMembers[HostParts::kFirstPartMember + p];
+            if (member.IsPresent() && !member.IsObject()) return Fail(Where(uid) + part.name + " is not an object");
+            // A part that would read as it is made is left to be made when it is first asked for; the checks of
+            // the whole read a part of the same defaults instead.
+            if (member.IsPresent() ? part.unmadeWhenDefault && HoldsDefaults(member, part) : part.unmadeWhenMissing) {
+                facts.SetEach(part.facets, part.defaultObject);
+                continue;
+            }
+            IPMUnknown* const made = fDB.GetObjectModel().ImplementationObject(boss, part.implementation);
+            HostPersistentData* host = HostParts::Fields(made, part);
+            if (!host) continue;
+            facts.SetEach(part.facets, made);
             host->ReadJson(member, fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
-        return ReadPluginData(uid, object.Get("data", next), fDB.PersistentImplementations(classID));
+        const JsonValue data = fMembers[memberCount - 1];
+        return !data.IsPresent() || ReadPluginData(uid, data, fDB.PersistentImplementations(classID));
+    }
+
+    // Whether a part's member holds just the part's defaults: its text is theirs, or (when the reader did not
+    // keep the member's text) its values are.
+    static bool HoldsDefaults(JsonValue member, const HostParts::Part& part)
+    {
+        const std::string_view text = member.SourceText();
+        return text.empty() ? member.SameAs(part.defaults->Root()) : text == part.defaultsRead;
     }
 
     bool ReadPluginData(UID uid, JsonValue data, const std::vector<ImplementationID>& persistent)
@@ -335,16 +574,15 @@ private:
 
     // The class of the object a UID names, for messages and checks.
     bool IsClass(UID uid, ClassID classID) const { return fDB.GetClass(uid) == classID; }
-    bool IsSpreadClass(UID uid) const { return IsClass(uid, kSpreadBoss) || IsClass(uid, kMasterPagesBoss); }
-    bool IsPageItemClass(UID uid) const
+    bool IsSpreadClass(ClassID classID) const { return classID == kSpreadBoss || classID == kMasterPagesBoss; }
+    bool IsPageItemClass(ObjectFacts* facts)
     {
-        IPMUnknown* boss = fDB.GetObject(uid);
-        if (!boss) return false;
-        InterfacePtr<IHierarchy> hierarchy(boss, IID_IHIERARCHY);
-        const ClassID classID = fDB.GetClass(uid);
-        return hierarchy && !IsSpreadClass(uid) && classID != kPageBoss && classID != kSpreadLayerBoss &&
-               classID != kMultiColumnItemBoss && classID != kFrameItemBoss;
+        if (!facts) return false;
+        const ClassID classID = facts->classID;
+        return facts->Get<IHierarchy>(ObjectFacts::kHierarchy) && !IsSpreadClass(classID) && classID != kPageBoss &&
+               classID != kSpreadLayerBoss && classID != kMultiColumnItemBoss && classID != kFrameItemBoss;
     }
+    bool IsPageItemClass(UID uid) { return IsPageItemClass(fFacts.Find(uid)); }
 
     bool CheckList(const std::vector<UID>& uids, const char* what, bool (Reader::*test)(UID) const)
     {
@@ -361,15 +599,15 @@ private:
     bool IsSwatch(UID uid) const { return IsClass(uid, kSwatchBoss); }
 
     // Whether a child of this class may stand under a parent of that class.
-    bool ChildFits(UID parent, UID child, bool pagesLayer) const
+    bool ChildFits(ObjectFacts& parent, ObjectFacts& child, bool pagesLayer)
     {
-        const ClassID parentClass = fDB.GetClass(parent);
-        const ClassID childClass = fDB.GetClass(child);
-        if (IsSpreadClass(parent)) return childClass == kSpreadLayerBoss;
-        if (parentClass == kSpreadLayerBoss) return pagesLayer ? childClass == kPageBoss : IsPageItemClass(child);
+        const ClassID parentClass = parent.classID;
+        const ClassID childClass = child.classID;
+        if (IsSpreadClass(parentClass)) return childClass == kSpreadLayerBoss;
+        if (parentClass == kSpreadLayerBoss) return pagesLayer ? childClass == kPageBoss : IsPageItemClass(&child);
         if (parentClass == kPageBoss || parentClass == kFrameItemBoss) return false;
         if (parentClass == kMultiColumnItemBoss) return childClass == kFrameItemBoss;
-        if (IsPageItemClass(parent)) return IsPageItemClass(child) || childClass == kMultiColumnItemBoss;
+        if (IsPageItemClass(&parent)) return IsPageItemClass(&child) || childClass == kMultiColumnItemBoss;
         return false;
     }
 
@@ -398,31 +636,46 @@ private:
         roots.insert(roots.end(), masters->GetUIDs().begin(), masters->GetUIDs().end());
         for (const UID spread : roots)
             if (!Walk(spread, layers.get())) return false;
-        for (const UID uid : fDB.GetUIDs()) {
-            InterfacePtr<IHierarchy> hierarchy(&fDB, uid, IID_IHIERARCHY);
-            if (!hierarchy) continue;
-            const bool reached = hierarchy->GetParentUID() != kInvalidUID;
-            if (!reached && !IsSpreadClass(uid))
+        const bool allReached = fFacts.Each([this](UID uid, ObjectFacts& facts) {
+            if (!facts.Get<IHierarchy>(ObjectFacts::kHierarchy)) return true;
+            const bool reached = facts.parent != kInvalidUID;
+            if (!reached && !IsSpreadClass(facts.classID))
                 return Fail(Where(uid) + "it is in no spread of the document, or its parents form a cycle");
-            if (IsSpreadClass(uid) && !reached) return Fail(Where(uid) + "the spread is in neither spread list of the document");
+            if (IsSpreadClass(facts.classID) && !reached) return Fail(Where(uid) + "the spread is in neither spread list of the document");
+            return true;
+        });
+        if (!allReached) return false;
+        for (const UID spread : roots) {
+            ObjectFacts* facts = fFacts.Find(spread);
+            facts->parent = kInvalidUID;
+            facts->Get<IHierarchy>(ObjectFacts::kHierarchy)->SetParentUID(kInvalidUID);
         }
-        for (const UID spread : roots) InterfacePtr<IHierarchy>(&fDB, spread, IID_IHIERARCHY)->SetParentUID(kInvalidUID);
-        return CheckReferences();
+        return CheckReferences(masters.get());
+    }
+
+    // Sets the parent of a child the walk reached, in its hierarchy and in its facts.
+    static void SetParent(ObjectFacts& child, IHierarchy* hierarchy, UID parent)
+    {
+        child.parent = parent;
+        hierarchy->SetParentUID(parent);
     }
 
     // Depth first from a spread, without recursion, setting each child's parent.
     bool Walk(UID spread, ILayerList* layers)
     {
-        InterfacePtr<IHierarchy> root(&fDB, spread, IID_IHIERARCHY);
-        if (root->GetParentUID() != kInvalidUID) return Fail(Where(spread) + "the spread is listed twice");
-        root->SetParentUID(spread);
+        ObjectFacts* rootFacts = fFacts.Find(spread);
+        IHierarchy* const root = rootFacts ? rootFacts->Get<IHierarchy>(ObjectFacts::kHierarchy) : nullptr;
+        if (!root) return Fail(Where(spread) + "the spread cannot stand in the tree");
+        if (rootFacts->parent != kInvalidUID) return Fail(Where(spread) + "the spread is listed twice");
+        SetParent(*rootFacts, root, spread);
         struct Frame {
             UID uid;
+            ObjectFacts* facts;
             const IHierarchy* hierarchy;  // held by the database while it is read
             size_t next;
             int depth;
         };
-        std::vector<Frame> stack{{spread, root.get(), 0, 0}};
+        std::vector<Frame> stack{{spread, rootFacts, root, 0, 0}};
         while (!stack.empty()) {
             Frame& frame = stack.back();
             const auto& children = frame.hierarchy->GetChildren();
@@ -432,80 +685,85 @@ private:
             }
             const size_t index = frame.next++;
             const UID parent = frame.uid;
+            ObjectFacts& parentFacts = *frame.facts;
             const int depth = frame.depth + 1;
             const UID child = children[index];
             if (depth > DocumentFile::kMaxDepth) return Fail(Where(child) + "the tree is deeper than a document may be");
-            InterfacePtr<IHierarchy> childHierarchy(&fDB, child, IID_IHIERARCHY);
+            ObjectFacts* childFacts = fFacts.Find(child);
+            IHierarchy* const childHierarchy = childFacts ? childFacts->Get<IHierarchy>(ObjectFacts::kHierarchy) : nullptr;
             if (!childHierarchy) return Fail(Where(parent) + "child " + std::to_string(child) + " cannot stand in the tree");
-            if (childHierarchy->GetParentUID() != kInvalidUID)
+            if (childFacts->parent != kInvalidUID)
                 return Fail(Where(child) + "it is the child of two objects, or of its own descendant");
-            childHierarchy->SetParentUID(parent);
+            SetParent(*childFacts, childHierarchy, parent);
             bool pagesLayer = false;
-            if (IsSpreadClass(parent)) {
-                InterfacePtr<ISpreadLayer> spreadLayer(&fDB, child, IID_ISPREADLAYER);
+            if (IsSpreadClass(parentFacts.classID)) {
+                ISpreadLayer* const spreadLayer = childFacts->Get<ISpreadLayer>(ObjectFacts::kSpreadLayer);
                 const UID layer = spreadLayer ? spreadLayer->GetDocumentLayerUID() : kInvalidUID;
                 if ((index == 0) != (layer == kInvalidUID))
                     return Fail(Where(parent) + "a spread's first layer, and only it, holds the pages");
                 if (layer != kInvalidUID && layers->IndexOf(layer) < 0)
                     return Fail(Where(child) + "the spread layer stands for a layer the document does not list");
-            } else if (IsClass(parent, kSpreadLayerBoss)) {
-                InterfacePtr<ISpreadLayer> spreadLayer(&fDB, parent, IID_ISPREADLAYER);
+            } else if (parentFacts.classID == kSpreadLayerBoss) {
+                ISpreadLayer* const spreadLayer = parentFacts.Get<ISpreadLayer>(ObjectFacts::kSpreadLayer);
                 pagesLayer = spreadLayer && spreadLayer->IsPagesLayer();
             }
-            if (!ChildFits(parent, child, pagesLayer))
-                return Fail(Where(child) + "an object of class " + HexNumber(fDB.GetClass(child).Get()) +
-                            " cannot stand under one of class " + HexNumber(fDB.GetClass(parent).Get()));
-            stack.push_back({child, childHierarchy.get(), 0, depth});
+            if (!ChildFits(parentFacts, *childFacts, pagesLayer))
+                return Fail(Where(child) + "an object of class " + HexNumber(childFacts->classID.Get()) +
+                            " cannot stand under one of class " + HexNumber(parentFacts.classID.Get()));
+            stack.push_back({child, childFacts, childHierarchy, 0, depth});
         }
         return true;
     }
 
-    bool CheckReferences()
+    bool CheckReferences(IMasterSpreadList* masters)
     {
-        InterfacePtr<IMasterSpreadList> masters(&fDB, fDB.GetRootUID(), IID_IMASTERSPREADLIST);
-        for (const UID uid : fDB.GetUIDs()) {
-            if (InterfacePtr<IGraphicAttributes> graphic(&fDB, uid, IID_IGRAPHICATTRIBUTES); graphic) {
+        return fFacts.Each([this, masters](UID uid, ObjectFacts& facts) {
+            if (IGraphicAttributes* graphic = facts.Get<IGraphicAttributes>(ObjectFacts::kGraphic)) {
                 for (const UID swatch : {graphic->GetFillSwatch(), graphic->GetStrokeSwatch()})
                     if (swatch != kInvalidUID && !IsSwatch(swatch)) return Fail(Where(uid) + "its colour is not a swatch");
             }
-            if (InterfacePtr<IMasterPage> masterPage(&fDB, uid, IID_IMASTERPAGE); masterPage) {
+            if (IMasterPage* masterPage = facts.Get<IMasterPage>(ObjectFacts::kMasterPage)) {
                 const UID master = masterPage->GetMasterSpreadUID();
                 if (master != kInvalidUID && masters->IndexOf(master) < 0)
                     return Fail(Where(uid) + "the page follows a master spread the document does not list");
             }
-            if (InterfacePtr<IMasterSpread> masterSpread(&fDB, uid, IID_IMASTERSPREAD); masterSpread) {
+            if (IMasterSpread* masterSpread = facts.Get<IMasterSpread>(ObjectFacts::kMasterSpread)) {
                 // Based-on chains end.
                 UID basedOn = masterSpread->GetBasedOn();
                 for (size_t steps = 0; basedOn != kInvalidUID; ++steps) {
                     if (masters->IndexOf(basedOn) < 0) return Fail(Where(uid) + "it is based on something that is no master spread");
                     if (steps > masters->GetUIDs().size()) return Fail(Where(uid) + "master spreads are based on each other in a cycle");
-                    InterfacePtr<IMasterSpread> next(&fDB, basedOn, IID_IMASTERSPREAD);
-                    basedOn = next ? next->GetBasedOn() : kInvalidUID;
+                    ObjectFacts* next = fFacts.Find(basedOn);
+                    IMasterSpread* const nextSpread = next ? next->Get<IMasterSpread>(ObjectFacts::kMasterSpread) : nullptr;
+                    basedOn = nextSpread ? nextSpread->GetBasedOn() : kInvalidUID;
                 }
             }
-            if (InterfacePtr<ITextOnPathData> path(&fDB, uid, IID_ITEXTONPATHDATA); path) {
+            if (ITextOnPathData* path = facts.Get<ITextOnPathData>(ObjectFacts::kTextOnPath)) {
                 const UID frame = path->GetPathTextFrame();
-                InterfacePtr<ITextFrameColumn> column(&fDB, frame, IID_ITEXTFRAMECOLUMN);
+                ObjectFacts* frameFacts = fFacts.Find(frame);
+                ITextFrameColumn* const column = frameFacts ? frameFacts->Get<ITextFrameColumn>(ObjectFacts::kColumn) : nullptr;
                 if (frame != kInvalidUID && (!IsClass(frame, kTOPFrameItemBoss) || !column))
                     return Fail(Where(uid) + "its text on a path is no path text object");
                 if (column && column->GetSplineUID() != uid)
                     return Fail(Where(uid) + "its path text object belongs to another spline");
             }
-            if (InterfacePtr<ITextFrameColumn> column(&fDB, uid, IID_ITEXTFRAMECOLUMN); column) {
+            if (ITextFrameColumn* column = facts.Get<ITextFrameColumn>(ObjectFacts::kColumn)) {
                 if (!IsClass(column->GetStoryUID(), kTextStoryBoss)) return Fail(Where(uid) + "the path text runs no story");
             }
-            if (InterfacePtr<IMasterOverride> overrideData(&fDB, uid, IID_IMASTEROVERRIDE); overrideData) {
+            if (IMasterOverride* overrideData = facts.Get<IMasterOverride>(ObjectFacts::kOverride)) {
                 const UID master = overrideData->GetMasterItemUID();
                 if (master != kInvalidUID && !IsPageItemClass(master)) return Fail(Where(uid) + "it overrides something that is no page item");
             }
-        }
-        return true;
+            return true;
+        });
     }
 
     Database& fDB;
     std::string& fError;
     DocumentReadContext fContext;
     HostParts fHostParts{fDB};
+    FactsTable fFacts;
+    std::vector<JsonValue> fMembers;  // the members ReadObject found of the object it reads
     bool fCheckDuplicates = true;
     bool fRootGood = false;
     bool fNextGood = false;
@@ -563,7 +821,7 @@ bool Write(const Database& db, const std::function<bool(std::string_view)>& sink
         writer.Key("class");
         writer.String(HexNumber(classID.Get()));
         IPMUnknown* const boss = db.GetObject(uid);
-        for (HostParts::Part& part : hostParts.Of(classID)) {
+        for (HostParts::Part& part : hostParts.Of(classID).parts) {
             HostPersistentData* host = hostParts.Get(boss, part, false);
             if (!host) {
                 if (!part.defaultKnown) hostParts.LearnDefault(classID, part);

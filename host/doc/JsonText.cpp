@@ -81,6 +81,8 @@ public:
 
     size_t size() const { return fSize; }
     const T& operator[](size_t index) const { return fBlocks[index >> kShift][index & (kBlock - 1)]; }
+    // Whether the elements at the two places stand in one block, one after another.
+    static bool SameBlock(size_t first, size_t last) { return first >> kShift == last >> kShift; }
     void clear()
     {
         fBlocks.clear();
@@ -144,6 +146,9 @@ struct JsonValue::Tree {
     BlockList<int32_t> packed;
     size_t root = 0;
     bool duplicateKeys = false;  // some object of the text has a member name twice
+    // For an element that ParseEach hands over, when nothing in it was decoded in place: where the text of each
+    // member's value begins and ends, two offsets in the text a member; empty otherwise.
+    std::vector<size_t> spans;
 
     Tree() { nodes.push_back(Node()); }  // an empty tree holds null
     const char* Text() const { return base ? base : text.data(); }
@@ -172,6 +177,7 @@ public:
         fTree.packed.rewind();
         fTree.root = 0;
         fTree.duplicateKeys = false;
+        fTree.spans.clear();
         fOpen.clear();
         fStack.clear();
         fPackStack.clear();
@@ -333,7 +339,8 @@ private:
         fPackStack.push_back(value);
         return true;
     }
-    bool Add(const Node& node)
+    // Called for every value: built into each caller, which the compiler would otherwise leave to a call.
+    [[gnu::always_inline]] bool Add(const Node& node)
     {
         if (Packing()) {
             // A list that holds something else after all: its packed elements become nodes.
@@ -383,9 +390,17 @@ private:
             return std::string_view(fText + key.at, key.size);
         };
         if (members <= 16) {
-            for (size_t a = 1; a < members; ++a)
-                for (size_t b = 0; b < a; ++b)
-                    if (name(a) == name(b)) return true;
+            const Node* const keys = fStack.data() + first;
+            for (size_t a = 1; a < members; ++a) {
+                const Node& one = keys[2 * a];
+                const char* const bytes = fText + one.at;
+                for (size_t b = 0; b < a; ++b) {
+                    const Node& other = keys[2 * b];
+                    if (other.size == one.size &&
+                        (one.size == 0 || (fText[other.at] == bytes[0] && std::memcmp(fText + other.at, bytes, one.size) == 0)))
+                        return true;
+                }
+            }
             return false;
         }
         fNames.clear();
@@ -436,7 +451,7 @@ public:
     // list: that stays empty in the root, and each of its elements is built alone in element (by elements, a
     // builder of it) and handed to each as soon as it is read. False as Read, and also when an element names a
     // member twice or each refuses one.
-    bool ReadEach(std::string_view list, TreeBuilder& elements, const Tree& element,
+    bool ReadEach(std::string_view list, TreeBuilder& elements, Tree& element,
                   const std::function<bool(const Tree&, size_t)>& each)
     {
         SkipWhitespace();
@@ -455,9 +470,13 @@ public:
                 for (size_t index = 0; *fAt != ']'; ++index) {
                     elements.Restart();
                     DirectReader reader(fAt, elements, fOriginal, fWhole);
+                    reader.fSpans = &element.spans;
                     if (!reader.Value()) return false;
                     fAt = reader.fAt;
                     elements.Finish();
+                    const Node& root = element.At(element.root);
+                    if (reader.fDecoded || root.kind != Tree::kObject || element.spans.size() != 2 * size_t(root.size))
+                        element.spans.clear();
                     if (element.duplicateKeys || !each(element, index)) return false;
                     SkipWhitespace();
                     if (*fAt == ',') {
@@ -502,6 +521,7 @@ private:
         for (;;) {
             // A value starts here.
             SkipWhitespace();
+            if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
             bool done = false;  // a whole value was read
             switch (*fAt) {
             case '{':
@@ -546,6 +566,8 @@ private:
             // After a value: the next one of its container, or the ends of containers.
             while (done) {
                 if (depth == 0) return true;
+                // A value that ends at the first level is a member of the root, when that is an object.
+                if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
                 SkipWhitespace();
                 const bool object = open[depth - 1];
                 if (*fAt == ',') {
@@ -607,6 +629,7 @@ private:
     bool Escape(char*& out)
     {
         if (fOriginal.empty()) fOriginal = fWhole;  // the text as it was, before its first change
+        fDecoded = true;
         const char e = fAt[1];
         char plain = 0;
         switch (e) {
@@ -746,6 +769,10 @@ private:
     std::string& fOriginal;
     const std::string& fWhole;
     std::string_view fKey;  // the member name read last
+
+public:
+    std::vector<size_t>* fSpans = nullptr;  // where the members of the root begin and end, when kept
+    bool fDecoded = false;                  // an escape was decoded in place
 };
 
 }  // namespace
@@ -996,17 +1023,162 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
     if (object.kind != Tree::kObject) return {};
     if (fTree->duplicateKeys) return Get(key);
     const char* const text = fTree->Text();
-    // From next to the end, then from the start to next.
-    size_t member = next < object.size ? next : 0;
-    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1) {
-        const Node& name = fTree->nodes[object.at + 2 * member];
-        if (name.size != key.size() || (key.size() && text[name.at] != key[0]) ||
-            std::memcmp(text + name.at, key.data(), key.size()) != 0)
-            continue;
+    const size_t start = next < object.size ? next : 0;
+    const auto named = [&](const Node& name) {
+        return name.size == key.size() && (key.empty() || text[name.at] == key[0]) &&
+               std::memcmp(text + name.at, key.data(), key.size()) == 0;
+    };
+    const auto found = [&](size_t member) {
         next = member + 1;
         return JsonValue(fTree, object.at + 2 * member + 1, false);
+    };
+    // The members of an object within one block of the nodes are looked at through a pointer.
+    if (object.size > 0 && fTree->nodes.SameBlock(object.at, object.at + 2 * size_t(object.size) - 1)) {
+        const Node* const names = &fTree->nodes[object.at];
+        // From next to the end, then from the start to next.
+        for (size_t member = start; member < object.size; ++member)
+            if (named(names[2 * member])) return found(member);
+        for (size_t member = 0; member < start; ++member)
+            if (named(names[2 * member])) return found(member);
+        return {};
     }
+    size_t member = start;
+    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1)
+        if (named(fTree->nodes[object.at + 2 * member])) return found(member);
     return {};
+}
+
+size_t JsonValue::GetMembers(const std::string_view* names, size_t count, JsonValue* out, size_t* places) const
+{
+    for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
+    if (!fTree || fElement || count == 0) return 0;
+    const Node& object = fTree->At(fIndex);
+    if (object.kind != Tree::kObject) return 0;
+    const char* const text = fTree->Text();
+    const auto named = [text](const Node& name, std::string_view wanted) {
+        return wanted.data() != nullptr && wanted.size() == name.size &&
+               (name.size == 0 || (text[name.at] == wanted[0] && std::memcmp(text + name.at, wanted.data(), name.size) == 0));
+    };
+    if (places) {
+        // Each member where the places say: as many names found there as the object has members.
+        size_t found = 0;
+        bool there = true;
+        for (size_t i = 0; i < count && there; ++i) {
+            const size_t place = places[i];
+            if (place == kNoPlace) continue;
+            there = place < object.size && named(fTree->nodes[object.at + 2 * place], names[i]);
+            if (there) {
+                out[i] = JsonValue(fTree, object.at + 2 * place + 1, false);
+                ++found;
+            }
+        }
+        if (there && found == object.size) return found;
+        for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
+    }
+    size_t expected = 0, found = 0;  // the name the next member is compared with first
+    for (size_t member = 0; member < object.size && found < count; ++member) {
+        const Node& name = fTree->nodes[object.at + 2 * member];
+        for (size_t tried = 0, i = expected; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+            if (!named(name, names[i])) continue;
+            if (!out[i].IsPresent()) {
+                out[i] = JsonValue(fTree, object.at + 2 * member + 1, false);
+                ++found;
+            }
+            expected = i + 1 == count ? 0 : i + 1;
+            break;
+        }
+    }
+    if (places)
+        for (size_t i = 0; i < count; ++i) places[i] = out[i].IsPresent() ? (out[i].fIndex - object.at - 1) / 2 : kNoPlace;
+    return found;
+}
+
+namespace {
+
+// The node of a value; an element of a packed list becomes the node of a whole number.
+Node NodeOf(const Tree& tree, size_t index, bool element)
+{
+    if (!element) return tree.At(index);
+    Node number;
+    const int32_t value = tree.packed[index];
+    number.kind = value < 0 ? Tree::kInt : Tree::kUint;
+    if (value < 0) number.i = value;
+    else number.u = static_cast<uint64_t>(value);
+    return number;
+}
+
+bool SameText(const Tree& ta, const Node& a, const Tree& tb, const Node& b)
+{
+    if (a.size != b.size) return false;
+    const char* x = ta.Text() + a.at;
+    const char* y = tb.Text() + b.at;
+    // Names and short texts are compared here rather than through a call.
+    if (a.size <= 16) {
+        for (uint32_t i = 0; i < a.size; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
+    }
+    return std::memcmp(x, y, a.size) == 0;
+}
+
+bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb);
+
+// Two nodes of values that are not packed elements.
+bool SameNodes(const Tree& ta, const Node& a, const Tree& tb, const Node& b)
+{
+    const auto list = [](Tree::Kind kind) { return kind == Tree::kArray || kind == Tree::kPackedArray; };
+    if (list(a.kind) || list(b.kind)) {
+        if (!list(a.kind) || !list(b.kind) || a.size != b.size) return false;
+        const bool pa = a.kind == Tree::kPackedArray, pb = b.kind == Tree::kPackedArray;
+        if (pa && pb) {
+            for (size_t i = 0; i < a.size; ++i)
+                if (ta.packed[a.at + i] != tb.packed[b.at + i]) return false;
+            return true;
+        }
+        for (size_t i = 0; i < a.size; ++i)
+            if (!SameValues(ta, a.at + i, pa, tb, b.at + i, pb)) return false;
+        return true;
+    }
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case Tree::kObject:
+        if (a.size != b.size) return false;
+        for (size_t i = 0; i < a.size; ++i)
+            if (!SameText(ta, ta.At(a.at + 2 * i), tb, tb.At(b.at + 2 * i)) ||
+                !SameNodes(ta, ta.At(a.at + 2 * i + 1), tb, tb.At(b.at + 2 * i + 1)))
+                return false;
+        return true;
+    case Tree::kString: return SameText(ta, a, tb, b);
+    case Tree::kInt:
+    case Tree::kUint:
+    case Tree::kDouble: return a.u == b.u;  // the bits of the value, whichever member holds it
+    default: return true;  // null, false, true
+    }
+}
+
+bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb)
+{
+    if (!ea && !eb) return SameNodes(ta, ta.At(ia), tb, tb.At(ib));
+    return SameNodes(ta, NodeOf(ta, ia, ea), tb, NodeOf(tb, ib, eb));
+}
+
+}  // namespace
+
+bool JsonValue::SameAs(JsonValue other) const
+{
+    if (!fTree || !other.fTree) return !fTree && !other.fTree;
+    return SameValues(*fTree, fIndex, fElement, *other.fTree, other.fIndex, other.fElement);
+}
+
+std::string_view JsonValue::SourceText() const
+{
+    if (!fTree || fElement || fTree->spans.empty()) return {};
+    const Node& root = fTree->At(fTree->root);
+    if (root.kind != Tree::kObject || fTree->spans.size() != 2 * size_t(root.size)) return {};
+    if (fIndex <= root.at || fIndex >= root.at + 2 * size_t(root.size) || (fIndex - root.at) % 2 != 1) return {};
+    const size_t member = (fIndex - root.at) / 2;
+    const size_t begin = fTree->spans[2 * member], end = fTree->spans[2 * member + 1];
+    return {fTree->Text() + begin, end - begin};
 }
 
 size_t JsonValue::Size() const { return IsArray() ? fTree->At(fIndex).size : 0; }
@@ -1073,15 +1245,53 @@ bool JsonValue::GetNumbers(double* out, size_t count) const
         return true;
     }
     if (list.kind != Tree::kArray) return false;
-    for (size_t i = 0; i < count; ++i) {
-        const Node& element = fTree->At(list.at + i);
-        if (element.kind != Tree::kInt && element.kind != Tree::kUint && element.kind != Tree::kDouble) return false;
+    const auto numbers = [out, count](auto element) {
+        for (size_t i = 0; i < count; ++i) {
+            const Node& number = element(i);
+            if (number.kind != Tree::kInt && number.kind != Tree::kUint && number.kind != Tree::kDouble) return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Node& number = element(i);
+            out[i] = number.kind == Tree::kInt    ? static_cast<double>(number.i)
+                     : number.kind == Tree::kUint ? static_cast<double>(number.u)
+                                                  : number.d;
+        }
+        return true;
+    };
+    // The elements of a list within one block of the nodes are looked at through a pointer.
+    if (count > 0 && fTree->nodes.SameBlock(list.at, list.at + count - 1)) {
+        const Node* const elements = &fTree->nodes[list.at];
+        return numbers([elements](size_t i) -> const Node& { return elements[i]; });
     }
-    for (size_t i = 0; i < count; ++i) {
+    return numbers([this, &list](size_t i) -> const Node& { return fTree->At(list.at + i); });
+}
+
+bool JsonValue::GetUint32s(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if (!fTree || fElement) return false;
+    const Node& list = fTree->At(fIndex);
+    if (list.kind == Tree::kPackedArray) {
+        out.resize(list.size);
+        for (size_t i = 0; i < list.size; ++i) {
+            const int32_t element = fTree->packed[list.at + i];
+            if (element < 0) {
+                out.clear();
+                return false;
+            }
+            out[i] = static_cast<uint32_t>(element);
+        }
+        return true;
+    }
+    if (list.kind != Tree::kArray) return false;
+    out.resize(list.size);
+    for (size_t i = 0; i < list.size; ++i) {
         const Node& element = fTree->At(list.at + i);
-        out[i] = element.kind == Tree::kInt    ? static_cast<double>(element.i)
-                 : element.kind == Tree::kUint ? static_cast<double>(element.u)
-                                               : element.d;
+        if (element.kind != Tree::kUint || element.u > UINT32_MAX) {
+            out.clear();
+            return false;
+        }
+        out[i] = static_cast<uint32_t>(element.u);
     }
     return true;
 }

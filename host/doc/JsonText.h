@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class JsonWriter {
 public:
@@ -71,6 +72,17 @@ public:
     // compared first, and next moves past the member found. In text where some object names a member twice
     // this is Get (the first of the two).
     JsonValue Get(std::string_view key, size_t& next) const;
+    // The members of an object named so, found in one walk over its members: out[i] is what Get(names[i])
+    // answers (the first member of that name, or absent; a name with no text, as std::string_view() is, names
+    // nothing). Each member is compared first with the name after the one the member before it was found
+    // under, so that members standing in the order of names are found at the first comparison. The names
+    // must differ from one another. Answers how many were found; out holds count values.
+    // With places (count of them, kNoPlace or a member's place for each name): where each name was found in
+    // another object, or kNoPlace, looked at first. When each member of this object stands where its name's
+    // place says, those are the answers (the names differ, so no other name can have a member); otherwise the
+    // walk finds them, and places is set to where it found each.
+    static constexpr size_t kNoPlace = ~size_t(0);
+    size_t GetMembers(const std::string_view* names, size_t count, JsonValue* out, size_t* places = nullptr) const;
     // Arrays: their size and elements; 0 and absent for other values.
     size_t Size() const;
     JsonValue At(size_t index) const;
@@ -88,6 +100,18 @@ public:
     // A list of numbers read at once: true, with its elements in out, when the value is a list of exactly count
     // numbers; false, leaving out as it was, otherwise.
     bool GetNumbers(double* out, size_t count) const;
+    // A list of 32-bit unsigned whole numbers read at once: true, with its elements in out (replacing what it
+    // held), when every element IsUint32; false, with out empty, otherwise.
+    bool GetUint32s(std::vector<uint32_t>& out) const;
+    // Whether the value reads as the other does: of one kind, numbers of one form (whole or not, negative or
+    // not) and value (to the bit), texts of the same bytes, lists of the same elements, objects of the same
+    // members in the same order. The walk descends only where both values are lists or objects, so its depth is
+    // bounded by the shallower of the two.
+    bool SameAs(JsonValue other) const;
+    // The text a member of an element that ParseEach hands over was read from, as it stands in the file (from
+    // its first byte to its last, spaces around it left out), when nothing in the element was decoded in place;
+    // empty for any other value.
+    std::string_view SourceText() const;
 
     // The parsed values of a document (JsonText.cpp).
     struct Tree;

@@ -1,5 +1,6 @@
 #include "host/doc/PersistentImpl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -214,12 +215,8 @@ void JsonReadArchive::Refs(const char* name, std::vector<UID>& uids)
     if (!member.IsPresent()) return;
     if (!member.IsArray()) return Bad(name, "a list of UIDs");
     std::vector<UID> read;
-    read.reserve(member.Size());
-    for (size_t i = 0; i < member.Size(); ++i) {
-        const JsonValue element = member.At(i);
-        if (!element.IsUint32() || element.GetUint32() == kInvalidUID) return Bad(name, "a list of UIDs");
-        read.push_back(element.GetUint32());
-        context.NoteReference(read.back(), name);
-    }
+    if (!member.GetUint32s(read) || std::find(read.begin(), read.end(), kInvalidUID) != read.end())
+        return Bad(name, "a list of UIDs");
+    for (const UID uid : read) context.NoteReference(uid, name);
     uids = std::move(read);
 }

@@ -18,7 +18,8 @@ public:
     ~Boss() override
     {
         // Implementations go in the reverse of the order they were made.
-        for (auto it = fObjects.rbegin(); it != fObjects.rend(); ++it) it->destroy(it->object);
+        for (auto it = fMore.rbegin(); it != fMore.rend(); ++it) it->destroy(it->object);
+        for (size_t i = fInlineCount; i-- > 0;) fInline[i].destroy(fInline[i].object);
         --fModel.fLiveBosses;
     }
 
@@ -60,23 +61,26 @@ public:
     // The object already made for the implementation, or nullptr.
     IPMUnknown* MadeObject(ImplementationID implementationID) const
     {
-        for (const auto& made : fObjects)
+        for (size_t i = 0; i < fInlineCount; ++i)
+            if (fInline[i].implementationID == implementationID) return fInline[i].object;
+        if (fInlineCount < kInline) return nullptr;  // fMore holds none yet
+        for (const auto& made : fMore)
             if (made.implementationID == implementationID) return made.object;
         return nullptr;
     }
 
     IPMUnknown* ObjectFor(ImplementationID implementationID) const
     {
-        for (const auto& made : fObjects)
-            if (made.implementationID == implementationID) return made.object;
+        if (IPMUnknown* made = MadeObject(implementationID)) return made;
         const auto* registration = fModel.FindRegistration(implementationID);
         if (!registration || !registration->create) return nullptr;
         IPMUnknown* object = registration->create(const_cast<Boss*>(this));
-        // Most bosses come to hold several implementations: room for them at once rather than growing by one.
-        if (fObjects.empty()) fObjects.reserve(8);
+        if (!object) return nullptr;
         // The destroy operation is kept with the object: its registration may be gone by the time the boss
         // goes (an add-in whose plug-in was removed while the boss lived).
-        if (object) fObjects.push_back({implementationID, object, registration->destroy});
+        const Made made{implementationID, object, registration->destroy};
+        if (fInlineCount < kInline) fInline[fInlineCount++] = made;
+        else fMore.push_back(made);
         return object;
     }
 
@@ -89,7 +93,12 @@ private:
     const ObjectModel& fModel;
     ClassID fClassID;
     mutable int fReferences = 1;
-    mutable std::vector<Made> fObjects;
+    // The implementations made, in the order they were made: most bosses hold a few, kept in the boss itself
+    // rather than in a block of their own; the others follow in fMore.
+    static constexpr size_t kInline = 8;
+    mutable Made fInline[kInline];
+    mutable size_t fInlineCount = 0;
+    mutable std::vector<Made> fMore;
     // The interfaces answered last and their objects, newest first (see QueryInterface).
     struct Answered {
         InterfaceID interfaceID;
@@ -112,7 +121,7 @@ bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationReg
 bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, std::span<const InterfaceEntry> interfaces)
 {
     if (!classID.IsValid() || fClasses.count(classID)) return false;
-    fFound.clear();
+    fFound.Clear();
     ++fTableChanges;
     fClasses.emplace(classID, ClassRecord{owner, parentID, {interfaces.begin(), interfaces.end()}, fNextOrder++});
     return true;
@@ -121,7 +130,7 @@ bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, st
 void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const InterfaceEntry> interfaces,
                            AddInPlace place)
 {
-    fFound.clear();
+    fFound.Clear();
     ++fTableChanges;
     AddInRecord record{owner, classID, {interfaces.begin(), interfaces.end()}};
     if (place == AddInPlace::kBeforeOthers) fAddIns.insert(fAddIns.begin(), std::move(record));
@@ -149,11 +158,12 @@ std::vector<ClassID> ObjectModel::TextAdornmentsOf(ClassID attributeClass) const
 
 void ObjectModel::RemovePlugIn(PluginID owner)
 {
-    fFound.clear();
+    fFound.Clear();
     ++fTableChanges;
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fTextAdornments, [&](const TextAdornmentRecord& record) { return record.owner == owner; });
+    fRegistrationFound.Clear();
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
     if (owner == kHostPluginID) fHostParts.clear();
 }
@@ -170,12 +180,12 @@ IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) 
 std::optional<ImplementationID> ObjectModel::FindImplementation(ClassID classID, InterfaceID interfaceID) const
 {
     const uint64_t key = (uint64_t(classID.Get()) << 32) | interfaceID.Get();
-    if (const auto found = fFound.find(key); found != fFound.end()) {
-        if (found->second == 0) return std::nullopt;
-        return ImplementationID(found->second);
+    if (const uint32_t* found = fFound.Find(key)) {
+        if (*found == 0) return std::nullopt;
+        return ImplementationID(*found);
     }
     const auto answer = FindImplementationInTables(classID, interfaceID);
-    fFound.emplace(key, answer ? answer->Get() : 0);
+    fFound.Insert(key, answer ? answer->Get() : 0);
     return answer;
 }
 
@@ -203,8 +213,11 @@ std::optional<ImplementationID> ObjectModel::FindImplementationInTables(ClassID 
 
 const ImplementationRegistration* ObjectModel::FindRegistration(ImplementationID implementationID) const
 {
+    if (const auto* const* kept = fRegistrationFound.Find(implementationID.Get())) return *kept;
     const auto found = fImplementations.find(implementationID);
-    return found == fImplementations.end() ? nullptr : &found->second.registration;
+    if (found == fImplementations.end()) return nullptr;
+    fRegistrationFound.Insert(implementationID.Get(), &found->second.registration);
+    return &found->second.registration;
 }
 
 std::optional<PluginID> ObjectModel::OwnerOf(ImplementationID implementationID) const

@@ -3,6 +3,8 @@
 // created (a plug-in loaded later, a test double) are seen by it at the next query.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -13,6 +15,61 @@
 #include "host/om/PlugInResources.h"
 
 class IPMStream;
+
+// Answers kept by a 64-bit key other than zero, in an open-addressed table of a power-of-two size: the object
+// model looks up an implementation for every interface asked for and every object made, and a table of the
+// standard library spends a division and a node on each.
+template <typename Value>
+class AnswerTable {
+public:
+    const Value* Find(uint64_t key) const
+    {
+        if (fSlots.empty() || key == 0) return nullptr;
+        for (size_t at = Start(key);; at = (at + 1) & (fSlots.size() - 1)) {
+            const Slot& slot = fSlots[at];
+            if (slot.key == key) return &slot.value;
+            if (slot.key == 0) return nullptr;
+        }
+    }
+    void Insert(uint64_t key, const Value& value)
+    {
+        if (key == 0) return;
+        if ((fCount + 1) * 2 > fSlots.size()) Grow();
+        Place(key, value);
+    }
+    void Clear()
+    {
+        fSlots.clear();
+        fCount = 0;
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;  // zero: empty
+        Value value{};
+    };
+    size_t Start(uint64_t key) const
+    {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (fSlots.size() - 1);
+    }
+    void Place(uint64_t key, const Value& value)
+    {
+        size_t at = Start(key);
+        while (fSlots[at].key != 0 && fSlots[at].key != key) at = (at + 1) & (fSlots.size() - 1);
+        if (fSlots[at].key == 0) ++fCount;
+        fSlots[at] = {key, value};
+    }
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(fSlots);
+        fSlots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        fCount = 0;
+        for (const Slot& slot : old)
+            if (slot.key != 0) Place(slot.key, slot.value);
+    }
+    std::vector<Slot> fSlots;
+    size_t fCount = 0;
+};
 
 class ObjectModel {
 public:
@@ -107,7 +164,10 @@ private:
     size_t fNextOrder = 0;
     mutable int fLiveBosses = 0;
     // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.
-    mutable std::unordered_map<uint64_t, uint32_t> fFound;
+    mutable AnswerTable<uint32_t> fFound;
+    // The registrations found by FindRegistration, by implementation (the records of fImplementations never move
+    // while they are kept); forgotten when a plug-in's go.
+    mutable AnswerTable<const ImplementationRegistration*> fRegistrationFound;
     // Counts the changes of the tables, so that a boss knows whether the interface it answered last still
     // answers so.
     uint64_t fTableChanges = 0;

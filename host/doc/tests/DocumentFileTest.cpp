@@ -12,7 +12,12 @@
 
 #include <regex>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "DocTestPlugIn.h"
+#include "host/doc/Database.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IGraphicAttributes.h"
@@ -25,6 +30,7 @@
 #include "host/doc/LayoutEdits.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/ObjectModel.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/FileFaults.h"
 
@@ -64,6 +70,23 @@ protected:
         InterfacePtr<IDocument> document(b.Document(), IID_IDOCUMENT);
         EXPECT_EQ(doctest::SetNote(UIDList(b.DB(), {document->GetDocWorkspace()}), "workspace note"), kSuccess);
         return b.Document();
+    }
+
+    // A document of one page with two frames side by side, given to before, then saved under the name and
+    // closed: the file's path (empty when it was not saved), with the frames' UIDs in frames.
+    std::string SavedTwoFrames(const std::string& name, UID frames[2],
+                               const std::function<void(IDataBase* db, UID first, UID second)>& before)
+    {
+        DocumentSetup setup;
+        setup.pageCount = 1;
+        DocumentBuilder b(setup);
+        frames[0] = b.Frame(b.Page(0), {10, 10, 20, 20}).GetUID();
+        frames[1] = b.Frame(b.Page(0), {30, 10, 40, 20}).GetUID();
+        before(b.DB(), frames[0], frames[1]);
+        const std::string path = PathOf(name);
+        if (Files()->SaveAs(b.Document(), IDFile(path)) != kSuccess || Files()->Close(b.Document()) != kSuccess)
+            return {};
+        return path;
     }
 
     int32_t OpenCount() const
@@ -124,6 +147,146 @@ TEST_F(DocumentFileTest, ASavedDocumentReopensAsItWasAndSavesAgainByteForByte)
     ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
     EXPECT_EQ(ReadText(again), ReadText(path));
     EXPECT_FALSE(reopened.GetDataBase()->IsModified());
+}
+
+// The members of an object may stand in any order and beside members the reader does not know: a file whose
+// objects are laid out otherwise, some not as the one before them, opens as the file as it was written.
+TEST_F(DocumentFileTest, ObjectsWhoseMembersStandInAnotherOrderOpenAsTheyWere)
+{
+    const UIDRef document = BuildSample();
+    const std::string path = PathOf("sample.indd");
+    ASSERT_EQ(Files()->SaveAs(document, IDFile(path)), kSuccess);
+    const std::string before = Dump(document);
+    ASSERT_EQ(Files()->Close(document), kSuccess);
+
+    const std::string written = ReadText(path);
+    rapidjson::Document json;
+    ASSERT_FALSE(json.Parse(written.c_str()).HasParseError());
+    rapidjson::Value& objects = json["objects"];
+    ASSERT_GT(objects.Size(), 10u);
+    for (rapidjson::SizeType i = 0; i < objects.Size(); ++i) {
+        rapidjson::Value& object = objects[i];
+        if (i % 3 == 0) continue;  // as written
+        rapidjson::Value reordered(rapidjson::kObjectType);
+        std::vector<rapidjson::Value*> names, values;
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+            names.push_back(&member->name);
+            values.push_back(&member->value);
+        }
+        // Every other object reversed, the others with their first member last and a member of another name.
+        for (size_t m = 0; m < names.size(); ++m) {
+            const size_t from = i % 3 == 1 ? names.size() - 1 - m : (m + 1) % names.size();
+            reordered.AddMember(*names[from], *values[from], json.GetAllocator());
+        }
+        if (i % 3 == 2) reordered.AddMember("unknownMember", 1, json.GetAllocator());
+        object = reordered;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    json.Accept(writer);
+    WriteText(path, buffer.GetString());  // under the same name, which the document takes
+    ASSERT_NE(ReadText(path), written);
+
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid()) << Files()->GetErrorString();
+    EXPECT_EQ(Dump(reopened), before);
+    const std::string again = PathOf("again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), written);
+}
+
+// A part whose member holds just what a new part holds is not made when the file is read: it is made, holding
+// those values, when something first asks for it, so the document answers and saves as before. A part that holds
+// anything else is read.
+TEST_F(DocumentFileTest, PartsThatHoldTheirDefaultsAreMadeWhenFirstAskedFor)
+{
+    UID frames[2];
+    std::vector<double> defaults;
+    const std::string path = SavedTwoFrames("defaults.indd", frames, [&defaults](IDataBase* db, UID plain, UID hidden) {
+        InterfacePtr<IGraphicAttributes>(UIDRef(db, hidden), IID_IGRAPHICATTRIBUTES)->SetNonPrinting(true);
+        InterfacePtr<IGraphicAttributes> fresh(UIDRef(db, plain), IID_IGRAPHICATTRIBUTES);
+        defaults = {fresh->GetFillTint(), fresh->GetStrokeTint(), fresh->GetStrokeWeight()};
+    });
+    ASSERT_FALSE(path.empty());
+    const UID plain = frames[0], hidden = frames[1];
+
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid());
+    IDataBase* db = reopened.GetDataBase();
+    const ObjectModel& model = GetHost().GetObjectModel();
+    const auto made = [&](UID uid, ImplementationID implementation) {
+        InterfacePtr<IPMUnknown> boss(db->Instantiate(uid, IID_IUNKNOWN));
+        return model.ImplementationObject(boss.get(), implementation, false) != nullptr;
+    };
+    EXPECT_FALSE(made(plain, kGraphicAttributesImpl));
+    EXPECT_TRUE(made(hidden, kGraphicAttributesImpl));
+    EXPECT_TRUE(made(plain, kGeometryImpl));  // its bounds are its own
+    const std::string again = PathOf("defaults-again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), ReadText(path));
+
+    InterfacePtr<IGraphicAttributes> graphic(UIDRef(db, plain), IID_IGRAPHICATTRIBUTES);
+    ASSERT_TRUE(graphic);
+    EXPECT_TRUE(made(plain, kGraphicAttributesImpl));
+    EXPECT_EQ((std::vector<double>{graphic->GetFillTint(), graphic->GetStrokeTint(), graphic->GetStrokeWeight()}), defaults);
+    EXPECT_FALSE(graphic->IsNonPrinting());
+    EXPECT_TRUE(InterfacePtr<IGraphicAttributes>(UIDRef(db, hidden), IID_IGRAPHICATTRIBUTES)->IsNonPrinting());
+    graphic->SetNonPrinting(true);
+    graphic.reset();
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    const std::string changed = ReadText(again);
+    const size_t first = changed.find("\"nonPrinting\":true");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(changed.find("\"nonPrinting\":true", first + 1), std::string::npos);
+}
+
+// Objects read from a file are found by their class after edits made before anyone asked for them so.
+TEST_F(DocumentFileTest, ObjectsReadAreFoundByClassAfterTheirFirstEdits)
+{
+    UID frames[2];
+    ClassID frameClass;
+    const std::string path = SavedTwoFrames("by-class.indd", frames, [&frameClass](IDataBase* db, UID kept, UID) {
+        frameClass = db->GetClass(kept);
+    });
+    ASSERT_FALSE(path.empty());
+    const UID kept = frames[0], deleted = frames[1];
+
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid());
+    IDataBase* db = reopened.GetDataBase();
+    ASSERT_EQ(LayoutCmdUtils::DeleteItems(UIDList(db, {deleted})), kSuccess);
+    EXPECT_EQ(db->GetUIDsOfClass(frameClass), std::vector<UID>{kept});
+    ASSERT_EQ(Processor()->Undo(), kSuccess);
+    EXPECT_EQ(db->GetUIDsOfClass(frameClass), (std::vector<UID>{kept, deleted}));
+}
+
+// UIDs far apart read as near ones do: an item made after the next UID was raised far stands in its tree.
+TEST_F(DocumentFileTest, ObjectsOfUIDsFarApartOpenInTheirPlaces)
+{
+    UID frames[2];
+    UID far = kInvalidUID;
+    const std::string path = SavedTwoFrames("far.indd", frames, [&far](IDataBase* db, UID first, UID) {
+        static_cast<Database*>(db)->SetNextUID(3'000'000);
+        InterfacePtr<IHierarchy> hierarchy(db, first, IID_IHIERARCHY);
+        const UIDRef page(db, hierarchy->GetParentUID());
+        UIDRef made;
+        ASSERT_EQ(LayoutCmdUtils::NewPageItem(page, {50, 50, 60, 60}, FrameType::kGraphicFrame, &made), kSuccess);
+        far = made.GetUID();
+    });
+    ASSERT_FALSE(path.empty());
+    ASSERT_GE(far, 3'000'000u);
+    const UIDRef reopened = Open(path);
+    ASSERT_TRUE(reopened.IsValid()) << Files()->GetErrorString();
+    IDataBase* db = reopened.GetDataBase();
+    InterfacePtr<IHierarchy> farHierarchy(db, far, IID_IHIERARCHY);
+    InterfacePtr<IHierarchy> nearHierarchy(db, frames[0], IID_IHIERARCHY);
+    ASSERT_TRUE(farHierarchy && nearHierarchy);
+    EXPECT_NE(farHierarchy->GetParentUID(), kInvalidUID);
+    EXPECT_EQ(farHierarchy->GetParentUID(), nearHierarchy->GetParentUID());
+    EXPECT_EQ(db->GetUIDs().back(), far);
+    const std::string again = PathOf("far-again.indd");
+    ASSERT_EQ(Files()->SaveACopy(reopened, IDFile(again)), kSuccess);
+    EXPECT_EQ(ReadText(again), ReadText(path));
 }
 
 TEST_F(DocumentFileTest, EverySavedFileCarriesTheSignatureAtItsOffsetAndOtherFilesDoNot)
@@ -212,6 +375,12 @@ const Damage kDamages[] = {
     {"no objects", [](const std::string& t) { return Replace(t, "\"objects\":\\[", "\"things\":["); }, "no list of objects"},
     {"a child UID that points nowhere", [](const std::string& t) { return Replace(t, "\"children\":\\[(\\d+)", "\"children\":[999999"); },
      "names UID 999999"},
+    {"a child UID of zero", [](const std::string& t) { return Replace(t, "\"children\":\\[(\\d+)", "\"children\":[$1,0"); },
+     "hierarchy.children is not a list of UIDs"},
+    {"a negative child UID", [](const std::string& t) { return Replace(t, "\"children\":\\[(\\d+)", "\"children\":[-$1"); },
+     "hierarchy.children is not a list of UIDs"},
+    {"a child UID as a text", [](const std::string& t) { return Replace(t, "\"children\":\\[(\\d+)", "\"children\":[\"$1\""); },
+     "hierarchy.children is not a list of UIDs"},
     {"a UID past the limit", [](const std::string& t) { return Replace(t, "\"uid\":(\\d+)", "\"uid\":4294967295"); }, "no valid UID"},
     {"a next UID past the limit", [](const std::string& t) { return Replace(t, "\"nextUID\":\\d+", "\"nextUID\":4000000000"); },
      "next UID"},

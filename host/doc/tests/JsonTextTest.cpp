@@ -384,6 +384,189 @@ TEST(JsonTextTest, MembersAreFoundInAnyOrder)
     EXPECT_EQ(twice.Root().Get("a", next).GetInt32(), 1);
 }
 
+// Members looked for all at once answer what Get answers for each name, whatever the members' order, names
+// absent or unknown, names given twice in the object, and places remembered from an object laid out otherwise.
+TEST(JsonTextTest, MembersLookedForAtOnceAreWhatGetFinds)
+{
+    const std::vector<std::string_view> names = {"uid", "class", "alpha", std::string_view(), "beta", "data"};
+    // One after another, with one set of places: each object is laid out as the one before it or otherwise.
+    const char* const objects[] = {
+        R"({"uid":1,"class":"x","alpha":{"v":1},"beta":{"v":2}})",
+        R"({"uid":2,"class":"y","alpha":{"v":3},"beta":{"v":4}})",             // laid out alike
+        R"({"uid":3,"class":"y","beta":{"v":5},"alpha":{"v":6}})",             // two members swapped
+        R"({"uid":4,"class":"y","alpha":{"v":7},"beta":{"v":8},"data":[1]})",  // one more, at the end
+        R"({"uid":5,"class":"y","alpha":{"v":9},"beta":{"v":10}})",            // one fewer again
+        R"({"uid":5,"class":"y","alpha":{"v":9},"beta":{"v":10},"data":[2]})", // one more where none was
+        R"({"uid":6,"class":"y","alpha":{"v":11},"other":0,"beta":{"v":12}})", // a member of another name
+        R"({"uid":7,"alpha":{"v":13}})",                                       // places past the end
+        R"({"uid":8,"class":"z","alpha":{"v":14},"alpha":{"v":15},"beta":1})", // a name given twice
+        R"({"uid":8,"class":"z","alpha":{"v":17},"alpha":{"v":18},"beta":2})", // so again: the places hold
+        R"({"uid":9,"class":"z","alpha":{"v":16},"beta":1})",                  // as the one before it, less one
+        R"({"":0,"uid":10})",                                                  // an empty name matches no null name
+        R"({})",
+        R"([1,2])",
+    };
+    std::vector<size_t> places(names.size(), JsonValue::kNoPlace);
+    for (const bool remembered : {false, true}) {
+        for (const char* text : objects) {
+            SCOPED_TRACE(std::string(text) + (remembered ? " (with places)" : ""));
+            JsonDocument json;
+            ASSERT_TRUE(json.Parse(text));
+            const JsonValue object = json.Root();
+            std::vector<JsonValue> out(names.size());
+            const size_t found = object.GetMembers(names.data(), names.size(), out.data(), remembered ? places.data() : nullptr);
+            size_t expected = 0;
+            for (size_t i = 0; i < names.size(); ++i) {
+                const JsonValue wanted = names[i].data() ? object.Get(names[i]) : JsonValue();
+                EXPECT_EQ(out[i].IsPresent(), wanted.IsPresent()) << i;
+                EXPECT_TRUE(out[i].SameAs(wanted)) << i;
+                expected += wanted.IsPresent();
+                if (!remembered) continue;
+                // The places now say where each was found.
+                if (!wanted.IsPresent()) {
+                    EXPECT_EQ(places[i], JsonValue::kNoPlace) << i;
+                } else {
+                    ASSERT_LT(places[i], object.MemberCount()) << i;
+                    EXPECT_EQ(object.MemberName(places[i]), names[i]) << i;
+                    EXPECT_TRUE(object.MemberValue(places[i]).SameAs(wanted)) << i;
+                }
+            }
+            EXPECT_EQ(found, expected);
+        }
+    }
+}
+
+// An object of more members than a block of the parsed values holds: each member is found, in order or not.
+TEST(JsonTextTest, MembersOfALargeObjectAreFound)
+{
+    std::string text = "{";
+    constexpr int kMembers = 3000;
+    for (int i = 0; i < kMembers; ++i) text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i * 7);
+    text += "}";
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(text));
+    const JsonValue root = json.Root();
+    size_t next = 0;
+    for (const int i : {0, 1, 1023, 1024, 1500, 2047, 2048, 2999, 5, 2998}) {
+        const std::string name = "m" + std::to_string(i);
+        EXPECT_EQ(root.Get(name, next).GetInt32(), i * 7) << name;
+        EXPECT_EQ(next, static_cast<size_t>(i) + 1) << name;
+        EXPECT_EQ(root.Get(name).GetInt32(), i * 7) << name;
+    }
+    EXPECT_FALSE(root.Get("m3000", next).IsPresent());
+    const std::vector<std::string> owned = {"m2999", "m0", "m1024", "nothing"};
+    const std::vector<std::string_view> names(owned.begin(), owned.end());
+    std::vector<JsonValue> out(names.size());
+    EXPECT_EQ(root.GetMembers(names.data(), names.size(), out.data()), 3u);
+    EXPECT_EQ(out[0].GetInt32(), 2999 * 7);
+    EXPECT_EQ(out[1].GetInt32(), 0);
+    EXPECT_EQ(out[2].GetInt32(), 1024 * 7);
+    EXPECT_FALSE(out[3].IsPresent());
+}
+
+// A list read at once as 32-bit unsigned whole numbers holds what its elements read one by one hold, and only
+// a list whose every element is one reads so.
+TEST(JsonTextTest, ListsOfUnsignedNumbersReadAtOnceAsElementByElement)
+{
+    const char* const lists[] = {
+        "[1,2,3]", "[]", "[0]", "[2147483647,2147483648,4294967295]", "[4294967296]", "[1,-1]", "[-1]",
+        "[1.0]", "[1,\"2\"]", "[1,null]", "[[1]]", "{\"a\":1}", "7", "\"text\"",
+    };
+    for (const char* text : lists) {
+        SCOPED_TRACE(text);
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(text));
+        const JsonValue list = json.Root();
+        bool each = list.IsArray();
+        std::vector<uint32_t> expected;
+        for (size_t i = 0; each && i < list.Size(); ++i) {
+            each = list.At(i).IsUint32();
+            expected.push_back(list.At(i).GetUint32());
+        }
+        if (!each) expected.clear();
+        std::vector<uint32_t> read = {99, 98};
+        EXPECT_EQ(list.GetUint32s(read), each);
+        EXPECT_EQ(read, expected);
+    }
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse("[5,6]"));
+    std::vector<uint32_t> read = {1};
+    EXPECT_FALSE(json.Root().At(0).GetUint32s(read));  // an element of a packed list is no list
+    EXPECT_TRUE(read.empty());
+}
+
+// A list of more numbers than a block of the parsed values holds is read at once as element by element; one
+// that is not all numbers leaves what it was read into as it was.
+TEST(JsonTextTest, LongListsOfNumbersReadAtOnce)
+{
+    constexpr size_t kCount = 5000;
+    for (const bool numbersOnly : {true, false}) {
+        std::string text = "[";
+        for (size_t i = 0; i < kCount; ++i)
+            text += (i ? "," : "") + (!numbersOnly && i == kCount - 1 ? std::string("true") : std::to_string(i) + ".5");
+        text += "]";
+        JsonDocument json;
+        ASSERT_TRUE(json.Parse(text));
+        std::vector<double> numbers(kCount, -1);
+        EXPECT_EQ(json.Root().GetNumbers(numbers.data(), kCount), numbersOnly);
+        for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(numbers[i], numbersOnly ? json.Root().At(i).GetDouble() : -1) << i;
+    }
+}
+
+// Two values read alike only when they are written alike: a whole number is not its decimal, zero not minus
+// zero, members in another order differ, and numbers beyond a double's precision are told apart.
+TEST(JsonTextTest, ValuesAreTheSameOnlyWhenTheyReadTheSame)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {R"({"x":1,"y":[1,2,-3],"z":{"t":"a\u00e9"}})", R"({"x":1,"y":[1,2,-3],"z":{"t":"a\u00e9"}})", true},
+        {"[]", "[]", true},
+        {"{}", "{}", true},
+        {"null", "null", true},
+        {"[true,false]", "[true,false]", true},
+        {"100.0", "100.0", true},
+        {"100.0", "100", false},
+        {"0.0", "-0.0", false},
+        {"1", "-1", false},
+        {"4294967296", "4294967297", false},
+        {"9007199254740993", "9007199254740992", false},
+        {"-2147483649", "-2147483649", true},
+        {"[1,2]", "[1,2,3]", false},
+        {"[1,2]", "[1,2.0]", false},  // a packed list and one of nodes
+        {"[1,\"a\"]", "[1,\"a\"]", true},
+        {"[]", "{}", false},
+        {R"({"a":1,"b":2})", R"({"b":2,"a":1})", false},
+        {R"({"a":1})", R"({"a":1,"b":2})", false},
+        {R"({"a":"x"})", R"({"a":"y"})", false},
+        {R"({"a":"x"})", R"({"b":"x"})", false},
+        {"true", "false", false},
+        {"null", "false", false},
+        {R"("1")", "1", false},
+        {R"([[[1]]])", R"([[[2]]])", false},
+    };
+    for (const Case& c : cases) {
+        JsonDocument a, b;
+        ASSERT_TRUE(a.Parse(c.a)) << c.a;
+        ASSERT_TRUE(b.Parse(c.b)) << c.b;
+        EXPECT_EQ(a.Root().SameAs(b.Root()), c.same) << c.a << " against " << c.b;
+        EXPECT_EQ(b.Root().SameAs(a.Root()), c.same) << c.b << " against " << c.a;
+    }
+    JsonDocument json;
+    ASSERT_TRUE(json.Parse(R"({"a":[1]})"));
+    EXPECT_FALSE(json.Root().Get("missing").SameAs(json.Root()));
+    EXPECT_TRUE(json.Root().Get("missing").SameAs(json.Root().Get("other")));
+    // Elements of a packed list against whole numbers of nodes.
+    JsonDocument packed, nodes;
+    ASSERT_TRUE(packed.Parse("[7,-7]"));
+    ASSERT_TRUE(nodes.Parse(R"([7,-7,"x"])"));
+    EXPECT_TRUE(packed.Root().At(0).SameAs(nodes.Root().At(0)));
+    EXPECT_TRUE(packed.Root().At(1).SameAs(nodes.Root().At(1)));
+    EXPECT_FALSE(packed.Root().At(0).SameAs(nodes.Root().At(1)));
+}
+
 // The writer writes RapidJSON's compact form to the byte: whole numbers as its shortest form writes them (its
 // dtoa, without the search for the shortest digits), texts escaped as it escapes them (the quote, the backslash
 // and control characters, \b \f \n \r \t by name and the others as \u00XX; bytes beyond ASCII as they are), a
@@ -525,6 +708,40 @@ TEST(JsonTextTest, ListsAreHandedOverElementByElement)
         if (read) back = json.GiveBackText();
         EXPECT_EQ(back, c.text);
     }
+}
+
+// The members of an element handed over keep the text they were read from, spaces around them left out, while
+// nothing in the element was decoded in place; nested values, other elements' values and values of parsed texts
+// keep none.
+TEST(JsonTextTest, MembersOfAnElementKnowTheTextTheyWereReadFrom)
+{
+    const std::string text = "{\"items\":[{\"a\": [1, 2] ,\"b\":\"x\" , \"c\":{\"d\":{}},\"e\":-0.5e1,\"f\":true},"
+                             "{\"a\":\"\\n\",\"b\":1},[1,{\"a\":2}],{}],\"x\":{\"y\":1}}";
+    std::vector<std::vector<std::string>> seen;
+    JsonDocument each;
+    std::string given = text;
+    ASSERT_TRUE(each.ParseEach(given, "items", [&](JsonValue element, size_t) {
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < element.MemberCount(); ++i) texts.emplace_back(element.MemberValue(i).SourceText());
+        if (element.IsObject() && element.MemberCount() > 0) {
+            EXPECT_TRUE(element.SourceText().empty());
+            EXPECT_TRUE(element.MemberValue(0).At(0).SourceText().empty());
+        }
+        if (element.IsArray()) {
+            EXPECT_TRUE(element.At(1).Get("a").SourceText().empty());
+        }
+        seen.push_back(texts);
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"[1, 2]", "\"x\"", "{\"d\":{}}", "-0.5e1", "true"},
+                                                           {"", ""},  // an escape was decoded in it
+                                                           {},
+                                                           {}}));
+    EXPECT_TRUE(each.Root().Get("x").Get("y").SourceText().empty());
+    EXPECT_TRUE(each.Root().Get("x").SourceText().empty());
+    JsonDocument whole;
+    ASSERT_TRUE(whole.Parse(R"({"a":1})"));
+    EXPECT_TRUE(whole.Root().Get("a").SourceText().empty());
 }
 
 }  // namespace

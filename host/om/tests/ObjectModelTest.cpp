@@ -125,6 +125,51 @@ TEST_F(ObjectModelTest, AddInsMadeLaterAreSeenByLiveBossesAndGoWithTheirPlugIn)
     EXPECT_EQ(model.ImplementationsOf(kOtherPlugIn), std::vector<ImplementationID>{});
 }
 
+// An implementation whose plug-in went and that another registers again makes the new one's objects: the
+// registrations found before are forgotten with their plug-in.
+TEST_F(ObjectModelTest, AnImplementationRegisteredAgainMakesTheNewRegistrationsObjects)
+{
+    ASSERT_TRUE(model.RegisterImplementation(kOtherPlugIn, MakeImplementationRegistration<CounterImpl>(kExtraImpl)));
+    model.AddAddIn(kTestPlugIn, kBaseBoss, kExtraInterfaces);
+    InterfacePtr<IPMUnknown> first(model.CreateObject(kBaseBoss, IID_IEXTRA));
+    ASSERT_TRUE(first);
+    const ImplementationRegistration* before = model.FindRegistration(kExtraImpl);
+    ASSERT_NE(before, nullptr);
+    first.reset();
+    model.RemovePlugIn(kOtherPlugIn);
+    EXPECT_EQ(model.FindRegistration(kExtraImpl), nullptr);
+    EXPECT_EQ(model.CreateObject(kBaseBoss, IID_IEXTRA), nullptr);
+
+    ASSERT_TRUE(model.RegisterImplementation(kOtherPlugIn, MakeImplementationRegistration<NameImpl>(kExtraImpl)));
+    gLog.clear();
+    InterfacePtr<IName> again(static_cast<IName*>(model.CreateObject(kBaseBoss, IID_IEXTRA)));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Name(), "base");
+    EXPECT_EQ(gLog, std::vector<std::string>{"make name"});
+}
+
+// The table of answers finds every key it was given, past its growth, and nothing else; zero is no key.
+TEST(AnswerTableTest, EveryKeyGivenIsFoundAndNoOther)
+{
+    AnswerTable<uint32_t> table;
+    EXPECT_EQ(table.Find(1), nullptr);
+    std::vector<uint64_t> keys;
+    for (uint64_t i = 1; i <= 1000; ++i) keys.push_back(i << 32 | (i * 7919 % 4096));  // class and interface
+    for (size_t i = 0; i < keys.size(); ++i) table.Insert(keys[i], static_cast<uint32_t>(i));
+    table.Insert(keys[3], 99);  // given again: the later answer holds
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const uint32_t* found = table.Find(keys[i]);
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, i == 3 ? 99u : static_cast<uint32_t>(i));
+    }
+    EXPECT_EQ(table.Find(uint64_t(1001) << 32), nullptr);
+    EXPECT_EQ(table.Find(keys[0] + 1), nullptr);
+    table.Insert(0, 5);
+    EXPECT_EQ(table.Find(0), nullptr);
+    table.Clear();
+    EXPECT_EQ(table.Find(keys[0]), nullptr);
+}
+
 TEST_F(ObjectModelTest, AnAddInMadeToStandInAnswersBeforeTheOthersWhileItIsThere)
 {
     constexpr PluginID kStandInPlugIn{0x7900};
