@@ -15,6 +15,10 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // RapidJSON is compiled here only, in a namespace of its own (so that a plug-in that compiles another copy of
 // it cannot meet this one), with failed assertions thrown instead of ending the process: every call below is
 // guarded by a type check first, and the callers catch what still arrives.
@@ -70,6 +74,11 @@ locale_t CLocale()
 }  // namespace
 
 namespace {
+
+// Zero bytes put after the text while it is read: the library's check of UTF-8 reads the continuation bytes of
+// a sequence cut off by the end of the text before it sees that they are missing, and the host's reader looks
+// at the bytes of a string sixteen at a time, never from past the first zero.
+constexpr size_t kPadding = 16;
 
 // A list that grows in blocks that never move, so that it grows without copying what it holds; the blocks are
 // of a size that is a power of two, so that reaching an element is a shift and a mask.
@@ -431,7 +440,7 @@ namespace {
 // library would have read it.
 class DirectReader {
 public:
-    // The text ends with zero bytes (at least four), and holds none before its end.
+    // The text ends with kPadding zero bytes, and holds none before its end.
     DirectReader(char* text, TreeBuilder& builder, std::string& original, const std::string& whole)
         : fAt(text), fBuilder(builder), fOriginal(original), fWhole(whole)
     {
@@ -601,7 +610,7 @@ private:
     {
         char* const start = ++fAt;
         // Most strings hold nothing to decode or check.
-        while (kPlain[static_cast<unsigned char>(*fAt)]) ++fAt;
+        SkipPlain();
         char* out = fAt;
         for (;;) {
             const unsigned char c = static_cast<unsigned char>(*fAt);
@@ -755,6 +764,28 @@ private:
         const size_t length = static_cast<size_t>(fAt - start);
         if (length > 300) return false;
         return fBuilder.RawNumber(start, static_cast<rj::SizeType>(length), false);
+    }
+
+    // Moves past the bytes of a string that are plain (kPlain). Sixteen are looked at together while all are:
+    // the first zero after the text is not plain, so no look starts past it, and kPadding bytes follow it.
+    void SkipPlain()
+    {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+        for (;;) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fAt));
+            // Signed, bytes from 0x80 up are below the space, with the control characters.
+            const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                               _mm_cmplt_epi8(bytes, space));
+            if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops)); mask != 0) {
+                fAt += __builtin_ctz(mask);
+                return;
+            }
+            fAt += 16;
+        }
+#else
+        while (kPlain[static_cast<unsigned char>(*fAt)]) ++fAt;
+#endif
     }
 
     // The bytes a string holds as they are: ASCII but control characters, the quote and the backslash.
@@ -1340,9 +1371,7 @@ bool JsonDocument::Read(std::string text, bool direct)
     auto tree = std::make_unique<Tree>();
     tree->nodes.clear();
     tree->text = std::move(text);
-    // The library's check of UTF-8 reads the continuation bytes of a sequence cut off by the end of the text
-    // before it sees that they are missing: zero bytes after the end are what it reads then.
-    tree->text.append(8, '\0');
+    tree->text.append(kPadding, '\0');
     // Text of ASCII alone is UTF-8 throughout, so the library's check of each byte of every string is only made
     // for text that has other bytes.
     constexpr unsigned kFlags = rj::kParseInsituFlag | rj::kParseNumbersAsStringsFlag;
@@ -1407,7 +1436,7 @@ bool JsonDocument::ParseEach(std::string& text, std::string_view list,
     auto tree = std::make_unique<Tree>();
     tree->nodes.clear();
     tree->text = std::move(text);
-    tree->text.append(8, '\0');  // as Read does
+    tree->text.append(kPadding, '\0');  // as Read does
     std::string original;
     bool read = false;
     try {
@@ -1429,7 +1458,7 @@ bool JsonDocument::ParseEach(std::string& text, std::string_view list,
         return true;
     }
     if (!original.empty()) tree->text = std::move(original);
-    tree->text.resize(tree->text.size() - 8);
+    tree->text.resize(tree->text.size() - kPadding);
     text = std::move(tree->text);
     return false;
 }
@@ -1439,7 +1468,7 @@ std::string JsonDocument::GiveBackText()
     std::string text = fOriginal.empty() ? std::move(fTree->text) : std::move(fOriginal);
     fOriginal.clear();
     Clear();
-    if (text.size() >= 8) text.resize(text.size() - 8);  // the zero bytes the reading put after it
+    if (text.size() >= kPadding) text.resize(text.size() - kPadding);  // the zero bytes the reading put after it
     return text;
 }
 

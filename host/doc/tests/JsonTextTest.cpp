@@ -664,6 +664,39 @@ TEST(JsonTextTest, NamesGivenTwiceAreNoticedAtAnyDepth)
     }
 }
 
+// Plain bytes of a string are passed over several at a time: whatever ends the run (the closing quote, an escape,
+// a byte of UTF-8, a control character) is found at every place of the run, in strings of every length up to
+// past two runs, and in a string left open where the text ends.
+TEST(JsonTextTest, StringsEndWhereverTheirLastPlainByteStands)
+{
+    const struct {
+        std::string stop;      // what follows the plain bytes
+        std::string decoded;   // what the string holds after them, when the text is JSON
+        bool json;
+    } stops[] = {
+        {"\"", "", true},
+        {"\\n\"", "\n", true},
+        {"\xC3\xA9\"", "\xC3\xA9", true},
+        {"\x7F\"", "\x7F", true},
+        {"\x1F\"", "", false},
+        {"\xFF\"", "", false},
+        {"", "", false},  // the text ends inside the string
+    };
+    for (const auto& stop : stops) {
+        for (size_t plain = 0; plain <= 40; ++plain) {
+            const std::string run(plain, 'p');
+            const std::string text = "[\"" + run + stop.stop + (stop.stop.empty() ? "" : "]");
+            SCOPED_TRACE(text);
+            JsonDocument host, library;
+            EXPECT_EQ(host.Parse(text), stop.json);
+            EXPECT_EQ(library.ParseWithLibrary(text), stop.json);
+            EXPECT_EQ(host.GetError(), library.GetError());
+            EXPECT_EQ(host.GetErrorOffset(), library.GetErrorOffset());
+            if (stop.json) EXPECT_EQ(host.Root().At(0).GetString(), run + stop.decoded);
+        }
+    }
+}
+
 // A text read element by element: each element of the named list is handed over as it is read, with the
 // values Parse gives it; a text not read so is given back as it was, escapes and all, and so is one that was.
 TEST(JsonTextTest, ListsAreHandedOverElementByElement)
