@@ -692,7 +692,9 @@ TEST(JsonTextTest, StringsEndWhereverTheirLastPlainByteStands)
             EXPECT_EQ(library.ParseWithLibrary(text), stop.json);
             EXPECT_EQ(host.GetError(), library.GetError());
             EXPECT_EQ(host.GetErrorOffset(), library.GetErrorOffset());
-            if (stop.json) EXPECT_EQ(host.Root().At(0).GetString(), run + stop.decoded);
+            if (stop.json) {
+                EXPECT_EQ(host.Root().At(0).GetString(), run + stop.decoded);
+            }
         }
     }
 }
