@@ -264,8 +264,11 @@ FileLayerStatus ExchangeFiles(const char* path1, const char* path2, FileLayerSta
     if (path1 == nullptr || path2 == nullptr) return kFileLayerNoError;
     if (!UsablePath(path1) || !UsablePath(path2)) return kFileLayerExchangeError;
     FileSystem& fs = GetFileSystem();
-    // A new file of our own in path 1's folder holds path 1 while path 2 moves: it never takes over a
-    // file that is already there, and renaming path 1 onto it replaces only what we made.
+    // A new file of our own in path 1's folder holds path 2 while path 1 moves: it never takes over a
+    // file that is already there, and renaming path 2 onto it replaces only what we made. Path 2 is the one
+    // renamed onto an existing name because callers pass the file they have just written as path 1: a file
+    // renamed onto an existing one has the blocks it has not been given yet allocated at once by some file
+    // systems (ext4), which costs nothing for an older file and much for one just written.
     const std::string_view first(path1);
     const size_t slash = first.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? std::string_view() : first.substr(0, slash + 1);
@@ -273,17 +276,17 @@ FileLayerStatus ExchangeFiles(const char* path1, const char* path2, FileLayerSta
     const int fd = OpenUniqueFile(folder, ".exchange-", ".tmp", temp);
     if (fd < 0) return kFileLayerExchangeError;
     fs.Close(fd);
-    if (fs.Rename(path1, temp.c_str()) != 0) {
+    if (fs.Rename(path2, temp.c_str()) != 0) {
         fs.Unlink(temp.c_str());
         return kFileLayerExchangeError;
     }
-    if (fs.Rename(path2, path1) != 0) {
-        fs.Rename(temp.c_str(), path1);
+    if (fs.Rename(path1, path2) != 0) {
+        fs.Rename(temp.c_str(), path2);
         return kFileLayerExchangeError;
     }
-    if (fs.Rename(temp.c_str(), path2) != 0) {
-        fs.Rename(path1, path2);
-        fs.Rename(temp.c_str(), path1);
+    if (fs.Rename(temp.c_str(), path1) != 0) {
+        fs.Rename(path2, path1);
+        fs.Rename(temp.c_str(), path2);
         return kFileLayerExchangeError;
     }
     return kFileLayerNoError;

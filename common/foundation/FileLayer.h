@@ -77,7 +77,7 @@ FileLayerStatus GetFileLength(int descriptor, int32_t* length, int16_t* systemEr
 // Truncates or extends the file; -4 on failure; a descriptor of 0 is left alone.
 FileLayerStatus SetFileLength(int descriptor, int32_t length, int16_t* systemError, FileLayerStatus status);
 // Exchanges the names of two files through a new temporary file in path 1's folder; -12 when a step fails,
-// after putting back what was already moved.
+// after putting back what was already moved. Path 1 is best the file just written (see the definition).
 FileLayerStatus ExchangeFiles(const char* path1, const char* path2, FileLayerStatus status);
 
 // ---- Queries on paths

@@ -139,6 +139,8 @@ struct Shape {
     int records;
     // The key of record i.
     std::string (*key)(std::mt19937& random, int i, int records);
+    // Every this many records one has a field of about 64 KB, its length around the largest of 16 bits (0: none).
+    int hugeFieldEvery = 0;
 };
 
 const Shape kShapes[] = {
@@ -161,6 +163,8 @@ const Shape kShapes[] = {
      [](std::mt19937&, int i, int) { return "A" + std::to_string(100'000 + i); }},
     {"keys in reverse order", 2500,
      [](std::mt19937&, int i, int records) { return "A" + std::to_string(100'000 + records - i); }},
+    {"fields of 65,534 to 65,537 bytes among short ones", 240,
+     [](std::mt19937& random, int, int) { return "K" + std::to_string(random() % 100); }, 4},
 };
 
 }  // namespace
@@ -187,6 +191,10 @@ TEST_F(DataFileIndexModelTest, SectionsAreTheModelsWithAnyBuffers)
             r.fields.push_back(shape.key(random, i, shape.records));
             // One to six fields, some empty, some long.
             for (uint32_t f = random() % 6; f > 0; --f) r.fields.push_back(Text(random, random() % 4 == 0 ? 0 : random() % 300));
+            if (shape.hugeFieldEvery != 0 && i % shape.hugeFieldEvery == 0) {
+                r.fields.resize(std::max<size_t>(r.fields.size(), 2 + random() % 5));
+                r.fields[1 + random() % (r.fields.size() - 1)] = Text(random, 65534 + (i / shape.hugeFieldEvery) % 4);
+            }
             records.push_back(r);
         }
         const std::string dataPath = Data(LayOut(records));
