@@ -95,6 +95,9 @@ public:
     // Makes a new boss of the class and answers its interface with one reference, or nullptr when the class is
     // unknown or does not serve the interface.
     IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID) const;
+    // The most bytes a boss holds in its own block for the persistent parts of its class (see RoomFor); parts
+    // past them are made on their own.
+    static constexpr uint32_t kMaxRoom = 4096;
 
     std::optional<ImplementationID> FindImplementation(ClassID classID, InterfaceID interfaceID) const;
     const ImplementationRegistration* FindRegistration(ImplementationID implementationID) const;
@@ -168,6 +171,13 @@ private:
     // The registrations found by FindRegistration, by implementation (the records of fImplementations never move
     // while they are kept); forgotten when a plug-in's go.
     mutable AnswerTable<const ImplementationRegistration*> fRegistrationFound;
+    // The bytes of room a new boss of the class gives its parts in its own block, when made for the interface
+    // (kNoClass for a class that is not declared): room for each persistent implementation of the class and the
+    // one asked for that can be made there, up to kMaxRoom (parts take it in the order they are made); kept by
+    // (class, interface) and forgotten whenever the tables or the registrations change.
+    uint32_t RoomFor(ClassID classID, InterfaceID interfaceID) const;
+    static constexpr uint32_t kNoClass = ~uint32_t(0);
+    mutable AnswerTable<uint32_t> fRoomFound;
     // Counts the changes of the tables, so that a boss knows whether the interface it answered last still
     // answers so.
     uint64_t fTableChanges = 0;
