@@ -16,7 +16,7 @@ namespace {
 
 // The room of an implementation object within its boss's block: its size, rounded up to the alignment of new.
 constexpr size_t kRoomAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-constexpr size_t RoomOf(size_t size) { return (size + kRoomAlignment - 1) & ~(kRoomAlignment - 1); }
+constexpr size_t AlignedRoom(size_t size) { return (size + kRoomAlignment - 1) & ~(kRoomAlignment - 1); }
 
 // The implementations made in a boss's room go by their destructor alone: their bytes go with the boss.
 void DestroyInRoom(IPMUnknown* object) { std::destroy_at(object); }
@@ -24,14 +24,14 @@ void DestroyInRoom(IPMUnknown* object) { std::destroy_at(object); }
 }  // namespace
 
 // One object of the model: the implementations of its interfaces, made on first query, and the reference
-// count they share. A boss and the parts its class reads and writes lie in one block: room for them follows
-// the boss, sized from its class before the boss is made, and the parts that do not fit (or that plug-ins
+// count they share. A boss and its first parts lie in one block: room for the part it is made for, and for
+// the parts its maker says it is about to make, follows the boss; the parts that do not fit (or that plug-ins
 // make) are made on their own.
 class Boss final : public IPMUnknown {
 public:
     static Boss* Make(const ObjectModel& model, ClassID classID, size_t room)
     {
-        void* block = ::operator new(RoomOf(sizeof(Boss)) + room);
+        void* block = ::operator new(AlignedRoom(sizeof(Boss)) + room);
         return ::new (block) Boss(model, classID, room);
     }
     // The block of the boss and its room, as Make took it.
@@ -100,11 +100,11 @@ public:
         // goes (an add-in whose plug-in was removed while the boss lived).
         IPMUnknown* object = nullptr;
         DestroyImplementationProc destroy = registration->destroy;
-        const int size = registration->place && registration->sizeOf ? registration->sizeOf() : 0;
-        if (size > 0 && RoomOf(static_cast<size_t>(size)) <= fRoom - fRoomUsed) {
+        const size_t size = ObjectModel::RoomOf(*registration);
+        if (size > 0 && size <= fRoom - fRoomUsed) {
             // The room is taken before the object is made: its constructor may ask the boss for other parts.
             char* const room = RoomStart() + fRoomUsed;
-            fRoomUsed += RoomOf(static_cast<size_t>(size));
+            fRoomUsed += size;
             object = registration->place(room, const_cast<Boss*>(this));
             destroy = &DestroyInRoom;
         } else {
@@ -122,7 +122,7 @@ private:
     {
         ++fModel.fLiveBosses;
     }
-    char* RoomStart() const { return reinterpret_cast<char*>(const_cast<Boss*>(this)) + RoomOf(sizeof(Boss)); }
+    char* RoomStart() const { return reinterpret_cast<char*>(const_cast<Boss*>(this)) + AlignedRoom(sizeof(Boss)); }
     struct Made {
         ImplementationID implementationID;
         IPMUnknown* object;
@@ -215,32 +215,38 @@ void ObjectModel::RemovePlugIn(PluginID owner)
 
 IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) const
 {
-    const uint32_t room = RoomFor(classID, interfaceID);
-    if (room == kNoClass) return nullptr;
+    return CreateObject(classID, interfaceID, 0);
+}
+
+IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID, size_t partsRoom) const
+{
+    const uint32_t asked = RoomFor(classID, interfaceID);
+    return asked == kNoClass ? nullptr : MakeBoss(classID, interfaceID, std::min<size_t>(asked + partsRoom, kMaxRoom));
+}
+
+IPMUnknown* ObjectModel::MakeBoss(ClassID classID, InterfaceID interfaceID, size_t room) const
+{
     auto* boss = Boss::Make(*this, classID, room);
     IPMUnknown* answer = boss->QueryInterface(interfaceID);
     boss->Release();  // the answer, when there is one, holds the only reference
     return answer;
 }
 
+size_t ObjectModel::RoomOf(const ImplementationRegistration& registration)
+{
+    const int size = registration.place && registration.sizeOf ? registration.sizeOf() : 0;
+    return size > 0 ? AlignedRoom(static_cast<size_t>(size)) : 0;
+}
+
 uint32_t ObjectModel::RoomFor(ClassID classID, InterfaceID interfaceID) const
 {
     const uint64_t key = (uint64_t(classID.Get()) << 32) | interfaceID.Get();
     if (const uint32_t* known = fRoomFound.Find(key)) return *known;
-    if (!HasClass(classID)) {
-        fRoomFound.Insert(key, kNoClass);
-        return kNoClass;
-    }
-    std::vector<ImplementationID> parts = PersistentImplementationsOf(classID);
-    if (const auto asked = FindImplementation(classID, interfaceID);
-        asked && std::find(parts.begin(), parts.end(), *asked) == parts.end())
-        parts.push_back(*asked);
-    uint32_t room = 0;
-    for (const ImplementationID part : parts) {
-        const ImplementationRegistration* registration = FindRegistration(part);
-        const int size = registration && registration->place && registration->sizeOf ? registration->sizeOf() : 0;
-        if (size > 0 && room + RoomOf(static_cast<size_t>(size)) <= kMaxRoom)
-            room += static_cast<uint32_t>(RoomOf(static_cast<size_t>(size)));
+    uint32_t room = kNoClass;
+    if (HasClass(classID)) {
+        const auto asked = FindImplementation(classID, interfaceID);
+        const ImplementationRegistration* registration = asked ? FindRegistration(*asked) : nullptr;
+        room = registration ? static_cast<uint32_t>(std::min<size_t>(RoomOf(*registration), kMaxRoom)) : 0;
     }
     fRoomFound.Insert(key, room);
     return room;

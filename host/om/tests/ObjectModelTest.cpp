@@ -318,11 +318,21 @@ protected:
         ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, third));
         ASSERT_TRUE(model.AddClass(kPartsPlugIn, kPartsBoss, ClassID(), kInterfaces));
     }
-    // Makes a boss, asks it for each interface in turn and lets it go; the log of what was made and destroyed.
-    std::vector<std::string> MakeAndLetGo(std::initializer_list<InterfaceID> asked)
+    // The room the parts take in their boss's block, as their registrations say.
+    size_t RoomOfParts(std::initializer_list<ImplementationID> parts) const
+    {
+        size_t room = 0;
+        for (const ImplementationID part : parts)
+            if (const ImplementationRegistration* registration = model.FindRegistration(part))
+                room += ObjectModel::RoomOf(*registration);
+        return room;
+    }
+    // Makes a boss with the room, asks it for each interface in turn and lets it go; the log of what was made
+    // and destroyed.
+    std::vector<std::string> MakeAndLetGo(size_t partsRoom, std::initializer_list<InterfaceID> asked)
     {
         {
-            InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IUNKNOWN));
+            InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IUNKNOWN, partsRoom));
             EXPECT_TRUE(boss);
             if (!boss) return gLog;
             for (const InterfaceID interfaceID : asked) EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, interfaceID));
@@ -336,33 +346,47 @@ protected:
     ObjectModel model;
 };
 
-// The persistent parts of a class are made in room that their boss's block holds for them (taken in the order
-// they are made), each in bytes of its own, and go in the reverse of the order they were made whether or not
-// they lie in that room.
-TEST_F(BossRoomTest, PartsThatFitAreMadeInTheBossesBlockAndGoAsTheOthers)
+// The parts a boss's maker gives room for are made in its block (taken in the order they are made), each in
+// bytes of its own, and go in the reverse of the order they were made whether or not they lie in that room.
+TEST_F(BossRoomTest, PartsGivenRoomAreMadeInTheBossesBlockAndGoAsTheOthers)
 {
     struct Case {
         const char* what;
-        bool firstPlaced, secondPlaced, thirdPersistent;
+        bool secondPlaced;
+        std::initializer_list<ImplementationID> room;
         int madeOnTheirOwn;
     };
     const Case cases[] = {
-        {"every part in the room", true, true, true, 0},
-        {"a part that cannot be placed (a plug-in's) is made on its own", true, false, true, 1},
-        {"a part that is not persistent has no room", true, true, false, 1},
-        {"none placed", false, false, false, 3},
+        {"room for every part", true, {kFirstPartImpl, kSecondPartImpl, kThirdPartImpl}, 0},
+        {"a part that cannot be placed (a plug-in's) is made on its own", false, {kFirstPartImpl, kSecondPartImpl, kThirdPartImpl}, 1},
+        {"room for two parts: the third is made on its own", true, {kFirstPartImpl, kSecondPartImpl}, 1},
+        {"no room", true, {}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         model.RemovePlugIn(kPartsPlugIn);
         SetUp();
-        Declare(CountedRegistration<Part<40, 1>>(kFirstPartImpl, true, c.firstPlaced),
-                CountedRegistration<Part<24, 2>>(kSecondPartImpl, true, c.secondPlaced),
-                CountedRegistration<Part<72, 3>>(kThirdPartImpl, c.thirdPersistent));
-        EXPECT_EQ(MakeAndLetGo({IID_IFIRSTPART, IID_ISECONDPART, IID_ITHIRDPART}),
+        Declare(CountedRegistration<Part<40, 1>>(kFirstPartImpl), CountedRegistration<Part<24, 2>>(kSecondPartImpl, true, c.secondPlaced),
+                CountedRegistration<Part<72, 3>>(kThirdPartImpl, false));
+        EXPECT_EQ(MakeAndLetGo(RoomOfParts(c.room), {IID_IFIRSTPART, IID_ISECONDPART, IID_ITHIRDPART}),
                   (std::vector<std::string>{"make 1", "make 2", "make 3", "destroy 3", "destroy 2", "destroy 1"}));
         EXPECT_EQ(gMadeOnTheirOwn, c.madeOnTheirOwn);
     }
+}
+
+// A boss made without a word of its parts has room for the part it was made for alone.
+TEST_F(BossRoomTest, ABossHasRoomForThePartItWasMadeFor)
+{
+    Declare(CountedRegistration<Part<40, 1>>(kFirstPartImpl), CountedRegistration<Part<24, 2>>(kSecondPartImpl),
+            CountedRegistration<Part<72, 3>>(kThirdPartImpl));
+    {
+        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_ITHIRDPART));
+        ASSERT_TRUE(boss);
+        EXPECT_EQ(gMadeOnTheirOwn, 0);
+        EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, IID_IFIRSTPART));
+        EXPECT_EQ(gMadeOnTheirOwn, 1);
+    }
+    EXPECT_EQ(gLog, (std::vector<std::string>{"make 3", "make 1", "destroy 1", "destroy 3"}));
 }
 
 // The room is bounded: parts past it are made on their own; a part aligned beyond what new gives is never placed.
@@ -370,8 +394,9 @@ TEST_F(BossRoomTest, PartsPastTheRoomOrAlignedWiderAreMadeOnTheirOwn)
 {
     Declare(CountedRegistration<Part<ObjectModel::kMaxRoom - 64, 1>>(kFirstPartImpl),
             CountedRegistration<Part<200, 2>>(kSecondPartImpl), CountedRegistration<WideAligned>(kThirdPartImpl));
+    EXPECT_EQ(ObjectModel::RoomOf(*model.FindRegistration(kThirdPartImpl)), 0u);
     {
-        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IUNKNOWN));
+        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IUNKNOWN, 1 << 20));
         ASSERT_TRUE(boss);
         InterfacePtr<IPMUnknown> aligned(boss, IID_ITHIRDPART);
         ASSERT_TRUE(aligned);
@@ -392,7 +417,8 @@ TEST_F(BossRoomTest, APartMadeWhileAnotherIsMadeGetsRoomOfItsOwn)
     Declare(CountedRegistration<AskingPart<1>>(kFirstPartImpl), CountedRegistration<Part<200, 2>>(kSecondPartImpl),
             CountedRegistration<Part<8, 3>>(kThirdPartImpl));
     {
-        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IUNKNOWN));
+        InterfacePtr<IPMUnknown> boss(
+            model.CreateObject(kPartsBoss, IID_IUNKNOWN, RoomOfParts({kFirstPartImpl, kSecondPartImpl, kThirdPartImpl})));
         ASSERT_TRUE(boss);
         InterfacePtr<IPMUnknown> asking(boss, IID_IFIRSTPART);
         ASSERT_TRUE(asking);
@@ -404,24 +430,21 @@ TEST_F(BossRoomTest, APartMadeWhileAnotherIsMadeGetsRoomOfItsOwn)
     EXPECT_EQ(gLog, (std::vector<std::string>{"make 1", "make 2", "make 3", "destroy 3", "destroy 1", "destroy 2"}));
 }
 
-// The room of a class follows its registrations: a part registered after bosses of the class were made has room
-// in the bosses made after it.
+// The room of the part a boss is made for follows the registrations: one registered after a boss was asked for
+// it (and none answered) has room in the bosses made after it.
 TEST_F(BossRoomTest, APartRegisteredLaterHasRoomInBossesMadeAfterIt)
 {
     ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, CountedRegistration<Part<40, 1>>(kFirstPartImpl)));
     ASSERT_TRUE(model.AddClass(kPartsPlugIn, kPartsBoss, ClassID(), kInterfaces));
+    EXPECT_EQ(model.CreateObject(kPartsBoss, IID_ISECONDPART), nullptr);
+    ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, CountedRegistration<Part<24, 2>>(kSecondPartImpl)));
     {
-        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IFIRSTPART));
+        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_ISECONDPART));
         ASSERT_TRUE(boss);
-        EXPECT_FALSE(InterfacePtr<IPMUnknown>(boss, IID_ISECONDPART));
-        ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, CountedRegistration<Part<24, 2>>(kSecondPartImpl)));
-        // The boss made before has no room for it.
-        EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, IID_ISECONDPART));
-        EXPECT_EQ(gMadeOnTheirOwn, 1);
     }
-    EXPECT_EQ(MakeAndLetGo({IID_IFIRSTPART, IID_ISECONDPART}).size(), 8u);
-    EXPECT_EQ(gMadeOnTheirOwn, 1);
-    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "damaged 1") + std::count(gLog.begin(), gLog.end(), "damaged 2"), 0);
+    EXPECT_EQ(gMadeOnTheirOwn, 0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"make 2", "destroy 2"}));
+    EXPECT_EQ(model.LiveBossCount(), 0);
 }
 
 }  // namespace
