@@ -94,13 +94,14 @@ public:
     IPMUnknown* ObjectFor(ImplementationID implementationID) const
     {
         if (IPMUnknown* made = MadeObject(implementationID)) return made;
-        const auto* registration = fModel.FindRegistration(implementationID);
+        const auto* record = fModel.FindRecord(implementationID);
+        const ImplementationRegistration* registration = record ? &record->registration : nullptr;
         if (!registration || !registration->create) return nullptr;
         // The destroy operation is kept with the object: its registration may be gone by the time the boss
         // goes (an add-in whose plug-in was removed while the boss lived).
         IPMUnknown* object = nullptr;
         DestroyImplementationProc destroy = registration->destroy;
-        const size_t size = ObjectModel::RoomOf(*registration);
+        const size_t size = record->room;
         if (size > 0 && size <= fRoom - fRoomUsed) {
             // The room is taken before the object is made: its constructor may ask the boss for other parts.
             char* const room = RoomStart() + fRoomUsed;
@@ -156,7 +157,7 @@ bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationReg
     ImplementationRegistration copy = registration;
     copy.next = nullptr;
     fRoomFound.Clear();
-    fImplementations.emplace(registration.implementationID, ImplementationRecord{owner, copy});
+    fImplementations.emplace(registration.implementationID, ImplementationRecord{owner, copy, RoomOf(copy)});
     return true;
 }
 
@@ -208,7 +209,7 @@ void ObjectModel::RemovePlugIn(PluginID owner)
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fTextAdornments, [&](const TextAdornmentRecord& record) { return record.owner == owner; });
-    fRegistrationFound.Clear();
+    fRecordFound.Clear();
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
     if (owner == kHostPluginID) fHostParts.clear();
 }
@@ -245,8 +246,8 @@ uint32_t ObjectModel::RoomFor(ClassID classID, InterfaceID interfaceID) const
     uint32_t room = kNoClass;
     if (HasClass(classID)) {
         const auto asked = FindImplementation(classID, interfaceID);
-        const ImplementationRegistration* registration = asked ? FindRegistration(*asked) : nullptr;
-        room = registration ? static_cast<uint32_t>(std::min<size_t>(RoomOf(*registration), kMaxRoom)) : 0;
+        const ImplementationRecord* record = asked ? FindRecord(*asked) : nullptr;
+        room = record ? static_cast<uint32_t>(std::min<size_t>(record->room, kMaxRoom)) : 0;
     }
     fRoomFound.Insert(key, room);
     return room;
@@ -288,11 +289,17 @@ std::optional<ImplementationID> ObjectModel::FindImplementationInTables(ClassID 
 
 const ImplementationRegistration* ObjectModel::FindRegistration(ImplementationID implementationID) const
 {
-    if (const auto* const* kept = fRegistrationFound.Find(implementationID.Get())) return *kept;
+    const ImplementationRecord* record = FindRecord(implementationID);
+    return record ? &record->registration : nullptr;
+}
+
+const ObjectModel::ImplementationRecord* ObjectModel::FindRecord(ImplementationID implementationID) const
+{
+    if (const auto* const* kept = fRecordFound.Find(implementationID.Get())) return *kept;
     const auto found = fImplementations.find(implementationID);
     if (found == fImplementations.end()) return nullptr;
-    fRegistrationFound.Insert(implementationID.Get(), &found->second.registration);
-    return &found->second.registration;
+    fRecordFound.Insert(implementationID.Get(), &found->second);
+    return &found->second;
 }
 
 std::optional<PluginID> ObjectModel::OwnerOf(ImplementationID implementationID) const

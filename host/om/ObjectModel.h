@@ -159,7 +159,9 @@ private:
     struct ImplementationRecord {
         PluginID owner;
         ImplementationRegistration registration;
+        size_t room = 0;  // RoomOf(registration), learnt once
     };
+    const ImplementationRecord* FindRecord(ImplementationID implementationID) const;
 
     std::unordered_map<ClassID, ClassRecord> fClasses;
     std::vector<AddInRecord> fAddIns;
@@ -174,9 +176,9 @@ private:
     mutable int fLiveBosses = 0;
     // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.
     mutable AnswerTable<uint32_t> fFound;
-    // The registrations found by FindRegistration, by implementation (the records of fImplementations never move
-    // while they are kept); forgotten when a plug-in's go.
-    mutable AnswerTable<const ImplementationRegistration*> fRegistrationFound;
+    // The records found by FindRecord, by implementation (the records of fImplementations never move while they
+    // are kept); forgotten when a plug-in's go.
+    mutable AnswerTable<const ImplementationRecord*> fRecordFound;
     // The bytes of room a new boss of the class gives the part that serves the interface, in its own block
     // (kNoClass for a class that is not declared); kept by (class, interface) and forgotten whenever the tables
     // or the registrations change.
