@@ -200,7 +200,17 @@ IPMUnknown* Database::GetObject(UID uid) const
 IPMUnknown* Database::MakeObject(ClassID classID) const
 {
     if (!fModel.FindImplementation(classID, IID_IPMPERSIST)) return nullptr;
-    IPMUnknown* persist = fModel.CreateObject(classID, IID_IPMPERSIST);
+    return BossOf(fModel.CreateObject(classID, IID_IPMPERSIST));
+}
+
+IPMUnknown* Database::MakeObject(ClassID classID, size_t partsRoom) const
+{
+    // A class that serves no IPMPersist answers nothing here too, after a boss made and gone at once.
+    return BossOf(fModel.CreateObject(classID, IID_IPMPERSIST, partsRoom));
+}
+
+IPMUnknown* Database::BossOf(IPMUnknown* persist)
+{
     if (!persist) return nullptr;
     IPMUnknown* boss = persist->QueryInterface(IID_IUNKNOWN);
     persist->Release();

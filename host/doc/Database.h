@@ -109,8 +109,10 @@ public:
     const std::vector<UID>& GetHostUIDList() const { return fHostUIDList; }
     void SetHostUIDList(std::vector<UID> uids) { fHostUIDList = std::move(uids); }
 
-    // A new boss of a persistent class, not yet in the database, with one reference for the caller.
+    // A new boss of a persistent class, not yet in the database, with one reference for the caller. With
+    // partsRoom, its block holds that many bytes for the parts about to be made (ObjectModel::CreateObject).
     IPMUnknown* MakeObject(ClassID classID) const;
+    IPMUnknown* MakeObject(ClassID classID, size_t partsRoom) const;
     // Puts an object read from a file under its UID; takes over the caller's reference. False (reference
     // released) when the UID is invalid, too large or taken.
     bool InsertLoaded(UID uid, ClassID classID, IPMUnknown* boss);
@@ -213,6 +215,8 @@ public:
     void TakeContents(Database& other);
 
 private:
+    // The boss of a new object's IPMPersist part, the part's reference handed over to it.
+    static IPMUnknown* BossOf(IPMUnknown* persist);
     struct Entry {
         IPMUnknown* boss = nullptr;
         ClassID classID;

@@ -139,6 +139,7 @@ public:
     struct Part {
         ImplementationID implementation;
         ObjectModel::HostPartFunction fields;
+        size_t room = 0;  // what the part takes in its boss's block (ObjectModel::RoomOf)
         uint8_t facets = 0;  // the interfaces of ObjectFacts that the class finds in this part, one bit each
         // What a part that holds its defaults writes, once asked for: its member's text, or nothing when the
         // file leaves such a part out.
@@ -180,6 +181,8 @@ public:
                     Part part;
                     part.implementation = implementation;
                     part.fields = fields;
+                    const ImplementationRegistration* registration = model.FindRegistration(implementation);
+                    part.room = registration ? ObjectModel::RoomOf(*registration) : 0;
                     made.parts.push_back(std::move(part));
                 }
             for (uint8_t facet = 0; facet < ObjectFacts::kFacets; ++facet) {
@@ -482,17 +485,12 @@ private:
         uint32_t classNumber = 0;
         if (!ParseHex(object.Get("class", next).GetString(), classNumber)) return Fail(Where(uid) + "no valid class");
         const ClassID classID(classNumber);
-        IPMUnknown* boss = fDB.MakeObject(classID);
-        if (!boss)
+        const auto notPersistent = [&] {
             return Fail(Where(uid) + "class " + HexNumber(classNumber) + " is not a persistent class of the host or of a loaded plug-in");
-        if (!fDB.InsertLoaded(uid, classID, boss)) return Fail(Where(uid) + "the object could not be kept");
-        fContext.SetObject(uid);
-        ObjectFacts& facts = fFacts.Make(uid);
-        facts.classID = classID;
-        facts.boss = boss;
+        };
+        if (!fDB.GetObjectModel().FindImplementation(classID, IID_IPMPERSIST)) return notPersistent();
 
         HostParts::Class& parts = fHostParts.Of(classID);
-        facts.SetEach(parts.unserved, nullptr);
         // The members of the parts and the plug-ins' data, found in one walk over the object's members (each
         // where Get finds it) when the names differ, as the parts of a class do.
         if (!parts.membersKnown) fHostParts.LearnMembers(classID, parts);
@@ -501,16 +499,42 @@ private:
         if (parts.membersDistinct) object.GetMembers(parts.members.data(), memberCount, fMembers.data(), parts.places.data());
         for (size_t i = HostParts::kFirstPartMember; i < memberCount && !parts.membersDistinct; ++i)
             fMembers[i] = parts.members[i].data() ? object.Get(parts.members[i], next) : JsonValue();
+        // Which parts are made, known before the object is: its block holds room for just those. A part that
+        // would read as it is made is left to be made when it is first asked for; the checks of the whole read a
+        // part of the same defaults instead. A missing part reads as an empty one, so that the implementation's
+        // own checks see it: a part whose defaults are not a whole object (a table without cells) is refused
+        // rather than written back unreadable. The first member of the wrong kind ends the look: reading fails
+        // there, after the parts before it are read.
+        size_t partsRoom = 0;
+        size_t wrongKind = parts.parts.size();
+        fPartsMade.resize(parts.parts.size());
         for (size_t p = 0; p < parts.parts.size(); ++p) {
-            HostParts::Part& part = parts.parts[p];
-            if (!part.name) continue;  // the part cannot be made
-            // A missing part reads as an empty one, so that the implementation's own checks see it: a part whose
-            // defaults are not a whole object (a table without cells) is refused rather than written back unreadable.
+            const HostParts::Part& part = parts.parts[p];
+            fPartsMade[p] = PartMade::kCannot;
+            if (!part.name) continue;
             const JsonValue member = fMembers[HostParts::kFirstPartMember + p];
-            if (member.IsPresent() && !member.IsObject()) return Fail(Where(uid) + part.name + " is not an object");
-            // A part that would read as it is made is left to be made when it is first asked for; the checks of
-            // the whole read a part of the same defaults instead.
-            if (member.IsPresent() ? part.unmadeWhenDefault && HoldsDefaults(member, part) : part.unmadeWhenMissing) {
+            const bool present = member.IsPresent();
+            if (present && !member.IsObject()) {
+                wrongKind = p;
+                break;
+            }
+            const bool unmade = present ? part.unmadeWhenDefault && HoldsDefaults(member, part) : part.unmadeWhenMissing;
+            fPartsMade[p] = unmade ? PartMade::kLater : PartMade::kNow;
+            if (!unmade) partsRoom += part.room;
+        }
+
+        IPMUnknown* boss = fDB.MakeObject(classID, partsRoom);
+        if (!boss) return notPersistent();
+        if (!fDB.InsertLoaded(uid, classID, boss)) return Fail(Where(uid) + "the object could not be kept");
+        fContext.SetObject(uid);
+        ObjectFacts& facts = fFacts.Make(uid);
+        facts.classID = classID;
+        facts.boss = boss;
+        facts.SetEach(parts.unserved, nullptr);
+        for (size_t p = 0; p < wrongKind; ++p) {
+            const HostParts::Part& part = parts.parts[p];
+            if (fPartsMade[p] == PartMade::kCannot) continue;
+            if (fPartsMade[p] == PartMade::kLater) {
                 facts.SetEach(part.facets, part.defaultObject);
                 continue;
             }
@@ -518,9 +542,10 @@ private:
             HostPersistentData* host = HostParts::Fields(made, part);
             if (!host) continue;
             facts.SetEach(part.facets, made);
-            host->ReadJson(member, fContext);
+            host->ReadJson(fMembers[HostParts::kFirstPartMember + p], fContext);
             if (fContext.Failed()) return Fail(fContext.GetError());
         }
+        if (wrongKind < parts.parts.size()) return Fail(Where(uid) + parts.parts[wrongKind].name + " is not an object");
         const JsonValue data = fMembers[memberCount - 1];
         return !data.IsPresent() || ReadPluginData(uid, data, fDB.PersistentImplementations(classID));
     }
@@ -764,6 +789,10 @@ private:
     HostParts fHostParts{fDB};
     FactsTable fFacts;
     std::vector<JsonValue> fMembers;  // the members ReadObject found of the object it reads
+    // What ReadObject does with each part of the object it reads: none made (the part cannot be), made and read
+    // now, or left to be made when first asked for.
+    enum class PartMade : uint8_t { kCannot, kNow, kLater };
+    std::vector<PartMade> fPartsMade;
     bool fCheckDuplicates = true;
     bool fRootGood = false;
     bool fNextGood = false;

@@ -240,6 +240,7 @@ void RegisterPersistentHostImplementation(ObjectModel& model)
     registration.create = [](IPMUnknown* boss) -> IPMUnknown* { return new (std::nothrow) T(boss); };
     registration.destroy = [](IPMUnknown* object) { delete object; };
     registration.sizeOf = [] { return static_cast<int>(sizeof(T)); };
+    registration.place = PlaceImplementationOf<T>();
     registration.readWrite = [](IPMUnknown* object, IPMStream* stream, ImplementationID) {
         static_cast<T*>(object)->ReadWriteStream(*stream);
     };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -10,11 +12,31 @@
 #include "host/base/MemoryStream.h"
 #include "host/om/HostIDs.h"
 
+namespace {
+
+// The room of an implementation object within its boss's block: its size, rounded up to the alignment of new.
+constexpr size_t kRoomAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr size_t AlignedRoom(size_t size) { return (size + kRoomAlignment - 1) & ~(kRoomAlignment - 1); }
+
+// The implementations made in a boss's room go by their destructor alone: their bytes go with the boss.
+void DestroyInRoom(IPMUnknown* object) { std::destroy_at(object); }
+
+}  // namespace
+
 // One object of the model: the implementations of its interfaces, made on first query, and the reference
-// count they share.
+// count they share. A boss and its first parts lie in one block: room for the part it is made for, and for
+// the parts its maker says it is about to make, follows the boss; the parts that do not fit (or that plug-ins
+// make) are made on their own.
 class Boss final : public IPMUnknown {
 public:
-    Boss(const ObjectModel& model, ClassID classID) : fModel(model), fClassID(classID) { ++fModel.fLiveBosses; }
+    static Boss* Make(const ObjectModel& model, ClassID classID, size_t room)
+    {
+        void* block = ::operator new(AlignedRoom(sizeof(Boss)) + room);
+        return ::new (block) Boss(model, classID, room);
+    }
+    // The block of the boss and its room, as Make took it.
+    static void operator delete(void* block) { ::operator delete(block); }
+
     ~Boss() override
     {
         // Implementations go in the reverse of the order they were made.
@@ -72,19 +94,36 @@ public:
     IPMUnknown* ObjectFor(ImplementationID implementationID) const
     {
         if (IPMUnknown* made = MadeObject(implementationID)) return made;
-        const auto* registration = fModel.FindRegistration(implementationID);
+        const auto* record = fModel.FindRecord(implementationID);
+        const ImplementationRegistration* registration = record ? &record->registration : nullptr;
         if (!registration || !registration->create) return nullptr;
-        IPMUnknown* object = registration->create(const_cast<Boss*>(this));
-        if (!object) return nullptr;
         // The destroy operation is kept with the object: its registration may be gone by the time the boss
         // goes (an add-in whose plug-in was removed while the boss lived).
-        const Made made{implementationID, object, registration->destroy};
+        IPMUnknown* object = nullptr;
+        DestroyImplementationProc destroy = registration->destroy;
+        const size_t size = record->room;
+        if (size > 0 && size <= fRoom - fRoomUsed) {
+            // The room is taken before the object is made: its constructor may ask the boss for other parts.
+            char* const room = RoomStart() + fRoomUsed;
+            fRoomUsed += size;
+            object = registration->place(room, const_cast<Boss*>(this));
+            destroy = &DestroyInRoom;
+        } else {
+            object = registration->create(const_cast<Boss*>(this));
+        }
+        if (!object) return nullptr;
+        const Made made{implementationID, object, destroy};
         if (fInlineCount < kInline) fInline[fInlineCount++] = made;
         else fMore.push_back(made);
         return object;
     }
 
 private:
+    Boss(const ObjectModel& model, ClassID classID, size_t room) : fModel(model), fClassID(classID), fRoom(room)
+    {
+        ++fModel.fLiveBosses;
+    }
+    char* RoomStart() const { return reinterpret_cast<char*>(const_cast<Boss*>(this)) + AlignedRoom(sizeof(Boss)); }
     struct Made {
         ImplementationID implementationID;
         IPMUnknown* object;
@@ -93,6 +132,9 @@ private:
     const ObjectModel& fModel;
     ClassID fClassID;
     mutable int fReferences = 1;
+    // The bytes of room after the boss, and how many of them its parts took.
+    const size_t fRoom;
+    mutable size_t fRoomUsed = 0;
     // The implementations made, in the order they were made: most bosses hold a few, kept in the boss itself
     // rather than in a block of their own; the others follow in fMore.
     static constexpr size_t kInline = 8;
@@ -114,7 +156,8 @@ bool ObjectModel::RegisterImplementation(PluginID owner, const ImplementationReg
     if (fImplementations.count(registration.implementationID)) return false;
     ImplementationRegistration copy = registration;
     copy.next = nullptr;
-    fImplementations.emplace(registration.implementationID, ImplementationRecord{owner, copy});
+    fRoomFound.Clear();
+    fImplementations.emplace(registration.implementationID, ImplementationRecord{owner, copy, RoomOf(copy)});
     return true;
 }
 
@@ -122,6 +165,7 @@ bool ObjectModel::AddClass(PluginID owner, ClassID classID, ClassID parentID, st
 {
     if (!classID.IsValid() || fClasses.count(classID)) return false;
     fFound.Clear();
+    fRoomFound.Clear();
     ++fTableChanges;
     fClasses.emplace(classID, ClassRecord{owner, parentID, {interfaces.begin(), interfaces.end()}, fNextOrder++});
     return true;
@@ -131,6 +175,7 @@ void ObjectModel::AddAddIn(PluginID owner, ClassID classID, std::span<const Inte
                            AddInPlace place)
 {
     fFound.Clear();
+    fRoomFound.Clear();
     ++fTableChanges;
     AddInRecord record{owner, classID, {interfaces.begin(), interfaces.end()}};
     if (place == AddInPlace::kBeforeOthers) fAddIns.insert(fAddIns.begin(), std::move(record));
@@ -159,22 +204,53 @@ std::vector<ClassID> ObjectModel::TextAdornmentsOf(ClassID attributeClass) const
 void ObjectModel::RemovePlugIn(PluginID owner)
 {
     fFound.Clear();
+    fRoomFound.Clear();
     ++fTableChanges;
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.owner == owner; });
     std::erase_if(fAddIns, [&](const AddInRecord& record) { return record.owner == owner; });
     std::erase_if(fTextAdornments, [&](const TextAdornmentRecord& record) { return record.owner == owner; });
-    fRegistrationFound.Clear();
+    fRecordFound.Clear();
     std::erase_if(fImplementations, [&](const auto& entry) { return entry.second.owner == owner; });
     if (owner == kHostPluginID) fHostParts.clear();
 }
 
 IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID) const
 {
-    if (!HasClass(classID)) return nullptr;
-    auto* boss = new Boss(*this, classID);
+    return CreateObject(classID, interfaceID, 0);
+}
+
+IPMUnknown* ObjectModel::CreateObject(ClassID classID, InterfaceID interfaceID, size_t partsRoom) const
+{
+    const uint32_t asked = RoomFor(classID, interfaceID);
+    return asked == kNoClass ? nullptr : MakeBoss(classID, interfaceID, std::min<size_t>(asked + partsRoom, kMaxRoom));
+}
+
+IPMUnknown* ObjectModel::MakeBoss(ClassID classID, InterfaceID interfaceID, size_t room) const
+{
+    auto* boss = Boss::Make(*this, classID, room);
     IPMUnknown* answer = boss->QueryInterface(interfaceID);
     boss->Release();  // the answer, when there is one, holds the only reference
     return answer;
+}
+
+size_t ObjectModel::RoomOf(const ImplementationRegistration& registration)
+{
+    const int size = registration.place && registration.sizeOf ? registration.sizeOf() : 0;
+    return size > 0 ? AlignedRoom(static_cast<size_t>(size)) : 0;
+}
+
+uint32_t ObjectModel::RoomFor(ClassID classID, InterfaceID interfaceID) const
+{
+    const uint64_t key = (uint64_t(classID.Get()) << 32) | interfaceID.Get();
+    if (const uint32_t* known = fRoomFound.Find(key)) return *known;
+    uint32_t room = kNoClass;
+    if (HasClass(classID)) {
+        const auto asked = FindImplementation(classID, interfaceID);
+        const ImplementationRecord* record = asked ? FindRecord(*asked) : nullptr;
+        room = record ? static_cast<uint32_t>(std::min<size_t>(record->room, kMaxRoom)) : 0;
+    }
+    fRoomFound.Insert(key, room);
+    return room;
 }
 
 std::optional<ImplementationID> ObjectModel::FindImplementation(ClassID classID, InterfaceID interfaceID) const
@@ -213,11 +289,17 @@ std::optional<ImplementationID> ObjectModel::FindImplementationInTables(ClassID 
 
 const ImplementationRegistration* ObjectModel::FindRegistration(ImplementationID implementationID) const
 {
-    if (const auto* const* kept = fRegistrationFound.Find(implementationID.Get())) return *kept;
+    const ImplementationRecord* record = FindRecord(implementationID);
+    return record ? &record->registration : nullptr;
+}
+
+const ObjectModel::ImplementationRecord* ObjectModel::FindRecord(ImplementationID implementationID) const
+{
+    if (const auto* const* kept = fRecordFound.Find(implementationID.Get())) return *kept;
     const auto found = fImplementations.find(implementationID);
     if (found == fImplementations.end()) return nullptr;
-    fRegistrationFound.Insert(implementationID.Get(), &found->second.registration);
-    return &found->second.registration;
+    fRecordFound.Insert(implementationID.Get(), &found->second);
+    return &found->second;
 }
 
 std::optional<PluginID> ObjectModel::OwnerOf(ImplementationID implementationID) const

@@ -94,7 +94,16 @@ public:
 
     // Makes a new boss of the class and answers its interface with one reference, or nullptr when the class is
     // unknown or does not serve the interface.
+    // Its block holds room for the part that serves the interface and, with partsRoom, for that many bytes of
+    // parts beside it (up to kMaxRoom in all; parts take the room in the order they are made): a caller that
+    // knows which parts it is about to make (the document reader) sizes the block for them.
     IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID) const;
+    IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID, size_t partsRoom) const;
+    // The most bytes a boss holds in its own block for its parts; parts past them are made on their own.
+    static constexpr uint32_t kMaxRoom = 4096;
+    // The bytes a part of the implementation takes in its boss's block: its size rounded up to the alignment of
+    // new, or 0 for a part always made on its own (no place operation, as a plug-in's, or aligned wider).
+    static size_t RoomOf(const ImplementationRegistration& registration);
 
     std::optional<ImplementationID> FindImplementation(ClassID classID, InterfaceID interfaceID) const;
     const ImplementationRegistration* FindRegistration(ImplementationID implementationID) const;
@@ -150,7 +159,9 @@ private:
     struct ImplementationRecord {
         PluginID owner;
         ImplementationRegistration registration;
+        size_t room = 0;  // RoomOf(registration), learnt once
     };
+    const ImplementationRecord* FindRecord(ImplementationID implementationID) const;
 
     std::unordered_map<ClassID, ClassRecord> fClasses;
     std::vector<AddInRecord> fAddIns;
@@ -165,9 +176,16 @@ private:
     mutable int fLiveBosses = 0;
     // Answers of FindImplementation by (class, interface), 0 for none; forgotten whenever the tables change.
     mutable AnswerTable<uint32_t> fFound;
-    // The registrations found by FindRegistration, by implementation (the records of fImplementations never move
-    // while they are kept); forgotten when a plug-in's go.
-    mutable AnswerTable<const ImplementationRegistration*> fRegistrationFound;
+    // The records found by FindRecord, by implementation (the records of fImplementations never move while they
+    // are kept); forgotten when a plug-in's go.
+    mutable AnswerTable<const ImplementationRecord*> fRecordFound;
+    // The bytes of room a new boss of the class gives the part that serves the interface, in its own block
+    // (kNoClass for a class that is not declared); kept by (class, interface) and forgotten whenever the tables
+    // or the registrations change.
+    uint32_t RoomFor(ClassID classID, InterfaceID interfaceID) const;
+    IPMUnknown* MakeBoss(ClassID classID, InterfaceID interfaceID, size_t room) const;
+    static constexpr uint32_t kNoClass = ~uint32_t(0);
+    mutable AnswerTable<uint32_t> fRoomFound;
     // Counts the changes of the tables, so that a boss knows whether the interface it answered last still
     // answers so.
     uint64_t fTableChanges = 0;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "host/om/CPMUnknown.h"
+#include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 
 namespace ObjectModelTestFile {
@@ -227,6 +231,220 @@ TEST_F(ObjectModelTest, ParentCycleInDamagedResourcesDoesNotHang)
     ASSERT_TRUE(model.AddClass(kOtherPlugIn, kLoopB, kLoopA, {}));
     EXPECT_FALSE(model.FindImplementation(kLoopA, IID_INAME));
     EXPECT_TRUE(model.InterfacesOf(kLoopA).empty());
+}
+
+
+// ---- Parts made in their boss's block
+
+constexpr PluginID kPartsPlugIn{0x7900};
+constexpr InterfaceID IID_IFIRSTPART{0x790001};
+constexpr InterfaceID IID_ISECONDPART{0x790002};
+constexpr InterfaceID IID_ITHIRDPART{0x790003};
+constexpr ImplementationID kFirstPartImpl{0x790101};
+constexpr ImplementationID kSecondPartImpl{0x790102};
+constexpr ImplementationID kThirdPartImpl{0x790103};
+constexpr ClassID kPartsBoss{0x790201};
+
+int gMadeOnTheirOwn = 0;
+
+// A persistent part of a given size, whose bytes are a pattern of its own that its destructor checks: a part
+// made over another's bytes (or freed before its boss is done with it) breaks the pattern.
+template <size_t kBytes, int kTag>
+class Part : public CPMUnknown<IPMUnknown> {
+public:
+    explicit Part(IPMUnknown* boss) : CPMUnknown(boss)
+    {
+        std::memset(fBytes, kTag, sizeof fBytes);
+        gLog.push_back("make " + std::to_string(kTag));
+    }
+    ~Part() override { gLog.push_back(std::string(Intact() ? "destroy " : "damaged ") + std::to_string(kTag)); }
+    void ReadWrite(IPMStream*, ImplementationID) {}
+    bool Intact() const
+    {
+        for (const unsigned char byte : fBytes)
+            if (byte != kTag) return false;
+        return true;
+    }
+
+private:
+    unsigned char fBytes[kBytes];
+};
+// A part whose constructor asks its boss for another part before it fills its own bytes.
+template <int kTag>
+class AskingPart : public Part<200, kTag> {
+public:
+    explicit AskingPart(IPMUnknown* boss) : Part<200, kTag>(boss)
+    {
+        InterfacePtr<IPMUnknown> other(boss, IID_ISECONDPART);
+        fOtherFound = other != nullptr;
+    }
+    bool fOtherFound = false;
+};
+struct alignas(64) WideAligned : public CPMUnknown<IPMUnknown> {
+    explicit WideAligned(IPMUnknown* boss) : CPMUnknown(boss) { gLog.push_back("make aligned"); }
+    ~WideAligned() override { gLog.push_back("destroy aligned"); }
+    void ReadWrite(IPMStream*, ImplementationID) {}
+    double value = 0;
+};
+
+// The registration of part T with a create operation that counts the parts made on their own; place may be
+// taken away, as for a plug-in's implementation, which registers none.
+template <typename T>
+ImplementationRegistration CountedRegistration(ImplementationID id, bool persistent = true, bool placed = true)
+{
+    ImplementationRegistration registration = persistent ? MakeImplementationRegistration<T, true>(id)
+                                                         : MakeImplementationRegistration<T>(id);
+    registration.create = [](IPMUnknown* boss) -> IPMUnknown* {
+        ++gMadeOnTheirOwn;
+        return new (std::nothrow) T(boss);
+    };
+    if (!placed) registration.place = nullptr;
+    return registration;
+}
+
+class BossRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLog.clear();
+        gMadeOnTheirOwn = 0;
+    }
+    // Declares the parts class with the three parts registered as given.
+    void Declare(const ImplementationRegistration& first, const ImplementationRegistration& second,
+                 const ImplementationRegistration& third)
+    {
+        ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, first));
+        ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, second));
+        ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, third));
+        ASSERT_TRUE(model.AddClass(kPartsPlugIn, kPartsBoss, ClassID(), kInterfaces));
+    }
+    // The room the parts take in their boss's block, as their registrations say.
+    size_t RoomOfParts(std::initializer_list<ImplementationID> parts) const
+    {
+        size_t room = 0;
+        for (const ImplementationID part : parts)
+            if (const ImplementationRegistration* registration = model.FindRegistration(part))
+                room += ObjectModel::RoomOf(*registration);
+        return room;
+    }
+    // Makes a boss with the room, asks it for each interface in turn and lets it go; the log of what was made
+    // and destroyed.
+    std::vector<std::string> MakeAndLetGo(size_t partsRoom, std::initializer_list<InterfaceID> asked)
+    {
+        {
+            InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IUNKNOWN, partsRoom));
+            EXPECT_TRUE(boss);
+            if (!boss) return gLog;
+            for (const InterfaceID interfaceID : asked) EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, interfaceID));
+            EXPECT_EQ(model.LiveBossCount(), 1);
+        }
+        EXPECT_EQ(model.LiveBossCount(), 0);
+        return gLog;
+    }
+    static constexpr InterfaceEntry kInterfaces[] = {
+        {IID_IFIRSTPART, kFirstPartImpl}, {IID_ISECONDPART, kSecondPartImpl}, {IID_ITHIRDPART, kThirdPartImpl}};
+    ObjectModel model;
+};
+
+// The parts a boss's maker gives room for are made in its block (taken in the order they are made), each in
+// bytes of its own, and go in the reverse of the order they were made whether or not they lie in that room.
+TEST_F(BossRoomTest, PartsGivenRoomAreMadeInTheBossesBlockAndGoAsTheOthers)
+{
+    struct Case {
+        const char* what;
+        bool secondPlaced;
+        std::initializer_list<ImplementationID> room;
+        int madeOnTheirOwn;
+    };
+    const Case cases[] = {
+        {"room for every part", true, {kFirstPartImpl, kSecondPartImpl, kThirdPartImpl}, 0},
+        {"a part that cannot be placed (a plug-in's) is made on its own", false, {kFirstPartImpl, kSecondPartImpl, kThirdPartImpl}, 1},
+        {"room for two parts: the third is made on its own", true, {kFirstPartImpl, kSecondPartImpl}, 1},
+        {"no room", true, {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.RemovePlugIn(kPartsPlugIn);
+        SetUp();
+        Declare(CountedRegistration<Part<40, 1>>(kFirstPartImpl), CountedRegistration<Part<24, 2>>(kSecondPartImpl, true, c.secondPlaced),
+                CountedRegistration<Part<72, 3>>(kThirdPartImpl, false));
+        EXPECT_EQ(MakeAndLetGo(RoomOfParts(c.room), {IID_IFIRSTPART, IID_ISECONDPART, IID_ITHIRDPART}),
+                  (std::vector<std::string>{"make 1", "make 2", "make 3", "destroy 3", "destroy 2", "destroy 1"}));
+        EXPECT_EQ(gMadeOnTheirOwn, c.madeOnTheirOwn);
+    }
+}
+
+// A boss made without a word of its parts has room for the part it was made for alone.
+TEST_F(BossRoomTest, ABossHasRoomForThePartItWasMadeFor)
+{
+    Declare(CountedRegistration<Part<40, 1>>(kFirstPartImpl), CountedRegistration<Part<24, 2>>(kSecondPartImpl),
+            CountedRegistration<Part<72, 3>>(kThirdPartImpl));
+    {
+        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_ITHIRDPART));
+        ASSERT_TRUE(boss);
+        EXPECT_EQ(gMadeOnTheirOwn, 0);
+        EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, IID_IFIRSTPART));
+        EXPECT_EQ(gMadeOnTheirOwn, 1);
+    }
+    EXPECT_EQ(gLog, (std::vector<std::string>{"make 3", "make 1", "destroy 1", "destroy 3"}));
+}
+
+// The room is bounded: parts past it are made on their own; a part aligned beyond what new gives is never placed.
+TEST_F(BossRoomTest, PartsPastTheRoomOrAlignedWiderAreMadeOnTheirOwn)
+{
+    Declare(CountedRegistration<Part<ObjectModel::kMaxRoom - 64, 1>>(kFirstPartImpl),
+            CountedRegistration<Part<200, 2>>(kSecondPartImpl), CountedRegistration<WideAligned>(kThirdPartImpl));
+    EXPECT_EQ(ObjectModel::RoomOf(*model.FindRegistration(kThirdPartImpl)), 0u);
+    {
+        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_IUNKNOWN, 1 << 20));
+        ASSERT_TRUE(boss);
+        InterfacePtr<IPMUnknown> aligned(boss, IID_ITHIRDPART);
+        ASSERT_TRUE(aligned);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned.get()) % 64, 0u);
+        EXPECT_EQ(gMadeOnTheirOwn, 1);
+        EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, IID_IFIRSTPART));
+        EXPECT_EQ(gMadeOnTheirOwn, 1);
+        EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, IID_ISECONDPART));
+        EXPECT_EQ(gMadeOnTheirOwn, 2);
+    }
+    EXPECT_EQ(model.LiveBossCount(), 0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"make aligned", "make 1", "make 2", "destroy 2", "destroy 1", "destroy aligned"}));
+}
+
+// A part whose constructor asks for another part gets bytes apart from those of the part it asked for.
+TEST_F(BossRoomTest, APartMadeWhileAnotherIsMadeGetsRoomOfItsOwn)
+{
+    Declare(CountedRegistration<AskingPart<1>>(kFirstPartImpl), CountedRegistration<Part<200, 2>>(kSecondPartImpl),
+            CountedRegistration<Part<8, 3>>(kThirdPartImpl));
+    {
+        InterfacePtr<IPMUnknown> boss(
+            model.CreateObject(kPartsBoss, IID_IUNKNOWN, RoomOfParts({kFirstPartImpl, kSecondPartImpl, kThirdPartImpl})));
+        ASSERT_TRUE(boss);
+        InterfacePtr<IPMUnknown> asking(boss, IID_IFIRSTPART);
+        ASSERT_TRUE(asking);
+        EXPECT_TRUE(static_cast<AskingPart<1>*>(asking.get())->fOtherFound);
+        EXPECT_TRUE(static_cast<AskingPart<1>*>(asking.get())->Intact());
+        EXPECT_TRUE(InterfacePtr<IPMUnknown>(boss, IID_ITHIRDPART));
+    }
+    EXPECT_EQ(gMadeOnTheirOwn, 0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"make 1", "make 2", "make 3", "destroy 3", "destroy 1", "destroy 2"}));
+}
+
+// The room of the part a boss is made for follows the registrations: one registered after a boss was asked for
+// it (and none answered) has room in the bosses made after it.
+TEST_F(BossRoomTest, APartRegisteredLaterHasRoomInBossesMadeAfterIt)
+{
+    ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, CountedRegistration<Part<40, 1>>(kFirstPartImpl)));
+    ASSERT_TRUE(model.AddClass(kPartsPlugIn, kPartsBoss, ClassID(), kInterfaces));
+    EXPECT_EQ(model.CreateObject(kPartsBoss, IID_ISECONDPART), nullptr);
+    ASSERT_TRUE(model.RegisterImplementation(kPartsPlugIn, CountedRegistration<Part<24, 2>>(kSecondPartImpl)));
+    {
+        InterfacePtr<IPMUnknown> boss(model.CreateObject(kPartsBoss, IID_ISECONDPART));
+        ASSERT_TRUE(boss);
+    }
+    EXPECT_EQ(gMadeOnTheirOwn, 0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"make 2", "destroy 2"}));
+    EXPECT_EQ(model.LiveBossCount(), 0);
 }
 
 }  // namespace
