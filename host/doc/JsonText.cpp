@@ -5,6 +5,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -80,49 +82,71 @@ namespace {
 // at the bytes of a string sixteen at a time, never from past the first zero.
 constexpr size_t kPadding = 16;
 
-// A list that grows in blocks that never move, so that it grows without copying what it holds; the blocks are
-// of a size that is a power of two, so that reaching an element is a shift and a mask.
+// A list of plain values in one block of memory from malloc, grown by realloc: reaching an element is one index,
+// a run of elements is copied in with one memcpy, and a large block grows by having its pages moved rather than
+// what it holds copied.
 template <typename T>
-class BlockList {
+class FlatList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-    static constexpr size_t kShift = 11;
-    static constexpr size_t kBlock = size_t(1) << kShift;
+    FlatList() = default;
+    FlatList(const FlatList&) = delete;
+    FlatList& operator=(const FlatList&) = delete;
+    ~FlatList() { std::free(fData); }
 
     size_t size() const { return fSize; }
-    const T& operator[](size_t index) const { return fBlocks[index >> kShift][index & (kBlock - 1)]; }
-    // Whether the elements at the two places stand in one block, one after another.
-    static bool SameBlock(size_t first, size_t last) { return first >> kShift == last >> kShift; }
-    void clear()
-    {
-        fBlocks.clear();
-        fSize = 0;
-    }
-    // Empties the list, keeping its blocks for what comes next.
-    void rewind() { fSize = 0; }
+    bool empty() const { return fSize == 0; }
+    T* data() { return fData; }
+    const T* data() const { return fData; }
+    T& operator[](size_t index) { return fData[index]; }
+    const T& operator[](size_t index) const { return fData[index]; }
+    const T& back() const { return fData[fSize - 1]; }
+    // Keeps the first size elements (all of them empties the list), and the room for what comes next.
+    void resize_down(size_t size) { fSize = size; }
     void push_back(const T& value)
     {
-        if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
-            fBlocks.push_back(std::make_unique<T[]>(kBlock));
-        fBlocks[fSize >> kShift][fSize & (kBlock - 1)] = value;
-        ++fSize;
+        if (fSize == fCapacity) Grow(1);
+        fData[fSize++] = value;
     }
-    // Appends a run of values, a block at a time.
-    void append(const T* first, const T* last)
+    // Room for count more elements at the end, which the caller fills.
+    T* extend(size_t count)
     {
-        while (first != last) {
-            if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
-                fBlocks.push_back(std::make_unique<T[]>(kBlock));
-            const size_t room = kBlock - (fSize & (kBlock - 1));
-            const size_t count = std::min(room, static_cast<size_t>(last - first));
-            std::copy(first, first + count, &fBlocks[fSize >> kShift][fSize & (kBlock - 1)]);
-            fSize += count;
-            first += count;
+        if (fCapacity - fSize < count) Grow(count);
+        T* const at = fData + fSize;
+        fSize += count;
+        return at;
+    }
+    void append(const T* first, size_t count)
+    {
+        if (count == 0) return;
+        T* const to = extend(count);
+        // Most runs are short (the values of a small object or list): those are copied here, a constant size at a
+        // time, rather than through a call.
+        constexpr size_t kStep = 32 / sizeof(T);
+        if (count <= 4 * kStep) {
+            size_t i = 0;
+            for (; i + kStep <= count; i += kStep) std::memcpy(to + i, first + i, kStep * sizeof(T));
+            for (; i < count; ++i) to[i] = first[i];
+        } else {
+            std::memcpy(to, first, count * sizeof(T));
         }
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> fBlocks;
+    [[gnu::noinline]] void Grow(size_t count)
+    {
+        const size_t capacity = std::max({fSize + count, 2 * fCapacity, size_t(64)});
+        if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        void* const block = std::realloc(fData, capacity * sizeof(T));
+        if (block == nullptr) throw std::bad_alloc();
+        fData = static_cast<T*>(block);
+        fCapacity = capacity;
+    }
+
+    T* fData = nullptr;
     size_t fSize = 0;
+    size_t fCapacity = 0;
 };
 
 }  // namespace
@@ -131,10 +155,9 @@ private:
 // the nodes of a list's elements, or of an object's names and values in turn, follow one another, so a
 // container names its first child and their count. Texts stay in the text, which is parsed in place. The
 // elements of lists made only of 32-bit whole numbers (the runs of stories, the UIDs of lists) are packed,
-// four bytes each. Nodes and packed numbers are kept in blocks that never move, so that the tree grows
-// without copying what it holds.
+// four bytes each. A tree that holds no node has not been read: its root is null.
 struct JsonValue::Tree {
-    enum Kind : uint8_t { kNull, kFalse, kTrue, kInt, kUint, kDouble, kString, kArray, kPackedArray, kObject };
+    enum Kind : uint32_t { kNull, kFalse, kTrue, kInt, kUint, kDouble, kString, kArray, kPackedArray, kObject };
     struct Node {
         Kind kind = kNull;
         uint32_t size = 0;  // a text's length, a list's elements, an object's members
@@ -149,17 +172,19 @@ struct JsonValue::Tree {
     };
     static_assert(sizeof(Node) == 16);
 
+    static constexpr size_t kNoSource = ~size_t(0);
+
     std::string text;
     const char* base = nullptr;  // the text the nodes' offsets count in: text, or another tree's
-    BlockList<Node> nodes;
-    BlockList<int32_t> packed;
+    FlatList<Node> nodes;
+    FlatList<int32_t> packed;
     size_t root = 0;
     bool duplicateKeys = false;  // some object of the text has a member name twice
-    // For an element that ParseEach hands over, when nothing in it was decoded in place: where the text of each
-    // member's value begins and ends, two offsets in the text a member; empty otherwise.
-    std::vector<size_t> spans;
+    // For an element that ParseEach hands over, an object in which nothing was decoded in place: the offset of
+    // the brace that closes it. The text of each member's value stands between its name and the next member's
+    // name (or this brace), so it is found when asked for. kNoSource for any other tree.
+    size_t sourceEnd = kNoSource;
 
-    Tree() { nodes.push_back(Node()); }  // an empty tree holds null
     const char* Text() const { return base ? base : text.data(); }
     const Node& At(size_t index) const { return nodes[index]; }
 };
@@ -169,9 +194,19 @@ namespace {
 using Tree = JsonValue::Tree;
 using Node = Tree::Node;
 
-// Builds the tree from the reader's events. The children of the open containers wait on a stack and are moved
-// into the tree when their container ends; a list holds its elements as packed numbers while they are all
-// 32-bit whole numbers.
+// The root of a document that holds no values: null.
+const Tree& NullTree()
+{
+    struct HoldingNull : Tree {
+        HoldingNull() { nodes.push_back(Node()); }
+    };
+    static const HoldingNull tree;
+    return tree;
+}
+
+// Builds the tree from the reader's events. The children of the open containers wait on a stack and are copied
+// into the tree, all at once, when their container ends; a list holds its elements as packed numbers while they
+// are all 32-bit whole numbers.
 class TreeBuilder {
 public:
     // The builder of a value that stands levels deep in its text refuses nesting kMaxNesting - levels deep.
@@ -182,48 +217,63 @@ public:
     // Builds the next value into the tree, emptied, keeping the room both had.
     void Restart()
     {
-        fTree.nodes.rewind();
-        fTree.packed.rewind();
+        fTree.nodes.resize_down(0);
+        fTree.packed.resize_down(0);
         fTree.root = 0;
         fTree.duplicateKeys = false;
-        fTree.spans.clear();
-        fOpen.clear();
-        fStack.clear();
-        fPackStack.clear();
+        fTree.sourceEnd = Tree::kNoSource;
+        fDepth = 0;
+        fPacking = false;
+        fStack.resize_down(0);
+        fPackStack.resize_down(0);
     }
 
-    bool Null() { return Add(Node()); }
+    bool Null()
+    {
+        Add(Node());
+        return true;
+    }
     bool Bool(bool b)
     {
         Node node;
         node.kind = b ? Tree::kTrue : Tree::kFalse;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Int(int i) { return Int64(i); }
     bool Uint(unsigned i) { return Uint64(i); }
     bool Int64(int64_t i)
     {
         if (i >= 0) return Uint64(static_cast<uint64_t>(i));
-        if (i >= INT32_MIN && Packing()) return Pack(static_cast<int32_t>(i));
+        if (i >= INT32_MIN && fPacking) {
+            fPackStack.push_back(static_cast<int32_t>(i));
+            return true;
+        }
         Node node;
         node.kind = Tree::kInt;
         node.i = i;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Uint64(uint64_t u)
     {
-        if (u <= INT32_MAX && Packing()) return Pack(static_cast<int32_t>(u));
+        if (u <= INT32_MAX && fPacking) {
+            fPackStack.push_back(static_cast<int32_t>(u));
+            return true;
+        }
         Node node;
         node.kind = Tree::kUint;
         node.u = u;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Double(double d)
     {
         Node node;
         node.kind = Tree::kDouble;
         node.d = d;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool String(const char* str, rj::SizeType length, bool)
     {
@@ -231,25 +281,40 @@ public:
         node.kind = Tree::kString;
         node.size = length;
         node.at = static_cast<uint64_t>(str - fText);
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Key(const char* str, rj::SizeType length, bool copy) { return String(str, length, copy); }
     // The reader descends on the call stack, a few frames a level: text nested deeper than kMaxNesting is
     // refused before the stack can run out.
-    bool StartObject()
+    bool StartObject() { return Open(true); }
+    bool StartArray() { return Open(false); }
+    bool EndObject(rj::SizeType)
     {
-        if (fOpen.size() >= fMaxOpen) return TooDeep();
-        fOpen.push_back({true, false, fStack.size(), fPackStack.size()});
+        End();
         return true;
     }
-    bool StartArray()
+    bool EndArray(rj::SizeType)
     {
-        if (fOpen.size() >= fMaxOpen) return TooDeep();
-        fOpen.push_back({false, true, fStack.size(), fPackStack.size()});
+        End();
         return true;
     }
-    bool EndObject(rj::SizeType) { return End(); }
-    bool EndArray(rj::SizeType) { return End(); }
+    // An object or a list with nothing in it, as its start and its end make it.
+    bool Empty(bool object)
+    {
+        if (fDepth >= fMaxOpen) return TooDeep();
+        Node node;
+        node.kind = object ? Tree::kObject : Tree::kPackedArray;
+        node.at = object ? fTree.nodes.size() : fTree.packed.size();
+        Add(node);
+        return true;
+    }
+    // The text of the last name or text given, while its container is open.
+    std::string_view LastString() const
+    {
+        const Node& node = fStack.back();
+        return {fText + node.at, node.size};
+    }
 
     // Numbers arrive as their text: whole numbers are read by from_chars, the others by from_chars or the C
     // library's strtod in the "C" locale, both of which round every text correctly. The library's own conversion of long
@@ -330,11 +395,11 @@ public:
     size_t fOffset = 0;
 
 private:
-    struct Open {
-        bool object = false;
-        bool packed = false;    // a list whose elements so far are all on the packed stack
-        size_t stackStart = 0;  // its first child on the stack
-        size_t packStart = 0;   // its first element on the packed stack
+    struct OpenContainer {
+        size_t stackStart;  // its first child on the stack
+        size_t packStart;   // its first element on the packed stack
+        bool object;
+        bool packed;        // a list whose elements so far are all on the packed stack
     };
 
     bool TooDeep()
@@ -342,52 +407,60 @@ private:
         fTooDeep = true;
         return false;
     }
-    bool Packing() const { return !fOpen.empty() && fOpen.back().packed; }
-    bool Pack(int32_t value)
+    bool Open(bool object)
     {
-        fPackStack.push_back(value);
+        if (fDepth >= fMaxOpen) return TooDeep();
+        fOpen[fDepth++] = {fStack.size(), fPackStack.size(), object, !object};
+        fPacking = !object;
         return true;
     }
-    // Called for every value: built into each caller, which the compiler would otherwise leave to a call.
-    [[gnu::always_inline]] bool Add(const Node& node)
+    // Called for every value but a packed number.
+    void Add(const Node& node)
     {
-        if (Packing()) {
-            // A list that holds something else after all: its packed elements become nodes.
-            Open& open = fOpen.back();
-            for (size_t i = open.packStart; i < fPackStack.size(); ++i) {
-                Node number;
-                number.kind = fPackStack[i] < 0 ? Tree::kInt : Tree::kUint;
-                if (fPackStack[i] < 0) number.i = fPackStack[i];
-                else number.u = static_cast<uint64_t>(fPackStack[i]);
-                fStack.push_back(number);
-            }
-            fPackStack.resize(open.packStart);
+        if (fPacking) [[unlikely]] {
+            // A list that holds something else after all (most often from its first element on).
+            OpenContainer& open = fOpen[fDepth - 1];
+            if (fPackStack.size() > open.packStart) Unpack(open);
             open.packed = false;
+            fPacking = false;
         }
         fStack.push_back(node);
-        return true;
     }
-    bool End()
+    // The packed elements of a list that holds something else after all become nodes.
+    [[gnu::noinline]] void Unpack(const OpenContainer& open)
     {
-        const Open open = fOpen.back();
-        fOpen.pop_back();
+        const size_t count = fPackStack.size() - open.packStart;
+        Node* out = fStack.extend(count);
+        for (size_t i = open.packStart; i < open.packStart + count; ++i, ++out) {
+            *out = Node();
+            out->kind = fPackStack[i] < 0 ? Tree::kInt : Tree::kUint;
+            if (fPackStack[i] < 0) out->i = fPackStack[i];
+            else out->u = static_cast<uint64_t>(fPackStack[i]);
+        }
+        fPackStack.resize_down(open.packStart);
+    }
+    void End()
+    {
+        const OpenContainer& open = fOpen[--fDepth];
         Node container;
         if (open.packed) {
+            const size_t count = fPackStack.size() - open.packStart;
             container.kind = Tree::kPackedArray;
-            container.size = static_cast<uint32_t>(fPackStack.size() - open.packStart);
+            container.size = static_cast<uint32_t>(count);
             container.at = fTree.packed.size();
-            fTree.packed.append(fPackStack.data() + open.packStart, fPackStack.data() + fPackStack.size());
-            fPackStack.resize(open.packStart);
+            fTree.packed.append(fPackStack.data() + open.packStart, count);
+            fPackStack.resize_down(open.packStart);
         } else {
             const size_t children = fStack.size() - open.stackStart;
             if (open.object && !fTree.duplicateKeys) fTree.duplicateKeys = HasDuplicateKey(open.stackStart, children / 2);
             container.kind = open.object ? Tree::kObject : Tree::kArray;
             container.size = static_cast<uint32_t>(open.object ? children / 2 : children);
             container.at = fTree.nodes.size();
-            fTree.nodes.append(fStack.data() + open.stackStart, fStack.data() + fStack.size());
-            fStack.resize(open.stackStart);
+            fTree.nodes.append(fStack.data() + open.stackStart, children);
+            fStack.resize_down(open.stackStart);
         }
-        return Add(container);
+        fPacking = fDepth > 0 && fOpen[fDepth - 1].packed;
+        Add(container);
     }
 
     // Whether two of the members of the object whose keys begin at the stack's place have one name: each pair
@@ -421,10 +494,12 @@ private:
     Tree& fTree;
     const char* fText;
     size_t fMaxOpen;
+    size_t fDepth = 0;      // containers open
+    bool fPacking = false;  // the innermost open container is a list whose elements are all packed
+    std::array<OpenContainer, JsonDocument::kMaxNesting> fOpen;
+    FlatList<Node> fStack;
+    FlatList<int32_t> fPackStack;
     std::vector<std::string_view> fNames;
-    std::vector<Open> fOpen;
-    std::vector<Node> fStack;
-    std::vector<int32_t> fPackStack;
 };
 
 }  // namespace
@@ -472,20 +547,19 @@ public:
         for (;;) {
             if (!Member()) return false;
             SkipWhitespace();
-            if (fKey == list && *fAt == '[') {
+            if (*fAt == '[' && fBuilder.LastString() == list) {
                 ++fAt;
                 if (!fBuilder.StartArray()) return false;
                 SkipWhitespace();
                 for (size_t index = 0; *fAt != ']'; ++index) {
                     elements.Restart();
                     DirectReader reader(fAt, elements, fOriginal, fWhole);
-                    reader.fSpans = &element.spans;
                     if (!reader.Value()) return false;
                     fAt = reader.fAt;
                     elements.Finish();
                     const Node& root = element.At(element.root);
-                    if (reader.fDecoded || root.kind != Tree::kObject || element.spans.size() != 2 * size_t(root.size))
-                        element.spans.clear();
+                    if (!reader.fDecoded && root.kind == Tree::kObject && root.size > 0)
+                        element.sourceEnd = static_cast<size_t>(fAt - 1 - fWhole.data());
                     if (element.duplicateKeys || !each(element, index)) return false;
                     SkipWhitespace();
                     if (*fAt == ',') {
@@ -515,10 +589,12 @@ public:
         return *fAt == '\0';
     }
 
+    static bool IsSpace(char c) { return c <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t'); }
+
 private:
     void SkipWhitespace()
     {
-        while (*fAt == ' ' || *fAt == '\n' || *fAt == '\r' || *fAt == '\t') ++fAt;
+        while (IsSpace(*fAt)) ++fAt;
     }
 
     // One value, containers read without recursion: open lists what each open container is.
@@ -530,72 +606,63 @@ private:
         for (;;) {
             // A value starts here.
             SkipWhitespace();
-            if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
-            bool done = false;  // a whole value was read
             switch (*fAt) {
             case '{':
             case '[': {
                 const bool object = *fAt++ == '{';
-                if (!(object ? fBuilder.StartObject() : fBuilder.StartArray())) return false;
                 SkipWhitespace();
                 if (*fAt == (object ? '}' : ']')) {
                     ++fAt;
-                    if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
-                    done = true;
+                    if (!fBuilder.Empty(object)) return false;
                     break;
                 }
+                if (!(object ? fBuilder.StartObject() : fBuilder.StartArray())) return false;
                 open[depth++] = object;
                 if (object && !Member()) return false;
                 continue;
             }
             case '"':
                 if (!String(false)) return false;
-                done = true;
                 break;
             case 't':
-                if (std::memcmp(fAt, "true", 4) != 0 || !fBuilder.Bool(true)) return false;
+                if (std::memcmp(fAt, "true", 4) != 0) return false;
+                fBuilder.Bool(true);
                 fAt += 4;
-                done = true;
                 break;
             case 'f':
-                if (std::memcmp(fAt, "false", 5) != 0 || !fBuilder.Bool(false)) return false;
+                if (std::memcmp(fAt, "false", 5) != 0) return false;
+                fBuilder.Bool(false);
                 fAt += 5;
-                done = true;
                 break;
             case 'n':
-                if (std::memcmp(fAt, "null", 4) != 0 || !fBuilder.Null()) return false;
+                if (std::memcmp(fAt, "null", 4) != 0) return false;
+                fBuilder.Null();
                 fAt += 4;
-                done = true;
                 break;
             default:
                 if (!Number()) return false;
-                done = true;
                 break;
             }
             // After a value: the next one of its container, or the ends of containers.
-            while (done) {
+            for (;;) {
                 if (depth == 0) return true;
-                // A value that ends at the first level is a member of the root, when that is an object.
-                if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
                 SkipWhitespace();
                 const bool object = open[depth - 1];
                 if (*fAt == ',') {
                     ++fAt;
                     if (object && !Member()) return false;
-                    done = false;
-                } else if (*fAt == (object ? '}' : ']')) {
-                    ++fAt;
-                    --depth;
-                    if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
-                } else {
-                    return false;
+                    break;
                 }
+                if (*fAt != (object ? '}' : ']')) return false;
+                ++fAt;
+                --depth;
+                if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
             }
         }
     }
 
     // A member's name and its colon; its value follows.
-    bool Member()
+    [[gnu::always_inline]] bool Member()
     {
         SkipWhitespace();
         if (*fAt != '"' || !String(true)) return false;
@@ -605,12 +672,22 @@ private:
         return true;
     }
 
-    // A string at its opening quote, decoded where it stands.
-    bool String(bool key)
+    // A string at its opening quote, decoded where it stands. Most strings hold nothing to decode or check:
+    // their plain bytes are passed over to the closing quote here, and Decode reads the others on.
+    [[gnu::always_inline]] bool String(bool key)
     {
         char* const start = ++fAt;
-        // Most strings hold nothing to decode or check.
         SkipPlain();
+        if (*fAt != '"') [[unlikely]]
+            return Decode(start, key);
+        const auto length = static_cast<rj::SizeType>(fAt - start);
+        ++fAt;
+        return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
+    }
+
+    // The rest of a string whose plain bytes from start were passed over, at the byte that stopped them.
+    [[gnu::noinline]] bool Decode(char* start, bool key)
+    {
         char* out = fAt;
         for (;;) {
             const unsigned char c = static_cast<unsigned char>(*fAt);
@@ -630,7 +707,6 @@ private:
         }
         ++fAt;
         const auto length = static_cast<rj::SizeType>(out - start);
-        if (key) fKey = std::string_view(start, length);
         return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
     }
 
@@ -799,11 +875,9 @@ private:
     TreeBuilder& fBuilder;
     std::string& fOriginal;
     const std::string& fWhole;
-    std::string_view fKey;  // the member name read last
 
 public:
-    std::vector<size_t>* fSpans = nullptr;  // where the members of the root begin and end, when kept
-    bool fDecoded = false;                  // an escape was decoded in place
+    bool fDecoded = false;  // an escape was decoded in place
 };
 
 }  // namespace
@@ -1063,19 +1137,12 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
         next = member + 1;
         return JsonValue(fTree, object.at + 2 * member + 1, false);
     };
-    // The members of an object within one block of the nodes are looked at through a pointer.
-    if (object.size > 0 && fTree->nodes.SameBlock(object.at, object.at + 2 * size_t(object.size) - 1)) {
-        const Node* const names = &fTree->nodes[object.at];
-        // From next to the end, then from the start to next.
-        for (size_t member = start; member < object.size; ++member)
-            if (named(names[2 * member])) return found(member);
-        for (size_t member = 0; member < start; ++member)
-            if (named(names[2 * member])) return found(member);
-        return {};
-    }
-    size_t member = start;
-    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1)
-        if (named(fTree->nodes[object.at + 2 * member])) return found(member);
+    const Node* const names = fTree->nodes.data() + object.at;
+    // From next to the end, then from the start to next.
+    for (size_t member = start; member < object.size; ++member)
+        if (named(names[2 * member])) return found(member);
+    for (size_t member = 0; member < start; ++member)
+        if (named(names[2 * member])) return found(member);
     return {};
 }
 
@@ -1203,13 +1270,28 @@ bool JsonValue::SameAs(JsonValue other) const
 
 std::string_view JsonValue::SourceText() const
 {
-    if (!fTree || fElement || fTree->spans.empty()) return {};
+    if (!fTree || fElement || fTree->sourceEnd == Tree::kNoSource) return {};
     const Node& root = fTree->At(fTree->root);
-    if (root.kind != Tree::kObject || fTree->spans.size() != 2 * size_t(root.size)) return {};
+    if (root.kind != Tree::kObject) return {};
     if (fIndex <= root.at || fIndex >= root.at + 2 * size_t(root.size) || (fIndex - root.at) % 2 != 1) return {};
-    const size_t member = (fIndex - root.at) / 2;
-    const size_t begin = fTree->spans[2 * member], end = fTree->spans[2 * member + 1];
-    return {fTree->Text() + begin, end - begin};
+    // Nothing in the object was decoded, so each name stands where it was read, in its quotes: the value's text
+    // begins after its name's colon and ends before the comma in front of the next name, or before the brace
+    // that closes the object, spaces around it left out.
+    const char* const text = fTree->Text();
+    const auto space = [text](size_t at) { return DirectReader::IsSpace(text[at]); };
+    const Node& name = fTree->At(fIndex - 1);
+    size_t begin = name.at + name.size + 1;
+    while (space(begin)) ++begin;
+    ++begin;  // the colon
+    while (space(begin)) ++begin;
+    const bool last = fIndex + 1 == root.at + 2 * size_t(root.size);
+    size_t end = last ? fTree->sourceEnd : fTree->At(fIndex + 1).at - 1;
+    while (space(end - 1)) --end;
+    if (!last) {
+        --end;  // the comma
+        while (space(end - 1)) --end;
+    }
+    return {text + begin, end - begin};
 }
 
 size_t JsonValue::Size() const { return IsArray() ? fTree->At(fIndex).size : 0; }
@@ -1276,25 +1358,18 @@ bool JsonValue::GetNumbers(double* out, size_t count) const
         return true;
     }
     if (list.kind != Tree::kArray) return false;
-    const auto numbers = [out, count](auto element) {
-        for (size_t i = 0; i < count; ++i) {
-            const Node& number = element(i);
-            if (number.kind != Tree::kInt && number.kind != Tree::kUint && number.kind != Tree::kDouble) return false;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const Node& number = element(i);
-            out[i] = number.kind == Tree::kInt    ? static_cast<double>(number.i)
-                     : number.kind == Tree::kUint ? static_cast<double>(number.u)
-                                                  : number.d;
-        }
-        return true;
-    };
-    // The elements of a list within one block of the nodes are looked at through a pointer.
-    if (count > 0 && fTree->nodes.SameBlock(list.at, list.at + count - 1)) {
-        const Node* const elements = &fTree->nodes[list.at];
-        return numbers([elements](size_t i) -> const Node& { return elements[i]; });
+    const Node* const elements = fTree->nodes.data() + list.at;
+    for (size_t i = 0; i < count; ++i) {
+        const Node& number = elements[i];
+        if (number.kind != Tree::kInt && number.kind != Tree::kUint && number.kind != Tree::kDouble) return false;
     }
-    return numbers([this, &list](size_t i) -> const Node& { return fTree->At(list.at + i); });
+    for (size_t i = 0; i < count; ++i) {
+        const Node& number = elements[i];
+        out[i] = number.kind == Tree::kInt    ? static_cast<double>(number.i)
+                 : number.kind == Tree::kUint ? static_cast<double>(number.u)
+                                              : number.d;
+    }
+    return true;
 }
 
 bool JsonValue::GetUint32s(std::vector<uint32_t>& out) const
@@ -1346,12 +1421,13 @@ bool IsAscii(std::string_view text)
 }
 }  // namespace
 
-JsonDocument::JsonDocument() : fTree(std::make_unique<Tree>()) {}
+// A document that holds no values has no tree: its root is the null that NullTree holds.
+JsonDocument::JsonDocument() = default;
 JsonDocument::~JsonDocument() = default;
 
 void JsonDocument::Clear()
 {
-    fTree = std::make_unique<Tree>();
+    fTree.reset();
     fOriginal.clear();
 }
 
@@ -1369,7 +1445,6 @@ bool JsonDocument::Read(std::string text, bool direct)
         return false;
     }
     auto tree = std::make_unique<Tree>();
-    tree->nodes.clear();
     tree->text = std::move(text);
     tree->text.append(kPadding, '\0');
     // Text of ASCII alone is UTF-8 throughout, so the library's check of each byte of every string is only made
@@ -1390,7 +1465,6 @@ bool JsonDocument::Read(std::string text, bool direct)
         if (!original.empty()) tree->text = std::move(original);
         std::string whole = std::move(tree->text);
         tree = std::make_unique<Tree>();
-        tree->nodes.clear();
         tree->text = std::move(whole);
         const bool ascii = IsAscii(tree->text);
         TreeBuilder builder(*tree, tree->text.data());
@@ -1434,7 +1508,6 @@ bool JsonDocument::ParseEach(std::string& text, std::string_view list,
     Clear();
     if (text.find('\0') != std::string::npos) return false;
     auto tree = std::make_unique<Tree>();
-    tree->nodes.clear();
     tree->text = std::move(text);
     tree->text.append(kPadding, '\0');  // as Read does
     std::string original;
@@ -1465,13 +1538,17 @@ bool JsonDocument::ParseEach(std::string& text, std::string_view list,
 
 std::string JsonDocument::GiveBackText()
 {
-    std::string text = fOriginal.empty() ? std::move(fTree->text) : std::move(fOriginal);
+    std::string text = !fOriginal.empty() ? std::move(fOriginal) : fTree ? std::move(fTree->text) : std::string();
     fOriginal.clear();
     Clear();
     if (text.size() >= kPadding) text.resize(text.size() - kPadding);  // the zero bytes the reading put after it
     return text;
 }
 
-JsonValue JsonDocument::Root() const { return JsonValue(fTree.get(), fTree->root, false); }
+JsonValue JsonDocument::Root() const
+{
+    if (!fTree || fTree->nodes.empty()) return JsonValue(&NullTree(), 0, false);
+    return JsonValue(fTree.get(), fTree->root, false);
+}
 
-bool JsonDocument::HasDuplicateNames() const { return fTree->duplicateKeys; }
+bool JsonDocument::HasDuplicateNames() const { return fTree && fTree->duplicateKeys; }
