@@ -82,6 +82,23 @@ namespace {
 // at the bytes of a string sixteen at a time, never from past the first zero.
 constexpr size_t kPadding = 16;
 
+// Whether the count bytes at a and at b are the same. Names and short texts are compared in a few loads, from both
+// ends of the run, rather than through a call.
+inline bool SameBytes(const char* a, const char* b, size_t count)
+{
+    const auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    if (count >= 8 && count <= 16)
+        return ((load(a, uint64_t()) ^ load(b, uint64_t())) | (load(a + count - 8, uint64_t()) ^ load(b + count - 8, uint64_t()))) == 0;
+    if (count >= 4 && count < 8)
+        return ((load(a, uint32_t()) ^ load(b, uint32_t())) | (load(a + count - 4, uint32_t()) ^ load(b + count - 4, uint32_t()))) == 0;
+    if (count < 4)  // the first, middle and last bytes are all of them
+        return count == 0 || (a[0] == b[0] && a[count / 2] == b[count / 2] && a[count - 1] == b[count - 1]);
+    return std::memcmp(a, b, count) == 0;
+}
+
 // A list of plain values in one block of memory from malloc, grown by realloc: reaching an element is one index,
 // a run of elements is copied in with one memcpy, and a large block grows by having its pages moved rather than
 // what it holds copied.
@@ -410,6 +427,9 @@ private:
     bool Open(bool object)
     {
         if (fDepth >= fMaxOpen) return TooDeep();
+        // A list that holds a container is no list of numbers: its elements become nodes now, so that a
+        // container's end never has a packed list around it.
+        Unpacked();
         fOpen[fDepth++] = {fStack.size(), fPackStack.size(), object, !object};
         fPacking = !object;
         return true;
@@ -417,14 +437,19 @@ private:
     // Called for every value but a packed number.
     void Add(const Node& node)
     {
+        Unpacked();
+        fStack.push_back(node);
+    }
+    // Before a value that is not a packed number: the innermost list, when packed, holds something else after
+    // all (most often from its first element on).
+    void Unpacked()
+    {
         if (fPacking) [[unlikely]] {
-            // A list that holds something else after all (most often from its first element on).
             OpenContainer& open = fOpen[fDepth - 1];
             if (fPackStack.size() > open.packStart) Unpack(open);
             open.packed = false;
             fPacking = false;
         }
-        fStack.push_back(node);
     }
     // The packed elements of a list that holds something else after all become nodes.
     [[gnu::noinline]] void Unpack(const OpenContainer& open)
@@ -452,41 +477,41 @@ private:
             fPackStack.resize_down(open.packStart);
         } else {
             const size_t children = fStack.size() - open.stackStart;
-            if (open.object && !fTree.duplicateKeys) fTree.duplicateKeys = HasDuplicateKey(open.stackStart, children / 2);
-            container.kind = open.object ? Tree::kObject : Tree::kArray;
-            container.size = static_cast<uint32_t>(open.object ? children / 2 : children);
+            const Node* const first = fStack.data() + open.stackStart;
+            if (open.object) {
+                container.kind = Tree::kObject;
+                container.size = static_cast<uint32_t>(children / 2);
+                if (children > 2 && !fTree.duplicateKeys) fTree.duplicateKeys = HasDuplicateKey(first, children / 2);
+            } else {
+                container.kind = Tree::kArray;
+                container.size = static_cast<uint32_t>(children);
+            }
             container.at = fTree.nodes.size();
-            fTree.nodes.append(fStack.data() + open.stackStart, children);
+            fTree.nodes.append(first, children);
             fStack.resize_down(open.stackStart);
         }
-        fPacking = fDepth > 0 && fOpen[fDepth - 1].packed;
-        Add(container);
+        // What holds the container is an object or a list of nodes (Open saw to it).
+        fPacking = false;
+        fStack.push_back(container);
     }
 
-    // Whether two of the members of the object whose keys begin at the stack's place have one name: each pair
-    // of a small object is compared (most differ in their length or first bytes), a large one's names sorted.
-    bool HasDuplicateKey(size_t first, size_t members)
+    bool SameName(const Node& a, const Node& b) const
     {
-        const auto name = [&](size_t member) {
-            const Node& key = fStack[first + 2 * member];
-            return std::string_view(fText + key.at, key.size);
-        };
+        return a.size == b.size && SameBytes(fText + a.at, fText + b.at, a.size);
+    }
+    // Whether two of the members of an object have one name (keys are the names' nodes, every other node from
+    // the first): each pair of a small object is compared (most differ in their length), a large one's names
+    // sorted.
+    [[gnu::noinline]] bool HasDuplicateKey(const Node* keys, size_t members)
+    {
         if (members <= 16) {
-            const Node* const keys = fStack.data() + first;
-            for (size_t a = 1; a < members; ++a) {
-                const Node& one = keys[2 * a];
-                const char* const bytes = fText + one.at;
-                for (size_t b = 0; b < a; ++b) {
-                    const Node& other = keys[2 * b];
-                    if (other.size == one.size &&
-                        (one.size == 0 || (fText[other.at] == bytes[0] && std::memcmp(fText + other.at, bytes, one.size) == 0)))
-                        return true;
-                }
-            }
+            for (size_t a = 1; a < members; ++a)
+                for (size_t b = 0; b < a; ++b)
+                    if (SameName(keys[2 * a], keys[2 * b])) return true;
             return false;
         }
         fNames.clear();
-        for (size_t m = 0; m < members; ++m) fNames.push_back(name(m));
+        for (size_t m = 0; m < members; ++m) fNames.emplace_back(fText + keys[2 * m].at, keys[2 * m].size);
         std::sort(fNames.begin(), fNames.end());
         return std::adjacent_find(fNames.begin(), fNames.end()) != fNames.end();
     }
@@ -545,7 +570,7 @@ public:
         SkipWhitespace();
         if (*fAt == '}') return false;  // no list in it: read as any other text
         for (;;) {
-            if (!Member()) return false;
+            if (!Member(fAt)) return false;
             SkipWhitespace();
             if (*fAt == '[' && fBuilder.LastString() == list) {
                 ++fAt;
@@ -592,69 +617,74 @@ public:
     static bool IsSpace(char c) { return c <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t'); }
 
 private:
-    void SkipWhitespace()
+    void SkipWhitespace() { SkipWhitespace(fAt); }
+    static void SkipWhitespace(char*& at)
     {
-        while (IsSpace(*fAt)) ++fAt;
+        while (IsSpace(*at)) ++at;
     }
 
     // One value, containers read without recursion: open lists what each open container is.
     bool Value()
     {
+        char* at = fAt;  // kept here rather than in the reader, so that it stays in a register
         // The builder refuses nesting deeper than kMaxNesting, so the open containers fit.
         bool open[JsonDocument::kMaxNesting + 1];  // true for an object
         size_t depth = 0;
         for (;;) {
             // A value starts here.
-            SkipWhitespace();
-            switch (*fAt) {
+            SkipWhitespace(at);
+            switch (*at) {
             case '{':
             case '[': {
-                const bool object = *fAt++ == '{';
-                SkipWhitespace();
-                if (*fAt == (object ? '}' : ']')) {
-                    ++fAt;
+                const bool object = *at++ == '{';
+                SkipWhitespace(at);
+                if (*at == (object ? '}' : ']')) {
+                    ++at;
                     if (!fBuilder.Empty(object)) return false;
                     break;
                 }
                 if (!(object ? fBuilder.StartObject() : fBuilder.StartArray())) return false;
                 open[depth++] = object;
-                if (object && !Member()) return false;
+                if (object && !Member(at)) return false;
                 continue;
             }
             case '"':
-                if (!String(false)) return false;
+                if (!String(at, false)) return false;
                 break;
             case 't':
-                if (std::memcmp(fAt, "true", 4) != 0) return false;
+                if (std::memcmp(at, "true", 4) != 0) return false;
                 fBuilder.Bool(true);
-                fAt += 4;
+                at += 4;
                 break;
             case 'f':
-                if (std::memcmp(fAt, "false", 5) != 0) return false;
+                if (std::memcmp(at, "false", 5) != 0) return false;
                 fBuilder.Bool(false);
-                fAt += 5;
+                at += 5;
                 break;
             case 'n':
-                if (std::memcmp(fAt, "null", 4) != 0) return false;
+                if (std::memcmp(at, "null", 4) != 0) return false;
                 fBuilder.Null();
-                fAt += 4;
+                at += 4;
                 break;
             default:
-                if (!Number()) return false;
+                if (!Number(at)) return false;
                 break;
             }
             // After a value: the next one of its container, or the ends of containers.
             for (;;) {
-                if (depth == 0) return true;
-                SkipWhitespace();
+                if (depth == 0) {
+                    fAt = at;
+                    return true;
+                }
+                SkipWhitespace(at);
                 const bool object = open[depth - 1];
-                if (*fAt == ',') {
-                    ++fAt;
-                    if (object && !Member()) return false;
+                if (*at == ',') {
+                    ++at;
+                    if (object && !Member(at)) return false;
                     break;
                 }
-                if (*fAt != (object ? '}' : ']')) return false;
-                ++fAt;
+                if (*at != (object ? '}' : ']')) return false;
+                ++at;
                 --depth;
                 if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
             }
@@ -662,42 +692,44 @@ private:
     }
 
     // A member's name and its colon; its value follows.
-    [[gnu::always_inline]] bool Member()
+    [[gnu::always_inline]] bool Member(char*& at)
     {
-        SkipWhitespace();
-        if (*fAt != '"' || !String(true)) return false;
-        SkipWhitespace();
-        if (*fAt != ':') return false;
-        ++fAt;
+        SkipWhitespace(at);
+        if (*at != '"' || !String(at, true)) return false;
+        SkipWhitespace(at);
+        if (*at != ':') return false;
+        ++at;
         return true;
     }
 
     // A string at its opening quote, decoded where it stands. Most strings hold nothing to decode or check:
     // their plain bytes are passed over to the closing quote here, and Decode reads the others on.
-    [[gnu::always_inline]] bool String(bool key)
+    [[gnu::always_inline]] bool String(char*& at, bool key)
     {
-        char* const start = ++fAt;
-        SkipPlain();
-        if (*fAt != '"') [[unlikely]]
-            return Decode(start, key);
-        const auto length = static_cast<rj::SizeType>(fAt - start);
-        ++fAt;
+        char* const start = ++at;
+        at = SkipPlain(at);
+        if (*at != '"') [[unlikely]]
+            return (at = Decode(at, start, key)) != nullptr;
+        const auto length = static_cast<rj::SizeType>(at - start);
+        ++at;
         return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
     }
 
-    // The rest of a string whose plain bytes from start were passed over, at the byte that stopped them.
-    [[gnu::noinline]] bool Decode(char* start, bool key)
+    // The rest of a string whose plain bytes from start were passed over, at the byte that stopped them: where
+    // the string ends, or null.
+    [[gnu::noinline]] char* Decode(char* at, char* start, bool key)
     {
+        fAt = at;
         char* out = fAt;
         for (;;) {
             const unsigned char c = static_cast<unsigned char>(*fAt);
             if (c == '"') break;
-            if (c < 0x20) return false;
+            if (c < 0x20) return nullptr;
             if (c == '\\') {
-                if (!Escape(out)) return false;
+                if (!Escape(out)) return nullptr;
             } else if (c >= 0x80) {
                 const size_t length = Utf8Length(fAt);
-                if (length == 0) return false;
+                if (length == 0) return nullptr;
                 if (out != fAt) std::memmove(out, fAt, length);
                 out += length;
                 fAt += length;
@@ -707,7 +739,9 @@ private:
         }
         ++fAt;
         const auto length = static_cast<rj::SizeType>(out - start);
-        return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
+        if (key) fBuilder.Key(start, length, false);
+        else fBuilder.String(start, length, false);
+        return fAt;
     }
 
     // An escape at its backslash, written at out.
@@ -799,68 +833,68 @@ private:
 
     // A number in JSON's syntax, handed over as its text. A positive exponent above 99 or a number of hundreds
     // of digits may be too large for the library: those are left to it.
-    bool Number()
+    bool Number(char*& at)
     {
-        const char* const start = fAt;
+        const char* const start = at;
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        const bool negative = *fAt == '-';
-        if (negative) ++fAt;
+        const bool negative = *at == '-';
+        if (negative) ++at;
         // The digits' value while there are at most 15 of them, which neither overflows nor loses a digit.
         uint64_t digits = 0;
         int count = 0;
-        if (*fAt == '0') ++fAt, ++count;
-        else if (*fAt >= '1' && *fAt <= '9')
-            for (; digit(*fAt); ++fAt, ++count) digits = digits * 10 + static_cast<uint64_t>(*fAt - '0');
+        if (*at == '0') ++at, ++count;
+        else if (*at >= '1' && *at <= '9')
+            for (; digit(*at); ++at, ++count) digits = digits * 10 + static_cast<uint64_t>(*at - '0');
         else return false;
         int fraction = 0;
-        if (*fAt == '.') {
-            ++fAt;
-            if (!digit(*fAt)) return false;
-            for (; digit(*fAt); ++fAt, ++count, ++fraction) digits = digits * 10 + static_cast<uint64_t>(*fAt - '0');
+        if (*at == '.') {
+            ++at;
+            if (!digit(*at)) return false;
+            for (; digit(*at); ++at, ++count, ++fraction) digits = digits * 10 + static_cast<uint64_t>(*at - '0');
         }
         // What the builder makes of the text of a whole number or of a short decimal without an exponent, made
         // here from the digits already read: the same value by the same steps (TreeBuilder::RawNumber).
-        if (count <= 15 && *fAt != 'e' && *fAt != 'E') {
+        if (count <= 15 && *at != 'e' && *at != 'E') {
             if (fraction == 0) return negative ? fBuilder.Int64(-static_cast<int64_t>(digits)) : fBuilder.Uint64(digits);
             double value = static_cast<double>(digits) / TreeBuilder::kPowersOfTen[fraction];
             return fBuilder.Double(negative ? -value : value);
         }
-        if (*fAt == 'e' || *fAt == 'E') {
-            ++fAt;
-            const bool minus = *fAt == '-';
-            if (*fAt == '-' || *fAt == '+') ++fAt;
-            if (!digit(*fAt)) return false;
+        if (*at == 'e' || *at == 'E') {
+            ++at;
+            const bool minus = *at == '-';
+            if (*at == '-' || *at == '+') ++at;
+            if (!digit(*at)) return false;
             int exponent = 0;
-            for (; digit(*fAt); ++fAt) {
-                exponent = exponent * 10 + (*fAt - '0');
+            for (; digit(*at); ++at) {
+                exponent = exponent * 10 + (*at - '0');
                 if (!minus && exponent > 99) return false;
                 if (exponent > 99) exponent = 99;
             }
         }
-        const size_t length = static_cast<size_t>(fAt - start);
+        const size_t length = static_cast<size_t>(at - start);
         if (length > 300) return false;
         return fBuilder.RawNumber(start, static_cast<rj::SizeType>(length), false);
     }
 
     // Moves past the bytes of a string that are plain (kPlain). Sixteen are looked at together while all are:
     // the first zero after the text is not plain, so no look starts past it, and kPadding bytes follow it.
-    void SkipPlain()
+    static char* SkipPlain(char* at)
     {
 #if defined(__SSE2__)
         const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
         for (;;) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fAt));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             // Signed, bytes from 0x80 up are below the space, with the control characters.
             const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
                                                _mm_cmplt_epi8(bytes, space));
             if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops)); mask != 0) {
-                fAt += __builtin_ctz(mask);
-                return;
+                return at + __builtin_ctz(mask);
             }
-            fAt += 16;
+            at += 16;
         }
 #else
-        while (kPlain[static_cast<unsigned char>(*fAt)]) ++fAt;
+        while (kPlain[static_cast<unsigned char>(*at)]) ++at;
+        return at;
 #endif
     }
 
@@ -1115,7 +1149,7 @@ JsonValue JsonValue::Get(std::string_view key) const
     const char* const text = fTree->Text();
     for (size_t i = 0, at = object.at; i < object.size; ++i, at += 2) {
         const Node& name = fTree->nodes[at];
-        if (name.size == key.size() && std::memcmp(text + name.at, key.data(), key.size()) == 0)
+        if (name.size == key.size() && SameBytes(text + name.at, key.data(), key.size()))
             return JsonValue(fTree, at + 1, false);
     }
     return {};
@@ -1130,8 +1164,7 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
     const char* const text = fTree->Text();
     const size_t start = next < object.size ? next : 0;
     const auto named = [&](const Node& name) {
-        return name.size == key.size() && (key.empty() || text[name.at] == key[0]) &&
-               std::memcmp(text + name.at, key.data(), key.size()) == 0;
+        return name.size == key.size() && SameBytes(text + name.at, key.data(), key.size());
     };
     const auto found = [&](size_t member) {
         next = member + 1;
@@ -1154,8 +1187,7 @@ size_t JsonValue::GetMembers(const std::string_view* names, size_t count, JsonVa
     if (object.kind != Tree::kObject) return 0;
     const char* const text = fTree->Text();
     const auto named = [text](const Node& name, std::string_view wanted) {
-        return wanted.data() != nullptr && wanted.size() == name.size &&
-               (name.size == 0 || (text[name.at] == wanted[0] && std::memcmp(text + name.at, wanted.data(), name.size) == 0));
+        return wanted.data() != nullptr && wanted.size() == name.size && SameBytes(text + name.at, wanted.data(), name.size);
     };
     if (places) {
         // Each member where the places say: as many names found there as the object has members.
@@ -1208,15 +1240,7 @@ Node NodeOf(const Tree& tree, size_t index, bool element)
 bool SameText(const Tree& ta, const Node& a, const Tree& tb, const Node& b)
 {
     if (a.size != b.size) return false;
-    const char* x = ta.Text() + a.at;
-    const char* y = tb.Text() + b.at;
-    // Names and short texts are compared here rather than through a call.
-    if (a.size <= 16) {
-        for (uint32_t i = 0; i < a.size; ++i)
-            if (x[i] != y[i]) return false;
-        return true;
-    }
-    return std::memcmp(x, y, a.size) == 0;
+    return SameBytes(ta.Text() + a.at, tb.Text() + b.at, a.size);
 }
 
 bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb);
