@@ -174,7 +174,19 @@ private:
 // elements of lists made only of 32-bit whole numbers (the runs of stories, the UIDs of lists) are packed,
 // four bytes each. A tree that holds no node has not been read: its root is null.
 struct JsonValue::Tree {
-    enum Kind : uint32_t { kNull, kFalse, kTrue, kInt, kUint, kDouble, kString, kArray, kPackedArray, kObject };
+    // The kinds of the views, held in four bytes, which a store into the tree cannot be mistaken for a text's.
+    enum Kind : uint32_t {
+        kNull = JsonValue::kNull,
+        kFalse = JsonValue::kFalse,
+        kTrue = JsonValue::kTrue,
+        kInt = JsonValue::kInt,
+        kUint = JsonValue::kUint,
+        kDouble = JsonValue::kDouble,
+        kString = JsonValue::kString,
+        kArray = JsonValue::kArray,
+        kPackedArray = JsonValue::kPackedArray,
+        kObject = JsonValue::kObject,
+    };
     struct Node {
         Kind kind = kNull;
         uint32_t size = 0;  // a text's length, a list's elements, an object's members
@@ -205,6 +217,15 @@ struct JsonValue::Tree {
     const char* Text() const { return base ? base : text.data(); }
     const Node& At(size_t index) const { return nodes[index]; }
 };
+
+// Made only here, where views are made many at a time: built into its callers.
+[[gnu::always_inline]] inline JsonValue::JsonValue(const Tree* tree, size_t index, bool element)
+    : fTree(tree),
+      fIndex(index),
+      fElement(element),
+      fKind(static_cast<Kind>(element ? (tree->packed[index] < 0 ? Tree::kInt : Tree::kUint) : tree->At(index).kind))
+{
+}
 
 namespace {
 
@@ -1096,49 +1117,16 @@ void JsonWriter::Clear() { fImpl->length = 0; }
 
 // ---- JsonValue
 
-namespace {
-// The kind of a value that is present.
-Tree::Kind KindOf(const Tree& tree, size_t index, bool element)
-{
-    if (!element) return tree.At(index).kind;
-    return tree.packed[index] < 0 ? Tree::kInt : Tree::kUint;
-}
-}  // namespace
-
-bool JsonValue::IsNull() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kNull; }
-bool JsonValue::IsObject() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kObject; }
-bool JsonValue::IsArray() const
-{
-    if (!fTree) return false;
-    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
-    return kind == Tree::kArray || kind == Tree::kPackedArray;
-}
-bool JsonValue::IsString() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kString; }
-bool JsonValue::IsBool() const
-{
-    if (!fTree) return false;
-    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
-    return kind == Tree::kTrue || kind == Tree::kFalse;
-}
-bool JsonValue::IsNumber() const
-{
-    if (!fTree) return false;
-    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
-    return kind == Tree::kInt || kind == Tree::kUint || kind == Tree::kDouble;
-}
 bool JsonValue::IsInt32() const
 {
-    if (!fTree) return false;
     if (fElement) return true;
-    const Node& node = fTree->At(fIndex);
-    return (node.kind == Tree::kInt && node.i >= INT32_MIN) || (node.kind == Tree::kUint && node.u <= INT32_MAX);
+    if (fKind == kInt) return fTree->At(fIndex).i >= INT32_MIN;
+    return fKind == kUint && fTree->At(fIndex).u <= INT32_MAX;
 }
 bool JsonValue::IsUint32() const
 {
-    if (!fTree) return false;
-    if (fElement) return fTree->packed[fIndex] >= 0;
-    const Node& node = fTree->At(fIndex);
-    return node.kind == Tree::kUint && node.u <= UINT32_MAX;
+    if (fKind != kUint) return false;
+    return fElement || fTree->At(fIndex).u <= UINT32_MAX;
 }
 
 JsonValue JsonValue::Get(std::string_view key) const
@@ -1157,9 +1145,8 @@ JsonValue JsonValue::Get(std::string_view key) const
 
 JsonValue JsonValue::Get(std::string_view key, size_t& next) const
 {
-    if (!fTree || fElement) return {};
+    if (fKind != kObject) return {};
     const Node& object = fTree->At(fIndex);
-    if (object.kind != Tree::kObject) return {};
     if (fTree->duplicateKeys) return Get(key);
     const char* const text = fTree->Text();
     const size_t start = next < object.size ? next : 0;
@@ -1181,10 +1168,12 @@ JsonValue JsonValue::Get(std::string_view key, size_t& next) const
 
 size_t JsonValue::GetMembers(const std::string_view* names, size_t count, JsonValue* out, size_t* places) const
 {
-    for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
-    if (!fTree || fElement || count == 0) return 0;
+    if (fKind != kObject || count == 0) {
+        for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
+        return 0;
+    }
     const Node& object = fTree->At(fIndex);
-    if (object.kind != Tree::kObject) return 0;
+    const Node* const members = fTree->nodes.data() + object.at;  // names and values in turn
     const char* const text = fTree->Text();
     const auto named = [text](const Node& name, std::string_view wanted) {
         return wanted.data() != nullptr && wanted.size() == name.size && SameBytes(text + name.at, wanted.data(), name.size);
@@ -1195,19 +1184,22 @@ size_t JsonValue::GetMembers(const std::string_view* names, size_t count, JsonVa
         bool there = true;
         for (size_t i = 0; i < count && there; ++i) {
             const size_t place = places[i];
-            if (place == kNoPlace) continue;
-            there = place < object.size && named(fTree->nodes[object.at + 2 * place], names[i]);
+            if (place == kNoPlace) {
+                out[i] = JsonValue();
+                continue;
+            }
+            there = place < object.size && named(members[2 * place], names[i]);
             if (there) {
                 out[i] = JsonValue(fTree, object.at + 2 * place + 1, false);
                 ++found;
             }
         }
         if (there && found == object.size) return found;
-        for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
     }
+    for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
     size_t expected = 0, found = 0;  // the name the next member is compared with first
     for (size_t member = 0; member < object.size && found < count; ++member) {
-        const Node& name = fTree->nodes[object.at + 2 * member];
+        const Node& name = members[2 * member];
         for (size_t tried = 0, i = expected; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
             if (!named(name, names[i])) continue;
             if (!out[i].IsPresent()) {
@@ -1364,7 +1356,7 @@ double JsonValue::GetDouble() const
     if (node.kind == Tree::kUint) return static_cast<double>(node.u);
     return node.d;
 }
-bool JsonValue::GetBool() const { return fTree && !fElement && fTree->At(fIndex).kind == Tree::kTrue; }
+bool JsonValue::GetBool() const { return fKind == kTrue; }
 std::string_view JsonValue::GetString() const
 {
     if (!IsString()) return {};
@@ -1374,26 +1366,35 @@ std::string_view JsonValue::GetString() const
 
 bool JsonValue::GetNumbers(double* out, size_t count) const
 {
-    if (!fTree || fElement) return false;
+    if (!IsArray()) return false;
     const Node& list = fTree->At(fIndex);
     if (list.size != count) return false;
     if (list.kind == Tree::kPackedArray) {
         for (size_t i = 0; i < count; ++i) out[i] = fTree->packed[list.at + i];
         return true;
     }
-    if (list.kind != Tree::kArray) return false;
     const Node* const elements = fTree->nodes.data() + list.at;
-    for (size_t i = 0; i < count; ++i) {
-        const Node& number = elements[i];
-        if (number.kind != Tree::kInt && number.kind != Tree::kUint && number.kind != Tree::kDouble) return false;
+    const auto read = [elements, count](double* to) {
+        for (size_t i = 0; i < count; ++i) {
+            const Node& number = elements[i];
+            if (number.kind == Tree::kDouble) to[i] = number.d;
+            else if (number.kind == Tree::kUint) to[i] = static_cast<double>(number.u);
+            else if (number.kind == Tree::kInt) to[i] = static_cast<double>(number.i);
+            else return false;
+        }
+        return true;
+    };
+    // A short list (a rectangle, a matrix) is read in one pass into a copy; a longer one is looked at first, so
+    // that out is left as it was when an element is no number.
+    if (count <= 16) {
+        double numbers[16];
+        if (!read(numbers)) return false;
+        std::copy(numbers, numbers + count, out);
+        return true;
     }
-    for (size_t i = 0; i < count; ++i) {
-        const Node& number = elements[i];
-        out[i] = number.kind == Tree::kInt    ? static_cast<double>(number.i)
-                 : number.kind == Tree::kUint ? static_cast<double>(number.u)
-                                              : number.d;
-    }
-    return true;
+    for (size_t i = 0; i < count; ++i)
+        if (elements[i].kind != Tree::kInt && elements[i].kind != Tree::kUint && elements[i].kind != Tree::kDouble) return false;
+    return read(out);
 }
 
 bool JsonValue::GetUint32s(std::vector<uint32_t>& out) const
