@@ -99,9 +99,9 @@ inline bool SameBytes(const char* a, const char* b, size_t count)
     return std::memcmp(a, b, count) == 0;
 }
 
-// A list of plain values in one block of memory from malloc, grown by realloc: reaching an element is one index,
-// a run of elements is copied in with one memcpy, and a large block grows by having its pages moved rather than
-// what it holds copied.
+// A list of plain values in one block of memory from malloc, doubled by realloc as it grows (which may move a
+// large block by remapping its pages rather than by copying it): reaching an element is one index, and a run of
+// elements is copied in at once.
 template <typename T>
 class FlatList {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
