@@ -126,6 +126,11 @@ public:
         if (fSize == fCapacity) Grow(1);
         fData[fSize++] = value;
     }
+    // Room for count elements in all, so that the list does not grow until it holds more.
+    void reserve(size_t count)
+    {
+        if (count > fCapacity) Grow(count - fSize);
+    }
     // Room for count more elements at the end, which the caller fills.
     T* extend(size_t count)
     {
@@ -1480,6 +1485,9 @@ bool JsonDocument::Read(std::string text, bool direct)
         // The host's reader reads what it can be sure of; the rest, faults above all, is read by the library.
         std::string original;
         if (direct) {
+            // A file of the host's holds a value for about every six bytes of its text: room for as many, so that
+            // a long text is not copied as its values grow.
+            tree->nodes.reserve(tree->text.size() / 6);
             TreeBuilder builder(*tree, tree->text.data());
             if (DirectReader(tree->text.data(), builder, original, tree->text).Read()) {
                 builder.Finish();
