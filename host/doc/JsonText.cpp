@@ -5,6 +5,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -80,49 +82,93 @@ namespace {
 // at the bytes of a string sixteen at a time, never from past the first zero.
 constexpr size_t kPadding = 16;
 
-// A list that grows in blocks that never move, so that it grows without copying what it holds; the blocks are
-// of a size that is a power of two, so that reaching an element is a shift and a mask.
+// Whether the count bytes at a and at b are the same. Names and short texts are compared in a few loads, from both
+// ends of the run, rather than through a call.
+inline bool SameBytes(const char* a, const char* b, size_t count)
+{
+    const auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    if (count >= 8 && count <= 16)
+        return ((load(a, uint64_t()) ^ load(b, uint64_t())) | (load(a + count - 8, uint64_t()) ^ load(b + count - 8, uint64_t()))) == 0;
+    if (count >= 4 && count < 8)
+        return ((load(a, uint32_t()) ^ load(b, uint32_t())) | (load(a + count - 4, uint32_t()) ^ load(b + count - 4, uint32_t()))) == 0;
+    if (count < 4)  // the first, middle and last bytes are all of them
+        return count == 0 || (a[0] == b[0] && a[count / 2] == b[count / 2] && a[count - 1] == b[count - 1]);
+    return std::memcmp(a, b, count) == 0;
+}
+
+// A list of plain values in one block of memory from malloc, doubled by realloc as it grows (which may move a
+// large block by remapping its pages rather than by copying it): reaching an element is one index, and a run of
+// elements is copied in at once.
 template <typename T>
-class BlockList {
+class FlatList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-    static constexpr size_t kShift = 11;
-    static constexpr size_t kBlock = size_t(1) << kShift;
+    FlatList() = default;
+    FlatList(const FlatList&) = delete;
+    FlatList& operator=(const FlatList&) = delete;
+    ~FlatList() { std::free(fData); }
 
     size_t size() const { return fSize; }
-    const T& operator[](size_t index) const { return fBlocks[index >> kShift][index & (kBlock - 1)]; }
-    // Whether the elements at the two places stand in one block, one after another.
-    static bool SameBlock(size_t first, size_t last) { return first >> kShift == last >> kShift; }
-    void clear()
-    {
-        fBlocks.clear();
-        fSize = 0;
-    }
-    // Empties the list, keeping its blocks for what comes next.
-    void rewind() { fSize = 0; }
+    bool empty() const { return fSize == 0; }
+    T* data() { return fData; }
+    const T* data() const { return fData; }
+    T& operator[](size_t index) { return fData[index]; }
+    const T& operator[](size_t index) const { return fData[index]; }
+    const T& back() const { return fData[fSize - 1]; }
+    // Keeps the first size elements (all of them empties the list), and the room for what comes next.
+    void resize_down(size_t size) { fSize = size; }
     void push_back(const T& value)
     {
-        if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
-            fBlocks.push_back(std::make_unique<T[]>(kBlock));
-        fBlocks[fSize >> kShift][fSize & (kBlock - 1)] = value;
-        ++fSize;
+        if (fSize == fCapacity) Grow(1);
+        fData[fSize++] = value;
     }
-    // Appends a run of values, a block at a time.
-    void append(const T* first, const T* last)
+    // Room for count elements in all, so that the list does not grow until it holds more.
+    void reserve(size_t count)
     {
-        while (first != last) {
-            if ((fSize & (kBlock - 1)) == 0 && (fSize >> kShift) == fBlocks.size())
-                fBlocks.push_back(std::make_unique<T[]>(kBlock));
-            const size_t room = kBlock - (fSize & (kBlock - 1));
-            const size_t count = std::min(room, static_cast<size_t>(last - first));
-            std::copy(first, first + count, &fBlocks[fSize >> kShift][fSize & (kBlock - 1)]);
-            fSize += count;
-            first += count;
+        if (count > fCapacity) Grow(count - fSize);
+    }
+    // Room for count more elements at the end, which the caller fills.
+    T* extend(size_t count)
+    {
+        if (fCapacity - fSize < count) Grow(count);
+        T* const at = fData + fSize;
+        fSize += count;
+        return at;
+    }
+    void append(const T* first, size_t count)
+    {
+        if (count == 0) return;
+        T* const to = extend(count);
+        // Most runs are short (the values of a small object or list): those are copied here, a constant size at a
+        // time, rather than through a call.
+        constexpr size_t kStep = 32 / sizeof(T);
+        if (count <= 4 * kStep) {
+            size_t i = 0;
+            for (; i + kStep <= count; i += kStep) std::memcpy(to + i, first + i, kStep * sizeof(T));
+            for (; i < count; ++i) to[i] = first[i];
+        } else {
+            std::memcpy(to, first, count * sizeof(T));
         }
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> fBlocks;
+    [[gnu::noinline]] void Grow(size_t count)
+    {
+        const size_t capacity = std::max({fSize + count, 2 * fCapacity, size_t(64)});
+        if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        void* const block = std::realloc(fData, capacity * sizeof(T));
+        if (block == nullptr) throw std::bad_alloc();
+        fData = static_cast<T*>(block);
+        fCapacity = capacity;
+    }
+
+    T* fData = nullptr;
     size_t fSize = 0;
+    size_t fCapacity = 0;
 };
 
 }  // namespace
@@ -131,10 +177,21 @@ private:
 // the nodes of a list's elements, or of an object's names and values in turn, follow one another, so a
 // container names its first child and their count. Texts stay in the text, which is parsed in place. The
 // elements of lists made only of 32-bit whole numbers (the runs of stories, the UIDs of lists) are packed,
-// four bytes each. Nodes and packed numbers are kept in blocks that never move, so that the tree grows
-// without copying what it holds.
+// four bytes each. A tree that holds no node has not been read: its root is null.
 struct JsonValue::Tree {
-    enum Kind : uint8_t { kNull, kFalse, kTrue, kInt, kUint, kDouble, kString, kArray, kPackedArray, kObject };
+    // The kinds of the views, held in four bytes, which a store into the tree cannot be mistaken for a text's.
+    enum Kind : uint32_t {
+        kNull = JsonValue::kNull,
+        kFalse = JsonValue::kFalse,
+        kTrue = JsonValue::kTrue,
+        kInt = JsonValue::kInt,
+        kUint = JsonValue::kUint,
+        kDouble = JsonValue::kDouble,
+        kString = JsonValue::kString,
+        kArray = JsonValue::kArray,
+        kPackedArray = JsonValue::kPackedArray,
+        kObject = JsonValue::kObject,
+    };
     struct Node {
         Kind kind = kNull;
         uint32_t size = 0;  // a text's length, a list's elements, an object's members
@@ -149,29 +206,50 @@ struct JsonValue::Tree {
     };
     static_assert(sizeof(Node) == 16);
 
+    static constexpr size_t kNoSource = ~size_t(0);
+
     std::string text;
     const char* base = nullptr;  // the text the nodes' offsets count in: text, or another tree's
-    BlockList<Node> nodes;
-    BlockList<int32_t> packed;
+    FlatList<Node> nodes;
+    FlatList<int32_t> packed;
     size_t root = 0;
     bool duplicateKeys = false;  // some object of the text has a member name twice
-    // For an element that ParseEach hands over, when nothing in it was decoded in place: where the text of each
-    // member's value begins and ends, two offsets in the text a member; empty otherwise.
-    std::vector<size_t> spans;
+    // For an element that ParseEach hands over, an object in which nothing was decoded in place: the offset of
+    // the brace that closes it. The text of each member's value stands between its name and the next member's
+    // name (or this brace), so it is found when asked for. kNoSource for any other tree.
+    size_t sourceEnd = kNoSource;
 
-    Tree() { nodes.push_back(Node()); }  // an empty tree holds null
     const char* Text() const { return base ? base : text.data(); }
     const Node& At(size_t index) const { return nodes[index]; }
 };
+
+// Made only here, where views are made many at a time: built into its callers.
+[[gnu::always_inline]] inline JsonValue::JsonValue(const Tree* tree, size_t index, bool element)
+    : fTree(tree),
+      fIndex(index),
+      fElement(element),
+      fKind(static_cast<Kind>(element ? (tree->packed[index] < 0 ? Tree::kInt : Tree::kUint) : tree->At(index).kind))
+{
+}
 
 namespace {
 
 using Tree = JsonValue::Tree;
 using Node = Tree::Node;
 
-// Builds the tree from the reader's events. The children of the open containers wait on a stack and are moved
-// into the tree when their container ends; a list holds its elements as packed numbers while they are all
-// 32-bit whole numbers.
+// The root of a document that holds no values: null.
+const Tree& NullTree()
+{
+    struct HoldingNull : Tree {
+        HoldingNull() { nodes.push_back(Node()); }
+    };
+    static const HoldingNull tree;
+    return tree;
+}
+
+// Builds the tree from the reader's events. The children of the open containers wait on a stack and are copied
+// into the tree, all at once, when their container ends; a list holds its elements as packed numbers while they
+// are all 32-bit whole numbers.
 class TreeBuilder {
 public:
     // The builder of a value that stands levels deep in its text refuses nesting kMaxNesting - levels deep.
@@ -182,48 +260,63 @@ public:
     // Builds the next value into the tree, emptied, keeping the room both had.
     void Restart()
     {
-        fTree.nodes.rewind();
-        fTree.packed.rewind();
+        fTree.nodes.resize_down(0);
+        fTree.packed.resize_down(0);
         fTree.root = 0;
         fTree.duplicateKeys = false;
-        fTree.spans.clear();
-        fOpen.clear();
-        fStack.clear();
-        fPackStack.clear();
+        fTree.sourceEnd = Tree::kNoSource;
+        fDepth = 0;
+        fPacking = false;
+        fStack.resize_down(0);
+        fPackStack.resize_down(0);
     }
 
-    bool Null() { return Add(Node()); }
+    bool Null()
+    {
+        Add(Node());
+        return true;
+    }
     bool Bool(bool b)
     {
         Node node;
         node.kind = b ? Tree::kTrue : Tree::kFalse;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Int(int i) { return Int64(i); }
     bool Uint(unsigned i) { return Uint64(i); }
     bool Int64(int64_t i)
     {
         if (i >= 0) return Uint64(static_cast<uint64_t>(i));
-        if (i >= INT32_MIN && Packing()) return Pack(static_cast<int32_t>(i));
+        if (i >= INT32_MIN && fPacking) {
+            fPackStack.push_back(static_cast<int32_t>(i));
+            return true;
+        }
         Node node;
         node.kind = Tree::kInt;
         node.i = i;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Uint64(uint64_t u)
     {
-        if (u <= INT32_MAX && Packing()) return Pack(static_cast<int32_t>(u));
+        if (u <= INT32_MAX && fPacking) {
+            fPackStack.push_back(static_cast<int32_t>(u));
+            return true;
+        }
         Node node;
         node.kind = Tree::kUint;
         node.u = u;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Double(double d)
     {
         Node node;
         node.kind = Tree::kDouble;
         node.d = d;
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool String(const char* str, rj::SizeType length, bool)
     {
@@ -231,25 +324,40 @@ public:
         node.kind = Tree::kString;
         node.size = length;
         node.at = static_cast<uint64_t>(str - fText);
-        return Add(node);
+        Add(node);
+        return true;
     }
     bool Key(const char* str, rj::SizeType length, bool copy) { return String(str, length, copy); }
     // The reader descends on the call stack, a few frames a level: text nested deeper than kMaxNesting is
     // refused before the stack can run out.
-    bool StartObject()
+    bool StartObject() { return Open(true); }
+    bool StartArray() { return Open(false); }
+    bool EndObject(rj::SizeType)
     {
-        if (fOpen.size() >= fMaxOpen) return TooDeep();
-        fOpen.push_back({true, false, fStack.size(), fPackStack.size()});
+        End();
         return true;
     }
-    bool StartArray()
+    bool EndArray(rj::SizeType)
     {
-        if (fOpen.size() >= fMaxOpen) return TooDeep();
-        fOpen.push_back({false, true, fStack.size(), fPackStack.size()});
+        End();
         return true;
     }
-    bool EndObject(rj::SizeType) { return End(); }
-    bool EndArray(rj::SizeType) { return End(); }
+    // An object or a list with nothing in it, as its start and its end make it.
+    bool Empty(bool object)
+    {
+        if (fDepth >= fMaxOpen) return TooDeep();
+        Node node;
+        node.kind = object ? Tree::kObject : Tree::kPackedArray;
+        node.at = object ? fTree.nodes.size() : fTree.packed.size();
+        Add(node);
+        return true;
+    }
+    // The text of the last name or text given, while its container is open.
+    std::string_view LastString() const
+    {
+        const Node& node = fStack.back();
+        return {fText + node.at, node.size};
+    }
 
     // Numbers arrive as their text: whole numbers are read by from_chars, the others by from_chars or the C
     // library's strtod in the "C" locale, both of which round every text correctly. The library's own conversion of long
@@ -330,11 +438,11 @@ public:
     size_t fOffset = 0;
 
 private:
-    struct Open {
-        bool object = false;
-        bool packed = false;    // a list whose elements so far are all on the packed stack
-        size_t stackStart = 0;  // its first child on the stack
-        size_t packStart = 0;   // its first element on the packed stack
+    struct OpenContainer {
+        size_t stackStart;  // its first child on the stack
+        size_t packStart;   // its first element on the packed stack
+        bool object;
+        bool packed;        // a list whose elements so far are all on the packed stack
     };
 
     bool TooDeep()
@@ -342,78 +450,94 @@ private:
         fTooDeep = true;
         return false;
     }
-    bool Packing() const { return !fOpen.empty() && fOpen.back().packed; }
-    bool Pack(int32_t value)
+    bool Open(bool object)
     {
-        fPackStack.push_back(value);
+        if (fDepth >= fMaxOpen) return TooDeep();
+        // A list that holds a container is no list of numbers: its elements become nodes now, so that a
+        // container's end never has a packed list around it.
+        Unpacked();
+        fOpen[fDepth++] = {fStack.size(), fPackStack.size(), object, !object};
+        fPacking = !object;
         return true;
     }
-    // Called for every value: built into each caller, which the compiler would otherwise leave to a call.
-    [[gnu::always_inline]] bool Add(const Node& node)
+    // Called for every value but a packed number.
+    void Add(const Node& node)
     {
-        if (Packing()) {
-            // A list that holds something else after all: its packed elements become nodes.
-            Open& open = fOpen.back();
-            for (size_t i = open.packStart; i < fPackStack.size(); ++i) {
-                Node number;
-                number.kind = fPackStack[i] < 0 ? Tree::kInt : Tree::kUint;
-                if (fPackStack[i] < 0) number.i = fPackStack[i];
-                else number.u = static_cast<uint64_t>(fPackStack[i]);
-                fStack.push_back(number);
-            }
-            fPackStack.resize(open.packStart);
-            open.packed = false;
-        }
+        Unpacked();
         fStack.push_back(node);
-        return true;
     }
-    bool End()
+    // Before a value that is not a packed number: the innermost list, when packed, holds something else after
+    // all (most often from its first element on).
+    void Unpacked()
     {
-        const Open open = fOpen.back();
-        fOpen.pop_back();
+        if (fPacking) [[unlikely]] {
+            OpenContainer& open = fOpen[fDepth - 1];
+            if (fPackStack.size() > open.packStart) Unpack(open);
+            open.packed = false;
+            fPacking = false;
+        }
+    }
+    // The packed elements of a list that holds something else after all become nodes.
+    [[gnu::noinline]] void Unpack(const OpenContainer& open)
+    {
+        const size_t count = fPackStack.size() - open.packStart;
+        Node* out = fStack.extend(count);
+        for (size_t i = open.packStart; i < open.packStart + count; ++i, ++out) {
+            *out = Node();
+            out->kind = fPackStack[i] < 0 ? Tree::kInt : Tree::kUint;
+            if (fPackStack[i] < 0) out->i = fPackStack[i];
+            else out->u = static_cast<uint64_t>(fPackStack[i]);
+        }
+        fPackStack.resize_down(open.packStart);
+    }
+    void End()
+    {
+        const OpenContainer& open = fOpen[--fDepth];
         Node container;
         if (open.packed) {
+            const size_t count = fPackStack.size() - open.packStart;
             container.kind = Tree::kPackedArray;
-            container.size = static_cast<uint32_t>(fPackStack.size() - open.packStart);
+            container.size = static_cast<uint32_t>(count);
             container.at = fTree.packed.size();
-            fTree.packed.append(fPackStack.data() + open.packStart, fPackStack.data() + fPackStack.size());
-            fPackStack.resize(open.packStart);
+            fTree.packed.append(fPackStack.data() + open.packStart, count);
+            fPackStack.resize_down(open.packStart);
         } else {
             const size_t children = fStack.size() - open.stackStart;
-            if (open.object && !fTree.duplicateKeys) fTree.duplicateKeys = HasDuplicateKey(open.stackStart, children / 2);
-            container.kind = open.object ? Tree::kObject : Tree::kArray;
-            container.size = static_cast<uint32_t>(open.object ? children / 2 : children);
+            const Node* const first = fStack.data() + open.stackStart;
+            if (open.object) {
+                container.kind = Tree::kObject;
+                container.size = static_cast<uint32_t>(children / 2);
+                if (children > 2 && !fTree.duplicateKeys) fTree.duplicateKeys = HasDuplicateKey(first, children / 2);
+            } else {
+                container.kind = Tree::kArray;
+                container.size = static_cast<uint32_t>(children);
+            }
             container.at = fTree.nodes.size();
-            fTree.nodes.append(fStack.data() + open.stackStart, fStack.data() + fStack.size());
-            fStack.resize(open.stackStart);
+            fTree.nodes.append(first, children);
+            fStack.resize_down(open.stackStart);
         }
-        return Add(container);
+        // What holds the container is an object or a list of nodes (Open saw to it).
+        fPacking = false;
+        fStack.push_back(container);
     }
 
-    // Whether two of the members of the object whose keys begin at the stack's place have one name: each pair
-    // of a small object is compared (most differ in their length or first bytes), a large one's names sorted.
-    bool HasDuplicateKey(size_t first, size_t members)
+    bool SameName(const Node& a, const Node& b) const
     {
-        const auto name = [&](size_t member) {
-            const Node& key = fStack[first + 2 * member];
-            return std::string_view(fText + key.at, key.size);
-        };
+        return a.size == b.size && SameBytes(fText + a.at, fText + b.at, a.size);
+    }
+    // Whether two of the members of an object have one name (keys are the names' nodes, every other node from
+    // the first): each pair of a small object is compared (most differ in their length), a large one's names
+    // sorted.
+    [[gnu::noinline]] bool HasDuplicateKey(const Node* keys, size_t members)
+    {
         if (members <= 16) {
-            const Node* const keys = fStack.data() + first;
-            for (size_t a = 1; a < members; ++a) {
-                const Node& one = keys[2 * a];
-                const char* const bytes = fText + one.at;
-                for (size_t b = 0; b < a; ++b) {
-                    const Node& other = keys[2 * b];
-                    if (other.size == one.size &&
-                        (one.size == 0 || (fText[other.at] == bytes[0] && std::memcmp(fText + other.at, bytes, one.size) == 0)))
-                        return true;
-                }
-            }
+            for (size_t a = 1; a < members; ++a)
+                for (size_t b = 0; b < a; ++b)
+                    if (SameName(keys[2 * a], keys[2 * b])) return true;
             return false;
         }
         fNames.clear();
-        for (size_t m = 0; m < members; ++m) fNames.push_back(name(m));
+        for (size_t m = 0; m < members; ++m) fNames.emplace_back(fText + keys[2 * m].at, keys[2 * m].size);
         std::sort(fNames.begin(), fNames.end());
         return std::adjacent_find(fNames.begin(), fNames.end()) != fNames.end();
     }
@@ -421,10 +545,12 @@ private:
     Tree& fTree;
     const char* fText;
     size_t fMaxOpen;
+    size_t fDepth = 0;      // containers open
+    bool fPacking = false;  // the innermost open container is a list whose elements are all packed
+    std::array<OpenContainer, JsonDocument::kMaxNesting> fOpen;
+    FlatList<Node> fStack;
+    FlatList<int32_t> fPackStack;
     std::vector<std::string_view> fNames;
-    std::vector<Open> fOpen;
-    std::vector<Node> fStack;
-    std::vector<int32_t> fPackStack;
 };
 
 }  // namespace
@@ -470,22 +596,21 @@ public:
         SkipWhitespace();
         if (*fAt == '}') return false;  // no list in it: read as any other text
         for (;;) {
-            if (!Member()) return false;
+            if (!Member(fAt)) return false;
             SkipWhitespace();
-            if (fKey == list && *fAt == '[') {
+            if (*fAt == '[' && fBuilder.LastString() == list) {
                 ++fAt;
                 if (!fBuilder.StartArray()) return false;
                 SkipWhitespace();
                 for (size_t index = 0; *fAt != ']'; ++index) {
                     elements.Restart();
                     DirectReader reader(fAt, elements, fOriginal, fWhole);
-                    reader.fSpans = &element.spans;
                     if (!reader.Value()) return false;
                     fAt = reader.fAt;
                     elements.Finish();
                     const Node& root = element.At(element.root);
-                    if (reader.fDecoded || root.kind != Tree::kObject || element.spans.size() != 2 * size_t(root.size))
-                        element.spans.clear();
+                    if (!reader.fDecoded && root.kind == Tree::kObject && root.size > 0)
+                        element.sourceEnd = static_cast<size_t>(fAt - 1 - fWhole.data());
                     if (element.duplicateKeys || !each(element, index)) return false;
                     SkipWhitespace();
                     if (*fAt == ',') {
@@ -515,112 +640,122 @@ public:
         return *fAt == '\0';
     }
 
+    static bool IsSpace(char c) { return c <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t'); }
+
 private:
-    void SkipWhitespace()
+    void SkipWhitespace() { SkipWhitespace(fAt); }
+    static void SkipWhitespace(char*& at)
     {
-        while (*fAt == ' ' || *fAt == '\n' || *fAt == '\r' || *fAt == '\t') ++fAt;
+        while (IsSpace(*at)) ++at;
     }
 
     // One value, containers read without recursion: open lists what each open container is.
     bool Value()
     {
+        char* at = fAt;  // kept here rather than in the reader, so that it stays in a register
         // The builder refuses nesting deeper than kMaxNesting, so the open containers fit.
         bool open[JsonDocument::kMaxNesting + 1];  // true for an object
         size_t depth = 0;
         for (;;) {
             // A value starts here.
-            SkipWhitespace();
-            if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
-            bool done = false;  // a whole value was read
-            switch (*fAt) {
+            SkipWhitespace(at);
+            switch (*at) {
             case '{':
             case '[': {
-                const bool object = *fAt++ == '{';
-                if (!(object ? fBuilder.StartObject() : fBuilder.StartArray())) return false;
-                SkipWhitespace();
-                if (*fAt == (object ? '}' : ']')) {
-                    ++fAt;
-                    if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
-                    done = true;
+                const bool object = *at++ == '{';
+                SkipWhitespace(at);
+                if (*at == (object ? '}' : ']')) {
+                    ++at;
+                    if (!fBuilder.Empty(object)) return false;
                     break;
                 }
+                if (!(object ? fBuilder.StartObject() : fBuilder.StartArray())) return false;
                 open[depth++] = object;
-                if (object && !Member()) return false;
+                if (object && !Member(at)) return false;
                 continue;
             }
             case '"':
-                if (!String(false)) return false;
-                done = true;
+                if (!String(at, false)) return false;
                 break;
             case 't':
-                if (std::memcmp(fAt, "true", 4) != 0 || !fBuilder.Bool(true)) return false;
-                fAt += 4;
-                done = true;
+                if (std::memcmp(at, "true", 4) != 0) return false;
+                fBuilder.Bool(true);
+                at += 4;
                 break;
             case 'f':
-                if (std::memcmp(fAt, "false", 5) != 0 || !fBuilder.Bool(false)) return false;
-                fAt += 5;
-                done = true;
+                if (std::memcmp(at, "false", 5) != 0) return false;
+                fBuilder.Bool(false);
+                at += 5;
                 break;
             case 'n':
-                if (std::memcmp(fAt, "null", 4) != 0 || !fBuilder.Null()) return false;
-                fAt += 4;
-                done = true;
+                if (std::memcmp(at, "null", 4) != 0) return false;
+                fBuilder.Null();
+                at += 4;
                 break;
             default:
-                if (!Number()) return false;
-                done = true;
+                if (!Number(at)) return false;
                 break;
             }
             // After a value: the next one of its container, or the ends of containers.
-            while (done) {
-                if (depth == 0) return true;
-                // A value that ends at the first level is a member of the root, when that is an object.
-                if (fSpans && depth == 1 && open[0]) fSpans->push_back(static_cast<size_t>(fAt - fWhole.data()));
-                SkipWhitespace();
-                const bool object = open[depth - 1];
-                if (*fAt == ',') {
-                    ++fAt;
-                    if (object && !Member()) return false;
-                    done = false;
-                } else if (*fAt == (object ? '}' : ']')) {
-                    ++fAt;
-                    --depth;
-                    if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
-                } else {
-                    return false;
+            for (;;) {
+                if (depth == 0) {
+                    fAt = at;
+                    return true;
                 }
+                SkipWhitespace(at);
+                const bool object = open[depth - 1];
+                if (*at == ',') {
+                    ++at;
+                    if (object && !Member(at)) return false;
+                    break;
+                }
+                if (*at != (object ? '}' : ']')) return false;
+                ++at;
+                --depth;
+                if (!(object ? fBuilder.EndObject(0) : fBuilder.EndArray(0))) return false;
             }
         }
     }
 
     // A member's name and its colon; its value follows.
-    bool Member()
+    [[gnu::always_inline]] bool Member(char*& at)
     {
-        SkipWhitespace();
-        if (*fAt != '"' || !String(true)) return false;
-        SkipWhitespace();
-        if (*fAt != ':') return false;
-        ++fAt;
+        SkipWhitespace(at);
+        if (*at != '"' || !String(at, true)) return false;
+        SkipWhitespace(at);
+        if (*at != ':') return false;
+        ++at;
         return true;
     }
 
-    // A string at its opening quote, decoded where it stands.
-    bool String(bool key)
+    // A string at its opening quote, decoded where it stands. Most strings hold nothing to decode or check:
+    // their plain bytes are passed over to the closing quote here, and Decode reads the others on.
+    [[gnu::always_inline]] bool String(char*& at, bool key)
     {
-        char* const start = ++fAt;
-        // Most strings hold nothing to decode or check.
-        SkipPlain();
+        char* const start = ++at;
+        at = SkipPlain(at);
+        if (*at != '"') [[unlikely]]
+            return (at = Decode(at, start, key)) != nullptr;
+        const auto length = static_cast<rj::SizeType>(at - start);
+        ++at;
+        return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
+    }
+
+    // The rest of a string whose plain bytes from start were passed over, at the byte that stopped them: where
+    // the string ends, or null.
+    [[gnu::noinline]] char* Decode(char* at, char* start, bool key)
+    {
+        fAt = at;
         char* out = fAt;
         for (;;) {
             const unsigned char c = static_cast<unsigned char>(*fAt);
             if (c == '"') break;
-            if (c < 0x20) return false;
+            if (c < 0x20) return nullptr;
             if (c == '\\') {
-                if (!Escape(out)) return false;
+                if (!Escape(out)) return nullptr;
             } else if (c >= 0x80) {
                 const size_t length = Utf8Length(fAt);
-                if (length == 0) return false;
+                if (length == 0) return nullptr;
                 if (out != fAt) std::memmove(out, fAt, length);
                 out += length;
                 fAt += length;
@@ -630,8 +765,9 @@ private:
         }
         ++fAt;
         const auto length = static_cast<rj::SizeType>(out - start);
-        if (key) fKey = std::string_view(start, length);
-        return key ? fBuilder.Key(start, length, false) : fBuilder.String(start, length, false);
+        if (key) fBuilder.Key(start, length, false);
+        else fBuilder.String(start, length, false);
+        return fAt;
     }
 
     // An escape at its backslash, written at out.
@@ -723,68 +859,68 @@ private:
 
     // A number in JSON's syntax, handed over as its text. A positive exponent above 99 or a number of hundreds
     // of digits may be too large for the library: those are left to it.
-    bool Number()
+    bool Number(char*& at)
     {
-        const char* const start = fAt;
+        const char* const start = at;
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        const bool negative = *fAt == '-';
-        if (negative) ++fAt;
+        const bool negative = *at == '-';
+        if (negative) ++at;
         // The digits' value while there are at most 15 of them, which neither overflows nor loses a digit.
         uint64_t digits = 0;
         int count = 0;
-        if (*fAt == '0') ++fAt, ++count;
-        else if (*fAt >= '1' && *fAt <= '9')
-            for (; digit(*fAt); ++fAt, ++count) digits = digits * 10 + static_cast<uint64_t>(*fAt - '0');
+        if (*at == '0') ++at, ++count;
+        else if (*at >= '1' && *at <= '9')
+            for (; digit(*at); ++at, ++count) digits = digits * 10 + static_cast<uint64_t>(*at - '0');
         else return false;
         int fraction = 0;
-        if (*fAt == '.') {
-            ++fAt;
-            if (!digit(*fAt)) return false;
-            for (; digit(*fAt); ++fAt, ++count, ++fraction) digits = digits * 10 + static_cast<uint64_t>(*fAt - '0');
+        if (*at == '.') {
+            ++at;
+            if (!digit(*at)) return false;
+            for (; digit(*at); ++at, ++count, ++fraction) digits = digits * 10 + static_cast<uint64_t>(*at - '0');
         }
         // What the builder makes of the text of a whole number or of a short decimal without an exponent, made
         // here from the digits already read: the same value by the same steps (TreeBuilder::RawNumber).
-        if (count <= 15 && *fAt != 'e' && *fAt != 'E') {
+        if (count <= 15 && *at != 'e' && *at != 'E') {
             if (fraction == 0) return negative ? fBuilder.Int64(-static_cast<int64_t>(digits)) : fBuilder.Uint64(digits);
             double value = static_cast<double>(digits) / TreeBuilder::kPowersOfTen[fraction];
             return fBuilder.Double(negative ? -value : value);
         }
-        if (*fAt == 'e' || *fAt == 'E') {
-            ++fAt;
-            const bool minus = *fAt == '-';
-            if (*fAt == '-' || *fAt == '+') ++fAt;
-            if (!digit(*fAt)) return false;
+        if (*at == 'e' || *at == 'E') {
+            ++at;
+            const bool minus = *at == '-';
+            if (*at == '-' || *at == '+') ++at;
+            if (!digit(*at)) return false;
             int exponent = 0;
-            for (; digit(*fAt); ++fAt) {
-                exponent = exponent * 10 + (*fAt - '0');
+            for (; digit(*at); ++at) {
+                exponent = exponent * 10 + (*at - '0');
                 if (!minus && exponent > 99) return false;
                 if (exponent > 99) exponent = 99;
             }
         }
-        const size_t length = static_cast<size_t>(fAt - start);
+        const size_t length = static_cast<size_t>(at - start);
         if (length > 300) return false;
         return fBuilder.RawNumber(start, static_cast<rj::SizeType>(length), false);
     }
 
     // Moves past the bytes of a string that are plain (kPlain). Sixteen are looked at together while all are:
     // the first zero after the text is not plain, so no look starts past it, and kPadding bytes follow it.
-    void SkipPlain()
+    static char* SkipPlain(char* at)
     {
 #if defined(__SSE2__)
         const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
         for (;;) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fAt));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             // Signed, bytes from 0x80 up are below the space, with the control characters.
             const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
                                                _mm_cmplt_epi8(bytes, space));
             if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops)); mask != 0) {
-                fAt += __builtin_ctz(mask);
-                return;
+                return at + __builtin_ctz(mask);
             }
-            fAt += 16;
+            at += 16;
         }
 #else
-        while (kPlain[static_cast<unsigned char>(*fAt)]) ++fAt;
+        while (kPlain[static_cast<unsigned char>(*at)]) ++at;
+        return at;
 #endif
     }
 
@@ -799,11 +935,9 @@ private:
     TreeBuilder& fBuilder;
     std::string& fOriginal;
     const std::string& fWhole;
-    std::string_view fKey;  // the member name read last
 
 public:
-    std::vector<size_t>* fSpans = nullptr;  // where the members of the root begin and end, when kept
-    bool fDecoded = false;                  // an escape was decoded in place
+    bool fDecoded = false;  // an escape was decoded in place
 };
 
 }  // namespace
@@ -988,49 +1122,16 @@ void JsonWriter::Clear() { fImpl->length = 0; }
 
 // ---- JsonValue
 
-namespace {
-// The kind of a value that is present.
-Tree::Kind KindOf(const Tree& tree, size_t index, bool element)
-{
-    if (!element) return tree.At(index).kind;
-    return tree.packed[index] < 0 ? Tree::kInt : Tree::kUint;
-}
-}  // namespace
-
-bool JsonValue::IsNull() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kNull; }
-bool JsonValue::IsObject() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kObject; }
-bool JsonValue::IsArray() const
-{
-    if (!fTree) return false;
-    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
-    return kind == Tree::kArray || kind == Tree::kPackedArray;
-}
-bool JsonValue::IsString() const { return fTree && KindOf(*fTree, fIndex, fElement) == Tree::kString; }
-bool JsonValue::IsBool() const
-{
-    if (!fTree) return false;
-    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
-    return kind == Tree::kTrue || kind == Tree::kFalse;
-}
-bool JsonValue::IsNumber() const
-{
-    if (!fTree) return false;
-    const Tree::Kind kind = KindOf(*fTree, fIndex, fElement);
-    return kind == Tree::kInt || kind == Tree::kUint || kind == Tree::kDouble;
-}
 bool JsonValue::IsInt32() const
 {
-    if (!fTree) return false;
     if (fElement) return true;
-    const Node& node = fTree->At(fIndex);
-    return (node.kind == Tree::kInt && node.i >= INT32_MIN) || (node.kind == Tree::kUint && node.u <= INT32_MAX);
+    if (fKind == kInt) return fTree->At(fIndex).i >= INT32_MIN;
+    return fKind == kUint && fTree->At(fIndex).u <= INT32_MAX;
 }
 bool JsonValue::IsUint32() const
 {
-    if (!fTree) return false;
-    if (fElement) return fTree->packed[fIndex] >= 0;
-    const Node& node = fTree->At(fIndex);
-    return node.kind == Tree::kUint && node.u <= UINT32_MAX;
+    if (fKind != kUint) return false;
+    return fElement || fTree->At(fIndex).u <= UINT32_MAX;
 }
 
 JsonValue JsonValue::Get(std::string_view key) const
@@ -1041,7 +1142,7 @@ JsonValue JsonValue::Get(std::string_view key) const
     const char* const text = fTree->Text();
     for (size_t i = 0, at = object.at; i < object.size; ++i, at += 2) {
         const Node& name = fTree->nodes[at];
-        if (name.size == key.size() && std::memcmp(text + name.at, key.data(), key.size()) == 0)
+        if (name.size == key.size() && SameBytes(text + name.at, key.data(), key.size()))
             return JsonValue(fTree, at + 1, false);
     }
     return {};
@@ -1049,46 +1150,38 @@ JsonValue JsonValue::Get(std::string_view key) const
 
 JsonValue JsonValue::Get(std::string_view key, size_t& next) const
 {
-    if (!fTree || fElement) return {};
+    if (fKind != kObject) return {};
     const Node& object = fTree->At(fIndex);
-    if (object.kind != Tree::kObject) return {};
     if (fTree->duplicateKeys) return Get(key);
     const char* const text = fTree->Text();
     const size_t start = next < object.size ? next : 0;
     const auto named = [&](const Node& name) {
-        return name.size == key.size() && (key.empty() || text[name.at] == key[0]) &&
-               std::memcmp(text + name.at, key.data(), key.size()) == 0;
+        return name.size == key.size() && SameBytes(text + name.at, key.data(), key.size());
     };
     const auto found = [&](size_t member) {
         next = member + 1;
         return JsonValue(fTree, object.at + 2 * member + 1, false);
     };
-    // The members of an object within one block of the nodes are looked at through a pointer.
-    if (object.size > 0 && fTree->nodes.SameBlock(object.at, object.at + 2 * size_t(object.size) - 1)) {
-        const Node* const names = &fTree->nodes[object.at];
-        // From next to the end, then from the start to next.
-        for (size_t member = start; member < object.size; ++member)
-            if (named(names[2 * member])) return found(member);
-        for (size_t member = 0; member < start; ++member)
-            if (named(names[2 * member])) return found(member);
-        return {};
-    }
-    size_t member = start;
-    for (size_t i = 0; i < object.size; ++i, member = member + 1 == object.size ? 0 : member + 1)
-        if (named(fTree->nodes[object.at + 2 * member])) return found(member);
+    const Node* const names = fTree->nodes.data() + object.at;
+    // From next to the end, then from the start to next.
+    for (size_t member = start; member < object.size; ++member)
+        if (named(names[2 * member])) return found(member);
+    for (size_t member = 0; member < start; ++member)
+        if (named(names[2 * member])) return found(member);
     return {};
 }
 
 size_t JsonValue::GetMembers(const std::string_view* names, size_t count, JsonValue* out, size_t* places) const
 {
-    for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
-    if (!fTree || fElement || count == 0) return 0;
+    if (fKind != kObject || count == 0) {
+        for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
+        return 0;
+    }
     const Node& object = fTree->At(fIndex);
-    if (object.kind != Tree::kObject) return 0;
+    const Node* const members = fTree->nodes.data() + object.at;  // names and values in turn
     const char* const text = fTree->Text();
     const auto named = [text](const Node& name, std::string_view wanted) {
-        return wanted.data() != nullptr && wanted.size() == name.size &&
-               (name.size == 0 || (text[name.at] == wanted[0] && std::memcmp(text + name.at, wanted.data(), name.size) == 0));
+        return wanted.data() != nullptr && wanted.size() == name.size && SameBytes(text + name.at, wanted.data(), name.size);
     };
     if (places) {
         // Each member where the places say: as many names found there as the object has members.
@@ -1096,19 +1189,22 @@ size_t JsonValue::GetMembers(const std::string_view* names, size_t count, JsonVa
         bool there = true;
         for (size_t i = 0; i < count && there; ++i) {
             const size_t place = places[i];
-            if (place == kNoPlace) continue;
-            there = place < object.size && named(fTree->nodes[object.at + 2 * place], names[i]);
+            if (place == kNoPlace) {
+                out[i] = JsonValue();
+                continue;
+            }
+            there = place < object.size && named(members[2 * place], names[i]);
             if (there) {
                 out[i] = JsonValue(fTree, object.at + 2 * place + 1, false);
                 ++found;
             }
         }
         if (there && found == object.size) return found;
-        for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
     }
+    for (size_t i = 0; i < count; ++i) out[i] = JsonValue();
     size_t expected = 0, found = 0;  // the name the next member is compared with first
     for (size_t member = 0; member < object.size && found < count; ++member) {
-        const Node& name = fTree->nodes[object.at + 2 * member];
+        const Node& name = members[2 * member];
         for (size_t tried = 0, i = expected; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
             if (!named(name, names[i])) continue;
             if (!out[i].IsPresent()) {
@@ -1141,15 +1237,7 @@ Node NodeOf(const Tree& tree, size_t index, bool element)
 bool SameText(const Tree& ta, const Node& a, const Tree& tb, const Node& b)
 {
     if (a.size != b.size) return false;
-    const char* x = ta.Text() + a.at;
-    const char* y = tb.Text() + b.at;
-    // Names and short texts are compared here rather than through a call.
-    if (a.size <= 16) {
-        for (uint32_t i = 0; i < a.size; ++i)
-            if (x[i] != y[i]) return false;
-        return true;
-    }
-    return std::memcmp(x, y, a.size) == 0;
+    return SameBytes(ta.Text() + a.at, tb.Text() + b.at, a.size);
 }
 
 bool SameValues(const Tree& ta, size_t ia, bool ea, const Tree& tb, size_t ib, bool eb);
@@ -1203,13 +1291,28 @@ bool JsonValue::SameAs(JsonValue other) const
 
 std::string_view JsonValue::SourceText() const
 {
-    if (!fTree || fElement || fTree->spans.empty()) return {};
+    if (!fTree || fElement || fTree->sourceEnd == Tree::kNoSource) return {};
     const Node& root = fTree->At(fTree->root);
-    if (root.kind != Tree::kObject || fTree->spans.size() != 2 * size_t(root.size)) return {};
+    if (root.kind != Tree::kObject) return {};
     if (fIndex <= root.at || fIndex >= root.at + 2 * size_t(root.size) || (fIndex - root.at) % 2 != 1) return {};
-    const size_t member = (fIndex - root.at) / 2;
-    const size_t begin = fTree->spans[2 * member], end = fTree->spans[2 * member + 1];
-    return {fTree->Text() + begin, end - begin};
+    // Nothing in the object was decoded, so each name stands where it was read, in its quotes: the value's text
+    // begins after its name's colon and ends before the comma in front of the next name, or before the brace
+    // that closes the object, spaces around it left out.
+    const char* const text = fTree->Text();
+    const auto space = [text](size_t at) { return DirectReader::IsSpace(text[at]); };
+    const Node& name = fTree->At(fIndex - 1);
+    size_t begin = name.at + name.size + 1;
+    while (space(begin)) ++begin;
+    ++begin;  // the colon
+    while (space(begin)) ++begin;
+    const bool last = fIndex + 1 == root.at + 2 * size_t(root.size);
+    size_t end = last ? fTree->sourceEnd : fTree->At(fIndex + 1).at - 1;
+    while (space(end - 1)) --end;
+    if (!last) {
+        --end;  // the comma
+        while (space(end - 1)) --end;
+    }
+    return {text + begin, end - begin};
 }
 
 size_t JsonValue::Size() const { return IsArray() ? fTree->At(fIndex).size : 0; }
@@ -1258,7 +1361,7 @@ double JsonValue::GetDouble() const
     if (node.kind == Tree::kUint) return static_cast<double>(node.u);
     return node.d;
 }
-bool JsonValue::GetBool() const { return fTree && !fElement && fTree->At(fIndex).kind == Tree::kTrue; }
+bool JsonValue::GetBool() const { return fKind == kTrue; }
 std::string_view JsonValue::GetString() const
 {
     if (!IsString()) return {};
@@ -1268,33 +1371,35 @@ std::string_view JsonValue::GetString() const
 
 bool JsonValue::GetNumbers(double* out, size_t count) const
 {
-    if (!fTree || fElement) return false;
+    if (!IsArray()) return false;
     const Node& list = fTree->At(fIndex);
     if (list.size != count) return false;
     if (list.kind == Tree::kPackedArray) {
         for (size_t i = 0; i < count; ++i) out[i] = fTree->packed[list.at + i];
         return true;
     }
-    if (list.kind != Tree::kArray) return false;
-    const auto numbers = [out, count](auto element) {
+    const Node* const elements = fTree->nodes.data() + list.at;
+    const auto read = [elements, count](double* to) {
         for (size_t i = 0; i < count; ++i) {
-            const Node& number = element(i);
-            if (number.kind != Tree::kInt && number.kind != Tree::kUint && number.kind != Tree::kDouble) return false;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const Node& number = element(i);
-            out[i] = number.kind == Tree::kInt    ? static_cast<double>(number.i)
-                     : number.kind == Tree::kUint ? static_cast<double>(number.u)
-                                                  : number.d;
+            const Node& number = elements[i];
+            if (number.kind == Tree::kDouble) to[i] = number.d;
+            else if (number.kind == Tree::kUint) to[i] = static_cast<double>(number.u);
+            else if (number.kind == Tree::kInt) to[i] = static_cast<double>(number.i);
+            else return false;
         }
         return true;
     };
-    // The elements of a list within one block of the nodes are looked at through a pointer.
-    if (count > 0 && fTree->nodes.SameBlock(list.at, list.at + count - 1)) {
-        const Node* const elements = &fTree->nodes[list.at];
-        return numbers([elements](size_t i) -> const Node& { return elements[i]; });
+    // A short list (a rectangle, a matrix) is read in one pass into a copy; a longer one is looked at first, so
+    // that out is left as it was when an element is no number.
+    if (count <= 16) {
+        double numbers[16];
+        if (!read(numbers)) return false;
+        std::copy(numbers, numbers + count, out);
+        return true;
     }
-    return numbers([this, &list](size_t i) -> const Node& { return fTree->At(list.at + i); });
+    for (size_t i = 0; i < count; ++i)
+        if (elements[i].kind != Tree::kInt && elements[i].kind != Tree::kUint && elements[i].kind != Tree::kDouble) return false;
+    return read(out);
 }
 
 bool JsonValue::GetUint32s(std::vector<uint32_t>& out) const
@@ -1346,12 +1451,13 @@ bool IsAscii(std::string_view text)
 }
 }  // namespace
 
-JsonDocument::JsonDocument() : fTree(std::make_unique<Tree>()) {}
+// A document that holds no values has no tree: its root is the null that NullTree holds.
+JsonDocument::JsonDocument() = default;
 JsonDocument::~JsonDocument() = default;
 
 void JsonDocument::Clear()
 {
-    fTree = std::make_unique<Tree>();
+    fTree.reset();
     fOriginal.clear();
 }
 
@@ -1369,7 +1475,6 @@ bool JsonDocument::Read(std::string text, bool direct)
         return false;
     }
     auto tree = std::make_unique<Tree>();
-    tree->nodes.clear();
     tree->text = std::move(text);
     tree->text.append(kPadding, '\0');
     // Text of ASCII alone is UTF-8 throughout, so the library's check of each byte of every string is only made
@@ -1380,6 +1485,9 @@ bool JsonDocument::Read(std::string text, bool direct)
         // The host's reader reads what it can be sure of; the rest, faults above all, is read by the library.
         std::string original;
         if (direct) {
+            // A file of the host's holds a value for about every six bytes of its text: room for as many, so that
+            // a long text is not copied as its values grow.
+            tree->nodes.reserve(tree->text.size() / 6);
             TreeBuilder builder(*tree, tree->text.data());
             if (DirectReader(tree->text.data(), builder, original, tree->text).Read()) {
                 builder.Finish();
@@ -1390,7 +1498,6 @@ bool JsonDocument::Read(std::string text, bool direct)
         if (!original.empty()) tree->text = std::move(original);
         std::string whole = std::move(tree->text);
         tree = std::make_unique<Tree>();
-        tree->nodes.clear();
         tree->text = std::move(whole);
         const bool ascii = IsAscii(tree->text);
         TreeBuilder builder(*tree, tree->text.data());
@@ -1434,7 +1541,6 @@ bool JsonDocument::ParseEach(std::string& text, std::string_view list,
     Clear();
     if (text.find('\0') != std::string::npos) return false;
     auto tree = std::make_unique<Tree>();
-    tree->nodes.clear();
     tree->text = std::move(text);
     tree->text.append(kPadding, '\0');  // as Read does
     std::string original;
@@ -1465,13 +1571,17 @@ bool JsonDocument::ParseEach(std::string& text, std::string_view list,
 
 std::string JsonDocument::GiveBackText()
 {
-    std::string text = fOriginal.empty() ? std::move(fTree->text) : std::move(fOriginal);
+    std::string text = !fOriginal.empty() ? std::move(fOriginal) : fTree ? std::move(fTree->text) : std::string();
     fOriginal.clear();
     Clear();
     if (text.size() >= kPadding) text.resize(text.size() - kPadding);  // the zero bytes the reading put after it
     return text;
 }
 
-JsonValue JsonDocument::Root() const { return JsonValue(fTree.get(), fTree->root, false); }
+JsonValue JsonDocument::Root() const
+{
+    if (!fTree || fTree->nodes.empty()) return JsonValue(&NullTree(), 0, false);
+    return JsonValue(fTree.get(), fTree->root, false);
+}
 
-bool JsonDocument::HasDuplicateNames() const { return fTree->duplicateKeys; }
+bool JsonDocument::HasDuplicateNames() const { return fTree && fTree->duplicateKeys; }

@@ -57,12 +57,12 @@ public:
     JsonValue() = default;
 
     bool IsPresent() const { return fTree != nullptr; }
-    bool IsNull() const;
-    bool IsObject() const;
-    bool IsArray() const;
-    bool IsString() const;
-    bool IsBool() const;
-    bool IsNumber() const;
+    bool IsNull() const { return fKind == kNull; }
+    bool IsObject() const { return fKind == kObject; }
+    bool IsArray() const { return fKind == kArray || fKind == kPackedArray; }
+    bool IsString() const { return fKind == kString; }
+    bool IsBool() const { return fKind == kTrue || fKind == kFalse; }
+    bool IsNumber() const { return fKind == kInt || fKind == kUint || fKind == kDouble; }
     bool IsInt32() const;
     bool IsUint32() const;
 
@@ -118,10 +118,13 @@ public:
 
 private:
     friend class JsonDocument;
-    JsonValue(const Tree* tree, size_t index, bool element) : fTree(tree), fIndex(index), fElement(element) {}
+    // The kinds of values the tree keeps (a list of 32-bit whole numbers is packed).
+    enum Kind : uint8_t { kAbsent, kNull, kFalse, kTrue, kInt, kUint, kDouble, kString, kArray, kPackedArray, kObject };
+    JsonValue(const Tree* tree, size_t index, bool element);
     const Tree* fTree = nullptr;
     size_t fIndex = 0;      // the value's node in the tree, or with fElement its place in the tree's whole numbers
     bool fElement = false;  // an element of a list of 32-bit whole numbers, which the tree keeps packed
+    Kind fKind = kAbsent;   // what the value is, read from the tree when the view is made
 };
 
 class JsonDocument {

@@ -157,6 +157,11 @@ TEST(JsonTextTest, DeepNestingIsRefusedWhereItGoesTooDeep)
         {std::string(limit - 1, '[') + "{\"a\":1}" + std::string(limit - 1, ']'), true},
         {std::string(limit + 1, '[') + std::string(limit + 1, ']'), false},
         {std::string(limit, '[') + "{\"a\":1}" + std::string(limit, ']'), false},
+        // Empty containers at the bound and one past it.
+        {std::string(limit - 1, '[') + "{}" + std::string(limit - 1, ']'), true},
+        {std::string(limit - 1, '[') + "[ ]" + std::string(limit - 1, ']'), true},
+        {std::string(limit, '[') + "{}" + std::string(limit, ']'), false},
+        {std::string(limit, '[') + "[]" + std::string(limit, ']'), false},
         {std::string(200000, '['), false},  // far deeper, and never closed
         {" " + std::string(limit, '[') + "{\"a\":" + std::string(100000, '{'), false},
     };
@@ -733,6 +738,11 @@ TEST(JsonTextTest, ListsAreHandedOverElementByElement)
         {"a name given twice in the root", R"({"x":"\"","items":[],"x":1})", true},
         {"no list of that name", R"({"other":["\""]})", true},
         {"a root that is no object", R"(["items"])", false},
+        // An element stands two levels deep: it may nest two levels less than a text.
+        {"an element nested as deep as it may", "{\"items\":[" + std::string(JsonDocument::kMaxNesting - 2, '[') +
+                                                   std::string(JsonDocument::kMaxNesting - 2, ']') + "]}", true},
+        {"an element nested too deep", "{\"items\":[" + std::string(JsonDocument::kMaxNesting - 1, '[') +
+                                           std::string(JsonDocument::kMaxNesting - 1, ']') + "]}", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -745,13 +755,45 @@ TEST(JsonTextTest, ListsAreHandedOverElementByElement)
     }
 }
 
+// Elements of many values, nested, of numbers that turn to other values, and between them small ones: each is
+// handed over as Parse reads it, however much more or less than the element before it holds.
+TEST(JsonTextTest, LargeAndSmallElementsAreHandedOverAsParseReadsThem)
+{
+    const auto large = [](int members) {
+        std::string element = "{";
+        for (int m = 0; m < members; ++m) {
+            const std::string n = std::to_string(m);
+            element += (m ? ",\"m" : "\"m") + n + "\":[" + n + ",{\"x\":" + n + ",\"y\":[]},[" + n + "," + n + ".5],{}]";
+        }
+        std::string numbers = "[";
+        for (int i = 0; i < 3 * members; ++i) numbers += std::to_string(i * 7919 - 1000) + ",";
+        return element + ",\"numbers\":" + numbers + "\"x\",[1]]}";
+    };
+    const std::string text = "{\"items\":[" + large(40) + ",{},[]," + large(300) + ",{\"a\":1}," + large(5) + "]}";
+    JsonDocument whole;
+    ASSERT_TRUE(whole.Parse(text)) << whole.GetError();
+    const JsonValue items = whole.Root().Get("items");
+    JsonDocument each;
+    std::string given = text;
+    size_t seen = 0;
+    ASSERT_TRUE(each.ParseEach(given, "items", [&](JsonValue element, size_t index) {
+        EXPECT_EQ(JsonTreeDifference(element, items.At(index)), "") << index;
+        EXPECT_TRUE(element.SameAs(items.At(index))) << index;
+        ++seen;
+        return true;
+    }));
+    EXPECT_EQ(seen, items.Size());
+    EXPECT_EQ(items.At(3).Get("m299").At(1).Get("x").GetInt32(), 299);
+    EXPECT_EQ(items.At(3).Get("numbers").Size(), 902u);
+}
+
 // The members of an element handed over keep the text they were read from, spaces around them left out, while
 // nothing in the element was decoded in place; nested values, other elements' values and values of parsed texts
 // keep none.
 TEST(JsonTextTest, MembersOfAnElementKnowTheTextTheyWereReadFrom)
 {
     const std::string text = "{\"items\":[{\"a\": [1, 2] ,\"b\":\"x\" , \"c\":{\"d\":{}},\"e\":-0.5e1,\"f\":true},"
-                             "{\"a\":\"\\n\",\"b\":1},[1,{\"a\":2}],{}],\"x\":{\"y\":1}}";
+                             "{\"a\":\"\\n\",\"b\":1},[1,{\"a\":2}],{},{ \"a\" : 1 , \"b\"\t:[ 2 ]\n}],\"x\":{\"y\":1}}";
     std::vector<std::vector<std::string>> seen;
     JsonDocument each;
     std::string given = text;
@@ -771,7 +813,8 @@ TEST(JsonTextTest, MembersOfAnElementKnowTheTextTheyWereReadFrom)
     EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"[1, 2]", "\"x\"", "{\"d\":{}}", "-0.5e1", "true"},
                                                            {"", ""},  // an escape was decoded in it
                                                            {},
-                                                           {}}));
+                                                           {},
+                                                           {"1", "[ 2 ]"}}));
     EXPECT_TRUE(each.Root().Get("x").Get("y").SourceText().empty());
     EXPECT_TRUE(each.Root().Get("x").SourceText().empty());
     JsonDocument whole;
