@@ -54,15 +54,24 @@ size_t FileStreamRead::XferByte(uint8_t* buffer, size_t count)
     while (moved < count && fState == StreamState::kGood) {
         if (fBufferPos == fBuffer.size()) {
             fBufferStart += static_cast<int64_t>(fBuffer.size());
-            fBuffer.resize(kBufferSize);
             fBufferPos = 0;
+            // What is left to move and fills the buffer at least once is read straight into the caller's
+            // bytes, not copied through the buffer.
+            const bool direct = count - moved >= kBufferSize;
+            uint8_t* const into = direct ? buffer + moved : (fBuffer.resize(kBufferSize), fBuffer.data());
+            const size_t want = direct ? count - moved : kBufferSize;
             ssize_t got;
             do {
-                got = GetFileSystem().Read(fFD, fBuffer.data(), fBuffer.size());
+                got = GetFileSystem().Read(fFD, into, want);
             } while (got < 0 && errno == EINTR);
-            fBuffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            // The buffer keeps what was read into it, and nothing after a read into the caller's bytes.
+            fBuffer.resize(got > 0 && !direct ? static_cast<size_t>(got) : 0);
             if (got < 0) fState = StreamState::kFailure;
             else if (got == 0) fState = StreamState::kEndOfStream;
+            else if (direct) {
+                moved += static_cast<size_t>(got);
+                fBufferStart += got;
+            }
             continue;
         }
         const size_t take = std::min(count - moved, fBuffer.size() - fBufferPos);

@@ -212,18 +212,21 @@ ErrorCode ReadFileText(const IDFile& file, std::string& text, std::string& error
         error = file.GetPath() + ": the file cannot be opened";
         return kDocumentReadError;
     }
-    text.clear();
-    // The whole file at once, with room for the few bytes the reader puts after it.
+    // The whole file at once, read straight into the text, with room for the few bytes the reader puts after it;
+    // a file that grew since its size was taken is read on to its end.
     text.reserve(static_cast<size_t>(size) + 16);
-    uint8_t piece[65536];
-    while (true) {
-        const size_t got = stream->XferByte(piece, sizeof piece);
-        text.append(reinterpret_cast<const char*>(piece), got);
-        if (text.size() > DocumentFile::kMaxFileSize) {
-            error = file.GetPath() + ": the file is larger than a document may be";
-            return kDocumentDamagedError;
+    text.resize(static_cast<size_t>(size));
+    size_t have = stream->XferByte(reinterpret_cast<uint8_t*>(text.data()), text.size());
+    text.resize(have);
+    if (have == static_cast<size_t>(size)) {
+        uint8_t piece[4096];
+        while (size_t got = stream->XferByte(piece, sizeof piece)) {
+            text.append(reinterpret_cast<const char*>(piece), got);
+            if (text.size() > DocumentFile::kMaxFileSize) {
+                error = file.GetPath() + ": the file is larger than a document may be";
+                return kDocumentDamagedError;
+            }
         }
-        if (got < sizeof piece) break;
     }
     if (stream->GetStreamState() == IPMStream::StreamState::kFailure) {
         error = file.GetPath() + ": the file could not be read";

@@ -108,6 +108,40 @@ TEST_F(FileStreamTest, ReadStreamCrossesItsBufferAndSeeks)
     EXPECT_EQ(one, 69999 % 251);
 }
 
+TEST_F(FileStreamTest, ReadsOfEverySizeKeepTheirPlaceAsTheyPassTheBuffer)
+{
+    // Small reads go through the buffer; a read that fills it at least once takes what the buffer still holds
+    // and then reads straight into the caller's bytes. Either way each read answers the file's next bytes and
+    // the position follows, across seeks and up to the end.
+    std::string bytes(300000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
+    WriteWholeFile(File("mixed"), bytes);
+    auto in = FileStreamRead::Open(File("mixed"));
+    ASSERT_TRUE(in);
+    struct Step {
+        int64_t seekTo;  // -1: read on from where the last read ended
+        size_t count;
+    };
+    const Step steps[] = {{-1, 10},      {-1, 100000}, {-1, 3},     {-1, 65536}, {-1, 65535},
+                          {5, 65536},    {-1, 1},      {131072, 2}, {-1, 131072}, {299990, 65536},
+                          {-1, 65536}};
+    size_t at = 0;
+    for (const Step& step : steps) {
+        if (step.seekTo >= 0) {
+            ASSERT_EQ(in->Seek(step.seekTo, IPMStream::SeekFrom::kStart), step.seekTo);
+            at = static_cast<size_t>(step.seekTo);
+        }
+        std::string got(step.count, '\0');
+        const size_t expected = std::min(step.count, bytes.size() - at);
+        ASSERT_EQ(in->XferByte(reinterpret_cast<uint8_t*>(got.data()), step.count), expected) << "at " << at;
+        EXPECT_EQ(got.substr(0, expected), bytes.substr(at, expected)) << "at " << at << ", " << step.count;
+        at += expected;
+        EXPECT_EQ(in->GetPosition(), static_cast<int64_t>(at));
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_EQ(in->GetStreamState(), IPMStream::StreamState::kEndOfStream);
+}
+
 TEST_F(FileStreamTest, ReadStreamRefusesWhatIsNotAFile)
 {
     EXPECT_FALSE(StreamUtil::CreateFileStreamRead(File("missing")));
