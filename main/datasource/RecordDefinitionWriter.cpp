@@ -148,10 +148,11 @@ void WriteHexStore(LineWriter& out, Ptr store, DDFKeyword keyword)
 }
 
 // A name is written quoted, except a one-character name that quotes cannot carry (a zero byte, which the reader
-// takes as a quote mark, or a line end, which vanishes): that one is written as its unquoted character code.
+// takes as a quote mark, a line end, which vanishes, or a colon, where the reader ends the name): that one is
+// written as its unquoted character code.
 std::string FieldNameText(std::string_view name)
 {
-    if (name.size() == 1 && (name[0] == '\0' || name[0] == '\r' || name[0] == '\n'))
+    if (name.size() == 1 && (name[0] == '\0' || name[0] == '\r' || name[0] == '\n' || name[0] == ':'))
         return Number(static_cast<uint8_t>(name[0]));
     return Quoted(name);
 }

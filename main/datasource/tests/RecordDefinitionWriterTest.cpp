@@ -189,7 +189,7 @@ TEST_F(RecordDefinitionWriterTest, OneCharacterFieldNamesThatQuotesCannotCarry)
     RecordDefinition* d = NewDefinition("C");
     ASSERT_TRUE(d);
     const std::pair<int16_t, std::string> kNames[] = {{1, std::string(1, '\0')}, {2, "\n"}, {3, "\r"}, {4, "\t"},
-                                                      {5, "A"}};
+                                                      {5, "A"}, {6, ":"}};
     for (const auto& [number, name] : kNames) {
         uint8_t pname[64];
         pname[0] = static_cast<uint8_t>(name.size());
@@ -199,9 +199,9 @@ TEST_F(RecordDefinitionWriterTest, OneCharacterFieldNamesThatQuotesCannotCarry)
     std::string text;
     const RecordDefinition* back = RoundTrip(d, &text);
     ASSERT_TRUE(back);
-    EXPECT_NE(text.find("1:0, 4:\"\t\", 2:10, 3:13, 5:\"A\" fieldName;"), std::string::npos) << text;
-    ASSERT_EQ(CountFieldNames(back), 5);
-    for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_NE(text.find("1:0, 4:\"\t\", 2:10, 3:13, 6:58, 5:\"A\" fieldName;"), std::string::npos) << text;
+    ASSERT_EQ(CountFieldNames(back), 6);
+    for (int32_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(back->fieldNames[i].fieldNumber, d->fieldNames[i].fieldNumber);
         EXPECT_EQ(TextOf(back->fieldNames[i].name), TextOf(d->fieldNames[i].name));
