@@ -181,9 +181,12 @@ int16_t IsRecordRangePreflighted(const PMString& storedRange, const int32_t* fir
     if (storedRange.IsEmpty() || !first || !last) return 0;
     const RunRecordRange& run = GetRunRecordRange();
     const std::string text = storedRange.GetUTF8String();
-    RecordList stored;
+    // A stored list is kept as its pieces: the text comes with the document, and "1-2000000000,5" must not become
+    // two billion numbers.
+    RecordSpans stored;
     const bool storedIsList = text.find(',') != std::string::npos;
-    const RecordRangeReading reading = ReadRecordRange(text, storedIsList, INT32_MAX, storedIsList ? &stored : nullptr);
+    const RecordRangeReading reading =
+        storedIsList ? ReadRecordSpans(text, &stored) : ReadRecordRange(text, false, INT32_MAX, nullptr);
     if (reading.result != 0) return 0;
     // The run's records by number (1-based): through its record list, or the positions themselves.
     auto numberAt = [&](int32_t position) -> int64_t {
@@ -199,7 +202,7 @@ int16_t IsRecordRangePreflighted(const PMString& storedRange, const int32_t* fir
         const int64_t number = numberAt(position);
         if (number < 1) return 0;
         if (storedIsList) {
-            if (!std::binary_search(stored.begin(), stored.end(), static_cast<int32_t>(number - 1))) return 0;
+            if (!SpansHold(stored, number - 1)) return 0;
         } else if (number < reading.first || number > reading.last) {
             return 0;
         }

@@ -1,6 +1,7 @@
 #include "main/foundation/RecordRanges.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "main/foundation/Alerts.h"
@@ -44,8 +45,8 @@ bool ToNumber(std::string_view part, int32_t* value)
 // only those below the record count are kept.
 class ListReader {
 public:
-    ListReader(bool listMode, int32_t recordCount, RecordList* list)
-        : fListMode(listMode), fRecordCount(recordCount), fList(list)
+    ListReader(bool listMode, int32_t recordCount, RecordList* list, RecordSpans* spans = nullptr)
+        : fListMode(listMode), fRecordCount(recordCount), fList(list), fSpans(spans)
     {
     }
 
@@ -67,6 +68,7 @@ public:
         const int64_t keptEnd = std::min<int64_t>(to, static_cast<int64_t>(fRecordCount) - 1);
         if (keptEnd < from) return;
         fKept += keptEnd - from + 1;
+        if (fSpans) fSpans->push_back({static_cast<int32_t>(from), static_cast<int32_t>(keptEnd)});
         if (fList)
             for (int64_t index = from; index <= keptEnd; ++index) fList->push_back(static_cast<int32_t>(index));
     }
@@ -77,6 +79,7 @@ private:
     bool fListMode;
     int32_t fRecordCount;
     RecordList* fList;
+    RecordSpans* fSpans;
     bool fHaveLast = false;
     int64_t fLastIndex = 0;
     int64_t fKept = 0;
@@ -131,7 +134,10 @@ PMString NumberText(int32_t value)
 
 }  // namespace
 
-RecordRangeReading ReadRecordRange(std::string_view utf8, bool listMode, int32_t recordCount, RecordList* list)
+namespace {
+
+RecordRangeReading ReadRange(std::string_view utf8, bool listMode, int32_t recordCount, RecordList* list,
+                             RecordSpans* spans)
 {
     RecordRangeReading reading;
     if (utf8.empty()) {
@@ -156,7 +162,7 @@ RecordRangeReading ReadRecordRange(std::string_view utf8, bool listMode, int32_t
     const size_t end = utf8.find_last_not_of(' ');
     std::string_view text = utf8.substr(begin, end - begin + 1);
 
-    ListReader reader(listMode, recordCount, list);
+    ListReader reader(listMode, recordCount, list, spans);
     int32_t smallest = INT32_MAX;
     int32_t largest = 0;
     while (true) {
@@ -177,6 +183,27 @@ RecordRangeReading ReadRecordRange(std::string_view utf8, bool listMode, int32_t
         reading.last = largest;
     }
     return reading;
+}
+
+}  // namespace
+
+RecordRangeReading ReadRecordRange(std::string_view utf8, bool listMode, int32_t recordCount, RecordList* list)
+{
+    return ReadRange(utf8, listMode, recordCount, list, nullptr);
+}
+
+RecordRangeReading ReadRecordSpans(std::string_view utf8, RecordSpans* spans)
+{
+    spans->clear();
+    return ReadRange(utf8, true, INT32_MAX, nullptr, spans);
+}
+
+bool SpansHold(const RecordSpans& spans, int64_t index)
+{
+    // The last span that starts at or before the index is the only one that can hold it.
+    auto after = std::upper_bound(spans.begin(), spans.end(), index,
+                                  [](int64_t value, const RecordSpan& span) { return value < span.first; });
+    return after != spans.begin() && index <= std::prev(after)->last;
 }
 
 int16_t ParseRecordRange(const PMString& text, int32_t* first, int32_t* last, RecordList* list,

@@ -50,6 +50,21 @@ struct RecordRangeReading {
 // against every number the text names. Outside list mode no list is made.
 RecordRangeReading ReadRecordRange(std::string_view utf8, bool listMode, int32_t recordCount, RecordList* list);
 
+// A piece of a range text as 0-based indexes, first to last inclusive.
+struct RecordSpan {
+    int32_t first = 0;
+    int32_t last = 0;
+};
+using RecordSpans = std::vector<RecordSpan>;
+
+// Reads the text in list mode as ReadRecordRange does, but answers its pieces rather than every index, so that a
+// text naming billions of records takes the room of its pieces. The spans (emptied first) are ascending and apart,
+// as the order and duplicate checks leave them; after an error they hold the pieces read before it.
+RecordRangeReading ReadRecordSpans(std::string_view utf8, RecordSpans* spans);
+
+// Whether the 0-based index lies in one of the spans.
+bool SpansHold(const RecordSpans& spans, int64_t index);
+
 // Parses the range text. List mode when the text holds a comma or forceListMode points to a non-zero value.
 // The list (or null) is emptied first. On success answers 0 and sets first and last (each or null) as
 // RecordRangeReading says; outside list mode the list stays empty. On failure shows the error's alert, answers

@@ -863,9 +863,9 @@ int BuildDocument(Host& host, IDocFileHandler& files, const Arguments& a, const 
         const int32_t highest = o.range.find(',') != std::string::npos ? 0 : reading.last;
         int32_t first = reading.first;
         if (o.range.find(',') != std::string::npos) {
-            RecordList list;
-            ReadRecordRange(o.range, true, INT32_MAX, &list);
-            first = list.empty() ? 1 : list.front() + 1;
+            RecordSpans spans;
+            ReadRecordSpans(o.range, &spans);
+            first = spans.empty() ? 1 : spans.front().first + 1;
         }
         if (first > dataRecords || highest > dataRecords) {
             std::fprintf(stderr, "vsmerge: the range \"%s\" goes beyond the %d record%s of %s\n", o.range.c_str(),

@@ -211,6 +211,30 @@ TEST_F(PreflightInfoTest, TheRecordsToOutputMustHaveBeenPreflighted)
     EXPECT_EQ(Read(listed, 4, 7), kPreflightInfoRecordsNotPreflighted);
 }
 
+TEST_F(PreflightInfoTest, AStoredListNamingBillionsOfRecordsIsReadByItsPieces)
+{
+    // The stored text comes with the document: its ranges are judged as ranges, never spelt out record by record.
+    GetEngineGlobals().recordRangeText = "3,5-2000000000,2000000003";
+    const std::string listed = Written();
+    const struct {
+        int32_t index;
+        int16_t result;
+    } kCases[] = {{2, kPreflightInfoValid},           {3, kPreflightInfoRecordsNotPreflighted},
+                  {4, kPreflightInfoValid},           {1999999999, kPreflightInfoValid},
+                  {2000000000, kPreflightInfoRecordsNotPreflighted}, {2000000002, kPreflightInfoValid},
+                  {2000000003, kPreflightInfoRecordsNotPreflighted}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.index);
+        GetRunRecordRange().list = {c.index};
+        EXPECT_EQ(Read(listed, 1, 1), c.result);
+    }
+    // A huge piece followed by one out of order is refused, as any list out of order is.
+    GetEngineGlobals().recordRangeText = "1-2000000000,5";
+    GetRunRecordRange().list = {1};
+    EXPECT_EQ(Read(Written(), 1, 1), kPreflightInfoRecordsNotPreflighted);
+    GetRunRecordRange().list.clear();
+}
+
 TEST_F(PreflightInfoTest, TheDataFileMustBeTheOnePreflightedAndUnchanged)
 {
     SetTime(fDataPath, 2030);

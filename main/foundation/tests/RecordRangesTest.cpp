@@ -133,6 +133,33 @@ TEST_F(RecordRangesTest, NullOutputsAreAllowed)
     EXPECT_EQ(reading.last, 3) << "counted without a list";
 }
 
+TEST_F(RecordRangesTest, ReadRecordSpansAnswersThePiecesOfAList)
+{
+    RecordSpans spans;
+    const RecordRangeReading reading = ReadRecordSpans("2-3,9,12-2000000000", &spans);
+    EXPECT_EQ(reading.result, 0);
+    EXPECT_EQ(reading.last, 2 + 1 + 1999999989) << "counted as the list would be";
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(spans[0].first, 1);
+    EXPECT_EQ(spans[0].last, 2);
+    EXPECT_EQ(spans[2].first, 11);
+    EXPECT_EQ(spans[2].last, 1999999999);
+    const struct {
+        int64_t index;
+        bool held;
+    } kCases[] = {{-1, false}, {0, false}, {1, true},  {2, true},          {3, false},
+                  {7, false},  {8, true},  {9, false}, {11, true},         {1999999999, true},
+                  {2000000000, false}};
+    for (const auto& c : kCases) EXPECT_EQ(SpansHold(spans, c.index), c.held) << c.index;
+    EXPECT_FALSE(SpansHold({}, 0));
+    // An error answers as ReadRecordRange does, with the pieces read before it.
+    EXPECT_EQ(ReadRecordSpans("4,6-2000000000,3", &spans).result, kRecordRangeOrder);
+    EXPECT_EQ(spans.size(), 2u);
+    EXPECT_EQ(ReadRecordSpans("4,4", &spans).result, kRecordRangeDuplicateRecords);
+    EXPECT_EQ(ReadRecordSpans("", &spans).result, kRecordRangeEmpty);
+    EXPECT_TRUE(spans.empty());
+}
+
 TEST_F(RecordRangesTest, MapRecordThroughFilter)
 {
     struct Case {

@@ -1,6 +1,8 @@
 // Fuzz target of the range-text reader: any text gives a result from 0 to 8 without a crash; a text that reads
 // gives ascending record indexes below the record count, as many as it says, and the list written back as range
-// text reads again to the same list. The first byte picks list mode and the record count.
+// text reads again to the same list; the pieces read as spans hold exactly the listed indexes. The first byte
+// picks list mode and the record count.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RecordList list;
     const RecordRangeReading reading = ReadRecordRange(text, listMode, recordCount, &list);
     Require(reading.result >= 0 && reading.result <= 8);
+    RecordSpans spans;
+    if (listMode) Require(ReadRecordSpans(text, &spans).result == reading.result);
     if (reading.result != 0) return 0;
     if (!listMode) {
         Require(list.empty());
@@ -41,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Counting without a list gives the same count.
     Require(ReadRecordRange(text, true, recordCount, nullptr).last == reading.last);
+    for (int32_t index = 0; index < recordCount; ++index)
+        Require(SpansHold(spans, index) == std::binary_search(list.begin(), list.end(), index));
     if (list.empty()) return 0;
 
     RecordList numbers;
