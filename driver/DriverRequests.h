@@ -82,9 +82,6 @@ enum DriverRequestSelector : int32_t {
     kApplyPageRulesSelector = 2002,
 };
 
-// Codes the driver sends to besides the main merge plug-in's (ModuleRequestBus.h has the common ones).
-constexpr ModuleCode kStatusServiceModuleCode = MakeModuleCode("RozH");
-
 // ---- Requests to the main merge plug-in ('RozM').
 
 // 504: the values the merge pass reads besides the record range (slots 2 to 10, in this order).

@@ -28,12 +28,12 @@ namespace {
 
 // The receivers the driver sends to.
 constexpr ModuleRoute kDriverRoutes[] = {
-    {kMergeModuleCode, InterfaceID(0x1B9B08)},         // the main merge plug-in
-    {kCopyFitModuleCode, InterfaceID(0xF4B06)},        // copy fitting
-    {kRulesModuleCode, InterfaceID(0xE6306)},          // the rules companion
-    {kScriptingModuleCode, InterfaceID(0x12D800)},     // the scripting plug-in
-    {kOptimizerModuleCode, InterfaceID(0x11B806)},     // the output optimizer
-    {kStatusServiceModuleCode, InterfaceID(0x1A7300)}, // the status service, outside the suite
+    BusRoute(kMergeModuleCode),         // the main merge plug-in
+    BusRoute(kCopyFitModuleCode),        // copy fitting
+    BusRoute(kRulesModuleCode),          // the rules companion
+    BusRoute(kScriptingModuleCode),     // the scripting plug-in
+    BusRoute(kOptimizerModuleCode),     // the output optimizer
+    BusRoute(kStatusServiceModuleCode), // the status service, outside the suite
 };
 
 DriverShellValues& Shell() { return GetDriverState().shell; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kPlexifigPrefix = 0x129A00;
 constexpr PluginID kPlexifigPluginID{kPlexifigPrefix};
@@ -13,7 +14,7 @@ extern const PlugInResources kPlexifigResources;
 PlugInShell& PlexifigPlugIn();
 
 // ---- Interfaces.
-constexpr InterfaceID IID_IPLEXIFIGMODULE{0x129A00};        // the module object on the session ('AQME')
+constexpr InterfaceID IID_IPLEXIFIGMODULE = kGroupedPictureModuleInterface;        // the module object on the session ('AQME')
 constexpr InterfaceID IID_IPLEXIFIGAPPPREFS{0x129A01};      // a memory block kept on the session workspace
 constexpr InterfaceID IID_IPLEXIFIGDOCPREFS{0x129A02};      // the document's block on the document workspace
 constexpr InterfaceID IID_IPLEXIFIGFRAMETAGDATA{0x129A03};  // page items' block, and the set-data command's

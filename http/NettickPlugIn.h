@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kNettickPrefix = 0x1DB100;
 constexpr PluginID kNettickPluginID{kNettickPrefix};
@@ -14,7 +15,7 @@ PlugInShell& NettickPlugIn();
 // ---- Interfaces
 
 // The session interface that the routers bind to the module code 'AQML'.
-constexpr InterfaceID IID_IORVSNETTICK{0x1DB100};
+constexpr InterfaceID IID_IORVSNETTICK = kHttpDataModuleInterface;
 // The application-preferences interface on the session; the start-up service runs only when it is there.
 constexpr InterfaceID IID_IHTTPAPPPREFS{0x1DB103};
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kWexmoorPrefix = 0x122100;
 constexpr PluginID kWexmoorPluginID{kWexmoorPrefix};
@@ -14,7 +15,7 @@ PlugInShell& WexmoorPlugIn();
 // ---- IDs of the plug-in's ID space
 
 // The session interface that the routers bind to the module code 'AQMk'.
-constexpr InterfaceID IID_IORVSWEXMOOR{0x122100};
+constexpr InterfaceID IID_IORVSWEXMOOR = kLinearBarcodeModuleInterface;
 // The module service (the session add-in) and the start-up service.
 constexpr ImplementationID kORVSWexmoorImpl{0x122105};
 constexpr ImplementationID kWXMStartupShutdownImpl{0x122107};

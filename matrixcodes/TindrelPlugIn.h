@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kTindrelPrefix = 0x169B00;
 constexpr PluginID kTindrelPluginID{kTindrelPrefix};
@@ -12,7 +13,7 @@ extern const PlugInResources kTindrelResources;
 PlugInShell& TindrelPlugIn();
 
 // The session interface that the routers bind to the module code 'Roz6'.
-constexpr InterfaceID IID_ITNDRMODULE{0x169B00};
+constexpr InterfaceID IID_ITNDRMODULE = kMatrixSymbolModuleInterface;
 // The module service (a session add-in) and the start-up service.
 constexpr ImplementationID kTNDRModuleImpl{0x169B05};
 constexpr ImplementationID kTNDRStartupShutdownImpl{0x169B07};

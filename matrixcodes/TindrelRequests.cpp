@@ -3,9 +3,9 @@
 namespace {
 
 constexpr ModuleRoute kTindrelRoutes[] = {
-    {kScriptingModuleCode, InterfaceID(0x12D800)},  // Ombrel
-    {kRulesModuleCode, InterfaceID(0xE6306)},       // Corvale
-    {kMergeModuleCode, InterfaceID(0x1B9B08)},      // Lumenfield's merge module
+    BusRoute(kScriptingModuleCode),  // Ombrel
+    BusRoute(kRulesModuleCode),       // Corvale
+    BusRoute(kMergeModuleCode),      // Lumenfield's merge module
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kCorvalePrefix = 0xE6300;
 constexpr PluginID kCorvalePluginID{kCorvalePrefix};
@@ -13,7 +14,7 @@ PlugInShell& CorvalePlugIn();
 
 // Session interfaces: the plug-in's idle task, and the module object that the routers bind to 'AQMw'.
 constexpr InterfaceID IID_IORVSIDLETASK{0xE6301};
-constexpr InterfaceID IID_IORVSCORVALE{0xE6306};
+constexpr InterfaceID IID_IORVSCORVALE = kRulesModuleInterface;
 // The application-preferences text holder on the session workspace.
 constexpr InterfaceID IID_IORVSRULESAPPPREFS{0xE6302};
 

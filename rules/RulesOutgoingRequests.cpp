@@ -9,12 +9,12 @@
 namespace {
 
 constexpr ModuleRoute kCorvaleRoutes[] = {
-    {kScriptingModuleCode, InterfaceID(0x12D800)},   // Ombrel
-    {kUrlTransferModuleCode, InterfaceID(0xFA406)},  // Ostrevin
-    {kRulesModuleCode, IID_IORVSCORVALE},            // Corvale itself
-    {kPricingModuleCode, InterfaceID(0x1B9B07)},     // Lumenfield's pricing module
-    {kMergeModuleCode, InterfaceID(0x1B9B08)},       // Lumenfield's merge module
-    {kRozWModuleCode, InterfaceID(0xE6506)},
+    BusRoute(kScriptingModuleCode),   // Ombrel
+    BusRoute(kUrlTransferModuleCode),  // Ostrevin
+    BusRoute(kRulesModuleCode),            // Corvale itself
+    BusRoute(kPricingModuleCode),     // Lumenfield's pricing module
+    BusRoute(kMergeModuleCode),       // Lumenfield's merge module
+    BusRoute(kRozWModuleCode),
 };
 
 // Reply-area offsets of the main plug-in's answers.

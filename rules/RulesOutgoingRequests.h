@@ -26,9 +26,6 @@
 #include "host/base/PMString.h"
 #include "rules/RulesWireRecords.h"
 
-// A companion outside this suite in the router table (no sender here uses it).
-constexpr ModuleCode kRozWModuleCode = MakeModuleCode("RozW");
-
 // The router table: 'AQMS' scripting, 'AQMl' URL transfer, 'AQMw' Corvale itself, 'RozL' and 'RozM' the main
 // merge plug-in's pricing and merge modules, 'RozW'.
 std::span<const ModuleRoute> GetCorvaleModuleRoutes();

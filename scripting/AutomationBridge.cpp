@@ -5,23 +5,23 @@
 namespace {
 
 constexpr ModuleRoute kOmbrelRoutes[] = {
-    {kMergeModuleCode, InterfaceID(0x1B9B08)},              // Lumenfield, merge module
-    {kPricingModuleCode, InterfaceID(0x1B9B07)},            // Lumenfield, pricing module
-    {kScriptingModuleCode, InterfaceID(0x12D800)},          // Ombrel itself
-    {kPdfDriverModuleCode, InterfaceID(0x178C06)},          // Quorrel, the PDF output driver
-    {kPpmlDriverModuleCode, InterfaceID(0x101E06)},         // Brindel, the PPML output driver
-    {kPostScriptDriverModuleCode, InterfaceID(0x183706)},   // Fennick, the optimized PostScript output driver
-    {kCopyFitModuleCode, InterfaceID(0xF4B06)},             // Dravel, copy fitting
-    {kGroupedPictureModuleCode, InterfaceID(0x129A00)},     // Plexifig, grouped pictures
-    {kDataFrameModuleCode, InterfaceID(0x182900)},          // Gollick, data frames
-    {kHttpDataModuleCode, InterfaceID(0x1DB100)},           // Nettick, HTTP data source
-    {kUrlTransferModuleCode, InterfaceID(0xFA406)},         // Ostrevin, URL transfer service
-    {kLinearBarcodeModuleCode, InterfaceID(0x122100)},      // Wexmoor, linear bar codes
-    {kImpositionLauncherModuleCode, InterfaceID(0x1E6400)}, // Strevan, imposition launcher
-    {kOdbcModuleCode, InterfaceID(0x126B00)},               // ODBC data-source companion (outside the suite)
-    {kStatusCompanionModuleCode, InterfaceID(0x1A7300)},    // status companion (outside the suite)
-    {MakeModuleCode("RozT"), InterfaceID(0x1D6A00)},        // companion outside the suite
-    {MakeModuleCode("RozV"), InterfaceID(0x1DC806)},        // companion outside the suite
+    BusRoute(kMergeModuleCode),              // Lumenfield, merge module
+    BusRoute(kPricingModuleCode),            // Lumenfield, pricing module
+    BusRoute(kScriptingModuleCode),          // Ombrel itself
+    BusRoute(kPdfDriverModuleCode),          // Quorrel, the PDF output driver
+    BusRoute(kPpmlDriverModuleCode),         // Brindel, the PPML output driver
+    BusRoute(kPostScriptDriverModuleCode),   // Fennick, the optimized PostScript output driver
+    BusRoute(kCopyFitModuleCode),             // Dravel, copy fitting
+    BusRoute(kGroupedPictureModuleCode),     // Plexifig, grouped pictures
+    BusRoute(kDataFrameModuleCode),          // Gollick, data frames
+    BusRoute(kHttpDataModuleCode),           // Nettick, HTTP data source
+    BusRoute(kUrlTransferModuleCode),         // Ostrevin, URL transfer service
+    BusRoute(kLinearBarcodeModuleCode),      // Wexmoor, linear bar codes
+    BusRoute(kImpositionLauncherModuleCode), // Strevan, imposition launcher
+    BusRoute(kOdbcModuleCode),               // ODBC data-source companion (outside the suite)
+    BusRoute(kStatusServiceModuleCode),    // status companion (outside the suite)
+    BusRoute(kRozTModuleCode),        // companion outside the suite
+    BusRoute(kRozVModuleCode),        // companion outside the suite
 };
 
 }  // namespace

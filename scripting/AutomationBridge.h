@@ -20,8 +20,6 @@
 constexpr int16_t kReceiverAbsent = -1708;
 
 // The codes Ombrel's router knows, each bound to one interface ID on the session.
-constexpr ModuleCode kStatusCompanionModuleCode = MakeModuleCode("RozH");
-constexpr ModuleCode kImpositionLauncherModuleCode = MakeModuleCode("RozR");
 std::span<const ModuleRoute> GetOmbrelModuleRoutes();
 
 // Hands the block to the receiver of the code through Ombrel's router: 0 when it was called, -1 for a code the

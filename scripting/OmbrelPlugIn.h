@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kOmbrelPrefix = 0x12D800;
 constexpr PluginID kOmbrelPluginID{kOmbrelPrefix};
@@ -14,7 +15,7 @@ PlugInShell& OmbrelPlugIn();
 // ---- Interfaces
 
 // On the session: the module object that the routers bind to 'AQMS'.
-constexpr InterfaceID IID_IQVRSCRIPTINGMODULE{0x12D800};
+constexpr InterfaceID IID_IQVRSCRIPTINGMODULE = kScriptingModuleInterface;
 // On the session workspace: the command interceptor.
 constexpr InterfaceID IID_IQVRCOMMANDINTERCEPTOR{0x12D805};
 // The frame-tag data family: the data on page items (and on the set-data command), and the document's block on

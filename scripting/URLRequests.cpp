@@ -42,7 +42,7 @@ int16_t PostQCMessage(const PMString& message, PMString& reply, const PMString& 
     request.Slot(0, &message);
     request.Slot(1, &reply);
     request.Slot(2, &destination);
-    request.Send(kStatusCompanionModuleCode);
+    request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
@@ -50,21 +50,21 @@ int16_t RequestQCgp(PMString& text)
 {
     OmbrelRequest request(kQCgpSelector);
     request.Slot(0, &text);
-    request.Send(kStatusCompanionModuleCode);
+    request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
 int16_t RequestQCop()
 {
     OmbrelRequest request(kQCopSelector);
-    request.Send(kStatusCompanionModuleCode);
+    request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
 int16_t RequestQChf()
 {
     OmbrelRequest request(kQChfSelector);
-    request.Send(kStatusCompanionModuleCode);
+    request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
@@ -72,7 +72,7 @@ int16_t RequestQCho(const PMString& text)
 {
     OmbrelRequest request(kQChoSelector);
     request.Slot(0, &text);
-    request.Send(kStatusCompanionModuleCode);
+    request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 

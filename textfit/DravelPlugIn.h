@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kDravelPrefix = 0xF4B00;
 constexpr PluginID kDravelPluginID{kDravelPrefix};
@@ -18,7 +19,7 @@ constexpr InterfaceID IID_IDRAVELACTIONFILTERDATA{0xF4B02};  // filtered host ac
 constexpr InterfaceID IID_IDRAVELSUITE{0xF4B03};             // the copy-fitting selection suite
 constexpr InterfaceID IID_IDRAVELFACADE{0xF4B04};            // fitting operations on the utilities boss
 constexpr InterfaceID IID_IDRAVELFRAMETAGDATA{0xF4B05};      // fit tag on page items and on the set-tag command
-constexpr InterfaceID IID_IDRAVELMODULEAPI{0xF4B06};         // the module object on the session ('AQMK')
+constexpr InterfaceID IID_IDRAVELMODULEAPI = kCopyFitModuleInterface;         // the module object on the session ('AQMK')
 constexpr InterfaceID IID_IDRAVELFACADE2{0xF4B07};           // the facade's extension
 constexpr InterfaceID IID_IDRAVELIDLETASK{0xF4B08};          // the idle task on the session
 constexpr InterfaceID IID_IDRAVELSCRIPTPROVIDER{0xF4B09};    // the frame script property's provider

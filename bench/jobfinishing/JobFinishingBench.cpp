@@ -36,6 +36,7 @@
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ int16_t PageLists(const UIDRef&, int32_t, int32_t count, int32_t** pages, int32_
 }
 int16_t Condition(int32_t) { return 0; }
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 constexpr const char* kFixedText =
     "Harbourside Mutual sends this statement once a year to every member. The figures below are those of the "
     "closing date; questions go to the member desk, open every weekday from nine to five, or to the address on "

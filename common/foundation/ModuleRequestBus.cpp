@@ -9,22 +9,22 @@ namespace {
 // Receivers marked "outside" are companions that this suite does not contain; with nobody serving their
 // interface, requests to them come back as from an absent companion.
 constexpr ModuleRoute kModuleRoutes[] = {
-    {kScriptingModuleCode, InterfaceID(0x12D800)},         // Ombrel
-    {kRulesModuleCode, InterfaceID(0xE6306)},              // Corvale
-    {kCopyFitModuleCode, InterfaceID(0xF4B06)},            // Dravel
-    {kLinearBarcodeModuleCode, InterfaceID(0x122100)},     // Wexmoor
-    {kMatrixSymbolModuleCode, InterfaceID(0x169B00)},      // Tindrel
-    {kGroupedPictureModuleCode, InterfaceID(0x129A00)},    // Plexifig
-    {kDataFrameModuleCode, InterfaceID(0x182900)},         // Gollick
-    {kCatalogIndexModuleCode, InterfaceID(0x13C700)},      // Haskor
-    {kHttpDataModuleCode, InterfaceID(0x1DB100)},          // Nettick
-    {kUrlTransferModuleCode, InterfaceID(0xFA406)},        // Ostrevin
-    {kOptimizerModuleCode, InterfaceID(0x11B806)},         // Zundra
-    {kPdfDriverModuleCode, InterfaceID(0x178C06)},         // Quorrel
-    {kPpmlDriverModuleCode, InterfaceID(0x101E06)},        // Brindel
-    {kPostScriptDriverModuleCode, InterfaceID(0x183706)},  // Fennick
-    {kOdbcModuleCode, InterfaceID(0x126B00)},              // ODBC data-source companion, outside
-    {kAqmpModuleCode, InterfaceID(0x14D100)},              // outside
+    BusRoute(kScriptingModuleCode),         // Ombrel
+    BusRoute(kRulesModuleCode),              // Corvale
+    BusRoute(kCopyFitModuleCode),            // Dravel
+    BusRoute(kLinearBarcodeModuleCode),     // Wexmoor
+    BusRoute(kMatrixSymbolModuleCode),      // Tindrel
+    BusRoute(kGroupedPictureModuleCode),    // Plexifig
+    BusRoute(kDataFrameModuleCode),         // Gollick
+    BusRoute(kCatalogIndexModuleCode),      // Haskor
+    BusRoute(kHttpDataModuleCode),          // Nettick
+    BusRoute(kUrlTransferModuleCode),        // Ostrevin
+    BusRoute(kOptimizerModuleCode),         // Zundra
+    BusRoute(kPdfDriverModuleCode),         // Quorrel
+    BusRoute(kPpmlDriverModuleCode),        // Brindel
+    BusRoute(kPostScriptDriverModuleCode),  // Fennick
+    BusRoute(kOdbcModuleCode),              // ODBC data-source companion, outside
+    BusRoute(kAqmpModuleCode),              // outside
 };
 
 }  // namespace

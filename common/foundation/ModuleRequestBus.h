@@ -8,37 +8,8 @@
 #include <span>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/base/IDs.h"
-
-// Codes of the router table.
-constexpr ModuleCode kScriptingModuleCode = MakeModuleCode("AQMS");        // scripting support
-constexpr ModuleCode kRulesModuleCode = MakeModuleCode("AQMw");            // rules companion
-constexpr ModuleCode kCopyFitModuleCode = MakeModuleCode("AQMK");          // copy fitting
-constexpr ModuleCode kLinearBarcodeModuleCode = MakeModuleCode("AQMk");    // linear bar codes
-constexpr ModuleCode kMatrixSymbolModuleCode = MakeModuleCode("Roz6");     // matrix symbols
-constexpr ModuleCode kGroupedPictureModuleCode = MakeModuleCode("AQME");   // grouped pictures
-constexpr ModuleCode kDataFrameModuleCode = MakeModuleCode("RozG");        // data frames
-constexpr ModuleCode kCatalogIndexModuleCode = MakeModuleCode("AQMq");     // catalogue indexing
-constexpr ModuleCode kHttpDataModuleCode = MakeModuleCode("AQML");         // HTTP data source
-constexpr ModuleCode kUrlTransferModuleCode = MakeModuleCode("AQMl");      // URL transfer service
-constexpr ModuleCode kOptimizerModuleCode = MakeModuleCode("RozE");        // output optimizer
-constexpr ModuleCode kPdfDriverModuleCode = MakeModuleCode("RozF");        // output driver, PDF build
-constexpr ModuleCode kPpmlDriverModuleCode = MakeModuleCode("AQMf");       // output driver, PPML build
-constexpr ModuleCode kPostScriptDriverModuleCode = MakeModuleCode("RozD"); // output driver, optimized PostScript
-constexpr ModuleCode kOdbcModuleCode = MakeModuleCode("AQMj");             // ODBC data-source companion
-constexpr ModuleCode kAqmpModuleCode = MakeModuleCode("AQMp");             // companion outside the suite
-
-// This plug-in's own codes (its merge and pricing modules): other plug-ins reach it under them; its own router
-// does not know them.
-constexpr ModuleCode kMergeModuleCode = MakeModuleCode("RozM");
-constexpr ModuleCode kPricingModuleCode = MakeModuleCode("RozL");
-// The sender code that the long-form requests to the matrix-symbol, URL and optimizer companions carry.
-constexpr ModuleCode kSenderModuleCode = MakeModuleCode("ROZ8");
-
-struct ModuleRoute {
-    ModuleCode code;
-    InterfaceID interfaceID;
-};
 
 // The router table: each code bound to one interface ID on the session.
 std::span<const ModuleRoute> GetModuleRoutes();

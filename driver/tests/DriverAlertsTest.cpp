@@ -10,12 +10,13 @@
 #include "driver/tests/QuorrelFixture.h"
 #include "host/base/CAlert.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace DriverAlertsTestFile {
 
 namespace {
 
-constexpr uint32_t kMergeInterface = 0x1B9B08;
+constexpr uint32_t kMergeInterface = kMergeModuleInterface.Get();
 
 std::vector<uint8_t> P(const std::string& text)
 {

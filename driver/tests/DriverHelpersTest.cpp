@@ -11,6 +11,7 @@
 #include "common/foundation/FileLayer.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace DriverHelpersTestFile {
 
@@ -171,7 +172,7 @@ TEST_F(DriverHelpersTest, PageHasOmitActionLooksForTheOmitCodes)
     };
     const Case kCases[] = {{{}, false}, {{3, 24}, false}, {{25}, true}, {{1, 28}, true}, {{29}, false}};
     for (const Case& c : kCases) {
-        BusDouble rules{InterfaceID(0xE6306)};
+        BusDouble rules{kRulesModuleInterface};
         int32_t page = 0;
         rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
             page = GetAreaInt32(block.replyArea, 32);

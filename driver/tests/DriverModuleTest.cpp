@@ -16,12 +16,13 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace DriverModuleTestFile {
 
 namespace {
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 
 class DriverModuleTest : public QuorrelFixture {
 protected:

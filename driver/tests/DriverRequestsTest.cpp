@@ -12,17 +12,18 @@
 #include "driver/tests/QuorrelFixture.h"
 #include "host/base/PMString.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace DriverRequestsTestFile {
 
 namespace {
 
-constexpr uint32_t kMergeInterface = 0x1B9B08;
-constexpr uint32_t kRulesInterface = 0xE6306;
-constexpr uint32_t kScriptingInterface = 0x12D800;
-constexpr uint32_t kOptimizerInterface = 0x11B806;
-constexpr uint32_t kStatusInterface = 0x1A7300;
-constexpr uint32_t kCopyFitInterface = 0xF4B06;
+constexpr uint32_t kMergeInterface = kMergeModuleInterface.Get();
+constexpr uint32_t kRulesInterface = kRulesModuleInterface.Get();
+constexpr uint32_t kScriptingInterface = kScriptingModuleInterface.Get();
+constexpr uint32_t kOptimizerInterface = kOptimizerModuleInterface.Get();
+constexpr uint32_t kStatusInterface = kStatusServiceModuleInterface.Get();
+constexpr uint32_t kCopyFitInterface = kCopyFitModuleInterface.Get();
 
 class DriverRequestsTest : public QuorrelFixture {};
 

@@ -17,12 +17,13 @@
 #include "driver/tests/QuorrelFixture.h"
 #include "host/base/StringTables.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace DriverShellTestFile {
 
 namespace {
 
-constexpr uint32_t kMergeInterface = 0x1B9B08;
+constexpr uint32_t kMergeInterface = kMergeModuleInterface.Get();
 
 class DriverShellTest : public QuorrelFixture {
 protected:

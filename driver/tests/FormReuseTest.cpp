@@ -20,10 +20,11 @@
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/TextCmdUtils.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace FormReuseTestFile {
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 
 using Kind = FormDecisionKind;
 

@@ -16,6 +16,7 @@
 #include "driver/tests/QuorrelFixture.h"
 #include "host/script/IScriptArgs.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace ImpositionScriptsTestFile {
 
@@ -23,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kMergeInterface = 0x1B9B08;
+constexpr uint32_t kMergeInterface = kMergeModuleInterface.Get();
 
 std::string ReadAll(const fs::path& path)
 {

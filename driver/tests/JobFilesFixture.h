@@ -23,10 +23,11 @@
 #include "platform/pdfkit/PdfDocument.h"
 #include "platform/pdfkit/PdfEmbeddedFiles.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace JobFilesFixtureDetail {
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 
 template <typename T>
 T* SlotOf(ModuleRequestBlock& block, uint32_t n)

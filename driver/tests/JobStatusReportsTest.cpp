@@ -14,13 +14,14 @@
 #include "driver/tests/QuorrelFixture.h"
 #include "host/base/PMString.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace JobStatusReportsTestFile {
 
 namespace {
 
-constexpr uint32_t kMergeInterface = 0x1B9B08;
-constexpr uint32_t kStatusInterface = 0x1A7300;
+constexpr uint32_t kMergeInterface = kMergeModuleInterface.Get();
+constexpr uint32_t kStatusInterface = kStatusServiceModuleInterface.Get();
 
 std::string ReadAll(const std::filesystem::path& path)
 {

@@ -23,12 +23,13 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace OutputRunMachineTestFile {
 
 namespace {
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 const int32_t kAsyncSteps[] = {530, 531, 532, 533, 534, 570, 572};
 
 // The main merge plug-in as the run sees it: every request answered with result 0; the asynchronous steps

@@ -26,6 +26,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDropDownListController.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PPMLDialogTestFile {
 
@@ -410,7 +411,7 @@ TEST_F(PPMLDialogTest, ASavedPresetIsKeptOnOK)
 // popup, Yes accepts and the run remembers the answer.
 TEST_F(PPMLDialogTest, RuleActionsOnAPageAskBeforeTheOptimizerRuns)
 {
-    BusDouble rules{InterfaceID(0xE6306)};
+    BusDouble rules{kRulesModuleInterface};
     rules.OnSelector(2002, [](ModuleRequestBlock& block) {
         *static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))) = {3, 26};
         block.status = RequestHandled;

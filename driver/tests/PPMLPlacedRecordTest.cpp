@@ -21,6 +21,7 @@
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/PlaceTestFiles.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PPMLPlacedRecordTestFile {
 
@@ -73,7 +74,7 @@ public:
     void Give(const UIDRef& frame, const Record& record) { fRecords[frame.GetUID()] = record; }
 
 private:
-    BusDouble fMerge{InterfaceID(0x1B9B08)};
+    BusDouble fMerge{kMergeModuleInterface};
     std::map<uint32_t, Record> fRecords;
 };
 

@@ -13,6 +13,7 @@
 #include "driver/PageItemRequests.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PageItemRequestsTestFile {
 
@@ -55,7 +56,7 @@ TEST_F(PageItemRequestsTest, NobodyAnsweringIsMinus1708AndLeavesTheOutsAlone)
 
 TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
 {
-    BusDouble merge(InterfaceID(0x1B9B08));
+    BusDouble merge(kMergeModuleInterface);
     UIDRef asked;
     int32_t askedPage = -1;
     merge.OnSelector(575, [&](ModuleRequestBlock& block) {
@@ -103,7 +104,7 @@ TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
 
 TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingItWasNotGiven)
 {
-    BusDouble merge(InterfaceID(0x1B9B08));
+    BusDouble merge(kMergeModuleInterface);
     merge.OnSelector(575, [](ModuleRequestBlock& block) { Answer(block, -1); });
     PlacedFrameContent content;
     content.name = "kept";
@@ -113,7 +114,7 @@ TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingI
 
 TEST_F(PageItemRequestsTest, TheOptimizersPathAndRectanglesAreTakenOver)
 {
-    BusDouble optimizer(InterfaceID(0x11B806));
+    BusDouble optimizer(kOptimizerModuleInterface);
     optimizer.OnSelector(574, [](ModuleRequestBlock& block) {
         if (Ptr* path = Slot<Ptr>(block, 1)) {
             *path = MemNewPtr(11);

@@ -14,12 +14,13 @@
 #include "driver/JobFiles.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PageSetPassTestFile {
 
 namespace {
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 
 // The main merge plug-in's side of a pass: the page lists (540), the control boxes (547), the copies array
 // (1294) and the job conditions it is told of (1223).

@@ -23,6 +23,7 @@
 #include "http/NettickPlugIn.h"
 #include "http/NettickState.h"
 #include "platform/memory/ISessionMemoryService.h"
+#include "common/bus/ModuleRoutes.h"
 
 // What the double of the URL transfer service answers for one fetch: the body (or, with a transfer code, the
 // error description), the transfer code and the HTTP status.
@@ -36,7 +37,7 @@ class URLServiceDouble {
 public:
     using Route = std::function<CannedAnswer(const std::string& url)>;
 
-    URLServiceDouble() : fBus(InterfaceID(0xFA406))
+    URLServiceDouble() : fBus(kUrlTransferModuleInterface)
     {
         fBus.OnSelector(1319, [this](ModuleRequestBlock& block) { Handle(block); });
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/om/shell/PlugInShell.h"
+#include "common/bus/ModuleRoutes.h"
 
 constexpr uint32_t kOstrevinPrefix = 0xFA400;
 constexpr PluginID kOstrevinPluginID{kOstrevinPrefix};
@@ -14,7 +15,7 @@ PlugInShell& OstrevinPlugIn();
 // ---- IDs of the plug-in's ID space
 
 // The session interface that the routers bind to the module code 'AQMl'.
-constexpr InterfaceID IID_IURLTRANSFERSERVICE{0xFA406};
+constexpr InterfaceID IID_IURLTRANSFERSERVICE = kUrlTransferModuleInterface;
 // The module service (the session add-in) and the start-up service with its boss.
 constexpr ImplementationID kURLTransferServiceImpl{0xFA406};
 constexpr ImplementationID kOstrevinStartupShutdownImpl{0xFA407};

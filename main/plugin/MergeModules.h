@@ -6,9 +6,10 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "host/base/IDs.h"
+#include "common/bus/ModuleRoutes.h"
 
-constexpr InterfaceID IID_IORVSVELDSPINNERMODULE{0x1B9B08};  // the session interface of 'RozM'
-constexpr InterfaceID IID_IORVSCARTAVELMODULE{0x1B9B07};     // the session interface of 'RozL'
+constexpr InterfaceID IID_IORVSVELDSPINNERMODULE = kMergeModuleInterface;  // the session interface of 'RozM'
+constexpr InterfaceID IID_IORVSCARTAVELMODULE = kPricingModuleInterface;     // the session interface of 'RozL'
 constexpr ImplementationID kORVSVeldspinnerModuleImpl{0x1B9B20};
 constexpr ImplementationID kORVSCartavelModuleImpl{0x1B9B1F};
 

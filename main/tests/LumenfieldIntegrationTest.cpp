@@ -135,7 +135,7 @@ TEST_F(LumenfieldIntegrationTest, TheLibraryExportsStrrevAndStrupr)
 
 TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 {
-    BusDouble rules(InterfaceID(0xE6306));
+    BusDouble rules(kRulesModuleInterface);
     rules.RecordAreaBytes(kShortReplyAreaSize, 0);
     rules.AnswerSelector(2017, RequestHandled, {4, 'B', 'a', 's', 'e'});
     ShortModuleRequest<> request;

@@ -25,8 +25,8 @@ protected:
 
 // A sender's router that knows Lumenfield's two codes, as the companions' routers do.
 constexpr ModuleRoute kRoutes[] = {
-    {kMergeModuleCode, InterfaceID(0x1B9B08)},
-    {kPricingModuleCode, InterfaceID(0x1B9B07)},
+    {kMergeModuleCode, kMergeModuleInterface},
+    {kPricingModuleCode, kPricingModuleInterface},
 };
 
 using LongRequest = MergeModuleTestRequest;

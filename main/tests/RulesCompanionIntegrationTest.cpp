@@ -87,7 +87,7 @@ TEST_F(RulesCompanionIntegrationTest, TheCompanionAnswersAndTakesTheDefinitionsR
 TEST_F(RulesCompanionIntegrationTest, ALinkIsMergedThroughItsRule)
 {
     ASSERT_EQ(LoadFixtureRules(), 0);
-    BusDouble requestHandler(InterfaceID(0x1B9B08));
+    BusDouble requestHandler(kMergeModuleInterface);
     std::string country = "DE";
     requestHandler.OnSelector(525, [&](ModuleRequestBlock& block) {
         Ptr data = MemNewPtr(static_cast<uint32_t>(country.size()));
@@ -197,7 +197,7 @@ protected:
 
         // Corvale's question for a link's data: the field of the context's record (1-based, counting the line of
         // field names) as the merge reads it.
-        fRequestHandler = std::make_unique<BusDouble>(InterfaceID(0x1B9B08));
+        fRequestHandler = std::make_unique<BusDouble>(kMergeModuleInterface);
         fRequestHandler->OnSelector(525, [this](ModuleRequestBlock& block) {
             const auto* linkName = block.replyArea + 56;
             ExtractionRecord* link = nullptr;

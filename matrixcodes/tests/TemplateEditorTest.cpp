@@ -18,12 +18,12 @@
 #include "matrixcodes/TNDRMainTBDialog.h"
 #include "matrixcodes/TindrelRequests.h"
 #include "matrixcodes/tests/TindrelDocumentFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace TemplateEditorTestFile {
 
 namespace {
 
-constexpr InterfaceID kScriptingModuleInterface{0x12D800};
 
 // What the scripting plug-in saw of one run request.
 struct SeenRun {

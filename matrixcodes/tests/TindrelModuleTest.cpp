@@ -14,6 +14,7 @@
 #include "matrixcodes/TindrelAlerts.h"
 #include "matrixcodes/TindrelRequests.h"
 #include "matrixcodes/tests/TindrelFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace TindrelModuleTestFile {
 
@@ -65,7 +66,7 @@ TEST_F(TindrelModuleTest, SelectorsNotServedAnswerNotHandled)
 
 TEST_F(TindrelModuleTest, RouterKnowsThreeCodes)
 {
-    BusDouble scripting(InterfaceID(0x12D800));
+    BusDouble scripting(kScriptingModuleInterface);
     scripting.AnswerSelector(77, 0);
     LongModuleRequest request;
     request.Prepare(77, -5, LongModuleRequest::SenderCode::kWithout);
@@ -73,7 +74,7 @@ TEST_F(TindrelModuleTest, RouterKnowsThreeCodes)
     EXPECT_EQ(request.block.status, 0);
 
     // Known to other routers, not to this one: the block stays as it was.
-    BusDouble wexmoor(InterfaceID(0x122100));
+    BusDouble wexmoor(kLinearBarcodeModuleInterface);
     wexmoor.AnswerSelector(77, 0);
     request.Prepare(77, -5, LongModuleRequest::SenderCode::kWithout);
     EXPECT_EQ(RouteTindrelRequest(MakeModuleCode("AQMk"), 0, &request.block), NoModuleForCode);
@@ -91,7 +92,7 @@ TEST_F(TindrelModuleTest, ScriptRunRequest)
     char* result = nullptr;
     int32_t length = -1;
     {
-        BusDouble scripting(InterfaceID(0x12D800));
+        BusDouble scripting(kScriptingModuleInterface);
         scripting.OnSelector(kRunScriptFileSelector, [&](ModuleRequestBlock& block) {
             EXPECT_EQ(block.status, -1) << "preset";
             const uint8_t* area = block.argumentArea;

@@ -123,7 +123,7 @@ inline Ptr NewDataBlock(std::string_view text)
 // layer table (1417); every request is recorded.
 class MergeModuleStandIn {
 public:
-    MergeModuleStandIn() : fMerge(InterfaceID(0x1B9B08)), fPricing(InterfaceID(0x1B9B07))
+    MergeModuleStandIn() : fMerge(kMergeModuleInterface), fPricing(kPricingModuleInterface)
     {
         fMerge.RecordAreaBytes(368, 2440);
         fMerge.OnSelector(528, [this](ModuleRequestBlock& block) {

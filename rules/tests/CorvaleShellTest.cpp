@@ -36,6 +36,7 @@
 #include "rules/RuleTags.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace CorvaleShellTestFile {
 
@@ -222,7 +223,7 @@ TEST_F(CorvaleShellTest, AListedParentsItemsAreOverriddenOnThePage)
               kSuccess);
     DocumentBuilder b(fDoc->Document());
     const UIDRef masterFrame = b.Frame(b.MasterPage(1, 0), PMRect{20, 20, 80, 80});
-    BusDouble merge(InterfaceID(0x1B9B08));
+    BusDouble merge(kMergeModuleInterface);
     bool listed = true;
     merge.OnSelector(1407, [&](ModuleRequestBlock& block) {
         *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, 592)) = listed ? 1 : 0;

@@ -27,6 +27,7 @@
 #include "rules/RuleActions.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace HostRuleDocumentSideTestFile {
 
@@ -117,7 +118,7 @@ TEST_F(HostRuleDocumentSideTest, AFrameOmittedFromPrintStopsTheRuleAndComesBackW
 
 TEST_F(HostRuleDocumentSideTest, LayersOfThePageRulesDocument)
 {
-    BusDouble merge(InterfaceID(0x1B9B08));
+    BusDouble merge(kMergeModuleInterface);
     merge.AnswerSelector(1417, 0);
     ASSERT_EQ(Evaluate({Action(25, "offers")}, true), 0);
     InterfacePtr<IDocumentLayer> offers(fDoc->Layer("Offers"), IID_IDOCUMENTLAYER);

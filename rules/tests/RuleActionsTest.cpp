@@ -12,6 +12,7 @@
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace RuleActionsTestFile {
 
@@ -294,7 +295,7 @@ TEST_F(RuleActionsTest, ScriptsRunOnlyFromTheSuitesScriptsFolder)
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "upper.jsx") << "// script";
     std::ofstream(AppFolder() / "outside.jsx") << "// script";
-    BusDouble scripting(InterfaceID(0x12D800));
+    BusDouble scripting(kScriptingModuleInterface);
     std::string ran;
     std::string input;
     scripting.OnSelector(1224, [&](ModuleRequestBlock& block) {
@@ -359,7 +360,7 @@ TEST_F(RuleActionsTest, URLsAreFetchedOnlyOverHTTPThroughTheURLService)
     EXPECT_EQ(status, kRuleActionURLServiceMissing);
     EXPECT_EQ(Data(), "old");
 
-    BusDouble service(InterfaceID(0xFA406));
+    BusDouble service(kUrlTransferModuleInterface);
     std::string asked;
     bool fails = false;
     service.OnSelector(1319, [&](ModuleRequestBlock& block) {

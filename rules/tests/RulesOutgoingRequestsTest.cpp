@@ -5,6 +5,7 @@
 #include "rules/RulesOutgoingRequests.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace RulesOutgoingRequestsTestFile {
 
@@ -12,10 +13,10 @@ namespace {
 
 class RulesOutgoingRequestsTest : public CorvaleFixture {};
 
-constexpr InterfaceID kMerge{0x1B9B08};
-constexpr InterfaceID kPricing{0x1B9B07};
-constexpr InterfaceID kScripting{0x12D800};
-constexpr InterfaceID kURLService{0xFA406};
+constexpr InterfaceID kMerge = kMergeModuleInterface;
+constexpr InterfaceID kPricing = kPricingModuleInterface;
+constexpr InterfaceID kScripting = kScriptingModuleInterface;
+constexpr InterfaceID kURLService = kUrlTransferModuleInterface;
 
 TEST_F(RulesOutgoingRequestsTest, EachSenderAndItsConvention)
 {

@@ -10,6 +10,7 @@
 #include "scripting/CompanionRequests.h"
 #include "scripting/URLRequests.h"
 #include "scripting/tests/OmbrelFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace AutomationBridgeTestFile {
 
@@ -56,7 +57,7 @@ TEST_F(AutomationBridgeTest, ModuleCodesFromTextReadTheFirstFourBytesAndRefuseSh
 
 TEST_F(AutomationBridgeTest, TheGeneralConventionReadsTheReplyWordOnlyAfterStatusZero)
 {
-    BusDouble status(InterfaceID(0x1A7300));
+    BusDouble status(kStatusServiceModuleInterface);
     status.RecordAreaBytes(368, 2440);
     status.AnswerSelector(kQCopSelector, 0, {0x2A, 0x00});     // handled, result 42
     status.AnswerSelector(kQChfSelector, -5, {0x2A, 0x00});    // a receiver's failure
@@ -92,7 +93,7 @@ TEST_F(AutomationBridgeTest, AbsentReceiversAndUnknownCodesAnswerMinus1708AndLea
 
 TEST_F(AutomationBridgeTest, TheURLConventionPassesTheServicesStatusThrough)
 {
-    BusDouble url(InterfaceID(0xFA406));
+    BusDouble url(kUrlTransferModuleInterface);
     url.RecordAreaBytes(368, 2440);
     url.OnSelector(kFetchURLToTextSelector, [](ModuleRequestBlock& block) {
         auto* answer = static_cast<std::string*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
@@ -119,7 +120,7 @@ TEST_F(AutomationBridgeTest, TheURLConventionPassesTheServicesStatusThrough)
 
 TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadThem)
 {
-    BusDouble http(InterfaceID(0x1DB100));
+    BusDouble http(kHttpDataModuleInterface);
     std::vector<std::string> texts;
     http.OnSelector(kHTTPReplaceableParameterSelector, [&](ModuleRequestBlock& block) {
         for (uint32_t i = 0; i < 3; ++i) {
@@ -134,7 +135,7 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
     EXPECT_EQ(texts, (std::vector<std::string>{"city", std::string(255, 'v'), "where"}));
     EXPECT_EQ(SetODBCReplaceableParameter(PMString("a"), PMString("b"), PMString("c")), kReceiverAbsent);
 
-    BusDouble fitting(InterfaceID(0xF4B06));
+    BusDouble fitting(kCopyFitModuleInterface);
     fitting.RecordAreaBytes(368, 0);
     fitting.OnSelector(kFitTaggedFramesSelector, [](ModuleRequestBlock& block) {
         SetAreaInt32(block.replyArea, 20, 3);

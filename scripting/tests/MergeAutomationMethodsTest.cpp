@@ -14,6 +14,7 @@
 #include "host/testing/BusDouble.h"
 #include "scripting/ScriptMethods.h"
 #include "scripting/tests/OmbrelFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace MergeAutomationMethodsTestFile {
 
@@ -145,7 +146,7 @@ TEST_F(MergeAutomationMethodsTest, MissingAndWronglyTypedParametersStopTheScript
 TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
 {
     // Each build's double answers its selector with result 0 and keeps the argument area.
-    BusDouble optimized(InterfaceID(0x183706)), pdf(InterfaceID(0x178C06)), ppml(InterfaceID(0x101E06));
+    BusDouble optimized(kPostScriptDriverModuleInterface), pdf(kPdfDriverModuleInterface), ppml(kPpmlDriverModuleInterface);
     struct Seen {
         std::string baseName;
         int32_t flattener = -99;
@@ -229,7 +230,7 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
 {
     // A double in Lumenfield's place (its merge module) records the argument areas and answers every selector
     // with result 0.
-    BusDouble merge(InterfaceID(0x1B9B08)), pricing(InterfaceID(0x1B9B07));
+    BusDouble merge(kMergeModuleInterface), pricing(kPricingModuleInterface);
     for (BusDouble* module : {&merge, &pricing}) {
         module->RecordAreaBytes(368, 2440);
         for (const int32_t selector : {541, 611, 612, 1205, 1240, 597})

@@ -143,7 +143,7 @@ TEST_F(ModuleRequestBusTest, UnknownOrAbsentCodesAnswerMinusOneAndLeaveTheBlockA
 
 TEST_F(ModuleRequestBusTest, ANullBlockIsNotHandedToTheReceiver)
 {
-    BusDouble rules(InterfaceID(0xE6306));
+    BusDouble rules(kRulesModuleInterface);
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, nullptr), NoModuleForCode);
     EXPECT_TRUE(rules.Requests().empty());
 }
@@ -152,7 +152,7 @@ TEST_F(ModuleRequestBusTest, ReceiversAreFoundAnewOnEveryRequest)
 {
     HeaderOnlyModuleRequest request;
     {
-        BusDouble rules(InterfaceID(0xE6306));
+        BusDouble rules(kRulesModuleInterface);
         rules.AnswerSelector(401, RequestHandled);
         request.Prepare(401);
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 0);
@@ -163,7 +163,7 @@ TEST_F(ModuleRequestBusTest, ReceiversAreFoundAnewOnEveryRequest)
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), NoModuleForCode);
     EXPECT_EQ(request.block.status, RequestNotHandled);
     // Loaded again: the new receiver takes it, with its own answer.
-    BusDouble again(InterfaceID(0xE6306));
+    BusDouble again(kRulesModuleInterface);
     again.AnswerSelector(401, -1004);
     request.Prepare(401);
     EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 64532);  // -1004 + 65536
@@ -250,7 +250,7 @@ TEST_F(ModuleRequestBusTest, OneRequestWrapperAnswersTheStatusWordUnsigned)
         SCOPED_TRACE(c.why);
         std::unique_ptr<BusDouble> rules;
         if (c.present) {
-            rules = std::make_unique<BusDouble>(InterfaceID(0xE6306));
+            rules = std::make_unique<BusDouble>(kRulesModuleInterface);
             rules->RecordAreaBytes(208, 2440);
             if (c.answers) rules->AnswerSelector(2017, c.answerStatus);
         }
@@ -346,9 +346,9 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        BusDouble pdf(InterfaceID(0x178C06));
-        BusDouble ppml(InterfaceID(0x101E06));
-        BusDouble copyFit(InterfaceID(0xF4B06));
+        BusDouble pdf(kPdfDriverModuleInterface);
+        BusDouble ppml(kPpmlDriverModuleInterface);
+        BusDouble copyFit(kCopyFitModuleInterface);
         pdf.AnswerSelector(306, RequestHandled, {0x11, 0x22});
         ppml.AnswerSelector(307, -3);
         copyFit.AnswerSelector(900, RequestHandled, {0xFF, 0xFF});
@@ -390,7 +390,7 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
 TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBlock)
 {
     ModuleRequestBus bus;
-    BusDouble copyFit(InterfaceID(0xF4B06));
+    BusDouble copyFit(kCopyFitModuleInterface);
     std::array<uint8_t, kFitRequestRecordSize> outer{};
     std::array<uint8_t, kFitRequestRecordSize> inner{};
     uint16_t nestedAnswer = 0;
@@ -419,7 +419,7 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBloc
 
 TEST_F(ModuleRequestBusTest, SendToOutputDriverWithoutARecordSendsNothing)
 {
-    BusDouble copyFit(InterfaceID(0xF4B06));
+    BusDouble copyFit(kCopyFitModuleInterface);
     copyFit.AnswerSelector(914, RequestHandled);
     ModuleRequestBus bus;
     EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, 914), 0xFFFF);

@@ -21,6 +21,7 @@
 #include "host/testing/BusDouble.h"
 #include "host/testing/PlaceTestFiles.h"
 #include "host/testing/ProgramRun.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PPMLHostPagesOracleTestFile {
 
@@ -42,7 +43,7 @@ public:
     }
 
 private:
-    BusDouble fMerge{InterfaceID(0x1B9B08)};
+    BusDouble fMerge{kMergeModuleInterface};
 };
 
 // Object files "Job_O1.eps", "Job_P2.eps" ... in the folder.

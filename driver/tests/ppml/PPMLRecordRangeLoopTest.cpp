@@ -28,6 +28,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/ScratchFolder.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PPMLRecordRangeLoopTestFile {
 
@@ -35,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 
 // The working copy as the double merges it: the records of the last merge, one page set each.
 struct Copy {

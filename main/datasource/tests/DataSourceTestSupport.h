@@ -26,10 +26,11 @@
 #include "main/foundation/MergePrefs.h"
 #include "common/foundation/WorkingFolders.h"
 #include "main/foundation/RequestMode.h"
+#include "common/bus/ModuleRoutes.h"
 
 // The interfaces of the ODBC and HTTP data companions, and the buttons of a yes/no question.
-inline constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
-inline constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
+inline constexpr InterfaceID kOdbcCompanionInterface = kOdbcModuleInterface;
+inline constexpr InterfaceID kHttpCompanionInterface = kHttpDataModuleInterface;
 inline constexpr int kYes = 1;
 inline constexpr int kNo = 2;
 

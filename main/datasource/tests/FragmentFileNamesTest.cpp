@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace FragmentFileNamesTestFile {
 
 namespace {
 
-constexpr InterfaceID kOdbcCompanion{0x126B00};
-constexpr InterfaceID kHttpCompanion{0x1DB100};
+constexpr InterfaceID kOdbcCompanion = kOdbcModuleInterface;
+constexpr InterfaceID kHttpCompanion = kHttpDataModuleInterface;
 
 struct Companion {
     const char* why;

@@ -10,12 +10,13 @@
 
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace HttpDataBridgeTestFile {
 
 namespace {
 
-constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
+constexpr InterfaceID kHttpCompanionInterface = kHttpDataModuleInterface;
 constexpr size_t kAreaSize = 160;
 
 using Variables = CompanionCallVariables;

@@ -12,12 +12,13 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace OdbcCompanionTestFile {
 
 namespace {
 
-constexpr InterfaceID kOdbcCompanionInterface{0x126B00};
+constexpr InterfaceID kOdbcCompanionInterface = kOdbcModuleInterface;
 constexpr size_t kAreaSize = 152;
 
 using Variables = CompanionCallVariables;
@@ -175,7 +176,7 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
 
 TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
 {
-    constexpr InterfaceID kHttpCompanionInterface{0x1DB100};
+    constexpr InterfaceID kHttpCompanionInterface = kHttpDataModuleInterface;
     auto definition = std::make_unique<RecordDefinition>();
     std::memset(definition.get(), 0, sizeof(RecordDefinition));
     const auto put = [](uint8_t* field, const std::string& text) {

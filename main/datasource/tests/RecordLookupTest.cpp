@@ -26,6 +26,7 @@
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace RecordLookupTestFile {
 
@@ -1239,8 +1240,8 @@ TEST_F(RecordLookupTest, DamagedIndexAnswersAStatus)
 // row-count statement; the companions here are doubles that answer statement and request selectors.
 class RecordLookupCompanionTest : public CompanionRequestTest {
 protected:
-    static constexpr InterfaceID kOdbcCompanion{0x126B00};
-    static constexpr InterfaceID kHttpCompanion{0x1DB100};
+    static constexpr InterfaceID kOdbcCompanion = kOdbcModuleInterface;
+    static constexpr InterfaceID kHttpCompanion = kHttpDataModuleInterface;
     // Answers a statement or request with result 0 and the reply text, noting the fragment it was sent.
     BusDouble::Handler Reply(const std::string& text)
     {

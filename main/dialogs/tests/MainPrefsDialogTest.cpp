@@ -11,12 +11,13 @@
 #include "main/dialogs/GlobalSearchPathsDialog.h"
 #include "main/dialogs/OutputPrefsDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace MainPrefsDialogTestFile {
 
 namespace {
 
-constexpr InterfaceID kRulesCompanionInterface{0xE6306};
+constexpr InterfaceID kRulesCompanionInterface = kRulesModuleInterface;
 
 class MainPrefsDialogTest : public LumenfieldDialogTest {
 protected:

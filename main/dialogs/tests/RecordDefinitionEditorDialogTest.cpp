@@ -18,6 +18,7 @@
 #include "main/dialogs/SearchCriteriaDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace RecordDefinitionEditorDialogTestFile {
 
@@ -64,7 +65,7 @@ protected:
     // The ODBC companion, present and listing the SQL fragments of any source.
     static std::unique_ptr<BusDouble> OdbcCompanion(std::vector<std::string> fragments)
     {
-        auto bus = PresentCompanion(InterfaceID(0x126B00), 800);
+        auto bus = PresentCompanion(kOdbcModuleInterface, 800);
         bus->OnSelector(809, [fragments](ModuleRequestBlock& block) {
             uint8_t* area = block.replyArea;
             const int32_t index = *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(2)));
@@ -193,7 +194,7 @@ TEST_F(RecordDefinitionEditorDialogTest, TheTextQualifierShownAndStored)
 TEST_F(RecordDefinitionEditorDialogTest, EachModeShowsItsOwnGroup)
 {
     const auto odbc = OdbcCompanion({});
-    const auto http = PresentCompanion(InterfaceID(0x1DB100), 850);
+    const auto http = PresentCompanion(kHttpDataModuleInterface, 850);
     const std::vector<WidgetID> fileGroup = {kDelimiterLabelWidgetID, kDelimiterWidgetID, kCustomDelimiterWidgetID,
                                              kLineEndsLabelWidgetID, kLineEndsWidgetID, kQualifierLabelWidgetID,
                                              kQualifierWidgetID};

@@ -24,12 +24,13 @@
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace RecordDefinitionsDialogTestFile {
 
 namespace {
 
-constexpr InterfaceID kHttpCompanion{0x1DB100};
+constexpr InterfaceID kHttpCompanion = kHttpDataModuleInterface;
 
 class RecordDefinitionsDialogTest : public LumenfieldDialogTest {
 protected:

@@ -12,6 +12,7 @@
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace SearchCriteriaDialogTestFile {
 
@@ -292,7 +293,7 @@ TEST_F(SearchCriteriaDialogTest, EachModeShowsItsOwnWidgets)
     Definition()->dataAccessMode = DataAccessMode::kHTTP;
     RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 0); }).PressCancel());
     {
-        const auto http = PresentCompanion(InterfaceID(0x1DB100), 850);
+        const auto http = PresentCompanion(kHttpDataModuleInterface, 850);
         RunCriteria(DialogScript().Inspect([&](IDialog& d) { expectMode(d, 2); }).PressCancel());
     }
     // The open editor's mode comes first.
@@ -321,7 +322,7 @@ TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets
     alpha->sqlFragment.on = 1;
     Put(alpha->sqlFragment.text, "gone.sql");
     Put(Definition()->odbcDataSourceName, "sales");
-    auto odbc = PresentCompanion(InterfaceID(0x126B00), 800);
+    auto odbc = PresentCompanion(kOdbcModuleInterface, 800);
     odbc->OnSelector(809, [](ModuleRequestBlock& block) {
         uint8_t* area = block.replyArea;
         const int32_t index = *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(2)));

@@ -13,12 +13,13 @@
 #include "host/testing/BusDouble.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace AssetListsTestFile {
 
 namespace {
 
-constexpr InterfaceID kScripting{0x12D800};
+constexpr InterfaceID kScripting = kScriptingModuleInterface;
 
 class AssetListsTest : public LumenfieldHostTest {
 protected:

@@ -15,6 +15,7 @@
 #include "host/testing/BusDouble.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PictureResolutionTestFile {
 
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr InterfaceID kUrlService{0xFA406};
+constexpr InterfaceID kUrlService = kUrlTransferModuleInterface;
 
 // The URL transfer service as the tests want it: bodies by URL (a URL without one answers 404), a transfer error
 // for the host "down", every request recorded.

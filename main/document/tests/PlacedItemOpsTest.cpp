@@ -31,6 +31,7 @@
 #include "main/foundation/MergeRunContext.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PlacedItemOpsTestFile {
 
@@ -538,7 +539,7 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
         SCOPED_TRACE(c.why);
         std::unique_ptr<BusDouble> dataFrames;
         if (c.companion) {
-            dataFrames = std::make_unique<BusDouble>(InterfaceID(0x182900));
+            dataFrames = std::make_unique<BusDouble>(kDataFrameModuleInterface);
             const std::vector<uint8_t> block = c.block;
             dataFrames->OnSelector(1353, [block](ModuleRequestBlock& request) {
                 Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));

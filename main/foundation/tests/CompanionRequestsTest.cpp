@@ -20,17 +20,17 @@ namespace CompanionRequestsTestFile {
 
 namespace {
 
-constexpr InterfaceID kCopyFit{0xF4B06};
-constexpr InterfaceID kLinear{0x122100};
-constexpr InterfaceID kMatrix{0x169B00};
-constexpr InterfaceID kGrouped{0x129A00};
-constexpr InterfaceID kDataFrames{0x182900};
-constexpr InterfaceID kCatalog{0x13C700};
-constexpr InterfaceID kUrl{0xFA406};
-constexpr InterfaceID kScripting{0x12D800};
-constexpr InterfaceID kOptimizer{0x11B806};
-constexpr InterfaceID kOutside{0x14D100};
-constexpr InterfaceID kPdfDriver{0x178C06};
+constexpr InterfaceID kCopyFit = kCopyFitModuleInterface;
+constexpr InterfaceID kLinear = kLinearBarcodeModuleInterface;
+constexpr InterfaceID kMatrix = kMatrixSymbolModuleInterface;
+constexpr InterfaceID kGrouped = kGroupedPictureModuleInterface;
+constexpr InterfaceID kDataFrames = kDataFrameModuleInterface;
+constexpr InterfaceID kCatalog = kCatalogIndexModuleInterface;
+constexpr InterfaceID kUrl = kUrlTransferModuleInterface;
+constexpr InterfaceID kScripting = kScriptingModuleInterface;
+constexpr InterfaceID kOptimizer = kOptimizerModuleInterface;
+constexpr InterfaceID kOutside = kAqmpModuleInterface;
+constexpr InterfaceID kPdfDriver = kPdfDriverModuleInterface;
 
 class CompanionRequestsTest : public LumenfieldFixture<SessionMemoryFixture> {
 protected:

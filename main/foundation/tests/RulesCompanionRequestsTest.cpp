@@ -23,7 +23,7 @@ namespace RulesCompanionRequestsTestFile {
 
 namespace {
 
-constexpr InterfaceID kRulesInterface{0xE6306};
+constexpr InterfaceID kRulesInterface = kRulesModuleInterface;
 
 class RulesCompanionRequestsTest : public RulesCompanionFixture {};
 

@@ -36,12 +36,13 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace BuildPassesTestFile {
 
 namespace {
 
-constexpr InterfaceID kGroupedPictureCompanion{0x129A00};
+constexpr InterfaceID kGroupedPictureCompanion = kGroupedPictureModuleInterface;
 constexpr int16_t kGroupedPictureLinkType = 3;
 
 // The grouped-picture companion: answers 58 (does the frame hold one: both one-byte flags, as the companion

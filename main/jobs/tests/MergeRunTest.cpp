@@ -71,12 +71,13 @@
 #include "host/om/shell/PlugInShell.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace MergeRunTestFile {
 
 namespace {
 
-constexpr InterfaceID kRulesInterface{0xE6306};
+constexpr InterfaceID kRulesInterface = kRulesModuleInterface;
 
 // ---- Record arithmetic
 
@@ -727,7 +728,7 @@ TEST_F(MergeRunTest, AnOutputRunIsStartedInItsDriverAndEndsWhenTheDriverSaysSo)
     registration.moduleCode = kPdfDriverModuleCode;
     RegisterOutputDriver(&registration);
 
-    BusDouble driver{InterfaceID(0x178C06)};
+    BusDouble driver{kPdfDriverModuleInterface};
     OutputRunRequest started{};
     int32_t recordCount = -1;
     std::string dataFile;

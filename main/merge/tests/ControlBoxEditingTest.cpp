@@ -18,6 +18,7 @@
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace ControlBoxEditingTestFile {
 
@@ -42,7 +43,7 @@ protected:
         fBuilder = std::make_unique<DocumentBuilder>();
         fMagenta = fBuilder->AddSwatch("Magenta", 0, 100, 0, 0).GetUID();
         fYellow = fBuilder->AddSwatch("Yellow", 0, 0, 100, 0).GetUID();
-        fScripting = std::make_unique<BusDouble>(InterfaceID(0x12D800));
+        fScripting = std::make_unique<BusDouble>(kScriptingModuleInterface);
         fScripting->OnSelector(kSetFrameScriptTagSelector, [this](ModuleRequestBlock& block) {
             const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             char text[256] = {};

@@ -530,7 +530,7 @@ TEST_F(FrameMergeTest, MatrixSymbolFramesGetTheValueEncodedByTheirCompanion)
     std::string encoded;
     uint8_t stored = 9;
     {
-        BusDouble symbols(InterfaceID(0x169B00));
+        BusDouble symbols(kMatrixSymbolModuleInterface);
         ASSERT_TRUE(symbols.IsInstalled());
         symbols.OnSelector(kMatrixSymbolFrameSelector, [](ModuleRequestBlock& block) {
             auto* isSymbol = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
@@ -737,7 +737,7 @@ TEST(FrameMergeUTF8Test, DecodingIsLenientAndStaysInsideTheBytes)
 // when asked to, or answers a failure; a link evaluation hands back the text-run actions given.
 class RulesCompanionDouble {
 public:
-    RulesCompanionDouble() : fRules(InterfaceID(0xE6306))
+    RulesCompanionDouble() : fRules(kRulesModuleInterface)
     {
         fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
             ++tagRequests;
@@ -979,7 +979,7 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     const fs::path symbol = TempFolder() / "symbols" / "symbol-1.png";
     fs::create_directories(symbol.parent_path());
     PlaceTestFiles::WritePNG(symbol.string(), 12, 12);
-    auto symbols = std::make_unique<BusDouble>(InterfaceID(0x169B00));
+    auto symbols = std::make_unique<BusDouble>(kMatrixSymbolModuleInterface);
     ASSERT_TRUE(symbols->IsInstalled());
     std::string data;
     uint8_t exported = 9;
@@ -1045,7 +1045,7 @@ TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
     }
 
     // The companion's three pieces are joined into the value: here the name of the file to place.
-    BusDouble companion(InterfaceID(0x14D100));
+    BusDouble companion(kAqmpModuleInterface);
     UIDRef askedItem;
     int32_t askedRecord = -9;
     const void* askedLink = nullptr;

@@ -23,6 +23,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace FrameTagConversionTestFile {
 
@@ -35,7 +36,7 @@ std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<c
 // The rules companion as far as tag frames use it: the rule tags stored, by frame or by page number.
 class RulesCompanion {
 public:
-    RulesCompanion() : fBus(InterfaceID(0xE6306))
+    RulesCompanion() : fBus(kRulesModuleInterface)
     {
         fBus.OnSelector(kSetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
             const auto* tag = static_cast<const RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));

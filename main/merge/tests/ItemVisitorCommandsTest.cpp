@@ -24,6 +24,7 @@
 #include "main/merge/LinkAccess.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace ItemVisitorCommandsTestFile {
 
@@ -137,7 +138,7 @@ TEST_F(ItemVisitorCommandsTest, RemovingTheLinkInformationLeavesNoLinkInTheDocum
 
     // The rules companion clears each page's rule tag.
     int32_t pageClears = 0;
-    BusDouble rules(InterfaceID(0xE6306));
+    BusDouble rules(kRulesModuleInterface);
     rules.OnSelector(kClearPageRuleTagSelector, [&](ModuleRequestBlock& block) {
         ++pageClears;
         block.status = 0;
@@ -177,7 +178,7 @@ TEST_F(ItemVisitorCommandsTest, ADocumentWithoutLinksStillHasItsPageRuleTagsClea
     DocumentBuilder b;
     b.Frame(b.Page(0), {0, 0, 100, 100});
     int32_t pageClears = 0;
-    BusDouble rules(InterfaceID(0xE6306));
+    BusDouble rules(kRulesModuleInterface);
     rules.OnSelector(kClearPageRuleTagSelector, [&](ModuleRequestBlock& block) {
         ++pageClears;
         block.status = 0;

@@ -41,6 +41,7 @@
 #include "main/merge/StoryCallback.h"
 #include "main/merge/TagText.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace PageItemLinkOpsTestFile {
 
@@ -237,7 +238,7 @@ TEST_F(PageItemLinkOpsTest, AKeyLongerThanALinkKeyIsCutToIt)
 // key change stores back.
 class TagCompanions {
 public:
-    TagCompanions() : fScripting(InterfaceID(0x12D800)), fRules(InterfaceID(0xE6306))
+    TagCompanions() : fScripting(kScriptingModuleInterface), fRules(kRulesModuleInterface)
     {
         fScripting.OnSelector(kGetFrameScriptTagSelector, [this](ModuleRequestBlock& block) {
             if (scriptName.empty()) return;

@@ -35,6 +35,7 @@
 #include "main/merge/ProofPasses.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 #include "main/merge/tests/MergeRecordsFixture.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace ProofVisitorsTestFile {
 
@@ -364,7 +365,7 @@ TEST_F(ProofTest, TheOptimizePassShortensTextFramesAndStoriesButNot2DBarcodeFram
 
     {
         // The matrix-symbol companion says every frame is one of its symbol frames.
-        BusDouble symbols(InterfaceID(0x169B00));
+        BusDouble symbols(kMatrixSymbolModuleInterface);
         ASSERT_TRUE(symbols.IsInstalled());
         symbols.OnSelector(kMatrixSymbolFrameSelector, [](ModuleRequestBlock& block) {
             auto* isSymbol = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));

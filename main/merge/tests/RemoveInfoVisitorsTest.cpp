@@ -19,6 +19,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace RemoveInfoVisitorsTestFile {
 
@@ -87,7 +88,7 @@ TEST_F(RemoveInfoVisitorsTest, AnItemLosesItsLinkAndItsRuleTag)
         {
             std::unique_ptr<BusDouble> rules;
             if (c.rulesThere) {
-                rules = std::make_unique<BusDouble>(InterfaceID(0xE6306));
+                rules = std::make_unique<BusDouble>(kRulesModuleInterface);
                 rules->OnSelector(kGetFrameRuleTagSelector, [&](ModuleRequestBlock& block) {
                     if (c.ruleActivity == -1) return;
                     auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));

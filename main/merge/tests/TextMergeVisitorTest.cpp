@@ -53,7 +53,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr InterfaceID kRulesCompanionInterface{0xE6306};
+constexpr InterfaceID kRulesCompanionInterface = kRulesModuleInterface;
 
 std::string WidgetText(IDialog& dialog, WidgetID widget)
 {
@@ -1043,7 +1043,7 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
         prefs.copyFitDuringOutput = c.fitting;
         prefs.copyFitSettingsIndex.Set(c.settingsSet);
         std::vector<int32_t> asked;
-        BusDouble fit(InterfaceID(0xF4B06));
+        BusDouble fit(kCopyFitModuleInterface);
         ASSERT_TRUE(fit.IsInstalled());
         for (const int32_t selector : {kFitFrameWithCurrentSettingsSelector, kHasFrameFitSettingsSelector,
                                        kFitFrameWithOwnSettingsSelector}) {

@@ -20,6 +20,7 @@
 #include "main/merge/tests/LinkRunTestSupport.h"
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace AssignmentRequestsTestFile {
 
@@ -350,7 +351,7 @@ TEST_F(AssignmentRequestsTest, ASequenceNumberBecomesTheKeyOfEveryLinkOfTheItem)
 // The rules companion on the bus: what request 2003 carried (the tag record and the item), answering a status.
 class RulesCompanion {
 public:
-    RulesCompanion() : fRules(InterfaceID(0xE6306))
+    RulesCompanion() : fRules(kRulesModuleInterface)
     {
         fRules.OnSelector(kSetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
             ++stores;

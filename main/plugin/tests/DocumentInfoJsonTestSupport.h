@@ -29,6 +29,7 @@
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 #include "main/reports/MergeReport.h"
 #include "main/reports/VarLinkReport.h"
+#include "common/bus/ModuleRoutes.h"
 
 // The rules companion: the rule sets of the collection with their kinds, the link names each set's criteria and
 // actions read (a set not listed answers "not found"), and the rule tags of the document.
@@ -42,7 +43,7 @@ public:
         UIDRef item;
     };
 
-    DocInfoRulesDouble() : fRules(InterfaceID(0xE6306))
+    DocInfoRulesDouble() : fRules(kRulesModuleInterface)
     {
         fRules.OnSelector(kGetRuleSetNameAtSelector, [this](ModuleRequestBlock& block) {
             const int32_t index = GetAreaInt32(block.replyArea, kRuleIndexOffset);

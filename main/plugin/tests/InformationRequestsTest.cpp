@@ -28,6 +28,7 @@
 #include "main/plugin/InformationRequests.h"
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace InformationRequestsTestFile {
 
@@ -331,7 +332,7 @@ TEST_F(InformationRequestsTest, SearchCriteriaByNameOrIndexOrTheirCount)
 // The rules companion: the sets of the collection named after the current definition, with their kinds.
 class RuleSetsDouble {
 public:
-    RuleSetsDouble() : fRules(InterfaceID(0xE6306))
+    RuleSetsDouble() : fRules(kRulesModuleInterface)
     {
         fRules.OnSelector(kGetRuleSetNameAtSelector, [this](ModuleRequestBlock& block) {
             const int32_t index = GetAreaInt32(block.replyArea, kRuleIndexOffset);

@@ -18,6 +18,7 @@
 #include "main/merge/ItemCollectionVisitors.h"
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace ItemRequestsTestFile {
 
@@ -38,7 +39,7 @@ protected:
 // The rules companion on the bus with one tag for every item it is asked about (request 2001).
 class RulesCompanion {
 public:
-    RulesCompanion() : fRules(InterfaceID(0xE6306))
+    RulesCompanion() : fRules(kRulesModuleInterface)
     {
         fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
             std::memcpy(asked.data(), block.replyArea + kRuleFrameOffset, asked.size());

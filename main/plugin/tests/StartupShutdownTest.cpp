@@ -37,6 +37,7 @@
 #include "main/plugin/MergeBatch.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "common/foundation/WorkingFolders.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace StartupShutdownTestFile {
 
@@ -44,8 +45,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr InterfaceID kRulesInterface{0xE6306};
-constexpr InterfaceID kCopyFitInterface{0xF4B06};
+constexpr InterfaceID kRulesInterface = kRulesModuleInterface;
+constexpr InterfaceID kCopyFitInterface = kCopyFitModuleInterface;
 
 std::string TextOf(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
 

@@ -8,12 +8,13 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/reports/VarLinkReport.h"
 #include "main/reports/tests/ReportTestSupport.h"
+#include "common/bus/ModuleRoutes.h"
 
 namespace VarLinkReportTestFile {
 
 namespace {
 
-constexpr InterfaceID kRulesInterface{0xE6306};
+constexpr InterfaceID kRulesInterface = kRulesModuleInterface;
 
 class VarLinkReportTest : public ReportTest {
 protected:

@@ -73,7 +73,7 @@ namespace {
 // template text as a script argument, and a missing editor reaches the sender as a failure after its alert.
 TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
 {
-    BusDouble scripting(InterfaceID(0x12D800));
+    BusDouble scripting(kScriptingModuleInterface);
     std::string seenName;
     std::string seenData;
     scripting.OnSelector(1201, [&](ModuleRequestBlock& block) {

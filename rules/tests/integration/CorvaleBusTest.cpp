@@ -27,7 +27,7 @@ namespace CorvaleBusTestFile {
 
 namespace {
 
-constexpr InterfaceID kMergeInterface{0x1B9B08};
+constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 
 class CorvaleBusTest : public HostFixture {
 protected:
