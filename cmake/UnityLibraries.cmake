@@ -3,12 +3,18 @@
 # takes a little under half the processor time). Sources whose file-local names (anonymous namespaces, statics)
 # clash with another source's are compiled alone: the resource tables, which all name their tables alike, and the
 # sources listed here, with those whose classes hold members of file-local types (in a unit they would be taken
-# for header classes). The plug-in state object is compiled alone too: the layer check knows it by its object.
+# for header classes). The plug-in state object is compiled alone too: the layer check knows it by its object. So
+# are the JSON text's sources (host/doc/JsonText*.cpp), which configure RapidJSON by macros and take the names of
+# their private headers as their own.
 set(VELDSPINNER_UNITY_ALONE
   main/plugin/LumenfieldState.cpp
   main/plugin/InformationRequests.cpp
   main/document/PreflightInfo.cpp
   host/doc/JsonText.cpp
+  host/doc/JsonText_FastReader.cpp
+  host/doc/JsonText_LibraryReader.cpp
+  host/doc/JsonText_Tree.cpp
+  host/doc/JsonText_Writer.cpp
   host/testing/BusDouble.cpp
   main/jobs/RunResults.cpp
   main/dialogs/NumberingFields.cpp

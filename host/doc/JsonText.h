@@ -1,7 +1,7 @@
 // JSON text for the document file: a writer that appends compact JSON to a text (in RapidJSON's compact form,
 // byte for byte), and a parsed document with read-only views of its values, kept in a compact tree of our own.
 // The host's own reader reads the text it can be sure of; RapidJSON reads the rest and says where text that is
-// not JSON goes wrong. RapidJSON's headers stay in JsonText.cpp.
+// not JSON goes wrong. RapidJSON's headers stay in JsonText_LibraryReader.cpp and JsonText_Writer.cpp.
 #pragma once
 
 #include <cstddef>
@@ -113,7 +113,7 @@ public:
     // empty for any other value.
     std::string_view SourceText() const;
 
-    // The parsed values of a document (JsonText.cpp).
+    // The parsed values of a document (JsonText_Tree.h).
     struct Tree;
 
 private:
