@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/base/PMRect.h"
@@ -35,5 +36,7 @@ void WriteEPS(const std::string& path, int width, int height);
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The bytes of a text, as a file holds them.
+std::vector<uint8_t> Bytes(std::string_view text);
 
 }  // namespace PlaceTestFiles
