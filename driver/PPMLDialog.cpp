@@ -22,6 +22,7 @@
 #include "driver/GetNameDialog.h"
 #include "driver/DriverState.h"
 #include "driver/OutputNames.h"
+#include "driver/PPMLPresetStore.h"
 #include "driver/QuorrelPlugIn.h"
 #include "driver/RunSteps.h"
 #include "host/base/CAlert.h"
@@ -258,7 +259,7 @@ public:
         PMStringToPStringMax(name, state.jobFiles.baseJobName, 255);
         fCopy->general.jobSplitMode.Set(ReadChoice(panel, kPPMLJobSplitWidgetID));
         fCopy->general.pageSetsPerJob.Set(ParseWholeNumber(WidgetUTF8(kPPMLPageSetsPerJobWidgetID)));
-        SetLabelField(fCopy->ppmlCurrentPresetName, SelectedItemText(panel, kPPMLPresetsWidgetID).GetPlatformString());
+        Presets().SetCurrentName(SelectedItemText(panel, kPPMLPresetsWidgetID).GetPlatformString());
         ReadSettings();
         GetDriverPrefs() = *fCopy;
         WriteDriverPrefsFile();
@@ -315,16 +316,12 @@ public:
             return;
         }
         const std::string name = SelectedItemText(panel, kPPMLPresetsWidgetID).GetPlatformString();
-        for (const PPMLPreset& preset : fCopy->ppmlPresets) {
-            if (preset.inUse && LabelFieldText(preset.name) == name) {
-                fCopy->ppmlCurrent = preset.settings;
-                SetLabelField(fCopy->ppmlCurrentPresetName, name);
-                FillSettings();
-                return;
-            }
+        if (Presets().Choose(name)) {
+            FillSettings();
+            return;
         }
         // A divider: back to the current preset.
-        SelectItemByText(panel, kPPMLPresetsWidgetID, PlatformText(LabelFieldText(fCopy->ppmlCurrentPresetName)).GetUTF8String());
+        SelectItemByText(panel, kPPMLPresetsWidgetID, PlatformText(Presets().CurrentName()).GetUTF8String());
     }
 
     // 4c to 4f: the commands at the end of the presets popup (1 Delete, 2 Rename, 3 Save As, 4 Save, counted
@@ -332,67 +329,41 @@ public:
     void RunPresetCommand(int32_t fromEnd)
     {
         ReadSettings();
-        const std::string current = LabelFieldText(fCopy->ppmlCurrentPresetName);
-        PPMLPreset* slot = FindPreset(current);
-        if (!slot) return;
+        PPMLPresetStore presets = Presets();
+        const int slot = presets.Find(presets.CurrentName());
+        if (slot == PPMLPresetStore::kNoSlot) return;
         if (fromEnd == 4) {
-            if (!slot->builtIn) slot->settings = fCopy->ppmlCurrent;
+            presets.Save(slot);
         } else if (fromEnd == 1) {
-            if (!slot->builtIn) {
+            if (!presets.IsBuiltIn(slot)) {
                 uint8_t message[256];
                 GetDriverMessage(message, 38);
-                if (AskYesNoWithParams(message, slot->name, nullptr, nullptr)) slot->inUse = 0;
+                if (AskYesNoWithParams(message, presets.StoredName(slot), nullptr, nullptr)) presets.Delete(slot);
             }
-        } else if (fromEnd == 3 || !slot->builtIn) {
-            SavePresetAs(fromEnd == 2 ? slot : nullptr, current);
+        } else if (fromEnd == 3 || !presets.IsBuiltIn(slot)) {
+            SavePresetAs(fromEnd == 2 ? slot : PPMLPresetStore::kNoSlot);
         }
         BuildPresetsPopup();
     }
 
-    // Save As (rename null) or Rename: a name asked for; another preset's name is refused (28); Save As takes the
-    // slot of that name or the first free one (none: 29). The slot becomes a user preset with the settings.
-    void SavePresetAs(PPMLPreset* rename, const std::string& current)
+    // Save As (rename kNoSlot) or Rename: a name asked for; another preset's name is refused (28); Save As takes
+    // the slot of that name or the first free one (none: 29). The slot becomes a user preset with the settings.
+    void SavePresetAs(int rename)
     {
         uint8_t name[256] = {};
         PMString prompt(VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelEnterPresetNameKey");
         if (AskForName(prompt, true, 1, 255, name, sizeof name) != 0) return;
-        const std::string entered = LabelFieldText(name);
-        PPMLPreset* named = FindPreset(entered);
-        if (named && entered != current) {
+        const PPMLPresetStore::Result saved = Presets().SaveAs(LabelFieldText(name), rename);
+        if (saved == PPMLPresetStore::Result::kNameTaken) {
             uint8_t message[256];
             GetDriverMessage(message, 28);
             SubstituteMessageParams(message, name, nullptr, nullptr);
             ShowAlertAndLog(message, kAlertOK);
-            return;
-        }
-        PPMLPreset* target = rename ? rename : named;
-        if (!target) {
-            for (PPMLPreset& preset : fCopy->ppmlPresets) {
-                if (!preset.inUse) {
-                    target = &preset;
-                    break;
-                }
-            }
-        }
-        if (!target) {
+        } else if (saved == PPMLPresetStore::Result::kNoFreeSlot) {
             uint8_t message[256];
             GetDriverMessage(message, 29);
             ShowAlertAndLog(message, kAlertOK);
-            return;
         }
-        SetLabelField(fCopy->ppmlCurrentPresetName, entered);
-        std::memcpy(target->name, fCopy->ppmlCurrentPresetName, sizeof target->name);
-        target->settings = fCopy->ppmlCurrent;
-        target->inUse = 1;
-        target->builtIn = 0;
-    }
-
-    PPMLPreset* FindPreset(const std::string& name)
-    {
-        for (PPMLPreset& preset : fCopy->ppmlPresets) {
-            if (preset.inUse && LabelFieldText(preset.name) == name) return &preset;
-        }
-        return nullptr;
     }
 
     // The destination popup changed: "Prompt for Folder" keeps and unchecks the backup-copy box, another
@@ -524,26 +495,23 @@ private:
         while (list->Length() > kPresetCommandCount) list->RemoveString(0, false, false);
         int32_t at = 0;
         const auto insert = [&](const PMString& text) { list->AddString(text, at++, false, false); };
+        PPMLPresetStore presets = Presets();
         bool anyUser = false;
-        for (const PPMLPreset& preset : fCopy->ppmlPresets) {
-            if (!preset.inUse || preset.builtIn) continue;
-            insert(PlatformText(LabelFieldText(preset.name)));
+        for (const std::string& name : presets.Names(false)) {
+            insert(PlatformText(name));
             anyUser = true;
         }
         PMString divider(kPresetDividerKey);
         divider.Translate();
         divider.SetTranslatable(false);
         if (anyUser) insert(divider);
-        for (const PPMLPreset& preset : fCopy->ppmlPresets) {
-            if (preset.inUse && preset.builtIn) insert(PlatformText(LabelFieldText(preset.name)));
-        }
+        for (const std::string& name : presets.Names(true)) insert(PlatformText(name));
         insert(divider);
-        const std::string current = PlatformText(LabelFieldText(fCopy->ppmlCurrentPresetName)).GetUTF8String();
+        const std::string current = PlatformText(presets.CurrentName()).GetUTF8String();
         if (!SelectItemByText(panel, kPPMLPresetsWidgetID, current)) {
             // A current name no slot holds becomes slot 0's, without its settings.
-            std::memcpy(fCopy->ppmlCurrentPresetName, fCopy->ppmlPresets[0].name, sizeof fCopy->ppmlCurrentPresetName);
-            SelectItemByText(panel, kPPMLPresetsWidgetID,
-                             PlatformText(LabelFieldText(fCopy->ppmlCurrentPresetName)).GetUTF8String());
+            presets.TakeFirstSlotName();
+            SelectItemByText(panel, kPPMLPresetsWidgetID, PlatformText(presets.CurrentName()).GetUTF8String());
         }
     }
 
@@ -553,13 +521,12 @@ private:
         IPanelControlData* panel = GetPanel();
         const std::string name = SelectedItemText(panel, kPPMLPresetsWidgetID).GetPlatformString();
         const int32_t count = CountListItems(panel, kPPMLPresetsWidgetID);
-        for (const PPMLPreset& preset : fCopy->ppmlPresets) {
-            if (!preset.inUse || LabelFieldText(preset.name) != name) continue;
-            const bool editable = preset.builtIn == 0;
+        const PPMLPresetStore presets = Presets();
+        if (const int slot = presets.Find(name); slot != PPMLPresetStore::kNoSlot) {
+            const bool editable = !presets.IsBuiltIn(slot);
             EnableListItem(panel, kPPMLPresetsWidgetID, count - 1, editable, false);  // Delete
             EnableListItem(panel, kPPMLPresetsWidgetID, count - 2, editable, false);  // Rename
             EnableListItem(panel, kPPMLPresetsWidgetID, count - 4, editable, false);  // Save
-            return;
         }
     }
 
@@ -814,6 +781,9 @@ private:
         }
         return WidgetID();
     }
+
+    // The presets of the working copy.
+    PPMLPresetStore Presets() { return PPMLPresetStore(*fCopy); }
 
     std::unique_ptr<DriverPrefsRecord> fCopy;
 };
