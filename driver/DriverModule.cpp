@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/bus/OutputDriverWire.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
@@ -25,12 +25,6 @@ public:
     explicit VSPDModule(IPMUnknown* boss) : CPMUnknown(boss) {}
     void HandleModuleRequest(ModuleRequestBlock* block) override { HandleDriverModuleRequest(block); }
 };
-
-template <typename T>
-T* SlotPointer(uint8_t* area, uint32_t slot)
-{
-    return static_cast<T*>(GetAreaPointer(area, PointerSlotOffset(slot)));
-}
 
 // The page sets the run's records fill, when the request gives none: a page set per records-per-page-set
 // records, the last one partly filled.
@@ -167,14 +161,15 @@ void ReportOutputRun(uint8_t* argumentArea)
 {
     if (!argumentArea) return;
     OutputRun& run = ModuleRun();
-    if (auto* active = SlotPointer<uint8_t>(argumentArea, kRunActiveSlot)) *active = run.state != kJobIdle ? 1 : 0;
-    if (auto* cleared = SlotPointer<int32_t>(argumentArea, kRunClearedSlot)) *cleared = 0;
-    if (auto* percent = SlotPointer<int32_t>(argumentArea, kRunPercentSlot)) *percent = run.percentComplete;
-    if (auto* skipped = SlotPointer<int32_t>(argumentArea, kRunSkippedSlot)) *skipped = run.pageSetsSkipped;
-    if (auto* output = SlotPointer<int32_t>(argumentArea, kRunOutputSlot)) *output = run.pageSetsOutput;
-    if (auto* omitted = SlotPointer<int32_t>(argumentArea, kRunOmittedSlot)) *omitted = run.pagesOmittedByRule;
-    if (auto* cancel = SlotPointer<uint8_t>(argumentArea, kRunCancelSlot)) run.cancelFlag |= *cancel;
-    if (auto* reset = SlotPointer<uint8_t>(argumentArea, kRunResetSlot)) run.resetRequested = *reset;
+    const OutputRunStatusQuery query = DecodeOutputRunStatusQuery(argumentArea);
+    if (query.active) *query.active = run.state != kJobIdle ? 1 : 0;
+    if (query.cleared) *query.cleared = 0;
+    if (query.percent) *query.percent = run.percentComplete;
+    if (query.skipped) *query.skipped = run.pageSetsSkipped;
+    if (query.output) *query.output = run.pageSetsOutput;
+    if (query.omitted) *query.omitted = run.pagesOmittedByRule;
+    if (query.cancel) run.cancelFlag |= *query.cancel;
+    if (query.reset) run.resetRequested = *query.reset;
     if (run.resetRequested) {
         InterfacePtr<IVSPDSessionPrefs> prefs(GetExecutionContextSession(), IID_IVSPDSESSIONPREFS);
         if (prefs) prefs->Clear();
@@ -227,35 +222,31 @@ void HandleDriverModuleRequest(ModuleRequestBlock* block)
 {
     if (!block) return;
     block->status = RequestHandled;
-    switch (block->selector) {
-    case kStartOutputRunSelector:
+    switch (static_cast<OutputDriverSelector>(block->selector)) {
+    case OutputDriverSelector::kStartOutputRun:
         if (!StartOutputRun(block->replyArea, block->argumentArea)) block->status = kOutputRunRefusedStatus;
         return;
-    case kQueryOutputRunSelector:
+    case OutputDriverSelector::kQueryOutputRun:
         ReportOutputRun(block->argumentArea);
         return;
-    case kVersionHandshakeSelector:
+    case OutputDriverSelector::kVersionHandshake:
         return;
-    case kStepCompletionSelector:
+    case OutputDriverSelector::kStepCompletion:
         HandleRequestCompletion(block->replyArea);
         return;
-    case kScriptedPPMLParamsSelector:
-    case kScriptedPDFParamsSelector:
-    case kScriptedPSParamsSelector:
-    case kScriptedOptPSParamsSelector:
+    case OutputDriverSelector::kSetScriptedPPMLParams:
+    case OutputDriverSelector::kSetScriptedPDFParams:
+    case OutputDriverSelector::kSetScriptedPSParams:
+    case OutputDriverSelector::kSetScriptedOptPSParams:
         HandleScriptedOutputParams(block);
         return;
-    case kPDFStampSelector: {
-        // Slots 0, 1 and 2: the source path, the JSON text and the destination path (UTF-8, zero-terminated);
-        // a null area passes null for each.
-        uint8_t* area = block->argumentArea;
-        const auto path = [area](uint32_t slot) { return area ? SlotPointer<const char>(area, slot) : nullptr; };
-        const int16_t result = QVRModifyPDFFile(path(0), path(1), path(2));
-        if (block->replyArea) SetAreaInt16(block->replyArea, 0, result);
+    case OutputDriverSelector::kModifyPDFFile: {
+        // A null area passes null for each path.
+        const PDFStampRequest stamp = DecodePDFStampRequest(block->argumentArea);
+        const int16_t result = QVRModifyPDFFile(stamp.sourcePath, stamp.json, stamp.destinationPath);
+        if (block->replyArea) SetAreaInt16(block->replyArea, kPDFStampResultOffset, result);
         return;
     }
-    default:
-        block->status = NoModuleForCode;
-        return;
     }
+    block->status = NoModuleForCode;
 }

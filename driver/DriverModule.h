@@ -1,5 +1,5 @@
 // VSPDModule: the driver's receiving end of the module message bus, on the session under the driver's module
-// interface. It starts output runs (306), reports them and takes cancel requests (307), answers the version
+// interface (its requests: OutputDriverSelector of common/bus/OutputDriverRequests.h). It starts output runs (306), reports them and takes cancel requests (307), answers the version
 // handshake (401), takes the completions of the run's asynchronous steps (402) and hands scripted output
 // settings (1215, 1245, 1247, 1249) to their handlers and stamps text onto finished PDF files (1295).
 #pragma once
@@ -8,15 +8,12 @@
 
 #include <cstdint>
 
-#include "common/bus/ModuleRequest.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "host/base/IDs.h"
 
 constexpr InterfaceID IID_IVSPDMODULE{kVSPDPrefix + 0x06};
 constexpr ImplementationID kVSPDModuleImpl{kVSPDPrefix + 0x0B};
 
-constexpr int32_t kPDFStampSelector = 1295;
-// The status of a 306 that did not start a run (a run is active, or the request holds no records).
-constexpr int32_t kOutputRunRefusedStatus = RequestNotHandled;
 
 class IVSPDModule : public IModuleRequestHandler {
 public:

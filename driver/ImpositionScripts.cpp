@@ -10,6 +10,7 @@
 #include <system_error>
 
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/WorkingFolders.h"
 #include "common/pdffiles/JsonSupport.h"
 #include "driver/DriverPrefs.h"
@@ -222,7 +223,7 @@ std::string BuildImpositionRequest(const std::string& workingTemplatePath, const
     writer.Key("PDFImpositionTemplatePathOriginal");
     text(ImpositionTemplateSetting());
     writer.Key("PageSetsPerJob");
-    text(prefs.general.jobSplitMode.Get() == 1 ? std::string("All")
+    text(IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kAllInOneJob) ? std::string("All")
                                                 : std::to_string(prefs.general.pageSetsPerJob.Get()));
     writer.Key("Command");
     writer.String(command);
@@ -348,7 +349,7 @@ int32_t ParseTrayBreakAnswer(const char* text, size_t length)
 
 void RunTrayBreakScript()
 {
-    if (GetDriverPrefs().general.jobSplitMode.Get() != 6) return;
+    if (!IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kTrayBreaks)) return;
     const OutputRun& run = GetDriverState().run;
     std::string answer;
     if (!RunOptionsScript(kTrayBreakLabels,

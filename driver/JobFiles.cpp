@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "driver/DriverAlerts.h"
@@ -45,12 +46,13 @@ constexpr int32_t kDestinationNone = 1;
 constexpr int32_t kDestinationFolder = 2;
 constexpr int32_t kDestinationPrinter = 3;
 
-constexpr int32_t kSplitPerPageSetMode = 5;
-
 JobFileValues& JobValues() { return GetDriverState().jobFiles; }
 OutputRun& JobRun() { return GetDriverState().run; }
 PDFSettings& JobPDF() { return GetDriverPrefs().pdfCurrent; }
-int32_t JobSplitMode() { return GetDriverPrefs().general.jobSplitMode.Get(); }
+bool SplitsFilePerPageSet()
+{
+    return IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kFilePerPageSet);
+}
 
 std::string JobPathOf(const Ptr block) { return block ? std::string(block) : std::string(); }
 
@@ -239,7 +241,7 @@ int16_t DeliverJobOutput()
         }
     }
 
-    if (JobSplitMode() != kSplitPerPageSetMode) RegisterDeliveredFile(JobPathOf(values.jobFile), finalFile, delivered);
+    if (!SplitsFilePerPageSet()) RegisterDeliveredFile(JobPathOf(values.jobFile), finalFile, delivered);
     return 0;
 }
 
@@ -261,7 +263,7 @@ int16_t PostProcessJobFile()
             status = -1;
         }
         (void)FreeBlockAndClear(&values.finalFile);
-    } else if (JobSplitMode() == kSplitPerPageSetMode) {
+    } else if (SplitsFilePerPageSet()) {
         // One file per page set, straight into the output folder: each is counted, listed and registered as it
         // is written, so the job file itself is not delivered.
         if (ExtractPageSetFiles(jobFile, GetDriverState().pdfExport.exportedPages) != 0) {
@@ -333,7 +335,7 @@ void FinishJobFile()
     run.jobCopies = 0;
     (void)NotifyJobDone(run.request.document);
 
-    if (JobSplitMode() != kSplitPerPageSetMode && status == 0) {
+    if (!SplitsFilePerPageSet() && status == 0) {
         uint8_t line[256];
         (void)CStringToPString(line, JobPathOf(values.archivePath).c_str());
         AddToFilesList(values.filesList, line);

@@ -1,22 +1,26 @@
 #include "driver/OutputRunMachine.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "common/bus/OutputDriverRequests.h"
 
 int32_t PageSetsPerJobForMode(int32_t jobSplitMode, int32_t runPageSets, int32_t pageSetsPerJobSetting)
 {
-    switch (jobSplitMode) {
-    case 1:
-    case 4:
-    case 6:
+    const std::optional<JobSplitMode> mode = JobSplitModeOf(jobSplitMode);
+    if (!mode) return 0;
+    switch (*mode) {
+    case JobSplitMode::kAllInOneJob:
+    case JobSplitMode::kAutomatic:
+    case JobSplitMode::kTrayBreaks:
         return runPageSets >= 1 ? runPageSets : 0;
-    case 2:
-    case 3:
-    case 5:
-    case 7:
+    case JobSplitMode::kPageSetsPerJob:
+    case JobSplitMode::kRecordRanges:
+    case JobSplitMode::kFilePerPageSet:
+    case JobSplitMode::kOnePageSetPerJob:
         return pageSetsPerJobSetting >= 1 ? pageSetsPerJobSetting : 0;
-    default:
-        return 0;
     }
+    return 0;
 }
 
 int32_t JobCountFor(int32_t runPageSets, int32_t pageSetsPerJob)

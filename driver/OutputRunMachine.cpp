@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "driver/DriverAlerts.h"
@@ -137,7 +138,7 @@ void PrepareRunSettings()
 
     run.optimizerMode = pdf.enableZundra == 1 && pdf.zundraMode.Get() >= 2 ? 4 : 0;
     prefs.pdfCurrent.optimizerActive =
-        run.optimizerMode != 0 && prefs.general.jobSplitMode.Get() != 7 ? 1 : 0;
+        run.optimizerMode != 0 && !IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kOnePageSetPerJob) ? 1 : 0;
 
     run.collectFiles = 1;
     run.mergeOption1 = 0;
@@ -334,11 +335,12 @@ void ExportNextJob()
     }
     TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : nullptr);
     // Tray breaks: each job takes the size of its range, jobs after the last range the size of the one before.
-    if (MachinePrefs().general.jobSplitMode.Get() == 6) run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);
+    if (IsJobSplitMode(MachinePrefs().general.jobSplitMode.Get(), JobSplitMode::kTrayBreaks))
+        run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);
     run.jobPageSets = std::min(remaining, run.pageSetsPerJob);
     // The automatic split makes a job of each merge of the working copy: the job is sized before its export,
     // whose page plan is fixed when it starts.
-    if (MachinePrefs().general.jobSplitMode.Get() == 4) {
+    if (IsJobSplitMode(MachinePrefs().general.jobSplitMode.Get(), JobSplitMode::kAutomatic)) {
         const int32_t merge = PageSetsOfNextMerge();
         if (merge > 0) run.jobPageSets = std::min(run.jobPageSets, merge);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "driver/DriverProgressDialog.h"
 #include "driver/DriverState.h"
 #include "driver/JobStatusReports.h"
@@ -41,7 +42,7 @@ bool PartsWanted(const PDFJobExportValues& values) { return values.partsOn != 0 
 // job split per page set, and optimised page sets of several pages.
 bool OmittedPagesStayInFile(const PDFJobExportValues& values)
 {
-    return values.run.jobSplitMode == 5 || (values.run.optimizerActive && values.run.pagesPerPageSet > 1);
+    return IsJobSplitMode(values.run.jobSplitMode, JobSplitMode::kFilePerPageSet) || (values.run.optimizerActive && values.run.pagesPerPageSet > 1);
 }
 
 // The page before p went into the file (and so into the pending pages of the next "Record" part).
@@ -154,7 +155,7 @@ void CountChunkPageSets(PDFJobExportValues& values)
     const int32_t first = run.chunkFirstPageSet + run.chunkPageSetIndex;
     int32_t total = 0, count = 0, pages = 0;
     values.steps.countPageSets(run.document, first, run.pageSetsPerJob - run.pageSetsInJob, &total, &count, &pages);
-    if (run.jobSplitMode == 4 && total > 0) run.pageSetsPerJob = total;
+    if (IsJobSplitMode(run.jobSplitMode, JobSplitMode::kAutomatic) && total > 0) run.pageSetsPerJob = total;
     count = std::max(count, 0);
     PassPageSetTally tally;
     TallyPassPageSets(values.steps, run.document, first, count, tally);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/PStringUtils.h"
 #include "driver/DriverAlerts.h"
 #include "driver/DriverPrefs.h"
@@ -35,8 +36,9 @@ void PreparePPMLSettings()
     SanitizeHostFileName(name);
     PMStringToPStringMax(name, state.jobFiles.baseJobName, 255);
     DriverPrefsRecord& prefs = GetDriverPrefs();
-    if (prefs.general.jobSplitMode.Get() == 3 && (run.request.mergeMode == 1 || run.request.mergeMode == 4))
-        prefs.general.jobSplitMode.Set(1);
+    if (IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kRecordRanges) &&
+        (run.request.mergeMode == 1 || run.request.mergeMode == 4))
+        prefs.general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
     int32_t width = 0, height = 0;
     if (GetDocumentPageSize(&width, &height)) DerivePPMLPaperSize(prefs.ppmlCurrent, width, height);
     WriteDriverPrefsFile();

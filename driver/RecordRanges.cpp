@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "driver/DriverPrefs.h"
@@ -162,7 +163,8 @@ void ListPassPages()
         if (run.firstKeptPage < 0) run.firstKeptPage = run.passPages[i];
     }
     const bool firstPassOfJob = run.pageSetsInJob == 0;
-    if ((firstPassOfJob || GetDriverPrefs().general.jobSplitMode.Get() == 5) && run.firstKeptPage >= 0) {
+    if ((firstPassOfJob || IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kFilePerPageSet)) &&
+        run.firstKeptPage >= 0) {
         Ptr text = nullptr;
         int16_t duplicatesByList = 0;
         if (GetControlBoxText(run.request.document, run.firstKeptPage, 0, &text, &duplicatesByList) == 0) {
@@ -427,7 +429,8 @@ void CountRangePageSets(const std::function<void()>& preparePass)
     int32_t total = 0, count = 0, pages = 0;
     (void)steps.countPageSets(run.request.document, run.passStart, run.pageSetsPerJob - run.pageSetsInJob, &total,
                               &count, &pages);
-    if (GetDriverPrefs().general.jobSplitMode.Get() == 4 && total > 0) run.pageSetsPerJob = total;
+    if (IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kAutomatic) && total > 0)
+        run.pageSetsPerJob = total;
     run.passTotal = total;
     run.passCount = std::max(count, 0);
     run.passPageValue = pages;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/PStringUtils.h"
 #include "driver/DriverAlerts.h"
 #include "driver/DriverPrefs.h"
@@ -76,9 +77,9 @@ void OutputDialogStep()
     const PMString baseName = GetBaseJobName();
     PMStringToPStringMax(baseName, state.jobFiles.baseJobName, 255);
     DriverPrefsRecord& prefs = GetDriverPrefs();
-    if (!RunShowsAlerts() && prefs.general.jobSplitMode.Get() == 3 &&
+    if (!RunShowsAlerts() && IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kRecordRanges) &&
         (run.request.mergeMode == 1 || run.request.mergeMode == 4))
-        prefs.general.jobSplitMode.Set(1);
+        prefs.general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
     WriteDriverPrefsFile();
     run.state = kJobPrepareRun;
     // The tray-break script may drop the run; the template step may send it back to the output dialog.

@@ -19,57 +19,21 @@ constexpr const char* kImpositionFolderName = "Imposition";
 constexpr const char* kResolutionPresets[] = {"[Low Resolution]", "[Medium Resolution]", "[High Resolution]"};
 constexpr char kSeparator = '/';
 
-// The slots of the requests.
-constexpr uint32_t kJobNameSlot = 0;
-constexpr uint32_t kJobSplitSlot = 1;
-constexpr uint32_t kRangesSlot = 2;
+// ---- Reading the slots. Each answers nothing for a null slot.
 
-// ---- Reading the slots. Each answers nothing for a null area or a null slot.
-
-const void* SlotAddress(const ModuleRequestArgumentArea* area, uint32_t slot)
+template <typename T>
+std::optional<T> ValueAt(const T* at)
 {
-    if (area == nullptr) return nullptr;
-    return GetAreaPointer(area, PointerSlotOffset(slot));
-}
-
-std::optional<uint8_t> ReadByte(const ModuleRequestArgumentArea* area, uint32_t slot)
-{
-    const auto* at = static_cast<const uint8_t*>(SlotAddress(area, slot));
     if (at == nullptr) return std::nullopt;
-    return *at;
-}
-
-std::optional<int32_t> ReadInt32(const ModuleRequestArgumentArea* area, uint32_t slot)
-{
-    const void* at = SlotAddress(area, slot);
-    if (at == nullptr) return std::nullopt;
-    int32_t value;
+    T value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
-
-std::optional<double> ReadReal(const ModuleRequestArgumentArea* area, uint32_t slot)
-{
-    const void* at = SlotAddress(area, slot);
-    if (at == nullptr) return std::nullopt;
-    double value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-// A length-prefixed text (at most 255 bytes behind its length byte).
-const uint8_t* ReadText(const ModuleRequestArgumentArea* area, uint32_t slot)
-{
-    return static_cast<const uint8_t*>(SlotAddress(area, slot));
-}
-
-std::string_view TextOf(const uint8_t* lstr) { return {reinterpret_cast<const char*>(lstr + 1), lstr[0]}; }
 
 // A zero-terminated path of at most `limit` bytes: nothing for a null slot; `refused` is set when no terminator
 // comes within limit + 1 bytes.
-std::optional<std::string> ReadPath(const ModuleRequestArgumentArea* area, uint32_t slot, size_t limit, bool& refused)
+std::optional<std::string> ReadPath(const char* at, size_t limit, bool& refused)
 {
-    const auto* at = static_cast<const char*>(SlotAddress(area, slot));
     if (at == nullptr) return std::nullopt;
     const size_t length = strnlen(at, limit + 1);
     if (length > limit) {
@@ -84,41 +48,33 @@ std::optional<std::string> ReadPath(const ModuleRequestArgumentArea* area, uint3
 struct CommonParams {
     const uint8_t* jobName = nullptr;
     std::optional<int32_t> jobSplit;
-    std::optional<uint8_t> ranges;  // the first byte of slot 2: its length when it is a text
+    std::optional<uint8_t> ranges;  // the length of the text of slot 2
 };
 
-CommonParams ReadCommon(const ModuleRequestArgumentArea* area)
+template <typename Params>
+CommonParams ReadCommon(const Params& params)
 {
-    return {ReadText(area, kJobNameSlot), ReadInt32(area, kJobSplitSlot), ReadByte(area, kRangesSlot)};
+    return {params.jobName, ValueAt(params.jobSplit), ValueAt(params.recordRanges)};
 }
 
 // A negative page-set count is refused, but for the values the request knows (-1 and -3 in the PDF request).
 bool CommonParamsAcceptable(const CommonParams& p, bool pdfRequest)
 {
-    if (!p.jobSplit || *p.jobSplit >= 0) return true;
-    return pdfRequest && (*p.jobSplit == -1 || *p.jobSplit == -3);
+    return !p.jobSplit || ScriptedJobSplitOf(*p.jobSplit, pdfRequest).has_value();
 }
 
-void ApplyCommon(const CommonParams& p)
+void ApplyCommon(const CommonParams& p, bool pdfRequest)
 {
     if (p.jobName != nullptr) std::memcpy(GetScriptedRunValues().controllerJobName, p.jobName, p.jobName[0] + 1u);
     DriverGeneralSettings& general = GetDriverPrefs().general;
     if (p.jobSplit) {
-        const int32_t n = *p.jobSplit;
-        if (n == 0) {
-            general.jobSplitMode.Set(1);
-        } else if (n == -1) {
-            general.jobSplitMode.Set(5);
-            general.pageSetsPerJob.Set(1000);
-        } else if (n == -3) {
-            general.jobSplitMode.Set(7);
-            general.pageSetsPerJob.Set(1);
-        } else {
-            general.jobSplitMode.Set(2);
-            general.pageSetsPerJob.Set(n);
+        if (const std::optional<ScriptedJobSplit> split = ScriptedJobSplitOf(*p.jobSplit, pdfRequest)) {
+            general.jobSplitMode.Set(StoredJobSplitMode(split->mode));
+            if (split->pageSetsPerJob) general.pageSetsPerJob.Set(*split->pageSetsPerJob);
         }
     }
-    if (p.ranges && *p.ranges != 0 && general.jobSplitMode.Get() == 2) general.jobSplitMode.Set(3);
+    if (p.ranges && *p.ranges != 0 && IsJobSplitMode(general.jobSplitMode.Get(), JobSplitMode::kPageSetsPerJob))
+        general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kRecordRanges));
 }
 
 void ApplyExportPresetName(const uint8_t* name)
@@ -191,12 +147,12 @@ std::optional<std::string> ImpositionTemplatePath(const std::string& given)
 
 }  // namespace
 
-int16_t SetScriptedPDFParams(const ModuleRequestArgumentArea* area)
+int16_t SetScriptedPDFParams(const ScriptedPDFParams& params)
 {
     bool refused = false;
-    const CommonParams common = ReadCommon(area);
-    const std::optional<std::string> outputFolder = ReadPath(area, 8, kScriptedPathLimit, refused);
-    const std::optional<std::string> imposition = ReadPath(area, 12, kScriptedPathLimit, refused);
+    const CommonParams common = ReadCommon(params);
+    const std::optional<std::string> outputFolder = ReadPath(params.outputFolder, kScriptedPathLimit, refused);
+    const std::optional<std::string> imposition = ReadPath(params.impositionTemplatePath, kScriptedPathLimit, refused);
     std::optional<std::string> impositionPath;
     if (imposition) {
         impositionPath = ImpositionTemplatePath(*imposition);
@@ -204,78 +160,78 @@ int16_t SetScriptedPDFParams(const ModuleRequestArgumentArea* area)
     }
     if (refused || !CommonParamsAcceptable(common, true)) return kScriptedParamsRefused;
 
-    ApplyCommon(common);
+    ApplyCommon(common, true);
     PDFSettings& pdf = GetDriverPrefs().pdfCurrent;
-    if (auto v = ReadByte(area, 3)) pdf.pdfVTOutput = *v;
-    if (auto v = ReadInt32(area, 4); v && *v >= 1 && *v <= 3) pdf.zundraMode.Set(*v);
-    ApplyExportPresetName(ReadText(area, 5));
-    if (auto v = ReadByte(area, 6)) pdf.createZipFile = *v;
-    if (const uint8_t* printer = ReadText(area, 7)) {
+    if (auto v = ValueAt(params.pdfVTOutput)) pdf.pdfVTOutput = *v;
+    if (auto v = ValueAt(params.zundraMode); v && *v >= 1 && *v <= 3) pdf.zundraMode.Set(*v);
+    ApplyExportPresetName(params.exportPresetName);
+    if (auto v = ValueAt(params.createZipFile)) pdf.createZipFile = *v;
+    if (const uint8_t* printer = params.printerName) {
         if (printer[0] != 0) {
-            SetPrefsText(pdf.printerName, TextOf(printer));
+            SetPrefsText(pdf.printerName, ScriptedParamTextView(printer));
             pdf.pdfDestination.Set(3);
         } else {
             pdf.pdfDestination.Set(1);
         }
     }
     ApplyOutputFolder(outputFolder);
-    if (auto v = ReadByte(area, 9)) pdf.pdfDocumentParts = *v;
-    if (auto v = ReadByte(area, 10)) pdf.pdfOutputOption = *v;
-    if (auto v = ReadByte(area, 11)) pdf.preflightBeforeRun = *v;
+    if (auto v = ValueAt(params.pdfDocumentParts)) pdf.pdfDocumentParts = *v;
+    if (auto v = ValueAt(params.pdfOutputOption)) pdf.pdfOutputOption = *v;
+    if (auto v = ValueAt(params.preflightBeforeRun)) pdf.preflightBeforeRun = *v;
     if (impositionPath) SetPrefsPath(pdf.impositionTemplatePath, *impositionPath);
     WriteDriverPrefsFile();
     return kScriptedParamsTaken;
 }
 
-int16_t SetScriptedPSParams(const ModuleRequestArgumentArea* area)
+int16_t SetScriptedPSParams(const ScriptedPSParams& params)
 {
     bool refused = false;
-    const CommonParams common = ReadCommon(area);
-    const std::optional<std::string> outputFolder = ReadPath(area, 6, kScriptedPathLimit, refused);
+    const CommonParams common = ReadCommon(params);
+    const std::optional<std::string> outputFolder = ReadPath(params.outputFolder, kScriptedPathLimit, refused);
     if (refused || !CommonParamsAcceptable(common, false)) return kScriptedParamsRefused;
 
-    ApplyCommon(common);
-    if (auto v = ReadByte(area, 3)) GetDriverPrefs().general.fatPSOption1 = *v;
-    ApplyExportPresetName(ReadText(area, 4));
+    ApplyCommon(common, false);
+    if (auto v = ValueAt(params.fatPSOption1)) GetDriverPrefs().general.fatPSOption1 = *v;
+    ApplyExportPresetName(params.exportPresetName);
     ApplyOutputFolder(outputFolder);
     WriteDriverPrefsFile();
     return kScriptedParamsTaken;
 }
 
-int16_t SetScriptedOptPSParams(const ModuleRequestArgumentArea* area)
+int16_t SetScriptedOptPSParams(const ScriptedOptPSParams& params)
 {
     bool refused = false;
-    const CommonParams common = ReadCommon(area);
-    const std::optional<std::string> outputFolder = ReadPath(area, 6, kScriptedPathLimit, refused);
+    const CommonParams common = ReadCommon(params);
+    const std::optional<std::string> outputFolder = ReadPath(params.outputFolder, kScriptedPathLimit, refused);
     if (refused || !CommonParamsAcceptable(common, false)) return kScriptedParamsRefused;
 
-    ApplyCommon(common);
+    ApplyCommon(common, false);
     DriverGeneralSettings& general = GetDriverPrefs().general;
-    if (auto v = ReadByte(area, 3)) general.optPSOption1 = *v;
-    ApplyExportPresetName(ReadText(area, 4));
+    if (auto v = ValueAt(params.optPSOption1)) general.optPSOption1 = *v;
+    ApplyExportPresetName(params.exportPresetName);
     ApplyOutputFolder(outputFolder);
-    if (auto v = ReadByte(area, 7)) general.insertCachingProcSet = *v;
-    if (auto v = ReadInt32(area, 8); v && *v >= 1 && *v <= 3)
+    if (auto v = ValueAt(params.insertCachingProcSet)) general.insertCachingProcSet = *v;
+    if (auto v = ValueAt(params.optPSResolutionPreset); v && *v >= 1 && *v <= 3)
         SetPrefsText(general.optPSResolutionPreset, kResolutionPresets[*v - 1]);
-    if (auto v = ReadInt32(area, 9); v && *v >= 1 && *v <= 3) general.optPSChoice.Set(*v);
+    if (auto v = ValueAt(params.optPSChoice); v && *v >= 1 && *v <= 3) general.optPSChoice.Set(*v);
     WriteDriverPrefsFile();
     return kScriptedParamsTaken;
 }
 
-int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
+int16_t SetScriptedPPMLParams(const ScriptedPPMLParams& params)
 {
     bool refused = false;
-    const CommonParams common = ReadCommon(area);
-    const std::optional<double> width = ReadReal(area, 3);
-    const std::optional<double> height = ReadReal(area, 4);
-    const std::optional<double> bleed = ReadReal(area, 5);
-    const std::optional<std::string> outputFolder = ReadPath(area, 10, kScriptedPathLimit, refused);
-    const std::optional<std::string> reusable = ReadPath(area, 11, kPrefsPathSize - 1, refused);
+    const CommonParams common = ReadCommon(params);
+    const std::optional<double> width = ValueAt(params.customPaperWidth);
+    const std::optional<double> height = ValueAt(params.customPaperHeight);
+    const std::optional<double> bleed = ValueAt(params.bleed);
+    const std::optional<std::string> outputFolder = ReadPath(params.outputFolder, kScriptedPathLimit, refused);
+    const std::optional<std::string> reusable = ReadPath(params.reusableObjectsFolder, kPrefsPathSize - 1, refused);
     if (refused || !CommonParamsAcceptable(common, false) || !RealAcceptable(width) || !RealAcceptable(height) ||
         !RealAcceptable(bleed))
         return kScriptedParamsRefused;
 
-    ApplyCommon(common);
+    ApplyCommon(common, false);
     PPMLSettings& ppml = GetDriverPrefs().ppmlCurrent;
     constexpr const char* kPaperItem = VSPD_KEY_PREFIX "kVSPDPPMLDialogSetupPanelPaperSelectionSizePopupItem";
     if (bleed) {
@@ -300,12 +256,12 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
         ppml.paperSizeChoice.Set(item);
         SetPrefsText(ppml.paperSizeLabel, ScriptedTranslated(PopupItemKey(kPaperItem, item).c_str()));
     }
-    if (auto v = ReadByte(area, 6)) ppml.createBooklets = *v;
-    if (auto v = ReadByte(area, 7)) ppml.downloadFonts = *v;
-    if (auto v = ReadByte(area, 8)) ppml.createZipFile = *v;
-    if (const uint8_t* printer = ReadText(area, 9)) {
+    if (auto v = ValueAt(params.createBooklets)) ppml.createBooklets = *v;
+    if (auto v = ValueAt(params.downloadFonts)) ppml.downloadFonts = *v;
+    if (auto v = ValueAt(params.createZipFile)) ppml.createZipFile = *v;
+    if (const uint8_t* printer = params.printerName) {
         if (printer[0] != 0) {
-            SetPrefsText(ppml.printerName, TextOf(printer));
+            SetPrefsText(ppml.printerName, ScriptedParamTextView(printer));
             ppml.ppmlDestination.Set(3);
         } else {
             ppml.ppmlDestination.Set(1);
@@ -320,24 +276,24 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
         ppml.reusableObjectsDestination.Set(item);
         SetPrefsText(ppml.reusableObjectsDestinationLabel, ScriptedTranslated(PopupItemKey(kReusableItem, item).c_str()));
     }
-    if (auto v = ReadByte(area, 12)) ppml.saveBackupCopy = *v;
-    if (auto v = ReadByte(area, 13)) ppml.includePassThruImages = *v;
-    if (auto v = ReadInt32(area, 14); v && *v >= 1 && *v <= 2) {
+    if (auto v = ValueAt(params.saveBackupCopy)) ppml.saveBackupCopy = *v;
+    if (auto v = ValueAt(params.includePassThruImages)) ppml.includePassThruImages = *v;
+    if (auto v = ValueAt(params.ppmlElementsFormat); v && *v >= 1 && *v <= 2) {
         ppml.ppmlElementsFormat.Set(*v);
         SetPrefsText(ppml.ppmlElementsFormatLabel,
                      ScriptedTranslated(PopupItemKey(VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsFormatPopupItem", *v).c_str()));
     }
-    if (auto v = ReadInt32(area, 15); v && *v >= 1 && *v <= 3) {
+    if (auto v = ValueAt(params.ppmlElementsOPI); v && *v >= 1 && *v <= 3) {
         ppml.ppmlElementsOPI.Set(*v);
         SetPrefsText(ppml.ppmlElementsOPILabel,
                      ScriptedTranslated(PopupItemKey(VSPD_KEY_PREFIX "kVSPDPPMLDialogOutputPanelPPMLElementsOPIPopupItem", *v).c_str()));
     }
-    if (auto v = ReadInt32(area, 16); v && *v >= 1 && *v <= 2) ppml.ppmlChoiceA.Set(*v);
-    if (auto v = ReadInt32(area, 17); v && *v >= 1 && *v <= 3) ppml.ppmlChoiceB.Set(*v);
-    if (auto v = ReadInt32(area, 18); v && *v >= 1 && *v <= 3)
+    if (auto v = ValueAt(params.ppmlChoiceA); v && *v >= 1 && *v <= 2) ppml.ppmlChoiceA.Set(*v);
+    if (auto v = ValueAt(params.ppmlChoiceB); v && *v >= 1 && *v <= 3) ppml.ppmlChoiceB.Set(*v);
+    if (auto v = ValueAt(params.resolutionPreset); v && *v >= 1 && *v <= 3)
         SetPrefsText(ppml.resolutionPreset, kResolutionPresets[*v - 1]);
-    if (auto v = ReadByte(area, 19)) ppml.printOptimization = *v;
-    if (auto v = ReadInt32(area, 20); v && *v >= 1 && *v <= 3) {
+    if (auto v = ValueAt(params.printOptimization)) ppml.printOptimization = *v;
+    if (auto v = ValueAt(params.zundraMode); v && *v >= 1 && *v <= 3) {
         ppml.zundraMode.Set(*v);
         SetPrefsText(ppml.zundraModeLabel,
                      ScriptedTranslated(PopupItemKey(VSPD_KEY_PREFIX "kVSPDPPMLDialogOptionsPanelPerformanceZundraPopupItem", *v).c_str()));
@@ -348,8 +304,13 @@ int16_t SetScriptedPPMLParams(const ModuleRequestArgumentArea* area)
 
 bool IsScriptedOutputParamsSelector(int32_t selector)
 {
-    return selector == kScriptedPPMLParamsSelector || selector == kScriptedPDFParamsSelector ||
-           selector == kScriptedPSParamsSelector || selector == kScriptedOptPSParamsSelector;
+    switch (static_cast<OutputDriverSelector>(selector)) {
+    case OutputDriverSelector::kSetScriptedPPMLParams:
+    case OutputDriverSelector::kSetScriptedPDFParams:
+    case OutputDriverSelector::kSetScriptedPSParams:
+    case OutputDriverSelector::kSetScriptedOptPSParams: return true;
+    default: return false;
+    }
 }
 
 int16_t HandleScriptedOutputParams(ModuleRequestBlock* block)
@@ -357,13 +318,15 @@ int16_t HandleScriptedOutputParams(ModuleRequestBlock* block)
     if (block == nullptr) return kScriptedParamsRefused;
     const ModuleRequestArgumentArea* area = block->argumentArea;
     int16_t result;
-    switch (block->selector) {
-    case kScriptedPPMLParamsSelector: result = SetScriptedPPMLParams(area); break;
-    case kScriptedPDFParamsSelector: result = SetScriptedPDFParams(area); break;
-    case kScriptedPSParamsSelector: result = SetScriptedPSParams(area); break;
-    case kScriptedOptPSParamsSelector: result = SetScriptedOptPSParams(area); break;
+    switch (static_cast<OutputDriverSelector>(block->selector)) {
+    case OutputDriverSelector::kSetScriptedPPMLParams: result = SetScriptedPPMLParams(DecodeScriptedPPMLParams(area)); break;
+    case OutputDriverSelector::kSetScriptedPDFParams: result = SetScriptedPDFParams(DecodeScriptedPDFParams(area)); break;
+    case OutputDriverSelector::kSetScriptedPSParams: result = SetScriptedPSParams(DecodeScriptedPSParams(area)); break;
+    case OutputDriverSelector::kSetScriptedOptPSParams:
+        result = SetScriptedOptPSParams(DecodeScriptedOptPSParams(area));
+        break;
     default: return kScriptedParamsRefused;
     }
-    if (block->replyArea != nullptr) SetAreaInt16(block->replyArea, 0, result);
+    if (block->replyArea != nullptr) SetAreaInt16(block->replyArea, kScriptedParamsResultOffset, result);
     return result;
 }

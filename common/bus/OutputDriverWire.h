@@ -18,13 +18,11 @@
 class IDFile;
 class PMString;
 
-// ---- Selectors.
+// ---- Selectors the main merge plug-in receives from the drivers. The drivers' own selectors (306, 307, 401,
+// 402 and the scripted requests) are OutputDriverSelector of OutputDriverRequests.h.
 constexpr int32_t kRegisterOutputDriverSelector = 302;  // older drivers' registration, same record as 305
 constexpr int32_t kRegisterOutputKindSelector = 305;    // a driver registers its output kind
-constexpr int32_t kStartOutputRunSelector = 306;        // the main merge plug-in starts an output run
-constexpr int32_t kQueryOutputRunSelector = 307;        // ... and polls it until it is no longer active
 constexpr int32_t kVersionHandshakeSelector = 401;      // a driver asks for the main merge plug-in's version
-constexpr int32_t kStepCompletionSelector = 402;        // an asynchronous step has finished
 
 // Output kinds of the drivers of this suite.
 constexpr int32_t kPdfOutputKind = 11007;
@@ -149,19 +147,7 @@ static_assert(offsetof(OutputRunRequest, driverModuleCode) == 160);
 constexpr uint32_t kRunDataRecordCountOffset = 108;     // int32: records in the data file
 constexpr uint32_t kRunSequenceNumbersUsedOffset = 124; // int32: sequence numbers in use (not read by the drivers)
 
-// ---- 307: the status query. Argument area only; eight pointer slots (PointerSlotOffset(n)); a null slot is
-// skipped.
-enum OutputRunStatusSlot : uint32_t {
-    kRunActiveSlot = 0,      // uint8_t out: 1 while the run is not idle
-    kRunClearedSlot = 1,     // int32_t out: always 0
-    kRunPercentSlot = 2,     // int32_t out: the run's last progress percent
-    kRunSkippedSlot = 3,     // int32_t out: page sets skipped
-    kRunOutputSlot = 4,      // int32_t out: page sets output
-    kRunOmittedSlot = 5,     // int32_t out: pages omitted by page rules
-    kRunCancelSlot = 6,      // uint8_t in: ORed into the run's cancel flag
-    kRunResetSlot = 7,       // uint8_t in: reset request
-    kRunStatusSlotCount = 8,
-};
+// ---- 307: the status query: eight pointer slots, OutputRunStatusQuery of OutputDriverRequests.h.
 
 // ---- 402: the completion of an asynchronous step, in the block's reply area. The driver reads three fields;
 // the main merge plug-in may send a longer record.

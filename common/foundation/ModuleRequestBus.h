@@ -9,6 +9,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "host/base/IDs.h"
 
 // The router table: each code bound to one interface ID on the session.
@@ -97,9 +98,8 @@ int16_t SendModuleRequestForReplyWord(ModuleCode code, ModuleRequestBlock* block
 
 // Where the run records of the output-driver requests keep the registered driver's code (native-order int32).
 constexpr uint32_t kOutputDriverCodeOffset = 160;
-// Selectors that SendToOutputDriver sends.
-constexpr int16_t kOutputRunStartSelector = 306;
-constexpr int16_t kOutputRunStatusSelector = 307;
+// Selectors that SendToOutputDriver sends: OutputDriverSelector::kStartOutputRun and kQueryOutputRun to the
+// driver, and the copy-fitting range to 'AQMK'.
 constexpr int16_t kFirstCopyFitSelector = 900;
 constexpr int16_t kLastCopyFitSelector = 915;
 // SendToOutputDriver's answer to a call made while another call through it is in progress (-1018 read as

@@ -54,24 +54,24 @@ protected:
         WriteWireRecord(record.data(), request);
         std::vector<uint8_t> argument(kArgumentAreaSize);
         SetAreaInt32(argument.data(), kRunDataRecordCountOffset, 21);
-        return Send(kStartOutputRunSelector, record.data(), argument.data());
+        return Send(Selector(OutputDriverSelector::kStartOutputRun), record.data(), argument.data());
     }
 
     int32_t Complete(int32_t selector, int32_t result, uint8_t stop = 0)
     {
         RequestCompletion completion{result, selector, stop, {}};
-        return Send(kStepCompletionSelector, reinterpret_cast<uint8_t*>(&completion), nullptr);
+        return Send(Selector(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr);
     }
 };
 
 TEST_F(DriverModuleTest, AnswersTheHandshakeAndRefusesSelectorsItDoesNotKnow)
 {
-    EXPECT_EQ(Send(401, nullptr, nullptr), 0);
-    EXPECT_EQ(Send(305, nullptr, nullptr), -1);
+    EXPECT_EQ(Send(Selector(OutputDriverSelector::kVersionHandshake), nullptr, nullptr), 0);
+    EXPECT_EQ(Send(kRegisterOutputKindSelector, nullptr, nullptr), -1) << "the registration goes the other way";
     // Stamping (1295) is taken; without an argument area there is no file to stamp: the result says so.
     uint8_t reply[kLongReplyAreaSize] = {};
     UI().ExpectAlert("Error opening the file", 1);
-    EXPECT_EQ(Send(kPDFStampSelector, reply, nullptr), 0);
+    EXPECT_EQ(Send(Selector(OutputDriverSelector::kModifyPDFFile), reply, nullptr), 0);
     EXPECT_EQ(GetAreaInt16(reply, 0), -1);
     UI().ExpectAllAnswered();
     EXPECT_EQ(Run().state, kJobIdle);
@@ -79,7 +79,10 @@ TEST_F(DriverModuleTest, AnswersTheHandshakeAndRefusesSelectorsItDoesNotKnow)
 
 TEST_F(DriverModuleTest, ScriptedSettingsAnswerInTheReplyArea)
 {
-    for (int32_t selector : {1215, 1245, 1247, 1249}) {
+    for (OutputDriverSelector scripted :
+         {OutputDriverSelector::kSetScriptedPPMLParams, OutputDriverSelector::kSetScriptedPDFParams,
+          OutputDriverSelector::kSetScriptedPSParams, OutputDriverSelector::kSetScriptedOptPSParams}) {
+        const int32_t selector = Selector(scripted);
         uint8_t reply[kLongReplyAreaSize] = {};
         SetAreaInt16(reply, 0, 0x7777);
         std::vector<uint8_t> argument(kArgumentAreaSize);  // every slot null: nothing changes
@@ -99,9 +102,9 @@ TEST_F(DriverModuleTest, StatusQueryReportsTheRunAndTakesCancel)
     uint8_t active = 9, cancel = 1, reset = 0;
     int32_t cleared = 5, percent = 0, skipped = 0, output = 0, omitted = 0;
     std::vector<uint8_t> argument(kArgumentAreaSize);
-    const void* slots[] = {&active, &cleared, &percent, &skipped, &output, &omitted, &cancel, &reset};
-    for (uint32_t n = 0; n < kRunStatusSlotCount; ++n) SetAreaPointer(argument.data(), PointerSlotOffset(n), slots[n]);
-    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, argument.data()), 0);
+    EncodeOutputRunStatusQuery({&active, &cleared, &percent, &skipped, &output, &omitted, &cancel, &reset},
+                               argument.data());
+    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
     EXPECT_EQ(active, 1);
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(percent, 40);
@@ -112,17 +115,17 @@ TEST_F(DriverModuleTest, StatusQueryReportsTheRunAndTakesCancel)
 
     // The cancel byte is ORed in: a later query without it leaves the request standing.
     cancel = 0;
-    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, argument.data()), 0);
+    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
     EXPECT_EQ(run.cancelFlag & 1, 1);
 
     run.state = kJobIdle;
-    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, argument.data()), 0);
+    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
     EXPECT_EQ(active, 0);
 
     // Null slots and a null area are skipped.
     std::vector<uint8_t> empty(kArgumentAreaSize);
-    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, empty.data()), 0);
-    EXPECT_EQ(Send(kQueryOutputRunSelector, nullptr, nullptr), 0);
+    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, empty.data()), 0);
+    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, nullptr), 0);
 }
 
 TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)

@@ -24,8 +24,33 @@ namespace ScriptedOutputParamsTestFile {
 
 namespace fs = std::filesystem;
 
-// A request as the main merge plug-in passes it on: the block, its reply and argument areas, and the values
-// the slots point at.
+using PDFSlots = ScriptedPDFParams;
+using PSSlots = ScriptedPSParams;
+using OptPSSlots = ScriptedOptPSParams;
+using PPMLSlots = ScriptedPPMLParams;
+
+void EncodeParams(const ScriptedPDFParams& p, ModuleRequestArgumentArea* area) { EncodeScriptedPDFParams(p, area); }
+void EncodeParams(const ScriptedPSParams& p, ModuleRequestArgumentArea* area) { EncodeScriptedPSParams(p, area); }
+void EncodeParams(const ScriptedOptPSParams& p, ModuleRequestArgumentArea* area) { EncodeScriptedOptPSParams(p, area); }
+void EncodeParams(const ScriptedPPMLParams& p, ModuleRequestArgumentArea* area) { EncodeScriptedPPMLParams(p, area); }
+
+// The slot a member of a request struct is encoded into, as every sender encodes it.
+template <typename Params, typename T>
+uint32_t SlotOf(T* Params::*member)
+{
+    static const uint8_t marker = 0;
+    Params params;
+    params.*member = reinterpret_cast<T*>(&marker);
+    uint8_t area[kArgumentAreaSize] = {};
+    EncodeParams(params, area);
+    for (uint32_t slot = 0; PointerSlotOffset(slot) + kPointerSlotSize <= kArgumentAreaSize; ++slot)
+        if (GetAreaPointer(area, PointerSlotOffset(slot)) == &marker) return slot;
+    ADD_FAILURE() << "the member is not encoded";
+    return 0;
+}
+
+// A request as a sender passes it on: the block, its reply and argument areas, and the values the slots point
+// at, each slot named by the member of the request struct that the header encodes there.
 class ScriptedRequest {
 public:
     explicit ScriptedRequest(int32_t selector)
@@ -36,21 +61,35 @@ public:
         block.argumentArea = arguments;
         SetAreaInt16(reply, 0, 12345);
     }
-    ScriptedRequest& Byte(uint32_t slot, uint8_t value) { return Point(slot, Keep(std::vector<uint8_t>{value})); }
-    ScriptedRequest& Int(uint32_t slot, int32_t value) { return Point(slot, Keep(Raw(&value, sizeof value))); }
-    ScriptedRequest& Real(uint32_t slot, double value) { return Point(slot, Keep(Raw(&value, sizeof value))); }
-    ScriptedRequest& Text(uint32_t slot, const std::string& text)
+    template <typename P>
+    ScriptedRequest& Byte(const uint8_t* P::*slot, uint8_t value)
+    {
+        return Point(SlotOf(slot), Keep(std::vector<uint8_t>{value}));
+    }
+    template <typename P>
+    ScriptedRequest& Int(const int32_t* P::*slot, int32_t value)
+    {
+        return Point(SlotOf(slot), Keep(Raw(&value, sizeof value)));
+    }
+    template <typename P>
+    ScriptedRequest& Real(const double* P::*slot, double value)
+    {
+        return Point(SlotOf(slot), Keep(Raw(&value, sizeof value)));
+    }
+    template <typename P>
+    ScriptedRequest& Text(const uint8_t* P::*slot, const std::string& text)
     {
         std::vector<uint8_t> lstr(256, 0);
         lstr[0] = static_cast<uint8_t>(text.size());
         std::memcpy(lstr.data() + 1, text.data(), text.size());
-        return Point(slot, Keep(lstr));
+        return Point(SlotOf(slot), Keep(lstr));
     }
-    ScriptedRequest& Path(uint32_t slot, const std::string& path)
+    template <typename P>
+    ScriptedRequest& Path(const char* P::*slot, const std::string& path)
     {
         std::vector<uint8_t> bytes(path.begin(), path.end());
         bytes.push_back(0);
-        return Point(slot, Keep(bytes));
+        return Point(SlotOf(slot), Keep(bytes));
     }
     // The handler through the module service's entry; answers the reply's first int16.
     int16_t Send()
@@ -124,9 +163,9 @@ TEST_F(ScriptedOutputParamsTest, JobSplitValuesOfThePDFRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " " << c.ranges.value_or("(none)"));
         ResetDriverPrefs();
-        ScriptedRequest request(kScriptedPDFParamsSelector);
-        request.Int(1, c.value);
-        if (c.ranges) request.Text(2, *c.ranges);
+        ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+        request.Int(&PDFSlots::jobSplit, c.value);
+        if (c.ranges) request.Text(&PDFSlots::recordRanges, *c.ranges);
         EXPECT_EQ(request.Send(), kScriptedParamsTaken);
         EXPECT_EQ(General().jobSplitMode.Get(), c.mode);
         if (c.mode != 1) {
@@ -137,8 +176,8 @@ TEST_F(ScriptedOutputParamsTest, JobSplitValuesOfThePDFRequest)
 
 TEST_F(ScriptedOutputParamsTest, SlotTwoAsTheByteTheScriptSendsTurnsModeTwoIntoRanges)
 {
-    ScriptedRequest request(kScriptedPSParamsSelector);
-    request.Int(1, 10).Byte(2, 1);
+    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPSParams));
+    request.Int(&PSSlots::jobSplit, 10).Byte(&PSSlots::recordRanges, 1);
     EXPECT_EQ(request.Send(), kScriptedParamsTaken);
     EXPECT_EQ(General().jobSplitMode.Get(), 3);
     EXPECT_EQ(General().pageSetsPerJob.Get(), 10);
@@ -147,18 +186,18 @@ TEST_F(ScriptedOutputParamsTest, SlotTwoAsTheByteTheScriptSendsTurnsModeTwoIntoR
 TEST_F(ScriptedOutputParamsTest, PDFSettingsTakenFromEverySlot)
 {
     const std::string folder = (TempFolder() / "out").string();
-    ScriptedRequest request(kScriptedPDFParamsSelector);
-    request.Text(0, "Job A")
-        .Byte(3, 1)
-        .Int(4, 3)
-        .Text(5, "[High Quality Print]")
-        .Byte(6, 1)
-        .Text(7, "Press 1")
-        .Path(8, folder)
-        .Byte(9, 1)
-        .Byte(10, 1)
-        .Byte(11, 0)
-        .Path(12, "sheet.pdf");
+    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    request.Text(&PDFSlots::jobName, "Job A")
+        .Byte(&PDFSlots::pdfVTOutput, 1)
+        .Int(&PDFSlots::zundraMode, 3)
+        .Text(&PDFSlots::exportPresetName, "[High Quality Print]")
+        .Byte(&PDFSlots::createZipFile, 1)
+        .Text(&PDFSlots::printerName, "Press 1")
+        .Path(&PDFSlots::outputFolder, folder)
+        .Byte(&PDFSlots::pdfDocumentParts, 1)
+        .Byte(&PDFSlots::pdfOutputOption, 1)
+        .Byte(&PDFSlots::preflightBeforeRun, 0)
+        .Path(&PDFSlots::impositionTemplatePath, "sheet.pdf");
     EXPECT_EQ(request.Send(), kScriptedParamsTaken);
 
     const ScriptedRunValues& run = GetScriptedRunValues();
@@ -183,16 +222,16 @@ TEST_F(ScriptedOutputParamsTest, PDFSlotsWithTheirSpecialValues)
     // An empty printer sends the output to disk; an output folder that ends in a separator keeps it; an absolute
     // imposition template is taken as it is and an empty one clears it; optimizer modes outside 1 to 3 (0 is what
     // a script sends when it gives none) keep the setting.
-    ScriptedRequest first(kScriptedPDFParamsSelector);
-    first.Text(7, "").Path(8, "/srv/jobs/").Path(12, "/templates/a.pdf").Int(4, 0);
+    ScriptedRequest first(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    first.Text(&PDFSlots::printerName, "").Path(&PDFSlots::outputFolder, "/srv/jobs/").Path(&PDFSlots::impositionTemplatePath, "/templates/a.pdf").Int(&PDFSlots::zundraMode, 0);
     EXPECT_EQ(first.Send(), kScriptedParamsTaken);
     EXPECT_EQ(PDF().pdfDestination.Get(), 1);
     EXPECT_EQ(GetScriptedRunValues().controllerOutputFolder, "/srv/jobs/");
     EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), "/templates/a.pdf");
     EXPECT_EQ(PDF().zundraMode.Get(), 3);
 
-    ScriptedRequest second(kScriptedPDFParamsSelector);
-    second.Path(12, "").Int(4, 4).Path(8, "");
+    ScriptedRequest second(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    second.Path(&PDFSlots::impositionTemplatePath, "").Int(&PDFSlots::zundraMode, 4).Path(&PDFSlots::outputFolder, "");
     EXPECT_EQ(second.Send(), kScriptedParamsTaken);
     EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), "");
     EXPECT_EQ(PDF().zundraMode.Get(), 3);
@@ -202,11 +241,11 @@ TEST_F(ScriptedOutputParamsTest, PDFSlotsWithTheirSpecialValues)
 TEST_F(ScriptedOutputParamsTest, NullSlotsAndANullAreaChangeNothing)
 {
     const std::string before = RecordBytes();
-    ScriptedRequest empty(kScriptedPDFParamsSelector);
+    ScriptedRequest empty(Selector(OutputDriverSelector::kSetScriptedPDFParams));
     EXPECT_EQ(empty.Send(), kScriptedParamsTaken);
     EXPECT_EQ(RecordBytes(), before);
 
-    ScriptedRequest noArea(kScriptedPPMLParamsSelector);
+    ScriptedRequest noArea(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
     noArea.block.argumentArea = nullptr;
     EXPECT_EQ(noArea.Send(), kScriptedParamsTaken);
     EXPECT_EQ(RecordBytes(), before);
@@ -224,26 +263,26 @@ TEST_F(ScriptedOutputParamsTest, RefusedRequestsChangeNothing)
     const std::string tooLong(kPrefsPathSize, 'p');
     const std::string folderTooLong(kScriptedPathLimit + 1, 'f');
     const Case cases[] = {
-        {"PDF page sets -2", kScriptedPDFParamsSelector, [](ScriptedRequest& r) { r.Int(1, -2); }},
-        {"PDF page sets INT_MIN", kScriptedPDFParamsSelector, [](ScriptedRequest& r) { r.Int(1, INT_MIN); }},
-        {"PostScript page sets -1", kScriptedPSParamsSelector, [](ScriptedRequest& r) { r.Int(1, -1); }},
-        {"optimized PostScript page sets -3", kScriptedOptPSParamsSelector, [](ScriptedRequest& r) { r.Int(1, -3); }},
-        {"PPML page sets -1", kScriptedPPMLParamsSelector, [](ScriptedRequest& r) { r.Int(1, -1); }},
-        {"imposition path of 1,024 bytes", kScriptedPDFParamsSelector,
-         [&](ScriptedRequest& r) { r.Path(12, "/" + tooLong.substr(1)); }},
-        {"imposition name too long inside the folder", kScriptedPDFParamsSelector,
-         [&](ScriptedRequest& r) { r.Path(12, tooLong.substr(0, 1000)); }},
-        {"imposition name leading out of the folder", kScriptedPDFParamsSelector,
-         [](ScriptedRequest& r) { r.Path(12, "../../etc/x.pdf"); }},
-        {"PDF output folder too long", kScriptedPDFParamsSelector,
-         [&](ScriptedRequest& r) { r.Path(8, folderTooLong); }},
-        {"PostScript output folder too long", kScriptedPSParamsSelector,
-         [&](ScriptedRequest& r) { r.Path(6, folderTooLong); }},
-        {"reusable objects folder of 1,024 bytes", kScriptedPPMLParamsSelector,
-         [&](ScriptedRequest& r) { r.Path(11, tooLong); }},
-        {"paper width not a number", kScriptedPPMLParamsSelector,
-         [](ScriptedRequest& r) { r.Real(3, std::nan("")).Real(4, 100); }},
-        {"bleed beyond a 16.16 value", kScriptedPPMLParamsSelector, [](ScriptedRequest& r) { r.Real(5, 1e9); }},
+        {"PDF page sets -2", Selector(OutputDriverSelector::kSetScriptedPDFParams), [](ScriptedRequest& r) { r.Int(&PDFSlots::jobSplit, -2); }},
+        {"PDF page sets INT_MIN", Selector(OutputDriverSelector::kSetScriptedPDFParams), [](ScriptedRequest& r) { r.Int(&PDFSlots::jobSplit, INT_MIN); }},
+        {"PostScript page sets -1", Selector(OutputDriverSelector::kSetScriptedPSParams), [](ScriptedRequest& r) { r.Int(&PSSlots::jobSplit, -1); }},
+        {"optimized PostScript page sets -3", Selector(OutputDriverSelector::kSetScriptedOptPSParams), [](ScriptedRequest& r) { r.Int(&OptPSSlots::jobSplit, -3); }},
+        {"PPML page sets -1", Selector(OutputDriverSelector::kSetScriptedPPMLParams), [](ScriptedRequest& r) { r.Int(&PPMLSlots::jobSplit, -1); }},
+        {"imposition path of 1,024 bytes", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+         [&](ScriptedRequest& r) { r.Path(&PDFSlots::impositionTemplatePath, "/" + tooLong.substr(1)); }},
+        {"imposition name too long inside the folder", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+         [&](ScriptedRequest& r) { r.Path(&PDFSlots::impositionTemplatePath, tooLong.substr(0, 1000)); }},
+        {"imposition name leading out of the folder", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+         [](ScriptedRequest& r) { r.Path(&PDFSlots::impositionTemplatePath, "../../etc/x.pdf"); }},
+        {"PDF output folder too long", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+         [&](ScriptedRequest& r) { r.Path(&PDFSlots::outputFolder, folderTooLong); }},
+        {"PostScript output folder too long", Selector(OutputDriverSelector::kSetScriptedPSParams),
+         [&](ScriptedRequest& r) { r.Path(&PSSlots::outputFolder, folderTooLong); }},
+        {"reusable objects folder of 1,024 bytes", Selector(OutputDriverSelector::kSetScriptedPPMLParams),
+         [&](ScriptedRequest& r) { r.Path(&PPMLSlots::reusableObjectsFolder, tooLong); }},
+        {"paper width not a number", Selector(OutputDriverSelector::kSetScriptedPPMLParams),
+         [](ScriptedRequest& r) { r.Real(&PPMLSlots::customPaperWidth, std::nan("")).Real(&PPMLSlots::customPaperHeight, 100); }},
+        {"bleed beyond a 16.16 value", Selector(OutputDriverSelector::kSetScriptedPPMLParams), [](ScriptedRequest& r) { r.Real(&PPMLSlots::bleed, 1e9); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,7 +291,7 @@ TEST_F(ScriptedOutputParamsTest, RefusedRequestsChangeNothing)
         const std::string before = RecordBytes();
         fs::remove(GetDriverPrefsFile().GetPath());
         ScriptedRequest request(c.selector);
-        request.Text(0, "Refused job");  // a good value, of the same type in all four requests
+        request.Text(&PPMLSlots::jobName, "Refused job");  // a good value, of the same type in all four requests
         c.fill(request);
         EXPECT_EQ(request.Send(), kScriptedParamsRefused);
         EXPECT_EQ(RecordBytes(), before);
@@ -264,16 +303,16 @@ TEST_F(ScriptedOutputParamsTest, RefusedRequestsChangeNothing)
 TEST_F(ScriptedOutputParamsTest, PathsThatJustFitAreTaken)
 {
     const std::string longest = "/" + std::string(kPrefsPathSize - 2, 'p');
-    ScriptedRequest request(kScriptedPDFParamsSelector);
-    request.Path(12, longest);
+    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    request.Path(&PDFSlots::impositionTemplatePath, longest);
     EXPECT_EQ(request.Send(), kScriptedParamsTaken);
     EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), longest);
 }
 
 TEST_F(ScriptedOutputParamsTest, PostScriptAndOptimizedPostScriptSettings)
 {
-    ScriptedRequest ps(kScriptedPSParamsSelector);
-    ps.Byte(3, 1).Text(4, "PS preset").Text(5, "not used").Path(6, "/ps");
+    ScriptedRequest ps(Selector(OutputDriverSelector::kSetScriptedPSParams));
+    ps.Byte(&PSSlots::fatPSOption1, 1).Text(&PSSlots::exportPresetName, "PS preset").Text(&PSSlots::unreadText, "not used").Path(&PSSlots::outputFolder, "/ps");
     EXPECT_EQ(ps.Send(), kScriptedParamsTaken);
     EXPECT_EQ(General().fatPSOption1, 1);
     EXPECT_EQ(GetPrefsText(GetScriptedRunValues().exportPresetName), "PS preset");
@@ -290,8 +329,8 @@ TEST_F(ScriptedOutputParamsTest, PostScriptAndOptimizedPostScriptSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resolution);
-        ScriptedRequest opt(kScriptedOptPSParamsSelector);
-        opt.Byte(3, 1).Byte(7, 1).Int(8, c.resolution).Int(9, c.choice);
+        ScriptedRequest opt(Selector(OutputDriverSelector::kSetScriptedOptPSParams));
+        opt.Byte(&OptPSSlots::optPSOption1, 1).Byte(&OptPSSlots::insertCachingProcSet, 1).Int(&OptPSSlots::optPSResolutionPreset, c.resolution).Int(&OptPSSlots::optPSChoice, c.choice);
         EXPECT_EQ(opt.Send(), kScriptedParamsTaken);
         EXPECT_EQ(GetPrefsText(General().optPSResolutionPreset), c.preset);
         EXPECT_EQ(General().optPSChoice.Get(), c.expectedChoice);
@@ -319,9 +358,9 @@ TEST_F(ScriptedOutputParamsTest, PPMLPaperSizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << *c.width << " x " << *c.height);
         ResetDriverPrefs();
-        ScriptedRequest request(kScriptedPPMLParamsSelector);
-        request.Real(3, *c.width).Real(4, *c.height);
-        if (c.bleed) request.Real(5, *c.bleed);
+        ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+        request.Real(&PPMLSlots::customPaperWidth, *c.width).Real(&PPMLSlots::customPaperHeight, *c.height);
+        if (c.bleed) request.Real(&PPMLSlots::bleed, *c.bleed);
         EXPECT_EQ(request.Send(), kScriptedParamsTaken);
         EXPECT_EQ(PPML().paperSizeChoice.Get(), c.choice);
         EXPECT_EQ(PPML().customPaperWidth.Get(), c.fixedWidth);
@@ -338,8 +377,8 @@ TEST_F(ScriptedOutputParamsTest, PPMLPaperSizes)
     }
     // One size alone changes no size.
     ResetDriverPrefs();
-    ScriptedRequest widthOnly(kScriptedPPMLParamsSelector);
-    widthOnly.Real(3, 300);
+    ScriptedRequest widthOnly(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    widthOnly.Real(&PPMLSlots::customPaperWidth, 300);
     EXPECT_EQ(widthOnly.Send(), kScriptedParamsTaken);
     EXPECT_EQ(PPML().paperSizeChoice.Get(), 1);
     EXPECT_EQ(PPML().customPaperWidth.Get(), 0);
@@ -347,22 +386,22 @@ TEST_F(ScriptedOutputParamsTest, PPMLPaperSizes)
 
 TEST_F(ScriptedOutputParamsTest, PPMLSettingsAndTheirLabels)
 {
-    ScriptedRequest request(kScriptedPPMLParamsSelector);
-    request.Byte(6, 1)
-        .Byte(7, 0)
-        .Byte(8, 0)
-        .Text(9, "Printer B")
-        .Path(10, "/ppml")
-        .Path(11, "/reusable")
-        .Byte(12, 1)
-        .Byte(13, 1)
-        .Int(14, 2)
-        .Int(15, 3)
-        .Int(16, 2)
-        .Int(17, 3)
-        .Int(18, 3)
-        .Byte(19, 0)
-        .Int(20, 3);
+    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    request.Byte(&PPMLSlots::createBooklets, 1)
+        .Byte(&PPMLSlots::downloadFonts, 0)
+        .Byte(&PPMLSlots::createZipFile, 0)
+        .Text(&PPMLSlots::printerName, "Printer B")
+        .Path(&PPMLSlots::outputFolder, "/ppml")
+        .Path(&PPMLSlots::reusableObjectsFolder, "/reusable")
+        .Byte(&PPMLSlots::saveBackupCopy, 1)
+        .Byte(&PPMLSlots::includePassThruImages, 1)
+        .Int(&PPMLSlots::ppmlElementsFormat, 2)
+        .Int(&PPMLSlots::ppmlElementsOPI, 3)
+        .Int(&PPMLSlots::ppmlChoiceA, 2)
+        .Int(&PPMLSlots::ppmlChoiceB, 3)
+        .Int(&PPMLSlots::resolutionPreset, 3)
+        .Byte(&PPMLSlots::printOptimization, 0)
+        .Int(&PPMLSlots::zundraMode, 3);
     EXPECT_EQ(request.Send(), kScriptedParamsTaken);
     EXPECT_EQ(PPML().createBooklets, 1);
     EXPECT_EQ(PPML().downloadFonts, 0);
@@ -388,8 +427,8 @@ TEST_F(ScriptedOutputParamsTest, PPMLSettingsAndTheirLabels)
 
     // Out-of-range pop-up values keep their settings; an empty reusable-objects path and printer go back to the
     // first destinations.
-    ScriptedRequest second(kScriptedPPMLParamsSelector);
-    second.Text(9, "").Path(11, "").Int(14, 3).Int(15, 0).Int(16, 3).Int(17, 4).Int(18, 0).Int(20, 4);
+    ScriptedRequest second(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    second.Text(&PPMLSlots::printerName, "").Path(&PPMLSlots::reusableObjectsFolder, "").Int(&PPMLSlots::ppmlElementsFormat, 3).Int(&PPMLSlots::ppmlElementsOPI, 0).Int(&PPMLSlots::ppmlChoiceA, 3).Int(&PPMLSlots::ppmlChoiceB, 4).Int(&PPMLSlots::resolutionPreset, 0).Int(&PPMLSlots::zundraMode, 4);
     EXPECT_EQ(second.Send(), kScriptedParamsTaken);
     EXPECT_EQ(PPML().ppmlDestination.Get(), 1);
     EXPECT_EQ(PPML().reusableObjectsDestination.Get(), 1);
@@ -404,10 +443,10 @@ TEST_F(ScriptedOutputParamsTest, PPMLSettingsAndTheirLabels)
 
 TEST_F(ScriptedOutputParamsTest, OtherSelectorsAreNotHandled)
 {
-    EXPECT_TRUE(IsScriptedOutputParamsSelector(1215));
-    EXPECT_TRUE(IsScriptedOutputParamsSelector(1249));
-    EXPECT_FALSE(IsScriptedOutputParamsSelector(1246));
-    ScriptedRequest request(306);
+    EXPECT_TRUE(IsScriptedOutputParamsSelector(Selector(OutputDriverSelector::kSetScriptedPPMLParams)));
+    EXPECT_TRUE(IsScriptedOutputParamsSelector(Selector(OutputDriverSelector::kSetScriptedOptPSParams)));
+    EXPECT_FALSE(IsScriptedOutputParamsSelector(Selector(OutputDriverSelector::kSetScriptedPDFParams) + 1));
+    ScriptedRequest request(Selector(OutputDriverSelector::kStartOutputRun));
     EXPECT_EQ(HandleScriptedOutputParams(&request.block), kScriptedParamsRefused);
     EXPECT_EQ(GetAreaInt16(request.reply, 0), 12345);
 }

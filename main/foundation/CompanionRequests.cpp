@@ -295,7 +295,7 @@ uint16_t SendAqmpRequest(void* const (&addresses)[9])
     return SendModuleRequest(kAqmpModuleCode, &request.block);
 }
 
-int32_t QueryOutputRun(ModuleRequestBus& bus, int32_t outputKind, const OutputRunStatus& a)
+int32_t QueryOutputRun(ModuleRequestBus& bus, int32_t outputKind, const OutputRunStatusQuery& query)
 {
     const MergePrefsRecord& prefs = GetMergePrefs();
     const OutputDriverEntry* driver = nullptr;
@@ -308,7 +308,6 @@ int32_t QueryOutputRun(ModuleRequestBus& bus, int32_t outputKind, const OutputRu
     ModuleRequestReplyArea record[kOutputRunRecordSize] = {};
     ModuleRequestArgumentArea argument[kArgumentAreaSize] = {};
     SetAreaInt32(record, kOutputDriverCodeOffset, driver->moduleCode.Get());
-    PutSlots(argument, {a.runActive, a.cleared, a.counters[0], a.counters[1], a.counters[2], a.counters[3],
-                        a.cancelRequest, a.stop});
-    return bus.SendToOutputDriver(record, argument, kOutputRunStatusSelector);
+    EncodeOutputRunStatusQuery(query, argument);
+    return bus.SendToOutputDriver(record, argument, Selector(OutputDriverSelector::kQueryOutputRun));
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -166,15 +167,7 @@ uint16_t ShowOptimizerDialog();
 // Nine addresses of the caller's in slots 0 to 8; the picture-placing code places on its own when this is not 0.
 uint16_t SendAqmpRequest(void* const (&addresses)[9]);
 
-// Asks the first registered output driver of the kind (the preferences' driver table) for its run status
-// through the eight addresses (a run-active byte, an int32 the driver clears, four int32 counters, a cancel
-// byte and a stop byte). -1 when no driver of the kind is registered (nothing is sent), else what the generic
-// sender answers (0xFFFF when the driver is absent).
-struct OutputRunStatus {
-    uint8_t* runActive = nullptr;
-    int32_t* cleared = nullptr;
-    int32_t* counters[4] = {};
-    uint8_t* cancelRequest = nullptr;
-    uint8_t* stop = nullptr;
-};
-int32_t QueryOutputRun(ModuleRequestBus& bus, int32_t outputKind, const OutputRunStatus& addresses);
+// Asks the first registered output driver of the kind (the preferences' driver table) for its run status (307)
+// through the query's addresses. -1 when no driver of the kind is registered (nothing is sent), else what the
+// generic sender answers (0xFFFF when the driver is absent).
+int32_t QueryOutputRun(ModuleRequestBus& bus, int32_t outputKind, const OutputRunStatusQuery& query);

@@ -17,9 +17,11 @@ int16_t NotifyJobRequester(uint8_t flag, int32_t result)
     state.pending.pop_back();
     ShortModuleRequest<kJobCompletionRecordSize> request;
     request.Prepare(kJobCompletionSelector, -1);
-    SetAreaInt32(request.reply, 0, result);
-    SetAreaInt32(request.reply, 4, pending.requestSelector);
-    request.reply[8] = flag;
+    RequestCompletion completion{};
+    completion.result = result;
+    completion.selector = pending.requestSelector;
+    completion.stop = flag;
+    WriteWireRecord(request.reply, completion);
     (void)SendModuleRequest(pending.requester, &request.block);
     return 0;
 }

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
 
-// The completion record sent with request 402: int32 result at 0, int32 selector of the request at 4, flag
-// byte at 8.
-constexpr uint32_t kJobCompletionRecordSize = 12;
-constexpr int32_t kJobCompletionSelector = 402;
+// The completion sent to the requester: OutputDriverSelector::kStepCompletion with a RequestCompletion record.
+constexpr uint32_t kJobCompletionRecordSize = kRequestCompletionRecordSize;
+constexpr int32_t kJobCompletionSelector = Selector(OutputDriverSelector::kStepCompletion);
 
 struct PendingJobRequest {
     ModuleCode requester = 0;

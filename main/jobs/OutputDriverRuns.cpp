@@ -190,7 +190,7 @@ int16_t StartOutputRun(int32_t outputKind)
     FillOutputRunStart(GetMergePrefs().outputDrivers[slot].moduleCode.Get(), start);
     uint8_t record[kOutputRunRecordSize];
     WriteWireRecord(record, start.record);
-    const uint16_t answer = GetEngineGlobals().bus.SendToOutputDriver(record, start.argument, kStartOutputRunSelector);
+    const uint16_t answer = GetEngineGlobals().bus.SendToOutputDriver(record, start.argument, Selector(OutputDriverSelector::kStartOutputRun));
     return static_cast<int16_t>(answer);
 }
 
@@ -203,16 +203,8 @@ bool PollOutputRun(int32_t outputKind)
     int32_t percent = 0, skipped = 0, output = 0, omitted = 0;
     uint8_t cancel = run.cancelRequest;
     uint8_t reset = 0;
-    OutputRunStatus status;
-    status.runActive = &active;
-    status.cleared = &cleared;
-    status.counters[0] = &percent;
-    status.counters[1] = &skipped;
-    status.counters[2] = &output;
-    status.counters[3] = &omitted;
-    status.cancelRequest = &cancel;
-    status.stop = &reset;
-    const int32_t answer = QueryOutputRun(GetEngineGlobals().bus, outputKind, status);
+    const OutputRunStatusQuery query{&active, &cleared, &percent, &skipped, &output, &omitted, &cancel, &reset};
+    const int32_t answer = QueryOutputRun(GetEngineGlobals().bus, outputKind, query);
     if (answer == kOutputDriverBlockBusy) return true;  // a query is under way: ask again at the next step
     if (answer != 0) return false;
     run.cancelRequest = 0;  // passed on

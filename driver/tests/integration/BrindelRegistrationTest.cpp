@@ -92,7 +92,7 @@ TEST_F(BrindelRegistrationTest, ARunStartWithoutRecordsIsRefused)
     std::vector<uint8_t> record(kOutputRunRecordSize);
     WriteWireRecord(record.data(), run);
     std::vector<uint8_t> argument(kArgumentAreaSize);
-    ModuleRequestBlock block{-1, kStartOutputRunSelector, record.data(), argument.data()};
+    ModuleRequestBlock block{-1, Selector(OutputDriverSelector::kStartOutputRun), record.data(), argument.data()};
     (void)RouteModuleRequest(kPpmlDriverModuleCode, 0, &block);
     EXPECT_EQ(block.status, RequestNotHandled);
 }

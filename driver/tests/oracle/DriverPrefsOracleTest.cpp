@@ -226,16 +226,16 @@ TEST_F(DriverPrefsOracleTest, ScriptedSettingsReachTheFileAtTheirOffsets)
 {
     REQUIRE_TOOL("python3");
     ResetDriverPrefs();
-    uint8_t arguments[kArgumentAreaSize] = {};
     const int32_t pageSets = 40;
     const uint8_t yes = 1;
     const double width = 600, height = 800, bleed = 4.5;
-    SetAreaPointer(arguments, PointerSlotOffset(1), &pageSets);
-    SetAreaPointer(arguments, PointerSlotOffset(3), &width);
-    SetAreaPointer(arguments, PointerSlotOffset(4), &height);
-    SetAreaPointer(arguments, PointerSlotOffset(5), &bleed);
-    SetAreaPointer(arguments, PointerSlotOffset(6), &yes);
-    ASSERT_EQ(SetScriptedPPMLParams(arguments), kScriptedParamsTaken);
+    ScriptedPPMLParams params;
+    params.jobSplit = &pageSets;
+    params.customPaperWidth = &width;
+    params.customPaperHeight = &height;
+    params.bleed = &bleed;
+    params.createBooklets = &yes;
+    ASSERT_EQ(SetScriptedPPMLParams(params), kScriptedParamsTaken);
     auto f = Decode();
     EXPECT_EQ(f["general.jobSplitMode"], "2");
     EXPECT_EQ(f["general.pageSetsPerJob"], "40");

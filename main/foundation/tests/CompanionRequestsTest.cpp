@@ -370,15 +370,16 @@ TEST_F(CompanionRequestsTest, OutputRunStatusGoesToTheRegisteredDriverOfTheKind)
     BusDouble driver(kPdfDriver);
     std::vector<const void*> slots;
     int32_t codeSeen = 0;
-    driver.OnSelector(307, [&](ModuleRequestBlock& b) {
+    driver.OnSelector(Selector(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& b) {
         codeSeen = GetAreaInt32(b.replyArea, kOutputDriverCodeOffset);
         for (uint32_t i = 0; i < 8; ++i) slots.push_back(GetAreaPointer(b.argumentArea, PointerSlotOffset(i)));
         *static_cast<int32_t*>(GetAreaPointer(b.argumentArea, PointerSlotOffset(2))) = 40;
         b.status = 0;
     });
-    uint8_t active = 0, cancel = 0, stop = 0;
+    uint8_t active = 0, cancel = 0, reset = 0;
     int32_t cleared = 5, counters[4] = {};
-    OutputRunStatus status{&active, &cleared, {&counters[0], &counters[1], &counters[2], &counters[3]}, &cancel, &stop};
+    const OutputRunStatusQuery status{&active,       &cleared,     &counters[0], &counters[1],
+                                      &counters[2],  &counters[3], &cancel,      &reset};
     EXPECT_EQ(QueryOutputRun(fBus, 3, status), -1) << "no driver registered";
     EXPECT_TRUE(driver.Requests().empty());
 
@@ -391,7 +392,7 @@ TEST_F(CompanionRequestsTest, OutputRunStatusGoesToTheRegisteredDriverOfTheKind)
     EXPECT_EQ(QueryOutputRun(fBus, 3, status), 0);
     EXPECT_EQ(codeSeen, MakeModuleCode("RozF")) << "the first entry of the kind";
     EXPECT_EQ(slots, (std::vector<const void*>{&active, &cleared, &counters[0], &counters[1], &counters[2], &counters[3],
-                                               &cancel, &stop}));
+                                               &cancel, &reset}));
     EXPECT_EQ(counters[0], 40);
     EXPECT_EQ(QueryOutputRun(fBus, 0, status), -1) << "free entries name no driver";
     EXPECT_EQ(QueryOutputRun(fBus, 7, status), 0xFFFF) << "registered but absent";

@@ -735,19 +735,19 @@ TEST_F(MergeRunTest, AnOutputRunIsStartedInItsDriverAndEndsWhenTheDriverSaysSo)
     int starts = 0, polls = 0;
     int activePolls = 2;
     uint8_t cancelSeen = 0;
-    driver.OnSelector(kStartOutputRunSelector, [&](ModuleRequestBlock& block) {
+    driver.OnSelector(Selector(OutputDriverSelector::kStartOutputRun), [&](ModuleRequestBlock& block) {
         ++starts;
         started = ReadWireRecord<OutputRunRequest>(block.replyArea);
         recordCount = GetAreaInt32(block.argumentArea, kRunDataRecordCountOffset);
         dataFile = started.dataFilePath ? started.dataFilePath : "";
         block.status = RequestHandled;
     });
-    driver.OnSelector(kQueryOutputRunSelector, [&](ModuleRequestBlock& block) {
+    driver.OnSelector(Selector(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& block) {
         ++polls;
-        auto* active = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(kRunActiveSlot)));
-        *active = activePolls-- > 0 ? 1 : 0;
-        *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(kRunPercentSlot))) = 40;
-        cancelSeen |= *static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(kRunCancelSlot)));
+        const OutputRunStatusQuery query = DecodeOutputRunStatusQuery(block.argumentArea);
+        *query.active = activePolls-- > 0 ? 1 : 0;
+        *query.percent = 40;
+        cancelSeen |= *query.cancel;
         block.status = RequestHandled;
     });
     GetMergeRunJobState().stepObserver = [&](const MergeRunStep& step) {
