@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -477,22 +478,16 @@ int16_t ApplyPageRulesWithActions(const UIDRef& document, int32_t pageNumber, ui
 int16_t RunHostScript(const uint8_t* scriptName, char** text, int32_t* length, const IDFile* folder)
 {
     LongModuleRequest request;
-    PrepareLong(request, kRunHostScriptSelector, OwnCode::kWithout);
-    Slot(request.argument, 0, scriptName);
-    Slot(request.argument, 1, text);
-    Slot(request.argument, 2, length);
-    Slot(request.argument, 3, folder);
+    PrepareLong(request, Selector(ScriptingSelector::kRunScriptFile), OwnCode::kWithout);
+    EncodeScriptRunRequest({scriptName, text, length, folder}, request.argument);
     return SendForStatus(kScriptingModuleCode, request.block);
 }
 
 int16_t GetPDFEmbeddedData(const char* pdfPath, const char* embeddedName, char** data, int32_t* length)
 {
     LongModuleRequest request;
-    PrepareLong(request, kGetPDFEmbeddedDataSelector, OwnCode::kWithout);
-    Slot(request.argument, 0, pdfPath);
-    Slot(request.argument, 1, embeddedName);
-    Slot(request.argument, 2, data);
-    Slot(request.argument, 3, length);
+    PrepareLong(request, Selector(ScriptingSelector::kGetPDFEmbeddedFileData), OwnCode::kWithout);
+    EncodePDFEmbeddedFileDataRequest({pdfPath, embeddedName, data, length}, request.argument);
     return SendForStatus(kScriptingModuleCode, request.block);
 }
 

@@ -1,5 +1,7 @@
 #include "matrixcodes/TindrelRequests.h"
 
+#include "common/bus/ScriptingRequests.h"
+
 namespace {
 
 constexpr ModuleRoute kTindrelRoutes[] = {
@@ -21,11 +23,9 @@ int32_t RunScriptFileRequest(const uint8_t* scriptName, char** resultText, int32
                              const IDFile* folder)
 {
     LongModuleRequest request;
-    request.Prepare(kRunScriptFileSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
-    SetAreaPointer(request.argument, PointerSlotOffset(0), scriptName);
-    SetAreaPointer(request.argument, PointerSlotOffset(1), resultText);
-    SetAreaPointer(request.argument, PointerSlotOffset(2), resultLength);
-    SetAreaPointer(request.argument, PointerSlotOffset(3), folder);
+    request.Prepare(Selector(ScriptingSelector::kRunScriptFile), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWithout);
+    EncodeScriptRunRequest({scriptName, resultText, resultLength, folder}, request.argument);
     RouteTindrelRequest(kScriptingModuleCode, 0, &request.block);
     return request.block.status;
 }

@@ -15,7 +15,6 @@ std::span<const ModuleRoute> GetTindrelModuleRoutes();
 // or when the session has nobody serving the code's interface, without touching the block.
 int32_t RouteTindrelRequest(int32_t code, int32_t unused, ModuleRequestBlock* block);
 
-constexpr int32_t kRunScriptFileSelector = 1201;
 // What the scripting plug-in answers for a script file that does not exist.
 constexpr int32_t kScriptFileNotFoundStatus = -6151;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bus/ScriptingRequests.h"
 #include "rules/RulesRequestService.h"
 #include "rules/RulesStatus.h"
 
@@ -304,27 +305,27 @@ int16_t SetPlacedPDFPage(const RuleItemRef& item, int32_t pageNumber)
 
 int16_t SetScriptInputText(Ptr* data, int32_t* length)
 {
-    OutgoingRequest r(kScriptingModuleCode, kScriptInputTextSelector, NoModuleForCode, true);
-    r.Slot(0, data);
-    r.Slot(1, length);
+    OutgoingRequest r(kScriptingModuleCode, Selector(ScriptingSelector::kSetScriptValues), NoModuleForCode, true);
+    EncodeScriptValuesRequest({data, reinterpret_cast<const uint32_t*>(length)}, r.A());
     r.Send();
     return r.RS1();
 }
 
 int16_t GetScriptOutputText(Ptr* data, int32_t* length)
 {
-    OutgoingRequest r(kScriptingModuleCode, kScriptOutputTextSelector, NoModuleForCode, true);
-    r.Slot(0, data);
-    r.Slot(1, length);
+    OutgoingRequest r(kScriptingModuleCode, Selector(ScriptingSelector::kGetScriptReturnValue), NoModuleForCode, true);
+    EncodeScriptReturnValueRequest({data, length}, r.A());
     r.Send();
     return r.RS1();
 }
 
 int16_t RunRuleScript(const uint8_t* scriptName, const IDFile* folder)
 {
-    OutgoingRequest r(kScriptingModuleCode, kRunScriptSelector);
-    r.Slot(0, scriptName);
-    r.Slot(3, folder);
+    OutgoingRequest r(kScriptingModuleCode, Selector(ScriptingSelector::kRunScriptFile));
+    ScriptRunRequest run;
+    run.scriptName = scriptName;
+    run.folder = folder;
+    EncodeScriptRunRequest(run, r.A());
     r.Send();
     return r.RS3();
 }
@@ -332,10 +333,8 @@ int16_t RunRuleScript(const uint8_t* scriptName, const IDFile* folder)
 int16_t GetScriptNameAt(int32_t index, char** name, int32_t* length)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(kScriptNameAtSelector, RequestNotHandled);
-    SetAreaPointer(request.area, PointerSlotOffset(0), &index);
-    SetAreaPointer(request.area, PointerSlotOffset(1), name);
-    SetAreaPointer(request.area, PointerSlotOffset(2), length);
+    request.Prepare(Selector(ScriptingSelector::kGetScriptFileName), RequestNotHandled);
+    EncodeScriptFileNameRequest({&index, name, length, nullptr}, request.area);
     RouteCorvaleRequest(kScriptingModuleCode, 0, &request.block);
     return static_cast<int16_t>(request.block.status);
 }

@@ -5,6 +5,7 @@
 // the output drivers with the starts of their output runs.
 #include <vector>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -458,32 +459,36 @@ ErrorCode HandleGetDocumentInfo(ScriptID method, ScriptRequestData& data)
 
 // ---- Output parameters and output runs
 
-// The parameters shared by the optimized PostScript, PostScript, PDF and PPML requests.
+// The parameters shared by the optimized PostScript, PostScript, PDF and PPML requests. p_PN is the printer of
+// the PDF and PPML requests (not empty: the driver sends the job files to it); the PostScript requests carry it
+// in a slot the driver does not read.
 struct JobParameters {
-    PText baseName, exportPreset, preset;
+    PText baseName, exportPreset, printerName;
     int32_t pageSetsPerJob = 0;
-    uint8_t ownRange = 0;
+    bool ownRange = false;
     std::string folder;
 
     ErrorCode ReadBase(const ScriptRequestData& data)
     {
         PMString text;
-        bool flag = false;
         READ(data.ExtractText(ID("pBJN"), text, kOptional));
         baseName = PText(text);
         READ(data.ExtractInt32(ID("pPPJ"), pageSetsPerJob, kOptional));
-        READ(data.ExtractBoolean(ID("pSSM"), flag, kOptional));
-        ownRange = Byte(flag);
+        READ(data.ExtractBoolean(ID("pSSM"), ownRange, kOptional));
         return kSuccess;
     }
-    ErrorCode ReadPresets(const ScriptRequestData& data)
+    ErrorCode ReadExportPreset(const ScriptRequestData& data)
     {
         PMString text;
         READ(data.ExtractText(ID("pPEP"), text, kOptional));
         exportPreset = PText(text);
-        text = PMString();
+        return kSuccess;
+    }
+    ErrorCode ReadPrinter(const ScriptRequestData& data)
+    {
+        PMString text;
         READ(data.ExtractText(ID("p_PN"), text, kOptional));
-        preset = PText(text);
+        printerName = PText(text);
         return kSuccess;
     }
     ErrorCode ReadFolder(const ScriptRequestData& data)
@@ -493,6 +498,14 @@ struct JobParameters {
         READ(data.ExtractFile(ID("p_FN"), file));
         folder = PathOf(file);
         return kSuccess;
+    }
+    // Slots 0 to 2 of every request.
+    template <typename Params>
+    void Fill(Params& params) const
+    {
+        params.jobName = baseName.bytes;
+        params.jobSplit = &pageSetsPerJob;
+        params.recordRanges = RecordRangesText(ownRange);
     }
 };
 
@@ -514,6 +527,18 @@ ErrorCode ReadFlag(const ScriptRequestData& data, const char* id, bool fallback,
     return kSuccess;
 }
 
+// Sends a driver's scripted settings, their slots encoded by the request's struct; the result by the general
+// convention.
+template <typename Params>
+int16_t SendDriverParams(ModuleCode driver, OutputDriverSelector selector, const Params& params,
+                         void (*encode)(const Params&, ModuleRequestArgumentArea*))
+{
+    OmbrelRequest request(Selector(selector));
+    encode(params, request.argument);
+    request.Send(driver);
+    return request.GeneralResult();
+}
+
 // Optimized PostScript (the driver's optimized PostScript build) and PostScript (the PDF build, which keeps the
 // PostScript settings).
 ErrorCode PostScriptParams(ScriptID method, ScriptRequestData& data, bool optimized)
@@ -523,22 +548,35 @@ ErrorCode PostScriptParams(ScriptID method, ScriptRequestData& data, bool optimi
     int32_t flattener = 1, optimizer = 0;
     READ(job.ReadBase(data));
     READ(ReadFlag(data, "pPTD", false, printToFile));
-    READ(job.ReadPresets(data));
+    READ(job.ReadExportPreset(data));
+    READ(job.ReadPrinter(data));
     READ(job.ReadFolder(data));
     if (optimized) {
         READ(ReadFlag(data, "pCsh", false, cache));
         READ(ReadChoice(data, "p_TF", 1, flattener));
         READ(ReadChoice(data, "p_VO", 0, optimizer));
+        ScriptedOptPSParams params;
+        job.Fill(params);
+        params.optPSOption1 = &printToFile;
+        params.exportPresetName = job.exportPreset.bytes;
+        params.unreadText = job.printerName.bytes;
+        params.outputFolder = job.folder.c_str();
+        params.insertCachingProcSet = &cache;
+        params.optPSResolutionPreset = &flattener;
+        params.optPSChoice = &optimizer;
         return Answer(data, method,
-                      SendRequest(kPostScriptDriverModuleCode, 1249,
-                                  {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &printToFile,
-                                   job.exportPreset.bytes, job.preset.bytes, job.folder.c_str(), &cache, &flattener,
-                                   &optimizer}));
+                      SendDriverParams(kPostScriptDriverModuleCode, OutputDriverSelector::kSetScriptedOptPSParams,
+                                       params, &EncodeScriptedOptPSParams));
     }
+    ScriptedPSParams params;
+    job.Fill(params);
+    params.fatPSOption1 = &printToFile;
+    params.exportPresetName = job.exportPreset.bytes;
+    params.unreadText = job.printerName.bytes;
+    params.outputFolder = job.folder.c_str();
     return Answer(data, method,
-                  SendRequest(kPdfDriverModuleCode, 1247,
-                              {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &printToFile,
-                               job.exportPreset.bytes, job.preset.bytes, job.folder.c_str()}));
+                  SendDriverParams(kPdfDriverModuleCode, OutputDriverSelector::kSetScriptedPSParams, params,
+                                   &EncodeScriptedPSParams));
 }
 
 ErrorCode HandleSetOptPSParams(ScriptID method, ScriptRequestData& data) { return PostScriptParams(method, data, true); }
@@ -547,67 +585,88 @@ ErrorCode HandleSetPSParams(ScriptID method, ScriptRequestData& data) { return P
 ErrorCode HandleSetPDFParams(ScriptID method, ScriptRequestData& data)
 {
     JobParameters job;
-    uint8_t vt = 0, zip = 1, metadata = 0, upload = 0, uploadCheck = 0;
+    uint8_t vt = 0, zip = 1, documentParts = 0, outputOption = 0, preflight = 0;
     int32_t vdo = 0;
     PMString imposition;
     READ(job.ReadBase(data));
     READ(ReadFlag(data, "pPVT", false, vt));
     READ(ReadChoice(data, "pVDO", 0, vdo));
-    PMString text;
-    READ(data.ExtractText(ID("pPEP"), text, kOptional));
-    job.exportPreset = PText(text);
+    READ(job.ReadExportPreset(data));
     READ(ReadFlag(data, "pZip", true, zip));
-    text = PMString();
-    READ(data.ExtractText(ID("p_PN"), text, kOptional));
-    job.preset = PText(text);
+    READ(job.ReadPrinter(data));
     READ(job.ReadFolder(data));
-    READ(ReadFlag(data, "pMet", false, metadata));
-    READ(ReadFlag(data, "pUld", false, upload));
-    READ(ReadFlag(data, "pUPC", false, uploadCheck));
+    READ(ReadFlag(data, "pMet", false, documentParts));
+    READ(ReadFlag(data, "pUld", false, outputOption));
+    READ(ReadFlag(data, "pUPC", false, preflight));
     READ(data.ExtractText(ID("impt"), imposition, kOptional));
     const std::string template_ = imposition.GetUTF8String();
+    ScriptedPDFParams params;
+    job.Fill(params);
+    params.pdfVTOutput = &vt;
+    params.zundraMode = &vdo;
+    params.exportPresetName = job.exportPreset.bytes;
+    params.createZipFile = &zip;
+    params.printerName = job.printerName.bytes;
+    params.outputFolder = job.folder.c_str();
+    params.pdfDocumentParts = &documentParts;
+    params.pdfOutputOption = &outputOption;
+    params.preflightBeforeRun = &preflight;
+    params.impositionTemplatePath = template_.c_str();
     return Answer(data, method,
-                  SendRequest(kPdfDriverModuleCode, 1245,
-                              {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &vt, &vdo,
-                               job.exportPreset.bytes, &zip, job.preset.bytes, job.folder.c_str(), &metadata, &upload,
-                               &uploadCheck, template_.c_str()}));
+                  SendDriverParams(kPdfDriverModuleCode, OutputDriverSelector::kSetScriptedPDFParams, params,
+                                   &EncodeScriptedPDFParams));
 }
 
 ErrorCode HandleSetPPMLParams(ScriptID method, ScriptRequestData& data)
 {
     JobParameters job;
     double width = 0, height = 0, bleed = 0;
-    uint8_t setupFlags[2] = {}, zip = 1, zipFlags[2] = {0, 1}, options = 1;
-    int32_t choices[5] = {};
+    uint8_t booklets = 0, fonts = 0, zip = 1, backup = 0, passThru = 1, optimization = 1;
+    int32_t format = 0, opi = 0, choiceA = 0, choiceB = 0;
     std::string objectsFolder;
     READ(job.ReadBase(data));
     READ(data.ExtractReal(ID("p_PW"), width, kOptional));
     READ(data.ExtractReal(ID("p_PH"), height, kOptional));
     READ(data.ExtractReal(ID("p_BA"), bleed, kOptional));
-    READ(ReadFlag(data, "p_CB", false, setupFlags[0]));
-    READ(ReadFlag(data, "p_DF", false, setupFlags[1]));
+    READ(ReadFlag(data, "p_CB", false, booklets));
+    READ(ReadFlag(data, "p_DF", false, fonts));
     READ(ReadFlag(data, "pZip", true, zip));
-    PMString text;
-    READ(data.ExtractText(ID("p_PN"), text, kOptional));
-    job.preset = PText(text);
+    READ(job.ReadPrinter(data));
     READ(job.ReadFolder(data));
     READ(ReadPathText(data, ID("p_IF"), objectsFolder));
-    READ(ReadFlag(data, "p_SB", false, zipFlags[0]));
-    READ(ReadFlag(data, "p_IP", true, zipFlags[1]));
-    READ(ReadChoice(data, "p_OT", 0, choices[0]));
-    READ(ReadChoice(data, "p_OA", 0, choices[1]));
-    READ(ReadChoice(data, "p_DT", 0, choices[2]));
-    READ(ReadChoice(data, "p_OC", 0, choices[3]));
+    READ(ReadFlag(data, "p_SB", false, backup));
+    READ(ReadFlag(data, "p_IP", true, passThru));
+    READ(ReadChoice(data, "p_OT", 0, format));
+    READ(ReadChoice(data, "p_OA", 0, opi));
+    READ(ReadChoice(data, "p_DT", 0, choiceA));
+    READ(ReadChoice(data, "p_OC", 0, choiceB));
     int32_t flattener = 1, optimizer = 0;
     READ(ReadChoice(data, "p_TF", 1, flattener));
-    READ(ReadFlag(data, "p_PO", true, options));
+    READ(ReadFlag(data, "p_PO", true, optimization));
     READ(ReadChoice(data, "p_VO", 0, optimizer));
+    ScriptedPPMLParams params;
+    job.Fill(params);
+    params.customPaperWidth = &width;
+    params.customPaperHeight = &height;
+    params.bleed = &bleed;
+    params.createBooklets = &booklets;
+    params.downloadFonts = &fonts;
+    params.createZipFile = &zip;
+    params.printerName = job.printerName.bytes;
+    params.outputFolder = job.folder.c_str();
+    params.reusableObjectsFolder = objectsFolder.c_str();
+    params.saveBackupCopy = &backup;
+    params.includePassThruImages = &passThru;
+    params.ppmlElementsFormat = &format;
+    params.ppmlElementsOPI = &opi;
+    params.ppmlChoiceA = &choiceA;
+    params.ppmlChoiceB = &choiceB;
+    params.resolutionPreset = &flattener;
+    params.printOptimization = &optimization;
+    params.zundraMode = &optimizer;
     return Answer(data, method,
-                  SendRequest(kPpmlDriverModuleCode, 1215,
-                              {job.baseName.bytes, &job.pageSetsPerJob, &job.ownRange, &width, &height, &bleed,
-                               &setupFlags[0], &setupFlags[1], &zip, job.preset.bytes, job.folder.c_str(),
-                               objectsFolder.c_str(), &zipFlags[0], &zipFlags[1], &choices[0], &choices[1],
-                               &choices[2], &choices[3], &flattener, &options, &optimizer}));
+                  SendDriverParams(kPpmlDriverModuleCode, OutputDriverSelector::kSetScriptedPPMLParams, params,
+                                   &EncodeScriptedPPMLParams));
 }
 
 ErrorCode HandleStartOptPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1250); }
@@ -648,14 +707,14 @@ void AppendEntries(std::vector<ScriptMethodEntry>& table)
     std::vector<ScriptMethodParameter> pdf = JobParameterList(false);
     pdf.insert(pdf.end(), {{"pPVT", "pdfVT", T::kBoolean, false},         {"pVDO", "vdo", T::kInteger, false},
                            {"pPEP", "exportPreset", T::kText, false},     {"pZip", "zip", T::kBoolean, false},
-                           {"p_PN", "preset", T::kText, false},           {"p_FN", "folder", T::kFile, false},
-                           {"pMet", "metadata", T::kBoolean, false},      {"pUld", "upload", T::kBoolean, false},
-                           {"pUPC", "uploadCheck", T::kBoolean, false},   {"impt", "impositionTemplate", T::kText, false}});
+                           {"p_PN", "printerName", T::kText, false},      {"p_FN", "folder", T::kFile, false},
+                           {"pMet", "documentParts", T::kBoolean, false}, {"pUld", "outputOption", T::kBoolean, false},
+                           {"pUPC", "preflightBeforeRun", T::kBoolean, false},   {"impt", "impositionTemplate", T::kText, false}});
     std::vector<ScriptMethodParameter> ppml = JobParameterList(false);
     ppml.insert(ppml.end(), {{"p_PW", "paperWidth", T::kReal, false},   {"p_PH", "paperHeight", T::kReal, false},
                              {"p_BA", "bleed", T::kReal, false},        {"p_CB", "setupFlag1", T::kBoolean, false},
                              {"p_DF", "setupFlag2", T::kBoolean, false}, {"pZip", "zip", T::kBoolean, false},
-                             {"p_PN", "preset", T::kText, false},       {"p_FN", "folder", T::kFile, false},
+                             {"p_PN", "printerName", T::kText, false},  {"p_FN", "folder", T::kFile, false},
                              {"p_IF", "objectsFolder", T::kText, false}, {"p_SB", "zipFlag1", T::kBoolean, false},
                              {"p_IP", "zipFlag2", T::kBoolean, false},  {"p_OT", "elementsFormat", T::kInteger, false},
                              {"p_OA", "opi", T::kInteger, false},       {"p_DT", "choice3", T::kInteger, false},

@@ -22,13 +22,6 @@
 
 namespace {
 
-template <typename T>
-T* SlotAs(const ModuleRequestBlock* block, uint32_t index)
-{
-    if (!block->argumentArea) return nullptr;
-    return static_cast<T*>(GetAreaPointer(block->argumentArea, PointerSlotOffset(index)));
-}
-
 std::string LengthPrefixedText(const uint8_t* pstring)
 {
     return pstring ? std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]) : std::string();
@@ -36,12 +29,12 @@ std::string LengthPrefixedText(const uint8_t* pstring)
 
 bool IsPlainFile(const IDFile& file) { return file.Exists() && !file.IsFolder(); }
 
-int16_t RunScriptFileForModule(const ModuleRequestBlock* block)
+int16_t RunScriptFileForModule(const ScriptRunRequest& request)
 {
-    const std::string name = LengthPrefixedText(SlotAs<const uint8_t>(block, 0));
-    auto* text = SlotAs<char*>(block, 1);
-    auto* length = SlotAs<int32_t>(block, 2);
-    const IDFile* folder = SlotAs<const IDFile>(block, 3);
+    const std::string name = LengthPrefixedText(request.scriptName);
+    char** text = request.resultText;
+    int32_t* length = request.resultLength;
+    const IDFile* folder = request.folder;
 
     IDFile file(name);
     if (name.empty() || !IsPlainFile(file)) {
@@ -75,33 +68,33 @@ int16_t RunScriptFileForModule(const ModuleRequestBlock* block)
     return 0;
 }
 
-int16_t GetScriptFileNameForModule(const ModuleRequestBlock* block)
+int16_t GetScriptFileNameForModule(const ScriptFileNameRequest& request)
 {
-    const auto* index = SlotAs<const int32_t>(block, 0);
-    auto* name = SlotAs<char*>(block, 1);
-    auto* length = SlotAs<int32_t>(block, 2);
-    const IDFile* folder = SlotAs<const IDFile>(block, 3);
-    if (!name || !length) return 1;
+    const int32_t* index = request.index;
+    char** name = request.name;
+    int32_t* length = request.length;
+    const IDFile* folder = request.folder;
+    if (!name || !length) return kScriptingNoFileAtIndex;
     *name = nullptr;
     *length = 0;
-    if (!index || *index < 0) return 1;
+    if (!index || *index < 0) return kScriptingNoFileAtIndex;
     std::vector<IDFile> files;
     ListFolderFiles(folder ? *folder : GetScriptsPanelMakerFolder(), files);
     if (!folder && static_cast<size_t>(*index) >= files.size()) ListFolderFiles(GetScriptsMakerFolder(), files);
-    if (static_cast<size_t>(*index) >= files.size()) return 1;
+    if (static_cast<size_t>(*index) >= files.size()) return kScriptingNoFileAtIndex;
     const std::string fileName = PMString(files[static_cast<size_t>(*index)].GetName()).GetPlatformString();
     char* copy = static_cast<char*>(std::malloc(fileName.size() + 1));
-    if (!copy) return 1;
+    if (!copy) return kScriptingNoFileAtIndex;
     std::memcpy(copy, fileName.c_str(), fileName.size() + 1);
     *name = copy;
     *length = static_cast<int32_t>(fileName.size());
     return 0;
 }
 
-int16_t SetScriptValues(const ModuleRequestBlock* block)
+int16_t SetScriptValues(const ScriptValuesRequest& request)
 {
-    const auto* bytes = SlotAs<const Ptr>(block, 0);
-    const auto* length = SlotAs<const uint32_t>(block, 1);
+    const Ptr* bytes = request.bytes;
+    const uint32_t* length = request.length;
     if (!bytes || !length) return kModuleArgumentMissing;
     PMString value;
     if (*bytes && *length > 0) value.SetPlatformString(std::string_view(*bytes, *length));
@@ -112,10 +105,10 @@ int16_t SetScriptValues(const ModuleRequestBlock* block)
     return 0;
 }
 
-int16_t GetScriptReturnValue(const ModuleRequestBlock* block)
+int16_t GetScriptReturnValue(const ScriptReturnValueRequest& request)
 {
-    auto* text = SlotAs<Ptr>(block, 0);
-    auto* length = SlotAs<int32_t>(block, 1);
+    Ptr* text = request.text;
+    int32_t* length = request.length;
     const std::string bytes = GetOmbrelState().scriptReturnValue.GetPlatformString();
     if (length) *length = static_cast<int32_t>(bytes.size());
     if (text) {
@@ -126,54 +119,52 @@ int16_t GetScriptReturnValue(const ModuleRequestBlock* block)
     return 0;
 }
 
-int16_t GetItemScriptNameForModule(const ModuleRequestBlock* block)
+int16_t GetItemScriptNameForModule(const GetItemScriptNameRequest& request)
 {
-    const auto* item = SlotAs<const UIDRef>(block, 0);
-    auto* name = SlotAs<uint8_t>(block, 1);
+    const UIDRef* item = request.item;
+    uint8_t* name = request.name;
     if (!item || !name) return kModuleArgumentMissing;
     ScriptNameFields fields;
-    if (auto* size = SlotAs<int32_t>(block, 5)) fields.labelSize = *size;
-    if (auto* position = SlotAs<int32_t>(block, 6)) fields.labelPosition = *position;
+    if (request.labelSize) fields.labelSize = *request.labelSize;
+    if (request.labelPosition) fields.labelPosition = *request.labelPosition;
     if (GetItemScriptName(*item, fields) != 0) return kModuleArgumentMissing;
     const size_t nameLength = std::min<size_t>(fields.name.size(), 255);
     name[0] = static_cast<uint8_t>(nameLength);
     std::memcpy(name + 1, fields.name.data(), nameLength);
-    if (auto* label = SlotAs<Ptr>(block, 2)) {
+    if (Ptr* label = request.label) {
         *label = nullptr;
         if (fields.hasLabel) {
             *label = MemNewPtr(static_cast<uint32_t>(fields.label.size() + 1));
             if (*label) std::memcpy(*label, fields.label.c_str(), fields.label.size() + 1);
         }
     }
-    if (auto* show = SlotAs<uint8_t>(block, 3)) *show = fields.show ? 1 : 0;
-    if (auto* icon = SlotAs<int32_t>(block, 4)) *icon = fields.iconID;
-    if (auto* size = SlotAs<int32_t>(block, 5)) *size = fields.labelSize;
-    if (auto* position = SlotAs<int32_t>(block, 6)) *position = fields.labelPosition;
+    if (request.show) *request.show = fields.show ? 1 : 0;
+    if (request.iconID) *request.iconID = fields.iconID;
+    if (request.labelSize) *request.labelSize = fields.labelSize;
+    if (request.labelPosition) *request.labelPosition = fields.labelPosition;
     return fields.name.empty() ? kItemScriptNameEmpty : 0;
 }
 
-int16_t SetItemScriptNameForModule(const ModuleRequestBlock* block)
+int16_t SetItemScriptNameForModule(const SetItemScriptNameRequest& request)
 {
-    const auto* item = SlotAs<const UIDRef>(block, 0);
-    const auto* name = SlotAs<const uint8_t>(block, 1);
-    if (!item || !name) return kModuleArgumentMissing;
+    if (!request.item || !request.name) return kModuleArgumentMissing;
     ScriptNameFields fields;
-    fields.name = LengthPrefixedText(name);
-    if (const char* label = SlotAs<const char>(block, 2)) fields.label = label;
-    if (const auto* show = SlotAs<const uint8_t>(block, 3)) fields.show = *show != 0;
-    if (const auto* icon = SlotAs<const int32_t>(block, 4)) fields.iconID = *icon;
-    if (const auto* size = SlotAs<const int32_t>(block, 5)) fields.labelSize = *size;
-    if (const auto* position = SlotAs<const int32_t>(block, 6)) fields.labelPosition = *position;
-    SetItemScriptName(*item, fields);
+    fields.name = LengthPrefixedText(request.name);
+    if (request.label) fields.label = request.label;
+    if (request.show) fields.show = *request.show != 0;
+    if (request.iconID) fields.iconID = *request.iconID;
+    if (request.labelSize) fields.labelSize = *request.labelSize;
+    if (request.labelPosition) fields.labelPosition = *request.labelPosition;
+    SetItemScriptName(*request.item, fields);
     return 0;
 }
 
-int16_t GetPDFEmbeddedFileForModule(const ModuleRequestBlock* block)
+int16_t GetPDFEmbeddedFileForModule(const PDFEmbeddedFileDataRequest& request)
 {
-    const char* path = SlotAs<const char>(block, 0);
-    const char* name = SlotAs<const char>(block, 1);
-    auto* data = SlotAs<Ptr>(block, 2);
-    auto* size = SlotAs<int32_t>(block, 3);
+    const char* path = request.pdfPath;
+    const char* name = request.fileName;
+    Ptr* data = request.data;
+    int32_t* size = request.size;
     if (!path || !name || !data || !size) return kModuleArgumentMissing;
     *data = nullptr;
     *size = 0;
@@ -187,22 +178,20 @@ int16_t GetPDFEmbeddedFileForModule(const ModuleRequestBlock* block)
     return 0;
 }
 
-int16_t GetPDFPageCountForModule(const ModuleRequestBlock* block)
+int16_t GetPDFPageCountForModule(const PDFPageCountRequest& request)
 {
-    const char* path = SlotAs<const char>(block, 0);
-    auto* count = SlotAs<int32_t>(block, 1);
-    if (!path || !count) return kModuleArgumentMissing;
-    return GetPDFPageCount(path, *count);
+    if (!request.pdfPath || !request.pageCount) return kModuleArgumentMissing;
+    return GetPDFPageCount(request.pdfPath, *request.pageCount);
 }
 
-int16_t SetPDFEmbeddedFileForModule(const ModuleRequestBlock* block)
+int16_t SetPDFEmbeddedFileForModule(const SetPDFEmbeddedFileDataRequest& request)
 {
-    const char* path = SlotAs<const char>(block, 0);
-    const char* name = SlotAs<const char>(block, 1);
-    const char* data = SlotAs<const char>(block, 2);
-    const auto* size = SlotAs<const int32_t>(block, 3);
-    const auto* compress = SlotAs<const int16_t>(block, 4);
-    const char* output = SlotAs<const char>(block, 5);
+    const char* path = request.pdfPath;
+    const char* name = request.fileName;
+    const char* data = request.data;
+    const int32_t* size = request.size;
+    const int16_t* compress = request.compress;
+    const char* output = request.outputPath;
     // The output path is required: empty rewrites the PDF in place, none at all is refused.
     if (!path || !name || !size || !compress || !output || *size < 0 || (*size > 0 && !data))
         return kModuleArgumentMissing;
@@ -212,22 +201,25 @@ int16_t SetPDFEmbeddedFileForModule(const ModuleRequestBlock* block)
 
 int16_t Dispatch(const ModuleRequestBlock* block)
 {
-    switch (block->selector) {
-    case kModulePresenceSelector: return 0;
-    case kModuleAboutDialogSelector:
+    const ModuleRequestArgumentArea* area = block->argumentArea;
+    switch (static_cast<ScriptingSelector>(block->selector)) {
+    case ScriptingSelector::kPresence: return 0;
+    case ScriptingSelector::kAboutDialog:
         OpenPluginDialogAt(kScriptingModuleDialogRsrc, kPluginDialogModal, false, -1, -1, true, WidgetID(), kOmbrelPluginID);
         return 0;
-    case kRunScriptFileSelector: return RunScriptFileForModule(block);
-    case kScriptFileNameSelector: return GetScriptFileNameForModule(block);
-    case kSetScriptValuesSelector: return SetScriptValues(block);
-    case kGetScriptReturnValueSelector: return GetScriptReturnValue(block);
-    case kGetItemScriptNameSelector: return GetItemScriptNameForModule(block);
-    case kSetItemScriptNameSelector: return SetItemScriptNameForModule(block);
-    case kGetPDFEmbeddedFileSelector: return GetPDFEmbeddedFileForModule(block);
-    case kGetPDFPageCountSelector: return GetPDFPageCountForModule(block);
-    case kSetPDFEmbeddedFileSelector: return SetPDFEmbeddedFileForModule(block);
-    default: return static_cast<int16_t>(RequestNotHandled);
+    case ScriptingSelector::kRunScriptFile: return RunScriptFileForModule(DecodeScriptRunRequest(area));
+    case ScriptingSelector::kGetScriptFileName: return GetScriptFileNameForModule(DecodeScriptFileNameRequest(area));
+    case ScriptingSelector::kSetScriptValues: return SetScriptValues(DecodeScriptValuesRequest(area));
+    case ScriptingSelector::kGetScriptReturnValue: return GetScriptReturnValue(DecodeScriptReturnValueRequest(area));
+    case ScriptingSelector::kGetItemScriptName: return GetItemScriptNameForModule(DecodeGetItemScriptNameRequest(area));
+    case ScriptingSelector::kSetItemScriptName: return SetItemScriptNameForModule(DecodeSetItemScriptNameRequest(area));
+    case ScriptingSelector::kGetPDFEmbeddedFileData:
+        return GetPDFEmbeddedFileForModule(DecodePDFEmbeddedFileDataRequest(area));
+    case ScriptingSelector::kGetPDFPageCount: return GetPDFPageCountForModule(DecodePDFPageCountRequest(area));
+    case ScriptingSelector::kSetPDFEmbeddedFileData:
+        return SetPDFEmbeddedFileForModule(DecodeSetPDFEmbeddedFileDataRequest(area));
     }
+    return static_cast<int16_t>(RequestNotHandled);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/ScriptingRequests.h"
 #include "common/foundation/PluginDialogs.h"
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
@@ -60,10 +61,8 @@ ErrorCode HandleSelfTest(ScriptID method, ScriptRequestData& data)
     for (int32_t index = 0;; ++index) {
         char* name = nullptr;
         int32_t length = 0;
-        OmbrelRequest request(kScriptFileNameSelector);
-        request.Slot(0, &index);
-        request.Slot(1, &name);
-        request.Slot(2, &length);
+        OmbrelRequest request(Selector(ScriptingSelector::kGetScriptFileName));
+        EncodeScriptFileNameRequest({&index, &name, &length, nullptr}, request.argument);
         request.Send(kScriptingModuleCode);
         std::free(name);
         if (request.GeneralResult() != 0) break;

@@ -6,7 +6,7 @@
 //   selector                     slots                               result (the block's status word)
 //   1    kPresence               -                                   0
 //   2    kAboutDialog            -                                   0 (the plug-in's dialog, modal)
-//   1201 kRunScriptFile          RunScriptFileRequest                0; -6151 to -6154
+//   1201 kRunScriptFile          ScriptRunRequest                0; -6151 to -6154
 //   1202 kGetScriptFileName      ScriptFileNameRequest               0; 1 past the end or a null out-slot
 //   1224 kSetScriptValues        ScriptValuesRequest                 0; -6045 a null slot
 //   1227 kGetScriptReturnValue   ScriptReturnValueRequest            0; -6007 out of memory
@@ -50,15 +50,14 @@ enum class ScriptingSelector : int32_t {
 constexpr int32_t Selector(ScriptingSelector selector) { return static_cast<int32_t>(selector); }
 
 // The results of the module service.
-constexpr int16_t kScriptFileNotFound = -6151;
-constexpr int16_t kNoScriptRunner = -6152;
-constexpr int16_t kScriptRunnerRefused = -6153;
-constexpr int16_t kScriptRunFailed = -6154;
-constexpr int16_t kModuleArgumentMissing = -6045;
-constexpr int16_t kModuleOutOfMemory = -6007;
-constexpr int16_t kItemScriptNameEmpty = -6051;
-// 1202: no script file at the index (or a null name or length slot).
-constexpr int16_t kNoScriptFileAtIndex = 1;
+constexpr int16_t kScriptingFileNotFound = -6151;    // 1201: no such script file
+constexpr int16_t kScriptingNoRunner = -6152;        // 1201: no script runner for the file
+constexpr int16_t kScriptingRunnerRefused = -6153;   // 1201: the runner cannot run the file
+constexpr int16_t kScriptingRunFailed = -6154;       // 1201: the run failed
+constexpr int16_t kScriptingArgumentMissing = -6045; // a slot the request needs is null
+constexpr int16_t kScriptingOutOfMemory = -6007;
+constexpr int16_t kScriptingItemNameEmpty = -6051;   // 1236: the item's name record holds no name
+constexpr int16_t kScriptingNoFileAtIndex = 1;       // 1202: no script file at the index (or a null out-slot)
 
 namespace scriptingslots {
 
@@ -77,21 +76,21 @@ inline void Take(const ModuleRequestArgumentArea* area, uint32_t slot, T*& value
 
 // ---- 1201: runs a host script file and hands its returned values back as one text, joined by carriage
 // returns, without a terminator.
-struct RunScriptFileRequest {
+struct ScriptRunRequest {
     const uint8_t* scriptName = nullptr;  // 0 length-prefixed: a path, or a name in the suite's script folders
     char** resultText = nullptr;          // 1 out, or null: the text (C runtime heap)
     int32_t* resultLength = nullptr;      // 2 out, or null: its length
     const IDFile* folder = nullptr;       // 3 the folder to look in, or null: the suite's two script folders
 };
-inline void EncodeRunScriptFileRequest(const RunScriptFileRequest& r, ModuleRequestArgumentArea* area)
+inline void EncodeScriptRunRequest(const ScriptRunRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
     Put(area, 0, r.scriptName), Put(area, 1, r.resultText), Put(area, 2, r.resultLength), Put(area, 3, r.folder);
 }
-inline RunScriptFileRequest DecodeRunScriptFileRequest(const ModuleRequestArgumentArea* area)
+inline ScriptRunRequest DecodeScriptRunRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
-    RunScriptFileRequest r;
+    ScriptRunRequest r;
     Take(area, 0, r.scriptName), Take(area, 1, r.resultText), Take(area, 2, r.resultLength), Take(area, 3, r.folder);
     return r;
 }

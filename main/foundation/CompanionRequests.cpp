@@ -241,12 +241,24 @@ int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* 
 
 // ---- Scripting support.
 
+// A request to the scripting plug-in, its slots encoded by the request's struct.
+template <typename Request>
+uint16_t SendToScripting(ScriptingSelector selector, const Request& arguments,
+                         void (*encode)(const Request&, ModuleRequestArgumentArea*))
+{
+    LongModuleRequest request;
+    request.Prepare(Selector(selector), RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
+    encode(arguments, request.argument);
+    return SendModuleRequest(kScriptingModuleCode, &request.block);
+}
+
 uint16_t RunScriptFile(const uint8_t* script, char** result, int32_t* resultLength, const IDFile* folder)
 {
     // Nothing is answered unless the scripting plug-in answers.
     if (result) *result = nullptr;
     if (resultLength) *resultLength = 0;
-    return SendLong(kScriptingModuleCode, kRunScriptFileSelector, {script, result, resultLength, folder});
+    return SendToScripting(ScriptingSelector::kRunScriptFile, ScriptRunRequest{script, result, resultLength, folder},
+                           &EncodeScriptRunRequest);
 }
 
 uint16_t GetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
@@ -254,9 +266,11 @@ uint16_t GetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
     // The scripting plug-in hands the parameter text back as a zero-terminated UTF-8 block of the memory
     // service (or none), which the caller frees.
     Ptr parameters = nullptr;
-    const uint16_t result =
-        SendLong(kScriptingModuleCode, kGetFrameScriptTagSelector,
-                 {&frame, tag.scriptName, &parameters, &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
+    const uint16_t result = SendToScripting(
+        ScriptingSelector::kGetItemScriptName,
+        GetItemScriptNameRequest{&frame, tag.scriptName, &parameters, &tag.flag, &tag.values[0], &tag.values[1],
+                                 &tag.values[2]},
+        &EncodeGetItemScriptNameRequest);
     if (parameters) {
         const int32_t size = MemGetPtrSize(parameters);
         tag.parameters.SetCString(std::string_view(parameters, strnlen(parameters, size > 0 ? static_cast<size_t>(size) : 0)));
@@ -269,13 +283,16 @@ uint16_t SetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
 {
     // The parameter text goes as a zero-terminated UTF-8 text.
     const std::string parameters = tag.parameters.GetUTF8String();
-    return SendLong(kScriptingModuleCode, kSetFrameScriptTagSelector,
-                    {&frame, tag.scriptName, parameters.c_str(), &tag.flag, &tag.values[0], &tag.values[1], &tag.values[2]});
+    return SendToScripting(ScriptingSelector::kSetItemScriptName,
+                           SetItemScriptNameRequest{&frame, tag.scriptName, parameters.c_str(), &tag.flag,
+                                                    &tag.values[0], &tag.values[1], &tag.values[2]},
+                           &EncodeSetItemScriptNameRequest);
 }
 
 uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)
 {
-    return SendLong(kScriptingModuleCode, kRequestPdfPageCountSelector, {pdfPath, pageCount});
+    return SendToScripting(ScriptingSelector::kGetPDFPageCount, PDFPageCountRequest{pdfPath, pageCount},
+                           &EncodePDFPageCountRequest);
 }
 
 // ---- Output optimizer, outside companion, output drivers.

@@ -11,6 +11,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverRequests.h"
+#include "common/bus/ScriptingRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -142,10 +143,8 @@ int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* 
 
 // ---- Scripting support ('AQMS'; long form without the sender code; preset -1018).
 
-constexpr int32_t kRunScriptFileSelector = 1201;
-constexpr int32_t kGetFrameScriptTagSelector = 1236;
-constexpr int32_t kSetFrameScriptTagSelector = 1259;
-constexpr int32_t kRequestPdfPageCountSelector = 1299;
+// The requests are ScriptingSelector's of common/bus/ScriptingRequests.h: 1201 kRunScriptFile, 1236
+// kGetItemScriptName (a frame's script tag), 1259 kSetItemScriptName, 1299 kGetPDFPageCount.
 // The script's result text is allocated by the receiver with malloc; the caller frees it with free.
 uint16_t RunScriptFile(const uint8_t* script, char** result, int32_t* resultLength, const IDFile* folder);
 struct FrameScriptTag {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/bus/ScriptingRequests.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/script/IScriptArgs.h"
@@ -39,7 +40,7 @@ protected:
     // A scripting plug-in that answers every run with the status and records what it was asked.
     void AnswerRuns(BusDouble& scripting, int32_t status)
     {
-        scripting.OnSelector(kRunScriptFileSelector, [this, status](ModuleRequestBlock& block) {
+        scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [this, status](ModuleRequestBlock& block) {
             SeenRun seen;
             const uint8_t* area = block.argumentArea;
             const auto* name = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));

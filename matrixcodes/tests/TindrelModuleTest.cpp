@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bus/ScriptingRequests.h"
 #include "host/base/CAlert.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
@@ -93,7 +94,7 @@ TEST_F(TindrelModuleTest, ScriptRunRequest)
     int32_t length = -1;
     {
         BusDouble scripting(kScriptingModuleInterface);
-        scripting.OnSelector(kRunScriptFileSelector, [&](ModuleRequestBlock& block) {
+        scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
             EXPECT_EQ(block.status, -1) << "preset";
             const uint8_t* area = block.argumentArea;
             ASSERT_NE(area, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "host/om/InterfacePtr.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/BusDouble.h"
@@ -147,6 +148,7 @@ TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
 {
     // Each build's double answers its selector with result 0 and keeps the argument area.
     BusDouble optimized(kPostScriptDriverModuleInterface), pdf(kPdfDriverModuleInterface), ppml(kPpmlDriverModuleInterface);
+    // Each double decodes its request with the struct of the drivers' header, as the driver does.
     struct Seen {
         std::string baseName;
         int32_t flattener = -99;
@@ -155,39 +157,41 @@ TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
         double width = -1;
         int32_t pageSets = -99;
         std::string imposition;
+        std::string printer = "(none)";
+        int byRanges = -1;
     };
     std::vector<std::pair<int32_t, Seen>> seen;
-    const auto text = [](ModuleRequestBlock& block, uint32_t slot) {
-        const auto* p = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(slot)));
-        return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string("(none)");
+    const auto text = [](const uint8_t* p) {
+        return p ? std::string(ScriptedParamTextView(p)) : std::string("(none)");
     };
-    const auto cString = [](ModuleRequestBlock& block, uint32_t slot) {
-        const auto* p = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(slot)));
-        return p ? std::string(p) : std::string("(none)");
-    };
-    const auto int32At = [](ModuleRequestBlock& block, uint32_t slot) {
-        const auto* p = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(slot)));
-        return p ? *p : -99;
-    };
+    const auto cString = [](const char* p) { return p ? std::string(p) : std::string("(none)"); };
+    const auto int32At = [](const int32_t* p) { return p ? *p : -99; };
+    const auto ranges = [](const uint8_t* p) { return p ? (p[0] != 0 ? 1 : 0) : -1; };
     const auto answer = [&](ModuleRequestBlock& block, Seen s) {
         seen.emplace_back(block.selector, s);
         block.status = 0;
-        SetAreaInt16(block.replyArea, 0, 0);
+        SetAreaInt16(block.replyArea, kScriptedParamsResultOffset, kScriptedParamsTaken);
     };
-    optimized.OnSelector(1249, [&](ModuleRequestBlock& block) {
-        answer(block, {text(block, 0), int32At(block, 8), int32At(block, 9), cString(block, 6), -1, int32At(block, 1), ""});
+    optimized.OnSelector(Selector(OutputDriverSelector::kSetScriptedOptPSParams), [&](ModuleRequestBlock& block) {
+        const ScriptedOptPSParams p = DecodeScriptedOptPSParams(block.argumentArea);
+        answer(block, {text(p.jobName), int32At(p.optPSResolutionPreset), int32At(p.optPSChoice),
+                       cString(p.outputFolder), -1, int32At(p.jobSplit), "", "(none)", ranges(p.recordRanges)});
     });
-    pdf.OnSelector(1247, [&](ModuleRequestBlock& block) {
-        answer(block, {text(block, 0), -99, -99, cString(block, 6), -1, int32At(block, 1), ""});
+    pdf.OnSelector(Selector(OutputDriverSelector::kSetScriptedPSParams), [&](ModuleRequestBlock& block) {
+        const ScriptedPSParams p = DecodeScriptedPSParams(block.argumentArea);
+        answer(block, {text(p.jobName), -99, -99, cString(p.outputFolder), -1, int32At(p.jobSplit), "", "(none)",
+                       ranges(p.recordRanges)});
     });
-    pdf.OnSelector(1245, [&](ModuleRequestBlock& block) {
-        answer(block, {text(block, 0), -99, int32At(block, 4), cString(block, 8), -1, int32At(block, 1),
-                       cString(block, 12)});
+    pdf.OnSelector(Selector(OutputDriverSelector::kSetScriptedPDFParams), [&](ModuleRequestBlock& block) {
+        const ScriptedPDFParams p = DecodeScriptedPDFParams(block.argumentArea);
+        answer(block, {text(p.jobName), -99, int32At(p.zundraMode), cString(p.outputFolder), -1, int32At(p.jobSplit),
+                       cString(p.impositionTemplatePath), text(p.printerName), ranges(p.recordRanges)});
     });
-    ppml.OnSelector(1215, [&](ModuleRequestBlock& block) {
-        const auto* width = static_cast<const double*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(3)));
-        answer(block, {text(block, 0), int32At(block, 18), int32At(block, 20), cString(block, 10), width ? *width : -1,
-                       int32At(block, 1), cString(block, 11)});
+    ppml.OnSelector(Selector(OutputDriverSelector::kSetScriptedPPMLParams), [&](ModuleRequestBlock& block) {
+        const ScriptedPPMLParams p = DecodeScriptedPPMLParams(block.argumentArea);
+        answer(block, {text(p.jobName), int32At(p.resolutionPreset), int32At(p.zundraMode), cString(p.outputFolder),
+                       p.customPaperWidth ? *p.customPaperWidth : -1, int32At(p.jobSplit),
+                       cString(p.reusableObjectsFolder), text(p.printerName), ranges(p.recordRanges)});
     });
     const fs::path out = TempFolder() / "out";
     fs::create_directories(out);
@@ -198,12 +202,12 @@ TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
         {"optimized PostScript with flattener 2 sends 3", "app.setOptimizedPSParams('', 5, false, false, '', '', " +
                                                                folder + ", true, 2);", "0"},
         {"PostScript goes to the PDF build's code", "app.setPSParams('Plain', 2);", "0"},
-        {"PDF with one page set per job and a template", "app.setPDFParams('Pdf', -3, false, true, 1, '', true, '', " +
+        {"PDF with one page set per job and a template", "app.setPDFParams('Pdf', -3, true, true, 1, '', true, 'Press 1', " +
                                                             folder + ", false, false, false, 'booklet');", "0"},
         {"PPML with a paper width", "app.setPPMLParams('Ppml', 0, false, 595.5);", "0"},
     });
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[0].first, 1249);
+    EXPECT_EQ(seen[0].first, Selector(OutputDriverSelector::kSetScriptedOptPSParams));
     EXPECT_EQ(seen[0].second.baseName, "Members");
     EXPECT_EQ(seen[0].second.flattener, 1) << "an absent flattener choice is sent as the first preset";
     EXPECT_EQ(seen[0].second.optimizer, 3);
@@ -211,17 +215,21 @@ TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
     EXPECT_EQ(seen[1].second.flattener, 3);
     EXPECT_EQ(seen[1].second.optimizer, 0) << "an absent optimizer choice is sent as 0: the driver keeps its own";
     EXPECT_EQ(seen[1].second.pageSets, 5);
-    EXPECT_EQ(seen[2].first, 1247);
+    EXPECT_EQ(seen[2].first, Selector(OutputDriverSelector::kSetScriptedPSParams));
     EXPECT_EQ(seen[2].second.baseName, "Plain");
     EXPECT_EQ(seen[2].second.folder, "") << "no folder given: an empty path";
-    EXPECT_EQ(seen[3].first, 1245);
+    EXPECT_EQ(seen[3].first, Selector(OutputDriverSelector::kSetScriptedPDFParams));
     EXPECT_EQ(seen[3].second.pageSets, -3);
     EXPECT_EQ(seen[3].second.optimizer, 2) << "the VDO choice counted from 1";
     EXPECT_EQ(seen[3].second.imposition, "booklet");
-    EXPECT_EQ(seen[4].first, 1215);
+    EXPECT_EQ(seen[3].second.printer, "Press 1") << "p_PN is the printer the driver sends the job files to";
+    EXPECT_EQ(seen[3].second.byRanges, 1) << "pSSM turns the split into record ranges";
+    EXPECT_EQ(seen[2].second.byRanges, 0);
+    EXPECT_EQ(seen[4].first, Selector(OutputDriverSelector::kSetScriptedPPMLParams));
     EXPECT_EQ(seen[4].second.width, 595.5);
     EXPECT_EQ(seen[4].second.flattener, 1);
     EXPECT_EQ(seen[4].second.imposition, "") << "no reusable-objects folder: the default destination stays";
+    EXPECT_EQ(seen[4].second.printer, "") << "no printer: the job stays on disk";
     for (const BusDouble* driver : {&optimized, &pdf, &ppml})
         for (const BusDouble::SeenRequest& request : driver->Requests()) EXPECT_EQ(request.status, -1);
 }

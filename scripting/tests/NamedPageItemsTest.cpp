@@ -215,7 +215,7 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     ASSERT_FALSE(HasFatalFailure());
     // 1259 without the optional slots writes show 0, icon 0, size 18 and position 0.
     PText name("Address");
-    ScriptingModuleRequest set(kSetItemScriptNameSelector);
+    ScriptingModuleRequest set(Selector(ScriptingSelector::kSetItemScriptName));
     set.Slot(0, &first);
     set.Slot(1, name.bytes);
     set.Slot(2, "Label");
@@ -225,7 +225,7 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     Ptr label = nullptr;
     uint8_t show = 9;
     int32_t icon = 9, size = 9, position = 9;
-    ScriptingModuleRequest get(kGetItemScriptNameSelector);
+    ScriptingModuleRequest get(Selector(ScriptingSelector::kGetItemScriptName));
     get.Slot(0, &first);
     get.Slot(1, buffer);
     get.Slot(2, &label);
@@ -243,11 +243,11 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     EXPECT_EQ(size, 18);
     EXPECT_EQ(position, 0);
 
-    ScriptingModuleRequest noName(kGetItemScriptNameSelector);
+    ScriptingModuleRequest noName(Selector(ScriptingSelector::kGetItemScriptName));
     noName.Slot(0, &second);
     noName.Slot(1, buffer);
     EXPECT_EQ(noName.Send(), kModuleArgumentMissing) << "an item without a record";
-    ScriptingModuleRequest nullSlot(kSetItemScriptNameSelector);
+    ScriptingModuleRequest nullSlot(Selector(ScriptingSelector::kSetItemScriptName));
     nullSlot.Slot(0, &first);
     EXPECT_EQ(nullSlot.Send(), kModuleArgumentMissing);
 }

@@ -44,7 +44,7 @@ TEST_F(ScriptingModuleTest, PresenceAndUnknownSelectors)
 TEST_F(ScriptingModuleTest, SelectorTwoOpensDialog251AndWaitsForIt)
 {
     UI().ExpectDialog(kScriptingModuleDialogRsrc, DialogScript().PressOK());
-    ScriptingModuleRequest request(kModuleAboutDialogSelector);
+    ScriptingModuleRequest request(Selector(ScriptingSelector::kAboutDialog));
     EXPECT_EQ(request.Send(), 0);
     ASSERT_EQ(UI().Dialogs().size(), 1u);
     EXPECT_EQ(UI().Dialogs()[0].rsrcNumber, kScriptingModuleDialogRsrc);
@@ -59,7 +59,7 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     Ptr block = MemNewPtr(5);
     std::memcpy(block, bytes, 5);
     uint32_t length = 5;
-    ScriptingModuleRequest set(kSetScriptValuesSelector);
+    ScriptingModuleRequest set(Selector(ScriptingSelector::kSetScriptValues));
     set.Slot(0, &block);
     set.Slot(1, &length);
     EXPECT_EQ(set.Send(), 0);
@@ -69,7 +69,7 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
 
     Ptr text = nullptr;
     int32_t textLength = -1;
-    ScriptingModuleRequest get(kGetScriptReturnValueSelector);
+    ScriptingModuleRequest get(Selector(ScriptingSelector::kGetScriptReturnValue));
     get.Slot(0, &text);
     get.Slot(1, &textLength);
     EXPECT_EQ(get.Send(), 0);
@@ -80,12 +80,12 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     MemDisposePtr(text);
 
     // The length alone, and the null slots of 1224.
-    ScriptingModuleRequest lengthOnly(kGetScriptReturnValueSelector);
+    ScriptingModuleRequest lengthOnly(Selector(ScriptingSelector::kGetScriptReturnValue));
     textLength = 0;
     lengthOnly.Slot(1, &textLength);
     EXPECT_EQ(lengthOnly.Send(), 0);
     EXPECT_EQ(textLength, 5);
-    ScriptingModuleRequest missing(kSetScriptValuesSelector);
+    ScriptingModuleRequest missing(Selector(ScriptingSelector::kSetScriptValues));
     missing.Slot(0, &block);
     EXPECT_EQ(missing.Send(), kModuleArgumentMissing);
 }
@@ -122,7 +122,7 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
         PText name(c.name);
         char* text = nullptr;
         int32_t length = -1;
-        ScriptingModuleRequest request(kRunScriptFileSelector);
+        ScriptingModuleRequest request(Selector(ScriptingSelector::kRunScriptFile));
         request.Slot(0, name.bytes);
         request.Slot(1, &text);
         request.Slot(2, &length);
@@ -140,12 +140,12 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
     fs::create_directories(elsewhere.GetPath());
     std::ofstream(fs::path(elsewhere.GetPath()) / "other.jsx") << "2;";
     PText other("other.jsx");
-    ScriptingModuleRequest inFolder(kRunScriptFileSelector);
+    ScriptingModuleRequest inFolder(Selector(ScriptingSelector::kRunScriptFile));
     inFolder.Slot(0, other.bytes);
     inFolder.Slot(3, &elsewhere);
     EXPECT_EQ(inFolder.Send(), 0);
     PText onlySecond("second.jsx");
-    ScriptingModuleRequest notInFolder(kRunScriptFileSelector);
+    ScriptingModuleRequest notInFolder(Selector(ScriptingSelector::kRunScriptFile));
     notInFolder.Slot(0, onlySecond.bytes);
     notInFolder.Slot(3, &elsewhere);
     EXPECT_EQ(notInFolder.Send(), kScriptFileNotFound);
@@ -155,7 +155,7 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
     for (int32_t index = 0;; ++index) {
         char* fileName = nullptr;
         int32_t fileLength = 0;
-        ScriptingModuleRequest list(kScriptFileNameSelector);
+        ScriptingModuleRequest list(Selector(ScriptingSelector::kGetScriptFileName));
         list.Slot(0, &index);
         list.Slot(1, &fileName);
         list.Slot(2, &fileLength);
@@ -171,14 +171,14 @@ TEST_F(ScriptingModuleTest, ScriptFileNamesRefuseNullSlotsAndNegativeIndices)
     char* name = reinterpret_cast<char*>(1);
     int32_t length = 7;
     int32_t index = -1;
-    ScriptingModuleRequest negative(kScriptFileNameSelector);
+    ScriptingModuleRequest negative(Selector(ScriptingSelector::kGetScriptFileName));
     negative.Slot(0, &index);
     negative.Slot(1, &name);
     negative.Slot(2, &length);
     EXPECT_EQ(negative.Send(), 1);
     EXPECT_EQ(name, nullptr);
     EXPECT_EQ(length, 0);
-    ScriptingModuleRequest noLength(kScriptFileNameSelector);
+    ScriptingModuleRequest noLength(Selector(ScriptingSelector::kGetScriptFileName));
     index = 0;
     noLength.Slot(0, &index);
     noLength.Slot(1, &name);
@@ -190,7 +190,7 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     const std::string pdf = (TempFolder() / "in.pdf").string();
     ASSERT_TRUE(WriteTestPdf(pdf, NumberedPdf(3)));
     int32_t pages = 0;
-    ScriptingModuleRequest count(kGetPDFPageCountSelector);
+    ScriptingModuleRequest count(Selector(ScriptingSelector::kGetPDFPageCount));
     count.Slot(0, pdf.c_str());
     count.Slot(1, &pages);
     EXPECT_EQ(count.Send(), 0);
@@ -200,7 +200,7 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     const std::string data = "{\"job\":1}";
     int32_t size = static_cast<int32_t>(data.size());
     int16_t compress = 1;
-    ScriptingModuleRequest set(kSetPDFEmbeddedFileSelector);
+    ScriptingModuleRequest set(Selector(ScriptingSelector::kSetPDFEmbeddedFileData));
     set.Slot(0, pdf.c_str());
     set.Slot(1, "JOBDATA");
     set.Slot(2, data.data());
@@ -211,7 +211,7 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
 
     Ptr read = nullptr;
     int32_t readSize = 0;
-    ScriptingModuleRequest get(kGetPDFEmbeddedFileSelector);
+    ScriptingModuleRequest get(Selector(ScriptingSelector::kGetPDFEmbeddedFileData));
     get.Slot(0, out.c_str());
     get.Slot(1, "JOBDATA");
     get.Slot(2, &read);
@@ -223,7 +223,7 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
 
     // A request 1418 without an output path at all is refused, and the PDF left as it was.
     const std::string before = ReadTestFile(pdf);
-    ScriptingModuleRequest noOutput(kSetPDFEmbeddedFileSelector);
+    ScriptingModuleRequest noOutput(Selector(ScriptingSelector::kSetPDFEmbeddedFileData));
     noOutput.Slot(0, pdf.c_str());
     noOutput.Slot(1, "JOBDATA");
     noOutput.Slot(2, data.data());
@@ -231,7 +231,7 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     noOutput.Slot(4, &compress);
     EXPECT_EQ(noOutput.Send(), kModuleArgumentMissing);
     EXPECT_EQ(ReadTestFile(pdf), before);
-    ScriptingModuleRequest noCount(kGetPDFPageCountSelector);
+    ScriptingModuleRequest noCount(Selector(ScriptingSelector::kGetPDFPageCount));
     noCount.Slot(0, pdf.c_str());
     EXPECT_EQ(noCount.Send(), kModuleArgumentMissing);
 }

@@ -240,13 +240,13 @@ class TagCompanions {
 public:
     TagCompanions() : fScripting(kScriptingModuleInterface), fRules(kRulesModuleInterface)
     {
-        fScripting.OnSelector(kGetFrameScriptTagSelector, [this](ModuleRequestBlock& block) {
+        fScripting.OnSelector(Selector(ScriptingSelector::kGetItemScriptName), [this](ModuleRequestBlock& block) {
             if (scriptName.empty()) return;
             auto* name = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             CStringToPString(name, scriptName.c_str());
             block.status = 0;
         });
-        fScripting.OnSelector(kSetFrameScriptTagSelector, [this](ModuleRequestBlock& block) {
+        fScripting.OnSelector(Selector(ScriptingSelector::kSetItemScriptName), [this](ModuleRequestBlock& block) {
             storedScriptName = Text(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))));
             block.status = 0;
         });
