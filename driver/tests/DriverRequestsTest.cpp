@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/base/PMString.h"
@@ -129,9 +130,9 @@ std::vector<WrapperRow> Wrappers()
         {"ApplyPageRules", kRulesInterface, 2002, Form::kRules, [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
         {"ApplyPageRulesWithActions", kRulesInterface, 2002, Form::kRules,
          [] { return ApplyPageRulesWithActions(gDocument, 1, ruleArea, &actions); }},
-        {"RunHostScript", kScriptingInterface, 1201, Form::kLongWithoutCode,
+        {"RunHostScript", kScriptingInterface, Selector(ScriptingSelector::kRunScriptFile), Form::kLongWithoutCode,
          [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
-        {"GetPDFEmbeddedData", kScriptingInterface, 1298, Form::kLongWithoutCode,
+        {"GetPDFEmbeddedData", kScriptingInterface, Selector(ScriptingSelector::kGetPDFEmbeddedFileData), Form::kLongWithoutCode,
          [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
     };
 }

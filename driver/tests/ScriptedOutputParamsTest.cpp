@@ -19,6 +19,7 @@
 #include "driver/DriverPrefs.h"
 #include "driver/ScriptedOutputParams.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/testing/SlotContract.h"
 
 namespace ScriptedOutputParamsTestFile {
 
@@ -34,19 +35,20 @@ void EncodeParams(const ScriptedPSParams& p, ModuleRequestArgumentArea* area) { 
 void EncodeParams(const ScriptedOptPSParams& p, ModuleRequestArgumentArea* area) { EncodeScriptedOptPSParams(p, area); }
 void EncodeParams(const ScriptedPPMLParams& p, ModuleRequestArgumentArea* area) { EncodeScriptedPPMLParams(p, area); }
 
+ScriptedPDFParams DecodeParams(const ScriptedPDFParams*, const ModuleRequestArgumentArea* a) { return DecodeScriptedPDFParams(a); }
+ScriptedPSParams DecodeParams(const ScriptedPSParams*, const ModuleRequestArgumentArea* a) { return DecodeScriptedPSParams(a); }
+ScriptedOptPSParams DecodeParams(const ScriptedOptPSParams*, const ModuleRequestArgumentArea* a) { return DecodeScriptedOptPSParams(a); }
+ScriptedPPMLParams DecodeParams(const ScriptedPPMLParams*, const ModuleRequestArgumentArea* a) { return DecodeScriptedPPMLParams(a); }
+
 // The slot a member of a request struct is encoded into, as every sender encodes it.
 template <typename Params, typename T>
 uint32_t SlotOf(T* Params::*member)
 {
-    static const uint8_t marker = 0;
-    Params params;
-    params.*member = reinterpret_cast<T*>(&marker);
-    uint8_t area[kArgumentAreaSize] = {};
-    EncodeParams(params, area);
-    for (uint32_t slot = 0; PointerSlotOffset(slot) + kPointerSlotSize <= kArgumentAreaSize; ++slot)
-        if (GetAreaPointer(area, PointerSlotOffset(slot)) == &marker) return slot;
-    ADD_FAILURE() << "the member is not encoded";
-    return 0;
+    const SlotSeen seen = SeeSlot<Params, T>(
+        member, [](const Params& p, ModuleRequestArgumentArea* a) { EncodeParams(p, a); },
+        [](const ModuleRequestArgumentArea* a) { return DecodeParams(static_cast<const Params*>(nullptr), a); });
+    EXPECT_TRUE(seen.encodedSlot.has_value() && seen.decodedIntoTheMember);
+    return seen.encodedSlot.value_or(0);
 }
 
 // A request as a sender passes it on: the block, its reply and argument areas, and the values the slots point

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bus/ScriptingRequests.h"
 #include "host/base/CAlert.h"
 #include "rules/RuleActions.h"
 #include "rules/RulesOutgoingRequests.h"
@@ -298,17 +299,17 @@ TEST_F(RuleActionsTest, ScriptsRunOnlyFromTheSuitesScriptsFolder)
     BusDouble scripting(kScriptingModuleInterface);
     std::string ran;
     std::string input;
-    scripting.OnSelector(1224, [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(Selector(ScriptingSelector::kSetScriptValues), [&](ModuleRequestBlock& block) {
         Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, 584));
         const int32_t* length = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, 592));
         input.assign(*data, static_cast<size_t>(*length));
         block.status = 0;
     });
-    scripting.OnSelector(1201, [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
         ran = PText(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, 584)));
         block.status = 0;
     });
-    scripting.OnSelector(1227, [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(Selector(ScriptingSelector::kGetScriptReturnValue), [&](ModuleRequestBlock& block) {
         *static_cast<Ptr*>(GetAreaPointer(block.argumentArea, 584)) = NewDataBlock("SMITH");
         *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, 592)) = 5;
         block.status = 0;

@@ -2,6 +2,7 @@
 // turns the receiver's answer, or the receiver's absence, into a status.
 #include <gtest/gtest.h>
 
+#include "common/bus/ScriptingRequests.h"
 #include "rules/RulesOutgoingRequests.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
@@ -55,9 +56,9 @@ TEST_F(RulesOutgoingRequestsTest, EachSenderAndItsConvention)
         {"ReloadMergeDefinitionRules", kMerge, 2025, -1, false, [&] { return ReloadMergeDefinitionRules(); }, 0, 3},
         {"SetMergeLayerVisible", kMerge, 1417, -1018, false, [&] { return SetMergeLayerVisible(nullptr, 1); }, -1018, -7},
         {"SetPlacedPDFPage", kMerge, 1279, -1018, false, [&] { return SetPlacedPDFPage(RuleItemRef(), 2); }, -1018, -7},
-        {"SetScriptInputText", kScripting, 1224, -1, true, [&] { return SetScriptInputText(&data, &number); }, -1708, -1708},
-        {"GetScriptOutputText", kScripting, 1227, -1, true, [&] { return GetScriptOutputText(&data, &number); }, -1708, -1708},
-        {"RunRuleScript", kScripting, 1201, -1, false, [&] { return RunRuleScript(reinterpret_cast<const uint8_t*>("\x01x"), nullptr); }, -1, -7},
+        {"SetScriptInputText", kScripting, Selector(ScriptingSelector::kSetScriptValues), -1, true, [&] { return SetScriptInputText(&data, &number); }, -1708, -1708},
+        {"GetScriptOutputText", kScripting, Selector(ScriptingSelector::kGetScriptReturnValue), -1, true, [&] { return GetScriptOutputText(&data, &number); }, -1708, -1708},
+        {"RunRuleScript", kScripting, Selector(ScriptingSelector::kRunScriptFile), -1, false, [&] { return RunRuleScript(reinterpret_cast<const uint8_t*>("\x01x"), nullptr); }, -1, -7},
         {"FetchURLTextForRule", kURLService, 1319, -1, true, [&] { return FetchURLTextForRule("http://a", name, nullptr, nullptr); }, -1708, -1708},
     };
     for (const Case& c : kCases) {

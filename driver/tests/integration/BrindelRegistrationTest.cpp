@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bus/OutputDriverWire.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "driver/tests/integration/DriverTable.h"
 #include "host/testing/HostFixture.h"
@@ -63,12 +63,14 @@ TEST_F(BrindelRegistrationTest, BothBuildsRegisterTheirOwnKindsUnderTheirOwnCode
 TEST_F(BrindelRegistrationTest, ARequestToThePPMLCodeReachesBrindelAlone)
 {
     GetHost().RunIdleTasks(2000);
-    // The scripted PPML parameters (1215) with only the reusable-objects folder given: the receiver stores it in
+    // The scripted PPML parameters with only the reusable-objects folder given: the receiver stores it in
     // its settings and writes its preferences file.
     const char folder[] = "/srv/reusable-objects";
     ShortModuleRequestWithArguments<> request;
-    request.Prepare(1215);
-    SetAreaPointer(request.argument, PointerSlotOffset(11), folder);
+    request.Prepare(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    ScriptedPPMLParams params;
+    params.reusableObjectsFolder = folder;
+    EncodeScriptedPPMLParams(params, request.argument);
     EXPECT_EQ(SendModuleRequest(kPpmlDriverModuleCode, &request.block), 0);
     auto holds = [&](const char* file) {
         std::ifstream in(RoamingFolder() / "Talvern" / "Config" / file, std::ios::binary);

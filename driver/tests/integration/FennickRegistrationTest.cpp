@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
-#include "common/bus/OutputDriverWire.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "driver/tests/integration/DriverTable.h"
 #include "host/testing/HostFixture.h"
@@ -59,12 +59,14 @@ TEST_F(FennickRegistrationTest, EachBuildRegistersItsOwnKindUnderItsOwnCode)
 TEST_F(FennickRegistrationTest, TheScriptedPostScriptSettingsReachFennickAlone)
 {
     GetHost().RunIdleTasks(2000);
-    // The flattener preset (slot 8: 3 is "[High Resolution]") is kept in the build's preferences file.
+    // The flattener preset (3 is "[High Resolution]") is kept in the build's preferences file.
     const char preset[] = "[High Resolution]";
-    int32_t flattener = 3;
+    const int32_t flattener = 3;
     ShortModuleRequestWithArguments<> request;
-    request.Prepare(1249);
-    SetAreaPointer(request.argument, PointerSlotOffset(8), &flattener);
+    request.Prepare(Selector(OutputDriverSelector::kSetScriptedOptPSParams));
+    ScriptedOptPSParams params;
+    params.optPSResolutionPreset = &flattener;
+    EncodeScriptedOptPSParams(params, request.argument);
     EXPECT_EQ(SendModuleRequest(kPostScriptDriverModuleCode, &request.block), 0);
     EXPECT_NE(Prefs("Fennick.prf").find(preset), std::string::npos);
     EXPECT_EQ(Prefs("Quorrel.prf").find(preset), std::string::npos);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ScriptingRequests.h"
 #include "host/testing/BusDouble.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
@@ -113,7 +114,7 @@ TEST_F(AssetListsTest, ANewPDFEntryAsksTheScriptingPlugInForItsPages)
 {
     BusDouble scripting(kScripting);
     std::vector<std::string> asked;
-    scripting.OnSelector(1299, [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(Selector(ScriptingSelector::kGetPDFPageCount), [&](ModuleRequestBlock& block) {
         asked.emplace_back(static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
         *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = 7;
         block.status = 0;

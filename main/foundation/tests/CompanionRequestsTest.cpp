@@ -176,14 +176,14 @@ std::vector<Case> Cases()
         {"1322 URL download", kUrl, 1322, -1, Form::kLongSender, 6,
          [](Vars& v) { return DownloadUrl(v.url, v.answer, &v.length, &v.code, &v.answer, &v.code); },
          [](Vars& v) { return Slots{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}; }, -1708},
-        {"1236 frame script tag", kScripting, 1236, -1018, Form::kLong, 7,
+        {"1236 frame script tag", kScripting, Selector(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong, 7,
          [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
          [](Vars& v) {
              return Slots{&v.frame, v.tag.scriptName, kOwn, &v.tag.flag, &v.tag.values[0], &v.tag.values[1],
                           &v.tag.values[2]};
          },
          64518},
-        {"1299 PDF page count", kScripting, 1299, -1018, Form::kLong, 2,
+        {"1299 PDF page count", kScripting, Selector(ScriptingSelector::kGetPDFPageCount), -1018, Form::kLong, 2,
          [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); }, [](Vars& v) { return Slots{v.bytes, &v.length}; },
          64518},
         {"578 optimizer dialog", kOptimizer, 578, -1018, Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); },

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bus/ScriptingRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/script/IScriptArgs.h"
 #include "host/script/ScriptProvider.h"
@@ -76,7 +77,7 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     BusDouble scripting(kScriptingModuleInterface);
     std::string seenName;
     std::string seenData;
-    scripting.OnSelector(1201, [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
         const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
         if (name) seenName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
         PMString data("(none)");
