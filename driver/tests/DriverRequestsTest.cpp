@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/testing/BusDouble.h"
 #include "common/bus/ModuleRoutes.h"
@@ -190,6 +192,33 @@ TEST_F(DriverRequestsTest, ALongFormStatusOtherThanZeroIsNotAnsweredWhateverTheR
         block.status = -1;
     });
     EXPECT_EQ(NotifyJobDone(gDocument), kDriverRequestNotAnswered);
+}
+
+// The requests to the scripting plug-in, decoded by a double with the structs of its header: each slot holds the
+// caller's variable, in the member the module service reads it from.
+TEST_F(DriverRequestsTest, ScriptingRequestsCarryTheSlotsTheModuleServiceReads)
+{
+    BusDouble scripting(kScriptingModuleInterface);
+    std::vector<const void*> seen;
+    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+        const ScriptRunRequest r = DecodeScriptRunRequest(block.argumentArea);
+        seen = {r.scriptName, r.resultText, r.resultLength, r.folder};
+        block.status = 0;
+    });
+    scripting.OnSelector(Selector(ScriptingSelector::kGetPDFEmbeddedFileData), [&](ModuleRequestBlock& block) {
+        const PDFEmbeddedFileDataRequest r = DecodePDFEmbeddedFileDataRequest(block.argumentArea);
+        seen = {r.pdfPath, r.fileName, r.data, r.size};
+        block.status = 0;
+    });
+    const uint8_t script[] = "\x06run.js";
+    const IDFile folder("/scripts");
+    char* text = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(RunHostScript(script, &text, &length, &folder), 0);
+    EXPECT_EQ(seen, (std::vector<const void*>{script, &text, &length, &folder}));
+    const char path[] = "/a.pdf", name[] = "data.json";
+    EXPECT_EQ(GetPDFEmbeddedData(path, name, &text, &length), 0);
+    EXPECT_EQ(seen, (std::vector<const void*>{path, name, &text, &length}));
 }
 
 TEST_F(DriverRequestsTest, MergeRecordsPutsTheRangeAndTheNineValuesWhereTheMergeReadsThem)

@@ -96,14 +96,16 @@ TEST_F(TindrelModuleTest, ScriptRunRequest)
         BusDouble scripting(kScriptingModuleInterface);
         scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
             EXPECT_EQ(block.status, -1) << "preset";
-            const uint8_t* area = block.argumentArea;
-            ASSERT_NE(area, nullptr);
-            const auto* seenName = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(seenName + 1), seenName[0]),
+            ASSERT_NE(block.argumentArea, nullptr);
+            // Decoded as the module service decodes it.
+            const ScriptRunRequest seen = DecodeScriptRunRequest(block.argumentArea);
+            ASSERT_NE(seen.scriptName, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(seen.scriptName + 1), seen.scriptName[0]),
                       "QVR 2D Template Editor.jsxbin");
-            EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(1)), &result);
-            EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(2)), &length);
-            EXPECT_EQ(static_cast<const IDFile*>(GetAreaPointer(area, PointerSlotOffset(3)))->GetPath(), "/options/VDP");
+            EXPECT_EQ(seen.resultText, &result);
+            EXPECT_EQ(seen.resultLength, &length);
+            ASSERT_NE(seen.folder, nullptr);
+            EXPECT_EQ(seen.folder->GetPath(), "/options/VDP");
             block.status = kScriptFileNotFoundStatus;
         });
         EXPECT_EQ(RunScriptFileRequest(name, &result, &length, &folder), kScriptFileNotFoundStatus);

@@ -2,6 +2,9 @@
 // turns the receiver's answer, or the receiver's absence, into a status.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "common/bus/ScriptingRequests.h"
 #include "rules/RulesOutgoingRequests.h"
 #include "rules/RulesStatus.h"
@@ -141,4 +144,52 @@ TEST_F(RulesOutgoingRequestsTest, LinkDataComesBackInAMemoryBlock)
 
 }  // namespace
 
+}  // namespace RulesOutgoingRequestsTestFile
+
+namespace RulesOutgoingRequestsTestFile {
+namespace {
+
+// The requests to the scripting plug-in, decoded by a double with the structs of its header: each slot holds the
+// caller's variable, in the member the module service reads it from.
+TEST_F(RulesOutgoingRequestsTest, ScriptingRequestsCarryTheSlotsTheModuleServiceReads)
+{
+    BusDouble scripting(kScripting);
+    std::vector<const void*> seen;
+    scripting.OnSelector(Selector(ScriptingSelector::kSetScriptValues), [&](ModuleRequestBlock& block) {
+        const ScriptValuesRequest r = DecodeScriptValuesRequest(block.argumentArea);
+        seen = {r.bytes, r.length};
+        block.status = 0;
+    });
+    scripting.OnSelector(Selector(ScriptingSelector::kGetScriptReturnValue), [&](ModuleRequestBlock& block) {
+        const ScriptReturnValueRequest r = DecodeScriptReturnValueRequest(block.argumentArea);
+        seen = {r.text, r.length};
+        block.status = 0;
+    });
+    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+        const ScriptRunRequest r = DecodeScriptRunRequest(block.argumentArea);
+        seen = {r.scriptName, r.resultText, r.resultLength, r.folder};
+        block.status = 0;
+    });
+    scripting.OnSelector(Selector(ScriptingSelector::kGetScriptFileName), [&](ModuleRequestBlock& block) {
+        const ScriptFileNameRequest r = DecodeScriptFileNameRequest(block.argumentArea);
+        seen = {r.name, r.length, r.folder, r.index ? reinterpret_cast<const void*>(static_cast<intptr_t>(*r.index)) : nullptr};
+        block.status = 0;
+    });
+    Ptr data = nullptr;
+    int32_t length = 0;
+    char* name = nullptr;
+    const uint8_t script[] = "\x01x";
+    const IDFile folder("/scripts");
+
+    (void)SetScriptInputText(&data, &length);
+    EXPECT_EQ(seen, (std::vector<const void*>{&data, &length}));
+    (void)GetScriptOutputText(&data, &length);
+    EXPECT_EQ(seen, (std::vector<const void*>{&data, &length}));
+    (void)RunRuleScript(script, &folder);
+    EXPECT_EQ(seen, (std::vector<const void*>{script, nullptr, nullptr, &folder}));
+    (void)GetScriptNameAt(5, &name, &length);
+    EXPECT_EQ(seen, (std::vector<const void*>{&name, &length, nullptr, reinterpret_cast<const void*>(intptr_t{5})}));
+}
+
+}  // namespace
 }  // namespace RulesOutgoingRequestsTestFile

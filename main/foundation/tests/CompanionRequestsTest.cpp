@@ -372,8 +372,10 @@ TEST_F(CompanionRequestsTest, OutputRunStatusGoesToTheRegisteredDriverOfTheKind)
     int32_t codeSeen = 0;
     driver.OnSelector(Selector(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& b) {
         codeSeen = GetAreaInt32(b.replyArea, kOutputDriverCodeOffset);
-        for (uint32_t i = 0; i < 8; ++i) slots.push_back(GetAreaPointer(b.argumentArea, PointerSlotOffset(i)));
-        *static_cast<int32_t*>(GetAreaPointer(b.argumentArea, PointerSlotOffset(2))) = 40;
+        // Decoded as the driver decodes it.
+        const OutputRunStatusQuery q = DecodeOutputRunStatusQuery(b.argumentArea);
+        slots = {q.active, q.cleared, q.percent, q.skipped, q.output, q.omitted, q.cancel, q.reset};
+        *q.percent = 40;
         b.status = 0;
     });
     uint8_t active = 0, cancel = 0, reset = 0;
@@ -396,6 +398,53 @@ TEST_F(CompanionRequestsTest, OutputRunStatusGoesToTheRegisteredDriverOfTheKind)
     EXPECT_EQ(counters[0], 40);
     EXPECT_EQ(QueryOutputRun(fBus, 0, status), -1) << "free entries name no driver";
     EXPECT_EQ(QueryOutputRun(fBus, 7, status), 0xFFFF) << "registered but absent";
+}
+
+// The requests to the scripting plug-in, decoded by a double with the structs of its header: each slot holds the
+// caller's variable, in the member the module service reads it from.
+TEST_F(CompanionRequestsTest, ScriptingRequestsCarryTheSlotsTheModuleServiceReads)
+{
+    BusDouble scripting(kScripting);
+    std::vector<const void*> seen;
+    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+        const ScriptRunRequest r = DecodeScriptRunRequest(block.argumentArea);
+        seen = {r.scriptName, r.resultText, r.resultLength, r.folder};
+        block.status = 0;
+    });
+    scripting.OnSelector(Selector(ScriptingSelector::kGetItemScriptName), [&](ModuleRequestBlock& block) {
+        const GetItemScriptNameRequest r = DecodeGetItemScriptNameRequest(block.argumentArea);
+        seen = {r.item, r.name, r.show, r.iconID, r.labelSize, r.labelPosition};
+        block.status = 0;
+    });
+    scripting.OnSelector(Selector(ScriptingSelector::kSetItemScriptName), [&](ModuleRequestBlock& block) {
+        const SetItemScriptNameRequest r = DecodeSetItemScriptNameRequest(block.argumentArea);
+        seen = {r.item, r.name, r.show, r.iconID, r.labelSize, r.labelPosition};
+        EXPECT_STREQ(r.label, "p=1");
+        block.status = 0;
+    });
+    scripting.OnSelector(Selector(ScriptingSelector::kGetPDFPageCount), [&](ModuleRequestBlock& block) {
+        const PDFPageCountRequest r = DecodePDFPageCountRequest(block.argumentArea);
+        seen = {r.pdfPath, r.pageCount};
+        block.status = 0;
+    });
+    const uint8_t script[] = "\x04a.js";
+    const IDFile folder("/scripts");
+    char* text = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(RunScriptFile(script, &text, &length, &folder), 0);
+    EXPECT_EQ(seen, (std::vector<const void*>{script, &text, &length, &folder}));
+    const UIDRef frame;
+    FrameScriptTag tag;
+    EXPECT_EQ(GetFrameScriptTag(frame, tag), 0);
+    EXPECT_EQ(seen, (std::vector<const void*>{&frame, tag.scriptName, &tag.flag, &tag.values[0], &tag.values[1],
+                                              &tag.values[2]}));
+    tag.parameters.SetCString("p=1");
+    EXPECT_EQ(SetFrameScriptTag(frame, tag), 0);
+    EXPECT_EQ(seen, (std::vector<const void*>{&frame, tag.scriptName, &tag.flag, &tag.values[0], &tag.values[1],
+                                              &tag.values[2]}));
+    const char path[] = "/a.pdf";
+    EXPECT_EQ(RequestPdfPageCount(path, &length), 0);
+    EXPECT_EQ(seen, (std::vector<const void*>{path, &length}));
 }
 
 }  // namespace
