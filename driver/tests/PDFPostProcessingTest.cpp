@@ -305,13 +305,12 @@ protected:
         document.WriteBuffer(bytes, plain);
         return bytes;
     }
-    // Sends 1295 as a script would through the bus: the three paths in slots 0 to 2.
+    // Sends the stamp request as a script would through the bus: the three paths of PDFStampRequest, in an
+    // argument area that ends after its last slot.
     static int16_t Send1295(const char* source, const char* json, const char* destination, int32_t* status = nullptr)
     {
         std::vector<uint8_t> argument(PointerSlotOffset(3), 0);
-        SetAreaPointer(argument.data(), PointerSlotOffset(0), source);
-        SetAreaPointer(argument.data(), PointerSlotOffset(1), json);
-        SetAreaPointer(argument.data(), PointerSlotOffset(2), destination);
+        EncodePDFStampRequest({source, json, destination}, argument.data());
         uint8_t reply[16] = {};
         SetAreaInt16(reply, 0, 77);
         ModuleRequestBlock block{RequestNotHandled, Selector(OutputDriverSelector::kModifyPDFFile), reply, argument.data()};

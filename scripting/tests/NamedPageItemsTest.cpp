@@ -216,9 +216,11 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     // 1259 without the optional slots writes show 0, icon 0, size 18 and position 0.
     PText name("Address");
     ScriptingModuleRequest set(Selector(ScriptingSelector::kSetItemScriptName));
-    set.Slot(0, &first);
-    set.Slot(1, name.bytes);
-    set.Slot(2, "Label");
+    SetItemScriptNameRequest written;
+    written.item = &first;
+    written.name = name.bytes;
+    written.label = "Label";
+    set.Encode(written, &EncodeSetItemScriptNameRequest);
     EXPECT_EQ(set.Send(), 0);
 
     uint8_t buffer[256] = {};
@@ -226,13 +228,8 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     uint8_t show = 9;
     int32_t icon = 9, size = 9, position = 9;
     ScriptingModuleRequest get(Selector(ScriptingSelector::kGetItemScriptName));
-    get.Slot(0, &first);
-    get.Slot(1, buffer);
-    get.Slot(2, &label);
-    get.Slot(3, &show);
-    get.Slot(4, &icon);
-    get.Slot(5, &size);
-    get.Slot(6, &position);
+    get.Encode(GetItemScriptNameRequest{&first, buffer, &label, &show, &icon, &size, &position},
+               &EncodeGetItemScriptNameRequest);
     EXPECT_EQ(get.Send(), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]), "Address");
     ASSERT_NE(label, nullptr);
@@ -244,11 +241,15 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     EXPECT_EQ(position, 0);
 
     ScriptingModuleRequest noName(Selector(ScriptingSelector::kGetItemScriptName));
-    noName.Slot(0, &second);
-    noName.Slot(1, buffer);
+    GetItemScriptNameRequest unnamed;
+    unnamed.item = &second;
+    unnamed.name = buffer;
+    noName.Encode(unnamed, &EncodeGetItemScriptNameRequest);
     EXPECT_EQ(noName.Send(), kModuleArgumentMissing) << "an item without a record";
     ScriptingModuleRequest nullSlot(Selector(ScriptingSelector::kSetItemScriptName));
-    nullSlot.Slot(0, &first);
+    SetItemScriptNameRequest withoutName;
+    withoutName.item = &first;
+    nullSlot.Encode(withoutName, &EncodeSetItemScriptNameRequest);
     EXPECT_EQ(nullSlot.Send(), kModuleArgumentMissing);
 }
 

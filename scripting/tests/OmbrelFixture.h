@@ -59,6 +59,12 @@ struct ScriptingModuleRequest {
         block.argumentArea = argument;
     }
     void Slot(uint32_t index, const void* pointer) { SetAreaPointer(argument, PointerSlotOffset(index), pointer); }
+    // The slots as a sender encodes them with the request's struct (common/bus/ScriptingRequests.h).
+    template <typename Request>
+    void Encode(const Request& request, void (*encode)(const Request&, ModuleRequestArgumentArea*))
+    {
+        encode(request, argument);
+    }
     // The status the service wrote (-1 when nobody answered).
     int32_t Send()
     {

@@ -60,8 +60,7 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     std::memcpy(block, bytes, 5);
     uint32_t length = 5;
     ScriptingModuleRequest set(Selector(ScriptingSelector::kSetScriptValues));
-    set.Slot(0, &block);
-    set.Slot(1, &length);
+    set.Encode(ScriptValuesRequest{&block, &length}, &EncodeScriptValuesRequest);
     EXPECT_EQ(set.Send(), 0);
     MemDisposePtr(block);
     EXPECT_EQ(GetOmbrelState().scriptInputValue.GetUTF8String(), "Gr\xC3\xBC\xC3\x9F" "e");
@@ -70,8 +69,7 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     Ptr text = nullptr;
     int32_t textLength = -1;
     ScriptingModuleRequest get(Selector(ScriptingSelector::kGetScriptReturnValue));
-    get.Slot(0, &text);
-    get.Slot(1, &textLength);
+    get.Encode(ScriptReturnValueRequest{&text, &textLength}, &EncodeScriptReturnValueRequest);
     EXPECT_EQ(get.Send(), 0);
     ASSERT_EQ(textLength, 5);
     ASSERT_NE(text, nullptr);
@@ -82,11 +80,11 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     // The length alone, and the null slots of 1224.
     ScriptingModuleRequest lengthOnly(Selector(ScriptingSelector::kGetScriptReturnValue));
     textLength = 0;
-    lengthOnly.Slot(1, &textLength);
+    lengthOnly.Encode(ScriptReturnValueRequest{nullptr, &textLength}, &EncodeScriptReturnValueRequest);
     EXPECT_EQ(lengthOnly.Send(), 0);
     EXPECT_EQ(textLength, 5);
     ScriptingModuleRequest missing(Selector(ScriptingSelector::kSetScriptValues));
-    missing.Slot(0, &block);
+    missing.Encode(ScriptValuesRequest{&block, nullptr}, &EncodeScriptValuesRequest);
     EXPECT_EQ(missing.Send(), kModuleArgumentMissing);
 }
 
@@ -123,9 +121,7 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
         char* text = nullptr;
         int32_t length = -1;
         ScriptingModuleRequest request(Selector(ScriptingSelector::kRunScriptFile));
-        request.Slot(0, name.bytes);
-        request.Slot(1, &text);
-        request.Slot(2, &length);
+        request.Encode(ScriptRunRequest{name.bytes, &text, &length, nullptr}, &EncodeScriptRunRequest);
         EXPECT_EQ(request.Send(), c.want);
         if (c.want == 0) {
             ASSERT_NE(text, nullptr);
@@ -141,13 +137,11 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
     std::ofstream(fs::path(elsewhere.GetPath()) / "other.jsx") << "2;";
     PText other("other.jsx");
     ScriptingModuleRequest inFolder(Selector(ScriptingSelector::kRunScriptFile));
-    inFolder.Slot(0, other.bytes);
-    inFolder.Slot(3, &elsewhere);
+    inFolder.Encode(ScriptRunRequest{other.bytes, nullptr, nullptr, &elsewhere}, &EncodeScriptRunRequest);
     EXPECT_EQ(inFolder.Send(), 0);
     PText onlySecond("second.jsx");
     ScriptingModuleRequest notInFolder(Selector(ScriptingSelector::kRunScriptFile));
-    notInFolder.Slot(0, onlySecond.bytes);
-    notInFolder.Slot(3, &elsewhere);
+    notInFolder.Encode(ScriptRunRequest{onlySecond.bytes, nullptr, nullptr, &elsewhere}, &EncodeScriptRunRequest);
     EXPECT_EQ(notInFolder.Send(), kScriptFileNotFound);
 
     // Request 1202 lists the script files the runner takes: the first folder's, then the second's.
@@ -156,9 +150,7 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
         char* fileName = nullptr;
         int32_t fileLength = 0;
         ScriptingModuleRequest list(Selector(ScriptingSelector::kGetScriptFileName));
-        list.Slot(0, &index);
-        list.Slot(1, &fileName);
-        list.Slot(2, &fileLength);
+        list.Encode(ScriptFileNameRequest{&index, &fileName, &fileLength, nullptr}, &EncodeScriptFileNameRequest);
         if (list.Send() != 0) break;
         names.emplace_back(fileName, static_cast<size_t>(fileLength));
         std::free(fileName);
@@ -172,17 +164,14 @@ TEST_F(ScriptingModuleTest, ScriptFileNamesRefuseNullSlotsAndNegativeIndices)
     int32_t length = 7;
     int32_t index = -1;
     ScriptingModuleRequest negative(Selector(ScriptingSelector::kGetScriptFileName));
-    negative.Slot(0, &index);
-    negative.Slot(1, &name);
-    negative.Slot(2, &length);
-    EXPECT_EQ(negative.Send(), 1);
+    negative.Encode(ScriptFileNameRequest{&index, &name, &length, nullptr}, &EncodeScriptFileNameRequest);
+    EXPECT_EQ(negative.Send(), kScriptingNoFileAtIndex);
     EXPECT_EQ(name, nullptr);
     EXPECT_EQ(length, 0);
     ScriptingModuleRequest noLength(Selector(ScriptingSelector::kGetScriptFileName));
     index = 0;
-    noLength.Slot(0, &index);
-    noLength.Slot(1, &name);
-    EXPECT_EQ(noLength.Send(), 1);
+    noLength.Encode(ScriptFileNameRequest{&index, &name, nullptr, nullptr}, &EncodeScriptFileNameRequest);
+    EXPECT_EQ(noLength.Send(), kScriptingNoFileAtIndex);
 }
 
 TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
@@ -191,8 +180,7 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     ASSERT_TRUE(WriteTestPdf(pdf, NumberedPdf(3)));
     int32_t pages = 0;
     ScriptingModuleRequest count(Selector(ScriptingSelector::kGetPDFPageCount));
-    count.Slot(0, pdf.c_str());
-    count.Slot(1, &pages);
+    count.Encode(PDFPageCountRequest{pdf.c_str(), &pages}, &EncodePDFPageCountRequest);
     EXPECT_EQ(count.Send(), 0);
     EXPECT_EQ(pages, 3);
 
@@ -201,21 +189,14 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     int32_t size = static_cast<int32_t>(data.size());
     int16_t compress = 1;
     ScriptingModuleRequest set(Selector(ScriptingSelector::kSetPDFEmbeddedFileData));
-    set.Slot(0, pdf.c_str());
-    set.Slot(1, "JOBDATA");
-    set.Slot(2, data.data());
-    set.Slot(3, &size);
-    set.Slot(4, &compress);
-    set.Slot(5, out.c_str());
+    set.Encode(SetPDFEmbeddedFileDataRequest{pdf.c_str(), "JOBDATA", data.data(), &size, &compress, out.c_str()},
+               &EncodeSetPDFEmbeddedFileDataRequest);
     EXPECT_EQ(set.Send(), 0);
 
     Ptr read = nullptr;
     int32_t readSize = 0;
     ScriptingModuleRequest get(Selector(ScriptingSelector::kGetPDFEmbeddedFileData));
-    get.Slot(0, out.c_str());
-    get.Slot(1, "JOBDATA");
-    get.Slot(2, &read);
-    get.Slot(3, &readSize);
+    get.Encode(PDFEmbeddedFileDataRequest{out.c_str(), "JOBDATA", &read, &readSize}, &EncodePDFEmbeddedFileDataRequest);
     EXPECT_EQ(get.Send(), 0);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(read, static_cast<size_t>(readSize)), data);
@@ -224,15 +205,12 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     // A request 1418 without an output path at all is refused, and the PDF left as it was.
     const std::string before = ReadTestFile(pdf);
     ScriptingModuleRequest noOutput(Selector(ScriptingSelector::kSetPDFEmbeddedFileData));
-    noOutput.Slot(0, pdf.c_str());
-    noOutput.Slot(1, "JOBDATA");
-    noOutput.Slot(2, data.data());
-    noOutput.Slot(3, &size);
-    noOutput.Slot(4, &compress);
+    noOutput.Encode(SetPDFEmbeddedFileDataRequest{pdf.c_str(), "JOBDATA", data.data(), &size, &compress, nullptr},
+                    &EncodeSetPDFEmbeddedFileDataRequest);
     EXPECT_EQ(noOutput.Send(), kModuleArgumentMissing);
     EXPECT_EQ(ReadTestFile(pdf), before);
     ScriptingModuleRequest noCount(Selector(ScriptingSelector::kGetPDFPageCount));
-    noCount.Slot(0, pdf.c_str());
+    noCount.Encode(PDFPageCountRequest{pdf.c_str(), nullptr}, &EncodePDFPageCountRequest);
     EXPECT_EQ(noCount.Send(), kModuleArgumentMissing);
 }
 

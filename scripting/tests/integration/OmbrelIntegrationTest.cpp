@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ScriptingRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/script/ScriptProvider.h"
 #include "host/testing/HostFixture.h"
@@ -67,7 +68,7 @@ TEST_F(OmbrelIntegrationTest, StartUpWritesThePreferencesAndTheModuleServiceAnsw
     const fs::path prefs = RoamingFolder() / "Talvern" / "Config" / "Ombrel.prf";
     ASSERT_TRUE(fs::exists(prefs));
     EXPECT_EQ(fs::file_size(prefs), 320u);
-    for (const auto& [selector, want] : {std::pair{1, 0}, std::pair{999, -1018}}) {
+    for (const auto& [selector, want] : {std::pair{Selector(ScriptingSelector::kPresence), 0}, std::pair{999, -1018}}) {
         ModuleRequestBlock block{};
         uint8_t reply[kLongReplyAreaSize]{};
         uint8_t argument[kArgumentAreaSize]{};
