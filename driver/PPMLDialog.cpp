@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/SystemServices.h"
 #include "common/foundation/WidgetAccessors.h"
@@ -226,7 +227,8 @@ public:
         SetWidgetTextTranslatable(panel, kPPMLJobNameWidgetID, PlatformText(LabelFieldText(text)), false);
         // A stored subset split under a run that merges all records or one record a page set shows "All".
         int32_t split = fCopy->general.jobSplitMode.Get();
-        if (split == 3 && NoSubsets()) split = 1;
+        if (IsJobSplitMode(split, JobSplitMode::kRecordRanges) && NoSubsets())
+            split = StoredJobSplitMode(JobSplitMode::kAllInOneJob);
         ShowChoice(panel, kPPMLJobSplitWidgetID, split);
         SetWidgetTextTranslatable(panel, kPPMLPageSetsPerJobWidgetID,
                                   Untranslated(std::to_string(fCopy->general.pageSetsPerJob.Get())), false);
@@ -765,7 +767,7 @@ private:
             return kPPMLJobNameWidgetID;
         }
         const int32_t split = ReadChoice(panel, kPPMLJobSplitWidgetID);
-        if (split == 2 || split == 3) {
+        if (IsJobSplitMode(split, JobSplitMode::kPageSetsPerJob) || IsJobSplitMode(split, JobSplitMode::kRecordRanges)) {
             bool whole = false;
             if (ParseWholeNumber(WidgetUTF8(kPPMLPageSetsPerJobWidgetID), &whole) == 0 || !whole) {
                 Beep();

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "driver/OutputNames.h"
@@ -418,12 +420,14 @@ int16_t PPMLDocumentWriter::WriteDialogSettingsComments()
 {
     const PPMLJobSettings& s = fSettings;
     std::string pageSets;
-    switch (s.pageSetsMode) {
-    case 1: pageSets = "All"; break;
-    case 2: pageSets = "Specify, " + std::to_string(s.pageSetsCount); break;
-    case 3: pageSets = "Subset, " + std::to_string(s.pageSetsCount); break;
-    case 4: pageSets = "Adjust Automatically"; break;
-    default: break;
+    if (const std::optional<JobSplitMode> mode = JobSplitModeOf(s.pageSetsMode)) {
+        switch (*mode) {
+        case JobSplitMode::kAllInOneJob: pageSets = "All"; break;
+        case JobSplitMode::kPageSetsPerJob: pageSets = "Specify, " + std::to_string(s.pageSetsCount); break;
+        case JobSplitMode::kRecordRanges: pageSets = "Subset, " + std::to_string(s.pageSetsCount); break;
+        case JobSplitMode::kAutomatic: pageSets = "Adjust Automatically"; break;
+        default: break;  // the PDF dialog's modes have no PPML text
+        }
     }
     CommentLine("%%Dialog Settings");
     CommentLine("%%\tBase Job Name: " + s.baseJobName);
