@@ -711,15 +711,24 @@ void AppendEntries(std::vector<ScriptMethodEntry>& table)
                            {"pMet", "documentParts", T::kBoolean, false}, {"pUld", "outputOption", T::kBoolean, false},
                            {"pUPC", "preflightBeforeRun", T::kBoolean, false},   {"impt", "impositionTemplate", T::kText, false}});
     std::vector<ScriptMethodParameter> ppml = JobParameterList(false);
-    ppml.insert(ppml.end(), {{"p_PW", "paperWidth", T::kReal, false},   {"p_PH", "paperHeight", T::kReal, false},
-                             {"p_BA", "bleed", T::kReal, false},        {"p_CB", "setupFlag1", T::kBoolean, false},
-                             {"p_DF", "setupFlag2", T::kBoolean, false}, {"pZip", "zip", T::kBoolean, false},
-                             {"p_PN", "printerName", T::kText, false},  {"p_FN", "folder", T::kFile, false},
-                             {"p_IF", "objectsFolder", T::kText, false}, {"p_SB", "zipFlag1", T::kBoolean, false},
-                             {"p_IP", "zipFlag2", T::kBoolean, false},  {"p_OT", "elementsFormat", T::kInteger, false},
-                             {"p_OA", "opi", T::kInteger, false},       {"p_DT", "choice3", T::kInteger, false},
-                             {"p_OC", "choice4", T::kInteger, false},   {"p_TF", "flattener", T::kInteger, false},
-                             {"p_PO", "ppmlOption", T::kBoolean, false}, {"p_VO", "optimizer", T::kInteger, false}});
+    ppml.insert(ppml.end(), {{"p_PW", "paperWidth", T::kReal, false},
+                             {"p_PH", "paperHeight", T::kReal, false},
+                             {"p_BA", "bleed", T::kReal, false},
+                             {"p_CB", "createBooklets", T::kBoolean, false},
+                             {"p_DF", "downloadFonts", T::kBoolean, false},
+                             {"pZip", "zip", T::kBoolean, false},
+                             {"p_PN", "printerName", T::kText, false},
+                             {"p_FN", "folder", T::kFile, false},
+                             {"p_IF", "objectsFolder", T::kText, false},
+                             {"p_SB", "saveBackupCopy", T::kBoolean, false},
+                             {"p_IP", "includePassThruImages", T::kBoolean, false},
+                             {"p_OT", "elementsFormat", T::kInteger, false},
+                             {"p_OA", "opi", T::kInteger, false},
+                             {"p_DT", "ppmlChoiceA", T::kInteger, false},
+                             {"p_OC", "ppmlChoiceB", T::kInteger, false},
+                             {"p_TF", "flattener", T::kInteger, false},
+                             {"p_PO", "printOptimization", T::kBoolean, false},
+                             {"p_VO", "optimizer", T::kInteger, false}});
 
     const std::vector<ScriptMethodEntry> entries = {
         {"QVin", "initializeMergeSession", &HandleInitializeMergeSession,

@@ -16,10 +16,11 @@ namespace {
 
 class JobRequesterTest : public LumenfieldHostTest {};
 
-// The completion record as the double saw it: result, selector of the request, flag.
+// The completion record as the double saw it, read as the drivers read it: result, selector of the request, flag.
 std::vector<int32_t> Completion(const BusDouble::SeenRequest& seen)
 {
-    return {GetAreaInt32(seen.reply.data(), 0), GetAreaInt32(seen.reply.data(), 4), seen.reply[8]};
+    const RequestCompletion completion = ReadWireRecord<RequestCompletion>(seen.reply.data());
+    return {completion.result, completion.selector, completion.stop};
 }
 
 TEST_F(JobRequesterTest, ANestedRequestIsToldFirstAndTheOuterOneStillHearsOfItsStep)
