@@ -226,20 +226,13 @@ void HandleDriverModuleRequest(ModuleRequestBlock* block)
     case OutputDriverSelector::kStartOutputRun:
         if (!StartOutputRun(block->replyArea, block->argumentArea)) block->status = kOutputRunRefusedStatus;
         return;
-    case OutputDriverSelector::kQueryOutputRun:
-        ReportOutputRun(block->argumentArea);
-        return;
-    case OutputDriverSelector::kVersionHandshake:
-        return;
-    case OutputDriverSelector::kStepCompletion:
-        HandleRequestCompletion(block->replyArea);
-        return;
+    case OutputDriverSelector::kQueryOutputRun: ReportOutputRun(block->argumentArea); return;
+    case OutputDriverSelector::kVersionHandshake: return;
+    case OutputDriverSelector::kStepCompletion: HandleRequestCompletion(block->replyArea); return;
     case OutputDriverSelector::kSetScriptedPPMLParams:
     case OutputDriverSelector::kSetScriptedPDFParams:
     case OutputDriverSelector::kSetScriptedPSParams:
-    case OutputDriverSelector::kSetScriptedOptPSParams:
-        HandleScriptedOutputParams(block);
-        return;
+    case OutputDriverSelector::kSetScriptedOptPSParams: HandleScriptedOutputParams(block); return;
     case OutputDriverSelector::kModifyPDFFile: {
         // A null area passes null for each path.
         const PDFStampRequest stamp = DecodePDFStampRequest(block->argumentArea);

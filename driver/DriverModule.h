@@ -1,7 +1,8 @@
 // VSPDModule: the driver's receiving end of the module message bus, on the session under the driver's module
-// interface (its requests: OutputDriverSelector of common/bus/OutputDriverRequests.h). It starts output runs (306), reports them and takes cancel requests (307), answers the version
+// interface. It starts output runs (306), reports them and takes cancel requests (307), answers the version
 // handshake (401), takes the completions of the run's asynchronous steps (402) and hands scripted output
-// settings (1215, 1245, 1247, 1249) to their handlers and stamps text onto finished PDF files (1295).
+// settings (1215, 1245, 1247, 1249) to their handlers and stamps text onto finished PDF files (1295). The
+// requests and their slots are OutputDriverSelector's of common/bus/OutputDriverRequests.h.
 #pragma once
 
 #include "driver/DriverBuild.h"
@@ -13,7 +14,6 @@
 
 constexpr InterfaceID IID_IVSPDMODULE{kVSPDPrefix + 0x06};
 constexpr ImplementationID kVSPDModuleImpl{kVSPDPrefix + 0x0B};
-
 
 class IVSPDModule : public IModuleRequestHandler {
 public:

@@ -9,7 +9,6 @@
 #include <limits>
 #include <system_error>
 
-
 #include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/WorkingFolders.h"
 #include "common/pdffiles/JsonSupport.h"
@@ -223,8 +222,9 @@ std::string BuildImpositionRequest(const std::string& workingTemplatePath, const
     writer.Key("PDFImpositionTemplatePathOriginal");
     text(ImpositionTemplateSetting());
     writer.Key("PageSetsPerJob");
-    text(IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kAllInOneJob) ? std::string("All")
-                                                : std::to_string(prefs.general.pageSetsPerJob.Get()));
+    text(IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kAllInOneJob)
+             ? std::string("All")
+             : std::to_string(prefs.general.pageSetsPerJob.Get()));
     writer.Key("Command");
     writer.String(command);
     writer.Key("Result");

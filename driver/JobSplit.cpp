@@ -12,13 +12,11 @@ int32_t PageSetsPerJobForMode(int32_t jobSplitMode, int32_t runPageSets, int32_t
     switch (*mode) {
     case JobSplitMode::kAllInOneJob:
     case JobSplitMode::kAutomatic:
-    case JobSplitMode::kTrayBreaks:
-        return runPageSets >= 1 ? runPageSets : 0;
+    case JobSplitMode::kTrayBreaks: return runPageSets >= 1 ? runPageSets : 0;
     case JobSplitMode::kPageSetsPerJob:
     case JobSplitMode::kRecordRanges:
     case JobSplitMode::kFilePerPageSet:
-    case JobSplitMode::kOnePageSetPerJob:
-        return pageSetsPerJobSetting >= 1 ? pageSetsPerJobSetting : 0;
+    case JobSplitMode::kOnePageSetPerJob: return pageSetsPerJobSetting >= 1 ? pageSetsPerJobSetting : 0;
     }
     return 0;
 }

@@ -138,7 +138,9 @@ void PrepareRunSettings()
 
     run.optimizerMode = pdf.enableZundra == 1 && pdf.zundraMode.Get() >= 2 ? 4 : 0;
     prefs.pdfCurrent.optimizerActive =
-        run.optimizerMode != 0 && !IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kOnePageSetPerJob) ? 1 : 0;
+        run.optimizerMode != 0 && !IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kOnePageSetPerJob)
+            ? 1
+            : 0;
 
     run.collectFiles = 1;
     run.mergeOption1 = 0;

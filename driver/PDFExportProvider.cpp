@@ -42,7 +42,8 @@ bool PartsWanted(const PDFJobExportValues& values) { return values.partsOn != 0 
 // job split per page set, and optimised page sets of several pages.
 bool OmittedPagesStayInFile(const PDFJobExportValues& values)
 {
-    return IsJobSplitMode(values.run.jobSplitMode, JobSplitMode::kFilePerPageSet) || (values.run.optimizerActive && values.run.pagesPerPageSet > 1);
+    return IsJobSplitMode(values.run.jobSplitMode, JobSplitMode::kFilePerPageSet) ||
+           (values.run.optimizerActive && values.run.pagesPerPageSet > 1);
 }
 
 // The page before p went into the file (and so into the pending pages of the next "Record" part).

@@ -767,7 +767,8 @@ private:
             return kPPMLJobNameWidgetID;
         }
         const int32_t split = ReadChoice(panel, kPPMLJobSplitWidgetID);
-        if (IsJobSplitMode(split, JobSplitMode::kPageSetsPerJob) || IsJobSplitMode(split, JobSplitMode::kRecordRanges)) {
+        if (IsJobSplitMode(split, JobSplitMode::kPageSetsPerJob) ||
+            IsJobSplitMode(split, JobSplitMode::kRecordRanges)) {
             bool whole = false;
             if (ParseWholeNumber(WidgetUTF8(kPPMLPageSetsPerJobWidgetID), &whole) == 0 || !whole) {
                 Beep();

@@ -163,7 +163,8 @@ void ListPassPages()
         if (run.firstKeptPage < 0) run.firstKeptPage = run.passPages[i];
     }
     const bool firstPassOfJob = run.pageSetsInJob == 0;
-    if ((firstPassOfJob || IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kFilePerPageSet)) &&
+    if ((firstPassOfJob ||
+         IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kFilePerPageSet)) &&
         run.firstKeptPage >= 0) {
         Ptr text = nullptr;
         int16_t duplicatesByList = 0;

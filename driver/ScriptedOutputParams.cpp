@@ -315,12 +315,16 @@ bool IsScriptedOutputParamsSelector(int32_t selector)
 
 int16_t HandleScriptedOutputParams(ModuleRequestBlock* block)
 {
-    if (block == nullptr) return kScriptedParamsRefused;
+    if (block == nullptr || !IsScriptedOutputParamsSelector(block->selector)) return kScriptedParamsRefused;
     const ModuleRequestArgumentArea* area = block->argumentArea;
     int16_t result;
     switch (static_cast<OutputDriverSelector>(block->selector)) {
-    case OutputDriverSelector::kSetScriptedPPMLParams: result = SetScriptedPPMLParams(DecodeScriptedPPMLParams(area)); break;
-    case OutputDriverSelector::kSetScriptedPDFParams: result = SetScriptedPDFParams(DecodeScriptedPDFParams(area)); break;
+    case OutputDriverSelector::kSetScriptedPPMLParams:
+        result = SetScriptedPPMLParams(DecodeScriptedPPMLParams(area));
+        break;
+    case OutputDriverSelector::kSetScriptedPDFParams:
+        result = SetScriptedPDFParams(DecodeScriptedPDFParams(area));
+        break;
     case OutputDriverSelector::kSetScriptedPSParams: result = SetScriptedPSParams(DecodeScriptedPSParams(area)); break;
     case OutputDriverSelector::kSetScriptedOptPSParams:
         result = SetScriptedOptPSParams(DecodeScriptedOptPSParams(area));

@@ -705,11 +705,16 @@ void AppendEntries(std::vector<ScriptMethodEntry>& table)
     optPS.insert(optPS.end(), {{"pCsh", "imageCache", T::kBoolean, false}, {"p_TF", "flattener", T::kInteger, false},
                                {"p_VO", "optimizer", T::kInteger, false}});
     std::vector<ScriptMethodParameter> pdf = JobParameterList(false);
-    pdf.insert(pdf.end(), {{"pPVT", "pdfVT", T::kBoolean, false},         {"pVDO", "vdo", T::kInteger, false},
-                           {"pPEP", "exportPreset", T::kText, false},     {"pZip", "zip", T::kBoolean, false},
-                           {"p_PN", "printerName", T::kText, false},      {"p_FN", "folder", T::kFile, false},
-                           {"pMet", "documentParts", T::kBoolean, false}, {"pUld", "outputOption", T::kBoolean, false},
-                           {"pUPC", "preflightBeforeRun", T::kBoolean, false},   {"impt", "impositionTemplate", T::kText, false}});
+    pdf.insert(pdf.end(), {{"pPVT", "pdfVT", T::kBoolean, false},
+                           {"pVDO", "vdo", T::kInteger, false},
+                           {"pPEP", "exportPreset", T::kText, false},
+                           {"pZip", "zip", T::kBoolean, false},
+                           {"p_PN", "printerName", T::kText, false},
+                           {"p_FN", "folder", T::kFile, false},
+                           {"pMet", "documentParts", T::kBoolean, false},
+                           {"pUld", "outputOption", T::kBoolean, false},
+                           {"pUPC", "preflightBeforeRun", T::kBoolean, false},
+                           {"impt", "impositionTemplate", T::kText, false}});
     std::vector<ScriptMethodParameter> ppml = JobParameterList(false);
     ppml.insert(ppml.end(), {{"p_PW", "paperWidth", T::kReal, false},
                              {"p_PH", "paperHeight", T::kReal, false},

@@ -50,10 +50,10 @@ constexpr int32_t Selector(OutputDriverSelector selector) { return static_cast<i
 
 // Every selector the drivers' module service takes, in the order of its table.
 inline constexpr OutputDriverSelector kOutputDriverSelectors[] = {
-    OutputDriverSelector::kStartOutputRun,         OutputDriverSelector::kQueryOutputRun,
-    OutputDriverSelector::kVersionHandshake,       OutputDriverSelector::kStepCompletion,
-    OutputDriverSelector::kSetScriptedPPMLParams,  OutputDriverSelector::kSetScriptedPDFParams,
-    OutputDriverSelector::kSetScriptedPSParams,    OutputDriverSelector::kSetScriptedOptPSParams,
+    OutputDriverSelector::kStartOutputRun,        OutputDriverSelector::kQueryOutputRun,
+    OutputDriverSelector::kVersionHandshake,      OutputDriverSelector::kStepCompletion,
+    OutputDriverSelector::kSetScriptedPPMLParams, OutputDriverSelector::kSetScriptedPDFParams,
+    OutputDriverSelector::kSetScriptedPSParams,   OutputDriverSelector::kSetScriptedOptPSParams,
     OutputDriverSelector::kModifyPDFFile,
 };
 
@@ -179,19 +179,37 @@ struct ScriptedPDFParams {
 inline void EncodeScriptedPDFParams(const ScriptedPDFParams& p, ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Put;
-    Put(area, 0, p.jobName), Put(area, 1, p.jobSplit), Put(area, 2, p.recordRanges), Put(area, 3, p.pdfVTOutput);
-    Put(area, 4, p.zundraMode), Put(area, 5, p.exportPresetName), Put(area, 6, p.createZipFile);
-    Put(area, 7, p.printerName), Put(area, 8, p.outputFolder), Put(area, 9, p.pdfDocumentParts);
-    Put(area, 10, p.pdfOutputOption), Put(area, 11, p.preflightBeforeRun), Put(area, 12, p.impositionTemplatePath);
+    Put(area, 0, p.jobName);
+    Put(area, 1, p.jobSplit);
+    Put(area, 2, p.recordRanges);
+    Put(area, 3, p.pdfVTOutput);
+    Put(area, 4, p.zundraMode);
+    Put(area, 5, p.exportPresetName);
+    Put(area, 6, p.createZipFile);
+    Put(area, 7, p.printerName);
+    Put(area, 8, p.outputFolder);
+    Put(area, 9, p.pdfDocumentParts);
+    Put(area, 10, p.pdfOutputOption);
+    Put(area, 11, p.preflightBeforeRun);
+    Put(area, 12, p.impositionTemplatePath);
 }
 inline ScriptedPDFParams DecodeScriptedPDFParams(const ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Take;
     ScriptedPDFParams p;
-    Take(area, 0, p.jobName), Take(area, 1, p.jobSplit), Take(area, 2, p.recordRanges), Take(area, 3, p.pdfVTOutput);
-    Take(area, 4, p.zundraMode), Take(area, 5, p.exportPresetName), Take(area, 6, p.createZipFile);
-    Take(area, 7, p.printerName), Take(area, 8, p.outputFolder), Take(area, 9, p.pdfDocumentParts);
-    Take(area, 10, p.pdfOutputOption), Take(area, 11, p.preflightBeforeRun), Take(area, 12, p.impositionTemplatePath);
+    Take(area, 0, p.jobName);
+    Take(area, 1, p.jobSplit);
+    Take(area, 2, p.recordRanges);
+    Take(area, 3, p.pdfVTOutput);
+    Take(area, 4, p.zundraMode);
+    Take(area, 5, p.exportPresetName);
+    Take(area, 6, p.createZipFile);
+    Take(area, 7, p.printerName);
+    Take(area, 8, p.outputFolder);
+    Take(area, 9, p.pdfDocumentParts);
+    Take(area, 10, p.pdfOutputOption);
+    Take(area, 11, p.preflightBeforeRun);
+    Take(area, 12, p.impositionTemplatePath);
     return p;
 }
 
@@ -208,45 +226,69 @@ struct ScriptedPSParams {
 inline void EncodeScriptedPSParams(const ScriptedPSParams& p, ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Put;
-    Put(area, 0, p.jobName), Put(area, 1, p.jobSplit), Put(area, 2, p.recordRanges), Put(area, 3, p.fatPSOption1);
-    Put(area, 4, p.exportPresetName), Put(area, 5, p.unreadText), Put(area, 6, p.outputFolder);
+    Put(area, 0, p.jobName);
+    Put(area, 1, p.jobSplit);
+    Put(area, 2, p.recordRanges);
+    Put(area, 3, p.fatPSOption1);
+    Put(area, 4, p.exportPresetName);
+    Put(area, 5, p.unreadText);
+    Put(area, 6, p.outputFolder);
 }
 inline ScriptedPSParams DecodeScriptedPSParams(const ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Take;
     ScriptedPSParams p;
-    Take(area, 0, p.jobName), Take(area, 1, p.jobSplit), Take(area, 2, p.recordRanges), Take(area, 3, p.fatPSOption1);
-    Take(area, 4, p.exportPresetName), Take(area, 5, p.unreadText), Take(area, 6, p.outputFolder);
+    Take(area, 0, p.jobName);
+    Take(area, 1, p.jobSplit);
+    Take(area, 2, p.recordRanges);
+    Take(area, 3, p.fatPSOption1);
+    Take(area, 4, p.exportPresetName);
+    Take(area, 5, p.unreadText);
+    Take(area, 6, p.outputFolder);
     return p;
 }
 
 // ---- 1249: scripted optimized PostScript settings.
 struct ScriptedOptPSParams {
-    const uint8_t* jobName = nullptr;               // 0 text
-    const int32_t* jobSplit = nullptr;              // 1 job split value
-    const uint8_t* recordRanges = nullptr;          // 2 text
-    const uint8_t* optPSOption1 = nullptr;          // 3 byte: print to a file
-    const uint8_t* exportPresetName = nullptr;      // 4 text
-    const uint8_t* unreadText = nullptr;            // 5 text the driver does not read
-    const char* outputFolder = nullptr;             // 6 path
-    const uint8_t* insertCachingProcSet = nullptr;  // 7 byte: the image-caching procedure set
-    const int32_t* optPSResolutionPreset = nullptr; // 8 1 to 3: the flattener preset (low, medium, high resolution)
-    const int32_t* optPSChoice = nullptr;           // 9 1 to 3: how the run uses the output optimizer
+    const uint8_t* jobName = nullptr;                // 0 text
+    const int32_t* jobSplit = nullptr;               // 1 job split value
+    const uint8_t* recordRanges = nullptr;           // 2 text
+    const uint8_t* optPSOption1 = nullptr;           // 3 byte: print to a file
+    const uint8_t* exportPresetName = nullptr;       // 4 text
+    const uint8_t* unreadText = nullptr;             // 5 text the driver does not read
+    const char* outputFolder = nullptr;              // 6 path
+    const uint8_t* insertCachingProcSet = nullptr;   // 7 byte: the image-caching procedure set
+    const int32_t* optPSResolutionPreset = nullptr;  // 8 1 to 3: the flattener preset (low, medium, high resolution)
+    const int32_t* optPSChoice = nullptr;            // 9 1 to 3: how the run uses the output optimizer
 };
 inline void EncodeScriptedOptPSParams(const ScriptedOptPSParams& p, ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Put;
-    Put(area, 0, p.jobName), Put(area, 1, p.jobSplit), Put(area, 2, p.recordRanges), Put(area, 3, p.optPSOption1);
-    Put(area, 4, p.exportPresetName), Put(area, 5, p.unreadText), Put(area, 6, p.outputFolder);
-    Put(area, 7, p.insertCachingProcSet), Put(area, 8, p.optPSResolutionPreset), Put(area, 9, p.optPSChoice);
+    Put(area, 0, p.jobName);
+    Put(area, 1, p.jobSplit);
+    Put(area, 2, p.recordRanges);
+    Put(area, 3, p.optPSOption1);
+    Put(area, 4, p.exportPresetName);
+    Put(area, 5, p.unreadText);
+    Put(area, 6, p.outputFolder);
+    Put(area, 7, p.insertCachingProcSet);
+    Put(area, 8, p.optPSResolutionPreset);
+    Put(area, 9, p.optPSChoice);
 }
 inline ScriptedOptPSParams DecodeScriptedOptPSParams(const ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Take;
     ScriptedOptPSParams p;
-    Take(area, 0, p.jobName), Take(area, 1, p.jobSplit), Take(area, 2, p.recordRanges), Take(area, 3, p.optPSOption1);
-    Take(area, 4, p.exportPresetName), Take(area, 5, p.unreadText), Take(area, 6, p.outputFolder);
-    Take(area, 7, p.insertCachingProcSet), Take(area, 8, p.optPSResolutionPreset), Take(area, 9, p.optPSChoice);
+    Take(area, 0, p.jobName);
+    Take(area, 1, p.jobSplit);
+    Take(area, 2, p.recordRanges);
+    Take(area, 3, p.optPSOption1);
+    Take(area, 4, p.exportPresetName);
+    Take(area, 5, p.unreadText);
+    Take(area, 6, p.outputFolder);
+    Take(area, 7, p.insertCachingProcSet);
+    Take(area, 8, p.optPSResolutionPreset);
+    Take(area, 9, p.optPSChoice);
     return p;
 }
 
@@ -277,25 +319,53 @@ struct ScriptedPPMLParams {
 inline void EncodeScriptedPPMLParams(const ScriptedPPMLParams& p, ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Put;
-    Put(area, 0, p.jobName), Put(area, 1, p.jobSplit), Put(area, 2, p.recordRanges);
-    Put(area, 3, p.customPaperWidth), Put(area, 4, p.customPaperHeight), Put(area, 5, p.bleed);
-    Put(area, 6, p.createBooklets), Put(area, 7, p.downloadFonts), Put(area, 8, p.createZipFile);
-    Put(area, 9, p.printerName), Put(area, 10, p.outputFolder), Put(area, 11, p.reusableObjectsFolder);
-    Put(area, 12, p.saveBackupCopy), Put(area, 13, p.includePassThruImages), Put(area, 14, p.ppmlElementsFormat);
-    Put(area, 15, p.ppmlElementsOPI), Put(area, 16, p.ppmlChoiceA), Put(area, 17, p.ppmlChoiceB);
-    Put(area, 18, p.resolutionPreset), Put(area, 19, p.printOptimization), Put(area, 20, p.zundraMode);
+    Put(area, 0, p.jobName);
+    Put(area, 1, p.jobSplit);
+    Put(area, 2, p.recordRanges);
+    Put(area, 3, p.customPaperWidth);
+    Put(area, 4, p.customPaperHeight);
+    Put(area, 5, p.bleed);
+    Put(area, 6, p.createBooklets);
+    Put(area, 7, p.downloadFonts);
+    Put(area, 8, p.createZipFile);
+    Put(area, 9, p.printerName);
+    Put(area, 10, p.outputFolder);
+    Put(area, 11, p.reusableObjectsFolder);
+    Put(area, 12, p.saveBackupCopy);
+    Put(area, 13, p.includePassThruImages);
+    Put(area, 14, p.ppmlElementsFormat);
+    Put(area, 15, p.ppmlElementsOPI);
+    Put(area, 16, p.ppmlChoiceA);
+    Put(area, 17, p.ppmlChoiceB);
+    Put(area, 18, p.resolutionPreset);
+    Put(area, 19, p.printOptimization);
+    Put(area, 20, p.zundraMode);
 }
 inline ScriptedPPMLParams DecodeScriptedPPMLParams(const ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Take;
     ScriptedPPMLParams p;
-    Take(area, 0, p.jobName), Take(area, 1, p.jobSplit), Take(area, 2, p.recordRanges);
-    Take(area, 3, p.customPaperWidth), Take(area, 4, p.customPaperHeight), Take(area, 5, p.bleed);
-    Take(area, 6, p.createBooklets), Take(area, 7, p.downloadFonts), Take(area, 8, p.createZipFile);
-    Take(area, 9, p.printerName), Take(area, 10, p.outputFolder), Take(area, 11, p.reusableObjectsFolder);
-    Take(area, 12, p.saveBackupCopy), Take(area, 13, p.includePassThruImages), Take(area, 14, p.ppmlElementsFormat);
-    Take(area, 15, p.ppmlElementsOPI), Take(area, 16, p.ppmlChoiceA), Take(area, 17, p.ppmlChoiceB);
-    Take(area, 18, p.resolutionPreset), Take(area, 19, p.printOptimization), Take(area, 20, p.zundraMode);
+    Take(area, 0, p.jobName);
+    Take(area, 1, p.jobSplit);
+    Take(area, 2, p.recordRanges);
+    Take(area, 3, p.customPaperWidth);
+    Take(area, 4, p.customPaperHeight);
+    Take(area, 5, p.bleed);
+    Take(area, 6, p.createBooklets);
+    Take(area, 7, p.downloadFonts);
+    Take(area, 8, p.createZipFile);
+    Take(area, 9, p.printerName);
+    Take(area, 10, p.outputFolder);
+    Take(area, 11, p.reusableObjectsFolder);
+    Take(area, 12, p.saveBackupCopy);
+    Take(area, 13, p.includePassThruImages);
+    Take(area, 14, p.ppmlElementsFormat);
+    Take(area, 15, p.ppmlElementsOPI);
+    Take(area, 16, p.ppmlChoiceA);
+    Take(area, 17, p.ppmlChoiceB);
+    Take(area, 18, p.resolutionPreset);
+    Take(area, 19, p.printOptimization);
+    Take(area, 20, p.zundraMode);
     return p;
 }
 
@@ -309,13 +379,17 @@ struct PDFStampRequest {
 inline void EncodePDFStampRequest(const PDFStampRequest& p, ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Put;
-    Put(area, 0, p.sourcePath), Put(area, 1, p.json), Put(area, 2, p.destinationPath);
+    Put(area, 0, p.sourcePath);
+    Put(area, 1, p.json);
+    Put(area, 2, p.destinationPath);
 }
 inline PDFStampRequest DecodePDFStampRequest(const ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Take;
     PDFStampRequest p;
-    Take(area, 0, p.sourcePath), Take(area, 1, p.json), Take(area, 2, p.destinationPath);
+    Take(area, 0, p.sourcePath);
+    Take(area, 1, p.json);
+    Take(area, 2, p.destinationPath);
     return p;
 }
 constexpr uint32_t kPDFStampResultOffset = 0;
@@ -323,27 +397,39 @@ constexpr uint32_t kPDFStampResultOffset = 0;
 // ---- 307: the run's status query. Argument area only; the driver writes the out-slots and reads the in-slots;
 // a null slot is skipped.
 struct OutputRunStatusQuery {
-    uint8_t* active = nullptr;         // 0 out: 1 while the run is not idle
-    int32_t* cleared = nullptr;        // 1 out: always 0
-    int32_t* percent = nullptr;        // 2 out: the run's last progress percent
-    int32_t* skipped = nullptr;        // 3 out: page sets skipped
-    int32_t* output = nullptr;         // 4 out: page sets output
-    int32_t* omitted = nullptr;        // 5 out: pages omitted by page rules
-    const uint8_t* cancel = nullptr;   // 6 in: ORed into the run's cancel flag
-    const uint8_t* reset = nullptr;    // 7 in: the reset request
+    uint8_t* active = nullptr;        // 0 out: 1 while the run is not idle
+    int32_t* cleared = nullptr;       // 1 out: always 0
+    int32_t* percent = nullptr;       // 2 out: the run's last progress percent
+    int32_t* skipped = nullptr;       // 3 out: page sets skipped
+    int32_t* output = nullptr;        // 4 out: page sets output
+    int32_t* omitted = nullptr;       // 5 out: pages omitted by page rules
+    const uint8_t* cancel = nullptr;  // 6 in: ORed into the run's cancel flag
+    const uint8_t* reset = nullptr;   // 7 in: the reset request
 };
 inline void EncodeOutputRunStatusQuery(const OutputRunStatusQuery& q, ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Put;
-    Put(area, 0, q.active), Put(area, 1, q.cleared), Put(area, 2, q.percent), Put(area, 3, q.skipped);
-    Put(area, 4, q.output), Put(area, 5, q.omitted), Put(area, 6, q.cancel), Put(area, 7, q.reset);
+    Put(area, 0, q.active);
+    Put(area, 1, q.cleared);
+    Put(area, 2, q.percent);
+    Put(area, 3, q.skipped);
+    Put(area, 4, q.output);
+    Put(area, 5, q.omitted);
+    Put(area, 6, q.cancel);
+    Put(area, 7, q.reset);
 }
 inline OutputRunStatusQuery DecodeOutputRunStatusQuery(const ModuleRequestArgumentArea* area)
 {
     using outputdriverslots::Take;
     OutputRunStatusQuery q;
-    Take(area, 0, q.active), Take(area, 1, q.cleared), Take(area, 2, q.percent), Take(area, 3, q.skipped);
-    Take(area, 4, q.output), Take(area, 5, q.omitted), Take(area, 6, q.cancel), Take(area, 7, q.reset);
+    Take(area, 0, q.active);
+    Take(area, 1, q.cleared);
+    Take(area, 2, q.percent);
+    Take(area, 3, q.skipped);
+    Take(area, 4, q.output);
+    Take(area, 5, q.omitted);
+    Take(area, 6, q.cancel);
+    Take(area, 7, q.reset);
     return q;
 }
 

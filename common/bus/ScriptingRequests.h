@@ -50,14 +50,14 @@ enum class ScriptingSelector : int32_t {
 constexpr int32_t Selector(ScriptingSelector selector) { return static_cast<int32_t>(selector); }
 
 // The results of the module service.
-constexpr int16_t kScriptingFileNotFound = -6151;    // 1201: no such script file
-constexpr int16_t kScriptingNoRunner = -6152;        // 1201: no script runner for the file
-constexpr int16_t kScriptingRunnerRefused = -6153;   // 1201: the runner cannot run the file
-constexpr int16_t kScriptingRunFailed = -6154;       // 1201: the run failed
-constexpr int16_t kScriptingArgumentMissing = -6045; // a slot the request needs is null
+constexpr int16_t kScriptingFileNotFound = -6151;     // 1201: no such script file
+constexpr int16_t kScriptingNoRunner = -6152;         // 1201: no script runner for the file
+constexpr int16_t kScriptingRunnerRefused = -6153;    // 1201: the runner cannot run the file
+constexpr int16_t kScriptingRunFailed = -6154;        // 1201: the run failed
+constexpr int16_t kScriptingArgumentMissing = -6045;  // a slot the request needs is null
 constexpr int16_t kScriptingOutOfMemory = -6007;
-constexpr int16_t kScriptingItemNameEmpty = -6051;   // 1236: the item's name record holds no name
-constexpr int16_t kScriptingNoFileAtIndex = 1;       // 1202: no script file at the index (or a null out-slot)
+constexpr int16_t kScriptingItemNameEmpty = -6051;  // 1236: the item's name record holds no name
+constexpr int16_t kScriptingNoFileAtIndex = 1;      // 1202: no script file at the index (or a null out-slot)
 
 namespace scriptingslots {
 
@@ -85,13 +85,19 @@ struct ScriptRunRequest {
 inline void EncodeScriptRunRequest(const ScriptRunRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.scriptName), Put(area, 1, r.resultText), Put(area, 2, r.resultLength), Put(area, 3, r.folder);
+    Put(area, 0, r.scriptName);
+    Put(area, 1, r.resultText);
+    Put(area, 2, r.resultLength);
+    Put(area, 3, r.folder);
 }
 inline ScriptRunRequest DecodeScriptRunRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     ScriptRunRequest r;
-    Take(area, 0, r.scriptName), Take(area, 1, r.resultText), Take(area, 2, r.resultLength), Take(area, 3, r.folder);
+    Take(area, 0, r.scriptName);
+    Take(area, 1, r.resultText);
+    Take(area, 2, r.resultLength);
+    Take(area, 3, r.folder);
     return r;
 }
 
@@ -105,99 +111,129 @@ struct ScriptFileNameRequest {
 inline void EncodeScriptFileNameRequest(const ScriptFileNameRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.index), Put(area, 1, r.name), Put(area, 2, r.length), Put(area, 3, r.folder);
+    Put(area, 0, r.index);
+    Put(area, 1, r.name);
+    Put(area, 2, r.length);
+    Put(area, 3, r.folder);
 }
 inline ScriptFileNameRequest DecodeScriptFileNameRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     ScriptFileNameRequest r;
-    Take(area, 0, r.index), Take(area, 1, r.name), Take(area, 2, r.length), Take(area, 3, r.folder);
+    Take(area, 0, r.index);
+    Take(area, 1, r.name);
+    Take(area, 2, r.length);
+    Take(area, 3, r.folder);
     return r;
 }
 
 // ---- 1224: sets both script value texts (the input and the return value) to the given bytes.
 struct ScriptValuesRequest {
-    char* const* bytes = nullptr;     // 0 the address of the block (the block may be null for an empty text)
-    const uint32_t* length = nullptr; // 1 its length
+    char* const* bytes = nullptr;      // 0 the address of the block (the block may be null for an empty text)
+    const uint32_t* length = nullptr;  // 1 its length
 };
 inline void EncodeScriptValuesRequest(const ScriptValuesRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.bytes), Put(area, 1, r.length);
+    Put(area, 0, r.bytes);
+    Put(area, 1, r.length);
 }
 inline ScriptValuesRequest DecodeScriptValuesRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     ScriptValuesRequest r;
-    Take(area, 0, r.bytes), Take(area, 1, r.length);
+    Take(area, 0, r.bytes);
+    Take(area, 1, r.length);
     return r;
 }
 
 // ---- 1227: the script return value text (memory service, no terminator).
 struct ScriptReturnValueRequest {
-    char** text = nullptr;     // 0 out, or null
-    int32_t* length = nullptr; // 1 out, or null
+    char** text = nullptr;      // 0 out, or null
+    int32_t* length = nullptr;  // 1 out, or null
 };
 inline void EncodeScriptReturnValueRequest(const ScriptReturnValueRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.text), Put(area, 1, r.length);
+    Put(area, 0, r.text);
+    Put(area, 1, r.length);
 }
 inline ScriptReturnValueRequest DecodeScriptReturnValueRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     ScriptReturnValueRequest r;
-    Take(area, 0, r.text), Take(area, 1, r.length);
+    Take(area, 0, r.text);
+    Take(area, 1, r.length);
     return r;
 }
 
 // ---- 1236: a page item's script name record.
 struct GetItemScriptNameRequest {
-    const UIDRef* item = nullptr;         // 0
-    uint8_t* name = nullptr;              // 1 out: a 256-byte buffer, length-prefixed
-    char** label = nullptr;               // 2 out, or null: the label, zero-terminated (memory service), or null
-    uint8_t* show = nullptr;              // 3 out, or null
-    int32_t* iconID = nullptr;            // 4 out, or null
-    int32_t* labelSize = nullptr;         // 5 in and out, or null
-    int32_t* labelPosition = nullptr;     // 6 in and out, or null
+    const UIDRef* item = nullptr;      // 0
+    uint8_t* name = nullptr;           // 1 out: a 256-byte buffer, length-prefixed
+    char** label = nullptr;            // 2 out, or null: the label, zero-terminated (memory service), or null
+    uint8_t* show = nullptr;           // 3 out, or null
+    int32_t* iconID = nullptr;         // 4 out, or null
+    int32_t* labelSize = nullptr;      // 5 in and out, or null
+    int32_t* labelPosition = nullptr;  // 6 in and out, or null
 };
 inline void EncodeGetItemScriptNameRequest(const GetItemScriptNameRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.item), Put(area, 1, r.name), Put(area, 2, r.label), Put(area, 3, r.show), Put(area, 4, r.iconID);
-    Put(area, 5, r.labelSize), Put(area, 6, r.labelPosition);
+    Put(area, 0, r.item);
+    Put(area, 1, r.name);
+    Put(area, 2, r.label);
+    Put(area, 3, r.show);
+    Put(area, 4, r.iconID);
+    Put(area, 5, r.labelSize);
+    Put(area, 6, r.labelPosition);
 }
 inline GetItemScriptNameRequest DecodeGetItemScriptNameRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     GetItemScriptNameRequest r;
-    Take(area, 0, r.item), Take(area, 1, r.name), Take(area, 2, r.label), Take(area, 3, r.show), Take(area, 4, r.iconID);
-    Take(area, 5, r.labelSize), Take(area, 6, r.labelPosition);
+    Take(area, 0, r.item);
+    Take(area, 1, r.name);
+    Take(area, 2, r.label);
+    Take(area, 3, r.show);
+    Take(area, 4, r.iconID);
+    Take(area, 5, r.labelSize);
+    Take(area, 6, r.labelPosition);
     return r;
 }
 
 // ---- 1259: writes a page item's script name record.
 struct SetItemScriptNameRequest {
-    const UIDRef* item = nullptr;           // 0
-    const uint8_t* name = nullptr;          // 1 length-prefixed
-    const char* label = nullptr;            // 2 zero-terminated, or null
-    const uint8_t* show = nullptr;          // 3 or null: 0
-    const int32_t* iconID = nullptr;        // 4 or null: 0
-    const int32_t* labelSize = nullptr;     // 5 or null: 18
-    const int32_t* labelPosition = nullptr; // 6 or null: 0
+    const UIDRef* item = nullptr;            // 0
+    const uint8_t* name = nullptr;           // 1 length-prefixed
+    const char* label = nullptr;             // 2 zero-terminated, or null
+    const uint8_t* show = nullptr;           // 3 or null: 0
+    const int32_t* iconID = nullptr;         // 4 or null: 0
+    const int32_t* labelSize = nullptr;      // 5 or null: 18
+    const int32_t* labelPosition = nullptr;  // 6 or null: 0
 };
 inline void EncodeSetItemScriptNameRequest(const SetItemScriptNameRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.item), Put(area, 1, r.name), Put(area, 2, r.label), Put(area, 3, r.show), Put(area, 4, r.iconID);
-    Put(area, 5, r.labelSize), Put(area, 6, r.labelPosition);
+    Put(area, 0, r.item);
+    Put(area, 1, r.name);
+    Put(area, 2, r.label);
+    Put(area, 3, r.show);
+    Put(area, 4, r.iconID);
+    Put(area, 5, r.labelSize);
+    Put(area, 6, r.labelPosition);
 }
 inline SetItemScriptNameRequest DecodeSetItemScriptNameRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     SetItemScriptNameRequest r;
-    Take(area, 0, r.item), Take(area, 1, r.name), Take(area, 2, r.label), Take(area, 3, r.show), Take(area, 4, r.iconID);
-    Take(area, 5, r.labelSize), Take(area, 6, r.labelPosition);
+    Take(area, 0, r.item);
+    Take(area, 1, r.name);
+    Take(area, 2, r.label);
+    Take(area, 3, r.show);
+    Take(area, 4, r.iconID);
+    Take(area, 5, r.labelSize);
+    Take(area, 6, r.labelPosition);
     return r;
 }
 
@@ -211,13 +247,19 @@ struct PDFEmbeddedFileDataRequest {
 inline void EncodePDFEmbeddedFileDataRequest(const PDFEmbeddedFileDataRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.pdfPath), Put(area, 1, r.fileName), Put(area, 2, r.data), Put(area, 3, r.size);
+    Put(area, 0, r.pdfPath);
+    Put(area, 1, r.fileName);
+    Put(area, 2, r.data);
+    Put(area, 3, r.size);
 }
 inline PDFEmbeddedFileDataRequest DecodePDFEmbeddedFileDataRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     PDFEmbeddedFileDataRequest r;
-    Take(area, 0, r.pdfPath), Take(area, 1, r.fileName), Take(area, 2, r.data), Take(area, 3, r.size);
+    Take(area, 0, r.pdfPath);
+    Take(area, 1, r.fileName);
+    Take(area, 2, r.data);
+    Take(area, 3, r.size);
     return r;
 }
 
@@ -229,36 +271,46 @@ struct PDFPageCountRequest {
 inline void EncodePDFPageCountRequest(const PDFPageCountRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.pdfPath), Put(area, 1, r.pageCount);
+    Put(area, 0, r.pdfPath);
+    Put(area, 1, r.pageCount);
 }
 inline PDFPageCountRequest DecodePDFPageCountRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     PDFPageCountRequest r;
-    Take(area, 0, r.pdfPath), Take(area, 1, r.pageCount);
+    Take(area, 0, r.pdfPath);
+    Take(area, 1, r.pageCount);
     return r;
 }
 
 // ---- 1418: embeds a file into a PDF.
 struct SetPDFEmbeddedFileDataRequest {
-    const char* pdfPath = nullptr;     // 0 UTF-8
-    const char* fileName = nullptr;    // 1 the embedded file's name, UTF-8
-    const char* data = nullptr;        // 2 the bytes (null only with size 0)
-    const int32_t* size = nullptr;     // 3
-    const int16_t* compress = nullptr; // 4
-    const char* outputPath = nullptr;  // 5 UTF-8; empty rewrites the PDF in place; null is refused
+    const char* pdfPath = nullptr;      // 0 UTF-8
+    const char* fileName = nullptr;     // 1 the embedded file's name, UTF-8
+    const char* data = nullptr;         // 2 the bytes (null only with size 0)
+    const int32_t* size = nullptr;      // 3
+    const int16_t* compress = nullptr;  // 4
+    const char* outputPath = nullptr;   // 5 UTF-8; empty rewrites the PDF in place; null is refused
 };
 inline void EncodeSetPDFEmbeddedFileDataRequest(const SetPDFEmbeddedFileDataRequest& r, ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Put;
-    Put(area, 0, r.pdfPath), Put(area, 1, r.fileName), Put(area, 2, r.data), Put(area, 3, r.size);
-    Put(area, 4, r.compress), Put(area, 5, r.outputPath);
+    Put(area, 0, r.pdfPath);
+    Put(area, 1, r.fileName);
+    Put(area, 2, r.data);
+    Put(area, 3, r.size);
+    Put(area, 4, r.compress);
+    Put(area, 5, r.outputPath);
 }
 inline SetPDFEmbeddedFileDataRequest DecodeSetPDFEmbeddedFileDataRequest(const ModuleRequestArgumentArea* area)
 {
     using scriptingslots::Take;
     SetPDFEmbeddedFileDataRequest r;
-    Take(area, 0, r.pdfPath), Take(area, 1, r.fileName), Take(area, 2, r.data), Take(area, 3, r.size);
-    Take(area, 4, r.compress), Take(area, 5, r.outputPath);
+    Take(area, 0, r.pdfPath);
+    Take(area, 1, r.fileName);
+    Take(area, 2, r.data);
+    Take(area, 3, r.size);
+    Take(area, 4, r.compress);
+    Take(area, 5, r.outputPath);
     return r;
 }

@@ -266,11 +266,10 @@ uint16_t GetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
     // The scripting plug-in hands the parameter text back as a zero-terminated UTF-8 block of the memory
     // service (or none), which the caller frees.
     Ptr parameters = nullptr;
-    const uint16_t result = SendToScripting(
-        ScriptingSelector::kGetItemScriptName,
-        GetItemScriptNameRequest{&frame, tag.scriptName, &parameters, &tag.flag, &tag.values[0], &tag.values[1],
-                                 &tag.values[2]},
-        &EncodeGetItemScriptNameRequest);
+    const uint16_t result = SendToScripting(ScriptingSelector::kGetItemScriptName,
+                                            GetItemScriptNameRequest{&frame, tag.scriptName, &parameters, &tag.flag,
+                                                                     &tag.values[0], &tag.values[1], &tag.values[2]},
+                                            &EncodeGetItemScriptNameRequest);
     if (parameters) {
         const int32_t size = MemGetPtrSize(parameters);
         tag.parameters.SetCString(std::string_view(parameters, strnlen(parameters, size > 0 ? static_cast<size_t>(size) : 0)));

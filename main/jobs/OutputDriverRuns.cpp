@@ -190,7 +190,8 @@ int16_t StartOutputRun(int32_t outputKind)
     FillOutputRunStart(GetMergePrefs().outputDrivers[slot].moduleCode.Get(), start);
     uint8_t record[kOutputRunRecordSize];
     WriteWireRecord(record, start.record);
-    const uint16_t answer = GetEngineGlobals().bus.SendToOutputDriver(record, start.argument, Selector(OutputDriverSelector::kStartOutputRun));
+    const uint16_t answer = GetEngineGlobals().bus.SendToOutputDriver(record, start.argument,
+                                                                      Selector(OutputDriverSelector::kStartOutputRun));
     return static_cast<int16_t>(answer);
 }
 

@@ -321,6 +321,8 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
 
 TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
 {
+    constexpr int32_t kStartRun = Selector(OutputDriverSelector::kStartOutputRun);
+    constexpr int32_t kQueryRun = Selector(OutputDriverSelector::kQueryOutputRun);
     enum Receiver { kNone, kPdf, kPpml, kCopyFit };
     struct Case {
         const char* why;
@@ -336,11 +338,11 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
         {"308 is not sent", "RozF", 308, true, 0, kNone},
         {"899 is not sent", nullptr, 899, false, 0, kNone},
         {"916 is not sent", nullptr, 916, false, 0, kNone},
-        {"306 with 0 at offset 160 finds no receiver", nullptr, Selector(OutputDriverSelector::kStartOutputRun), true, 0xFFFF, kNone},
-        {"306 to the registered PDF driver", "RozF", Selector(OutputDriverSelector::kStartOutputRun), true, 0, kPdf},
-        {"307 to the PPML driver, its error -3 unsigned", "AQMf", Selector(OutputDriverSelector::kQueryOutputRun), true, 65533, kPpml},
-        {"307 to the PDF driver, which only knows 306: the preset -1 stays", "RozF", Selector(OutputDriverSelector::kQueryOutputRun), true, 0xFFFF, kPdf},
-        {"307 to a PostScript driver that is not loaded", "RozD", Selector(OutputDriverSelector::kQueryOutputRun), true, 0xFFFF, kNone},
+        {"306 with 0 at offset 160 finds no receiver", nullptr, kStartRun, true, 0xFFFF, kNone},
+        {"306 to the registered PDF driver", "RozF", kStartRun, true, 0, kPdf},
+        {"307 to the PPML driver, its error -3 unsigned", "AQMf", kQueryRun, true, 65533, kPpml},
+        {"307 to the PDF driver, which only knows 306: the preset -1 stays", "RozF", kQueryRun, true, 0xFFFF, kPdf},
+        {"307 to a PostScript driver that is not loaded", "RozD", kQueryRun, true, 0xFFFF, kNone},
         {"900 goes to copy fitting whatever the record holds", "RozF", 900, false, 0, kCopyFit},
         {"915 goes to copy fitting", nullptr, 915, false, 0, kCopyFit},
     };
@@ -349,8 +351,8 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
         BusDouble pdf(kPdfDriverModuleInterface);
         BusDouble ppml(kPpmlDriverModuleInterface);
         BusDouble copyFit(kCopyFitModuleInterface);
-        pdf.AnswerSelector(Selector(OutputDriverSelector::kStartOutputRun), RequestHandled, {0x11, 0x22});
-        ppml.AnswerSelector(Selector(OutputDriverSelector::kQueryOutputRun), -3);
+        pdf.AnswerSelector(kStartRun, RequestHandled, {0x11, 0x22});
+        ppml.AnswerSelector(kQueryRun, -3);
         copyFit.AnswerSelector(900, RequestHandled, {0xFF, 0xFF});
         copyFit.AnswerSelector(915, RequestHandled, {0xFF, 0xFF});
         for (BusDouble* one : {&pdf, &ppml, &copyFit}) one->RecordAreaBytes(kOutputRunRecordSize, kArgumentAreaSize);
@@ -381,7 +383,7 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
         if (c.sentTo == kCopyFit) {
             EXPECT_EQ(GetAreaInt16(record.data(), 0), -1);
         }
-        if (c.sentTo == kPdf && c.selector == Selector(OutputDriverSelector::kStartOutputRun)) {
+        if (c.sentTo == kPdf && c.selector == kStartRun) {
             EXPECT_EQ(GetAreaInt16(record.data(), 0), 0x2211);
         }
     }
