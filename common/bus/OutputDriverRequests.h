@@ -48,15 +48,6 @@ enum class OutputDriverSelector : int32_t {
 // The selector as the request block carries it.
 constexpr int32_t Selector(OutputDriverSelector selector) { return static_cast<int32_t>(selector); }
 
-// Every selector the drivers' module service takes, in the order of its table.
-inline constexpr OutputDriverSelector kOutputDriverSelectors[] = {
-    OutputDriverSelector::kStartOutputRun,        OutputDriverSelector::kQueryOutputRun,
-    OutputDriverSelector::kVersionHandshake,      OutputDriverSelector::kStepCompletion,
-    OutputDriverSelector::kSetScriptedPPMLParams, OutputDriverSelector::kSetScriptedPDFParams,
-    OutputDriverSelector::kSetScriptedPSParams,   OutputDriverSelector::kSetScriptedOptPSParams,
-    OutputDriverSelector::kModifyPDFFile,
-};
-
 // The status of a 306 that did not start a run (a run is active, or the request holds no records).
 constexpr int32_t kOutputRunRefusedStatus = RequestNotHandled;
 
