@@ -55,6 +55,13 @@ constexpr WidgetID kPrintOptimizationGroup[] = {kPPMLPrintOption1WidgetID, kPPML
                                                 kPPMLPrintOption3WidgetID, kPPMLPrintOption4WidgetID,
                                                 kPPMLPrintOption5WidgetID};
 
+// The job splits that take a count of page sets per job. The split pop-up's item i stores mode i + 1.
+bool SplitTakesACount(int32_t mode)
+{
+    return IsJobSplitMode(mode, JobSplitMode::kPageSetsPerJob) || IsJobSplitMode(mode, JobSplitMode::kRecordRanges);
+}
+int32_t SplitModeOfItem(int32_t item) { return item + 1; }
+
 constexpr int32_t kPaperDocumentSize = 0;
 constexpr int32_t kPaperDocumentSizeAndBleed = 1;
 constexpr int32_t kPaperCustom = 17;
@@ -278,7 +285,7 @@ public:
         // Job split: subsets only where the run's merge makes them; the count while a count is asked for.
         EnableListItem(panel, kPPMLJobSplitWidgetID, 2, !NoSubsets(), false);
         const int32_t split = GetSelectedListIndex(panel, kPPMLJobSplitWidgetID);
-        const bool counted = split == 1 || split == 2;
+        const bool counted = SplitTakesACount(SplitModeOfItem(split));
         ShowWidget(panel, kPPMLPageSetsPerJobWidgetID, counted);
         ShowWidget(panel, kPPMLPagesPerJobWidgetID, counted);
         RefreshPagesPerJob();
@@ -435,7 +442,7 @@ public:
     {
         IPanelControlData* panel = GetPanel();
         const int32_t split = GetSelectedListIndex(panel, kPPMLJobSplitWidgetID);
-        if (split == 1 || split == 2) {
+        if (SplitTakesACount(SplitModeOfItem(split))) {
             SelectDialogWidget(kPPMLPageSetsPerJobWidgetID);
         } else {
             SelectDialogWidget(kPPMLJobNameWidgetID);
@@ -767,8 +774,7 @@ private:
             return kPPMLJobNameWidgetID;
         }
         const int32_t split = ReadChoice(panel, kPPMLJobSplitWidgetID);
-        if (IsJobSplitMode(split, JobSplitMode::kPageSetsPerJob) ||
-            IsJobSplitMode(split, JobSplitMode::kRecordRanges)) {
+        if (SplitTakesACount(split)) {
             bool whole = false;
             if (ParseWholeNumber(WidgetUTF8(kPPMLPageSetsPerJobWidgetID), &whole) == 0 || !whole) {
                 Beep();
