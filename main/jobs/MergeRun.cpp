@@ -71,37 +71,6 @@
 
 namespace {
 
-bool IsMergingType(MergeResult type)
-{
-    switch (type) {
-    case MergeResult::kOutputRun:
-    case MergeResult::kBuildDocument:
-    case MergeResult::kMergeCurrentDocument:
-    case MergeResult::kPreview:
-    case MergeResult::kPrintPreview:
-    case MergeResult::kProofLinks:
-    case MergeResult::kShortestLineTest:
-    case MergeResult::kLongestLineTest:
-    case MergeResult::kPreflightReport:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The report runs collect over the document without data: the variable-link and the overset text report.
-bool IsReportRunType(MergeResult type) { return type == MergeResult::kLinkReport || type == MergeResult::kOversetTextReport; }
-
-bool IsLineTest(MergeResult type) { return type == MergeResult::kShortestLineTest || type == MergeResult::kLongestLineTest; }
-
-// The types this plug-in runs to the end.
-bool IsAvailableType(MergeResult type)
-{
-    return type == MergeResult::kOutputRun || type == MergeResult::kPreflightReport || type == MergeResult::kBuildDocument ||
-           type == MergeResult::kMergeCurrentDocument || type == MergeResult::kProofLinks || IsPreviewRunType(type) ||
-           IsReportRunType(type) || IsLineTest(type);
-}
-
 void Notify(const RunContext& ctx, int16_t status)
 {
     const MergeRunJobState& job = ctx.job;
@@ -188,12 +157,6 @@ LinkNumberReader RunLinkReader(const RunContext& ctx, const PMString& linkName)
 // A companion's answer that says nobody answered.
 bool CompanionIsAbsent(uint16_t answer) { return answer == static_cast<uint16_t>(kMergeRunAbsent); }
 
-bool IsDuplicatingType(MergeResult type)
-{
-    return type == MergeResult::kBuildDocument || type == MergeResult::kOutputRun || type == MergeResult::kPreview ||
-           type == MergeResult::kPreflightReport;
-}
-
 // Copies per record set and record duplication, after the range is fixed. With duplication on, a copies control
 // frame refuses the run (the two exclude each other), the duplication choice is asked for (or taken from the
 // preferences) and the run's list repeats its records, except for an output run of one record per set, which
@@ -203,7 +166,7 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
 {
     MergeRunJobState& job = ctx.job;
     const MergeRunState& run = ctx.run;
-    const MergeResult type = ctx.type;
+    const RunTypeRow& type = RunTypeOf(ctx.type);
     int32_t count = 1;
     PMString link;
     if (ctx.prefs.recordDuplicationOn != 0) {
@@ -212,13 +175,13 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
             return false;
         }
         GetStoredDuplicationChoice(ctx.prefs, &count, &link);
-        if (IsDuplicatingType(type) && showDialog && job.dialogs.duplicationDialog &&
+        if (type.duplicates && showDialog && job.dialogs.duplicationDialog &&
             !job.dialogs.duplicationDialog(&count, &link))
             return false;
-        if (run.recordsPerStep <= 1 && type == MergeResult::kOutputRun) job.duplicationByList = 1;
+        if (run.recordsPerStep <= 1 && type.outputCopies) job.duplicationByList = 1;
         else if (ExpandRecordDuplication(count, link, RunLinkReader(ctx, link)) != 0) return false;
     }
-    if (type != MergeResult::kOutputRun || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
+    if (!type.outputCopies || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
     int32_t copies = 1;
     PMString copiesLink;
     int32_t sequence = 1;
@@ -415,14 +378,17 @@ namespace {
 
 // The report dialog of a report run, modal: it has closed when this returns, and its closing let the run end.
 // Without the dialog (a headless host) the run ends all the same.
-void OpenReportDialog(RunContext& ctx)
+void OpenVarLinkReportDialog(RunContext& ctx)
 {
     MergeRunJobState& job = ctx.job;
-    if (ctx.type == MergeResult::kLinkReport) {
-        if (job.dialogs.varLinkReportDialog) job.dialogs.varLinkReportDialog();
-    } else if (job.showOversetReport) {
-        (void)job.showOversetReport(0);
-    }
+    if (job.dialogs.varLinkReportDialog) job.dialogs.varLinkReportDialog();
+    job.runFinishedFlag = 1;
+}
+
+void OpenOversetReportDialog(RunContext& ctx)
+{
+    MergeRunJobState& job = ctx.job;
+    if (job.showOversetReport) (void)job.showOversetReport(0);
     job.runFinishedFlag = 1;
 }
 
@@ -476,13 +442,14 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     MergeRunState& run = ctx.run;
     const MergeRangeBlock& range = ctx.range;
     const MergeResult type = ctx.type;
+    const bool lineTest = RunTypeOf(type).lineTest;
     int16_t localStop = 0;
     int16_t& stop = stopFlag ? *stopFlag : localStop;
 
     PublishPageSetRecords(ctx);
     MergeRunContext& context = ctx.links;
     context.mergeData = 1;
-    context.runKind = IsLineTest(type) ? RunKind::kLineTest : RunKind::kJob;
+    context.runKind = lineTest ? RunKind::kLineTest : RunKind::kJob;
     const MergePrefsRecord& prefs = ctx.prefs;
     context.missingDataPrompts =
         range.MergesOpenDocument && prefs.askMissingFileOncePerRun != 0 && !(range.PreviewRun && prefs.missingFileQuestionSwitch != 0)
@@ -496,7 +463,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         RecordDefinition* definition = FindCurrentRecordDefinition();
         if (!definition) setStatus = kNoCurrentRecordDefinition;
         if (definition && stopFlag) {
-            const int16_t mode = IsLineTest(type) ? 3 : 2;
+            const int16_t mode = lineTest ? 3 : 2;
             PageRulesPass rulesPass;
             rulesPass.mode = mode;
             rulesPass.definition = definition;
@@ -585,37 +552,58 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     return 0;
 }
 
+namespace {
+
+// What one unit of each type merges: a record set through page rules and the passes (MergeOneRecordSet), the
+// proof of the links, or a report's collection over the working document (one pass a run).
+int16_t MergeRecordSetUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
+{
+    return MergeOneRecordSet(ctx, ctx.run.mergeDocument, RunPassOrder(ctx), true, 1, stopFlag, status);
+}
+
+// The proof passes over text and frames in the pass order; the frame labels show the key "1" only when the
+// document's links use more than one sequence number.
+int16_t ProofLinksUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
+{
+    if (status != 0) return status;
+    SetProofShowKeyFromDocument();
+    MergePassRun pass;
+    pass.jobType = ctx.type;
+    pass.context = &ctx.links;
+    const ProofPassResult proofed =
+        RunProofStepPasses(ctx.run.mergeDocument, pass, RunPassOrder(ctx), ctx.prefs.framesFirst != 0, stopFlag);
+    return static_cast<int16_t>(proofed.status);
+}
+
+int16_t CollectVarLinkReportUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
+{
+    if (status != 0) return status;
+    MergeRunJobState& job = ctx.job;
+    if (job.reports.collectVarLinkReport)
+        status = job.reports.collectVarLinkReport(ctx.run.mergeDocument, RunPassOrder(ctx), stopFlag, status);
+    ++job.reportPassCounter;
+    return status;
+}
+
+int16_t CollectOversetReportUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
+{
+    if (status != 0) return status;
+    MergeRunJobState& job = ctx.job;
+    if (job.reports.collectOversetReport) job.reports.collectOversetReport(ctx.run.mergeDocument, stopFlag);
+    ++job.reportPassCounter;
+    return status;
+}
+
+}  // namespace
+
 int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
 {
     MergeRunState& run = ctx.run;
     if (!run.mergeDocument.IsValid()) return 0;
     MergeRunJobState& job = ctx.job;
     job.merging = 1;
-    // Every type that merges record sets (proof links merge through their own passes).
-    const MergeResult type = ctx.type;
-    if (IsMergingType(type) && type != MergeResult::kProofLinks) {
-        status = MergeOneRecordSet(ctx, run.mergeDocument, RunPassOrder(ctx), true, 1, stopFlag, status);
-    } else if (type == MergeResult::kProofLinks && status == 0) {
-        // The proof passes over text and frames in the pass order; the frame labels show the key "1" only when
-        // the document's links use more than one sequence number.
-        SetProofShowKeyFromDocument();
-        MergePassRun pass;
-        pass.jobType = type;
-        pass.context = &ctx.links;
-        const ProofPassResult proofed =
-            RunProofStepPasses(run.mergeDocument, pass, RunPassOrder(ctx), ctx.prefs.framesFirst != 0, stopFlag);
-        status = static_cast<int16_t>(proofed.status);
-    } else if (IsReportRunType(type) && status == 0) {
-        // The report's collection over the working document, one pass a run.
-        const MergeRunReports& reports = job.reports;
-        if (type == MergeResult::kLinkReport) {
-            if (reports.collectVarLinkReport)
-                status = reports.collectVarLinkReport(run.mergeDocument, RunPassOrder(ctx), stopFlag, status);
-        } else {
-            if (reports.collectOversetReport) reports.collectOversetReport(run.mergeDocument, stopFlag);
-        }
-        ++job.reportPassCounter;
-    }
+    const RunTypeRow& type = RunTypeOf(ctx.type);
+    if (type.mergeUnit) status = type.mergeUnit(ctx, stopFlag, status);
     job.merging = 0;
     return status;
 }
@@ -673,7 +661,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     MergeRunJobState& job = ctx.job;
     MergePrefsRecord& prefs = GetMergePrefs();
     ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    const MergeResult type = ctx.type;
+    const RunTypeRow& type = RunTypeOf(ctx.type);
 
     IDocument* front = GetFrontDocument();
     if (!front) {
@@ -735,7 +723,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;
 
-    if (!IsAvailableType(type)) {
+    if (!FindRunType(ctx.type)) {
         ShowErrorAlertByKey(kJobTypeNotAvailableKey);
         return kMergeRunTypeNotAvailable;
     }
@@ -747,7 +735,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;
     range.MergeMethod = GetMergeMethod(prefs);
     // The reports need no data: they check the document's links against the definition, or its frames.
-    if (IsReportRunType(type)) {
+    if (!type.needsData) {
         job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
         run.runPhase = RunPhase::kPrepared;
         return 0;
@@ -821,12 +809,12 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     job.reportFirst = records.first;
     job.reportLast = records.last;
 
-    if (type != MergeResult::kProofLinks &&
+    if (type.translates &&
         (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0 ||
          LoadFirstTranslationTable(definition->exportTransTableOn ? definition->exportTransTable : nullptr) != 0))
         return kRunTranslationTableFailed;
 
-    if (type == MergeResult::kBuildDocument && run.pageRuleCount > 0 &&
+    if (type.asksAboutPageRules && run.pageRuleCount > 0 &&
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!ApplyCopiesAndDuplication(ctx, showDialog)) return 0;
@@ -842,6 +830,393 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     return 0;
 }
 
+// ---- The run types: what each job type does in the phases
+
+namespace {
+
+// The output driver registered for the selected kind takes the run over at the next step (AdvanceMergeRun).
+// Without one the run ends here and the user is told that no output was made: no driver of the kind, or only an
+// entry that names no driver plug-in to send the run to.
+int16_t PrepareOutputRun(RunContext& ctx, RunPreparation& preparation, int16_t status)
+{
+    MergeRunJobState& job = ctx.job;
+    const MergePrefsRecord& prefs = ctx.prefs;
+    ctx.range.FillWarning = preparation.fillWarning ? 1 : 0;
+    const int32_t kind = prefs.selectedOutputKind.Get();
+    OutputDriverRunState& driver = GetOutputDriverRunState();
+    driver.Reset();
+    if (FindRegisteredOutputDriver(kind) < 0) {
+        ShowErrorAlertByKey(FindOutputDriverEntry(prefs, kind) < 0 ? kNoOutputDriverKey : kJobTypeNotAvailableKey);
+        preparation.cancelled = true;
+        ctx.run.mergeDocument = UIDRef();
+    } else {
+        driver.outputKind = kind;
+        job.runFinishedFlag = 0;  // the driver says when the run has ended
+    }
+    return status;
+}
+
+int16_t PrepareBuildRun(RunContext& ctx, RunPreparation& preparation, int16_t status)
+{
+    ctx.range.FillWarning = preparation.fillWarning ? 1 : 0;
+    if (ctx.prefs.oversetReportOn != 0) ctx.job.runFinishedFlag = 0;
+    return status;
+}
+
+int16_t PreparePreflightRun(RunContext& ctx, RunPreparation&, int16_t status)
+{
+    int16_t outOfMemory = 0;
+    ClearAssetFileList();
+    ClearPreflightAssetLists();
+    status = StartAssetCollection(outOfMemory, status);
+    GetPreflightRunState().reportShown = 0;
+    // A document without variable frames, article links or grouped pictures places no assets.
+    const DocumentMergeParams& params = GetDocumentMergeParams();
+    if (params.frameLinkCount == 0 && params.articleLinkCount == 0 && !params.groupedPictureLinksPresent)
+        ctx.range.TotalUnits = 0;
+    return status;
+}
+
+int16_t PrepareMergeCurrentRun(RunContext& ctx, RunPreparation& preparation, int16_t status)
+{
+    MergeRangeBlock& range = ctx.range;
+    range.MergesOpenDocument = 1;
+    ctx.run.recordsPerPass = 1;
+    if (preparation.method == MergeMethod::kStepBy) {
+        range.TotalUnits = range.RecordsPerSet;
+        range.FillWarning = preparation.fillWarning ? 1 : 0;
+    } else {
+        range.TotalUnits = 1;
+    }
+    if (ctx.prefs.oversetReportOn != 0) ctx.job.runFinishedFlag = 0;
+    return status;
+}
+
+int16_t PreparePreview(RunContext& ctx, RunPreparation& preparation, int16_t status)
+{
+    preparation.cancelled = PreparePreviewRun(ctx) != 0;
+    return status;
+}
+
+// One proof of the document, in AdvanceMergeRun.
+int16_t PrepareProofRun(RunContext& ctx, RunPreparation&, int16_t status)
+{
+    ctx.run.recordsPerPass = 0;
+    ctx.range.TotalUnits = 0;
+    return status;
+}
+
+// The run waits for the report's dialog to close.
+int16_t PrepareReportRun(RunContext& ctx, RunPreparation&, int16_t status)
+{
+    ctx.run.recordsPerPass = 0;
+    ctx.range.TotalUnits = 0;
+    ctx.job.runFinishedFlag = 0;
+    return status;
+}
+
+// The scan finds each link's record; the run then merges once, each link taking its own record.
+int16_t PrepareLineTest(RunContext& ctx, const RunPreparation& preparation, bool longest, int16_t status,
+                        bool* cancelled)
+{
+    MergeRunJobState& job = ctx.job;
+    MergeRangeBlock& range = ctx.range;
+    const RunRecordRange& records = preparation.records;
+    int16_t scanCancelled = 0;
+    LineTestRun test;
+    test.definition = job.definition;
+    test.session = job.session;
+    int16_t encoding = 0;
+    test.utf8 = GetDataEncoding(job.definition, job.session, &encoding) == 0 && encoding == 1 ? 1 : 0;
+    test.firstRecord = range.SkipCount + records.first - 1;
+    test.recordCount = records.last - records.first + 1;
+    test.longest = longest;
+    test.cancelled = &scanCancelled;
+    status = RunLineTest(test, status);
+    *cancelled = scanCancelled != 0;
+    range.TotalUnits = 1;
+    ctx.run.recordsPerPass = 1;
+    job.runFinishedFlag = 0;
+    return status;
+}
+
+int16_t PrepareShortestLineTest(RunContext& ctx, RunPreparation& preparation, int16_t status)
+{
+    return PrepareLineTest(ctx, preparation, false, status, &preparation.cancelled);
+}
+
+int16_t PrepareLongestLineTest(RunContext& ctx, RunPreparation& preparation, int16_t status)
+{
+    return PrepareLineTest(ctx, preparation, true, status, &preparation.cancelled);
+}
+
+// An output run: the first step starts it in the driver (306); every later step asks the driver whether it still
+// runs (307) until it says it does not. The run's document is no longer Lumenfield's once the start went out: the
+// driver works on its own copy of it.
+int16_t AdvanceOutputRun(RunContext& ctx, int16_t status)
+{
+    MergeRunJobState& job = ctx.job;
+    OutputDriverRunState& driver = GetOutputDriverRunState();
+    if (!driver.started) {
+        driver.started = true;
+        driver.startStatus = StartOutputRun(driver.outputKind);
+        ctx.run.mergeDocument = UIDRef();
+        // A driver that is no longer there cannot have started anything; one that refused the start said why.
+        if (driver.startStatus == -1) ShowErrorAlertByKey(kNoOutputDriverKey);
+        if (driver.startStatus != 0) {
+            job.runFinishedFlag = 1;
+            return status;
+        }
+    }
+    driver.active = PollOutputRun(driver.outputKind);
+    if (!driver.active) job.runFinishedFlag = 1;
+    return status;
+}
+
+// Every record set of the run in this tick, in one undo step named after the run; a build removes the pages of
+// page sets that received no record of the range after each set.
+int16_t MergeRunRecordSets(RunContext& ctx, bool removeEmptyPages, int16_t status)
+{
+    MergeRunState& run = ctx.run;
+    MergeRunJobState& job = ctx.job;
+    MergeRangeBlock& range = ctx.range;
+    if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
+    while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
+        const int32_t doneBefore = range.DoneUnits;
+        status = PrepareWorkingCopy(ctx, status);
+        status = MergeNextRecordSet(ctx, &job.stopFlag, status);
+        if (removeEmptyPages) status = RemoveEmptyPageSetPages(ctx, run.mergeDocument, status);
+        job.mergedSets += run.recordsPerPass;
+        job.usedRecords += CountNoDataRecordsUsed(ctx);
+        if (status == 0) FlagPageSetsWithNoData(ctx, 0);
+        status = FinishRecordSet(ctx, status);
+        run.progressPercent =
+            range.TotalUnits > 0 ? static_cast<int32_t>(int64_t{range.DoneUnits} * 100 / range.TotalUnits) : 100;
+        Notify(ctx, status);
+        // A set that consumed nothing would repeat for ever.
+        if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
+    }
+    EndRunSequence(ctx);
+    return status;
+}
+
+// After a build or a merge into the document, the overset report when the preferences ask for it.
+void ShowOversetReportAfterMerge(RunContext& ctx)
+{
+    if (ctx.prefs.oversetReportOn != 0 && !ctx.job.oversetReportShown) ShowOversetTextReport(ctx, 0);
+}
+
+int16_t AdvanceBuildRun(RunContext& ctx, int16_t status)
+{
+    status = MergeRunRecordSets(ctx, true, status);
+    ShowOversetReportAfterMerge(ctx);
+    return status;
+}
+
+int16_t AdvanceMergeCurrentRun(RunContext& ctx, int16_t status)
+{
+    status = MergeRunRecordSets(ctx, false, status);
+    ShowOversetReportAfterMerge(ctx);
+    return status;
+}
+
+// The records found are shown with the overset report, once; closing it ends the run.
+int16_t AdvanceLineTest(RunContext& ctx, int16_t status)
+{
+    status = MergeRunRecordSets(ctx, false, status);
+    if (!ctx.job.oversetReportShown) ShowOversetTextReport(ctx, 1);
+    ctx.job.runFinishedFlag = 1;
+    return status;
+}
+
+int16_t AdvancePreflightRun(RunContext& ctx, int16_t status)
+{
+    MergeRunState& run = ctx.run;
+    MergeRunJobState& job = ctx.job;
+    MergeRangeBlock& range = ctx.range;
+    status = MergePreflightRecordSets(ctx, false, status);
+    PreflightRunState& preflight = GetPreflightRunState();
+    if (range.DoneUnits == range.TotalUnits && job.stopFlag == 0 && status == 0 && preflight.reportShown == 0) {
+        if (run.mergeSessionState != 0) {
+            StorePreflightResults();
+        } else if (job.dialogs.preflightReportDialog) {
+            preflight.workingDocument = run.mergeDocument;
+            (void)job.dialogs.preflightReportDialog(false);
+            preflight.workingDocument = UIDRef();
+        }
+        preflight.reportShown = 1;
+    }
+    job.runFinishedFlag = 1;
+    return status;
+}
+
+// One proof of the document, one undo step named after the run.
+int16_t AdvanceProofRun(RunContext& ctx, int16_t status)
+{
+    if (status == 0) {
+        BeginRunSequence(ctx);
+        status = MergeNextRecordSet(ctx, &ctx.job.stopFlag, status);
+        EndRunSequence(ctx);
+        Notify(ctx, status);
+    }
+    return status;
+}
+
+// One collection, then the report's dialog; the dialog ends the run when it closes.
+int16_t AdvanceLinkReportRun(RunContext& ctx, int16_t status)
+{
+    MergeRunJobState& job = ctx.job;
+    if (job.reportPassCounter == 0 && status == 0) {
+        // The list shows this run's collection only (a report collected earlier is not added to).
+        if (job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
+        status = MergeNextRecordSet(ctx, &job.stopFlag, status);
+        if (status == 0 && job.stopFlag == 0) OpenVarLinkReportDialog(ctx);
+    }
+    return status;
+}
+
+int16_t AdvanceOversetReportRun(RunContext& ctx, int16_t status)
+{
+    MergeRunJobState& job = ctx.job;
+    if (job.reportPassCounter == 0 && status == 0) {
+        status = MergeNextRecordSet(ctx, &job.stopFlag, status);
+        if (status == 0 && job.stopFlag == 0) OpenOversetReportDialog(ctx);
+    }
+    return status;
+}
+
+// The window merges the records the user looks at; the run only waits for it to close. A window that went
+// without telling the run ends it all the same.
+int16_t AdvancePreviewRun(RunContext& ctx, int16_t status)
+{
+    if (!IsPreviewWindowOpen()) ctx.job.runFinishedFlag = 1;
+    return status;
+}
+
+// What a run that merged records resets at its end.
+int16_t FinishMergingRun(RunContext& ctx, int16_t status)
+{
+    MergeRangeBlock& range = ctx.range;
+    if (range.NoDataInSet && range.FillWarning) ShowErrorAlert(nullptr, kUnfilledSetsMessage);
+    ctx.run.mergeDocument = UIDRef();
+    range.FillWarning = range.NoDataInSet = range.PreviewRun = range.MergesOpenDocument = 0;
+    range.TotalUnits = range.DoneUnits = 0;
+    ctx.links.missingDataChoice = MissingDataAnswer::kNotAsked;
+    ctx.links.missingDataPrompts = 0;
+    ctx.links.runKind = RunKind::kNone;
+    ctx.links.recordSlotUse = nullptr;
+    GetWorkingCopyState().savedWorkingCopy = 0;
+    ctx.job.previewMergedPosition = -1;
+    return status;
+}
+
+// A preview that ends otherwise than by its window (a failure) closes the window.
+int16_t FinishPreviewRun(RunContext& ctx, int16_t status)
+{
+    if (IsPreviewWindowOpen()) CloseDataPreview();
+    return FinishMergingRun(ctx, status);
+}
+
+int16_t FinishLineTest(RunContext& ctx, int16_t status)
+{
+    ClearLineTestResults();
+    return FinishMergingRun(ctx, status);
+}
+
+// The preflight's lists go; a run that a script started keeps its asset rows for the script to read (request
+// 1241) until the next run starts.
+int16_t FinishPreflightRun(RunContext& ctx, int16_t status)
+{
+    status = FinishMergingRun(ctx, status);
+    ClearPreflightAssetLists();
+    if (ctx.run.mergeSessionState == 0) status = EndAssetCollection(status);
+    // A script's preflight gives the job type back that the session had before it.
+    else SetMergeResult(GetMergePrefs(), GetMergeSessionState().resultBeforePreflight);
+    return status;
+}
+
+int16_t FinishLinkReportRun(RunContext& ctx, int16_t status)
+{
+    ctx.run.mergeDocument = UIDRef();
+    if (ctx.job.reports.clearVarLinkReport) ctx.job.reports.clearVarLinkReport();
+    return status;
+}
+
+int16_t FinishOversetReportRun(RunContext& ctx, int16_t status)
+{
+    ctx.run.mergeDocument = UIDRef();
+    if (ctx.job.reports.clearOversetReport) ctx.job.reports.clearOversetReport();
+    return status;
+}
+
+// The run types, one row each, in ascending order of their numbers. A number without a row is refused at the
+// start as a type that is not available.
+constexpr RunTypeRow kRunTypes[] = {
+    // Output through the selected driver.
+    {.type = MergeResult::kOutputRun, .duplicates = true, .outputCopies = true, .progressFromDriver = true,
+     .prepare = PrepareOutputRun, .advance = AdvanceOutputRun, .mergeUnit = MergeRecordSetUnit,
+     .finish = FinishMergingRun},
+    // The page sets of every record set built into the working document.
+    {.type = MergeResult::kBuildDocument, .duplicates = true, .asksAboutPageRules = true,
+     .prepare = PrepareBuildRun, .advance = AdvanceBuildRun, .mergeUnit = MergeRecordSetUnit,
+     .finish = FinishMergingRun},
+    // One record set merged into the document's own pages.
+    {.type = MergeResult::kMergeCurrentDocument, .prepare = PrepareMergeCurrentRun,
+     .advance = AdvanceMergeCurrentRun, .mergeUnit = MergeRecordSetUnit, .finish = FinishMergingRun},
+    // The data preview: the window merges, the run waits for it to close.
+    {.type = MergeResult::kPreview, .duplicates = true, .reactivatesDefinition = true, .prepare = PreparePreview,
+     .advance = AdvancePreviewRun, .mergeUnit = MergeRecordSetUnit, .finish = FinishPreviewRun},
+    // The links proofed once, without the translation tables.
+    {.type = MergeResult::kProofLinks, .translates = false, .prepare = PrepareProofRun, .advance = AdvanceProofRun,
+     .mergeUnit = ProofLinksUnit, .finish = FinishMergingRun},
+    // The variable-link report: no data, one collection, the report's dialog.
+    {.type = MergeResult::kLinkReport, .needsData = false, .prepare = PrepareReportRun,
+     .advance = AdvanceLinkReportRun, .mergeUnit = CollectVarLinkReportUnit, .finish = FinishLinkReportRun},
+    {.type = MergeResult::kShortestLineTest, .lineTest = true, .prepare = PrepareShortestLineTest,
+     .advance = AdvanceLineTest, .mergeUnit = MergeRecordSetUnit, .finish = FinishLineTest},
+    {.type = MergeResult::kLongestLineTest, .lineTest = true, .prepare = PrepareLongestLineTest,
+     .advance = AdvanceLineTest, .mergeUnit = MergeRecordSetUnit, .finish = FinishLineTest},
+    // The record sets merged while the assets are collected, rolled back, then the report.
+    {.type = MergeResult::kPreflightReport, .duplicates = true, .prepare = PreparePreflightRun,
+     .advance = AdvancePreflightRun, .mergeUnit = MergeRecordSetUnit, .finish = FinishPreflightRun},
+    // The print preview, as the data preview.
+    {.type = MergeResult::kPrintPreview, .reactivatesDefinition = true, .prepare = PreparePreview,
+     .advance = AdvancePreviewRun, .mergeUnit = MergeRecordSetUnit, .finish = FinishPreviewRun},
+    // The overset text report: no data, one collection, the report's dialog.
+    {.type = MergeResult::kOversetTextReport, .needsData = false, .prepare = PrepareReportRun,
+     .advance = AdvanceOversetReportRun, .mergeUnit = CollectOversetReportUnit, .finish = FinishOversetReportRun},
+};
+
+constexpr bool RunTypesAreAscending()
+{
+    for (size_t i = 1; i < std::size(kRunTypes); ++i)
+        if (MergeResultNumber(kRunTypes[i - 1].type) >= MergeResultNumber(kRunTypes[i].type)) return false;
+    return true;
+}
+static_assert(RunTypesAreAscending(), "the run types are searched by halves");
+
+// What a start of a number without a row meets before it is refused, and a run prepared without a start (a
+// session's start does not look at the type) does: the record range of a merge, no work of its own.
+constexpr RunTypeRow kUnlistedRunType{};
+
+}  // namespace
+
+const RunTypeRow* FindRunType(MergeResult type)
+{
+    const auto* end = std::end(kRunTypes);
+    const auto* row = std::lower_bound(std::begin(kRunTypes), end, MergeResultNumber(type),
+                                       [](const RunTypeRow& r, int32_t number) { return MergeResultNumber(r.type) < number; });
+    return row != end && row->type == type ? row : nullptr;
+}
+
+const RunTypeRow& RunTypeOf(MergeResult type)
+{
+    const RunTypeRow* row = FindRunType(type);
+    return row ? *row : kUnlistedRunType;
+}
+
+// ---- The phase steps after the start
+
 int16_t MergeRun::PrepareMergeRun(int16_t status)
 {
     RunContext ctx = MakeRunContext();
@@ -850,7 +1225,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     const MergePrefsRecord& prefs = ctx.prefs;
-    const MergeResult type = ctx.type;
+    const RunTypeRow& type = RunTypeOf(ctx.type);
     // The start-of-run scripts of the session folder (a script that cannot be run is reported and the run goes
     // on), then the host's panel that a run hides while it works.
     (void)RunSessionScripts();
@@ -866,132 +1241,22 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     SavePlaceSettings(ctx);
 
     const RunRecordRange& records = GetRunRecordRange();
-    const MergeMethod method = IsLineTest(type) ? MergeMethod::kStepBy : range.MergeMethod;
-    const int32_t perStep = IsLineTest(type) ? 1 : run.recordsPerStep;
+    const MergeMethod method = type.lineTest ? MergeMethod::kStepBy : range.MergeMethod;
+    const int32_t perStep = type.lineTest ? 1 : run.recordsPerStep;
     const int32_t recordsToRun = range.RecordsToRun;
     const int32_t skip = range.SkipCount;
-    if (!IsReportRunType(type)) status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
+    if (type.needsData) status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
     range.SkipCount = skip;
     const bool fillWarning = method == MergeMethod::kStepBy && prefs.mergeSwitches[kFillWarning] == 1;
 
-    bool cancelled = false;
-    if (status == 0) {
-        switch (type) {
-        case MergeResult::kOutputRun: {
-            // The output driver registered for the selected kind takes the run over at the next step
-            // (AdvanceMergeRun). Without one the run ends here and the user is told that no output was made: no
-            // driver of the kind, or only an entry that names no driver plug-in to send the run to.
-            range.FillWarning = fillWarning ? 1 : 0;
-            const int32_t kind = prefs.selectedOutputKind.Get();
-            OutputDriverRunState& driver = GetOutputDriverRunState();
-            driver.Reset();
-            if (FindRegisteredOutputDriver(kind) < 0) {
-                ShowErrorAlertByKey(FindOutputDriverEntry(prefs, kind) < 0 ? kNoOutputDriverKey : kJobTypeNotAvailableKey);
-                cancelled = true;
-                run.mergeDocument = UIDRef();
-            } else {
-                driver.outputKind = kind;
-                job.runFinishedFlag = 0;  // the driver says when the run has ended
-            }
-            break;
-        }
-        case MergeResult::kBuildDocument:
-            range.FillWarning = fillWarning ? 1 : 0;
-            if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
-            break;
-        case MergeResult::kPreflightReport: {
-            int16_t outOfMemory = 0;
-            ClearAssetFileList();
-            ClearPreflightAssetLists();
-            status = StartAssetCollection(outOfMemory, status);
-            GetPreflightRunState().reportShown = 0;
-            // A document without variable frames, article links or grouped pictures places no assets.
-            const DocumentMergeParams& params = GetDocumentMergeParams();
-            if (params.frameLinkCount == 0 && params.articleLinkCount == 0 && !params.groupedPictureLinksPresent)
-                range.TotalUnits = 0;
-            break;
-        }
-        case MergeResult::kMergeCurrentDocument:
-            range.MergesOpenDocument = 1;
-            run.recordsPerPass = 1;
-            if (method == MergeMethod::kStepBy) {
-                range.TotalUnits = range.RecordsPerSet;
-                range.FillWarning = fillWarning ? 1 : 0;
-            } else {
-                range.TotalUnits = 1;
-            }
-            if (prefs.oversetReportOn != 0) job.runFinishedFlag = 0;
-            break;
-        case MergeResult::kPreview:
-        case MergeResult::kPrintPreview:
-            cancelled = PreparePreviewRun(ctx) != 0;
-            break;
-        case MergeResult::kProofLinks:
-            // One proof of the document, in AdvanceMergeRun.
-            run.recordsPerPass = 0;
-            range.TotalUnits = 0;
-            break;
-        case MergeResult::kLinkReport:
-        case MergeResult::kOversetTextReport:
-            // The run waits for the report's dialog to close.
-            run.recordsPerPass = 0;
-            range.TotalUnits = 0;
-            job.runFinishedFlag = 0;
-            break;
-        case MergeResult::kShortestLineTest:
-        case MergeResult::kLongestLineTest: {
-            // The scan finds each link's record; the run then merges once, each link taking its own record.
-            int16_t scanCancelled = 0;
-            LineTestRun test;
-            test.definition = job.definition;
-            test.session = job.session;
-            int16_t encoding = 0;
-            test.utf8 = GetDataEncoding(job.definition, job.session, &encoding) == 0 && encoding == 1 ? 1 : 0;
-            test.firstRecord = range.SkipCount + records.first - 1;
-            test.recordCount = records.last - records.first + 1;
-            test.longest = type == MergeResult::kLongestLineTest;
-            test.cancelled = &scanCancelled;
-            status = RunLineTest(test, status);
-            cancelled = scanCancelled != 0;
-            range.TotalUnits = 1;
-            run.recordsPerPass = 1;
-            job.runFinishedFlag = 0;
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    RunPreparation preparation{method, fillWarning, records};
+    if (status == 0 && type.prepare) status = type.prepare(ctx, preparation, status);
     job.reportPassCounter = 0;
-    run.runPhase = cancelled || status != 0 ? RunPhase::kFinishing : RunPhase::kRunning;
+    run.runPhase = preparation.cancelled || status != 0 ? RunPhase::kFinishing : RunPhase::kRunning;
     if (run.mergeSessionState == 1) run.mergeSessionState = 2;
     Notify(ctx, status);
     return status;
 }
-
-// An output run: the first step starts it in the driver (306); every later step asks the driver whether it still
-// runs (307) until it says it does not. The run's document is no longer Lumenfield's once the start went out: the
-// driver works on its own copy of it.
-namespace {
-void AdvanceOutputRun(RunContext& ctx)
-{
-    MergeRunJobState& job = ctx.job;
-    OutputDriverRunState& driver = GetOutputDriverRunState();
-    if (!driver.started) {
-        driver.started = true;
-        driver.startStatus = StartOutputRun(driver.outputKind);
-        ctx.run.mergeDocument = UIDRef();
-        // A driver that is no longer there cannot have started anything; one that refused the start said why.
-        if (driver.startStatus == -1) ShowErrorAlertByKey(kNoOutputDriverKey);
-        if (driver.startStatus != 0) {
-            job.runFinishedFlag = 1;
-            return;
-        }
-    }
-    driver.active = PollOutputRun(driver.outputKind);
-    if (!driver.active) job.runFinishedFlag = 1;
-}
-}  // namespace
 
 int16_t MergeRun::AdvanceMergeRun(int16_t status)
 {
@@ -999,70 +1264,8 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     MergeRunState& run = ctx.run;
     if (run.runPhase != RunPhase::kRunning) return status;
     MergeRunJobState& job = ctx.job;
-    MergeRangeBlock& range = ctx.range;
-    const MergeResult type = ctx.type;
-    if (type == MergeResult::kOutputRun) {
-        AdvanceOutputRun(ctx);
-    } else if (type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument || IsLineTest(type)) {
-        if (range.DoneUnits != range.TotalUnits && status == 0) BeginRunSequence(ctx);
-        while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
-            const int32_t doneBefore = range.DoneUnits;
-            status = PrepareWorkingCopy(ctx, status);
-            status = MergeNextRecordSet(ctx, &job.stopFlag, status);
-            if (type == MergeResult::kBuildDocument) status = RemoveEmptyPageSetPages(ctx, run.mergeDocument, status);
-            job.mergedSets += run.recordsPerPass;
-            job.usedRecords += CountNoDataRecordsUsed(ctx);
-            if (status == 0) FlagPageSetsWithNoData(ctx, 0);
-            status = FinishRecordSet(ctx, status);
-            run.progressPercent =
-                range.TotalUnits > 0 ? static_cast<int32_t>(int64_t{range.DoneUnits} * 100 / range.TotalUnits) : 100;
-            Notify(ctx, status);
-            // A set that consumed nothing would repeat for ever.
-            if (status == 0 && job.stopFlag == 0 && range.DoneUnits == doneBefore) job.stopFlag = 1;
-        }
-        EndRunSequence(ctx);
-        if (IsLineTest(type)) {
-            // The records found are shown with the overset report, once; closing it ends the run.
-            if (!job.oversetReportShown) ShowOversetTextReport(ctx, 1);
-            job.runFinishedFlag = 1;
-        } else if (ctx.prefs.oversetReportOn != 0 && !job.oversetReportShown) {
-            ShowOversetTextReport(ctx, 0);
-        }
-    } else if (type == MergeResult::kPreflightReport) {
-        status = MergePreflightRecordSets(ctx, false, status);
-        PreflightRunState& preflight = GetPreflightRunState();
-        if (range.DoneUnits == range.TotalUnits && job.stopFlag == 0 && status == 0 && preflight.reportShown == 0) {
-            if (run.mergeSessionState != 0) {
-                StorePreflightResults();
-            } else if (job.dialogs.preflightReportDialog) {
-                preflight.workingDocument = run.mergeDocument;
-                (void)job.dialogs.preflightReportDialog(false);
-                preflight.workingDocument = UIDRef();
-            }
-            preflight.reportShown = 1;
-        }
-        job.runFinishedFlag = 1;
-    } else if (type == MergeResult::kProofLinks) {
-        // One proof of the document, one undo step named after the run.
-        if (status == 0) {
-            BeginRunSequence(ctx);
-            status = MergeNextRecordSet(ctx, &job.stopFlag, status);
-            EndRunSequence(ctx);
-            Notify(ctx, status);
-        }
-    } else if (IsReportRunType(type)) {
-        // One collection, then the report's dialog; the dialog ends the run when it closes.
-        if (job.reportPassCounter == 0 && status == 0) {
-            // The list shows this run's collection only (a report collected earlier is not added to).
-            if (type == MergeResult::kLinkReport && job.reports.clearVarLinkReport) job.reports.clearVarLinkReport();
-            status = MergeNextRecordSet(ctx, &job.stopFlag, status);
-            if (status == 0 && job.stopFlag == 0) OpenReportDialog(ctx);
-        }
-    } else if (IsPreviewRunType(type)) {
-        // The window merges the records the user looks at; the run only waits for it to close. A window that
-        // went without telling the run ends it all the same.
-        if (!IsPreviewWindowOpen()) job.runFinishedFlag = 1;
-    }
+    const RunTypeRow& type = RunTypeOf(ctx.type);
+    if (type.advance) status = type.advance(ctx, status);
     if (status != 0 || job.stopFlag != 0) {
         job.runFinishedFlag = 1;
         run.runPhase = RunPhase::kFinishing;
@@ -1078,39 +1281,10 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     MergeRunState& run = ctx.run;
     if (run.runPhase != RunPhase::kFinishing) return status;
     MergeRunJobState& job = ctx.job;
-    MergeRangeBlock& range = ctx.range;
-    const MergeResult type = ctx.type;
+    const RunTypeRow& type = RunTypeOf(ctx.type);
     RestorePlaceSettings(ctx);
     EndRunSequence(ctx);
-    // A preview that ends otherwise than by its window (a failure) closes the window.
-    if (IsPreviewRunType(type) && IsPreviewWindowOpen()) CloseDataPreview();
-    if (IsMergingType(type)) {
-        if (IsLineTest(type)) ClearLineTestResults();
-        if (range.NoDataInSet && range.FillWarning) ShowErrorAlert(nullptr, kUnfilledSetsMessage);
-        run.mergeDocument = UIDRef();
-        range.FillWarning = range.NoDataInSet = range.PreviewRun = range.MergesOpenDocument = 0;
-        range.TotalUnits = range.DoneUnits = 0;
-        ctx.links.missingDataChoice = MissingDataAnswer::kNotAsked;
-        ctx.links.missingDataPrompts = 0;
-        ctx.links.runKind = RunKind::kNone;
-        ctx.links.recordSlotUse = nullptr;
-        GetWorkingCopyState().savedWorkingCopy = 0;
-        job.previewMergedPosition = -1;
-    }
-    if (type == MergeResult::kPreflightReport) {
-        // The preflight's lists go; a run that a script started keeps its asset rows for the script to read
-        // (request 1241) until the next run starts.
-        ClearPreflightAssetLists();
-        if (run.mergeSessionState == 0) status = EndAssetCollection(status);
-        // A script's preflight gives the job type back that the session had before it.
-        else SetMergeResult(GetMergePrefs(), GetMergeSessionState().resultBeforePreflight);
-    }
-    if (IsReportRunType(type)) {
-        run.mergeDocument = UIDRef();
-        const std::function<void()>& clear =
-            type == MergeResult::kLinkReport ? job.reports.clearVarLinkReport : job.reports.clearOversetReport;
-        if (clear) clear();
-    }
+    if (type.finish) status = type.finish(ctx, status);
     job.definition = nullptr;
     job.session = nullptr;
     job.fieldCount = 0;
@@ -1136,8 +1310,8 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     GetRequestModeState().requestInProgress = false;
     // After a preview the front document's definition is current again; a definition it names that is missing is
     // the finish's answer when it has none of its own.
-    const int16_t activated = IsPreviewRunType(type) ? ActivateDocumentRecordDefinition(GetFrontDocumentRef()) : 0;
-    if (type != MergeResult::kOutputRun) run.progressPercent = 100;
+    const int16_t activated = type.reactivatesDefinition ? ActivateDocumentRecordDefinition(GetFrontDocumentRef()) : 0;
+    if (!type.progressFromDriver) run.progressPercent = 100;
     ClearKeywordLinkValues();
     DeselectAll();
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);

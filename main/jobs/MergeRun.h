@@ -7,7 +7,8 @@
 // records per pass, the working document) and the MergeRunJobState below. The plug-in installs the run in the
 // job queue at start-up (InstallLumenfieldMergeRun).
 //
-// What each job type does:
+// What each job type does (a row of the run table, RunTypeRow below: its checks at the start and its work in
+// each phase):
 //  - build document (0x10001): the page sets of every record set are built into the working document, each
 //    item merged with the record of its page set's slot, and page sets that received no record of the range
 //    are removed again;
@@ -50,6 +51,7 @@ struct MergeRunState;
 struct MergeRangeBlock;
 struct MergeRunContext;
 struct PageSetTablesState;
+struct RunRecordRange;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -178,6 +180,44 @@ struct RunContext {
     MergeResult type;  // the run's job type
 };
 RunContext MakeRunContext();
+
+// What the preparation of a run (PrepareMergeRun) hands to its type's own step: the method the record arithmetic
+// used (step by for the line tests), whether unfilled sets are warned about, the run's record range; the step sets
+// cancelled when the run is to end at once.
+struct RunPreparation {
+    MergeMethod method{};
+    bool fillWarning = false;
+    const RunRecordRange& records;
+    bool cancelled = false;
+};
+
+// One row of the run table: what a job type asks of the start and of the steps around its own work, and its
+// work in each phase (a step the type does not have is null). Each function answers the status, taking the one it
+// was given.
+struct RunTypeRow {
+    MergeResult type{};
+    bool needsData = true;     // the data source is opened and the record range set up (the reports need neither)
+    bool lineTest = false;     // single records merged by step, each link taking the record the scan found
+    bool duplicates = false;   // record duplication applies (its dialog is asked)
+    bool outputCopies = false; // an output run: duplicates of single-record sets and a copies control frame become
+                               // copies of each set for the driver
+    bool translates = true;    // the record definition's translation tables are loaded
+    bool asksAboutPageRules = false;     // a template whose pages carry page rules asks before the run
+    bool reactivatesDefinition = false;  // the front document's definition is current again after the run
+    bool progressFromDriver = false;     // the run's progress stays as the driver left it
+    // PrepareMergeRun, after the record arithmetic (only while the status is 0).
+    int16_t (*prepare)(RunContext& ctx, RunPreparation& preparation, int16_t status) = nullptr;
+    // AdvanceMergeRun, before the run's end is judged.
+    int16_t (*advance)(RunContext& ctx, int16_t status) = nullptr;
+    // MergeNextRecordSet: the merge of one unit into the working document.
+    int16_t (*mergeUnit)(RunContext& ctx, int16_t* stopFlag, int16_t status) = nullptr;
+    // FinishMergeRun, after the host's settings are restored and before the data sources close.
+    int16_t (*finish)(RunContext& ctx, int16_t status) = nullptr;
+};
+// The row of a job type; none for a number that names no type this plug-in runs (a start refuses it).
+const RunTypeRow* FindRunType(MergeResult type);
+// The row of a job type, or for a number without one the row that does no work of its own.
+const RunTypeRow& RunTypeOf(MergeResult type);
 
 // The run the job queue drives.
 class MergeRun : public IMergeRun {

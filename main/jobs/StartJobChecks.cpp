@@ -36,12 +36,6 @@ LinkNumberReader LinkReader(RecordDefinition* definition, DataSourceSession* ses
     };
 }
 
-bool IsDuplicatingJob(MergeResult type)
-{
-    return type == MergeResult::kOutputRun || type == MergeResult::kBuildDocument || type == MergeResult::kPreview ||
-           type == MergeResult::kPreflightReport;
-}
-
 // The range against the data: first and last both 0 take every record; without a record list the first record
 // must lie in the data and the last is cut to it; with a list, the list's entry at the first position must exist
 // and lie in the data, the list loses its numbers beyond the data and the range becomes the whole list.
@@ -69,18 +63,18 @@ int16_t FitRange(RunRecordRange& records, MergeRangeBlock& range, int32_t availa
 int16_t AttachDuplicationAndCopies(RunContext& ctx, RecordDefinition* definition, DataSourceSession* session,
                                    const UIDRef& copiesFrame)
 {
-    const MergeResult type = ctx.type;
+    const RunTypeRow& type = RunTypeOf(ctx.type);
     MergeRunJobState& job = ctx.job;
     int32_t count = 1;
     PMString link;
-    if (ctx.prefs.recordDuplicationOn != 0 && (IsDuplicatingJob(type))) {
+    if (ctx.prefs.recordDuplicationOn != 0 && type.duplicates) {
         GetStoredDuplicationChoice(ctx.prefs, &count, &link);
-        if (type == MergeResult::kOutputRun && ctx.run.recordsPerStep <= 1)
+        if (type.outputCopies && ctx.run.recordsPerStep <= 1)
             job.duplicationByList = 1;
         else if (ExpandRecordDuplication(count, link, LinkReader(definition, session, link)) != 0)
             return kSessionDuplicationFailed;
     }
-    if (type != MergeResult::kOutputRun || (!copiesFrame.IsValid() && !job.duplicationByList)) return 0;
+    if (!type.outputCopies || (!copiesFrame.IsValid() && !job.duplicationByList)) return 0;
     int32_t copies = 1;
     PMString copiesLink;
     int32_t sequence = 1;

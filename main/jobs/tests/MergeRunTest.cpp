@@ -530,6 +530,32 @@ TEST_F(MergeRunTest, StartsThatCannotRunLeaveNoRunAndSayWhy)
     EXPECT_EQ(PageCount(), 1);
 }
 
+// The run table is searched by halves: every job type finds its own row, the numbers around and between them none,
+// and a number without a row does no work of its own in any phase.
+TEST(MergeRunTableTest, EveryJobTypeFindsItsOwnRowAndOtherNumbersNone)
+{
+    const MergeResult kTypes[] = {
+        MergeResult::kOutputRun,        MergeResult::kBuildDocument,   MergeResult::kMergeCurrentDocument,
+        MergeResult::kPreview,          MergeResult::kProofLinks,      MergeResult::kLinkReport,
+        MergeResult::kShortestLineTest, MergeResult::kLongestLineTest, MergeResult::kPreflightReport,
+        MergeResult::kPrintPreview,     MergeResult::kOversetTextReport,
+    };
+    for (const MergeResult type : kTypes) {
+        SCOPED_TRACE(MergeResultNumber(type));
+        const RunTypeRow* row = FindRunType(type);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->type, type);
+        EXPECT_EQ(&RunTypeOf(type), row);
+    }
+    for (const int32_t number : {-1, 0, 2, 0x10000, 0x10003, 0x20000, 0x20008, 0x2000A, 0x30001}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(FindRunType(MergeResultFromNumber(number)), nullptr);
+        const RunTypeRow& unlisted = RunTypeOf(MergeResultFromNumber(number));
+        EXPECT_TRUE(unlisted.prepare == nullptr && unlisted.advance == nullptr && unlisted.mergeUnit == nullptr &&
+                    unlisted.finish == nullptr);
+    }
+}
+
 TEST_F(MergeRunTest, ALineTestMergesEachLinksExtremeRecordAndListsTheRecordsInTheOversetReport)
 {
     // Name is widest in record 3 (the third line), City in record 2; a header line, so the data count from 1.
