@@ -85,9 +85,9 @@ bool Ask(const std::function<bool()>& dialog) { return !dialog || dialog(); }
 bool AskWhenShown(bool showDialog, const std::function<bool()>& dialog) { return !showDialog || Ask(dialog); }
 
 // Pages of the document that carry a page rule, as the rules companion tells (none without it).
-int32_t CountPagesWithPageRules(const UIDRef& document)
+int32_t CountPagesWithPageRules(const RunContext& ctx, const UIDRef& document)
 {
-    const PageRuleQuery query = GetGroupMasterOpsState().pageRuleQuery;
+    const PageRuleQuery query = ctx.groupMasters.pageRuleQuery;
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     if (!query || !pages) return 0;
     int32_t count = 0;
@@ -106,7 +106,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     run.cancelRequest = 0;
     run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
     run.copiesPerPageSet.clear();
-    RunResultListsState& results = GetRunResultListsState();
+    RunResultListsState& results = ctx.results;
     results.missingFonts.clear();
     results.missingPictures.clear();
     results.oversetBoxes.clear();
@@ -114,7 +114,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     ClearReportedConditionCodes();
     ResetOversetCounters();
     SetMergeResultCode(0);
-    if (clearList) GetRunRecordRange().list.clear();
+    if (clearList) ctx.records.list.clear();
     MergeRunContext& context = ctx.links;
     context.skippedLinks = context.emptyLinkData = context.linkLookupFailures = 0;
     context.oversetItems.clear();
@@ -133,7 +133,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.duplicationByList = 0;
     job.leftOutPages.clear();
     ResetDriverPassValues();
-    GetRulesCompanionState().mergeJobKind = 2;
+    ctx.rules.mergeJobKind = 2;
     // The asset rows a scripted preflight kept for its script go with the next run.
     (void)EndAssetCollection(0);
 }
@@ -283,7 +283,7 @@ std::vector<OversetEntry> SetOversetEntries(const RunContext& ctx, size_t overse
 // the page sets of their built pages and listed in the run's problem lists (a frame listed as overset once).
 void RecordSetProblems(const RunContext& ctx, size_t missingBefore, size_t oversetBefore)
 {
-    FrameMergeRunState& frames = GetFrameMergeRunState();
+    FrameMergeRunState& frames = ctx.frames;
     for (const auto& [page, counts] : frames.pageAssetResults) {
         for (int32_t i = 0; i < counts.missing; ++i) (void)CountPageSetMissing(ctx, page, 0);
         for (int32_t i = 0; i < counts.damaged; ++i) (void)CountPageSetDamaged(ctx, page, 0);
@@ -298,7 +298,7 @@ void RecordSetProblems(const RunContext& ctx, size_t missingBefore, size_t overs
         (void)AddMissingPicture(asset.item, asset.record, reinterpret_cast<const uint8_t*>(text.data()),
                                 static_cast<int32_t>(text.size()));
     }
-    RunResultListsState& results = GetRunResultListsState();
+    RunResultListsState& results = ctx.results;
     for (const OversetEntry& entry : SetOversetEntries(ctx, oversetBefore)) {
         if (entry.pageSlot >= 0) (void)CountPageSetOverset(ctx, entry.pageSlot, 0);
         const bool listed = std::any_of(results.oversetBoxes.begin(), results.oversetBoxes.end(),
@@ -352,12 +352,57 @@ void PublishPageSetRecords(RunContext& ctx)
 
 // ---- Operations
 
-RunContext MakeRunContext()
+namespace {
+// The one place the run's context is made from the plug-in's state: over the snapshot once the start has taken it.
+RunContext BuildRunContext(MergeRunJobState& job)
 {
     MergeRunState& run = GetMergeRunState();
+    MergePrefsRecord& stored = GetMergePrefs();
+    const MergePrefsRecord& prefs = job.preferences ? *job.preferences : stored;
+    return RunContext{.run = run,
+                      .range = run.range,
+                      .job = job,
+                      .links = GetMergeRunContext(),
+                      .pageSets = GetPageSetTablesState(),
+                      .prefs = prefs,
+                      .type = GetMergeResult(prefs),
+                      .storedPrefs = stored,
+                      .records = GetRunRecordRange(),
+                      .queue = GetMergeJobQueueState(),
+                      .engine = GetEngineGlobals(),
+                      .results = GetRunResultListsState(),
+                      .frames = GetFrameMergeRunState(),
+                      .firstOn = GetFirstOnState(),
+                      .driver = GetOutputDriverRunState(),
+                      .preflight = GetPreflightRunState(),
+                      .workingCopies = GetWorkingCopyState(),
+                      .mergeSession = GetMergeSessionState(),
+                      .rules = GetRulesCompanionState(),
+                      .requestMode = GetRequestModeState(),
+                      .groupMasters = GetGroupMasterOpsState(),
+                      .preview = GetDataPreviewState()};
+}
+}  // namespace
+
+RunContext& OpenRunContext()
+{
     MergeRunJobState& job = GetMergeRunJobState();
-    const MergePrefsRecord& prefs = job.preferences ? *job.preferences : GetMergePrefs();
-    return RunContext{run, run.range, job, GetMergeRunContext(), GetPageSetTablesState(), prefs, GetMergeResult(prefs)};
+    job.context = std::make_shared<RunContext>(BuildRunContext(job));
+    return *job.context;
+}
+
+RunContext MakeStartContext()
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.preferences.reset();
+    job.context.reset();
+    return BuildRunContext(job);
+}
+
+RunContext MakeRunContext()
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    return job.context ? *job.context : BuildRunContext(job);
 }
 
 void PublishPageSetRecords()
@@ -459,7 +504,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     // The set's own failure; the passes leave theirs in the run context's status word.
     int16_t setStatus = 0;
     const MergeRunJobState& job = ctx.job;
-    if (GetMergeJobQueueState().flags.applyPageRules && prefs.applyRulesToLinkValues != 0) {
+    if (ctx.queue.flags.applyPageRules && prefs.applyRulesToLinkValues != 0) {
         RecordDefinition* definition = FindCurrentRecordDefinition();
         if (!definition) setStatus = kNoCurrentRecordDefinition;
         if (definition && stopFlag) {
@@ -475,7 +520,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
     }
 
     int16_t textResult = 0, frameResult = 0;
-    FrameMergeRunState& frames = GetFrameMergeRunState();
+    FrameMergeRunState& frames = ctx.frames;
     // The problems of this set, counted on the page sets of their pages when the passes are done.
     frames.perPageAssetResults = ctx.pageSets.live.builtPages.empty() ? 0 : 1;
     frames.pageAssetResults.clear();
@@ -522,7 +567,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         // first round merges every other link and counts them, a second round (only when there are any) merges
         // them with what the tracker finds on the merged pages.
         FirstOnLinkTracker tracker(document);
-        FirstOnState& firstOn = GetFirstOnState();
+        FirstOnState& firstOn = ctx.firstOn;
         firstOn.tracker = &tracker;
         firstOn.pass = 0;
         firstOn.linkCount = 0;
@@ -652,15 +697,14 @@ int16_t MergePreflightRecordSets(RunContext& ctx, bool progress, int16_t status)
 int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList)
 {
     if (status != 0) return status;
-    // A start works on the preferences themselves (its dialogs may change them) and leaves its snapshot for the
-    // run's steps when it has prepared the run.
-    GetMergeRunJobState().preferences.reset();
-    RunContext ctx = MakeRunContext();
+    // A start works on the preferences themselves (its dialogs may change them) and leaves its snapshot, and the
+    // run's context over it, for the run's steps when it has prepared the run.
+    RunContext ctx = MakeStartContext();
     ResetRunForStart(ctx, clearList);
     MergeRunState& run = ctx.run;
     MergeRunJobState& job = ctx.job;
-    MergePrefsRecord& prefs = GetMergePrefs();
-    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    MergePrefsRecord& prefs = ctx.storedPrefs;
+    ProcessRunFlags& flags = ctx.queue.flags;
     const RunTypeRow& type = RunTypeOf(ctx.type);
 
     IDocument* front = GetFrontDocument();
@@ -671,7 +715,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     const UIDRef document = LayoutUtils::GetDocumentRef(::GetDataBase(front));
     run.mergeDocument = document;
     run.workingCopy = UIDRef();
-    run.pageRuleCount = CountPagesWithPageRules(document);
+    run.pageRuleCount = CountPagesWithPageRules(ctx, document);
     const int16_t collected = CollectDocumentMergeParams(document);
     if (collected != 0) return collected;
     const DocumentMergeParams& params = GetDocumentMergeParams();
@@ -715,9 +759,9 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     }
     if (prefs.applyRulesToLinkValues == 0 && !AskYesNoByKey(kRulesDisabledWarningKey, true, kAlertQuestionIcon)) return 0;
     // The copy-fitting plug-in is there but switched off for the run while frames of the document would be fitted.
-    GetEngineGlobals().runFitFrameCount = CountFitFrames(document);
+    ctx.engine.runFitFrameCount = CountFitFrames(document);
     if (prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput == 0 &&
-        GetEngineGlobals().runFitFrameCount > 0 &&
+        ctx.engine.runFitFrameCount > 0 &&
         !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!flags.runConfirmed) return 0;
@@ -737,6 +781,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // The reports need no data: they check the document's links against the definition, or its frames.
     if (!type.needsData) {
         job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
+        OpenRunContext();
         run.runPhase = RunPhase::kPrepared;
         return 0;
     }
@@ -789,7 +834,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     job.session = session;
     job.fieldCount = static_cast<int16_t>(std::min<int32_t>(CountFieldNames(definition), INT16_MAX));
 
-    RunRecordRange& records = GetRunRecordRange();
+    RunRecordRange& records = ctx.records;
     if (records.first == 0 && records.last == 0) {
         records.first = 1;
         records.last = range.RecordsToRun;
@@ -826,6 +871,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     RefreshKeywordLinkValues(document);
 
     job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
+    OpenRunContext();
     run.runPhase = RunPhase::kPrepared;
     return 0;
 }
@@ -843,7 +889,7 @@ int16_t PrepareOutputRun(RunContext& ctx, RunPreparation& preparation, int16_t s
     const MergePrefsRecord& prefs = ctx.prefs;
     ctx.range.FillWarning = preparation.fillWarning ? 1 : 0;
     const int32_t kind = prefs.selectedOutputKind.Get();
-    OutputDriverRunState& driver = GetOutputDriverRunState();
+    OutputDriverRunState& driver = ctx.driver;
     driver.Reset();
     if (FindRegisteredOutputDriver(kind) < 0) {
         ShowErrorAlertByKey(FindOutputDriverEntry(prefs, kind) < 0 ? kNoOutputDriverKey : kJobTypeNotAvailableKey);
@@ -869,7 +915,7 @@ int16_t PreparePreflightRun(RunContext& ctx, RunPreparation&, int16_t status)
     ClearAssetFileList();
     ClearPreflightAssetLists();
     status = StartAssetCollection(outOfMemory, status);
-    GetPreflightRunState().reportShown = 0;
+    ctx.preflight.reportShown = 0;
     // A document without variable frames, article links or grouped pictures places no assets.
     const DocumentMergeParams& params = GetDocumentMergeParams();
     if (params.frameLinkCount == 0 && params.articleLinkCount == 0 && !params.groupedPictureLinksPresent)
@@ -956,7 +1002,7 @@ int16_t PrepareLongestLineTest(RunContext& ctx, RunPreparation& preparation, int
 int16_t AdvanceOutputRun(RunContext& ctx, int16_t status)
 {
     MergeRunJobState& job = ctx.job;
-    OutputDriverRunState& driver = GetOutputDriverRunState();
+    OutputDriverRunState& driver = ctx.driver;
     if (!driver.started) {
         driver.started = true;
         driver.startStatus = StartOutputRun(driver.outputKind);
@@ -1035,7 +1081,7 @@ int16_t AdvancePreflightRun(RunContext& ctx, int16_t status)
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     status = MergePreflightRecordSets(ctx, false, status);
-    PreflightRunState& preflight = GetPreflightRunState();
+    PreflightRunState& preflight = ctx.preflight;
     if (range.DoneUnits == range.TotalUnits && job.stopFlag == 0 && status == 0 && preflight.reportShown == 0) {
         if (run.mergeSessionState != 0) {
             StorePreflightResults();
@@ -1105,7 +1151,7 @@ int16_t FinishMergingRun(RunContext& ctx, int16_t status)
     ctx.links.missingDataPrompts = 0;
     ctx.links.runKind = RunKind::kNone;
     ctx.links.recordSlotUse = nullptr;
-    GetWorkingCopyState().savedWorkingCopy = 0;
+    ctx.workingCopies.savedWorkingCopy = 0;
     ctx.job.previewMergedPosition = -1;
     return status;
 }
@@ -1131,7 +1177,7 @@ int16_t FinishPreflightRun(RunContext& ctx, int16_t status)
     ClearPreflightAssetLists();
     if (ctx.run.mergeSessionState == 0) status = EndAssetCollection(status);
     // A script's preflight gives the job type back that the session had before it.
-    else SetMergeResult(GetMergePrefs(), GetMergeSessionState().resultBeforePreflight);
+    else SetMergeResult(ctx.storedPrefs, ctx.mergeSession.resultBeforePreflight);
     return status;
 }
 
@@ -1230,7 +1276,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     // on), then the host's panel that a run hides while it works.
     (void)RunSessionScripts();
     job.mergeInProgress = 1;
-    GetRulesCompanionState().mergeRunInProgress = true;  // the rules companion may ask for the context now
+    ctx.rules.mergeRunInProgress = true;  // the rules companion may ask for the context now
     DeselectAll();
     job.hostPanelWasShown = IsHostPanelVisible(kMergeHiddenHostPanelWidgetID);
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, false);
@@ -1240,7 +1286,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     (void)DeleteBarcodeTempFolder();
     SavePlaceSettings(ctx);
 
-    const RunRecordRange& records = GetRunRecordRange();
+    const RunRecordRange& records = ctx.records;
     const MergeMethod method = type.lineTest ? MergeMethod::kStepBy : range.MergeMethod;
     const int32_t perStep = type.lineTest ? 1 : run.recordsPerStep;
     const int32_t recordsToRun = range.RecordsToRun;
@@ -1293,7 +1339,7 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         ReleaseRecordDefinitions();
     }
     status = CloseAllDataSources(status);
-    status = ReleaseWorkingCopyFiles(status);
+    status = ReleaseWorkingCopyFiles(ctx, status);
     ClearPageSetTables(ctx, 0);
     ctx.pageSets.snapshotTaken = false;
 
@@ -1305,9 +1351,9 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
     (void)DeleteBarcodeTempFolder();
     job.stopFlag = 0;
     job.mergeInProgress = 0;
-    GetRulesCompanionState().mergeRunInProgress = false;
+    ctx.rules.mergeRunInProgress = false;
     // A run that a script or another plug-in drove has ended: alerts follow the person's settings again.
-    GetRequestModeState().requestInProgress = false;
+    ctx.requestMode.requestInProgress = false;
     // After a preview the front document's definition is current again; a definition it names that is missing is
     // the finish's answer when it has none of its own.
     const int16_t activated = type.reactivatesDefinition ? ActivateDocumentRecordDefinition(GetFrontDocumentRef()) : 0;
@@ -1322,8 +1368,9 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         job.itemToShow = UIDRef();
     }
     Notify(ctx, status);
-    // The run has ended: its snapshot goes (ctx.prefs is not read after this).
+    // The run has ended: its snapshot and its context go (ctx, a copy, is not read after this).
     job.preferences.reset();
+    job.context.reset();
     return status != 0 ? status : activated;
 }
 

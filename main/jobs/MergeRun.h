@@ -52,6 +52,19 @@ struct MergeRangeBlock;
 struct MergeRunContext;
 struct PageSetTablesState;
 struct RunRecordRange;
+struct RunContext;
+struct EngineGlobals;
+struct RunResultListsState;
+struct FrameMergeRunState;
+struct FirstOnState;
+struct OutputDriverRunState;
+struct PreflightRunState;
+struct WorkingCopyState;
+struct MergeSessionState;
+struct RulesCompanionState;
+struct RequestModeState;
+struct GroupMasterOpsState;
+struct DataPreviewState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -161,15 +174,17 @@ struct MergeRunJobState {
     // The preferences as the run's start left them, kept until the run has finished: the run's steps read these,
     // whatever is changed in the preferences while the run goes on. None between runs.
     std::shared_ptr<const MergePrefsRecord> preferences;
+    // The run's context over that snapshot (OpenRunContext), from the same moment to the same end.
+    std::shared_ptr<RunContext> context;
     void Reset() { *this = MergeRunJobState{}; }
 };
 MergeRunJobState& GetMergeRunJobState();
 
-// The context of the run, made by each phase step (and by a record set merged from outside the steps, a request of
-// the output driver or a query of the merge passes) and handed to everything the step calls: the run state with its
-// record range, the run's own state with its data source (job.definition, job.session), the context the merge
-// visitors read with their answer words, the page-set tables of the run's build, the preferences snapshot and the
-// run's job type. Before a start has taken its snapshot, the preferences are the plug-in's own.
+// The context of a run, handed to everything its start, its phase steps and its passes call, as the one place they
+// reach the plug-in's state through: the run state with its record range, the run's own state with its data source
+// (job.definition, job.session), the context the merge visitors read with their answer words, the page-set tables
+// of the run's build, the preferences snapshot and the run's job type, and the other parts of the plug-in's state
+// the run works on. Before a start has taken its snapshot, prefs are the plug-in's own preferences.
 struct RunContext {
     MergeRunState& run;
     MergeRangeBlock& range;
@@ -178,8 +193,33 @@ struct RunContext {
     PageSetTablesState& pageSets;
     const MergePrefsRecord& prefs;
     MergeResult type;  // the run's job type
+    // The plug-in's own preferences, which the start and its dialogs change (a run reads prefs).
+    MergePrefsRecord& storedPrefs;
+    RunRecordRange& records;             // the first and last record and the record list the start was given
+    MergeJobQueueState& queue;           // the run flags (ProcessRunFlags) and the installed run
+    EngineGlobals& engine;
+    RunResultListsState& results;        // the run's problem lists
+    FrameMergeRunState& frames;          // what the frame passes report
+    FirstOnState& firstOn;               // the first-on links' rounds
+    OutputDriverRunState& driver;        // an output run's driver
+    PreflightRunState& preflight;
+    WorkingCopyState& workingCopies;
+    MergeSessionState& mergeSession;     // a session's start (scripts and other plug-ins)
+    RulesCompanionState& rules;          // what the rules companion asks of the run
+    RequestModeState& requestMode;
+    GroupMasterOpsState& groupMasters;   // the page-rule query of the rules companion
+    DataPreviewState& preview;           // the data preview window of a preview run
 };
+// Made once for each run, when its start has prepared it and taken its snapshot (RunMergeJob, a session's job
+// start); kept in job.context until FinishMergeRun has ended the run.
+RunContext& OpenRunContext();
+// The run's context while it has one; otherwise (before a start has prepared a run, and for the plug-in's state set
+// up by hand) one made over the plug-in's state as it is. The request frame and the hooks the passes call back
+// through reach the run by it.
 RunContext MakeRunContext();
+// The context of a start: the last run's snapshot and context go, and the start works on the plug-in's own
+// preferences.
+RunContext MakeStartContext();
 
 // What the preparation of a run (PrepareMergeRun) hands to its type's own step: the method the record arithmetic
 // used (step by for the line tests), whether unfilled sets are warned about, the run's record range; the step sets

@@ -173,8 +173,8 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     SetMergeResult(prefs, type);
 
     // A new run: the totals and flags of the last one go.
-    MergeRunJobState& job = GetMergeRunJobState();
-    job.preferences.reset();
+    const RunContext start = MakeStartContext();
+    MergeRunJobState& job = start.job;
     job.runFinishedFlag = 1;
     job.stopFlag = 0;
     job.mergedSets = job.usedRecords = 0;
@@ -186,6 +186,7 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     (void)SaveMergePrefs();
     GetMergeJobQueueState().flags.runConfirmed = 1;
     job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
+    OpenRunContext();
     run.runPhase = RunPhase::kPrepared;
     return 0;
 }

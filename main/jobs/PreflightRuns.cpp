@@ -73,8 +73,8 @@ const char* PreflightCheckMessageKey(int16_t result)
 void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet, int32_t method,
                        uint8_t* result)
 {
-    RunContext base = MakeRunContext();
-    RunContext ctx{base.run, base.range, base.job, base.links, base.pageSets, base.prefs, MergeResult::kPreflightReport};
+    RunContext ctx = MakeRunContext();
+    ctx.type = MergeResult::kPreflightReport;
     MergeRunState& run = ctx.run;
     MergeRangeBlock& range = ctx.range;
     MergeRunJobState& job = ctx.job;

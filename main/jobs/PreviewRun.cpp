@@ -89,8 +89,8 @@ int16_t PreparePreviewRun(RunContext& ctx)
     range.MergesOpenDocument = 1;
     range.TotalUnits = 0;
     run.recordsPerPass = 1;
-    MergedPosition() = -1;
-    DataPreviewState& preview = GetDataPreviewState();
+    job.previewMergedPosition = -1;
+    DataPreviewState& preview = ctx.preview;
     preview.runStopped = 0;
     preview.rowSourceStop = 0;
 
@@ -120,7 +120,7 @@ int16_t MergePreviewRecord(int16_t status)
     MergeRunState& run = ctx.run;
     if (!InPreviewRun() || !run.mergeDocument.IsValid()) return 0;
     MergeRunJobState& job = ctx.job;
-    DataPreviewState& preview = GetDataPreviewState();
+    DataPreviewState& preview = ctx.preview;
     preview.busy = true;
     TakeBackShownRecord();
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -134,7 +134,7 @@ int16_t MergePreviewRecord(int16_t status)
     if (sequence) CmdUtils::EndCommandSequence(sequence);
     // The position stays where the window put it, whatever the passes did with it.
     run.range.Position = position;
-    MergedPosition() = position;
+    job.previewMergedPosition = position;
     if (status != 0 || stop != 0) preview.runStopped = 1;
     job.stopFlag = 0;
     preview.busy = false;

@@ -107,7 +107,7 @@ int16_t StartJobChecks(const StartJobInputs& inputs)
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;
     const MergePrefsRecord& prefs = ctx.prefs;
-    const MergeSessionState& sessionState = GetMergeSessionState();
+    const MergeSessionState& sessionState = ctx.mergeSession;
     const UIDRef document = run.sessionDocument;
 
     RecordDefinition* definition = FindCurrentRecordDefinition();
@@ -131,7 +131,7 @@ int16_t StartJobChecks(const StartJobInputs& inputs)
     if (GetRunRecordCounts(session, range.SkipCount, &range.RecordsToRun, &available, 0) != 0)
         return kSessionRecordCountFailed;
 
-    RunRecordRange& records = GetRunRecordRange();
+    RunRecordRange& records = ctx.records;
     if (const int16_t fitted = FitRange(records, range, available)) return fitted;
     job.reportFirst = records.first;
     job.reportLast = records.last;

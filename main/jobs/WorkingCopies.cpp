@@ -127,7 +127,7 @@ int16_t SaveTempCopy(RunContext& ctx, bool copyFonts, const UIDRef& document, in
     if (!files || name.empty() || !GetProductWorkFolder(folder, kTempFilesFolderName)) return Fail(kTempCopySaveFailed);
     if (copyFonts && ctx.prefs.outputRunSwitches[kCopyDocumentFontsSwitch] != 0)
         CopyDocumentFontsFolder(document, folder);
-    WorkingCopyState& state = GetWorkingCopyState();
+    WorkingCopyState& state = ctx.workingCopies;
     // The working copy saved again (an intermediate copy of the run) keeps its file; any other document gets
     // a file of its own.
     InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
@@ -165,7 +165,7 @@ int16_t OpenTempCopy(RunContext& ctx, UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
     MergeRunState& run = ctx.run;
-    WorkingCopyState& state = GetWorkingCopyState();
+    WorkingCopyState& state = ctx.workingCopies;
     if (run.workingCopy.IsValid() && IsOpen(run.workingCopy)) {
         document = run.workingCopy;
         return 0;
@@ -200,7 +200,7 @@ int16_t RollBackPageSetTables(RunContext& ctx, const UIDRef& document, int16_t s
     if (!IsOpen(document)) return status;
     // The roll-back took the merged content out of the frames again: the frames of the working copy keep their
     // UIDs, and the next records merged into them must not be skipped as already merged.
-    GetFrameMergeRunState().frameDone.clear();
+    ctx.frames.frameDone.clear();
     status = ClearPageSetTables(ctx, status);
     return RestorePageSetTables(ctx, status);
 }
@@ -262,9 +262,9 @@ int16_t FinishRecordSet(RunContext& ctx, int16_t status)
     return status;
 }
 
-int16_t ReleaseWorkingCopyFiles(int16_t status)
+int16_t ReleaseWorkingCopyFiles(RunContext& ctx, int16_t status)
 {
-    WorkingCopyState& state = GetWorkingCopyState();
+    WorkingCopyState& state = ctx.workingCopies;
     IDFile folder;
     const bool haveFolder = GetProductWorkFolder(folder, kTempFilesFolderName);
     ISession* session = GetExecutionContextSession();

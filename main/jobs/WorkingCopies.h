@@ -59,7 +59,7 @@ int16_t PrepareWorkingCopy(RunContext& ctx, int16_t status);
 int16_t FinishRecordSet(RunContext& ctx, int16_t status);
 // At the end of a run: deletes the working copies the run made (those in "TempFiles" that no open document
 // uses) and forgets the run's files. Answers the status unchanged.
-int16_t ReleaseWorkingCopyFiles(int16_t status);
+int16_t ReleaseWorkingCopyFiles(RunContext& ctx, int16_t status);
 
 // The folder against which relative picture paths of the database's document resolve (GetRelativePathBase):
 // for the run's working copy, the folder of the user's document; otherwise the folder of the database's

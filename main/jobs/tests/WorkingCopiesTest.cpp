@@ -93,7 +93,7 @@ TEST_F(WorkingCopiesTest, TwoDocumentsOfOneNameGetTwoCopiesInTheTempFolder)
 
     // Releasing the run's files deletes the copies that are no longer open, and only those.
     ASSERT_EQ(Files()->Close(first), kSuccess);
-    EXPECT_EQ(ReleaseWorkingCopyFiles(5), 5);
+    EXPECT_EQ(ReleaseWorkingCopyFiles(ctx, 5), 5);
     EXPECT_FALSE(fs::exists(firstCopy));
     EXPECT_TRUE(fs::exists(secondCopy)) << "still open";
     EXPECT_TRUE(GetWorkingCopyState().workingCopyFile.IsEmpty());
