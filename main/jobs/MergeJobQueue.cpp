@@ -10,6 +10,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunSteps.h"
 #include "main/jobs/ScriptFolders.h"
 
@@ -31,16 +32,16 @@ void CopyZeroTerminated(uint8_t* area, size_t size, const std::string& text)
 }
 
 // The run's range from the text; the parser shows its own alert and its result is answered.
-int16_t SetRunRangeFromText(const PMString& text)
+int16_t SetRunRangeFromText(RunContext& ctx, const PMString& text)
 {
-    RunRecordRange& run = GetRunRecordRange();
+    RunRecordRange& run = ctx.records;
     int32_t first = 0, last = 0;
     const int16_t parsed = ParseRecordRange(text, &first, &last, &run.list, nullptr, INT32_MAX);
     if (parsed != 0) return parsed;
     run.first = first;
     run.last = last;
-    GetMergeRunState().allRecords = 0;
-    MergePrefsRecord& prefs = GetMergePrefs();
+    ctx.run.allRecords = 0;
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     const std::string platform = text.GetPlatformString();
     prefs.preflightRangeAsText = 1;
     const size_t length = std::min<size_t>(platform.size(), 255);
@@ -50,20 +51,20 @@ int16_t SetRunRangeFromText(const PMString& text)
     CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
                        text.GetUTF8String());
     const bool stepBy = GetMergeMethod(prefs) == MergeMethod::kStepBy;
-    prefs.currentJobValues[0].Set(stepBy ? GetMergeRunState().recordsPerStep : 1);
+    prefs.currentJobValues[0].Set(stepBy ? ctx.run.recordsPerStep : 1);
     prefs.currentJobValues[1].Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
     prefs.currentJobValues[2].Set(prefs.mergeMethod.Get());
     SaveMergePrefs();
     return 0;
 }
 
-void SetRunRangeToAllRecords()
+void SetRunRangeToAllRecords(RunContext& ctx)
 {
-    RunRecordRange& run = GetRunRecordRange();
+    RunRecordRange& run = ctx.records;
     run.first = 0;
     run.last = 0;
-    GetMergeRunState().allRecords = 1;
-    GetMergePrefs().preflightRangeAsText = 0;
+    ctx.run.allRecords = 1;
+    ctx.storedPrefs.preflightRangeAsText = 0;
 }
 
 }  // namespace
@@ -76,13 +77,15 @@ IMergeRun* InstallMergeRun(IMergeRun* run)
     return previous;
 }
 
-void SetSingleDocumentRun(ProcessRunFlags& flags)
+void SetSingleDocumentRun(ProcessRunFlags& flags, MergePrefsRecord& prefs)
 {
     flags.applyPageRules = 1;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;
-    GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
+    prefs.batchSwitches[kBatchIndicator] = 0;
 }
+
+void SetSingleDocumentRun(ProcessRunFlags& flags) { SetSingleDocumentRun(flags, GetMergePrefs()); }
 
 void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)
 {
@@ -121,7 +124,10 @@ int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* optio
         CAlert::InformationAlert(TranslateKey(kNoOpenDocumentMessageKey));
         return 0;
     }
-    MergePrefsRecord& prefs = GetMergePrefs();
+    // The start reaches the plug-in's state through the run's context (the running run's, while one exists: a
+    // start then only changes what the next run starts with).
+    RunContext ctx = MakeRunContext();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     SetMergeResult(prefs, type);
     if (type == MergeResult::kOutputRun) {
         if (front->GetFile().IsEmpty()) {
@@ -133,16 +139,16 @@ int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* optio
     }
     bool clearList = true;
     if (range) {
-        if (SetRunRangeFromText(*range) != 0) return 0;
+        if (SetRunRangeFromText(ctx, *range) != 0) return 0;
         clearList = false;
     } else {
-        SetRunRangeToAllRecords();
+        SetRunRangeToAllRecords(ctx);
     }
-    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    SetSingleDocumentRun(flags);
+    ProcessRunFlags& flags = ctx.queue.flags;
+    SetSingleDocumentRun(flags, prefs);
     flags.runConfirmed = 1;
-    EngineGlobals& globals = GetEngineGlobals();
-    IMergeRun* run = GetMergeJobQueueState().run;
+    EngineGlobals& globals = ctx.engine;
+    IMergeRun* run = ctx.queue.run;
     globals.engineStatus = run ? run->RunMergeJob(globals.engineStatus, false, options, clearList) : kMergeRunAbsent;
     return globals.engineStatus;
 }

@@ -20,6 +20,7 @@
 #include "main/jobs/MergeRunState.h"
 
 class BatchProcessor;
+struct MergePrefsRecord;
 
 // The run's phase (RunPhase::kIdle ... RunPhase::kFinishing) is the run state's (MergeRunState.h).
 
@@ -97,6 +98,8 @@ MergeJobQueueState& GetMergeJobQueueState();
 
 // A run over one document: page rules applied, no batch, no process report (and the preferences' batch
 // indicator off).
+void SetSingleDocumentRun(ProcessRunFlags& flags, MergePrefsRecord& prefs);
+// The same on the plug-in's own preferences.
 void SetSingleDocumentRun(ProcessRunFlags& flags);
 
 // Installs the merge run (null: none); answers the one it replaces.

@@ -32,12 +32,29 @@ namespace {
 // The owner the plug-in's batches run under.
 constexpr int32_t kProcessBatchOwner = static_cast<int32_t>(kLumenfieldPrefix);
 
-// Clears what a process run set up, at its end or when it could not start.
-void ClearProcessRun(ProcessRunFlags& flags)
+// What a process run's steps work on, taken from the plug-in's state in one place: by the idle step, and by the
+// batch's call-back, which the batch processor calls inside that step.
+struct ProcessRun {
+    MergeJobQueueState& queue;  // the run flags, the installed services, the chosen document
+    MergeRunState& run;         // the progress and the pricing session
+    MergePrefsRecord& prefs;
+    EngineGlobals& engine;
+    DocumentDefinitionState& definitions;
+};
+
+ProcessRun TakeProcessRun()
 {
+    return ProcessRun{GetMergeJobQueueState(), GetMergeRunState(), GetMergePrefs(), GetEngineGlobals(),
+                      GetDocumentDefinitionState()};
+}
+
+// Clears what a process run set up, at its end or when it could not start.
+void ClearProcessRun(ProcessRun& process)
+{
+    ProcessRunFlags& flags = process.queue.flags;
     // The documents that become current after a batch switch record definitions again.
-    if (flags.batchRun != 0) GetDocumentDefinitionState().batchRunActive = 0;
-    GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
+    if (flags.batchRun != 0) process.definitions.batchRunActive = 0;
+    process.prefs.batchSwitches[kBatchIndicator] = 0;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;
     flags.applyPageRules = 0;
@@ -82,12 +99,12 @@ std::vector<uint8_t> EntryNameOf(const IDFile& file, const UIDRef& document)
 }
 
 // Saves the processed document as the preferences ask; false (with the host's error shown) when the save failed.
-bool SaveProcessedDocument(const UIDRef& document)
+bool SaveProcessedDocument(const ProcessRun& process, const UIDRef& document)
 {
     IDocFileHandler* files = GetDocFileHandler();
     InterfacePtr<IDocument> opened(document, IID_IDOCUMENT);
     if (!files || !opened) return false;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = process.prefs;
     std::string target;
     if (prefs.batchSwitches[kBatchSuffixOn] != 0) {
         const size_t length = std::min<size_t>(prefs.batchSuffix[0], sizeof prefs.batchSuffix - 1);
@@ -103,13 +120,14 @@ bool SaveProcessedDocument(const UIDRef& document)
     return false;
 }
 
-int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
+int16_t StartProcessRun(ProcessRun& process, int16_t status)
 {
+    MergeJobQueueState& state = process.queue;
     ProcessRunFlags& flags = state.flags;
     const ProcessRunServices& services = state.process;
     flags.processRequested = 0;
     flags.processActive = 1;
-    GetMergeRunState().progressPercent = 0;
+    process.run.progressPercent = 0;
     RunSessionScripts();
     // As in a merge run: no automatic alternative text for the pictures the processing places.
     (void)DisableAutoAltText(0);
@@ -117,8 +135,8 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
     if (flags.writeProcessReport != 0 && services.openReport) status = services.openReport(&cancelled);
     if (status != 0 || cancelled != 0) {
         ClearTarrowSortSpec();
-        ClearProcessRun(flags);
-        GetMergeRunState().pricingSessionState = 0;
+        ClearProcessRun(process);
+        process.run.pricingSessionState = 0;
         return status;
     }
 
@@ -126,7 +144,7 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
         BatchProcessor* batch = services.batch;
         if (!batch) return 0;
         batch->SetBatchOwner(kProcessBatchOwner, PMString(kProcessBatchTitle));
-        const int16_t showDocuments = GetMergePrefs().batchRunOption == 0 ? 1 : 0;
+        const int16_t showDocuments = process.prefs.batchRunOption == 0 ? 1 : 0;
         batch->StartBatch(kProcessBatchOwner, showDocuments, 1, std::make_unique<ORVSProcessDocCallback>());
         return status;
     }
@@ -146,26 +164,27 @@ int16_t StartProcessRun(MergeJobQueueState& state, int16_t status)
     status = CloseAllDataSources(status);
     CloseReport(services);
     ShowPendingError(flags, kProcessRunErrorMessage);
-    ClearProcessRun(flags);
+    ClearProcessRun(process);
     state.processDocument = UIDRef();
-    GetMergeRunState().pricingSessionState = 0;
-    GetMergeRunState().progressPercent = 100;
+    process.run.pricingSessionState = 0;
+    process.run.progressPercent = 100;
     return status;
 }
 
-int16_t StepBatchRun(MergeJobQueueState& state, int16_t status)
+int16_t StepBatchRun(ProcessRun& process, int16_t status)
 {
+    MergeJobQueueState& state = process.queue;
     BatchProcessor* batch = state.process.batch;
     if (!batch) return 0;
     int16_t running = 0;
     batch->StepBatch(kProcessBatchOwner, &running);
-    if (running != 0) return GetEngineGlobals().engineStatus;
+    if (running != 0) return process.engine.engineStatus;
     batch->EndBatch(1, nullptr);
     status = CloseAllDataSources(status);
     CloseReport(state.process);
     ShowPendingError(state.flags, kBatchRunErrorMessage);
-    ClearProcessRun(state.flags);
-    GetMergeRunState().progressPercent = 100;
+    ClearProcessRun(process);
+    process.run.progressPercent = 100;
     return status;
 }
 
@@ -184,7 +203,8 @@ std::string ProcessedCopyPath(const std::string& path, const std::string& suffix
 
 int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, int16_t isLast, int16_t* stop)
 {
-    MergeJobQueueState& state = GetMergeJobQueueState();
+    ProcessRun process = TakeProcessRun();
+    MergeJobQueueState& state = process.queue;
     const ProcessRunServices& services = state.process;
     // 1. The entry's name.
     const std::vector<uint8_t> name = EntryNameOf(file, document);
@@ -200,17 +220,17 @@ int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, i
         } else {
             result = services.processDocument(file, document, isLast, stop, &changed);
         }
-        const bool oneReport = GetMergePrefs().secondBatchReportSwitch != 0;
+        const bool oneReport = process.prefs.secondBatchReportSwitch != 0;
         if ((!oneReport || isLast != 0) && services.clearReportDocuments) services.clearReportDocuments();
     }
     // 6. A pending error ends the batch.
-    if (GetEngineGlobals().engineStatus != 0 || state.flags.processErrorPending != 0) {
+    if (process.engine.engineStatus != 0 || state.flags.processErrorPending != 0) {
         if (stop) *stop = 1;
         return result;
     }
     // 7. A changed document is saved.
     // A failed save was told with the host's error; the run ends with it pending.
-    if (result == 0 && changed != 0 && !SaveProcessedDocument(document)) {
+    if (result == 0 && changed != 0 && !SaveProcessedDocument(process, document)) {
         state.flags.processErrorPending = 1;
         if (stop) *stop = 1;
         return kProcessedDocumentNotSaved;
@@ -221,11 +241,12 @@ int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, i
 int16_t RunProcessDocumentStep(int16_t status)
 {
     if (status != 0) return status;
-    MergeJobQueueState& state = GetMergeJobQueueState();
-    if (state.flags.processActive == 0) {
-        if (state.flags.processRequested == 0) return status;
-        return StartProcessRun(state, status);
+    ProcessRun process = TakeProcessRun();
+    const ProcessRunFlags& flags = process.queue.flags;
+    if (flags.processActive == 0) {
+        if (flags.processRequested == 0) return status;
+        return StartProcessRun(process, status);
     }
-    if (state.flags.batchRun == 0) return status;
-    return StepBatchRun(state, status);
+    if (flags.batchRun == 0) return status;
+    return StepBatchRun(process, status);
 }
