@@ -538,6 +538,8 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         pass.session = job.session;
         pass.fieldCount = job.fieldCount;
         pass.context = &ctx.links;
+        pass.frames = &ctx.frames;
+        pass.firstOn = &ctx.firstOn;
         pass.assetCollectionActive = IsAssetCollectionActive();
         uint8_t dataFile[256] = {};
         int16_t fieldCount = 0;

@@ -115,6 +115,8 @@ PullVisitorArguments PullArguments(const MergeVisitorArgs& args, const MergePass
     pull.dataFileName = run.dataFileName;
     pull.utf8 = run.utf8;
     pull.context = run.context;
+    pull.frames = run.frames;
+    pull.firstOn = run.firstOn;
     return pull;
 }
 

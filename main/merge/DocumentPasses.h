@@ -39,6 +39,8 @@ constexpr int16_t kMergeScopeTextOnly = 1;
 constexpr int16_t kMergeScopePicturesOnly = 2;
 
 struct MergePrefsRecord;
+struct FrameMergeRunState;
+struct FirstOnState;
 
 // The switches of the preferences that the passes read.
 struct MergePassSwitches {
@@ -72,6 +74,9 @@ struct MergePassRun {
     // The run's context, which the visitors read and count into, and whose preferences the pass and its visitors
     // read (MergeRunContext::Preferences); the plug-in's when null.
     MergeRunContext* context = nullptr;
+    // The run's frame-pass and first-on state, which the visitors report into and read; the plug-in's when null.
+    FrameMergeRunState* frames = nullptr;
+    FirstOnState* firstOn = nullptr;
 };
 
 // What a merge visitor is built with.

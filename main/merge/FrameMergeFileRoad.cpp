@@ -63,10 +63,10 @@ bool EndsInPDF(const std::string& name)
 }
 
 // The asset of a record (the file found, or the value when none was), once per record and item.
-void CollectAsset(const UIDRef& item, int32_t record, const std::string& path, bool found)
+void CollectAsset(FrameMergeRunState& frames, const UIDRef& item, int32_t record, const std::string& path, bool found)
 {
     if (path.empty()) return;
-    std::vector<FrameMergeRunState::CollectedAsset>& assets = GetFrameMergeRunState().assets;
+    std::vector<FrameMergeRunState::CollectedAsset>& assets = frames.assets;
     for (const FrameMergeRunState::CollectedAsset& asset : assets)
         if (asset.item == item && asset.record == record && asset.path == path) return;
     assets.push_back({item, record, path, found});
@@ -117,7 +117,7 @@ int16_t ORVSPullFrameCallback::FileRoad(int16_t status)
 // companion, or for a frame that is no symbol frame, the value stays.
 void ORVSPullFrameCallback::ExportSymbolFrame()
 {
-    const FrameMergeRunState& frames = GetFrameMergeRunState();
+    const FrameMergeRunState& frames = *fFrames;
     if (!frames.matrixSymbols) return;
     const bool replace = frames.jobType != MergeResult::kPreflightReport;
     MatrixBarcodeExport request;
@@ -169,7 +169,7 @@ void ORVSPullFrameCallback::ResolveFile()
         AddCollectedAsset(fLink, 1, reference.data(), static_cast<int32_t>(reference.size()), 1, answer.index, nullptr, 0);
     fFound = answer.found;
     fFileKind = static_cast<int16_t>(answer.fileType);
-    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found != 0);
+    if (fAssetPass) CollectAsset(*fFrames, fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found != 0);
     if (answer.found) fValueText = answer.path;
 }
 
@@ -195,7 +195,7 @@ void ORVSPullFrameCallback::ResolveReplacement()
     if (IsAssetCollectionActive() && fLink)
         AddCollectedAsset(fLink, 1, request.reference.data(), static_cast<int32_t>(request.reference.size()), 1,
                           answer.index, nullptr, 0);
-    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found != 0);
+    if (fAssetPass) CollectAsset(*fFrames, fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found != 0);
     PDFPlacePreferences defaults;
     fPDFPage = 1;
     fCropKind = fContext->Preferences().pdfCropOption.Get();
@@ -209,7 +209,7 @@ void ORVSPullFrameCallback::UseChosenFile(const std::string& path)
 {
     fValueText = path;
     fFileKind = LinkedFileKindOfName(FileNameOf(path));
-    if (fAssetPass) CollectAsset(fCurrentItem, fRecordNumber, path, true);
+    if (fAssetPass) CollectAsset(*fFrames, fCurrentItem, fRecordNumber, path, true);
     fFound = 1;
 }
 
@@ -217,7 +217,7 @@ int16_t ORVSPullFrameCallback::DecidePlacement()
 {
     const bool ok = fMergeData && fHasData && !fLocked;
     int16_t& prompt = PromptOptionInUse();
-    const bool ask = GetFrameMergeRunState().placePrompts && prompt != 0 && MayAsk();
+    const bool ask = fFrames->placePrompts && prompt != 0 && MayAsk();
     if (fAssetPass) {
         const bool wasFound = fFound != 0;
         fValueText = fPlacedFileName;
@@ -291,7 +291,7 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     }
     // With the run's placed-picture cache a file placed before with the same picture position and PDF page is
     // not placed again: the frame only gets the index of that placement's record.
-    const bool cache = GetFrameMergeRunState().placedPictureCache != 0;
+    const bool cache = fFrames->placedPictureCache != 0;
     const int32_t picturePosition = fLink ? fLink->picturePosition : 0;
     const int32_t pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
     // A copy that the clone pass of the output run placed for this frame's use of the file takes the frame's
@@ -327,7 +327,7 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     const int32_t result = PlaceFileIntoFrame(arguments);
     InterfacePtr<IHierarchy> after(fCurrentItem, IID_IHIERARCHY);
     const UID now = after && after->GetChildCount() > 0 ? after->GetChildUID(0) : kInvalidUID;
-    if (now != before) GetFrameMergeRunState().frameDone.push_back(fCurrentItem.GetUID());
+    if (now != before) fFrames->frameDone.push_back(fCurrentItem.GetUID());
     if (cache && result == kPlaceResultDone && now != kInvalidUID) {
         const int32_t index = AddPlacedPictureRecordForFile(fCurrentItem, IDFile(fValueText), picturePosition, pdfPage);
         if (index >= 0) SetFramePlacedPictureIndex(fCurrentItem, index, 1);
@@ -394,7 +394,7 @@ void ORVSPullFrameCallback::HandlePlacementResult()
     }
     if (fPlacement == kPlacementNotPlaceable || fPlacement == kPlacementPDFPageMissing) {
         int16_t& prompt = PromptOptionInUse();
-        if (!RequestInProgress() && GetFrameMergeRunState().placePrompts && prompt != 0 &&
+        if (!RequestInProgress() && fFrames->placePrompts && prompt != 0 &&
             fPlacement == kPlacementNotPlaceable) {
             const std::string name = FileNameOf(fValueText);
             const char* key = EndsInPDF(name) ? kPDFPlaceErrorKey : kFilePlaceErrorKey;
@@ -423,7 +423,7 @@ void ORVSPullFrameCallback::HandlePlacementResult()
             PageInfoOut out;
             out.pageIndex = &page;
             GetPageInfoOfItem(item, out);
-            if (page >= 0) GetFrameMergeRunState().omittedPages.push_back(page);
+            if (page >= 0) fFrames->omittedPages.push_back(page);
         }
         if (fPlacement == kPlacementDone) return;
     }

@@ -155,6 +155,8 @@ ORVSPullFrameCallback::ORVSPullFrameCallback(const PullVisitorArguments& args)
     const char* messageKey = args.messageKey;
     fResult = 1;
     fContext = args.context ? args.context : &GetMergeRunContext();
+    fFrames = args.frames ? args.frames : &GetFrameMergeRunState();
+    fFirstOn = args.firstOn ? args.firstOn : &GetFirstOnState();
     ShareStatusWord(&fContext->status);
     if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
                             args.utf8) != 0)
@@ -268,7 +270,7 @@ bool ORVSPullFrameCallback::EvaluateRulesOfFrame()
 int16_t ORVSPullFrameCallback::AcceptData(const char* data)
 {
     if (!data) return 0;
-    const std::vector<UID>& done = GetFrameMergeRunState().frameDone;
+    const std::vector<UID>& done = fFrames->frameDone;
     if (std::find(done.begin(), done.end(), fCurrentItem.GetUID()) != done.end()) return 0;
     Handle auxKeys = fLinkInfo.auxKeys;  // kept for the whole pass
     fLinkInfo = VariableLinkInfo();
@@ -324,12 +326,12 @@ int16_t ORVSPullFrameCallback::LookUpLink(bool& merge, int16_t status)
     status = FindExtractionRecord(fSession.definition, fLinkInfo.linkName, &link, 0);
     if (status != 0) return status;
     fLink = link;
-    fTextRoad = CheckFrameAgainstLinkType(fCurrentItem, fLink, GetFrameMergeRunState().matrixSymbols != 0) == 1 ? 1 : 0;
-    if (fMergeKind == RunKind::kSingle || GetFirstOnState().tracker) {
+    fTextRoad = CheckFrameAgainstLinkType(fCurrentItem, fLink, fFrames->matrixSymbols != 0) == 1 ? 1 : 0;
+    if (fMergeKind == RunKind::kSingle || fFirstOn->tracker) {
         // A merge (or a merge job's record set) with first-on links runs twice: the first pass merges every other link and counts the first-on
         // links, the second merges only them, each with the key of the first occurrence on its page or spread.
         const bool firstOnLink = fLink && (fLink->magicKey[0] == kFirstOnPageLink || fLink->magicKey[0] == kFirstOnSpreadLink);
-        FirstOnState& firstOn = GetFirstOnState();
+        FirstOnState& firstOn = *fFirstOn;
         if (firstOnLink) ++firstOn.linkCount;
         if (firstOnLink != (firstOn.pass != 0)) return 0;
         if (firstOnLink) TakeFirstOnKey();
@@ -345,7 +347,7 @@ void ORVSPullFrameCallback::TakeFirstOnKey()
     const size_t noLink = std::strlen(kNoLinkKey);
     fLinkInfo.key[0] = static_cast<uint8_t>(noLink);
     std::memcpy(fLinkInfo.key + 1, kNoLinkKey, noLink);
-    if (FirstOnLinkTracker* tracker = GetFirstOnState().tracker) {
+    if (FirstOnLinkTracker* tracker = fFirstOn->tracker) {
         int32_t pageIndex = -1, spreadIndex = -1;
         PageInfoOut out;
         out.pageIndex = &pageIndex;
@@ -400,7 +402,7 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
         if (fetched != 0) {
             FreeValue();
             fMissingCode = kMissingEmpty;
-            FrameMergeRunState& frames = GetFrameMergeRunState();
+            FrameMergeRunState& frames = *fFrames;
             if (fetched == kImageCompanionAbsent && !frames.imageCompanionReported) {
                 frames.imageCompanionReported = 1;
                 ShowErrorAlertText(Translated(kImageCompanionMissingKey));
@@ -493,7 +495,7 @@ int16_t ORVSPullFrameCallback::TextRoad(int16_t status)
     GetTagAttributeBossID(tagClass);
     int32_t start = 0;
     ClearTextAttributeOnRange(model, start, fRangeEnd, tagClass);
-    if (GetFrameMergeRunState().matrixSymbols && CheckMatrixSymbolFrame(fCurrentItem) == 1)
+    if (fFrames->matrixSymbols && CheckMatrixSymbolFrame(fCurrentItem) == 1)
         status = MatrixSymbolStep(status);
     else
         status = StoryTextStep(model, status);
@@ -622,7 +624,7 @@ int16_t ORVSPullFrameCallback::MatrixSymbolStep(int16_t status)
 
 bool ORVSPullFrameCallback::SymbolUpdatedInRun() const
 {
-    const MergeResult job = GetFrameMergeRunState().jobType;
+    const MergeResult job = fFrames->jobType;
     return fMergeKind == RunKind::kSingle || fMergeKind == RunKind::kLineTest ||
            (fMergeKind == RunKind::kJob && (job == MergeResult::kBuildDocument || job == MergeResult::kMergeCurrentDocument ||
                                             job == MergeResult::kPreview || job == MergeResult::kTest));
@@ -675,7 +677,7 @@ int16_t ORVSPullFrameCallback::AddReportEntry(int16_t status)
 int32_t ORVSPullFrameCallback::EndItem()
 {
     if (fProcessedOut) *fProcessedOut |= fProcessed;
-    FrameMergeRunState& frames = GetFrameMergeRunState();
+    FrameMergeRunState& frames = *fFrames;
     if (fProcessed && (fPlacement == kPlacementNotPlaced || fPlacement == kPlacementNotPlaceable)) {
         if (fMergeKind == RunKind::kJob) {
             if (frames.perPageAssetResults) {

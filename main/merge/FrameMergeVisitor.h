@@ -177,6 +177,8 @@ private:
     uint8_t fAssetPass = 0;
     RunKind fMergeKind = RunKind::kNone;
     MergeRunContext* fContext = nullptr;  // the run's context
+    FrameMergeRunState* fFrames = nullptr;  // what the run's frame passes report
+    FirstOnState* fFirstOn = nullptr;       // the run's first-on rounds
 
     // Per item.
     VariableLinkInfo fLinkInfo;

@@ -272,6 +272,7 @@ ORVSPullStoryCallback::ORVSPullStoryCallback(const PullVisitorArguments& args)
     fResult = 1;
     fMergedOut = args.processedOut;
     fContext = args.context ? args.context : &GetMergeRunContext();
+    fFirstOn = args.firstOn ? args.firstOn : &GetFirstOnState();
     ShareStatusWord(&fContext->status);
     if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
                             args.utf8) != 0)
@@ -606,8 +607,8 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
     // A merge job resolves only first-on links, in the second round of a run that tracks them; every other
     // link of the job keeps its key (its sequence number).
     const int16_t magicKind = fLink ? fLink->magicKey[0] : kMagicKeyDirect;
-    const bool firstOnRound = GetFirstOnState().tracker &&
-                              (magicKind == kMagicKeyFirstOnPage || magicKind == kMagicKeyFirstOnSpread || GetFirstOnState().pass != 0);
+    const bool firstOnRound = fFirstOn->tracker &&
+                              (magicKind == kMagicKeyFirstOnPage || magicKind == kMagicKeyFirstOnSpread || fFirstOn->pass != 0);
     if (fMergeKind == RunKind::kSingle || firstOnRound) {
         bool mergeIt = true;
         status = ResolveMagicKey(story, status, mergeIt);
@@ -624,7 +625,7 @@ int16_t ORVSPullStoryCallback::ResolveMagicKey(const UIDRef& story, int16_t stat
 {
     merge = true;
     const int16_t kind = fLink ? fLink->magicKey[0] : kMagicKeyDirect;
-    FirstOnState& firstOn = GetFirstOnState();
+    FirstOnState& firstOn = *fFirstOn;
     if (kind == kMagicKeyFirstOnPage || kind == kMagicKeyFirstOnSpread) {
         ++firstOn.linkCount;
         if (firstOn.pass == 0) {

@@ -28,6 +28,8 @@ class IDataBase;
 struct DataSourceSession;
 struct ExtractionRecord;
 struct MergeRunContext;
+struct FrameMergeRunState;
+struct FirstOnState;
 struct RecordDefinition;
 struct RuleActionList;
 struct StyleRecord;
@@ -73,6 +75,9 @@ struct PullVisitorArguments {
     const uint8_t* dataFileName = nullptr;  // length-prefixed, or null
     int16_t utf8 = 0;
     MergeRunContext* context = nullptr;
+    // The run's frame-pass and first-on state; the plug-in's when null.
+    FrameMergeRunState* frames = nullptr;
+    FirstOnState* firstOn = nullptr;
 };
 
 // The record a link's value comes from for the merge kind: -1 (the current record) for single merges; merge jobs:
@@ -162,6 +167,7 @@ private:
     const StyleRecord* fStyle = nullptr;
     RunKind fMergeKind = RunKind::kNone;
     MergeRunContext* fContext = nullptr;  // the run's context
+    FirstOnState* fFirstOn = nullptr;     // the run's first-on rounds
     int32_t fRecordIndex = 0;
     std::unique_ptr<RuleActionList> fRuleActions;
     std::u16string fPreviousText;
