@@ -35,7 +35,7 @@ void ResetDuplicationChoice(MergePrefsRecord& prefs)
 }
 
 // Whether a run exists, prepared or working: a start then would take its place.
-bool RunExists() { return GetMergeRunState().runPhase != RunPhase::kIdle; }
+bool RunExists(const MergeRunState& run) { return run.runPhase != RunPhase::kIdle; }
 
 // Whether the document is still open: a session document the script closed since must not be touched.
 bool IsDocumentOpen(const UIDRef& document)
@@ -51,9 +51,9 @@ bool IsDocumentOpen(const UIDRef& document)
     return false;
 }
 
-int16_t DropSession(int16_t failure)
+int16_t DropSession(MergeRunState& run, int16_t failure)
 {
-    GetMergeRunState().mergeSessionState = 0;
+    run.mergeSessionState = 0;
     return failure;
 }
 
@@ -90,19 +90,21 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
 {
     if (request.variableItemCount) *request.variableItemCount = 0;
     if (request.recordsPerSet) *request.recordsPerSet = 0;
-    MergeRunState& run = GetMergeRunState();
+    // The session's start reaches the plug-in's state through the run's context.
+    const RunContext ctx = MakeRunContext();
+    MergeRunState& run = ctx.run;
     if (run.mergeSessionState > 1) return kNoMergeSession;
 
-    MergePrefsRecord& prefs = GetMergePrefs();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     ResetRunStatistics();
     ResetDuplicationChoice(prefs);
     ClearOutputFiles();
-    RunRecordRange& records = GetRunRecordRange();
+    RunRecordRange& records = ctx.records;
     records.list.clear();
     ClearReportedConditionCodes();
-    MergeRunJobState& job = GetMergeRunJobState();
-    if (!RunExists()) job.duplicationByList = 0;
-    MergeSessionState& session = GetMergeSessionState();
+    MergeRunJobState& job = ctx.job;
+    if (!RunExists(run)) job.duplicationByList = 0;
+    MergeSessionState& session = ctx.mergeSession;
     session.fileNameControlFrame = session.copiesControlFrame = UIDRef();
     session.controlBoxFound = 0;
     ResetDriverPassValues();
@@ -120,7 +122,7 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
 
     // Every record of the data unless the script sets a range; the block starts from the preferences.
     records.first = records.last = 0;
-    if (!RunExists()) {
+    if (!RunExists(run)) {
         run.range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;
         run.range.MergeMethod = GetMergeMethod(prefs);
         run.range.RecordsToRun = 0;
@@ -136,7 +138,7 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     session.copiesControlFrame = copiesBox;
     session.controlBoxFound = found;
 
-    SetSingleDocumentRun(GetMergeJobQueueState().flags);
+    SetSingleDocumentRun(ctx.queue.flags, prefs);
     if (request.sessionStateFile) session.sessionStateFile = *request.sessionStateFile;
     if (request.sessionStatePercentStep) session.sessionStatePercentStep = *request.sessionStatePercentStep;
     if (request.responseFile) session.responseFile = *request.responseFile;
@@ -152,15 +154,18 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
 {
     MergeRunState& run = GetMergeRunState();
     // A session that is not initialised, or whose run already exists (prepared or working), takes no start.
-    if (run.mergeSessionState != 1 || RunExists()) return DropSession(kNoMergeSession);
-    if (!IsDocumentOpen(run.sessionDocument)) return DropSession(kNoSessionDocumentGiven);
-    MergePrefsRecord& prefs = GetMergePrefs();
+    if (run.mergeSessionState != 1 || RunExists(run)) return DropSession(run, kNoMergeSession);
+    if (!IsDocumentOpen(run.sessionDocument)) return DropSession(run, kNoSessionDocumentGiven);
+    // A new run: the start works on the plug-in's own preferences, and what the last run left of its snapshot
+    // and context goes.
+    const RunContext ctx = MakeStartContext();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     if (type == MergeResult::kOutputRun) {
-        if (FindOutputDriverEntry(prefs, outputKind) < 0) return DropSession(kOutputKindNotRegistered);
+        if (FindOutputDriverEntry(prefs, outputKind) < 0) return DropSession(run, kOutputKindNotRegistered);
         prefs.selectedOutputKind.Set(outputKind);
     }
     if (type == MergeResult::kPreflightReport) {
-        MergeSessionState& session = GetMergeSessionState();
+        MergeSessionState& session = ctx.mergeSession;
         if (preflight) {
             if (preflight->reportPath) session.preflightReportPath = PMString(preflight->reportPath);
             if (preflight->assetFolder) session.preflightAssetFolder = PMString(preflight->assetFolder);
@@ -172,19 +177,18 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     }
     SetMergeResult(prefs, type);
 
-    // A new run: the totals and flags of the last one go.
-    const RunContext start = MakeStartContext();
-    MergeRunJobState& job = start.job;
+    // The totals and flags of the last run go.
+    MergeRunJobState& job = ctx.job;
     job.runFinishedFlag = 1;
     job.stopFlag = 0;
     job.mergedSets = job.usedRecords = 0;
     job.reportPassCounter = 0;
     job.oversetReportShown = 0;
     ResetDriverPassValues();
-    if (const int16_t failed = StartJobChecks(inputs)) return DropSession(failed);
+    if (const int16_t failed = StartJobChecks(inputs)) return DropSession(run, failed);
 
     (void)SaveMergePrefs();
-    GetMergeJobQueueState().flags.runConfirmed = 1;
+    ctx.queue.flags.runConfirmed = 1;
     job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
     OpenRunContext();
     run.runPhase = RunPhase::kPrepared;
