@@ -102,9 +102,11 @@ int16_t RunMergeJobQueueStep(int16_t status)
     // never starts in the tick that finished the run before it.
     const bool idleAtStart = IsMergeIdle();
     if (state.run) {
-        status = state.run->PrepareMergeRun(0);
-        status = state.run->AdvanceMergeRun(status);
-        status = state.run->FinishMergeRun(status);
+        // The run's context, which its start made, for the three steps of the tick.
+        RunContext ctx = MakeRunContext();
+        status = state.run->PrepareMergeRun(ctx, 0);
+        status = state.run->AdvanceMergeRun(ctx, status);
+        status = state.run->FinishMergeRun(ctx, status);
     }
     if (!idleAtStart || !IsMergeIdle() || state.queue.empty()) return status;
     const MergeJob job = state.queue.front();

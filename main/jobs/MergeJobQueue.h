@@ -20,6 +20,7 @@
 #include "main/jobs/MergeRunState.h"
 
 class BatchProcessor;
+struct RunContext;
 struct MergePrefsRecord;
 
 // The run's phase (RunPhase::kIdle ... RunPhase::kFinishing) is the run state's (MergeRunState.h).
@@ -36,13 +37,14 @@ struct MergeJob {
 
 // The merge run the dispatcher drives. RunMergeJob checks and prepares a run and, on success, sets the phase
 // to RunPhase::kPrepared; each phase step acts only in its own phase and passes any other call's status through.
+// The dispatcher hands the phase steps the run's context (MergeRun.h: the one the start made for the run).
 class IMergeRun {
 public:
     virtual ~IMergeRun() = default;
     virtual int16_t RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList) = 0;
-    virtual int16_t PrepareMergeRun(int16_t status) = 0;
-    virtual int16_t AdvanceMergeRun(int16_t status) = 0;
-    virtual int16_t FinishMergeRun(int16_t status) = 0;
+    virtual int16_t PrepareMergeRun(RunContext& ctx, int16_t status) = 0;
+    virtual int16_t AdvanceMergeRun(RunContext& ctx, int16_t status) = 0;
+    virtual int16_t FinishMergeRun(RunContext& ctx, int16_t status) = 0;
 };
 
 // The bytes of the plug-in's state that start and steer a run.

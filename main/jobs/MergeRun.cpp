@@ -1265,9 +1265,8 @@ const RunTypeRow& RunTypeOf(MergeResult type)
 
 // ---- The phase steps after the start
 
-int16_t MergeRun::PrepareMergeRun(int16_t status)
+int16_t MergeRun::PrepareMergeRun(RunContext& ctx, int16_t status)
 {
-    RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
     if (run.runPhase != RunPhase::kPrepared) return status;
     MergeRunJobState& job = ctx.job;
@@ -1306,9 +1305,8 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     return status;
 }
 
-int16_t MergeRun::AdvanceMergeRun(int16_t status)
+int16_t MergeRun::AdvanceMergeRun(RunContext& ctx, int16_t status)
 {
-    RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
     if (run.runPhase != RunPhase::kRunning) return status;
     MergeRunJobState& job = ctx.job;
@@ -1323,9 +1321,8 @@ int16_t MergeRun::AdvanceMergeRun(int16_t status)
     return status;
 }
 
-int16_t MergeRun::FinishMergeRun(int16_t status)
+int16_t MergeRun::FinishMergeRun(RunContext& ctx, int16_t status)
 {
-    RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
     if (run.runPhase != RunPhase::kFinishing) return status;
     MergeRunJobState& job = ctx.job;
@@ -1370,7 +1367,8 @@ int16_t MergeRun::FinishMergeRun(int16_t status)
         job.itemToShow = UIDRef();
     }
     Notify(ctx, status);
-    // The run has ended: its snapshot and its context go (ctx, a copy, is not read after this).
+    // The run has ended: its snapshot and its context go (the dispatcher's copy of the context is not read after
+    // this).
     job.preferences.reset();
     job.context.reset();
     return status != 0 ? status : activated;

@@ -263,9 +263,9 @@ const RunTypeRow& RunTypeOf(MergeResult type);
 class MergeRun : public IMergeRun {
 public:
     int16_t RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList) override;
-    int16_t PrepareMergeRun(int16_t status) override;
-    int16_t AdvanceMergeRun(int16_t status) override;
-    int16_t FinishMergeRun(int16_t status) override;
+    int16_t PrepareMergeRun(RunContext& ctx, int16_t status) override;
+    int16_t AdvanceMergeRun(RunContext& ctx, int16_t status) override;
+    int16_t FinishMergeRun(RunContext& ctx, int16_t status) override;
 };
 
 // Installs the plug-in's merge run in the job queue (start-up) and takes it out again (shutdown).

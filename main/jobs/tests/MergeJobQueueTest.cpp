@@ -48,7 +48,7 @@ public:
         Log("start");
         return 0;
     }
-    int16_t PrepareMergeRun(int16_t status) override
+    int16_t PrepareMergeRun(RunContext&, int16_t status) override
     {
         if (status != 0 || Phase() != RunPhase::kPrepared) return status;
         fSaved = setting;
@@ -59,7 +59,7 @@ public:
         Log(cancel ? "prepare cancelled" : "prepare");
         return 0;
     }
-    int16_t AdvanceMergeRun(int16_t status) override
+    int16_t AdvanceMergeRun(RunContext&, int16_t status) override
     {
         if (status != 0 || Phase() != RunPhase::kRunning) return status;
         const JobScript& script = scripts[fType];
@@ -73,7 +73,7 @@ public:
         if (fDone == script.units) Phase() = RunPhase::kFinishing;
         return 0;
     }
-    int16_t FinishMergeRun(int16_t status) override
+    int16_t FinishMergeRun(RunContext&, int16_t status) override
     {
         if (status != 0 || Phase() != RunPhase::kFinishing) return status;
         setting = fSaved;

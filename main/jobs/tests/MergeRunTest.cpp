@@ -79,6 +79,34 @@ namespace {
 
 constexpr InterfaceID kRulesInterface = kRulesModuleInterface;
 
+// The plug-in's merge run, its phase steps called as the job queue's dispatcher calls them: each with the run's
+// context of that moment.
+class DispatchedRun {
+public:
+    int16_t RunMergeJob(int16_t status, bool showDialog, const uint8_t* options, bool clearList)
+    {
+        return fRun.RunMergeJob(status, showDialog, options, clearList);
+    }
+    int16_t PrepareMergeRun(int16_t status)
+    {
+        RunContext ctx = MakeRunContext();
+        return fRun.PrepareMergeRun(ctx, status);
+    }
+    int16_t AdvanceMergeRun(int16_t status)
+    {
+        RunContext ctx = MakeRunContext();
+        return fRun.AdvanceMergeRun(ctx, status);
+    }
+    int16_t FinishMergeRun(int16_t status)
+    {
+        RunContext ctx = MakeRunContext();
+        return fRun.FinishMergeRun(ctx, status);
+    }
+
+private:
+    MergeRun fRun;
+};
+
 // ---- Record arithmetic
 
 // What a run over the method's page sets placed: the record numbers (1-based, data records) that slots inside
@@ -413,7 +441,7 @@ TEST_F(MergeRunTest, ThePhasesMoveOneStepAtATimeAndOtherStepsPassTheStatusThroug
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
-    MergeRun run;
+    DispatchedRun run;
     GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kBuildDocument));
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 2;
@@ -620,7 +648,7 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     GetMergePrefs().pdfCropOption.Set(6);
     GetMergePrefs().pdfTransparentBackground.Set(0);
 
-    MergeRun run;
+    DispatchedRun run;
     GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kBuildDocument));
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = 1;
@@ -857,7 +885,7 @@ int16_t StartRun(MergeResult type, int32_t first, int32_t last, bool showDialog 
     GetMergeJobQueueState().flags.runConfirmed = 1;
     GetRunRecordRange().first = first;
     GetRunRecordRange().last = last;
-    MergeRun run;
+    DispatchedRun run;
     return run.RunMergeJob(0, showDialog, nullptr, true);
 }
 
@@ -1146,7 +1174,7 @@ TEST_F(MergeRunTest, APreparedRunRunsTheSessionScriptsAndHidesTheHostPanelUntilI
         engineScripts.push_back(script);
         return 0;
     };
-    MergeRun run;
+    DispatchedRun run;
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     EXPECT_TRUE(engineScripts.empty()) << "not before the run is prepared";
     // Without the scripting plug-in the script cannot run: it is reported and the run goes on.
@@ -1214,7 +1242,7 @@ TEST_F(MergeRunTest, APreprocessingScriptThatCannotRunStopsTheStart)
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
-    MergeRun run;
+    DispatchedRun run;
     EXPECT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
@@ -1259,7 +1287,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
 
     // The run's steps one by one, so that the page-set tables of the set can be read before the set ends.
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
-    MergeRun run;
+    DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     RunContext ctx = MakeRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
@@ -1294,7 +1322,7 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     ASSERT_TRUE(GetMergeRunJobState().preferences) << "the start keeps its snapshot";
     GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
-    MergeRun run;
+    DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(GetRunPhase(), RunPhase::kRunning) << "still the build that the start prepared";
     EXPECT_EQ(run.AdvanceMergeRun(0), 0);
@@ -1317,7 +1345,7 @@ TEST_F(MergeRunTest, ThePassesReadTheSnapshotNotPreferencesChangedWhileTheRunGoe
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
         if (step.phase == RunPhase::kRunning) GetMergePrefs().skipOffPageItems = 0;
     };
-    MergeRun run;
+    DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     EXPECT_EQ(GetMergePrefs().skipOffPageItems, 0) << "the observer changed the preferences before the sets";
     ASSERT_EQ(run.AdvanceMergeRun(0), 0);
@@ -1339,7 +1367,7 @@ TEST_F(MergeRunTest, TheValueFinishingOfARunReadsItsSnapshot)
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
         if (step.phase == RunPhase::kRunning) GetMergePrefs().trimFieldSpaces = 0;
     };
-    MergeRun run;
+    DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     ASSERT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
@@ -1362,7 +1390,7 @@ TEST_F(MergeRunTest, ARunThatStartsWithoutTheSkipMergesThePasteboardStory)
     GetMergeRunJobState().stepObserver = [](const MergeRunStep& step) {
         if (step.phase == RunPhase::kRunning) GetMergePrefs().skipOffPageItems = 1;
     };
-    MergeRun run;
+    DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     ASSERT_EQ(run.AdvanceMergeRun(0), 0);
     EXPECT_EQ(run.FinishMergeRun(0), 0);
@@ -1382,7 +1410,7 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
     MakeControlBox(box, kCopiesControlBox);
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
     ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
-    MergeRun run;
+    DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     RunContext ctx = MakeRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
