@@ -1086,7 +1086,7 @@ int16_t AdvancePreflightRun(RunContext& ctx, int16_t status)
     PreflightRunState& preflight = ctx.preflight;
     if (range.DoneUnits == range.TotalUnits && job.stopFlag == 0 && status == 0 && preflight.reportShown == 0) {
         if (run.mergeSessionState != 0) {
-            StorePreflightResults();
+            StorePreflightResults(ctx);
         } else if (job.dialogs.preflightReportDialog) {
             preflight.workingDocument = run.mergeDocument;
             (void)job.dialogs.preflightReportDialog(false);

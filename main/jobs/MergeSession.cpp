@@ -158,7 +158,7 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     if (!IsDocumentOpen(run.sessionDocument)) return DropSession(run, kNoSessionDocumentGiven);
     // A new run: the start works on the plug-in's own preferences, and what the last run left of its snapshot
     // and context goes.
-    const RunContext ctx = MakeStartContext();
+    RunContext ctx = MakeStartContext();
     MergePrefsRecord& prefs = ctx.storedPrefs;
     if (type == MergeResult::kOutputRun) {
         if (FindOutputDriverEntry(prefs, outputKind) < 0) return DropSession(run, kOutputKindNotRegistered);
@@ -176,6 +176,7 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
         session.resultBeforePreflight = GetMergeResult(prefs);
     }
     SetMergeResult(prefs, type);
+    ctx.type = type;
 
     // The totals and flags of the last run go.
     MergeRunJobState& job = ctx.job;
@@ -185,7 +186,7 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     job.reportPassCounter = 0;
     job.oversetReportShown = 0;
     ResetDriverPassValues();
-    if (const int16_t failed = StartJobChecks(inputs)) return DropSession(run, failed);
+    if (const int16_t failed = StartJobChecks(ctx, inputs)) return DropSession(run, failed);
 
     (void)SaveMergePrefs();
     ctx.queue.flags.runConfirmed = 1;

@@ -78,7 +78,7 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     MergeRunState& run = ctx.run;
     MergeRangeBlock& range = ctx.range;
     MergeRunJobState& job = ctx.job;
-    MergePrefsRecord& prefs = GetMergePrefs();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
 
     // 1. The lists start empty; the run works on the document from the first record of the range.
     ClearPreflightAssetLists();
@@ -106,7 +106,7 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
         // 4. The record sets, one record a pass.
         run.recordsPerPass = 1;
         const bool progress = prefs.showMergeProgress != 0 && IsAssetCollectionActive() &&
-                              GetPreflightRunState().reportShown == 0;
+                              ctx.preflight.reportShown == 0;
         if (progress) UpdateMergeProgressDialogByKey(kMergeProgressMessageKey, 0, 1, 1, 0, 1);
         status = MergePreflightRecordSets(ctx, progress, status);
         // 5. The report, in its continue mode, when every set was merged.
@@ -115,9 +115,9 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
             UpdateMergeProgressDialogByKey(kMergeProgressDoneMessageKey, -1, 1, 1, 0, 1);
         }
         if (status == 0 && range.DoneUnits == range.TotalUnits && job.stopFlag == 0) {
-            GetPreflightRunState().workingDocument = document;
+            ctx.preflight.workingDocument = document;
             const uint8_t answer = job.dialogs.preflightReportDialog ? job.dialogs.preflightReportDialog(true) : 0;
-            GetPreflightRunState().workingDocument = UIDRef();
+            ctx.preflight.workingDocument = UIDRef();
             if (result) *result = answer;
         }
     }
@@ -141,9 +141,9 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     if (ctx.prefs.layerTableEnabled != 0) GetSpreadLayerTableState().Reset();
 }
 
-void StorePreflightResults()
+void StorePreflightResults(RunContext& ctx)
 {
-    MergeSessionState& session = GetMergeSessionState();
+    MergeSessionState& session = ctx.mergeSession;
     const AssetPackagingHooks& hooks = GetAssetPackagingHooks();
     // 1. The report.
     if (!session.preflightReportPath.IsEmpty()) {
@@ -161,14 +161,14 @@ void StorePreflightResults()
     }
     // 3. The results kept with the run's document.
     if (session.preflightFlags[1] != 0) {
-        MergeRunState& run = GetMergeRunState();
+        const MergeRunState& run = ctx.run;
         const UIDRef document = run.sessionDocument.IsValid() ? run.sessionDocument : run.mergeDocument;
         PMString text;
         WritePreflightInfo(text, 0, nullptr);
         (void)SetPreflightInfoText(&document, text);
     }
     // 4. The run ends with the next tick.
-    GetMergeRunJobState().runFinishedFlag = 1;
+    ctx.job.runFinishedFlag = 1;
 }
 
 int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet,

@@ -12,6 +12,8 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
+struct RunContext;
+
 // The output check's results.
 constexpr int16_t kPreflightCheckReadError = -6090;
 constexpr int16_t kPreflightCheckParseError = -6091;
@@ -52,7 +54,7 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
 // The end of a preflight report job that a script started: the report written when a report path was given, the
 // assets copied, verified and logged as the start asked, the results stored in the run's document when asked for;
 // the run then ends.
-void StorePreflightResults();
+void StorePreflightResults(RunContext& ctx);
 
 // The output run's check of the document's stored preflight results for the records first to last: 0 when they
 // can be used; else the result above. With a result other than "assets missing" *continueAnyway is set (the run

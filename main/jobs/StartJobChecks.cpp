@@ -100,9 +100,8 @@ int16_t ApplySessionLabelSort(const StartJobInputs& inputs, const UIDRef& docume
 
 }  // namespace
 
-int16_t StartJobChecks(const StartJobInputs& inputs)
+int16_t StartJobChecks(RunContext& ctx, const StartJobInputs& inputs)
 {
-    RunContext ctx = MakeRunContext();
     MergeRunState& run = ctx.run;
     MergeRunJobState& job = ctx.job;
     MergeRangeBlock& range = ctx.range;

@@ -12,6 +12,8 @@
 #include "host/doc/UIDRef.h"
 #include "main/foundation/LabelSortOrder.h"
 
+struct RunContext;
+
 // What the checks read from the layers above this one.
 struct StartJobInputs {
     // The label sort order kept with the session document: false when it cannot be read. None: the copy that
@@ -19,8 +21,8 @@ struct StartJobInputs {
     std::function<bool(const UIDRef& document, LabelSortSettings* settings)> labelSortOrder;
 };
 
-// The checks for the job type of the preferences (MergeResultsCode) on the session document (MergeRunState's
-// sessionDocument). Answers 0 or the first failure:
+// The checks for the start's job type (ctx.type, the preferences' MergeResultsCode) on the session document
+// (MergeRunState's sessionDocument), through the start's context. Answers 0 or the first failure:
 //   kNoCurrentRecordDefinition (-6002)  no current record definition;
 //   kSessionDataSourceNotOpened (-6018) its data source does not open, or opens no session;
 //   kSessionDefinitionUpdateFailed (-6003) the definition cannot be brought up to date from the data source;
@@ -35,4 +37,4 @@ struct StartJobInputs {
 //   and what the label sort itself answers.
 // On a failure nothing of the run is kept (its data source stays open for the next start, as every start leaves
 // it).
-int16_t StartJobChecks(const StartJobInputs& inputs);
+int16_t StartJobChecks(RunContext& ctx, const StartJobInputs& inputs);
