@@ -332,6 +332,8 @@ void RecordPageSetControlFrames(const RunContext& ctx, const UIDRef& document)
     }
 }
 
+}  // namespace
+
 void PublishPageSetRecords(RunContext& ctx)
 {
     MergeRunContext& context = ctx.links;
@@ -347,8 +349,6 @@ void PublishPageSetRecords(RunContext& ctx)
     context.pagesPerRecord = ctx.run.pagesPerRecord;
     context.recordSlotUse = &UsePageSetRecordSlot;
 }
-
-}  // namespace
 
 // ---- Operations
 
@@ -405,12 +405,6 @@ RunContext MakeRunContext()
     return job.context ? *job.context : BuildRunContext(job);
 }
 
-void PublishPageSetRecords()
-{
-    RunContext ctx = MakeRunContext();
-    PublishPageSetRecords(ctx);
-}
-
 int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,
                                  int32_t recordsPerStep)
 {
@@ -437,6 +431,8 @@ void OpenOversetReportDialog(RunContext& ctx)
     job.runFinishedFlag = 1;
 }
 
+}  // namespace
+
 // The report lists the frames whose text did not fit, as the merge passes recorded them; the report's dialog
 // belongs to the reports above this layer and is shown through the hook they install.
 int16_t ShowOversetTextReport(RunContext& ctx, int16_t mode)
@@ -447,14 +443,6 @@ int16_t ShowOversetTextReport(RunContext& ctx, int16_t mode)
     const int16_t result = job.showOversetReport ? job.showOversetReport(mode) : 0;
     job.runFinishedFlag = 1;
     return result;
-}
-
-}  // namespace
-
-int16_t ShowOversetTextReport(int16_t mode)
-{
-    RunContext ctx = MakeRunContext();
-    return ShowOversetTextReport(ctx, mode);
 }
 
 namespace {
@@ -653,12 +641,6 @@ int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status)
     if (type.mergeUnit) status = type.mergeUnit(ctx, stopFlag, status);
     job.merging = 0;
     return status;
-}
-
-int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status)
-{
-    RunContext ctx = MakeRunContext();
-    return MergeNextRecordSet(ctx, stopFlag, status);
 }
 
 int16_t MergePreflightRecordSets(RunContext& ctx, bool progress, int16_t status)

@@ -272,9 +272,8 @@ public:
 void InstallLumenfieldMergeRun();
 void UninstallLumenfieldMergeRun();
 
-// Merges the next unit of the run into the working document; 0 without a working document. The first form makes
-// the run's context.
-int16_t MergeNextRecordSet(int16_t* stopFlag, int16_t status);
+// Merges the next unit of the run into the working document (the unit of its type's row); 0 without a working
+// document.
 int16_t MergeNextRecordSet(RunContext& ctx, int16_t* stopFlag, int16_t status);
 // One record set: page rules (when the run applies them and rules are enabled), then the text and frame passes
 // in the pass order, then the set is counted. A pass or rule that stops sets the stop flag and the set is not
@@ -285,10 +284,10 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
                           int16_t passOption, int16_t* stopFlag, int16_t status);
 // The passes find an item's record through the merge run context: fills it from the page-set tables (the
 // record of each built page's first slot and the offset of each sequence number).
-void PublishPageSetRecords();
+void PublishPageSetRecords(RunContext& ctx);
 // ShowOversetTextReport (mode 0 after a merge, 1 after a line test): the overset report of the front document
 // through the installed showOversetReport; answers its result (0 without one). The run may end afterwards.
-int16_t ShowOversetTextReport(int16_t mode);
+int16_t ShowOversetTextReport(RunContext& ctx, int16_t mode);
 // RunFinishedFlag := 1; the dialogs a run waits for call it when they close.
 void SetMergeStateChanged();
 // Merges the run's record sets from DoneUnits on, as a build does, inside an abortable command sequence that is

@@ -140,7 +140,7 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
             pages.push_back(BuiltPageEntry{p, 0, 0, 0, 0});
         }
         placed.sets += run.recordsPerPass;
-        PublishPageSetRecords();
+        PublishPageSetRecords(ctx);
         for (int32_t page = 0; page < static_cast<int32_t>(pages.size()); ++page) {
             for (int32_t sequence = 1; sequence <= perStep; ++sequence) {
                 const int32_t index = GetRecordNumberOfSlot(page) + GetFirstRecordOfStep(sequence) - 1;
@@ -1292,7 +1292,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     RunContext ctx = MakeRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
-    ASSERT_EQ(MergeNextRecordSet(&stop, 0), 0);
+    ASSERT_EQ(MergeNextRecordSet(ctx, &stop, 0), 0);
     const auto& sets = GetPageSetTablesState().live.pageSets;
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[0].overset, 1) << "the first record's page set";
@@ -1415,7 +1415,7 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
     RunContext ctx = MakeRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
-    ASSERT_EQ(MergeNextRecordSet(&stop, 0), 0);
+    ASSERT_EQ(MergeNextRecordSet(ctx, &stop, 0), 0);
     const auto& sets = GetPageSetTablesState().live.pageSets;
     ASSERT_EQ(sets.size(), 3u);
     EXPECT_EQ(sets[0].copiesFrame, box) << "the template's own box";
