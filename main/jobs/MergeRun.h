@@ -7,6 +7,11 @@
 // records per pass, the working document) and the MergeRunJobState below. The plug-in installs the run in the
 // job queue at start-up (InstallLumenfieldMergeRun).
 //
+// A start works through a context it makes (MakeStartContext); when it has prepared the run it makes the run's
+// context once (OpenRunContext), over the preferences snapshot it took, and the dispatcher hands that context to
+// every phase step, which hands it on to the record sets and the passes. Only the request frame, the idle task
+// and the hooks the passes call back through ask for it (MakeRunContext).
+//
 // What each job type does (a row of the run table, RunTypeRow below: its checks at the start and its work in
 // each phase):
 //  - build document (0x10001): the page sets of every record set are built into the working document, each

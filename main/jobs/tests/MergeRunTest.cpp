@@ -1314,13 +1314,19 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
 
 // The run's steps read the preferences as its start left them: a job type changed while the run goes on does not
 // turn the prepared build into an output run (which would end at once without a driver), and the snapshot is gone
-// when the run has ended.
+// when the run has ended. The context the start made for the run is the one over that snapshot, handed to every
+// step, and it goes with the snapshot.
 TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
 {
     UseData(kThree);
     AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
-    ASSERT_TRUE(GetMergeRunJobState().preferences) << "the start keeps its snapshot";
+    const MergeRunJobState& job = GetMergeRunJobState();
+    ASSERT_TRUE(job.preferences) << "the start keeps its snapshot";
+    ASSERT_TRUE(job.context) << "and the run's context over it";
+    EXPECT_EQ(&job.context->prefs, job.preferences.get());
+    EXPECT_EQ(job.context->type, MergeResult::kBuildDocument);
+    EXPECT_EQ(&MakeRunContext().prefs, job.preferences.get()) << "what the dispatcher hands the steps";
     GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
     DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
@@ -1330,6 +1336,8 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     EXPECT_EQ(run.FinishMergeRun(0), 0);
     EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
+    EXPECT_FALSE(GetMergeRunJobState().context) << "nor the context over it";
+    EXPECT_EQ(&MakeRunContext().prefs, &GetMergePrefs()) << "between runs the plug-in's own preferences";
 }
 
 // The passes and their visitors read the run's snapshot as well: a switch changed in the preferences while the
