@@ -92,8 +92,8 @@ void BM_SequencePageItemsAgainstBoundsReadOnce(benchmark::State& state)
     prefs.sequenceNumbers[kSequenceStart].Set(1);
     prefs.sequenceNumbers[kSequenceIncrement].Set(1);
     prefs.sequenceNumbers[kSequenceGridSize].Set(72);
-    prefs.sequenceSwitches[kSequenceProof] = 0;
-    prefs.sequenceSwitches[kSequenceFilter] = 0;
+    prefs.sequence.proofEachItem = 0;
+    prefs.sequence.keepGroupsWhole = 0;
 
     double readSeconds = 0, orderSeconds = 0, numberSeconds = 0;
     int32_t numbered = 0;

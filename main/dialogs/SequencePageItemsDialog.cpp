@@ -111,11 +111,11 @@ public:
             SelectItemOrFirst(panel, kSequenceOrderWidgetID, prefs.sequenceModes[kSequenceOrder].Get() - 1);
             SelectItemOrFirst(panel, kSequenceModeWidgetID, prefs.sequenceModes[kSequenceMode].Get() - 1);
             SelectItemOrFirst(panel, kSequenceScopeWidgetID, prefs.sequenceModes[kSequenceScope].Get() - 1);
-            SetCheckBoxFlag(panel, kSequenceFilterWidgetID, prefs.sequenceSwitches[kSequenceFilter] != 0);
+            SetCheckBoxFlag(panel, kSequenceFilterWidgetID, prefs.sequence.keepGroupsWhole != 0);
             SetFieldText(panel, kSequenceStartWidgetID, NumberText(prefs.sequenceNumbers[kSequenceStart].Get()));
             SetFieldText(panel, kSequenceIncrementWidgetID, NumberText(prefs.sequenceNumbers[kSequenceIncrement].Get()));
-            SetCheckBoxFlag(panel, kSequenceProofWidgetID, prefs.sequenceSwitches[kSequenceProof] != 0);
-            SetCheckBoxFlag(panel, kSequenceRestartWidgetID, prefs.sequenceSwitches[kSequenceRestart] != 0);
+            SetCheckBoxFlag(panel, kSequenceProofWidgetID, prefs.sequence.proofEachItem != 0);
+            SetCheckBoxFlag(panel, kSequenceRestartWidgetID, prefs.sequence.restartEachPage != 0);
         }
         UpdateSequenceFields(panel);
     }
@@ -143,14 +143,14 @@ public:
             prefs.sequenceModes[kSequenceOrder].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceOrderWidgetID) + 1));
             prefs.sequenceModes[kSequenceMode].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceModeWidgetID) + 1));
             prefs.sequenceModes[kSequenceScope].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceScopeWidgetID) + 1));
-            prefs.sequenceSwitches[kSequenceFilter] = CheckBoxFlag(panel, kSequenceFilterWidgetID);
+            prefs.sequence.keepGroupsWhole = CheckBoxFlag(panel, kSequenceFilterWidgetID);
             int32_t number = 0;
             if (ParseWholeNumber(GetFieldText(panel, kSequenceStartWidgetID), INT32_MIN, INT32_MAX, &number))
                 prefs.sequenceNumbers[kSequenceStart].Set(number);
             if (ParseWholeNumber(GetFieldText(panel, kSequenceIncrementWidgetID), INT32_MIN, INT32_MAX, &number))
                 prefs.sequenceNumbers[kSequenceIncrement].Set(number);
-            prefs.sequenceSwitches[kSequenceProof] = CheckBoxFlag(panel, kSequenceProofWidgetID);
-            prefs.sequenceSwitches[kSequenceRestart] = CheckBoxFlag(panel, kSequenceRestartWidgetID);
+            prefs.sequence.proofEachItem = CheckBoxFlag(panel, kSequenceProofWidgetID);
+            prefs.sequence.restartEachPage = CheckBoxFlag(panel, kSequenceRestartWidgetID);
             globals.sequenceChanged = 1;
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();

@@ -81,7 +81,7 @@ void SetSingleDocumentRun(ProcessRunFlags& flags)
     flags.applyPageRules = 1;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;
-    GetMergePrefs().batchSwitches[kBatchIndicator] = 0;
+    GetMergePrefs().batch.runInProgress = 0;
 }
 
 void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)

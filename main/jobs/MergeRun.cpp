@@ -718,7 +718,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
 
     if (showDialog && Ask(job.dialogs.mergeDialog)) {
         flags.applyPageRules = 1;
-        prefs.batchSwitches[kBatchIndicator] = 0;
+        prefs.batch.runInProgress = 0;
         flags.batchRun = 0;
         flags.writeProcessReport = 0;
         flags.runConfirmed = 1;
@@ -728,9 +728,8 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (prefs.applyRulesToLinkValues == 0 && !AskYesNoByKey(kRulesDisabledWarningKey, true, kAlertQuestionIcon)) return 0;
     // The copy-fitting plug-in is there but switched off for the run while frames of the document would be fitted.
     GetEngineGlobals().runFitFrameCount = CountFitFrames(document);
-    if (prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput == 0 &&
-        GetEngineGlobals().runFitFrameCount > 0 &&
-        !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
+    if (prefs.companions.fitPluginPresent != 0 && prefs.copyFitDuringOutput == 0 &&
+        GetEngineGlobals().runFitFrameCount > 0 && !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;
@@ -872,7 +871,7 @@ int16_t MergeRun::PrepareMergeRun(int16_t status)
     const int32_t skip = range.SkipCount;
     if (!IsReportRunType(type)) status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
     range.SkipCount = skip;
-    const bool fillWarning = method == MergeMethod::kStepBy && prefs.mergeSwitches[kFillWarning] == 1;
+    const bool fillWarning = method == MergeMethod::kStepBy && prefs.merge.fillWarning == 1;
 
     bool cancelled = false;
     if (status == 0) {

@@ -168,9 +168,9 @@ SequenceSettings ReadSequenceSettings()
     settings.first = prefs.sequenceNumbers[kSequenceStart].Get();
     settings.increment = prefs.sequenceNumbers[kSequenceIncrement].Get();
     settings.gridSize = prefs.sequenceNumbers[kSequenceGridSize].Get();
-    settings.proof = prefs.sequenceSwitches[kSequenceProof];
-    settings.restart = prefs.sequenceSwitches[kSequenceRestart];
-    settings.groups = prefs.sequenceSwitches[kSequenceFilter];
+    settings.proof = prefs.sequence.proofEachItem;
+    settings.restart = prefs.sequence.restartEachPage;
+    settings.groups = prefs.sequence.keepGroupsWhole;
     return settings;
 }
 

@@ -58,11 +58,11 @@ TEST_F(SequencePageItemsDialogTest, TheFieldsShowThePreferencesAndOKTakesThemBac
     prefs.sequenceModes[kSequenceOrder].Set(3);
     prefs.sequenceModes[kSequenceMode].Set(2);
     prefs.sequenceModes[kSequenceScope].Set(3);
-    prefs.sequenceSwitches[kSequenceFilter] = 0;
+    prefs.sequence.keepGroupsWhole = 0;
     prefs.sequenceNumbers[kSequenceStart].Set(10);
     prefs.sequenceNumbers[kSequenceIncrement].Set(-2);
-    prefs.sequenceSwitches[kSequenceProof] = 1;
-    prefs.sequenceSwitches[kSequenceRestart] = 0;
+    prefs.sequence.proofEachItem = 1;
+    prefs.sequence.restartEachPage = 0;
     Run(kSequencePageItemsDialogRsrc,
         DialogScript()
             .Inspect([](IDialog& d) {
@@ -92,11 +92,11 @@ TEST_F(SequencePageItemsDialogTest, TheFieldsShowThePreferencesAndOKTakesThemBac
     EXPECT_EQ(prefs.sequenceModes[kSequenceOrder].Get(), 8);
     EXPECT_EQ(prefs.sequenceModes[kSequenceMode].Get(), 2);
     EXPECT_EQ(prefs.sequenceModes[kSequenceScope].Get(), 3) << "chosen last";
-    EXPECT_EQ(prefs.sequenceSwitches[kSequenceFilter], 0);
+    EXPECT_EQ(prefs.sequence.keepGroupsWhole, 0);
     EXPECT_EQ(prefs.sequenceNumbers[kSequenceStart].Get(), 25);
     EXPECT_EQ(prefs.sequenceNumbers[kSequenceIncrement].Get(), INT32_MIN);
-    EXPECT_EQ(prefs.sequenceSwitches[kSequenceProof], 0);
-    EXPECT_EQ(prefs.sequenceSwitches[kSequenceRestart], 1);
+    EXPECT_EQ(prefs.sequence.proofEachItem, 0);
+    EXPECT_EQ(prefs.sequence.restartEachPage, 1);
     EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), 72);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(prefs)) << "saved";
     EXPECT_EQ(fOpenerFlag, 1);
@@ -120,7 +120,7 @@ TEST_F(SequencePageItemsDialogTest, CancelLeavesThePreferencesAlone)
 
 TEST_F(SequencePageItemsDialogTest, TheFourthModeForcesTheFilterOption)
 {
-    GetMergePrefs().sequenceSwitches[kSequenceFilter] = 0;
+    GetMergePrefs().sequence.keepGroupsWhole = 0;
     Run(kSequencePageItemsDialogRsrc, DialogScript()
                                           .ChooseItemAt(kSequenceModeWidgetID, 3)
                                           .Inspect([](IDialog& d) {
@@ -135,7 +135,7 @@ TEST_F(SequencePageItemsDialogTest, TheFourthModeForcesTheFilterOption)
                                           .ChooseItemAt(kSequenceModeWidgetID, 3)
                                           .PressOK());
     EXPECT_EQ(GetMergePrefs().sequenceModes[kSequenceMode].Get(), 4);
-    EXPECT_EQ(GetMergePrefs().sequenceSwitches[kSequenceFilter], 1);
+    EXPECT_EQ(GetMergePrefs().sequence.keepGroupsWhole, 1);
 }
 
 TEST_F(SequencePageItemsDialogTest, TheScopeFollowsTheSelectionAndNamesTheCurrentPage)

@@ -1039,7 +1039,7 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
     GetPageItemCollectionsState().hasFitSettings = [](const UIDRef&) { return frameFits; };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetMergePrefs().companionSwitches[kFitPluginPresent] = c.companionThere;
+        GetMergePrefs().companions.fitPluginPresent = c.companionThere;
         GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
         frameFits = c.frameFits;
         if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);

@@ -178,8 +178,8 @@ TEST_F(RunParametersTest, PricingRangesAndParameters)
     const uint8_t option = 1;
     EXPECT_EQ(SetPricingMergeParams(&one, &three, nullptr, nullptr, &option, &option), 0);
     EXPECT_EQ(GetMergeRunState().pricingLastPage, 3);
-    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[0], 1);
-    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[2], 1);
+    EXPECT_EQ(GetMergePrefs().documentWalk.walkPlacedItems, 1);
+    EXPECT_EQ(GetMergePrefs().documentWalk.mergeGroupedPictureLinks, 1);
     EXPECT_EQ(SetPricingMergeParams(&three, &one, nullptr, nullptr, nullptr, nullptr), kInvalidRecordRange);
 
     GetMergeRunState().processActive = 1;

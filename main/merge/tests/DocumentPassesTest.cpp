@@ -123,7 +123,7 @@ protected:
             return built;
         };
         state.applyActionFrames = [this](const UIDRef&) { log.events.push_back("apply action frames"); };
-        GetMergePrefs().mergeSwitches[2] = 0;  // show progress off
+        GetMergePrefs().merge.noDataForBlankRecords = 0;  // show progress off
     }
 
     // A page with a text frame and its story and a graphic frame, and an item on the page's master.
@@ -261,10 +261,10 @@ TEST_F(DocumentPassesTest, ThePassesReadTheirRunsPreferencesWhenTheContextHasThe
                       S = "story visitor total 0 show 0", M = "story mode 0", A = "apply action frames";
     auto snapshot = std::make_unique<MergePrefsRecord>(GetMergePrefs());
     snapshot->mergePassSettings[2].Set(kMergeScopeTextOnly);
-    snapshot->layerSwitches[kSkipHiddenLayers] = 1;
+    snapshot->layers.skipHiddenLayers = 1;
     snapshot->skipOffPageItems = 1;
     GetMergePrefs().mergePassSettings[2].Set(kMergeScopePicturesOnly);
-    GetMergePrefs().layerSwitches[kSkipHiddenLayers] = 0;
+    GetMergePrefs().layers.skipHiddenLayers = 0;
     GetMergePrefs().skipOffPageItems = 0;
     MergeRunContext context;
     struct Case {
@@ -348,7 +348,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GetMergePrefs().mergeSwitches[2] = c.preference;
+        GetMergePrefs().merge.noDataForBlankRecords = c.preference;
         log = PassLog{};
         MergePassRun run;
         run.assetCollectionActive = c.assets ? 1 : 0;

@@ -55,7 +55,7 @@ protected:
     {
         MergeRecordsTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefs().mergeSwitches[2] = 0;  // no progress bars
+        GetMergePrefs().merge.noDataForBlankRecords = 0;  // no progress bars
         fBuilder = std::make_unique<DocumentBuilder>();
     }
     void TearDown() override

@@ -76,7 +76,7 @@ TEST_F(MergeReportTest, ANegativeCountWritesTheResultLinesButNoRows)
 
 TEST_F(MergeReportTest, BatchSectionsAreNumberedAndADocumentWithoutEntriesEndsAfterItsLine)
 {
-    SetByte(Prefs().batchSwitches[kBatchIndicator], 1);
+    SetByte(Prefs().batch.runInProgress, 1);
     Set(Prefs().mergePassSettings[2], 0);
     SetPassOrder(Prefs(), PassOrder::kTextOnly);
     Columns({kReportColumnKey, kReportColumnDocument});
