@@ -279,11 +279,50 @@ struct DataPreviewSwitches {
     uint8_t oversetCheck;  // 25837 the preview checks for overset text
 };
 
+// 25844 to 25849: the sequence page items dialog's choices, each a popup index + 1.
+struct SequenceModes {
+    LEInt16 order;       // 25844 the order of the walk, 1 to 8
+    LEInt16 itemFilter;  // 25846 1 every frame, 2 text frames, 3 empty graphic frames, 4 groups only
+    LEInt16 scope;       // 25848 1 selected items, 2 current page, 3 entire document
+};
+
+// 25852 to 25863: the sequence page items dialog's numbers.
+struct SequenceNumbers {
+    LEInt32 first;      // 25852 the first number
+    LEInt32 increment;  // 25856
+    LEInt32 gridSize;   // 25860 the grid tolerance in points
+};
+
 // 25864 to 25866: the sequence page items dialog.
 struct SequenceSwitches {
     uint8_t proofEachItem;    // 25864
     uint8_t restartEachPage;  // 25865 the numbers start again on every page
     uint8_t keepGroupsWhole;  // 25866 groups count as items instead of being opened into their frames
+};
+
+// 27144 to 27155: the record settings of the job the queue started last.
+struct CurrentJobValues {
+    LEInt32 recordsPerStep;   // 27144 records per step of a step-by run, else 1
+    LEInt32 skipFirstRecord;  // 27148 1 when the first record holds the field names
+    LEInt32 mergeMethod;      // 27152 the job's MergeMethod code
+};
+
+// 27156 to 27411: the texts of the numbering dialogs, read by the keyword links; each zero-terminated (a text of
+// 64 bytes has none).
+struct NumberingTexts {
+    uint8_t start[64];   // 27156 the start number
+    uint8_t end[64];     // 27220 the end number
+    uint8_t prefix[64];  // 27284
+    uint8_t suffix[64];  // 27348
+};
+// One of the four texts, for tables of fields.
+using NumberingText = uint8_t (NumberingTexts::*)[64];
+
+// 27420 to 27431: the label sort (rows and columns) dialog's sheet.
+struct LabelSortSheet {
+    LEInt32 columns;   // 27420
+    LEInt32 rows;      // 27424
+    LEInt32 sequence;  // 27428 kLabelSortStackByColumns or kLabelSortStackByRows
 };
 
 #define MERGE_PREFS_GROUP_SIZE(type, size) static_assert(sizeof(type) == (size) && alignof(type) == 1, #type)
@@ -306,23 +345,15 @@ MERGE_PREFS_GROUP_SIZE(ReportValueSwitches, 2);
 MERGE_PREFS_GROUP_SIZE(BatchSwitches, 2);
 MERGE_PREFS_GROUP_SIZE(SearchKeySwitches, 2);
 MERGE_PREFS_GROUP_SIZE(DataPreviewSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(SequenceModes, 6);
+MERGE_PREFS_GROUP_SIZE(SequenceNumbers, 12);
 MERGE_PREFS_GROUP_SIZE(SequenceSwitches, 3);
+MERGE_PREFS_GROUP_SIZE(CurrentJobValues, 12);
+MERGE_PREFS_GROUP_SIZE(NumberingTexts, 256);
+MERGE_PREFS_GROUP_SIZE(LabelSortSheet, 12);
 #undef MERGE_PREFS_GROUP_SIZE
 
 // Bytes and numbers of MergePrefsRecord arrays that have a meaning of their own (index in the array).
-// keywordLinkStrings (27156 to 27411), zero-terminated texts of the numbering dialogs:
-constexpr int kNumberingStart = 0;   // 27156 the start number
-constexpr int kNumberingEnd = 1;     // 27220 the end number
-constexpr int kNumberingPrefix = 2;  // 27284
-constexpr int kNumberingSuffix = 3;  // 27348
-// sequenceModes (25844 to 25849), int16 each:
-constexpr int kSequenceOrder = 0;  // 25844 the order of the walk, 1-8
-constexpr int kSequenceMode = 1;   // 25846 the change-keys mode
-constexpr int kSequenceScope = 2;  // 25848 1 selected items, 2 current page, 3 entire document
-// sequenceNumbers (25852 to 25863), int32 each:
-constexpr int kSequenceStart = 0;      // 25852 the first number
-constexpr int kSequenceIncrement = 1;  // 25856
-constexpr int kSequenceGridSize = 2;   // 25860 the grid tolerance in points
 
 // ---- The record. Each field carries its offset in the file as a trailing comment and in the table below.
 struct MergePrefsRecord {
@@ -558,20 +589,20 @@ struct MergePrefsRecord {
     uint8_t reserved25772[25836 - 25772];
     DataPreviewSwitches dataPreview;                         // 25836
     uint8_t reserved25838[6];
-    LEInt16 sequenceModes[3];                                // 25844 order 1-8, change-keys mode, scope
+    SequenceModes sequenceModes;                             // 25844
     uint8_t reserved25850[2];
-    LEInt32 sequenceNumbers[3];                              // 25852 start, increment, grid tolerance in points
+    SequenceNumbers sequenceNumbers;                         // 25852
     SequenceSwitches sequence;                               // 25864
     uint8_t reserved25867;
     SavedRecordRange savedRecordRanges[10];                  // 25868
     uint8_t jobStartText[256];                               // 26108
     uint8_t reserved26364[27144 - 26364];
-    LEInt32 currentJobValues[3];                             // 27144
-    uint8_t keywordLinkStrings[4][64];                       // 27156
+    CurrentJobValues currentJob;                             // 27144
+    NumberingTexts numbering;                                // 27156
     LEInt32 numberingWidth;                                  // 27412
     uint8_t keywordLinkFillCharacter;                        // 27416
     uint8_t reserved27417[3];
-    LEInt32 labelSortSettings[3];                            // 27420
+    LabelSortSheet labelSort;                                // 27420
     LEInt16 labelSortSpreadBlanks;                           // 27432
     LEInt16 labelSortReverse;                                // 27434
     LEInt16 labelSortFlag;                                   // 27436 1 when the merge method is label sort
@@ -861,18 +892,29 @@ MERGE_PREFS_OFFSET(dataPreview, 25836);
 MERGE_PREFS_OFFSET(dataPreview.updateOnMove, 25836);
 MERGE_PREFS_OFFSET(dataPreview.oversetCheck, 25837);
 MERGE_PREFS_OFFSET(sequenceModes, 25844);
+MERGE_PREFS_OFFSET(sequenceModes.itemFilter, 25846);
+MERGE_PREFS_OFFSET(sequenceModes.scope, 25848);
 MERGE_PREFS_OFFSET(sequenceNumbers, 25852);
+MERGE_PREFS_OFFSET(sequenceNumbers.increment, 25856);
+MERGE_PREFS_OFFSET(sequenceNumbers.gridSize, 25860);
 MERGE_PREFS_OFFSET(sequence, 25864);
 MERGE_PREFS_OFFSET(sequence.proofEachItem, 25864);
 MERGE_PREFS_OFFSET(sequence.restartEachPage, 25865);
 MERGE_PREFS_OFFSET(sequence.keepGroupsWhole, 25866);
 MERGE_PREFS_OFFSET(savedRecordRanges, 25868);
 MERGE_PREFS_OFFSET(jobStartText, 26108);
-MERGE_PREFS_OFFSET(currentJobValues, 27144);
-MERGE_PREFS_OFFSET(keywordLinkStrings, 27156);
+MERGE_PREFS_OFFSET(currentJob, 27144);
+MERGE_PREFS_OFFSET(currentJob.skipFirstRecord, 27148);
+MERGE_PREFS_OFFSET(currentJob.mergeMethod, 27152);
+MERGE_PREFS_OFFSET(numbering, 27156);
+MERGE_PREFS_OFFSET(numbering.end, 27220);
+MERGE_PREFS_OFFSET(numbering.prefix, 27284);
+MERGE_PREFS_OFFSET(numbering.suffix, 27348);
 MERGE_PREFS_OFFSET(numberingWidth, 27412);
 MERGE_PREFS_OFFSET(keywordLinkFillCharacter, 27416);
-MERGE_PREFS_OFFSET(labelSortSettings, 27420);
+MERGE_PREFS_OFFSET(labelSort, 27420);
+MERGE_PREFS_OFFSET(labelSort.rows, 27424);
+MERGE_PREFS_OFFSET(labelSort.sequence, 27428);
 MERGE_PREFS_OFFSET(labelSortSpreadBlanks, 27432);
 MERGE_PREFS_OFFSET(labelSortReverse, 27434);
 MERGE_PREFS_OFFSET(labelSortFlag, 27436);

@@ -21,7 +21,8 @@ namespace {
 
 // The custom-range text of the preferences: a zero-terminated text of up to 1023 bytes from byte 26108.
 constexpr size_t kCustomRangeTextSize = 1024;
-static_assert(offsetof(MergePrefsRecord, jobStartText) + kCustomRangeTextSize <= offsetof(MergePrefsRecord, currentJobValues));
+static_assert(offsetof(MergePrefsRecord, jobStartText) + kCustomRangeTextSize <=
+              offsetof(MergePrefsRecord, currentJob));
 
 void CopyZeroTerminated(uint8_t* area, size_t size, const std::string& text)
 {
@@ -50,9 +51,9 @@ int16_t SetRunRangeFromText(const PMString& text)
     CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
                        text.GetUTF8String());
     const bool stepBy = GetMergeMethod(prefs) == MergeMethod::kStepBy;
-    prefs.currentJobValues[0].Set(stepBy ? GetMergeRunState().recordsPerStep : 1);
-    prefs.currentJobValues[1].Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
-    prefs.currentJobValues[2].Set(prefs.mergeMethod.Get());
+    prefs.currentJob.recordsPerStep.Set(stepBy ? GetMergeRunState().recordsPerStep : 1);
+    prefs.currentJob.skipFirstRecord.Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
+    prefs.currentJob.mergeMethod.Set(prefs.mergeMethod.Get());
     SaveMergePrefs();
     return 0;
 }

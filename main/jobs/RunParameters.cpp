@@ -131,10 +131,10 @@ int16_t SetMergeParams(const MergeParams& params)
     for (int i = 0; i < 4; ++i)
         if (params.options[i]) *optionBytes[i] = *params.options[i];
     // The label sort copy in the preferences: the feed direction is stored as given (zero-based).
-    if (params.labelRows) prefs.labelSortSettings[1].Set(*params.labelRows);
-    if (params.labelColumns) prefs.labelSortSettings[0].Set(*params.labelColumns);
+    if (params.labelRows) prefs.labelSort.rows.Set(*params.labelRows);
+    if (params.labelColumns) prefs.labelSort.columns.Set(*params.labelColumns);
     if (params.labelReverse) prefs.labelSortReverse.Set(*params.labelReverse);
-    if (params.labelFeed) prefs.labelSortSettings[2].Set(*params.labelFeed);
+    if (params.labelFeed) prefs.labelSort.sequence.Set(*params.labelFeed);
     if (params.labelEnd) prefs.labelSortSpreadBlanks.Set(*params.labelEnd);
     prefs.preflightRangeAsText = 0;
     prefs.rangeFirst.Set(run.first);

@@ -43,12 +43,12 @@ struct Placed {
 void SetSettings(int16_t order, int16_t scope, int32_t first = 1, int32_t increment = 1, int32_t grid = 72)
 {
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.sequenceModes[kSequenceOrder].Set(order);
-    prefs.sequenceModes[kSequenceMode].Set(1);
-    prefs.sequenceModes[kSequenceScope].Set(scope);
-    prefs.sequenceNumbers[kSequenceStart].Set(first);
-    prefs.sequenceNumbers[kSequenceIncrement].Set(increment);
-    prefs.sequenceNumbers[kSequenceGridSize].Set(grid);
+    prefs.sequenceModes.order.Set(order);
+    prefs.sequenceModes.itemFilter.Set(1);
+    prefs.sequenceModes.scope.Set(scope);
+    prefs.sequenceNumbers.first.Set(first);
+    prefs.sequenceNumbers.increment.Set(increment);
+    prefs.sequenceNumbers.gridSize.Set(grid);
     prefs.sequence.proofEachItem = 0;
     prefs.sequence.restartEachPage = 0;
     prefs.sequence.keepGroupsWhole = 0;
