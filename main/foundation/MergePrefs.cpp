@@ -341,9 +341,9 @@ constexpr PrefDefault kPrefDefaults[] = {
     PREF_DEFAULT(batch.addNameSuffix, Number(1)),
     PREF_DEFAULT(batchSuffix, Text(".P")),
     PREF_DEFAULT(batchRunOption, Number(0)),
-    PREF_DEFAULT(mergePassSettings[0], Number(2)),
-    PREF_DEFAULT(mergePassSettings[1], Number(1)),
-    PREF_DEFAULT(mergePassSettings[2], Number(0)),
+    PREF_DEFAULT(mergePasses.batchDefinitionChoice, Number(2)),
+    PREF_DEFAULT(mergePasses.batchAlertMissingDefinition, Number(1)),
+    PREF_DEFAULT(mergePasses.mergeScope, Number(0)),
 
     PREF_DEFAULT(keyKeepDigitsOnly, Number(0)),
     PREF_DEFAULT(keyKeepLettersOnly, Number(0)),

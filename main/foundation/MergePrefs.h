@@ -300,6 +300,15 @@ struct SequenceSwitches {
     uint8_t keepGroupsWhole;  // 25866 groups count as items instead of being opened into their frames
 };
 
+// 20874 to 20879: the merge passes and batch runs.
+struct MergePassSettings {
+    LEInt16 batchDefinitionChoice;        // 20874 low byte 1: a batch uses one record definition for all documents
+    LEInt16 batchAlertMissingDefinition;  // 20876 a batch price run alerts when a document's definition is missing
+    LEInt16 mergeScope;                   // 20878 0 text and pictures, 1 text only, 2 pictures only; the batch
+                                          //       dialog's report option also writes it (2 on, 0 off), and batch
+                                          //       runs and their reports read it as that option
+};
+
 // 27144 to 27155: the record settings of the job the queue started last.
 struct CurrentJobValues {
     LEInt32 recordsPerStep;   // 27144 records per step of a step-by run, else 1
@@ -348,6 +357,7 @@ MERGE_PREFS_GROUP_SIZE(DataPreviewSwitches, 2);
 MERGE_PREFS_GROUP_SIZE(SequenceModes, 6);
 MERGE_PREFS_GROUP_SIZE(SequenceNumbers, 12);
 MERGE_PREFS_GROUP_SIZE(SequenceSwitches, 3);
+MERGE_PREFS_GROUP_SIZE(MergePassSettings, 6);
 MERGE_PREFS_GROUP_SIZE(CurrentJobValues, 12);
 MERGE_PREFS_GROUP_SIZE(NumberingTexts, 256);
 MERGE_PREFS_GROUP_SIZE(LabelSortSheet, 12);
@@ -519,7 +529,7 @@ struct MergePrefsRecord {
     uint8_t batchSuffix[8];                                  // 20864 at most 7 characters
     uint8_t batchRunOption;                                  // 20872
     uint8_t reserved20873;
-    LEInt16 mergePassSettings[3];                            // 20874
+    MergePassSettings mergePasses;                           // 20874
     uint8_t reserved20880;
     uint8_t keyKeepDigitsOnly;                               // 20881
     uint8_t keyKeepLettersOnly;                              // 20882
@@ -822,7 +832,9 @@ MERGE_PREFS_OFFSET(batch.runInProgress, 20862);
 MERGE_PREFS_OFFSET(batch.addNameSuffix, 20863);
 MERGE_PREFS_OFFSET(batchSuffix, 20864);
 MERGE_PREFS_OFFSET(batchRunOption, 20872);
-MERGE_PREFS_OFFSET(mergePassSettings, 20874);
+MERGE_PREFS_OFFSET(mergePasses, 20874);
+MERGE_PREFS_OFFSET(mergePasses.batchAlertMissingDefinition, 20876);
+MERGE_PREFS_OFFSET(mergePasses.mergeScope, 20878);
 MERGE_PREFS_OFFSET(keyKeepDigitsOnly, 20881);
 MERGE_PREFS_OFFSET(keyKeepLettersOnly, 20882);
 MERGE_PREFS_OFFSET(keyTextOptionsOn, 20883);

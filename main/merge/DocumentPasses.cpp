@@ -19,7 +19,7 @@ MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs)
     MergePassSwitches s;
     // The passes take the blank-records switch (19857) as their progress switch.
     s.showProgress = prefs.merge.noDataForBlankRecords;
-    s.mergeScope = prefs.mergePassSettings[2].Get();
+    s.mergeScope = prefs.mergePasses.mergeScope.Get();
     s.picturesFirst = prefs.picturesFirst;
     s.skipHiddenLayers = prefs.layers.skipHiddenLayers;
     s.skipOffPageItems = prefs.skipOffPageItems;

@@ -53,7 +53,7 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
                                Text(record.pictureMarkers[kMarkerMissingItem].text)};
     settings.batchRun = On(record.batch.runInProgress);
     // The batch kind shares its int16 (20878) with the document passes' merge scope.
-    settings.batchKind = record.mergePassSettings[2].Get();
+    settings.batchKind = record.mergePasses.mergeScope.Get();
     settings.prefixMatchesFieldDataOnly = On(record.reportMatch.prefixMatchesFieldDataOnly);
     settings.matchFieldData = On(record.reportExport.matchFieldData);
     settings.includeLockedValues = On(record.reportValues.includeLockedLinks);
