@@ -729,7 +729,8 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // The copy-fitting plug-in is there but switched off for the run while frames of the document would be fitted.
     GetEngineGlobals().runFitFrameCount = CountFitFrames(document);
     if (prefs.companions.fitPluginPresent != 0 && prefs.copyFitDuringOutput == 0 &&
-        GetEngineGlobals().runFitFrameCount > 0 && !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
+        GetEngineGlobals().runFitFrameCount > 0 &&
+        !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
         return 0;
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;

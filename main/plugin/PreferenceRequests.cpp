@@ -330,18 +330,18 @@ namespace {
 uint8_t* GeneralSwitch(MergePrefsRecord& record, int i)
 {
     uint8_t* const switches[] = {
-        &record.missingFileQuestionSwitch,         // 1: 19885
-        &record.useDocumentDefinition,             // 2: 3129
-        &record.verifyDefinitionAgainstData,       // 3: 3139
-        &record.linkAndRun.pageSetNumbering,       // 4: 9434
-        &record.linkAndRun.reportMissingPictures,  // 5: 9433
-        &record.merge.reportedOption,              // 6: 19856
-        &record.verifyDataFile,                    // 7: 9425
-        &record.merge.fillWarning,                 // 8: 19855
-        &record.searchKey.askForSearchKey,         // 9: 23360
-        &record.documentWalk.previewTagFileText,   // 10: 19884
-        &record.keyChange.reportedOption,          // 11: 20426
-        &record.trimFieldSpaces,                   // 12: 20448
+        &record.missingFileQuestionSwitch,                   // 1: 19885
+        &record.useDocumentDefinition,                       // 2: 3129
+        &record.verifyDefinitionAgainstData,                 // 3: 3139
+        &record.linkAndRun.pageSetNumbering,                 // 4: 9434
+        &record.linkAndRun.reportMissingPictures,            // 5: 9433
+        &record.merge.reportedOption,                        // 6: 19856
+        &record.verifyDataFile,                              // 7: 9425
+        &record.merge.fillWarning,                           // 8: 19855
+        &record.searchKey.askForSearchKey,                   // 9: 23360
+        &record.documentWalk.previewTagFileText,             // 10: 19884
+        &record.keyChange.reportedOption,                    // 11: 20426
+        &record.trimFieldSpaces,                             // 12: 20448
     };
     return switches[i];
 }
