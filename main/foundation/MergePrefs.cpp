@@ -316,7 +316,7 @@ constexpr PrefDefault kPrefDefaults[] = {
     PREF_DEFAULT(processTarget, Number(0)),
     PREF_DEFAULT(secondBatchReportSwitch, Number(1)),
     PREF_DEFAULT(reportFormat, Number(1)),
-    PREF_DEFAULT(reportColumnSwitches, Bytes({1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1})),
+    PREF_DEFAULT(reportColumns, Bytes({1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1})),
     PREF_DEFAULT(reportSortOrder, Number(1)),
     PREF_DEFAULT(reportWholeValueTexts, Number(1)),
     PREF_DEFAULT(reportFileType, Text("ttxt")),

@@ -505,7 +505,7 @@ struct MergePrefsRecord {
     uint8_t secondBatchReportSwitch;                         // 20550
     uint8_t reserved20551;
     LEInt16 reportFormat;                                    // 20552 1 placeholder list, 2 merged data, 3 charted
-    uint8_t reportColumnSwitches[12];                        // 20554 the placeholder list's column switches
+    uint8_t reportColumns[12];                               // 20554 by ReportColumnSwitch
     LEInt16 reportSortOrder;                                 // 20566 1 to 13, 1 the order of processing
     uint8_t reportWholeValueTexts;                           // 20568 file references are not cut to their last part
     uint8_t reportFileType[8];                               // 20569
@@ -800,7 +800,7 @@ MERGE_PREFS_OFFSET(layers.skipHiddenLayers, 20546);
 MERGE_PREFS_OFFSET(processTarget, 20548);
 MERGE_PREFS_OFFSET(secondBatchReportSwitch, 20550);
 MERGE_PREFS_OFFSET(reportFormat, 20552);
-MERGE_PREFS_OFFSET(reportColumnSwitches, 20554);
+MERGE_PREFS_OFFSET(reportColumns, 20554);
 MERGE_PREFS_OFFSET(reportSortOrder, 20566);
 MERGE_PREFS_OFFSET(reportWholeValueTexts, 20568);
 MERGE_PREFS_OFFSET(reportFileType, 20569);

@@ -26,7 +26,7 @@ bool ReportSettings::AnyColumn() const
 
 ReportSettings ReadReportSettings(const MergePrefsRecord& record)
 {
-    static_assert(std::size(MergePrefsRecord{}.reportColumnSwitches) == kReportColumnSwitchCount,
+    static_assert(std::size(MergePrefsRecord{}.reportColumns) == kReportColumnSwitchCount,
                   "one switch byte per column");
     ReportSettings settings;
     settings.mergeData = On(record.firstBatchReportSwitch);
@@ -34,7 +34,7 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
     settings.batchNamingOption = On(record.batchUsesDocumentDefinition);
     settings.batchDocumentName = Text(record.batchDefinitionName);
     settings.format = ReportFormatFromNumber(record.reportFormat.Get());
-    for (size_t i = 0; i < settings.columns.size(); ++i) settings.columns[i] = On(record.reportColumnSwitches[i]);
+    for (size_t i = 0; i < settings.columns.size(); ++i) settings.columns[i] = On(record.reportColumns[i]);
     settings.sortSetting = record.reportSortOrder.Get();
     settings.wholeValues = On(record.reportWholeValueTexts);
     settings.unassignedKeys = On(record.reportUnassignedKeys);
