@@ -8,6 +8,11 @@
 // file. Ranges the record does not name are kept as reserved bytes: they belong to the parts of the plug-in
 // that read them and are carried through unchanged.
 //
+// Code reads and writes the record by its fields' names, never by an offset or an index into a run of bytes:
+// switches and numbers that lie side by side are groups of named fields (outputRun.showProgress,
+// sequenceNumbers.gridSize), and the defaults table in MergePrefs.cpp writes each one by name. The requests that
+// copy preference bytes to and from the bus take the same fields, so they answer the bytes of the file.
+//
 // Reading: a file of another plug-in, another version or with a damaged header is replaced by defaults with a
 // warning (no warning when the stored version is -1); a missing or unreadable file is replaced without one.
 // There is no upgrade of older versions. Writing replaces the file whole: the record goes to a new file in the
@@ -128,9 +133,9 @@ struct OwnedBlockHead {
 };
 static_assert(sizeof(OwnedBlockHead) == 9);
 
-// ---- Switch groups. Bytes that lie side by side in the file and belong to one part of the plug-in; each byte
-// is named by what its readers do with it (0 off, 1 on). A byte that nothing reads is reserved: it keeps its
-// default and its place. Each group's offsets are checked with the record's below.
+// ---- Field groups. Switches and numbers that lie side by side in the file and belong to one part of the
+// plug-in; each is named by what its readers do with it (a switch is 0 off, 1 on). A byte that nothing reads is
+// reserved: it keeps its default and its place. Each group's offsets are checked with the record's below.
 
 // 3152 to 3155: the per-document report lists.
 struct ReportListSwitches {
