@@ -60,7 +60,7 @@ public:
         GetMergePrefs().verifyDefinitionAgainstData = 0;
         GetMergePrefs().useDocumentDefinition = 0;
         GetMergePrefs().firstRecordHoldsFieldNames = 0;
-        GetMergePrefs().mergeSwitches[2] = 0;  // no progress bars
+        GetMergePrefs().merge.noDataForBlankRecords = 0;  // no progress bars
         if (InitDataSourceEngine(0) != 0) return;
         RecordDefinitionSet* set = nullptr;
         uint8_t name[256] = {};

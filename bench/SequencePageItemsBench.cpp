@@ -86,14 +86,14 @@ void BM_SequencePageItemsAgainstBoundsReadOnce(benchmark::State& state)
     if (frames.Length() != rows * columns) return FailBench(state, "the frames could not be made");
 
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.sequenceModes[kSequenceOrder].Set(1);
-    prefs.sequenceModes[kSequenceMode].Set(1);
-    prefs.sequenceModes[kSequenceScope].Set(3);
-    prefs.sequenceNumbers[kSequenceStart].Set(1);
-    prefs.sequenceNumbers[kSequenceIncrement].Set(1);
-    prefs.sequenceNumbers[kSequenceGridSize].Set(72);
-    prefs.sequenceSwitches[kSequenceProof] = 0;
-    prefs.sequenceSwitches[kSequenceFilter] = 0;
+    prefs.sequenceModes.order.Set(1);
+    prefs.sequenceModes.itemFilter.Set(1);
+    prefs.sequenceModes.scope.Set(3);
+    prefs.sequenceNumbers.first.Set(1);
+    prefs.sequenceNumbers.increment.Set(1);
+    prefs.sequenceNumbers.gridSize.Set(72);
+    prefs.sequence.proofEachItem = 0;
+    prefs.sequence.keepGroupsWhole = 0;
 
     double readSeconds = 0, orderSeconds = 0, numberSeconds = 0;
     int32_t numbered = 0;

@@ -70,7 +70,7 @@ void SetDefaults(PPMLSettings& s)
     s.enableZundra = 1;
     s.printOptimization = 1;
     s.zundraMode.Set(2);
-    std::fill(std::begin(s.printOptimizationOption), std::end(s.printOptimizationOption), 1);
+    std::memset(&s.printOptimizationOptions, 1, sizeof s.printOptimizationOptions);
     s.createZipFile = 1;
     s.ppmlDestination.Set(1);
     s.reusableObjectsDestination.Set(1);
@@ -94,7 +94,7 @@ void SetDefaults(VPSSettings& s)
     s.enableZundra = 1;
     s.printOptimization = 1;
     s.zundraMode.Set(2);
-    std::fill(std::begin(s.printOptimizationOption), std::end(s.printOptimizationOption), 1);
+    std::memset(&s.printOptimizationOptions, 1, sizeof s.printOptimizationOptions);
     s.createZipFile = 0;
     s.vpsDestination.Set(1);
 }

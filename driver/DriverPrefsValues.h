@@ -88,6 +88,20 @@ static_assert(offsetof(DriverGeneralSettings, optPSResolutionPreset) == 90 - 36)
 
 // ---- Settings blocks. Each begins with the paper fields (offsets 0 to 1299).
 
+// The print optimization options 1 to 4 of a settings block (option 5 lies apart in the PPML and PDF blocks).
+struct PrintOptimizationOptions {
+    uint8_t runSplitting;              // option 1: runs are split only where an object overlaps them
+    uint8_t looseMatching;             // option 2: with print optimization, objects match by size, clipping
+                                       //           and content
+    uint8_t printOptimizationOption3;  // no run reads options 3 and 4; the dialog keeps them
+    uint8_t printOptimizationOption4;
+};
+static_assert(sizeof(PrintOptimizationOptions) == 4);
+// The four in the order of the output dialog's check boxes.
+constexpr uint8_t PrintOptimizationOptions::*kPrintOptimizationOptionFields[] = {
+    &PrintOptimizationOptions::runSplitting, &PrintOptimizationOptions::looseMatching,
+    &PrintOptimizationOptions::printOptimizationOption3, &PrintOptimizationOptions::printOptimizationOption4};
+
 struct PPMLSettings {
     LEInt32 paperSizeChoice;                        // 0 1 to 18; 18 the custom size
     uint8_t paperSizeLabel[256];                    // 4
@@ -121,7 +135,7 @@ struct PPMLSettings {
     uint8_t zundraModeLabel[256];                   // 2616
     uint8_t zundraOption;                           // 2872
     uint8_t ppmlOption;                             // 2873
-    uint8_t printOptimizationOption[4];             // 2874 options 1 to 4
+    PrintOptimizationOptions printOptimizationOptions;  // 2874
     uint8_t createZipFile;                          // 2878
     uint8_t padding2879;                            // 2879
     LEInt32 ppmlDestination;                        // 2880 1 prompt, 2 folder, 3 printer
@@ -194,7 +208,7 @@ struct VPSSettings {
     uint8_t zundraModeLabel[256];                   // 2876
     uint8_t zundraOption;                           // 3132
     uint8_t ppmlOption;                             // 3133
-    uint8_t printOptimizationOption[4];             // 3134
+    PrintOptimizationOptions printOptimizationOptions;  // 3134
     uint8_t createZipFile;                          // 3138
     uint8_t padding3139;                            // 3139
     LEInt32 vpsDestination;                         // 3140 1 leave, 2 folder, 3 printer
@@ -246,7 +260,7 @@ struct PDFSettings {
     LEInt32 zundraMode;                             // 2348 1 off, 2 document pages, 3 document and master pages
     uint8_t zundraModeLabel[256];                   // 2352
     uint8_t zundraOption;                           // 2608
-    uint8_t printOptimizationOption[4];             // 2609 options 1 to 4
+    PrintOptimizationOptions printOptimizationOptions;  // 2609
     uint8_t printOptimizationOption5;               // 2613
     uint8_t createZipFile;                          // 2614 the output goes into a ZIP archive
     uint8_t padding2615;                            // 2615

@@ -345,8 +345,12 @@ int16_t SetErrorHandlingPrefs(const ErrorHandlingOptions& options)
 {
     LongModuleRequest request;
     PrepareLong(request, kSetErrorHandlingPrefsSelector);
-    const void* slots[6] = {&options.setting1, &options.setting2, &options.setting3,
-                            &options.setting4, options.marker,     &options.setting6};
+    const void* slots[6] = {&options.reportMissingPictures,
+                            &options.skipOversetPageSets,
+                            &options.skipMissingPicturePageSets,
+                            &options.requestOption,
+                            options.marker,
+                            &options.errorHandlingSetting};
     for (uint32_t i = 0; i < 6; ++i) Slot(request.argument, i, slots[i]);
     return SendForReplyWord(kMergeModuleCode, request);
 }

@@ -187,14 +187,15 @@ int16_t NotifyJobDone(const UIDRef& document);
 int16_t AppendToMergeLog(const char* text);
 // 1223: 1 cancelled, 2 page omitted by a page rule, 3 page set skipped, 7 imposition error.
 int16_t SendJobConditionCode(int32_t code);
-// 1229: the error-handling options of the PDF output dialog's error panel (slot 4 length-prefixed).
+// 1229: the error-handling options of the PDF output dialog's error panel, named after the main merge plug-in's
+// preferences that take them (slot 4 length-prefixed).
 struct ErrorHandlingOptions {
-    uint8_t setting1 = 0;
-    uint8_t setting2 = 0;
-    uint8_t setting3 = 0;
-    uint8_t setting4 = 0;
-    uint8_t marker[4] = {};  // length-prefixed, at most 3 characters
-    uint8_t setting6 = 0;
+    uint8_t reportMissingPictures = 0;       // slot 0, stored as given
+    uint8_t skipOversetPageSets = 0;         // slot 1: non-zero skips a page set with overset text
+    uint8_t skipMissingPicturePageSets = 0;  // slot 2: non-zero skips a page set with a missing picture
+    uint8_t requestOption = 0;               // slot 3, stored as given
+    uint8_t marker[4] = {};                  // slot 4: length-prefixed, at most 3 characters
+    uint8_t errorHandlingSetting = 0;        // slot 5, stored as 2 when non-zero, else 1
 };
 int16_t SetErrorHandlingPrefs(const ErrorHandlingOptions& options);
 // 1252: the six values of one delivered output file.

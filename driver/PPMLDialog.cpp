@@ -573,7 +573,8 @@ private:
         ShowCheck(panel, kPPMLPrintOptimizationWidgetID, s.printOptimization);
         ShowCheck(panel, kPPMLOptimizerOptionWidgetID, s.zundraOption);
         ShowCheck(panel, kPPMLPPMLOptionWidgetID, s.ppmlOption);
-        for (size_t i = 0; i < 4; ++i) ShowCheck(panel, kPrintOptimizationGroup[i], s.printOptimizationOption[i]);
+        for (size_t i = 0; i < 4; ++i)
+            ShowCheck(panel, kPrintOptimizationGroup[i], s.printOptimizationOptions.*kPrintOptimizationOptionFields[i]);
         ShowCheck(panel, kPrintOptimizationGroup[4], s.printOptimizationOption5);
 
         ShowChoice(panel, kPPMLDestinationWidgetID, s.ppmlDestination.Get());
@@ -630,7 +631,9 @@ private:
         s.printOptimization = ReadCheck(panel, kPPMLPrintOptimizationWidgetID);
         s.zundraOption = ReadCheck(panel, kPPMLOptimizerOptionWidgetID);
         s.ppmlOption = ReadCheck(panel, kPPMLPPMLOptionWidgetID);
-        for (size_t i = 0; i < 4; ++i) s.printOptimizationOption[i] = ReadCheck(panel, kPrintOptimizationGroup[i]);
+        for (size_t i = 0; i < 4; ++i)
+            s.printOptimizationOptions.*kPrintOptimizationOptionFields[i] =
+                ReadCheck(panel, kPrintOptimizationGroup[i]);
         s.printOptimizationOption5 = ReadCheck(panel, kPrintOptimizationGroup[4]);
 
         s.ppmlDestination.Set(ReadChoice(panel, kPPMLDestinationWidgetID));

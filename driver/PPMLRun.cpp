@@ -90,8 +90,8 @@ PPMLPageOutputOptions PPMLPageOutputOptionsFromPrefs(const PPMLSettings& prefs, 
 {
     PPMLPageOutputOptions options;
     options.printOptimization = prefs.printOptimization != 0;
-    options.runSplitting = prefs.printOptimizationOption[0] != 0;
-    options.looseMatching = prefs.printOptimizationOption[1] != 0;
+    options.runSplitting = prefs.printOptimizationOptions.runSplitting != 0;
+    options.looseMatching = prefs.printOptimizationOptions.looseMatching != 0;
     options.pagesPerPageSet = pagesPerPageSet;
     return options;
 }

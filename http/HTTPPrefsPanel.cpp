@@ -22,15 +22,16 @@ int16_t OpenNettickPreferences()
 
 namespace {
 
-constexpr WidgetID kSwitches[] = {kHTTPPrefsShowQueryDialogWidgetID, kHTTPPrefsAutoRunQueryWidgetID,
-                                  kHTTPPrefsAutoConnectWidgetID};
-
-uint8_t* SwitchField(NettickPrefsRecord& prefs, WidgetID widget)
-{
-    if (widget == kHTTPPrefsShowQueryDialogWidgetID) return &prefs.showQueryDialog;
-    if (widget == kHTTPPrefsAutoRunQueryWidgetID) return &prefs.autoRunQuery;
-    return &prefs.autoConnect;
-}
+// The panel's check boxes and the switch of the record each one shows.
+struct PrefsSwitch {
+    WidgetID widget;
+    uint8_t NettickPrefsRecord::*field;
+};
+constexpr PrefsSwitch kSwitches[] = {
+    {kHTTPPrefsShowQueryDialogWidgetID, &NettickPrefsRecord::showQueryDialog},
+    {kHTTPPrefsAutoRunQueryWidgetID, &NettickPrefsRecord::autoRunQuery},
+    {kHTTPPrefsAutoConnectWidgetID, &NettickPrefsRecord::autoConnect},
+};
 
 class HTTPPrefsDialogController : public CDialogController {
 public:
@@ -41,8 +42,8 @@ public:
         ReadNettickPrefs();
         NettickPrefsRecord& prefs = GetNettickState().prefs;
         IPanelControlData* panel = GetPanel();
-        for (WidgetID widget : kSwitches)
-            SetCheckBoxState(panel, widget, *SwitchField(prefs, widget) ? kCheckBoxOn : kCheckBoxOff);
+        for (const PrefsSwitch& s : kSwitches)
+            SetCheckBoxState(panel, s.widget, prefs.*s.field ? kCheckBoxOn : kCheckBoxOff);
         SetWidgetTextTranslatable(panel, kHTTPPrefsDefaultSourceWidgetID, PlatformText(PStringText(prefs.defaultSource)),
                                   false);
     }
@@ -51,7 +52,7 @@ public:
     {
         NettickPrefsRecord& prefs = GetNettickState().prefs;
         IPanelControlData* panel = GetPanel();
-        for (WidgetID widget : kSwitches) *SwitchField(prefs, widget) = GetCheckBoxState(panel, widget) == kCheckBoxOn;
+        for (const PrefsSwitch& s : kSwitches) prefs.*s.field = GetCheckBoxState(panel, s.widget) == kCheckBoxOn;
         const std::string source = GetWidgetPlatform(panel, kHTTPPrefsDefaultSourceWidgetID);
         SetPStringField(prefs.defaultSource, source.data(), source.size());
         WriteNettickPrefsReporting();

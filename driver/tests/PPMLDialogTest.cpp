@@ -488,7 +488,7 @@ TEST_F(PPMLDialogTest, ControlF2ShowsTheHiddenOptions)
     const PPMLSettings& s = GetDriverPrefs().ppmlCurrent;
     EXPECT_EQ(s.enableZundra, 0);
     EXPECT_EQ(s.printOptimization, 1);
-    EXPECT_EQ(s.printOptimizationOption[1], 0);
+    EXPECT_EQ(s.printOptimizationOptions.looseMatching, 0);
 }
 
 // The top area's labels are 50 units wider, and their fields start 50 units further right, in a language other

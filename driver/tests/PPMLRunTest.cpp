@@ -82,7 +82,7 @@ TEST(PPMLRunTest, TheSettingsSnapshotSpeaksUTF8)
     prefs.createZipFile = 1;
     prefs.ppmlOption = 1;
     prefs.printOptimization = 1;
-    prefs.printOptimizationOption[0] = 1;
+    prefs.printOptimizationOptions.runSplitting = 1;
     const PPMLJobSettings s = PPMLJobSettingsFromPrefs(prefs, "Letters", "[Default]", 2, 5);
     EXPECT_EQ(s.paperName, "Letter \xC3\xA9t\xC3\xA9");
     EXPECT_EQ(s.destinationFolder, "/srv/hot \xC3\xA9");

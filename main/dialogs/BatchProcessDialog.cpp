@@ -107,13 +107,14 @@ public:
             fWorking.CopyFrom(&GetMergePrefs());
             const MergePrefsRecord& working = *fWorking;
             SetCheckBoxFlag(panel, kBatchReportWidgetID, working.secondBatchReportSwitch != 0);
-            SetCheckBoxFlag(panel, kBatchReportOptionWidgetID, working.mergePassSettings[2].Get() != 0);
+            SetCheckBoxFlag(panel, kBatchReportOptionWidgetID, working.mergePasses.mergeScope.Get() != 0);
             SetCheckBoxFlag(panel, kBatchMergeDataWidgetID, working.firstBatchReportSwitch != 0);
-            SetCheckBoxFlag(panel, kBatchSuffixOnWidgetID, working.batchSwitches[kBatchSuffixOn] != 0);
+            SetCheckBoxFlag(panel, kBatchSuffixOnWidgetID, working.batch.addNameSuffix != 0);
             SetCheckBoxFlag(panel, kBatchRunOptionWidgetID, working.batchRunOption != 0);
-            SetCheckBoxFlag(panel, kBatchMergeOptionWidgetID, working.mergePassSettings[1].Get() != 0);
+            SetCheckBoxFlag(panel, kBatchMergeOptionWidgetID,
+                            working.mergePasses.batchAlertMissingDefinition.Get() != 0);
             SetFieldText(panel, kBatchSuffixWidgetID, PStringSlotText(working.batchSuffix));
-            if (working.batchSwitches[kBatchSuffixOn] != 0) SelectWidgetText(panel, kBatchSuffixWidgetID, 0, 32767);
+            if (working.batch.addNameSuffix != 0) SelectWidgetText(panel, kBatchSuffixWidgetID, 0, 32767);
             SelectItemOrFirst(panel, kBatchDefinitionWidgetID, ItemWithText(panel, PStringSlotText(working.batchDefinitionName)));
         }
         ApplyEnabling(panel);
@@ -175,15 +176,15 @@ private:
     {
         IPanelControlData* panel = GetPanel();
         working.secondBatchReportSwitch = CheckBoxFlag(panel, kBatchReportWidgetID) ? kReportOn : 0;
-        working.mergePassSettings[2].Set(CheckBoxFlag(panel, kBatchReportOptionWidgetID) ? kReportOn : 0);
+        working.mergePasses.mergeScope.Set(CheckBoxFlag(panel, kBatchReportOptionWidgetID) ? kReportOn : 0);
         working.firstBatchReportSwitch = CheckBoxFlag(panel, kBatchMergeDataWidgetID);
         const int32_t definition = SelectedItem(panel, kBatchDefinitionWidgetID);
         working.batchUsesDocumentDefinition = definition == 0 ? 1 : 0;
         SetPStringSlot(working.batchDefinitionName, sizeof working.batchDefinitionName, SelectedDefinitionText(panel));
-        working.batchSwitches[kBatchSuffixOn] = CheckBoxFlag(panel, kBatchSuffixOnWidgetID);
+        working.batch.addNameSuffix = CheckBoxFlag(panel, kBatchSuffixOnWidgetID);
         SetPStringSlot(working.batchSuffix, sizeof working.batchSuffix, GetFieldText(panel, kBatchSuffixWidgetID));
         working.batchRunOption = CheckBoxFlag(panel, kBatchRunOptionWidgetID);
-        working.mergePassSettings[1].Set(CheckBoxFlag(panel, kBatchMergeOptionWidgetID));
+        working.mergePasses.batchAlertMissingDefinition.Set(CheckBoxFlag(panel, kBatchMergeOptionWidgetID));
     }
 
     PrefsWorkingCopy fWorking;
@@ -244,7 +245,7 @@ bool RunBatchProcessDialog()
     flags.writeProcessReport = prefs.secondBatchReportSwitch != 0 ? 1 : 0;
     flags.batchRun = 1;
     // While the batch runs, the documents it opens keep the batch's record definition (the run clears this).
-    GetMergePrefs().batchSwitches[kBatchIndicator] = 1;
+    GetMergePrefs().batch.runInProgress = 1;
     GetDocumentDefinitionState().batchRunActive = 1;
     queue.processDocument = UIDRef();
     flags.processRequested = 1;

@@ -104,7 +104,7 @@ public:
         const bool merge = mode == ProductMode::kMerge;
         ShowWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
         EnableWidget(panel, kChangeKeysProofWidgetID, merge ? 1 : 0);
-        SetCheckBoxFlag(panel, kChangeKeysProofWidgetID, GetMergePrefs().keyChangeSwitches[1] != 0);
+        SetCheckBoxFlag(panel, kChangeKeysProofWidgetID, GetMergePrefs().keyChange.proofAfterChange != 0);
     }
 
     // A key of 1 to 64 characters. A longer one is error 89; an empty one flashes the hint in the box, with a
@@ -143,8 +143,8 @@ public:
         MergePrefsRecord& prefs = GetMergePrefs();
         // The box is there only in merge mode; otherwise the stored option stays as it is.
         if (GetMergePrefsState().productMode == ProductMode::kMerge)
-            prefs.keyChangeSwitches[1] = CheckBoxFlag(panel, kChangeKeysProofWidgetID);
-        const bool proof = prefs.keyChangeSwitches[1] != 0;
+            prefs.keyChange.proofAfterChange = CheckBoxFlag(panel, kChangeKeysProofWidgetID);
+        const bool proof = prefs.keyChange.proofAfterChange != 0;
         // The links now carry keys of a sequence: until the next merge from the link panel a proof shows every
         // key, "1" too.
         GetProofState().sequenceAppliedFlag = 1;

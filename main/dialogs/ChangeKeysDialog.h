@@ -28,7 +28,7 @@ constexpr WidgetID kChangeKeysProofWidgetID{0x1B9D98};
 constexpr int32_t kChangeKeysMaxKeyLength = 64;
 // How long the hint stays in an empty key box (half a second).
 constexpr uint32_t kChangeKeysHintTicks = 30;
-// The proof option is keyChangeSwitches[1] of the merge preferences (0 or 1).
+// The proof option is keyChange.proofAfterChange of the merge preferences (0 or 1).
 
 // What the selection offers, decided when the dialog opens.
 enum : int16_t {

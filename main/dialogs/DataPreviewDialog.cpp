@@ -114,7 +114,7 @@ public:
 
         IPanelControlData* panel = GetPanel();
         FillRows();
-        SetCheckBoxFlag(panel, kDataPreviewUpdateOnMoveWidgetID, Prefs().dataPreviewSwitches[0]);
+        SetCheckBoxFlag(panel, kDataPreviewUpdateOnMoveWidgetID, Prefs().dataPreview.updateOnMove);
         PMString range;
         if (GetMergeRunState().allRecords || GetRunRecordRange().first == 0) {
             range = Translated("0x1B9D00kORVSDataPreviewRecordRangeAllKey");
@@ -139,7 +139,7 @@ public:
 
         RefreshValues();
         state.sortColumn = WidgetID();
-        SortBy(Prefs().displaySwitches[kFieldListsByNumber] != 0 ? kColumns[1] : kColumns[0], true);
+        SortBy(Prefs().display.fieldListsByNumber != 0 ? kColumns[1] : kColumns[0], true);
         if (CheckBoxFlag(panel, kDataPreviewUpdateOnMoveWidgetID)) Engine(ResetRecordRangePosition());
 
         ApplyLayout();
@@ -151,7 +151,7 @@ public:
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
     {
         Rows(Boss()).RemoveAllRows();
-        if (fWorking) fWorking->dataPreviewSwitches[0] = CheckBoxFlag(GetPanel(), kDataPreviewUpdateOnMoveWidgetID);
+        if (fWorking) fWorking->dataPreview.updateOnMove = CheckBoxFlag(GetPanel(), kDataPreviewUpdateOnMoveWidgetID);
     }
 
     void ClosingDialog() override
@@ -168,12 +168,12 @@ public:
                 fWorking->previewWindowX.Set(static_cast<int32_t>(position.x));
                 fWorking->previewWindowY.Set(static_cast<int32_t>(position.y));
             }
-            fWorking->dataPreviewSwitches[0] = updateOnMove;
+            fWorking->dataPreview.updateOnMove = updateOnMove;
             fWorking.CopyTo(&GetMergePrefs());
             (void)SaveMergePrefs();
             if (state.openerPrefs) {
-                fWorking.CopyBlockTo(state.openerPrefs, offsetof(MergePrefsRecord, dataPreviewSwitches),
-                                     sizeof(MergePrefsRecord::dataPreviewSwitches));
+                fWorking.CopyBlockTo(state.openerPrefs, offsetof(MergePrefsRecord, dataPreview),
+                                     sizeof(MergePrefsRecord::dataPreview));
             }
         }
         UIDRef selected;
@@ -266,7 +266,7 @@ public:
         EnableWidget(panel, kDataPreviewRecordNumberWidgetID, numberField ? 1 : 0);
         if (numberField) SelectWidgetText(panel, kDataPreviewRecordNumberWidgetID, 0, 32767);
 
-        const bool overset = Prefs().dataPreviewSwitches[1] != 0;
+        const bool overset = Prefs().dataPreview.oversetCheck != 0;
         SetCheckBoxFlag(panel, kDataPreviewOversetCheckWidgetID, overset ? 1 : 0);
         if (overset) {
             const int32_t count = CountOversetReportEntries();
@@ -338,8 +338,8 @@ public:
 
     void SetOversetCheck(uint8_t on)
     {
-        GetMergePrefs().dataPreviewSwitches[1] = on;
-        if (fWorking) fWorking->dataPreviewSwitches[1] = on;
+        GetMergePrefs().dataPreview.oversetCheck = on;
+        if (fWorking) fWorking->dataPreview.oversetCheck = on;
         (void)SaveMergePrefs();
         if (on) CollectOversetFrames();
         UpdateNavigation();

@@ -60,7 +60,7 @@ constexpr WidgetID kDataPreviewCloseAskingWidgetID{0x1DB47B};
 constexpr WidgetID kDataPreviewStoppedWidgetID{0x1B9DC5};
 
 // The dialog's preferences: dataPreviewSwitches (update on move, overset check), previewWindowX and Y, the print
-// simulation (missingFileQuestionSwitch) and the field order (displaySwitches[kFieldListsByNumber]).
+// simulation (missingFileQuestionSwitch) and the field order (display.fieldListsByNumber).
 
 // Pictures: the sort icons and the layout button's two faces.
 constexpr RsrcID kSortDescendingIconRsrc = 20738;

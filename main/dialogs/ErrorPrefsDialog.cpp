@@ -21,8 +21,8 @@ public:
         SelectItemOrFirst(panel, kOversetHandlingWidgetID, fWorking->oversetHandling.Get() - 1);
         SelectItemOrFirst(panel, kMissingPictureHandlingWidgetID,
                           fWorking->missingPictureHandling.Get() - 1);
-        SetCheckBoxFlag(panel, kOutputErrorSwitchWidgetID, fWorking->errorHandlingSwitches[0]);
-        SetCheckBoxFlag(panel, kReportMissingPicturesWidgetID, fWorking->linkAndRunSwitches[kReportMissingPictures]);
+        SetCheckBoxFlag(panel, kOutputErrorSwitchWidgetID, fWorking->errorHandling.dialogOption);
+        SetCheckBoxFlag(panel, kReportMissingPicturesWidgetID, fWorking->linkAndRun.reportMissingPictures);
     }
 
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
@@ -32,8 +32,8 @@ public:
             IPanelControlData* panel = GetPanel();
             fWorking->oversetHandling.Set(static_cast<int16_t>(SelectedItem(panel, kOversetHandlingWidgetID) + 1));
             fWorking->missingPictureHandling.Set(static_cast<int16_t>(SelectedItem(panel, kMissingPictureHandlingWidgetID) + 1));
-            fWorking->errorHandlingSwitches[0] = CheckBoxFlag(panel, kOutputErrorSwitchWidgetID);
-            fWorking->linkAndRunSwitches[kReportMissingPictures] = CheckBoxFlag(panel, kReportMissingPicturesWidgetID);
+            fWorking->errorHandling.dialogOption = CheckBoxFlag(panel, kOutputErrorSwitchWidgetID);
+            fWorking->linkAndRun.reportMissingPictures = CheckBoxFlag(panel, kReportMissingPicturesWidgetID);
             fWorking.CopyTo(globals.errorPrefsSourceRecord);
         }
         globals.errorPrefsSourceRecord = nullptr;

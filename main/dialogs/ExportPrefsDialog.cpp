@@ -20,14 +20,20 @@ struct CheckField {
     PrefsByteAccess flag;
 };
 constexpr CheckField kChecks[] = {
-    {kExportReportOption1WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportMatchSwitches, 0>},
-    {kExportReportOption2WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 0>},
-    {kExportReportOption3WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 1>},
-    {kExportReportOption4WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 2>},
-    {kExportReportOption5WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 4>},
-    {kExportFieldMatchWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportExportSwitches, 5>},
-    {kExportLockedLinksWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportValueSwitches, 0>},
-    {kExportAuxKeysWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportValueSwitches, 1>},
+    {kExportReportOption1WidgetID, &PrefsByteFieldIn<&MergePrefsRecord::reportMatch, &ReportMatchSwitches::keptOption>},
+    {kExportReportOption2WidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::reportExport, &ReportExportSwitches::keptOption20594>},
+    {kExportReportOption3WidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::reportExport, &ReportExportSwitches::keptOption20595>},
+    {kExportReportOption4WidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::reportExport, &ReportExportSwitches::keptOption20596>},
+    {kExportReportOption5WidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::reportExport, &ReportExportSwitches::keptOption20598>},
+    {kExportFieldMatchWidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::reportExport, &ReportExportSwitches::matchFieldData>},
+    {kExportLockedLinksWidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::reportValues, &ReportValueSwitches::includeLockedLinks>},
+    {kExportAuxKeysWidgetID, &PrefsByteFieldIn<&MergePrefsRecord::reportValues, &ReportValueSwitches::matchAuxKeys>},
     {kExportEmptyCellNumberWidgetID, &PrefsByteField<&MergePrefsRecord::reportFieldNumberInEmptyCells>},
 };
 struct PopupField {
@@ -45,8 +51,7 @@ constexpr PopupField kPopups[] = {
 // Every widget is enabled, the field-data match only while the pricing set-up offers it.
 void ApplyEnabling(IPanelControlData* panel)
 {
-    EnableWidget(panel, kExportFieldMatchWidgetID,
-                 GetMergePrefs().companionSwitches[kFieldMatchCompanionPresent] == 1 ? 1 : 0);
+    EnableWidget(panel, kExportFieldMatchWidgetID, GetMergePrefs().companions.fieldMatchCompanionPresent == 1 ? 1 : 0);
 }
 
 class ORVSExportPrefsDialogController : public CDialogController {

@@ -19,18 +19,18 @@ constexpr ImplementationID kExportPrefsDialogObserverImpl{0x1B9EA9};
 constexpr WidgetID kExportPrefsDialogWidgetID{0x1DB680};
 
 constexpr size_t kExportBlockOffset = offsetof(MergePrefsRecord, layerTableSecondSwitch);
-constexpr size_t kExportBlockSize = offsetof(MergePrefsRecord, batchSwitches) - kExportBlockOffset;
+constexpr size_t kExportBlockSize = offsetof(MergePrefsRecord, batch) - kExportBlockOffset;
 static_assert(kExportBlockOffset == 20582 && kExportBlockSize == 280);
 
 // Check boxes, and the fields they show.
-constexpr WidgetID kExportReportOption1WidgetID{0x1DB681};    // reportMatchSwitches[0]
-constexpr WidgetID kExportReportOption2WidgetID{0x1DB682};    // reportExportSwitches[0]
-constexpr WidgetID kExportReportOption3WidgetID{0x1DB683};    // reportExportSwitches[1]
-constexpr WidgetID kExportReportOption4WidgetID{0x1DB684};    // reportExportSwitches[2]
-constexpr WidgetID kExportReportOption5WidgetID{0x1DB685};    // reportExportSwitches[4]
-constexpr WidgetID kExportFieldMatchWidgetID{0x1DB686};       // reportExportSwitches[5]
-constexpr WidgetID kExportLockedLinksWidgetID{0x1DB687};      // reportValueSwitches[0]
-constexpr WidgetID kExportAuxKeysWidgetID{0x1DB688};          // reportValueSwitches[1]
+constexpr WidgetID kExportReportOption1WidgetID{0x1DB681};    // reportMatch.keptOption
+constexpr WidgetID kExportReportOption2WidgetID{0x1DB682};    // reportExport.keptOption20594
+constexpr WidgetID kExportReportOption3WidgetID{0x1DB683};    // reportExport.keptOption20595
+constexpr WidgetID kExportReportOption4WidgetID{0x1DB684};    // reportExport.keptOption20596
+constexpr WidgetID kExportReportOption5WidgetID{0x1DB685};    // reportExport.keptOption20598
+constexpr WidgetID kExportFieldMatchWidgetID{0x1DB686};       // reportExport.matchFieldData
+constexpr WidgetID kExportLockedLinksWidgetID{0x1DB687};      // reportValues.includeLockedLinks
+constexpr WidgetID kExportAuxKeysWidgetID{0x1DB688};          // reportValues.matchAuxKeys
 constexpr WidgetID kExportEmptyCellNumberWidgetID{0x1DB689};  // reportFieldNumberInEmptyCells
 // Drop-down lists (index + 1).
 constexpr WidgetID kExportReportSetting1WidgetID{0x1DB68A};   // reportSettings[0]

@@ -40,13 +40,13 @@ namespace {
 
 struct SearchSwitch {
     WidgetID widget;
-    int index;  // in searchPathSwitches
+    uint8_t SearchPathSwitches::*flag;
 };
 constexpr SearchSwitch kSwitches[] = {
-    {kSearchDataFileFolderWidgetID, kSearchDataFileFolder},
-    {kSearchDocumentFolderWidgetID, kSearchDocumentFolder},
-    {kSearchFurtherOptionWidgetID, kSearchFurtherOption},
-    {kSearchSubfoldersWidgetID, kSearchSubfolders},
+    {kSearchDataFileFolderWidgetID, &SearchPathSwitches::dataFileFolder},
+    {kSearchDocumentFolderWidgetID, &SearchPathSwitches::documentFolder},
+    {kSearchFurtherOptionWidgetID, &SearchPathSwitches::folderList},
+    {kSearchSubfoldersWidgetID, &SearchPathSwitches::subfolders},
 };
 
 static_assert(sizeof(MergePrefsRecord::searchPaths) == kSearchFolderSlotSize * kSearchFolderCount);
@@ -85,7 +85,7 @@ public:
             for (int32_t i = 0; i < fUsedSlots; ++i)
                 list.AddRow(UTF8SlotText(FolderSlot(*fWorking, i), kSearchFolderSlotSize), kListRowNameCellWidgetID, -1);
             list.SelectRow(0, false);
-            for (const SearchSwitch& s : kSwitches) SetCheckBoxFlag(panel, s.widget, fWorking->searchPathSwitches[s.index]);
+            for (const SearchSwitch& s : kSwitches) SetCheckBoxFlag(panel, s.widget, (fWorking->searchIn.*s.flag));
         }
         ApplyEnabling(Boss(), panel);
     }
@@ -100,15 +100,14 @@ public:
             for (int32_t row = 0; row < list.GetRowCount() && row < kSearchFolderCount; ++row)
                 SetUTF8Slot(FolderSlot(*fWorking, row), kSearchFolderSlotSize,
                             list.GetCellText(kListRowNameCellWidgetID, row));
-            for (const SearchSwitch& s : kSwitches) fWorking->searchPathSwitches[s.index] = CheckBoxFlag(panel, s.widget);
+            for (const SearchSwitch& s : kSwitches) (fWorking->searchIn.*s.flag) = CheckBoxFlag(panel, s.widget);
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();
             if (globals.globalSearchPathsSourceRecord) {
                 fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord, offsetof(MergePrefsRecord, searchPaths),
                                      sizeof(MergePrefsRecord::searchPaths));
-                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord,
-                                     offsetof(MergePrefsRecord, searchPathSwitches),
-                                     sizeof(MergePrefsRecord::searchPathSwitches));
+                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord, offsetof(MergePrefsRecord, searchIn),
+                                     sizeof(MergePrefsRecord::searchIn));
             }
         }
         globals.globalSearchPathsSourceRecord = nullptr;

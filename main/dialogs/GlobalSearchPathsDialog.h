@@ -17,7 +17,7 @@ constexpr ImplementationID kGlobalSearchPathsDialogControllerImpl{0x1B9EA4};
 constexpr ImplementationID kGlobalSearchPathsDialogObserverImpl{0x1B9EA5};
 constexpr WidgetID kGlobalSearchPathsDialogWidgetID{0x1DB660};
 
-// The switches (searchPathSwitches, see kSearchDataFileFolder and on) and the ten folder slots of 1,024 bytes
+// The switches (searchIn) and the ten folder slots of 1,024 bytes
 // (searchPaths, zero-terminated UTF-8).
 constexpr int32_t kSearchFolderCount = 10;
 constexpr size_t kSearchFolderSlotSize = 1024;

@@ -19,9 +19,9 @@
 LabelSortSettings GetPrefsLabelSort(const MergePrefsRecord& record)
 {
     LabelSortSettings settings;
-    settings.columns = record.labelSortSettings[0].Get();
-    settings.rows = record.labelSortSettings[1].Get();
-    settings.sequence = record.labelSortSettings[2].Get();
+    settings.columns = record.labelSort.columns.Get();
+    settings.rows = record.labelSort.rows.Get();
+    settings.sequence = record.labelSort.sequence.Get();
     settings.spreadBlanks = record.labelSortSpreadBlanks.Get();
     settings.reverse = record.labelSortReverse.Get();
     settings.labelSortOn = record.labelSortFlag.Get();
@@ -31,9 +31,9 @@ LabelSortSettings GetPrefsLabelSort(const MergePrefsRecord& record)
 
 void SetPrefsLabelSort(MergePrefsRecord& record, const LabelSortSettings& settings)
 {
-    record.labelSortSettings[0].Set(settings.columns);
-    record.labelSortSettings[1].Set(settings.rows);
-    record.labelSortSettings[2].Set(settings.sequence);
+    record.labelSort.columns.Set(settings.columns);
+    record.labelSort.rows.Set(settings.rows);
+    record.labelSort.sequence.Set(settings.sequence);
     record.labelSortSpreadBlanks.Set(settings.spreadBlanks);
     record.labelSortReverse.Set(settings.reverse);
     record.labelSortFlag.Set(settings.labelSortOn);

@@ -157,7 +157,7 @@ public:
         LoadFields();
         fModeAtOpening = GetMergePrefsState().productMode;
         fUseDocumentDefinitionsAtOpening = (*fWorking).useDocumentDefinition;
-        fSearchKeyFlagAtOpening = (*fWorking).searchKeySwitches[0];
+        fSearchKeyFlagAtOpening = (*fWorking).searchKey.askForSearchKey;
         fLinkPanelLayoutAtOpening = (*fWorking).linkPanelButtonLayout;
     }
 
@@ -216,7 +216,7 @@ public:
         if (mode != fModeAtOpening) SwitchProductMode(mode, 0);
         FollowUseDocumentDefinitions(record.useDocumentDefinition);
         globals.prefsChangedNotice = 1;
-        if (record.searchKeySwitches[0] != fSearchKeyFlagAtOpening) MarkRulesChanged();
+        if (record.searchKey.askForSearchKey != fSearchKeyFlagAtOpening) MarkRulesChanged();
         if (record.linkPanelButtonLayout != fLinkPanelLayoutAtOpening) globals.varLinkPanelRefreshFlag = 1;
     }
 
@@ -300,10 +300,10 @@ public:
         enable(kMainPrefsDropDownWidgetID, false);
         if (fWorking) {
             const MergePrefsRecord& record = *fWorking;
-            const bool keyText = record.companionSwitches[kTrimDollarFirst] != 0 && record.companionSwitches[kTrimDollarSecond] != 0;
+            const bool keyText = record.companions.trimDollarFirst != 0 && record.companions.trimDollarSecond != 0;
             if (fFace == kPricingFace) ShowWidget(panel, kKeyTextButtonWidgetID, keyText ? 1 : 0);
-            enable(kReportExportButtonWidgetID, record.companionSwitches[kExportCompanionPresent] != 0 ||
-                                                    record.companionSwitches[kFieldMatchCompanionPresent] != 0);
+            enable(kReportExportButtonWidgetID,
+                   record.companions.exportCompanionPresent != 0 || record.companions.fieldMatchCompanionPresent != 0);
         }
         const bool modeChoice = GetDialogGlobals().mainPrefsModeChoiceEnabled;
         enable(kProductModeWidgetID, modeChoice);

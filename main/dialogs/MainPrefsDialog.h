@@ -119,7 +119,7 @@ inline constexpr MainPrefsSwitch kMainPrefsSwitches[] = {
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs3150Key"},  // 3150
     {&PrefsByteField<&MergePrefsRecord::linkPanelOption>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs3151Key"},  // 3151
-    {&PrefsByteFieldAt<&MergePrefsRecord::reportListSwitches, 0>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::reportList, &ReportListSwitches::keptOption>, nullptr,
      kBothFaces, true, "0x1DB400kORVSMainPrefs3152Key"},  // 3152
     {&PrefsByteField<&MergePrefsRecord::skipOffPageItems>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs3156Key"},  // 3156
@@ -131,23 +131,23 @@ inline constexpr MainPrefsSwitch kMainPrefsSwitches[] = {
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs9425Key"},  // 9425
     {&PrefsByteField<&MergePrefsRecord::keptOption>, nullptr,
      kBothFaces, true, "0x1DB400kORVSMainPrefs9426Key"},  // 9426
-    {&PrefsByteFieldAt<&MergePrefsRecord::linkAndRunSwitches, kAssignOnListClick>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::linkAndRun, &LinkAndRunSwitches::assignOnListClick>, nullptr,
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs9431Key"},  // 9431
-    {&PrefsByteFieldAt<&MergePrefsRecord::linkAndRunSwitches, kPageSetNumbering>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::linkAndRun, &LinkAndRunSwitches::pageSetNumbering>, nullptr,
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs9434Key"},  // 9434
-    {&PrefsByteFieldAt<&MergePrefsRecord::mergeSwitches, 1>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::merge, &MergeSwitches::reportedOption>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs19856Key"},  // 19856
-    {&PrefsByteFieldAt<&MergePrefsRecord::mergeSwitches, 2>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::merge, &MergeSwitches::noDataForBlankRecords>, nullptr,
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs19857Key"},  // 19857
     {&PrefsByteField<&MergePrefsRecord::keptMainSwitch>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs19880Key"},  // 19880
-    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 0>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::documentWalk, &DocumentWalkSwitches::walkPlacedItems>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs19881Key"},  // 19881
-    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 1>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::documentWalk, &DocumentWalkSwitches::groupedPictureImport>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs19882Key"},  // 19882
-    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 2>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::documentWalk, &DocumentWalkSwitches::mergeGroupedPictureLinks>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs19883Key"},  // 19883
-    {&PrefsByteFieldAt<&MergePrefsRecord::documentWalkSwitches, 3>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::documentWalk, &DocumentWalkSwitches::previewTagFileText>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs19884Key"},  // 19884
     {&PrefsByteField<&MergePrefsRecord::missingFileQuestionSwitch>, nullptr,
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs19885Key"},  // 19885
@@ -157,13 +157,13 @@ inline constexpr MainPrefsSwitch kMainPrefsSwitches[] = {
      kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs20437Key"},  // 20437
     {&PrefsByteField<&MergePrefsRecord::trimFieldSpaces>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs20448Key"},  // 20448
-    {&PrefsByteFieldAt<&MergePrefsRecord::displaySwitches, kFieldListsByNumber>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::display, &DisplaySwitches::fieldListsByNumber>, nullptr,
      kBothFaces, false, "0x1DB400kORVSMainPrefs20451Key"},  // 20451
     {nullptr, &PrefsInt16Field<&MergePrefsRecord::runWalkScope>,
      kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs20474Key"},  // 20474
-    {&PrefsByteFieldAt<&MergePrefsRecord::layerSwitches, kSkipHiddenLayers>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::layers, &LayerSwitches::skipHiddenLayers>, nullptr,
      kPricingFaceOnly, false, "0x1DB400kORVSMainPrefs20546Key"},  // 20546
-    {&PrefsByteFieldAt<&MergePrefsRecord::searchKeySwitches, 0>, nullptr,
+    {&PrefsByteFieldIn<&MergePrefsRecord::searchKey, &SearchKeySwitches::askForSearchKey>, nullptr,
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs23360Key"},  // 23360
     {&PrefsByteField<&MergePrefsRecord::recordDuplicationOn>, nullptr,
      kMergeFaceOnly, false, "0x1DB400kORVSMainPrefs27440Key"},  // 27440

@@ -12,21 +12,18 @@ namespace {
 
 struct TextField {
     WidgetID widget;
-    int index;  // in keywordLinkStrings
+    NumberingText text;
     bool endOnly;
 };
 constexpr TextField kTextFields[] = {
-    {kNumberingStartWidgetID, kNumberingStart, false},
-    {kNumberingEndWidgetID, kNumberingEnd, true},
-    {kNumberingPrefixWidgetID, kNumberingPrefix, false},
-    {kNumberingSuffixWidgetID, kNumberingSuffix, false},
+    {kNumberingStartWidgetID, &NumberingTexts::start, false},
+    {kNumberingEndWidgetID, &NumberingTexts::end, true},
+    {kNumberingPrefixWidgetID, &NumberingTexts::prefix, false},
+    {kNumberingSuffixWidgetID, &NumberingTexts::suffix, false},
 };
-static_assert(sizeof(MergePrefsRecord::keywordLinkStrings[0]) == kNumberingTextSize);
+static_assert(sizeof(NumberingTexts::start) == kNumberingTextSize);
 
-char* Slot(MergePrefsRecord& record, int index)
-{
-    return reinterpret_cast<char*>(record.keywordLinkStrings[index]);
-}
+char* Slot(MergePrefsRecord& record, NumberingText text) { return reinterpret_cast<char*>(record.numbering.*text); }
 
 }  // namespace
 
@@ -34,7 +31,7 @@ void ShowNumberingFields(IPanelControlData* panel, const MergePrefsRecord& recor
 {
     for (const TextField& field : kTextFields) {
         if (field.endOnly && !withEnd) continue;
-        const char* slot = reinterpret_cast<const char*>(record.keywordLinkStrings[field.index]);
+        const char* slot = reinterpret_cast<const char*>(record.numbering.*field.text);
         SetFieldText(panel, field.widget, CStringSlotText(slot, kNumberingTextSize));
     }
     SetFieldText(panel, kNumberingWidthWidgetID, NumberText(record.numberingWidth.Get()));
@@ -48,7 +45,7 @@ void TakeNumberingFields(IPanelControlData* panel, MergePrefsRecord& record, boo
 {
     for (const TextField& field : kTextFields) {
         if (field.endOnly && !withEnd) continue;
-        SetCStringSlot(Slot(record, field.index), kNumberingTextSize, GetFieldText(panel, field.widget));
+        SetCStringSlot(Slot(record, field.text), kNumberingTextSize, GetFieldText(panel, field.widget));
     }
     int32_t width = 0;
     ParseWholeNumber(GetFieldText(panel, kNumberingWidthWidgetID), 0, kNumberingMaxWidth, &width);

@@ -13,8 +13,8 @@
 class IPanelControlData;
 struct MergePrefsRecord;
 
-// The settings live in MergePrefsRecord: the texts in keywordLinkStrings (kNumberingStart and on), the width in
-// numberingWidth and the pad character in keywordLinkFillCharacter.
+// The settings live in MergePrefsRecord: the texts in numbering, the width in numberingWidth and the pad
+// character in keywordLinkFillCharacter.
 constexpr size_t kNumberingTextSize = 64;
 // The widest number a numbering line pads to: a wider width is refused, so that a mistyped width cannot make
 // the number file's lines run to gigabytes.

@@ -46,11 +46,16 @@ struct OutputSwitch {
     bool inverted;
 };
 constexpr OutputSwitch kSwitches[] = {
-    {kWorkingCopiesWithoutWindowWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 0>, false},
-    {kDriverOption2WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 1>, false},
-    {kConsecutiveNumberingWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 2>, false},
-    {kDriverOption6WidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 6>, true},
-    {kCopyDocumentFontsWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::outputRunSwitches, 7>, false},
+    {kWorkingCopiesWithoutWindowWidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::outputRun, &OutputRunSwitches::noLayoutWindow>, false},
+    {kDriverOption2WidgetID, &PrefsByteFieldIn<&MergePrefsRecord::outputRun, &OutputRunSwitches::preprocessOnce>,
+     false},
+    {kConsecutiveNumberingWidgetID,
+     &PrefsByteFieldIn<&MergePrefsRecord::outputRun, &OutputRunSwitches::consecutiveNumbering>, false},
+    {kDriverOption6WidgetID, &PrefsByteFieldIn<&MergePrefsRecord::outputRun, &OutputRunSwitches::showSecondProgress>,
+     true},
+    {kCopyDocumentFontsWidgetID, &PrefsByteFieldIn<&MergePrefsRecord::outputRun, &OutputRunSwitches::copyDocumentFonts>,
+     false},
     {kWorkFileResetWidgetID, &PrefsByteField<&MergePrefsRecord::passRecordCountWithOutputRun>, false},
 };
 

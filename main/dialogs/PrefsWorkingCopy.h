@@ -38,7 +38,7 @@ private:
 };
 
 // ---- Fields by name, for the dialogs' tables of widgets: each answers one field of a record (a switch byte, a
-// byte of a switch array, a little-endian int16).
+// switch of a group, a byte of an array, a little-endian int16).
 
 using PrefsByteAccess = uint8_t& (*)(MergePrefsRecord&);
 using PrefsInt16Access = LEInt16& (*)(MergePrefsRecord&);
@@ -52,6 +52,11 @@ template <auto Array, int Index>
 uint8_t& PrefsByteFieldAt(MergePrefsRecord& record)
 {
     return (record.*Array)[Index];
+}
+template <auto Group, auto Field>
+uint8_t& PrefsByteFieldIn(MergePrefsRecord& record)
+{
+    return (record.*Group).*Field;
 }
 template <auto Field>
 LEInt16& PrefsInt16Field(MergePrefsRecord& record)

@@ -14,6 +14,7 @@
 #include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/reports/ReportSettings.h"
 
 namespace ReportOptionsDialogFile {
 
@@ -23,18 +24,21 @@ struct CheckField {
     bool listOnly;  // enabled only while the format is the placeholder list
 };
 constexpr CheckField kChecks[] = {
-    {kReportKeyColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 0>, true},
-    {kReportValueColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 1>, true},
-    {kReportPreviousValueColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 2>, true},
-    {kReportLinkColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 3>, true},
-    {kReportRuleColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 4>, true},
-    {kReportSearchColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 5>, true},
-    {kReportStyleColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 6>, true},
-    {kReportPageColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 7>, false},
-    {kReportDocumentColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 8>, false},
-    {kReportChangeMarkColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 9>, true},
-    {kReportStatusColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 10>, false},
-    {kReportNotesColumnsWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumnSwitches, 11>, false},
+    {kReportKeyColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnKey>, true},
+    {kReportValueColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnValue>, true},
+    {kReportPreviousValueColumnWidgetID,
+     &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnPreviousValue>, true},
+    {kReportLinkColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnLinkName>, true},
+    {kReportRuleColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnRule>, true},
+    {kReportSearchColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnSearchCriteria>,
+     true},
+    {kReportStyleColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnStyleRecord>, true},
+    {kReportPageColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnPage>, false},
+    {kReportDocumentColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnDocument>, false},
+    {kReportChangeMarkColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnChangeMark>,
+     true},
+    {kReportStatusColumnWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnStatus>, false},
+    {kReportNotesColumnsWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnNotes>, false},
     {kReportUnassignedKeysWidgetID, &PrefsByteField<&MergePrefsRecord::reportUnassignedKeys>, false},
     {kReportWholeValuesWidgetID, &PrefsByteField<&MergePrefsRecord::reportWholeValueTexts>, false},
     {kReportUpperCaseKeysWidgetID, &PrefsByteField<&MergePrefsRecord::picturesFirst>, false},

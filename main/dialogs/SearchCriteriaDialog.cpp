@@ -94,7 +94,7 @@ public:
         std::vector<const FieldNameEntry*> fields;
         for (int32_t i = 0; definition && i < kMaxFieldNames && definition->fieldNames[i].name[0] != 0; ++i)
             fields.push_back(&definition->fieldNames[i]);
-        if (GetMergePrefs().displaySwitches[kFieldListsByNumber])
+        if (GetMergePrefs().display.fieldListsByNumber)
             std::stable_sort(fields.begin(), fields.end(), CompareFieldEntriesByNumber);
         for (const FieldSearchWidgets& search : kFieldSearchWidgets) {
             ClearPopup(panel, search.field);

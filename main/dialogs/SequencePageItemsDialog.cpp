@@ -108,14 +108,14 @@ public:
         if (fWorking) {
             fWorking.CopyFrom(&GetMergePrefs());
             const MergePrefsRecord& prefs = *fWorking;
-            SelectItemOrFirst(panel, kSequenceOrderWidgetID, prefs.sequenceModes[kSequenceOrder].Get() - 1);
-            SelectItemOrFirst(panel, kSequenceModeWidgetID, prefs.sequenceModes[kSequenceMode].Get() - 1);
-            SelectItemOrFirst(panel, kSequenceScopeWidgetID, prefs.sequenceModes[kSequenceScope].Get() - 1);
-            SetCheckBoxFlag(panel, kSequenceFilterWidgetID, prefs.sequenceSwitches[kSequenceFilter] != 0);
-            SetFieldText(panel, kSequenceStartWidgetID, NumberText(prefs.sequenceNumbers[kSequenceStart].Get()));
-            SetFieldText(panel, kSequenceIncrementWidgetID, NumberText(prefs.sequenceNumbers[kSequenceIncrement].Get()));
-            SetCheckBoxFlag(panel, kSequenceProofWidgetID, prefs.sequenceSwitches[kSequenceProof] != 0);
-            SetCheckBoxFlag(panel, kSequenceRestartWidgetID, prefs.sequenceSwitches[kSequenceRestart] != 0);
+            SelectItemOrFirst(panel, kSequenceOrderWidgetID, prefs.sequenceModes.order.Get() - 1);
+            SelectItemOrFirst(panel, kSequenceModeWidgetID, prefs.sequenceModes.itemFilter.Get() - 1);
+            SelectItemOrFirst(panel, kSequenceScopeWidgetID, prefs.sequenceModes.scope.Get() - 1);
+            SetCheckBoxFlag(panel, kSequenceFilterWidgetID, prefs.sequence.keepGroupsWhole != 0);
+            SetFieldText(panel, kSequenceStartWidgetID, NumberText(prefs.sequenceNumbers.first.Get()));
+            SetFieldText(panel, kSequenceIncrementWidgetID, NumberText(prefs.sequenceNumbers.increment.Get()));
+            SetCheckBoxFlag(panel, kSequenceProofWidgetID, prefs.sequence.proofEachItem != 0);
+            SetCheckBoxFlag(panel, kSequenceRestartWidgetID, prefs.sequence.restartEachPage != 0);
         }
         UpdateSequenceFields(panel);
     }
@@ -140,17 +140,17 @@ public:
         if (fWorking) {
             IPanelControlData* panel = GetPanel();
             MergePrefsRecord& prefs = *fWorking;
-            prefs.sequenceModes[kSequenceOrder].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceOrderWidgetID) + 1));
-            prefs.sequenceModes[kSequenceMode].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceModeWidgetID) + 1));
-            prefs.sequenceModes[kSequenceScope].Set(static_cast<int16_t>(SelectedItem(panel, kSequenceScopeWidgetID) + 1));
-            prefs.sequenceSwitches[kSequenceFilter] = CheckBoxFlag(panel, kSequenceFilterWidgetID);
+            prefs.sequenceModes.order.Set(static_cast<int16_t>(SelectedItem(panel, kSequenceOrderWidgetID) + 1));
+            prefs.sequenceModes.itemFilter.Set(static_cast<int16_t>(SelectedItem(panel, kSequenceModeWidgetID) + 1));
+            prefs.sequenceModes.scope.Set(static_cast<int16_t>(SelectedItem(panel, kSequenceScopeWidgetID) + 1));
+            prefs.sequence.keepGroupsWhole = CheckBoxFlag(panel, kSequenceFilterWidgetID);
             int32_t number = 0;
             if (ParseWholeNumber(GetFieldText(panel, kSequenceStartWidgetID), INT32_MIN, INT32_MAX, &number))
-                prefs.sequenceNumbers[kSequenceStart].Set(number);
+                prefs.sequenceNumbers.first.Set(number);
             if (ParseWholeNumber(GetFieldText(panel, kSequenceIncrementWidgetID), INT32_MIN, INT32_MAX, &number))
-                prefs.sequenceNumbers[kSequenceIncrement].Set(number);
-            prefs.sequenceSwitches[kSequenceProof] = CheckBoxFlag(panel, kSequenceProofWidgetID);
-            prefs.sequenceSwitches[kSequenceRestart] = CheckBoxFlag(panel, kSequenceRestartWidgetID);
+                prefs.sequenceNumbers.increment.Set(number);
+            prefs.sequence.proofEachItem = CheckBoxFlag(panel, kSequenceProofWidgetID);
+            prefs.sequence.restartEachPage = CheckBoxFlag(panel, kSequenceRestartWidgetID);
             globals.sequenceChanged = 1;
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();
@@ -204,7 +204,7 @@ public:
     {
         GetDialogGlobals().gridSizeChanged = 0;
         if (MergePrefsRecord* prefs = GetDialogGlobals().sequenceWorkingPrefs)
-            SetFieldText(GetPanel(), kSequenceGridSizeWidgetID, NumberText(prefs->sequenceNumbers[kSequenceGridSize].Get()));
+            SetFieldText(GetPanel(), kSequenceGridSizeWidgetID, NumberText(prefs->sequenceNumbers.gridSize.Get()));
     }
 
     // Text that is not a number is taken as the host's conversion gives it (0).
@@ -212,7 +212,7 @@ public:
     {
         DialogGlobals& globals = GetDialogGlobals();
         if (MergePrefsRecord* prefs = globals.sequenceWorkingPrefs)
-            prefs->sequenceNumbers[kSequenceGridSize].Set(GetFieldText(GetPanel(), kSequenceGridSizeWidgetID).GetAsNumber());
+            prefs->sequenceNumbers.gridSize.Set(GetFieldText(GetPanel(), kSequenceGridSizeWidgetID).GetAsNumber());
         globals.gridSizeChanged = 1;
         OrIntoOpenerFlag(globals.gridSizeOpenerFlag, globals.gridSizeChanged);
         globals.gridSizeCancelled = false;

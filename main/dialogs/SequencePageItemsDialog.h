@@ -42,9 +42,9 @@ constexpr WidgetID kSequenceGridSizeDialogWidgetID{0x1B9ED7};
 constexpr WidgetID kSequenceGridSizeWidgetID{0x1B9ED8};
 constexpr WidgetID kSequenceGridSizeDefaultWidgetID{0x1B9EDA};
 
-// The settings live in the preferences record: sequenceModes (the order, the change-keys mode as the popup index
-// + 1, the scope), sequenceNumbers (the start, the increment, the grid size) and sequenceSwitches (proof, restart,
-// filter); see kSequenceOrder and on.
+// The settings live in the preferences record: sequenceModes (the order, the item filter and the scope, each a
+// popup index + 1), sequenceNumbers (the start, the increment, the grid size) and sequence (proof, restart, keep
+// groups whole).
 
 constexpr int32_t kSequenceDefaultGridSize = 72;
 // The pictures of the eight orders.

@@ -16,14 +16,14 @@ public:
     {
         IPanelControlData* panel = GetPanel();
         SetFieldText(panel, kTagPreviewTextWidgetID, GetDialogGlobals().tagPreviewText);
-        SetCheckBoxFlag(panel, kTagPreviewCheckWidgetID, GetMergePrefs().documentWalkSwitches[3]);
+        SetCheckBoxFlag(panel, kTagPreviewCheckWidgetID, GetMergePrefs().documentWalk.previewTagFileText);
     }
 
     void ApplyDialogFields(IPMUnknown*, WidgetID) override
     {
         IPanelControlData* panel = GetPanel();
         GetDialogGlobals().tagPreviewText = GetFieldText(panel, kTagPreviewTextWidgetID);
-        GetMergePrefs().documentWalkSwitches[3] = CheckBoxFlag(panel, kTagPreviewCheckWidgetID);
+        GetMergePrefs().documentWalk.previewTagFileText = CheckBoxFlag(panel, kTagPreviewCheckWidgetID);
         SaveMergePrefs();
     }
 };

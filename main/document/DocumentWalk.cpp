@@ -321,7 +321,7 @@ int32_t WalkDocumentItems(const UIDRef& document, IFrameCallback* frameVisitor, 
 
     // The items placed during the merge step, when the preference asks for them.
     const UIDList* deferred = GetDocumentWalkState().deferredItems;
-    if (Cancelled(cancel) || GetMergePrefs().documentWalkSwitches[0] == 0 || deferred == nullptr) return 0;
+    if (Cancelled(cancel) || GetMergePrefs().documentWalk.walkPlacedItems == 0 || deferred == nullptr) return 0;
     std::vector<UID> deferredUIDs;
     for (int32_t i = 0; i < deferred->Length(); ++i) deferredUIDs.push_back(deferred->At(i));
     int32_t status = 0;

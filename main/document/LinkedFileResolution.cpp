@@ -198,9 +198,9 @@ void GetLinkedFileSearch(const RecordDefinition* definition, const UIDRef& docum
         search.definitionSubfolders = definition->subDirs != 0;
     }
     const MergePrefsRecord& prefs = GetMergePrefs();
-    search.searchDataFileFolder = prefs.searchPathSwitches[0] != 0;
-    search.searchDocumentFolder = prefs.searchPathSwitches[1] != 0;
-    search.subfolders = prefs.searchPathSwitches[3] != 0;
+    search.searchDataFileFolder = prefs.searchIn.dataFileFolder != 0;
+    search.searchDocumentFolder = prefs.searchIn.documentFolder != 0;
+    search.subfolders = prefs.searchIn.subfolders != 0;
     for (const auto& slot : prefs.searchPaths) {
         const fs::path folder = BufferPath(slot, sizeof slot);
         if (!folder.empty()) search.globalFolders.push_back(folder);

@@ -58,11 +58,11 @@ constexpr size_t kWriteBlock = 64 * 1024;
 NumberingFileSettings ReadNumberingFileSettings(const MergePrefsRecord& prefs)
 {
     NumberingFileSettings settings;
-    const auto& texts = prefs.keywordLinkStrings;
-    settings.first = LeadingNumber(FieldText(texts[kNumberingStart], sizeof texts[kNumberingStart]));
-    settings.last = LeadingNumber(FieldText(texts[kNumberingEnd], sizeof texts[kNumberingEnd]));
-    settings.prefix = FieldText(texts[kNumberingPrefix], sizeof texts[kNumberingPrefix]);
-    settings.suffix = FieldText(texts[kNumberingSuffix], sizeof texts[kNumberingSuffix]);
+    const NumberingTexts& texts = prefs.numbering;
+    settings.first = LeadingNumber(FieldText(texts.start, sizeof texts.start));
+    settings.last = LeadingNumber(FieldText(texts.end, sizeof texts.end));
+    settings.prefix = FieldText(texts.prefix, sizeof texts.prefix);
+    settings.suffix = FieldText(texts.suffix, sizeof texts.suffix);
     settings.width = prefs.numberingWidth.Get();
     settings.padding = prefs.keywordLinkFillCharacter;
     return settings;

@@ -6,7 +6,7 @@
 int16_t ReportFitOutputOptions(uint8_t* available, uint8_t* enabled, int16_t* presetIndex, int32_t* fitFrames)
 {
     const MergePrefsRecord& prefs = GetMergePrefs();
-    if (available) *available = prefs.companionSwitches[kFitPluginPresent];
+    if (available) *available = prefs.companions.fitPluginPresent;
     if (enabled) *enabled = prefs.copyFitDuringOutput;
     if (presetIndex) *presetIndex = prefs.copyFitSettingsIndex.Get();
     if (fitFrames) *fitFrames = GetEngineGlobals().runFitFrameCount;

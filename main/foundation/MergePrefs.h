@@ -8,6 +8,11 @@
 // file. Ranges the record does not name are kept as reserved bytes: they belong to the parts of the plug-in
 // that read them and are carried through unchanged.
 //
+// Code reads and writes the record by its fields' names, never by an offset or an index into a run of bytes:
+// switches and numbers that lie side by side are groups of named fields (outputRun.showProgress,
+// sequenceNumbers.gridSize), and the defaults table in MergePrefs.cpp writes each one by name. The requests that
+// copy preference bytes to and from the bus take the same fields, so they answer the bytes of the file.
+//
 // Reading: a file of another plug-in, another version or with a damaged header is replaced by defaults with a
 // warning (no warning when the stored version is -1); a missing or unreadable file is replaced without one.
 // There is no upgrade of older versions. Writing replaces the file whole: the record goes to a new file in the
@@ -128,51 +133,242 @@ struct OwnedBlockHead {
 };
 static_assert(sizeof(OwnedBlockHead) == 9);
 
-// Bytes of MergePrefsRecord arrays whose single bytes have a meaning of their own (index in the array).
-// linkAndRunSwitches (9430 to 9435):
-constexpr int kProofLinks = 0;             // 9430
-constexpr int kAssignOnListClick = 1;      // 9431
-constexpr int kReportMissingPictures = 3;  // 9433
-constexpr int kPageSetNumbering = 4;       // 9434
-// searchPathSwitches (9604 to 9607):
-constexpr int kSearchDataFileFolder = 0;   // 9604 the data file's folder
-constexpr int kSearchDocumentFolder = 1;   // 9605 the document's folder
-constexpr int kSearchFurtherOption = 2;    // 9606 the further search option
-constexpr int kSearchSubfolders = 3;       // 9607 their subfolders too
-// keywordLinkStrings (27156 to 27411), zero-terminated texts of the numbering dialogs:
-constexpr int kNumberingStart = 0;   // 27156 the start number
-constexpr int kNumberingEnd = 1;     // 27220 the end number
-constexpr int kNumberingPrefix = 2;  // 27284
-constexpr int kNumberingSuffix = 3;  // 27348
-// mergeSwitches (19855 to 19857):
-constexpr int kFillWarning = 0;  // 19855 the method-1 fill warning
-// displaySwitches (20449 to 20451):
-constexpr int kTagEndMarks = 0;         // 20449 tag end marks drawn
-constexpr int kDataTags = 1;            // 20450 data tags drawn
-constexpr int kFieldListsByNumber = 2;  // 20451 field lists ordered by field number
-// companionSwitches (20456 to 20463): 0 and 1 with trimLeadingDollar let "$" be trimmed from field texts.
-constexpr int kTrimDollarFirst = 0;              // 20456
-constexpr int kTrimDollarSecond = 1;             // 20457
-constexpr int kFitPluginPresent = 4;             // 20460 the copy-fitting plug-in answers
-constexpr int kExportCompanionPresent = 5;       // 20461 with 20462: the report and export button
-constexpr int kFieldMatchCompanionPresent = 6;   // 20462 offers the export's field match
-// layerSwitches (20545, 20546):
-constexpr int kSkipHiddenLayers = 1;  // 20546
-// sequenceModes (25844 to 25849), int16 each:
-constexpr int kSequenceOrder = 0;  // 25844 the order of the walk, 1-8
-constexpr int kSequenceMode = 1;   // 25846 the change-keys mode
-constexpr int kSequenceScope = 2;  // 25848 1 selected items, 2 current page, 3 entire document
-// sequenceNumbers (25852 to 25863), int32 each:
-constexpr int kSequenceStart = 0;      // 25852 the first number
-constexpr int kSequenceIncrement = 1;  // 25856
-constexpr int kSequenceGridSize = 2;   // 25860 the grid tolerance in points
-// sequenceSwitches (25864 to 25866):
-constexpr int kSequenceProof = 0;    // 25864 proof each item
-constexpr int kSequenceRestart = 1;  // 25865 restart on each page
-constexpr int kSequenceFilter = 2;   // 25866 the filter option
-// batchSwitches (20862, 20863):
-constexpr int kBatchIndicator = 0;  // 20862
-constexpr int kBatchSuffixOn = 1;   // 20863
+// ---- Field groups. Switches and numbers that lie side by side in the file and belong to one part of the
+// plug-in; each is named by what its readers do with it (a switch is 0 off, 1 on). A byte that nothing reads is
+// reserved: it keeps its default and its place. Each group's offsets are checked with the record's below.
+
+// 3152 to 3155: the per-document report lists.
+struct ReportListSwitches {
+    uint8_t keptOption;  // 3152 a disabled check box of the main preferences, kept unchanged
+    uint8_t reserved3153[3];
+};
+
+// 9430 to 9435: the variable-link panel, the action component and the merge runs.
+struct LinkAndRunSwitches {
+    uint8_t proofLinks;         // 9430 links are proofed (toggled by an action and by the panel)
+    uint8_t assignOnListClick;  // 9431 the variable-link panel assigns a link on a click in its list
+    uint8_t reserved9432;
+    uint8_t reportMissingPictures;  // 9433 a frame merge that ends with a missing picture counts it for the page set
+    uint8_t pageSetNumbering;       // 9434 page sets are numbered: a built page section ends where the set changes
+    uint8_t reserved9435;
+};
+
+// 9576 to 9583: the output runs; several are handed to the output driver with every run.
+struct OutputRunSwitches {
+    uint8_t noLayoutWindow;        // 9576 working copies open without a layout window
+    uint8_t preprocessOnce;        // 9577 handed to the driver: the preprocessing script runs once per run
+    uint8_t consecutiveNumbering;  // 9578 numbering frames are looked for and numbered across the run
+    uint8_t showProgress;          // 9579 handed to the driver as its progress switch; while on, the page-set
+                                   //      count also leaves out page sets without a range record
+    uint8_t skipFlaggedPageSets;   // 9580 page sets marked skip are not counted as taken
+    uint8_t reserved9581;
+    uint8_t showSecondProgress;  // 9582 handed to the driver; the dialog and the script requests show it inverted
+    uint8_t copyDocumentFonts;   // 9583 the document's "Document fonts" folder goes with its working copy
+};
+
+// 9596, 9597: the error-handling group. No run reads them; the dialog and the requests keep them.
+struct ErrorHandlingSwitches {
+    uint8_t dialogOption;   // 9596 the error-handling dialog's check box, also set by the merge parameters request
+    uint8_t requestOption;  // 9597 set and answered by the error-handling preference requests
+};
+
+// 9604 to 9607: where a missing linked file is looked for.
+struct SearchPathSwitches {
+    uint8_t dataFileFolder;  // 9604 the data file's folder
+    uint8_t documentFolder;  // 9605 the document's folder
+    uint8_t folderList;      // 9606 the folders of the search-path list
+    uint8_t subfolders;      // 9607 their subfolders too
+};
+
+// 19855 to 19857: the merge runs.
+struct MergeSwitches {
+    uint8_t fillWarning;            // 19855 a step-by run warns when its last set is not full
+    uint8_t reportedOption;         // 19856 a check box of the main preferences; only the general preference
+                                    //       requests read and set it
+    uint8_t noDataForBlankRecords;  // 19857 records past the data get the no-data text (the document passes
+                                    //       also take it as their progress switch)
+};
+
+// 19881 to 19884: the document walk, the grouped-picture import and the tagged-text replacement.
+struct DocumentWalkSwitches {
+    uint8_t walkPlacedItems;           // 19881 the walk visits the placed-items list after the document
+    uint8_t groupedPictureImport;      // 19882 handed in by the merge parameters request
+    uint8_t mergeGroupedPictureLinks;  // 19883 the frame merge of grouped-picture links
+    uint8_t previewTagFileText;        // 19884 tag-file text is shown converted before it is placed
+};
+
+// 20426, 20427: the change-keys dialog.
+struct KeyChangeSwitches {
+    uint8_t reportedOption;    // 20426 only the general preference requests read and set it
+    uint8_t proofAfterChange;  // 20427 the links are proofed after their keys were changed
+};
+
+// 20429 to 20432 and 20433 to 20436: the four per-product-mode switches saved for the mode not in force.
+struct ProductModeSwitches {
+    uint8_t useDocumentDefinition;  // + 0, the copy of 3129
+    uint8_t trimPlaceholderKeys;    // + 1, of 3133
+    uint8_t framesFirst;            // + 2, of 3144
+    uint8_t skipOffPageItems;       // + 3, of 3156
+};
+
+// 20449 to 20451: what the document views draw.
+struct DisplaySwitches {
+    uint8_t tagEndMarks;         // 20449 the rule and style lines of data tags
+    uint8_t dataTags;            // 20450 data tags
+    uint8_t fieldListsByNumber;  // 20451 field lists are ordered by field number
+};
+
+// 20456 to 20463: the companions' presence, kept by start-up and the idle task (written by a full reset only).
+struct CompanionSwitches {
+    uint8_t trimDollarFirst;   // 20456 with 20457 and trimLeadingDollar, "$" is trimmed from field texts
+    uint8_t trimDollarSecond;  // 20457 set at every start-up, as 20456
+    uint8_t reserved20458;
+    uint8_t reserved20459;               // set at every start-up
+    uint8_t fitPluginPresent;            // 20460 the copy-fitting plug-in answers
+    uint8_t exportCompanionPresent;      // 20461 with 20462: the report export button of the main preferences
+    uint8_t fieldMatchCompanionPresent;  // 20462 offers the export's field match
+    uint8_t reserved20463;
+};
+
+// 20464 to 20467 (written by a full reset only): nothing reads them; start-up clears 20465 and 20466.
+struct SessionSwitches {
+    uint8_t reserved20464;
+    uint8_t reserved20465;
+    uint8_t reserved20466;
+    uint8_t reserved20467;
+};
+
+// 20545, 20546: the document walks of the merge runs.
+struct LayerSwitches {
+    uint8_t reserved20545;
+    uint8_t skipHiddenLayers;  // 20546 items on hidden layers are not visited
+};
+
+// 20583, 20584: the report export's matching.
+struct ReportMatchSwitches {
+    uint8_t keptOption;                  // 20583 a check box of the export dialog that no report reads
+    uint8_t prefixMatchesFieldDataOnly;  // 20584 a prefix comparison only
+};
+
+// 20594 to 20599: the report export dialog.
+struct ReportExportSwitches {
+    uint8_t keptOption20594;  // check boxes of the export dialog that no report reads
+    uint8_t keptOption20595;
+    uint8_t keptOption20596;
+    uint8_t reserved20597;
+    uint8_t keptOption20598;
+    uint8_t matchFieldData;  // 20599 an export entry matches only when its field data match too
+};
+
+// 20600, 20601: the values a report export takes.
+struct ReportValueSwitches {
+    uint8_t includeLockedLinks;  // 20600 locked links too
+    uint8_t matchAuxKeys;        // 20601 additional keys too
+};
+
+// 20862, 20863: batch runs.
+struct BatchSwitches {
+    uint8_t runInProgress;  // 20862 set while a batch run goes on (the runs and reports read it)
+    uint8_t addNameSuffix;  // 20863 the batch suffix is added to the names of the documents written
+};
+
+// 23360, 23361: the search key.
+struct SearchKeySwitches {
+    uint8_t askForSearchKey;  // 23360 answered to the rules plug-in in merge mode; its palette then asks for a key
+    uint8_t reserved23361;
+};
+
+// 25836, 25837: the data preview dialog.
+struct DataPreviewSwitches {
+    uint8_t updateOnMove;  // 25836 the preview follows the record moved to
+    uint8_t oversetCheck;  // 25837 the preview checks for overset text
+};
+
+// 25844 to 25849: the sequence page items dialog's choices, each a popup index + 1.
+struct SequenceModes {
+    LEInt16 order;       // 25844 the order of the walk, 1 to 8
+    LEInt16 itemFilter;  // 25846 1 every frame, 2 text frames, 3 empty graphic frames, 4 groups only
+    LEInt16 scope;       // 25848 1 selected items, 2 current page, 3 entire document
+};
+
+// 25852 to 25863: the sequence page items dialog's numbers.
+struct SequenceNumbers {
+    LEInt32 first;      // 25852 the first number
+    LEInt32 increment;  // 25856
+    LEInt32 gridSize;   // 25860 the grid tolerance in points
+};
+
+// 25864 to 25866: the sequence page items dialog.
+struct SequenceSwitches {
+    uint8_t proofEachItem;    // 25864
+    uint8_t restartEachPage;  // 25865 the numbers start again on every page
+    uint8_t keepGroupsWhole;  // 25866 groups count as items instead of being opened into their frames
+};
+
+// 20874 to 20879: the merge passes and batch runs.
+struct MergePassSettings {
+    LEInt16 batchDefinitionChoice;        // 20874 low byte 1: a batch uses one record definition for all documents
+    LEInt16 batchAlertMissingDefinition;  // 20876 a batch price run alerts when a document's definition is missing
+    LEInt16 mergeScope;                   // 20878 0 text and pictures, 1 text only, 2 pictures only; the batch
+                                          //       dialog's report option also writes it (2 on, 0 off), and batch
+                                          //       runs and their reports read it as that option
+};
+
+// 27144 to 27155: the record settings of the job the queue started last.
+struct CurrentJobValues {
+    LEInt32 recordsPerStep;   // 27144 records per step of a step-by run, else 1
+    LEInt32 skipFirstRecord;  // 27148 1 when the first record holds the field names
+    LEInt32 mergeMethod;      // 27152 the job's MergeMethod code
+};
+
+// 27156 to 27411: the texts of the numbering dialogs, read by the keyword links; each zero-terminated (a text of
+// 64 bytes has none).
+struct NumberingTexts {
+    uint8_t start[64];   // 27156 the start number
+    uint8_t end[64];     // 27220 the end number
+    uint8_t prefix[64];  // 27284
+    uint8_t suffix[64];  // 27348
+};
+// One of the four texts, for tables of fields.
+using NumberingText = uint8_t (NumberingTexts::*)[64];
+
+// 27420 to 27431: the label sort (rows and columns) dialog's sheet.
+struct LabelSortSheet {
+    LEInt32 columns;   // 27420
+    LEInt32 rows;      // 27424
+    LEInt32 sequence;  // 27428 kLabelSortStackByColumns or kLabelSortStackByRows
+};
+
+#define MERGE_PREFS_GROUP_SIZE(type, size) static_assert(sizeof(type) == (size) && alignof(type) == 1, #type)
+MERGE_PREFS_GROUP_SIZE(ReportListSwitches, 4);
+MERGE_PREFS_GROUP_SIZE(LinkAndRunSwitches, 6);
+MERGE_PREFS_GROUP_SIZE(OutputRunSwitches, 8);
+MERGE_PREFS_GROUP_SIZE(ErrorHandlingSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(SearchPathSwitches, 4);
+MERGE_PREFS_GROUP_SIZE(MergeSwitches, 3);
+MERGE_PREFS_GROUP_SIZE(DocumentWalkSwitches, 4);
+MERGE_PREFS_GROUP_SIZE(KeyChangeSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(ProductModeSwitches, 4);
+MERGE_PREFS_GROUP_SIZE(DisplaySwitches, 3);
+MERGE_PREFS_GROUP_SIZE(CompanionSwitches, 8);
+MERGE_PREFS_GROUP_SIZE(SessionSwitches, 4);
+MERGE_PREFS_GROUP_SIZE(LayerSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(ReportMatchSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(ReportExportSwitches, 6);
+MERGE_PREFS_GROUP_SIZE(ReportValueSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(BatchSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(SearchKeySwitches, 2);
+MERGE_PREFS_GROUP_SIZE(DataPreviewSwitches, 2);
+MERGE_PREFS_GROUP_SIZE(SequenceModes, 6);
+MERGE_PREFS_GROUP_SIZE(SequenceNumbers, 12);
+MERGE_PREFS_GROUP_SIZE(SequenceSwitches, 3);
+MERGE_PREFS_GROUP_SIZE(MergePassSettings, 6);
+MERGE_PREFS_GROUP_SIZE(CurrentJobValues, 12);
+MERGE_PREFS_GROUP_SIZE(NumberingTexts, 256);
+MERGE_PREFS_GROUP_SIZE(LabelSortSheet, 12);
+#undef MERGE_PREFS_GROUP_SIZE
+
+// Bytes and numbers of MergePrefsRecord arrays that have a meaning of their own (index in the array).
 
 // ---- The record. Each field carries its offset in the file as a trailing comment and in the table below.
 struct MergePrefsRecord {
@@ -206,7 +402,7 @@ struct MergePrefsRecord {
     LEInt16 mainPrefsDropDownChoice;                         // 3148 the main preferences drop-down, index + 1
     uint8_t askMissingFileOncePerRun;                        // 3150 (merge mode)
     uint8_t linkPanelOption;                                 // 3151 read by the variable-link panel
-    uint8_t reportListSwitches[4];                           // 3152
+    ReportListSwitches reportList;                           // 3152
     uint8_t skipOffPageItems;                                // 3156 (per product mode)
     uint8_t reserved3157;
     uint8_t textMergeSwitch;                                 // 3158
@@ -239,7 +435,7 @@ struct MergePrefsRecord {
     uint8_t verifyDataFile;                                  // 9425 (merge mode)
     uint8_t keptOption;                                      // 9426 a disabled check box, kept unchanged
     uint8_t reserved9427[3];
-    uint8_t linkAndRunSwitches[6];                           // 9430 see kProofLinks and on
+    LinkAndRunSwitches linkAndRun;                           // 9430
     LEInt32 mergeMethod;                                     // 9436 a MergeMethod code
     OutputExtensionEntry outputExtensions[kOutputExtensionCount];  // 9440
     uint8_t outputNamingOn;                                  // 9560
@@ -249,24 +445,24 @@ struct MergePrefsRecord {
     uint8_t outputNamingNumberReportedAsZero;                // 9568
     uint8_t reserved9569[3];
     LEInt32 outputNamingNumber;                              // 9572
-    uint8_t outputRunSwitches[8];                            // 9576
+    OutputRunSwitches outputRun;                             // 9576
     uint8_t passRecordCountWithOutputRun;                    // 9584
     uint8_t reserved9585[3];
     LEInt32 outputRunRecordCount;                            // 9588
     LEInt16 oversetHandling;                                 // 9592 1 skips a page set with overset text, 2 not
     LEInt16 missingPictureHandling;                          // 9594 1 skips a damaged or missing picture's set
-    uint8_t errorHandlingSwitches[2];                        // 9596
+    ErrorHandlingSwitches errorHandling;                     // 9596
     uint8_t outputMarkerString[4];                           // 9598
     LEInt16 errorHandlingSetting;                            // 9602
-    uint8_t searchPathSwitches[4];                           // 9604
+    SearchPathSwitches searchIn;                             // 9604
     uint8_t searchPaths[10][1024];                           // 9608
     uint8_t reserved19848[5];
     uint8_t rulesRequestSwitch;                              // 19853
     uint8_t applyRulesToLinkValues;                          // 19854
-    uint8_t mergeSwitches[3];                                // 19855 method-1 fill warning, -, used no data
+    MergeSwitches merge;                                     // 19855
     uint8_t reserved19858[19880 - 19858];
     uint8_t keptMainSwitch;                                  // 19880 a check box of the main preferences, kept
-    uint8_t documentWalkSwitches[4];                         // 19881
+    DocumentWalkSwitches documentWalk;                       // 19881
     uint8_t missingFileQuestionSwitch;                       // 19885
     uint8_t reserved19886[2];
     LEInt32 previewWindowX;                                  // 19888 data preview window position
@@ -281,10 +477,10 @@ struct MergePrefsRecord {
     uint8_t secondDataSourceSwitch;                          // 20168
     uint8_t reserved20169[20424 - 20169];
     LEInt16 secondDataSourceSetting;                         // 20424
-    uint8_t keyChangeSwitches[2];                            // 20426 the second: proof the links after changing keys
+    KeyChangeSwitches keyChange;                             // 20426
     uint8_t oversetReportOn;                                 // 20428 show the overset-text report after a build
-    uint8_t mergeModeSwitches[4];                            // 20429 (saved copies of 3129, 3133, 3144, 3156)
-    uint8_t pricingModeSwitches[4];                          // 20433
+    ProductModeSwitches savedMergeMode;                      // 20429 (saved copies of 3129, 3133, 3144, 3156)
+    ProductModeSwitches savedPricingMode;                    // 20433
     uint8_t linkPanelButtonLayout;                           // 20437
     uint8_t priceStylesInMergeMode;                          // 20438 (text merge: price styles outside pricing mode)
     uint8_t separateTrailingPriceText;                       // 20439 (text merge)
@@ -292,13 +488,13 @@ struct MergePrefsRecord {
     LEInt16 pdfTransparentBackground;                        // 20444 placed PDF pages
     LEInt16 pdfOmitMissingPage;                              // 20446
     uint8_t trimFieldSpaces;                                 // 20448
-    uint8_t displaySwitches[3];                              // 20449 see kTagEndMarks and on
+    DisplaySwitches display;                                 // 20449
     uint8_t layerTableEnabled;                               // 20452 runs build the spread-layer table
     uint8_t layerTableInAssetRuns;                           // 20453 page rules evaluated in asset runs too
     uint8_t keepExistingRules;                               // 20454 the data-source set-up alert's check box
     uint8_t reserved20455;
-    uint8_t companionSwitches[8];                            // 20456 (full reset only) companion presence
-    uint8_t sessionSwitches[4];                              // 20464 (full reset only) start-up clears 20465 and 20466
+    CompanionSwitches companions;                            // 20456 (full reset only)
+    SessionSwitches session;                                 // 20464 (full reset only)
     LEInt16 sessionSetting;                                  // 20468 (full reset only) cleared at start-up
     uint8_t firstBatchReportSwitch;                          // 20470
     uint8_t keepNoMatchStatus;                               // 20471 (text merge: the no-match text is no data)
@@ -308,13 +504,13 @@ struct MergePrefsRecord {
     uint8_t batchUsesDocumentDefinition;                     // 20478
     uint8_t batchDefinitionName[64];                         // 20479
     uint8_t reserved20543[2];
-    uint8_t layerSwitches[2];                                // 20545 -, skip hidden layers
+    LayerSwitches layers;                                    // 20545
     uint8_t reserved20547;
     LEInt16 processTarget;                                   // 20548 a process-document target, 0 to 3
     uint8_t secondBatchReportSwitch;                         // 20550
     uint8_t reserved20551;
     LEInt16 reportFormat;                                    // 20552 1 placeholder list, 2 merged data, 3 charted
-    uint8_t reportColumnSwitches[12];                        // 20554 the placeholder list's column switches
+    uint8_t reportColumns[12];                               // 20554 by ReportColumnSwitch
     LEInt16 reportSortOrder;                                 // 20566 1 to 13, 1 the order of processing
     uint8_t reportWholeValueTexts;                           // 20568 file references are not cut to their last part
     uint8_t reportFileType[8];                               // 20569
@@ -324,21 +520,21 @@ struct MergePrefsRecord {
     uint8_t picturesFirst;                                   // 20580 the picture pass runs before the text pass
     uint8_t reportByteOrderMark;                             // 20581 reports start with a UTF-8 byte order mark
     uint8_t layerTableSecondSwitch;                          // 20582 the spread-layer table's second switch
-    uint8_t reportMatchSwitches[2];                          // 20583 the second: prefix comparison only
+    ReportMatchSwitches reportMatch;                         // 20583
     uint8_t reserved20585;
     LEInt16 reportSettings[4];                               // 20586
-    uint8_t reportExportSwitches[6];                         // 20594
-    uint8_t reportValueSwitches[2];                          // 20600 locked links too, additional keys too
+    ReportExportSwitches reportExport;                       // 20594
+    ReportValueSwitches reportValues;                        // 20600
     LEInt16 sharedFieldValues;                               // 20602 several values of a shared field: 1 never join,
                                                              //       3 always, else those of the first's document
     uint8_t reportSeparatorSet;                              // 20604 a join separator was entered
     uint8_t reportFieldNumberInEmptyCells;                   // 20605
     uint8_t reportJoinSeparator[256];                        // 20606 length-prefixed
-    uint8_t batchSwitches[2];                                // 20862 batch indicator, add the name suffix
+    BatchSwitches batch;                                     // 20862
     uint8_t batchSuffix[8];                                  // 20864 at most 7 characters
     uint8_t batchRunOption;                                  // 20872
     uint8_t reserved20873;
-    LEInt16 mergePassSettings[3];                            // 20874
+    MergePassSettings mergePasses;                           // 20874
     uint8_t reserved20880;
     uint8_t keyKeepDigitsOnly;                               // 20881
     uint8_t keyKeepLettersOnly;                              // 20882
@@ -358,7 +554,7 @@ struct MergePrefsRecord {
     uint8_t reserved21415;
     PlaceholderSearchReplaceSettings placeholderSearchReplace;// 21416
     uint8_t reserved22071[22248 - 22071];
-    uint8_t placeholderSwitches[3];                          // 22248 kept with its default
+    uint8_t reserved22248[3];                                // 22248 (1, 1, 1) kept with its default
     uint8_t reserved22251[23284 - 22251];
     uint8_t fileExtension[64];                               // 23284
     LEInt16 linkPanelKeyChoice;                              // 23348 M1 or aux keys
@@ -366,12 +562,12 @@ struct MergePrefsRecord {
     uint8_t linkPanelExpanded;                               // 23352 (merge mode)
     uint8_t reserved23353[3];
     LEInt32 linkPanelSize;                                   // 23356 (16.16 fixed point)
-    uint8_t searchKeySwitches[2];                            // 23360 the first: key entry off in merge mode
+    SearchKeySwitches searchKey;                             // 23360
     uint8_t firstRecordHoldsFieldNames;                      // 23362
     uint8_t mergeDialogSwitch;                               // 23363
     LEInt32 mergeResultsCode;                                // 23364 the job type of the next run, a MergeResultsCode
     LEInt32 mergeDialogSetting;                              // 23368
-    uint8_t mergeDialogSwitches[2];                          // 23372
+    uint8_t reserved23372[2];                                // 23372 (0, 1) kept with its default
     uint8_t reserved23374[2];
     uint8_t restoreRecordRange;                              // 23376 the merge dialog opens on the saved range
     uint8_t preflightRangeAsText;                            // 23377
@@ -381,7 +577,7 @@ struct MergePrefsRecord {
     LEInt32 stepCount;                                       // 23388 N of step by N records
     uint8_t preflightRangeText[256];                         // 23392
     LEInt32 jobOutputSetting;                                // 23648 (with 23652) kept as defaulted
-    uint8_t jobOutputSwitches[2];                            // 23652
+    uint8_t reserved23652[2];                                // 23652 (0, 1) kept with its default
     uint8_t copiesSwitch;                                    // 23654
     uint8_t copiesName[64];                                  // 23655
     uint8_t jobNameSwitch;                                   // 23719
@@ -397,7 +593,7 @@ struct MergePrefsRecord {
     uint8_t documentSwitchPair[2];                           // 25361
     uint8_t reserved25363;
     LEInt32 documentLimit;                                   // 25364
-    uint8_t documentOptionSwitches[4];                       // 25368
+    uint8_t reserved25368[4];                                // 25368 (1, 0, 1, 0) kept with its default
     uint8_t reserved25372[2];
     uint8_t documentOptionValues[4];                         // 25374
     uint8_t documentOptionCount;                             // 25378
@@ -406,22 +602,22 @@ struct MergePrefsRecord {
     uint8_t reserved25388[25516 - 25388];
     uint8_t defaultName[256];                                // 25516
     uint8_t reserved25772[25836 - 25772];
-    uint8_t dataPreviewSwitches[2];                          // 25836 update on move, overset check
+    DataPreviewSwitches dataPreview;                         // 25836
     uint8_t reserved25838[6];
-    LEInt16 sequenceModes[3];                                // 25844 order 1-8, change-keys mode, scope
+    SequenceModes sequenceModes;                             // 25844
     uint8_t reserved25850[2];
-    LEInt32 sequenceNumbers[3];                              // 25852 start, increment, grid tolerance in points
-    uint8_t sequenceSwitches[3];                             // 25864 proof each item, restart per page, filter
+    SequenceNumbers sequenceNumbers;                         // 25852
+    SequenceSwitches sequence;                               // 25864
     uint8_t reserved25867;
     SavedRecordRange savedRecordRanges[10];                  // 25868
     uint8_t jobStartText[256];                               // 26108
     uint8_t reserved26364[27144 - 26364];
-    LEInt32 currentJobValues[3];                             // 27144
-    uint8_t keywordLinkStrings[4][64];                       // 27156
+    CurrentJobValues currentJob;                             // 27144
+    NumberingTexts numbering;                                // 27156
     LEInt32 numberingWidth;                                  // 27412
     uint8_t keywordLinkFillCharacter;                        // 27416
     uint8_t reserved27417[3];
-    LEInt32 labelSortSettings[3];                            // 27420
+    LabelSortSheet labelSort;                                // 27420
     LEInt16 labelSortSpreadBlanks;                           // 27432
     LEInt16 labelSortReverse;                                // 27434
     LEInt16 labelSortFlag;                                   // 27436 1 when the merge method is label sort
@@ -486,7 +682,8 @@ MERGE_PREFS_OFFSET(pricingPrefsSwitch, 3147);
 MERGE_PREFS_OFFSET(mainPrefsDropDownChoice, 3148);
 MERGE_PREFS_OFFSET(askMissingFileOncePerRun, 3150);
 MERGE_PREFS_OFFSET(linkPanelOption, 3151);
-MERGE_PREFS_OFFSET(reportListSwitches, 3152);
+MERGE_PREFS_OFFSET(reportList, 3152);
+MERGE_PREFS_OFFSET(reportList.keptOption, 3152);
 MERGE_PREFS_OFFSET(skipOffPageItems, 3156);
 MERGE_PREFS_OFFSET(textMergeSwitch, 3158);
 MERGE_PREFS_OFFSET(dataTagAdornmentSwitch, 3159);
@@ -507,7 +704,11 @@ MERGE_PREFS_OFFSET(secondSettingsGroupChoice, 6480);
 MERGE_PREFS_OFFSET(keptSwitch, 7724);
 MERGE_PREFS_OFFSET(verifyDataFile, 9425);
 MERGE_PREFS_OFFSET(keptOption, 9426);
-MERGE_PREFS_OFFSET(linkAndRunSwitches, 9430);
+MERGE_PREFS_OFFSET(linkAndRun, 9430);
+MERGE_PREFS_OFFSET(linkAndRun.proofLinks, 9430);
+MERGE_PREFS_OFFSET(linkAndRun.assignOnListClick, 9431);
+MERGE_PREFS_OFFSET(linkAndRun.reportMissingPictures, 9433);
+MERGE_PREFS_OFFSET(linkAndRun.pageSetNumbering, 9434);
 MERGE_PREFS_OFFSET(mergeMethod, 9436);
 MERGE_PREFS_OFFSET(outputExtensions, 9440);
 MERGE_PREFS_OFFSET(outputNamingOn, 9560);
@@ -515,21 +716,41 @@ MERGE_PREFS_OFFSET(outputNamingSetting, 9562);
 MERGE_PREFS_OFFSET(outputNamingString, 9564);
 MERGE_PREFS_OFFSET(outputNamingNumberReportedAsZero, 9568);
 MERGE_PREFS_OFFSET(outputNamingNumber, 9572);
-MERGE_PREFS_OFFSET(outputRunSwitches, 9576);
+MERGE_PREFS_OFFSET(outputRun, 9576);
+MERGE_PREFS_OFFSET(outputRun.noLayoutWindow, 9576);
+MERGE_PREFS_OFFSET(outputRun.preprocessOnce, 9577);
+MERGE_PREFS_OFFSET(outputRun.consecutiveNumbering, 9578);
+MERGE_PREFS_OFFSET(outputRun.showProgress, 9579);
+MERGE_PREFS_OFFSET(outputRun.skipFlaggedPageSets, 9580);
+MERGE_PREFS_OFFSET(outputRun.showSecondProgress, 9582);
+MERGE_PREFS_OFFSET(outputRun.copyDocumentFonts, 9583);
 MERGE_PREFS_OFFSET(passRecordCountWithOutputRun, 9584);
 MERGE_PREFS_OFFSET(outputRunRecordCount, 9588);
 MERGE_PREFS_OFFSET(oversetHandling, 9592);
 MERGE_PREFS_OFFSET(missingPictureHandling, 9594);
-MERGE_PREFS_OFFSET(errorHandlingSwitches, 9596);
+MERGE_PREFS_OFFSET(errorHandling, 9596);
+MERGE_PREFS_OFFSET(errorHandling.dialogOption, 9596);
+MERGE_PREFS_OFFSET(errorHandling.requestOption, 9597);
 MERGE_PREFS_OFFSET(outputMarkerString, 9598);
 MERGE_PREFS_OFFSET(errorHandlingSetting, 9602);
-MERGE_PREFS_OFFSET(searchPathSwitches, 9604);
+MERGE_PREFS_OFFSET(searchIn, 9604);
+MERGE_PREFS_OFFSET(searchIn.dataFileFolder, 9604);
+MERGE_PREFS_OFFSET(searchIn.documentFolder, 9605);
+MERGE_PREFS_OFFSET(searchIn.folderList, 9606);
+MERGE_PREFS_OFFSET(searchIn.subfolders, 9607);
 MERGE_PREFS_OFFSET(searchPaths, 9608);
 MERGE_PREFS_OFFSET(rulesRequestSwitch, 19853);
 MERGE_PREFS_OFFSET(applyRulesToLinkValues, 19854);
-MERGE_PREFS_OFFSET(mergeSwitches, 19855);
+MERGE_PREFS_OFFSET(merge, 19855);
+MERGE_PREFS_OFFSET(merge.fillWarning, 19855);
+MERGE_PREFS_OFFSET(merge.reportedOption, 19856);
+MERGE_PREFS_OFFSET(merge.noDataForBlankRecords, 19857);
 MERGE_PREFS_OFFSET(keptMainSwitch, 19880);
-MERGE_PREFS_OFFSET(documentWalkSwitches, 19881);
+MERGE_PREFS_OFFSET(documentWalk, 19881);
+MERGE_PREFS_OFFSET(documentWalk.walkPlacedItems, 19881);
+MERGE_PREFS_OFFSET(documentWalk.groupedPictureImport, 19882);
+MERGE_PREFS_OFFSET(documentWalk.mergeGroupedPictureLinks, 19883);
+MERGE_PREFS_OFFSET(documentWalk.previewTagFileText, 19884);
 MERGE_PREFS_OFFSET(missingFileQuestionSwitch, 19885);
 MERGE_PREFS_OFFSET(previewWindowX, 19888);
 MERGE_PREFS_OFFSET(previewWindowY, 19892);
@@ -541,24 +762,37 @@ MERGE_PREFS_OFFSET(dataSourceSwitch, 19910);
 MERGE_PREFS_OFFSET(dataSourceSetting, 20166);
 MERGE_PREFS_OFFSET(secondDataSourceSwitch, 20168);
 MERGE_PREFS_OFFSET(secondDataSourceSetting, 20424);
-MERGE_PREFS_OFFSET(keyChangeSwitches, 20426);
+MERGE_PREFS_OFFSET(keyChange, 20426);
+MERGE_PREFS_OFFSET(keyChange.reportedOption, 20426);
+MERGE_PREFS_OFFSET(keyChange.proofAfterChange, 20427);
 MERGE_PREFS_OFFSET(oversetReportOn, 20428);
-MERGE_PREFS_OFFSET(mergeModeSwitches, 20429);
-MERGE_PREFS_OFFSET(pricingModeSwitches, 20433);
+MERGE_PREFS_OFFSET(savedMergeMode, 20429);
+MERGE_PREFS_OFFSET(savedPricingMode, 20433);
 MERGE_PREFS_OFFSET(linkPanelButtonLayout, 20437);
 MERGE_PREFS_OFFSET(pdfCropOption, 20440);
 MERGE_PREFS_OFFSET(pdfTransparentBackground, 20444);
 MERGE_PREFS_OFFSET(pdfOmitMissingPage, 20446);
 MERGE_PREFS_OFFSET(trimFieldSpaces, 20448);
-MERGE_PREFS_OFFSET(displaySwitches, 20449);
+MERGE_PREFS_OFFSET(display, 20449);
+MERGE_PREFS_OFFSET(display.tagEndMarks, 20449);
+MERGE_PREFS_OFFSET(display.dataTags, 20450);
+MERGE_PREFS_OFFSET(display.fieldListsByNumber, 20451);
 MERGE_PREFS_OFFSET(layerTableEnabled, 20452);
 MERGE_PREFS_OFFSET(layerTableInAssetRuns, 20453);
 MERGE_PREFS_OFFSET(keepExistingRules, 20454);
 MERGE_PREFS_OFFSET(priceStylesInMergeMode, 20438);
 MERGE_PREFS_OFFSET(separateTrailingPriceText, 20439);
 MERGE_PREFS_OFFSET(keepNoMatchStatus, 20471);
-MERGE_PREFS_OFFSET(companionSwitches, 20456);
-MERGE_PREFS_OFFSET(sessionSwitches, 20464);
+MERGE_PREFS_OFFSET(companions, 20456);
+MERGE_PREFS_OFFSET(companions.trimDollarFirst, 20456);
+MERGE_PREFS_OFFSET(companions.trimDollarSecond, 20457);
+MERGE_PREFS_OFFSET(companions.reserved20459, 20459);
+MERGE_PREFS_OFFSET(companions.fitPluginPresent, 20460);
+MERGE_PREFS_OFFSET(companions.exportCompanionPresent, 20461);
+MERGE_PREFS_OFFSET(companions.fieldMatchCompanionPresent, 20462);
+MERGE_PREFS_OFFSET(session, 20464);
+MERGE_PREFS_OFFSET(session.reserved20465, 20465);
+MERGE_PREFS_OFFSET(session.reserved20466, 20466);
 MERGE_PREFS_OFFSET(sessionSetting, 20468);
 MERGE_PREFS_OFFSET(firstBatchReportSwitch, 20470);
 MERGE_PREFS_OFFSET(reportSetting, 20472);
@@ -566,11 +800,12 @@ MERGE_PREFS_OFFSET(runWalkScope, 20474);
 MERGE_PREFS_OFFSET(variableLinkReportScope, 20476);
 MERGE_PREFS_OFFSET(batchUsesDocumentDefinition, 20478);
 MERGE_PREFS_OFFSET(batchDefinitionName, 20479);
-MERGE_PREFS_OFFSET(layerSwitches, 20545);
+MERGE_PREFS_OFFSET(layers, 20545);
+MERGE_PREFS_OFFSET(layers.skipHiddenLayers, 20546);
 MERGE_PREFS_OFFSET(processTarget, 20548);
 MERGE_PREFS_OFFSET(secondBatchReportSwitch, 20550);
 MERGE_PREFS_OFFSET(reportFormat, 20552);
-MERGE_PREFS_OFFSET(reportColumnSwitches, 20554);
+MERGE_PREFS_OFFSET(reportColumns, 20554);
 MERGE_PREFS_OFFSET(reportSortOrder, 20566);
 MERGE_PREFS_OFFSET(reportWholeValueTexts, 20568);
 MERGE_PREFS_OFFSET(reportFileType, 20569);
@@ -580,18 +815,31 @@ MERGE_PREFS_OFFSET(reportListWithoutColumns, 20579);
 MERGE_PREFS_OFFSET(picturesFirst, 20580);
 MERGE_PREFS_OFFSET(reportByteOrderMark, 20581);
 MERGE_PREFS_OFFSET(layerTableSecondSwitch, 20582);
-MERGE_PREFS_OFFSET(reportMatchSwitches, 20583);
+MERGE_PREFS_OFFSET(reportMatch, 20583);
+MERGE_PREFS_OFFSET(reportMatch.keptOption, 20583);
+MERGE_PREFS_OFFSET(reportMatch.prefixMatchesFieldDataOnly, 20584);
 MERGE_PREFS_OFFSET(reportSettings, 20586);
-MERGE_PREFS_OFFSET(reportExportSwitches, 20594);
-MERGE_PREFS_OFFSET(reportValueSwitches, 20600);
+MERGE_PREFS_OFFSET(reportExport, 20594);
+MERGE_PREFS_OFFSET(reportExport.keptOption20594, 20594);
+MERGE_PREFS_OFFSET(reportExport.keptOption20595, 20595);
+MERGE_PREFS_OFFSET(reportExport.keptOption20596, 20596);
+MERGE_PREFS_OFFSET(reportExport.keptOption20598, 20598);
+MERGE_PREFS_OFFSET(reportExport.matchFieldData, 20599);
+MERGE_PREFS_OFFSET(reportValues, 20600);
+MERGE_PREFS_OFFSET(reportValues.includeLockedLinks, 20600);
+MERGE_PREFS_OFFSET(reportValues.matchAuxKeys, 20601);
 MERGE_PREFS_OFFSET(sharedFieldValues, 20602);
 MERGE_PREFS_OFFSET(reportSeparatorSet, 20604);
 MERGE_PREFS_OFFSET(reportFieldNumberInEmptyCells, 20605);
 MERGE_PREFS_OFFSET(reportJoinSeparator, 20606);
-MERGE_PREFS_OFFSET(batchSwitches, 20862);
+MERGE_PREFS_OFFSET(batch, 20862);
+MERGE_PREFS_OFFSET(batch.runInProgress, 20862);
+MERGE_PREFS_OFFSET(batch.addNameSuffix, 20863);
 MERGE_PREFS_OFFSET(batchSuffix, 20864);
 MERGE_PREFS_OFFSET(batchRunOption, 20872);
-MERGE_PREFS_OFFSET(mergePassSettings, 20874);
+MERGE_PREFS_OFFSET(mergePasses, 20874);
+MERGE_PREFS_OFFSET(mergePasses.batchAlertMissingDefinition, 20876);
+MERGE_PREFS_OFFSET(mergePasses.mergeScope, 20878);
 MERGE_PREFS_OFFSET(keyKeepDigitsOnly, 20881);
 MERGE_PREFS_OFFSET(keyKeepLettersOnly, 20882);
 MERGE_PREFS_OFFSET(keyTextOptionsOn, 20883);
@@ -619,18 +867,19 @@ MERGE_PREFS_OFFSET(placeholderSearchReplace.searchCriteriaName, 21811);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.searchCriteriaNameReplacement, 21876);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.styleRecordName, 21940);
 MERGE_PREFS_OFFSET(placeholderSearchReplace.styleRecordNameReplacement, 22005);
-MERGE_PREFS_OFFSET(placeholderSwitches, 22248);
+MERGE_PREFS_OFFSET(reserved22248, 22248);
 MERGE_PREFS_OFFSET(fileExtension, 23284);
 MERGE_PREFS_OFFSET(linkPanelKeyChoice, 23348);
 MERGE_PREFS_OFFSET(assignPhNotesMode, 23350);
 MERGE_PREFS_OFFSET(linkPanelExpanded, 23352);
 MERGE_PREFS_OFFSET(linkPanelSize, 23356);
-MERGE_PREFS_OFFSET(searchKeySwitches, 23360);
+MERGE_PREFS_OFFSET(searchKey, 23360);
+MERGE_PREFS_OFFSET(searchKey.askForSearchKey, 23360);
 MERGE_PREFS_OFFSET(firstRecordHoldsFieldNames, 23362);
 MERGE_PREFS_OFFSET(mergeDialogSwitch, 23363);
 MERGE_PREFS_OFFSET(mergeResultsCode, 23364);
 MERGE_PREFS_OFFSET(mergeDialogSetting, 23368);
-MERGE_PREFS_OFFSET(mergeDialogSwitches, 23372);
+MERGE_PREFS_OFFSET(reserved23372, 23372);
 MERGE_PREFS_OFFSET(restoreRecordRange, 23376);
 MERGE_PREFS_OFFSET(preflightRangeAsText, 23377);
 MERGE_PREFS_OFFSET(rangeFirst, 23380);
@@ -638,7 +887,7 @@ MERGE_PREFS_OFFSET(rangeLast, 23384);
 MERGE_PREFS_OFFSET(stepCount, 23388);
 MERGE_PREFS_OFFSET(preflightRangeText, 23392);
 MERGE_PREFS_OFFSET(jobOutputSetting, 23648);
-MERGE_PREFS_OFFSET(jobOutputSwitches, 23652);
+MERGE_PREFS_OFFSET(reserved23652, 23652);
 MERGE_PREFS_OFFSET(copiesSwitch, 23654);
 MERGE_PREFS_OFFSET(copiesName, 23655);
 MERGE_PREFS_OFFSET(jobNameSwitch, 23719);
@@ -651,22 +900,38 @@ MERGE_PREFS_OFFSET(outputDrivers, 23860);
 MERGE_PREFS_OFFSET(documentSwitch, 25360);
 MERGE_PREFS_OFFSET(documentSwitchPair, 25361);
 MERGE_PREFS_OFFSET(documentLimit, 25364);
-MERGE_PREFS_OFFSET(documentOptionSwitches, 25368);
+MERGE_PREFS_OFFSET(reserved25368, 25368);
 MERGE_PREFS_OFFSET(documentOptionValues, 25374);
 MERGE_PREFS_OFFSET(documentOptionCount, 25378);
 MERGE_PREFS_OFFSET(documentOptionSetting, 25384);
 MERGE_PREFS_OFFSET(defaultName, 25516);
-MERGE_PREFS_OFFSET(dataPreviewSwitches, 25836);
+MERGE_PREFS_OFFSET(dataPreview, 25836);
+MERGE_PREFS_OFFSET(dataPreview.updateOnMove, 25836);
+MERGE_PREFS_OFFSET(dataPreview.oversetCheck, 25837);
 MERGE_PREFS_OFFSET(sequenceModes, 25844);
+MERGE_PREFS_OFFSET(sequenceModes.itemFilter, 25846);
+MERGE_PREFS_OFFSET(sequenceModes.scope, 25848);
 MERGE_PREFS_OFFSET(sequenceNumbers, 25852);
-MERGE_PREFS_OFFSET(sequenceSwitches, 25864);
+MERGE_PREFS_OFFSET(sequenceNumbers.increment, 25856);
+MERGE_PREFS_OFFSET(sequenceNumbers.gridSize, 25860);
+MERGE_PREFS_OFFSET(sequence, 25864);
+MERGE_PREFS_OFFSET(sequence.proofEachItem, 25864);
+MERGE_PREFS_OFFSET(sequence.restartEachPage, 25865);
+MERGE_PREFS_OFFSET(sequence.keepGroupsWhole, 25866);
 MERGE_PREFS_OFFSET(savedRecordRanges, 25868);
 MERGE_PREFS_OFFSET(jobStartText, 26108);
-MERGE_PREFS_OFFSET(currentJobValues, 27144);
-MERGE_PREFS_OFFSET(keywordLinkStrings, 27156);
+MERGE_PREFS_OFFSET(currentJob, 27144);
+MERGE_PREFS_OFFSET(currentJob.skipFirstRecord, 27148);
+MERGE_PREFS_OFFSET(currentJob.mergeMethod, 27152);
+MERGE_PREFS_OFFSET(numbering, 27156);
+MERGE_PREFS_OFFSET(numbering.end, 27220);
+MERGE_PREFS_OFFSET(numbering.prefix, 27284);
+MERGE_PREFS_OFFSET(numbering.suffix, 27348);
 MERGE_PREFS_OFFSET(numberingWidth, 27412);
 MERGE_PREFS_OFFSET(keywordLinkFillCharacter, 27416);
-MERGE_PREFS_OFFSET(labelSortSettings, 27420);
+MERGE_PREFS_OFFSET(labelSort, 27420);
+MERGE_PREFS_OFFSET(labelSort.rows, 27424);
+MERGE_PREFS_OFFSET(labelSort.sequence, 27428);
 MERGE_PREFS_OFFSET(labelSortSpreadBlanks, 27432);
 MERGE_PREFS_OFFSET(labelSortReverse, 27434);
 MERGE_PREFS_OFFSET(labelSortFlag, 27436);

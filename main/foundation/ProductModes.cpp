@@ -7,22 +7,21 @@
 
 namespace {
 
-// The four active switches, in the order of the saved sets.
-uint8_t* ActiveSwitch(MergePrefsRecord& record, int i)
+// The four switches that follow the product mode, saved into the set of the mode being left.
+void SaveActiveInto(const MergePrefsRecord& record, ProductModeSwitches& set)
 {
-    uint8_t* switches[] = {&record.useDocumentDefinition, &record.trimPlaceholderKeys, &record.framesFirst,
-                           &record.skipOffPageItems};
-    return switches[i];
+    set.useDocumentDefinition = record.useDocumentDefinition;
+    set.trimPlaceholderKeys = record.trimPlaceholderKeys;
+    set.framesFirst = record.framesFirst;
+    set.skipOffPageItems = record.skipOffPageItems;
 }
 
-void SaveActiveInto(MergePrefsRecord& record, uint8_t* set)
+void LoadActiveFrom(MergePrefsRecord& record, const ProductModeSwitches& set)
 {
-    for (int i = 0; i < 4; ++i) set[i] = *ActiveSwitch(record, i);
-}
-
-void LoadActiveFrom(MergePrefsRecord& record, const uint8_t* set)
-{
-    for (int i = 0; i < 4; ++i) *ActiveSwitch(record, i) = set[i];
+    record.useDocumentDefinition = set.useDocumentDefinition;
+    record.trimPlaceholderKeys = set.trimPlaceholderKeys;
+    record.framesFirst = set.framesFirst;
+    record.skipOffPageItems = set.skipOffPageItems;
 }
 
 }  // namespace
@@ -34,11 +33,11 @@ int16_t SwitchProductMode(ProductMode mode, int16_t skipIfSame)
     MergePrefsRecord& record = state.record;
     const ProductMode stored = ProductModeFromNumber(record.savedProductMode.Get());
     if (mode == ProductMode::kPricing && stored != ProductMode::kPricing) {
-        if (stored == ProductMode::kMerge) SaveActiveInto(record, record.mergeModeSwitches);
-        LoadActiveFrom(record, record.pricingModeSwitches);
+        if (stored == ProductMode::kMerge) SaveActiveInto(record, record.savedMergeMode);
+        LoadActiveFrom(record, record.savedPricingMode);
     } else if (mode == ProductMode::kMerge && stored != ProductMode::kMerge) {
-        if (stored == ProductMode::kPricing) SaveActiveInto(record, record.pricingModeSwitches);
-        LoadActiveFrom(record, record.mergeModeSwitches);
+        if (stored == ProductMode::kPricing) SaveActiveInto(record, record.savedPricingMode);
+        LoadActiveFrom(record, record.savedMergeMode);
     }
     record.savedProductMode.Set(ProductModeNumber(mode));
     SaveMergePrefs();

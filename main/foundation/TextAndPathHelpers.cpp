@@ -38,7 +38,8 @@ int16_t TrimTextRange(const WideString& text, int32_t& start, int32_t& length, i
     const int32_t begin = std::clamp(start, 0, size);
     const int32_t end = std::clamp(start + length, begin, size);
     const MergePrefsRecord& prefs = GetMergePrefs();
-    const bool dollar = prefs.companionSwitches[0] && prefs.companionSwitches[1] && prefs.trimLeadingDollar;
+    const bool dollar =
+        prefs.companions.trimDollarFirst && prefs.companions.trimDollarSecond && prefs.trimLeadingDollar;
     const auto removable = [&](char32_t c) {
         return c == U'\r' || c == U'\n' || c == U'\t' || c == 8 || (whiteSpace && UnicodeClass::IsWhiteSpace(c)) ||
                (dollar && c == U'$');

@@ -25,7 +25,7 @@ int32_t StartSection(const RunContext& ctx, const UIDRef& document, int32_t inde
     const std::vector<BuiltPageEntry>& built = ctx.pageSets.live.builtPages;
     if (index < 0 || static_cast<size_t>(index) + 1 >= built.size()) return 1;
     const size_t at = static_cast<size_t>(index);
-    if (ctx.prefs.linkAndRunSwitches[kPageSetNumbering] != 0 && built[at + 1].pageSet != built[at].pageSet) return 1;
+    if (ctx.prefs.linkAndRun.pageSetNumbering != 0 && built[at + 1].pageSet != built[at].pageSet) return 1;
     if (!IsBuiltDocument(document)) return 1;
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);

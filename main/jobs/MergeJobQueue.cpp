@@ -22,7 +22,8 @@ namespace {
 
 // The custom-range text of the preferences: a zero-terminated text of up to 1023 bytes from byte 26108.
 constexpr size_t kCustomRangeTextSize = 1024;
-static_assert(offsetof(MergePrefsRecord, jobStartText) + kCustomRangeTextSize <= offsetof(MergePrefsRecord, currentJobValues));
+static_assert(offsetof(MergePrefsRecord, jobStartText) + kCustomRangeTextSize <=
+              offsetof(MergePrefsRecord, currentJob));
 
 void CopyZeroTerminated(uint8_t* area, size_t size, const std::string& text)
 {
@@ -51,9 +52,9 @@ int16_t SetRunRangeFromText(RunContext& ctx, const PMString& text)
     CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
                        text.GetUTF8String());
     const bool stepBy = GetMergeMethod(prefs) == MergeMethod::kStepBy;
-    prefs.currentJobValues[0].Set(stepBy ? ctx.run.recordsPerStep : 1);
-    prefs.currentJobValues[1].Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
-    prefs.currentJobValues[2].Set(prefs.mergeMethod.Get());
+    prefs.currentJob.recordsPerStep.Set(stepBy ? ctx.run.recordsPerStep : 1);
+    prefs.currentJob.skipFirstRecord.Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
+    prefs.currentJob.mergeMethod.Set(prefs.mergeMethod.Get());
     SaveMergePrefs();
     return 0;
 }
@@ -82,7 +83,7 @@ void SetSingleDocumentRun(ProcessRunFlags& flags, MergePrefsRecord& prefs)
     flags.applyPageRules = 1;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;
-    prefs.batchSwitches[kBatchIndicator] = 0;
+    prefs.batch.runInProgress = 0;
 }
 
 void SetSingleDocumentRun(ProcessRunFlags& flags) { SetSingleDocumentRun(flags, GetMergePrefs()); }

@@ -734,7 +734,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
 
     if (showDialog && Ask(job.dialogs.mergeDialog)) {
         flags.applyPageRules = 1;
-        prefs.batchSwitches[kBatchIndicator] = 0;
+        prefs.batch.runInProgress = 0;
         flags.batchRun = 0;
         flags.writeProcessReport = 0;
         flags.runConfirmed = 1;
@@ -744,7 +744,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (prefs.applyRulesToLinkValues == 0 && !AskYesNoByKey(kRulesDisabledWarningKey, true, kAlertQuestionIcon)) return 0;
     // The copy-fitting plug-in is there but switched off for the run while frames of the document would be fitted.
     ctx.engine.runFitFrameCount = CountFitFrames(document);
-    if (prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput == 0 &&
+    if (prefs.companions.fitPluginPresent != 0 && prefs.copyFitDuringOutput == 0 &&
         ctx.engine.runFitFrameCount > 0 &&
         !AskYesNoByKey(kCopyFitDisabledWarningKey, true, kAlertQuestionIcon))
         return 0;
@@ -1276,7 +1276,7 @@ int16_t MergeRun::PrepareMergeRun(RunContext& ctx, int16_t status)
     const int32_t skip = range.SkipCount;
     if (type.needsData) status = SetUpMergeRange(method, records.first, records.last, recordsToRun, perStep);
     range.SkipCount = skip;
-    const bool fillWarning = method == MergeMethod::kStepBy && prefs.mergeSwitches[kFillWarning] == 1;
+    const bool fillWarning = method == MergeMethod::kStepBy && prefs.merge.fillWarning == 1;
 
     RunPreparation preparation{method, fillWarning, records};
     if (status == 0 && type.prepare) status = type.prepare(ctx, preparation, status);

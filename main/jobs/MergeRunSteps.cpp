@@ -54,7 +54,7 @@ void ClearProcessRun(ProcessRun& process)
     ProcessRunFlags& flags = process.queue.flags;
     // The documents that become current after a batch switch record definitions again.
     if (flags.batchRun != 0) process.definitions.batchRunActive = 0;
-    process.prefs.batchSwitches[kBatchIndicator] = 0;
+    process.prefs.batch.runInProgress = 0;
     flags.batchRun = 0;
     flags.writeProcessReport = 0;
     flags.applyPageRules = 0;
@@ -106,7 +106,7 @@ bool SaveProcessedDocument(const ProcessRun& process, const UIDRef& document)
     if (!files || !opened) return false;
     const MergePrefsRecord& prefs = process.prefs;
     std::string target;
-    if (prefs.batchSwitches[kBatchSuffixOn] != 0) {
+    if (prefs.batch.addNameSuffix != 0) {
         const size_t length = std::min<size_t>(prefs.batchSuffix[0], sizeof prefs.batchSuffix - 1);
         const std::string suffix(reinterpret_cast<const char*>(prefs.batchSuffix + 1), length);
         target = ProcessedCopyPath(opened->GetFile().GetPath(), suffix);

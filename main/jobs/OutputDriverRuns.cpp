@@ -156,12 +156,12 @@ void FillOutputRunStart(int32_t moduleCode, OutputRunStart& start)
     r.rangeStart = range.RangeStart;
     r.rangeEnd = range.RangeEnd;
     r.pageSetCount = RunPageSets(range);
-    r.preprocessOnce = prefs.outputRunSwitches[1];
+    r.preprocessOnce = prefs.outputRun.preprocessOnce;
     r.driverModuleCode = moduleCode;
     r.scriptedRun = RequestInProgress() ? 1 : 0;
     r.scriptedShowsUI = ShowPromptsWhenScripted() ? 1 : 0;
-    r.showProgress = prefs.outputRunSwitches[3];
-    r.showSecondProgress = prefs.outputRunSwitches[6];
+    r.showProgress = prefs.outputRun.showProgress;
+    r.showSecondProgress = prefs.outputRun.showSecondProgress;
     r.stateFile = session.sessionStateFile.GetPath().empty() ? nullptr : &session.sessionStateFile;
     r.stateFileStep = session.sessionStatePercentStep;
     r.responseFile = session.responseFile.GetPath().empty() ? nullptr : &session.responseFile;

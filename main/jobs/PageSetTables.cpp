@@ -341,7 +341,7 @@ int16_t UsePageSetRecordSlot(RunContext& ctx, int32_t builtPage, int32_t record,
         if (length) *length = marker.text[0];
     }
     if (!set || record < 0) return 0;
-    if (prefs.mergeSwitches[kUsedNoDataSwitch] != 0) set->usedNoDataRecord = 1;
+    if (prefs.merge.noDataForBlankRecords != 0) set->usedNoDataRecord = 1;
     auto& slots = set->beyondRangeRecords;
     if (std::find(slots.begin(), slots.end(), record) == slots.end()) {
         const auto free = std::find(slots.begin(), slots.end(), -1);
@@ -534,8 +534,9 @@ int16_t CountPageSets(const RunContext& ctx, int32_t first, int32_t limit, int32
     counted = taken = takenNotSkipped = 0;
     if (!HasWorkingCopy(ctx)) return 1;
     const MergePrefsRecord& prefs = ctx.prefs;
-    const bool countEmpty = prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] == 0;
-    const bool skipMatters = prefs.outputRunSwitches[kSkipFlaggedPageSetsSwitch] != 0;
+    // The output runs' progress switch also decides whether page sets without a range record are counted.
+    const bool countEmpty = prefs.outputRun.showProgress == 0;
+    const bool skipMatters = prefs.outputRun.skipFlaggedPageSets != 0;
     for (const PageSetEntry& set : ctx.pageSets.live.pageSets) {
         if (!set.hasRangeRecord && !countEmpty) continue;
         ++counted;

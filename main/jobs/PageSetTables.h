@@ -198,12 +198,3 @@ int16_t GetPageSetPageLists(const RunContext& ctx, int32_t first, int32_t count,
 // preferences leave skipped sets out.
 int16_t CountPageSets(const RunContext& ctx, int32_t first, int32_t limit, int32_t& counted, int32_t& taken,
                       int32_t& takenNotSkipped);
-
-// The output-run switches of the preferences (bytes 9576 on) that the page sets and working copies read.
-constexpr int kOpenWorkingCopyWithoutWindowSwitch = 0;  // 9576
-constexpr int kCountEmptyPageSetsSwitch = 3;            // 9579: 0 counts page sets without a range record
-constexpr int kSkipFlaggedPageSetsSwitch = 4;           // 9580
-constexpr int kCopyDocumentFontsSwitch = 7;             // 9583
-// Of the merge switches from byte 19855: 19857, a record beyond the range marks its page set as one that used
-// no data.
-constexpr int kUsedNoDataSwitch = 2;

@@ -176,7 +176,7 @@ int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_
 {
     const PreflightRunState& state = GetPreflightRunState();
     // 1. Nobody asked for the check.
-    if (state.outputSwitches[0] == 0 && state.outputSwitches[1] == 0) {
+    if (state.driverAskedForCheck == 0 && state.runAskedForCheck == 0) {
         if (continueAnyway) *continueAnyway = 1;
         return 0;
     }

@@ -36,9 +36,10 @@ struct PreflightRunState {
     int16_t reportShown = 0;  // the run's report dialog was shown (or its results stored)
     // The document of the run whose report the dialog shows (its store button writes the results there).
     UIDRef workingDocument;
-    // The output run's two preflight switches: the output driver asked for the check (its preset's
-    // preflight-before-run), and a preflight is asked for by the run itself. Without either the check passes.
-    uint8_t outputSwitches[2] = {0, 0};
+    // Who asked for the check before an output run: the output driver (its preset's preflight-before-run) or
+    // the run itself. Without either the check passes.
+    uint8_t driverAskedForCheck = 0;
+    uint8_t runAskedForCheck = 0;
     void Reset() { *this = PreflightRunState{}; }
 };
 PreflightRunState& GetPreflightRunState();

@@ -36,7 +36,10 @@
 namespace {
 
 // Which definition a batch uses (the low byte of the first pass setting): 1 one definition for all documents.
-bool BatchUsesOneDefinition(const MergePrefsRecord& prefs) { return (prefs.mergePassSettings[0].Get() & 0xFF) == 1; }
+bool BatchUsesOneDefinition(const MergePrefsRecord& prefs)
+{
+    return (prefs.mergePasses.batchDefinitionChoice.Get() & 0xFF) == 1;
+}
 
 // The merge context the pricing passes read, set for as long as the run prices its document and put back after.
 class PricingContext {
@@ -353,7 +356,7 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
         if (!definition) {
             detail = QuotedName(definitionName);
             message = kPriceMessageNoDefinition;
-            if (batch && prefs.mergePassSettings[1].Get() != 0)
+            if (batch && prefs.mergePasses.batchAlertMissingDefinition.Get() != 0)
                 (void)ShowErrorAlertWithParams(nullptr, kPriceAlertDefinitionMissing, definitionName, nullptr, nullptr);
         } else {
             definitionFound = true;
@@ -386,7 +389,7 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
 
     int16_t reportStatus = 0;
     const int16_t engine = GetEngineGlobals().engineStatus != 0 ? GetEngineGlobals().engineStatus : failure;
-    const bool batchReportOption = batch && prefs.mergePassSettings[2].Get() != 0;
+    const bool batchReportOption = batch && prefs.mergePasses.mergeScope.Get() != 0;
     if (report && engine == 0 && !cancelled && (definitionFound || batch) &&
         (!batchReportOption || args.lastDocument != 0 || message != 0)) {
         const ProcessRunServices& services = GetMergeJobQueueState().process;

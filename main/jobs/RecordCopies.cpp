@@ -253,9 +253,9 @@ int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const L
 LabelSortSettings RunLabelSortSheet(const MergePrefsRecord& prefs)
 {
     LabelSortSettings sheet;
-    sheet.columns = prefs.labelSortSettings[0].Get();
-    sheet.rows = prefs.labelSortSettings[1].Get();
-    sheet.sequence = prefs.labelSortSettings[2].Get();
+    sheet.columns = prefs.labelSort.columns.Get();
+    sheet.rows = prefs.labelSort.rows.Get();
+    sheet.sequence = prefs.labelSort.sequence.Get();
     sheet.spreadBlanks = prefs.labelSortSpreadBlanks.Get() != 0 ? 1 : 0;
     sheet.reverse = prefs.labelSortReverse.Get();
     sheet.labelSortOn = 1;

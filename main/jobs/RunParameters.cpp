@@ -125,17 +125,16 @@ int16_t SetMergeParams(const MergeParams& params)
     if (params.recordsPerStep && *params.recordsPerStep != 0) state.recordsPerStep = *params.recordsPerStep;
     if (const int16_t result = SetMergeMethodFromCode(params.methodCode)) return result;
     state.range.MergeMethod = GetMergeMethod(prefs);
-    if (params.pageSetNumbering)
-        prefs.linkAndRunSwitches[kPageSetNumbering] = static_cast<uint8_t>(*params.pageSetNumbering);
-    uint8_t* optionBytes[4] = {&prefs.errorHandlingSwitches[0], &prefs.documentWalkSwitches[0],
-                               &prefs.documentWalkSwitches[1], &prefs.documentWalkSwitches[2]};
+    if (params.pageSetNumbering) prefs.linkAndRun.pageSetNumbering = static_cast<uint8_t>(*params.pageSetNumbering);
+    uint8_t* optionBytes[4] = {&prefs.errorHandling.dialogOption, &prefs.documentWalk.walkPlacedItems,
+                               &prefs.documentWalk.groupedPictureImport, &prefs.documentWalk.mergeGroupedPictureLinks};
     for (int i = 0; i < 4; ++i)
         if (params.options[i]) *optionBytes[i] = *params.options[i];
     // The label sort copy in the preferences: the feed direction is stored as given (zero-based).
-    if (params.labelRows) prefs.labelSortSettings[1].Set(*params.labelRows);
-    if (params.labelColumns) prefs.labelSortSettings[0].Set(*params.labelColumns);
+    if (params.labelRows) prefs.labelSort.rows.Set(*params.labelRows);
+    if (params.labelColumns) prefs.labelSort.columns.Set(*params.labelColumns);
     if (params.labelReverse) prefs.labelSortReverse.Set(*params.labelReverse);
-    if (params.labelFeed) prefs.labelSortSettings[2].Set(*params.labelFeed);
+    if (params.labelFeed) prefs.labelSort.sequence.Set(*params.labelFeed);
     if (params.labelEnd) prefs.labelSortSpreadBlanks.Set(*params.labelEnd);
     prefs.preflightRangeAsText = 0;
     prefs.rangeFirst.Set(run.first);
@@ -166,8 +165,8 @@ int16_t SetPricingMergeParams(const int32_t* firstPage, const int32_t* lastPage,
         GetMergeRunState().pricingFirstPage = *firstPage;
         GetMergeRunState().pricingLastPage = *lastPage;
         MergePrefsRecord& prefs = GetMergePrefs();
-        if (option1) prefs.documentWalkSwitches[0] = *option1;
-        if (option2) prefs.documentWalkSwitches[2] = *option2;
+        if (option1) prefs.documentWalk.walkPlacedItems = *option1;
+        if (option2) prefs.documentWalk.mergeGroupedPictureLinks = *option2;
         SaveMergePrefs();
     }
     return result;

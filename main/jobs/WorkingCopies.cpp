@@ -92,10 +92,7 @@ int16_t OpenDocumentFile(const IDFile& file, bool withWindow, UIDRef& document)
     return 0;
 }
 
-bool OpenCopiesWithoutWindow(const MergePrefsRecord& prefs)
-{
-    return prefs.outputRunSwitches[kOpenWorkingCopyWithoutWindowSwitch] != 0;
-}
+bool OpenCopiesWithoutWindow(const MergePrefsRecord& prefs) { return prefs.outputRun.noLayoutWindow != 0; }
 
 }  // namespace
 
@@ -125,8 +122,7 @@ int16_t SaveTempCopy(RunContext& ctx, bool copyFonts, const UIDRef& document, in
     const std::string name = DocumentFileName(document);
     IDFile folder;
     if (!files || name.empty() || !GetProductWorkFolder(folder, kTempFilesFolderName)) return Fail(kTempCopySaveFailed);
-    if (copyFonts && ctx.prefs.outputRunSwitches[kCopyDocumentFontsSwitch] != 0)
-        CopyDocumentFontsFolder(document, folder);
+    if (copyFonts && ctx.prefs.outputRun.copyDocumentFonts != 0) CopyDocumentFontsFolder(document, folder);
     WorkingCopyState& state = ctx.workingCopies;
     // The working copy saved again (an intermediate copy of the run) keeps its file; any other document gets
     // a file of its own.

@@ -12,7 +12,7 @@
 namespace {
 
 // The consecutive numbering preference: numbering and control boxes are looked for only while it is on.
-bool ConsecutiveNumberingOn() { return GetMergePrefs().outputRunSwitches[2] != 0; }
+bool ConsecutiveNumberingOn() { return GetMergePrefs().outputRun.consecutiveNumbering != 0; }
 
 // Every control box of the document, hidden layers skipped, pasteboard items included unless skipped.
 void CollectBoxes(const UIDRef& document, UIDList& boxes, bool skipOffPage = false)

@@ -17,10 +17,11 @@ MergePassSwitches GetMergePassSwitches() { return GetMergePassSwitches(GetMergeP
 MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs)
 {
     MergePassSwitches s;
-    s.showProgress = prefs.mergeSwitches[2];
-    s.mergeScope = prefs.mergePassSettings[2].Get();
+    // The passes take the blank-records switch (19857) as their progress switch.
+    s.showProgress = prefs.merge.noDataForBlankRecords;
+    s.mergeScope = prefs.mergePasses.mergeScope.Get();
     s.picturesFirst = prefs.picturesFirst;
-    s.skipHiddenLayers = prefs.layerSwitches[kSkipHiddenLayers];
+    s.skipHiddenLayers = prefs.layers.skipHiddenLayers;
     s.skipOffPageItems = prefs.skipOffPageItems;
     s.spreadLayerTable = prefs.layerTableEnabled;
     s.spreadLayerTableSecond = prefs.layerTableSecondSwitch;

@@ -161,11 +161,11 @@ int32_t FirstRecordOffset()
 }
 
 // The numbering settings that the consecutive numbering dialog keeps in the preferences: start number, prefix
-// and suffix as zero-terminated texts of 64 bytes (keywordLinkStrings), the least number of digits and the pad
+// and suffix as zero-terminated texts of 64 bytes (numbering), the least number of digits and the pad
 // character.
-std::string PrefsText(int index)
+std::string PrefsText(NumberingText field)
 {
-    const uint8_t(&slot)[64] = MergingPreferences().keywordLinkStrings[index];
+    const uint8_t(&slot)[64] = MergingPreferences().numbering.*field;
     const char* text = reinterpret_cast<const char*>(slot);
     return std::string(text, strnlen(text, sizeof slot));
 }
@@ -176,7 +176,7 @@ std::string ConsecutiveNumberText(int32_t recordIndex)
     const int32_t first = MapRecordThroughFilter(Run().runFirstRecordIndex ? Run().runFirstRecordIndex() : offset, offset);
     const int32_t current = MapRecordThroughFilter(recordIndex, offset);
     if (current == -2) return StackPadText();
-    const int64_t start = std::strtoll(PrefsText(kNumberingStart).c_str(), nullptr, 10);
+    const int64_t start = std::strtoll(PrefsText(&NumberingTexts::start).c_str(), nullptr, 10);
     const int32_t width = MergingPreferences().numberingWidth.Get();
     const char pad = static_cast<char>(MergingPreferences().keywordLinkFillCharacter);
     auto platform = [](const std::string& bytes) {
@@ -185,8 +185,8 @@ std::string ConsecutiveNumberText(int32_t recordIndex)
         return text;
     };
     PMString out;
-    AppendPaddedNumber(out, start + current - first, platform(PrefsText(kNumberingPrefix)),
-                       platform(PrefsText(kNumberingSuffix)), width,
+    AppendPaddedNumber(out, start + current - first, platform(PrefsText(&NumberingTexts::prefix)),
+                       platform(PrefsText(&NumberingTexts::suffix)), width,
                        platform(pad ? std::string(1, pad) : std::string()));
     return out.GetPlatformString();
 }

@@ -648,8 +648,8 @@ void TrimCellTextRange(const PMString& text, int32_t& start, int32_t& length, bo
     const std::u16string chars = text.GetUTF16();
     const MergePrefsRecord& prefs = GetMergePrefs();
     const bool dollarFront = prefs.trimLeadingDollar != 0;
-    const bool dollarBack = dollarFront && prefs.companionSwitches[kTrimDollarFirst] != 0 &&
-                            prefs.companionSwitches[kTrimDollarSecond] != 0;
+    const bool dollarBack =
+        dollarFront && prefs.companions.trimDollarFirst != 0 && prefs.companions.trimDollarSecond != 0;
     const int16_t numeric = prefs.numericKeyTrimming.Get();
     const int32_t n = std::min(static_cast<int32_t>(chars.size()), std::max(length, 0));
     auto isDigit = [&](int32_t i) { return i < n && chars[static_cast<size_t>(i)] >= u'0' && chars[static_cast<size_t>(i)] <= u'9'; };

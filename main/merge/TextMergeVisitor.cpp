@@ -1130,7 +1130,7 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     // Copy fitting: with the copy-fitting companion there and fitting switched on, the companion fits the text
     // frame; with settings set 12 only frames that carry fit settings of their own, prepared first.
     const MergePrefsRecord& prefs = fContext->Preferences();
-    if (textFrame.IsValid() && prefs.companionSwitches[kFitPluginPresent] != 0 && prefs.copyFitDuringOutput != 0) {
+    if (textFrame.IsValid() && prefs.companions.fitPluginPresent != 0 && prefs.copyFitDuringOutput != 0) {
         ModuleRequestBus& bus = GetEngineGlobals().bus;
         if (prefs.copyFitSettingsIndex.Get() != kFitOwnSettingsSet) {
             FitFrameWithCurrentSettings(bus, textFrame);

@@ -214,15 +214,15 @@ DocumentCommandOutcome SequenceItems(const UIDRef& document, const std::vector<s
     }
     MergePrefsRecord& prefs = GetMergePrefs();
     const MergePrefsRecord saved = prefs;
-    prefs.sequenceModes[kSequenceOrder].Set(static_cast<int16_t>(order));
-    prefs.sequenceModes[kSequenceScope].Set(3);
-    prefs.sequenceNumbers[kSequenceStart].Set(first);
-    prefs.sequenceNumbers[kSequenceIncrement].Set(increment);
+    prefs.sequenceModes.order.Set(static_cast<int16_t>(order));
+    prefs.sequenceModes.scope.Set(3);
+    prefs.sequenceNumbers.first.Set(first);
+    prefs.sequenceNumbers.increment.Set(increment);
     (void)ActivateDocumentRecordDefinition(document);
     InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
     const int32_t numbered = SequencePageItems(document, selection.get());
-    std::memcpy(prefs.sequenceModes, saved.sequenceModes, sizeof(prefs.sequenceModes));
-    std::memcpy(prefs.sequenceNumbers, saved.sequenceNumbers, sizeof(prefs.sequenceNumbers));
+    prefs.sequenceModes = saved.sequenceModes;
+    prefs.sequenceNumbers = saved.sequenceNumbers;
     outcome.changed = numbered > 0;
     outcome.summary = std::to_string(numbered) + " page items numbered in order " + std::to_string(order);
     return outcome;

@@ -129,7 +129,7 @@ int16_t ReportProductModeRequest(const MergeModuleRequest& request)
 {
     const bool pricing = GetMergePrefsState().productMode == ProductMode::kPricing;
     if (int16_t* mode = request.P<int16_t>(1)) *mode = pricing ? 1 : 0;
-    if (int16_t* flag = request.P<int16_t>(0)) *flag = pricing ? 0 : GetMergePrefs().searchKeySwitches[0];
+    if (int16_t* flag = request.P<int16_t>(0)) *flag = pricing ? 0 : GetMergePrefs().searchKey.askForSearchKey;
     return 0;
 }
 

@@ -60,7 +60,7 @@ uint32_t RunIdleTick()
 
     if (globals.copyFitQuestionAsked == 0) {
         uint8_t name[256];
-        GetMergePrefs().companionSwitches[kFitPluginPresent] = GetFitSettingsSetName(globals.bus, 1, name) == 0 ? 1 : 0;
+        GetMergePrefs().companions.fitPluginPresent = GetFitSettingsSetName(globals.bus, 1, name) == 0 ? 1 : 0;
         globals.copyFitQuestionAsked = 1;
         SaveMergePrefs();
     }

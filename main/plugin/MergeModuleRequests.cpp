@@ -662,7 +662,7 @@ void ForgetResourceProblems()
 }
 
 // The data preview's overset check switch also decides whether an output checks for overset text.
-bool OversetCheckWanted() { return GetMergePrefs().dataPreviewSwitches[1] != 0; }
+bool OversetCheckWanted() { return GetMergePrefs().dataPreview.oversetCheck != 0; }
 
 // 570: the resource check before output. P0 document, B0 interactive, P4 progress byte (1 when missing), P5
 // (given: the text is checked for page-number markers; receives the marker flag), P6 overset byte, P7 to P9

@@ -82,7 +82,7 @@ int16_t ClearSearchFolders(const Request&)
 {
     MergePrefsRecord& record = GetMergePrefs();
     std::memset(record.searchPaths, 0, sizeof(record.searchPaths));
-    std::memset(record.searchPathSwitches, 0, sizeof(record.searchPathSwitches));
+    std::memset(&record.searchIn, 0, sizeof(record.searchIn));
     (void)SaveMergePrefs();
     return 0;
 }
@@ -114,10 +114,10 @@ int16_t AddSearchFolder(const Request& request)
             std::memcpy(slot, path.data(), path.size());
         }
     }
-    TakeByte(request, 1, record.searchPathSwitches[kSearchFurtherOption]);
-    TakeByte(request, 2, record.searchPathSwitches[kSearchDocumentFolder]);
-    TakeByte(request, 3, record.searchPathSwitches[kSearchDataFileFolder]);
-    TakeByte(request, 4, record.searchPathSwitches[kSearchSubfolders]);
+    TakeByte(request, 1, record.searchIn.folderList);
+    TakeByte(request, 2, record.searchIn.documentFolder);
+    TakeByte(request, 3, record.searchIn.dataFileFolder);
+    TakeByte(request, 4, record.searchIn.subfolders);
     (void)SaveMergePrefs();
     return 0;
 }
@@ -125,10 +125,10 @@ int16_t AddSearchFolder(const Request& request)
 int16_t GetSearchFolders(const Request& request)
 {
     const MergePrefsRecord& record = GetMergePrefs();
-    PutByte(request, 0, record.searchPathSwitches[kSearchFurtherOption]);
-    PutByte(request, 1, record.searchPathSwitches[kSearchDocumentFolder]);
-    PutByte(request, 2, record.searchPathSwitches[kSearchDataFileFolder]);
-    PutByte(request, 3, record.searchPathSwitches[kSearchSubfolders]);
+    PutByte(request, 0, record.searchIn.folderList);
+    PutByte(request, 1, record.searchIn.documentFolder);
+    PutByte(request, 2, record.searchIn.dataFileFolder);
+    PutByte(request, 3, record.searchIn.subfolders);
     if (auto* list = request.P<SearchFolderList>(4)) {
         list->clear();
         for (int i = 0; i < kSearchFolderSlots; ++i) {
@@ -153,10 +153,10 @@ int16_t SetErrorHandlingPrefs(const Request& request)
     const auto* marker = request.P<const uint8_t>(4);
     if (marker && marker[0] > kErrorMarkerMaxLength) return kErrorMarkerTooLong;
     MergePrefsRecord& record = GetMergePrefs();
-    TakeByte(request, 0, record.linkAndRunSwitches[kReportMissingPictures]);
+    TakeByte(request, 0, record.linkAndRun.reportMissingPictures);
     TakeTwoValueSwitch(request, 1, record.oversetHandling, kHandlingOn, kHandlingOff);
     TakeTwoValueSwitch(request, 2, record.missingPictureHandling, kHandlingOn, kHandlingOff);
-    TakeByte(request, 3, record.errorHandlingSwitches[1]);
+    TakeByte(request, 3, record.errorHandling.requestOption);
     if (marker) StorePString(record.outputMarkerString, kErrorMarkerSize, marker);
     // Setting 6 is kept the other way round: 2 on, 1 off.
     TakeTwoValueSwitch(request, 5, record.errorHandlingSetting, kHandlingOff, kHandlingOn);
@@ -167,10 +167,10 @@ int16_t SetErrorHandlingPrefs(const Request& request)
 int16_t GetErrorHandlingPrefs(const Request& request)
 {
     const MergePrefsRecord& record = GetMergePrefs();
-    PutByte(request, 0, record.linkAndRunSwitches[kReportMissingPictures]);
+    PutByte(request, 0, record.linkAndRun.reportMissingPictures);
     PutByte(request, 1, record.oversetHandling.Get() == kHandlingOn);
     PutByte(request, 2, record.missingPictureHandling.Get() == kHandlingOn);
-    PutByte(request, 3, record.errorHandlingSwitches[1]);
+    PutByte(request, 3, record.errorHandling.requestOption);
     ReadPString(request.P<uint8_t>(4), kErrorMarkerSize, record.outputMarkerString);
     PutByte(request, 5, record.errorHandlingSetting.Get() == kHandlingOff);
     return 0;
@@ -237,12 +237,6 @@ constexpr int32_t kOutputNumberMax = 250;
 constexpr int32_t kCountLeftAlone = -2;
 constexpr int16_t kOptionOn = 2;  // option 1
 constexpr int16_t kOptionOff = 1;
-// Bytes of outputRunSwitches (9576 on).
-constexpr int kOption5 = 0;  // 9576
-constexpr int kOption2 = 1;  // 9577
-constexpr int kOption3 = 2;  // 9578
-constexpr int kOption6 = 6;  // 9582, kept inverted
-constexpr int kOption4 = 7;  // 9583
 
 OutputExtensionEntry* FindExtensionEntry(MergePrefsRecord& record, int32_t fileType)
 {
@@ -286,12 +280,12 @@ int16_t SetOutputParams(const Request& request)
                     record.outputNamingNumberReportedAsZero = 0;
                 }
             }
-            TakeByte(request, 5, record.outputRunSwitches[kOption2]);
-            TakeByte(request, 6, record.outputRunSwitches[kOption3]);
-            TakeByte(request, 7, record.outputRunSwitches[kOption4]);
-            TakeByte(request, 8, record.outputRunSwitches[kOption5]);
+            TakeByte(request, 5, record.outputRun.preprocessOnce);
+            TakeByte(request, 6, record.outputRun.consecutiveNumbering);
+            TakeByte(request, 7, record.outputRun.copyDocumentFonts);
+            TakeByte(request, 8, record.outputRun.noLayoutWindow);
             if (const auto* option6 = request.P<const uint8_t>(9))
-                record.outputRunSwitches[kOption6] = *option6 == 0 ? 1 : 0;
+                record.outputRun.showSecondProgress = *option6 == 0 ? 1 : 0;
         }
     }
 
@@ -319,11 +313,11 @@ int16_t GetOutputParamsPrefs(const Request& request)
     ReadPString(request.P<uint8_t>(3), kSeparatorSize, record.outputNamingString);
     if (auto* number = request.P<int32_t>(4))
         *number = record.outputNamingNumberReportedAsZero ? 0 : record.outputNamingNumber.Get();
-    PutByte(request, 5, record.outputRunSwitches[kOption2]);
-    PutByte(request, 6, record.outputRunSwitches[kOption3]);
-    PutByte(request, 7, record.outputRunSwitches[kOption4]);
-    PutByte(request, 8, record.outputRunSwitches[kOption5]);
-    PutByte(request, 9, record.outputRunSwitches[kOption6] == 0 ? 1 : 0);
+    PutByte(request, 5, record.outputRun.preprocessOnce);
+    PutByte(request, 6, record.outputRun.consecutiveNumbering);
+    PutByte(request, 7, record.outputRun.copyDocumentFonts);
+    PutByte(request, 8, record.outputRun.noLayoutWindow);
+    PutByte(request, 9, record.outputRun.showSecondProgress == 0 ? 1 : 0);
     if (auto* count = request.P<int32_t>(10))
         *count = record.passRecordCountWithOutputRun ? record.outputRunRecordCount.Get() : 0;
     return 0;
@@ -339,14 +333,14 @@ uint8_t* GeneralSwitch(MergePrefsRecord& record, int i)
         &record.missingFileQuestionSwitch,                   // 1: 19885
         &record.useDocumentDefinition,                       // 2: 3129
         &record.verifyDefinitionAgainstData,                 // 3: 3139
-        &record.linkAndRunSwitches[kPageSetNumbering],       // 4: 9434
-        &record.linkAndRunSwitches[kReportMissingPictures],  // 5: 9433
-        &record.mergeSwitches[1],                            // 6: 19856
+        &record.linkAndRun.pageSetNumbering,                 // 4: 9434
+        &record.linkAndRun.reportMissingPictures,            // 5: 9433
+        &record.merge.reportedOption,                        // 6: 19856
         &record.verifyDataFile,                              // 7: 9425
-        &record.mergeSwitches[kFillWarning],                 // 8: 19855
-        &record.searchKeySwitches[0],                        // 9: 23360
-        &record.documentWalkSwitches[3],                     // 10: 19884
-        &record.keyChangeSwitches[0],                        // 11: 20426
+        &record.merge.fillWarning,                           // 8: 19855
+        &record.searchKey.askForSearchKey,                   // 9: 23360
+        &record.documentWalk.previewTagFileText,             // 10: 19884
+        &record.keyChange.reportedOption,                    // 11: 20426
         &record.trimFieldSpaces,                             // 12: 20448
     };
     return switches[i];
@@ -448,10 +442,13 @@ int16_t CleanUpFiles(const Request& request)
     case 0: return 0;
     case 1: {
         // The companion-presence flags stay as the idle task keeps them.
-        uint8_t* const keep[] = {&record.companionSwitches[0], &record.companionSwitches[1],
-                                 &record.companionSwitches[3], &record.companionSwitches[4],
-                                 &record.companionSwitches[5], &record.companionSwitches[6],
-                                 &record.sessionSwitches[1]};
+        uint8_t* const keep[] = {&record.companions.trimDollarFirst,
+                                 &record.companions.trimDollarSecond,
+                                 &record.companions.reserved20459,
+                                 &record.companions.fitPluginPresent,
+                                 &record.companions.exportCompanionPresent,
+                                 &record.companions.fieldMatchCompanionPresent,
+                                 &record.session.reserved20465};
         uint8_t kept[std::size(keep)];
         for (size_t i = 0; i < std::size(keep); ++i) kept[i] = *keep[i];
         ResetMergePrefsToDefaults(PrefsReset::kAll);

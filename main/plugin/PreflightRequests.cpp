@@ -47,11 +47,11 @@ int16_t CheckPreflightBeforeOutputRequest(const MergeModuleRequest& request)
     using PreflightRequestsFile::Int32At;
     PreflightRunState& state = GetPreflightRunState();
     // The driver asks only when its settings want the check.
-    state.outputSwitches[0] = 1;
+    state.driverAskedForCheck = 1;
     const int16_t result = CheckPreflightBeforeOutput(PreflightRequestsFile::DocumentAt(request, 0), Int32At(request, 1),
                                                       Int32At(request, 2), Int32At(request, 3), Int32At(request, 4),
                                                       request.P<uint8_t>(6), request.P<uint8_t>(5));
-    state.outputSwitches[0] = 0;
+    state.driverAskedForCheck = 0;
     return result;
 }
 

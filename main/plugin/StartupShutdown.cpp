@@ -84,7 +84,7 @@ void ReportUnreadableRecordDefinitions(int16_t status)
 // Tagged Text is shown before it is imported while the preview preference is on; the dialog may change it.
 void PreviewTaggedText(PMString& text)
 {
-    if (GetMergePrefs().documentWalkSwitches[3] != 1) return;
+    if (GetMergePrefs().documentWalk.previewTagFileText != 1) return;
     GetDialogGlobals().tagPreviewText = text;
     if (RunLumenfieldDialog(kTagPreviewDialogRsrc)) text = GetDialogGlobals().tagPreviewText;
 }
@@ -186,14 +186,14 @@ void RunEngineStartup()
     });
 
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.companionSwitches[0] = 1;  // 20456
-    prefs.companionSwitches[1] = 1;  // 20457
-    prefs.companionSwitches[3] = 1;  // 20459
-    prefs.companionSwitches[kFitPluginPresent] = 0;  // 20460 to 20462
-    prefs.companionSwitches[5] = 0;
-    prefs.companionSwitches[6] = 0;
-    prefs.sessionSwitches[1] = 0;  // 20465 and 20466
-    prefs.sessionSwitches[2] = 0;
+    prefs.companions.trimDollarFirst = 1;
+    prefs.companions.trimDollarSecond = 1;
+    prefs.companions.reserved20459 = 1;
+    prefs.companions.fitPluginPresent = 0;
+    prefs.companions.exportCompanionPresent = 0;
+    prefs.companions.fieldMatchCompanionPresent = 0;
+    prefs.session.reserved20465 = 0;
+    prefs.session.reserved20466 = 0;
     prefs.sessionSetting.Set(0);
     // Drivers register again on their first idle tick.
     RebuildOutputDriverTable();

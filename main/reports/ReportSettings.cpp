@@ -26,7 +26,7 @@ bool ReportSettings::AnyColumn() const
 
 ReportSettings ReadReportSettings(const MergePrefsRecord& record)
 {
-    static_assert(std::size(MergePrefsRecord{}.reportColumnSwitches) == kReportColumnSwitchCount,
+    static_assert(std::size(MergePrefsRecord{}.reportColumns) == kReportColumnSwitchCount,
                   "one switch byte per column");
     ReportSettings settings;
     settings.mergeData = On(record.firstBatchReportSwitch);
@@ -34,7 +34,7 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
     settings.batchNamingOption = On(record.batchUsesDocumentDefinition);
     settings.batchDocumentName = Text(record.batchDefinitionName);
     settings.format = ReportFormatFromNumber(record.reportFormat.Get());
-    for (size_t i = 0; i < settings.columns.size(); ++i) settings.columns[i] = On(record.reportColumnSwitches[i]);
+    for (size_t i = 0; i < settings.columns.size(); ++i) settings.columns[i] = On(record.reportColumns[i]);
     settings.sortSetting = record.reportSortOrder.Get();
     settings.wholeValues = On(record.reportWholeValueTexts);
     settings.unassignedKeys = On(record.reportUnassignedKeys);
@@ -51,13 +51,13 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
                                Text(record.pictureMarkers[kMarkerNoMatch].text),
                                Text(record.pictureMarkers[kMarkerBadTag].text),
                                Text(record.pictureMarkers[kMarkerMissingItem].text)};
-    settings.batchRun = On(record.batchSwitches[kBatchIndicator]);
+    settings.batchRun = On(record.batch.runInProgress);
     // The batch kind shares its int16 (20878) with the document passes' merge scope.
-    settings.batchKind = record.mergePassSettings[2].Get();
-    settings.prefixMatchesFieldDataOnly = On(record.reportMatchSwitches[1]);
-    settings.matchFieldData = On(record.reportExportSwitches[5]);
-    settings.includeLockedValues = On(record.reportValueSwitches[0]);
-    settings.matchAuxKeys = On(record.reportValueSwitches[1]);
+    settings.batchKind = record.mergePasses.mergeScope.Get();
+    settings.prefixMatchesFieldDataOnly = On(record.reportMatch.prefixMatchesFieldDataOnly);
+    settings.matchFieldData = On(record.reportExport.matchFieldData);
+    settings.includeLockedValues = On(record.reportValues.includeLockedLinks);
+    settings.matchAuxKeys = On(record.reportValues.matchAuxKeys);
     settings.sharedValues = record.sharedFieldValues.Get();
     settings.emptyCellShowsFieldNumber = On(record.reportFieldNumberInEmptyCells);
     settings.joinSeparator = Text(record.reportJoinSeparator);

@@ -79,14 +79,14 @@ public:
         if (flags & kTagDrawFlagPreview) return;
         if ((flags & kTagDrawFlagOutput) && !prefs.dataTagAdornmentSwitch) return;
         InterfacePtr<ITextModel> text(run.story, IID_ITEXTMODEL);
-        if (!text || !prefs.displaySwitches[kDataTags] || !line) return;
+        if (!text || !prefs.display.dataTags || !line) return;
         // The run's width without a last glyph that draws nothing.
         double width = run.width;
         if (!run.glyphs.empty() && run.glyphs.back().id == kInvisibleGlyphID) width -= run.glyphs.back().advance;
         if (width <= 0.00000001) return;
         const DataTagDrawStyle style = GetDataTagDrawStyle(run);
         DrawTagLine(port, run, *line, width, kFirstLineOffset, kTagLineWidth, style.color);
-        if ((style.hasRule || style.hasStyle) && prefs.displaySwitches[kTagEndMarks]) {
+        if ((style.hasRule || style.hasStyle) && prefs.display.tagEndMarks) {
             const TagLineColor second = style.hasRule ? kTagGreen : kTagPriceStyleBlue;
             const TagLineColor third = style.hasStyle ? kTagPriceStyleBlue : second;
             DrawTagLine(port, run, *line, width, kSecondLineOffset, kMarkLineWidth, second);

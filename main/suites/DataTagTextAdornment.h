@@ -4,8 +4,8 @@
 // asks it for every run carrying the merge-mode tag attribute (0xC3906, declared in the plug-in's resources);
 // it keeps no state and reads the tag, the current record definition and the preferences at every redraw.
 //
-// Preferences read (MergePrefsRecord): displaySwitches[kDataTags] (data tags shown, toggled from the menu),
-// displaySwitches[kTagEndMarks] (the rule and style lines shown, toggled from the menu), dataTagAdornments (the
+// Preferences read (MergePrefsRecord): display.dataTags (data tags shown, toggled from the menu),
+// display.tagEndMarks (the rule and style lines shown, toggled from the menu), dataTagAdornments (the
 // link's colour used; on by default) and dataTagAdornmentSwitch (tags drawn in a drawing for output, flag 0x200;
 // off by default).
 #pragma once

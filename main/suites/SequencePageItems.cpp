@@ -162,15 +162,15 @@ SequenceSettings ReadSequenceSettings()
 {
     const MergePrefsRecord& prefs = GetMergePrefs();
     SequenceSettings settings;
-    settings.order = prefs.sequenceModes[kSequenceOrder].Get();
-    settings.filter = prefs.sequenceModes[kSequenceMode].Get();
-    settings.scope = prefs.sequenceModes[kSequenceScope].Get();
-    settings.first = prefs.sequenceNumbers[kSequenceStart].Get();
-    settings.increment = prefs.sequenceNumbers[kSequenceIncrement].Get();
-    settings.gridSize = prefs.sequenceNumbers[kSequenceGridSize].Get();
-    settings.proof = prefs.sequenceSwitches[kSequenceProof];
-    settings.restart = prefs.sequenceSwitches[kSequenceRestart];
-    settings.groups = prefs.sequenceSwitches[kSequenceFilter];
+    settings.order = prefs.sequenceModes.order.Get();
+    settings.filter = prefs.sequenceModes.itemFilter.Get();
+    settings.scope = prefs.sequenceModes.scope.Get();
+    settings.first = prefs.sequenceNumbers.first.Get();
+    settings.increment = prefs.sequenceNumbers.increment.Get();
+    settings.gridSize = prefs.sequenceNumbers.gridSize.Get();
+    settings.proof = prefs.sequence.proofEachItem;
+    settings.restart = prefs.sequence.restartEachPage;
+    settings.groups = prefs.sequence.keepGroupsWhole;
     return settings;
 }
 

@@ -46,7 +46,7 @@ protected:
     void AdjustMergePrefs(MergePrefsRecord& prefs) override
     {
         MergeRunFixture::AdjustMergePrefs(prefs);
-        prefs.linkAndRunSwitches[kPageSetNumbering] = 0;
+        prefs.linkAndRun.pageSetNumbering = 0;
     }
     std::string StoryText(const UIDRef& story) const
     {

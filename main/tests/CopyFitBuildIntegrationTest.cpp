@@ -60,7 +60,7 @@ TEST_F(CopyFitBuildIntegrationTest, EveryBuiltFrameIsFittedByTheCompanion)
     uint8_t name[256];
     ASSERT_EQ(GetFitSettingsSetName(GetEngineGlobals().bus, 1, name), 0) << "Dravel is installed";
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.companionSwitches[kFitPluginPresent] = 1;
+    prefs.companions.fitPluginPresent = 1;
     ASSERT_EQ(prefs.copyFitDuringOutput, 1);
     ASSERT_EQ(prefs.copyFitSettingsIndex.Get(), kFitOwnSettingsSet);
 

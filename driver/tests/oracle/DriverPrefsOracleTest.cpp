@@ -149,7 +149,7 @@ TEST_F(DriverPrefsOracleTest, EveryFieldSetByNameLiesAtItsDocumentedOffset)
 
     PDFSettings& d = r.pdfCurrent;
     d.zundraOption = 1;
-    d.printOptimizationOption[0] = 1;
+    d.printOptimizationOptions.runSplitting = 1;
     d.printOptimizationOption5 = 1;
     d.createZipFile = 1;
     d.pdfDestination.Set(2);

@@ -180,7 +180,7 @@ TEST_F(ChangeKeysDialogTest, CancelChangesNeitherLinksNorThePreference)
     const UIDRef picture = b.Frame(b.Page(0), {0, 0, 50, 50});
     LinkFrame(picture, "P", "1");
     SelectItems({picture});
-    GetMergePrefs().keyChangeSwitches[1] = 0;
+    GetMergePrefs().keyChange.proofAfterChange = 0;
     const Bytes before = PrefsBytesOf(GetMergePrefs());
     GetProofState().sequenceAppliedFlag = 0;
 
@@ -223,7 +223,7 @@ TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)
         GetMergePrefsState().productMode = c.mode;
         LinkFrame(picture, "P", "1");
         SelectItems({picture});
-        GetMergePrefs().keyChangeSwitches[1] = c.stored;
+        GetMergePrefs().keyChange.proofAfterChange = c.stored;
         DialogScript script;
         script.Inspect([&](IDialog& d) {
             EXPECT_EQ(Shown(d, kChangeKeysProofWidgetID), c.shown);
@@ -235,7 +235,7 @@ TEST_F(ChangeKeysDialogTest, OKKeepsTheProofOptionInMergeModeOnly)
         if (c.box >= 0) script.SetCheckBox(kChangeKeysProofWidgetID, c.box);
         Run(kChangeKeysDialogRsrc, script.SetText(kChangeKeysKeyWidgetID, "5").PressOK());
         EXPECT_EQ(UI().Dialogs().back().title, c.title);
-        EXPECT_EQ(GetMergePrefs().keyChangeSwitches[1], c.after);
+        EXPECT_EQ(GetMergePrefs().keyChange.proofAfterChange, c.after);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs())) << "saved";
         EXPECT_EQ(FrameLinkText(picture), "P=5");
         GetMergePrefsState().productMode = ProductMode::kMerge;
@@ -336,7 +336,7 @@ TEST_F(ChangeKeysDialogTest, WithNothingSelectedOKChangesNothingButKeepsTheOptio
     const UIDRef picture = b.Frame(b.Page(0), {0, 0, 50, 50});
     LinkFrame(picture, "P", "1");
     Selection()->DeselectAll();
-    GetMergePrefs().keyChangeSwitches[1] = 0;
+    GetMergePrefs().keyChange.proofAfterChange = 0;
 
     Run(kChangeKeysDialogRsrc, DialogScript()
                                    .Inspect([](IDialog& d) {
@@ -348,7 +348,7 @@ TEST_F(ChangeKeysDialogTest, WithNothingSelectedOKChangesNothingButKeepsTheOptio
                                    .PressOK());
     EXPECT_EQ(GetDialogGlobals().changeKeysScope, kChangeKeysScopeNone);
     EXPECT_EQ(FrameLinkText(picture), "P=1");
-    EXPECT_EQ(GetMergePrefs().keyChangeSwitches[1], 1);
+    EXPECT_EQ(GetMergePrefs().keyChange.proofAfterChange, 1);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     EXPECT_EQ(fOpenerFlag, 1);
 }

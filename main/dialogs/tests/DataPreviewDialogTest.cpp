@@ -57,9 +57,9 @@ protected:
         MergeRunFixture::SetUp();
         if (HasFatalFailure()) return;
         MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.dataPreviewSwitches[0] = 1;
+        prefs.dataPreview.updateOnMove = 1;
         prefs.missingFileQuestionSwitch = 1;
-        prefs.dataPreviewSwitches[1] = 0;
+        prefs.dataPreview.oversetCheck = 0;
     }
     void TearDown() override
     {
@@ -213,7 +213,7 @@ TEST_F(DataPreviewTest, APreviewShowsItsRecordMovesWithTheWindowAndEndsOnlyWhenT
     Tick();
     EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
-    EXPECT_EQ(GetMergePrefs().dataPreviewSwitches[0], 0) << "the check box is written back";
+    EXPECT_EQ(GetMergePrefs().dataPreview.updateOnMove, 0) << "the check box is written back";
 }
 
 TEST_F(DataPreviewTest, WithFourRecordsPerPassThePassButtonsFollowTheRange)
@@ -454,14 +454,14 @@ TEST_F(DataPreviewTest, TheOversetBoxShowsTheCountOrTwoDashes)
     EXPECT_FALSE(Enabled(window, kDataPreviewCopyFitWidgetID));
 
     Click(window, kDataPreviewOversetCheckWidgetID);
-    EXPECT_EQ(GetMergePrefs().dataPreviewSwitches[1], 1) << "stored in the live preferences";
+    EXPECT_EQ(GetMergePrefs().dataPreview.oversetCheck, 1) << "stored in the live preferences";
     EXPECT_EQ(Text(window, kDataPreviewOversetCountWidgetID), "0") << "the letter fits its frame";
     EXPECT_TRUE(Enabled(window, kDataPreviewOversetCountWidgetID));
     EXPECT_FALSE(Enabled(window, kDataPreviewCopyFitWidgetID)) << "nothing to fit";
 
     Click(window, kDataPreviewOversetCheckWidgetID);
     EXPECT_EQ(Text(window, kDataPreviewOversetCountWidgetID), "--");
-    EXPECT_EQ(GetMergePrefs().dataPreviewSwitches[1], 0);
+    EXPECT_EQ(GetMergePrefs().dataPreview.oversetCheck, 0);
 }
 
 TEST_F(DataPreviewTest, ARunThatLosesItsWindowEndsAndARunEndedOtherwiseClosesIt)
@@ -524,8 +524,8 @@ TEST_F(DataPreviewTest, ClosingKeepsTheWindowsPlaceAndHandsTheOpenerItsFlagAndBy
     Click(window, kDataPreviewOversetCheckWidgetID);
     Click(window, kDataPreviewCloseWidgetID);
     EXPECT_EQ(openerFlag, 1);
-    EXPECT_EQ(opener->dataPreviewSwitches[0], 1);
-    EXPECT_EQ(opener->dataPreviewSwitches[1], 1);
+    EXPECT_EQ(opener->dataPreview.updateOnMove, 1);
+    EXPECT_EQ(opener->dataPreview.oversetCheck, 1);
     EXPECT_EQ(GetMergePrefs().previewWindowX.Get(), 300);
     EXPECT_EQ(GetMergePrefs().previewWindowY.Get(), 200);
     Tick();

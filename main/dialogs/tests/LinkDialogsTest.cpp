@@ -352,7 +352,7 @@ TEST_F(LinkDialogsTest, TheLastChoiceIsShownAgainOrTheFirstWhenItsLinkIsGone)
 TEST_F(LinkDialogsTest, TheTagPreviewHandsBackTheEditedTextAndSwitchesThePreviewOff)
 {
     DialogGlobals& globals = GetDialogGlobals();
-    GetMergePrefs().documentWalkSwitches[3] = 1;
+    GetMergePrefs().documentWalk.previewTagFileText = 1;
     globals.tagPreviewText = PMString("<pstyle:Head>Title");
     Run(kTagPreviewDialogRsrc, DialogScript()
                                    .Inspect([](IDialog& d) { EXPECT_EQ(Text(d, kTagPreviewTextWidgetID), "<pstyle:Head>Title"); })
@@ -360,14 +360,14 @@ TEST_F(LinkDialogsTest, TheTagPreviewHandsBackTheEditedTextAndSwitchesThePreview
                                    .SetCheckBox(kTagPreviewCheckWidgetID, 0)
                                    .PressCancel());
     EXPECT_EQ(globals.tagPreviewText.GetUTF8String(), "<pstyle:Head>Title");
-    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[3], 1);
+    EXPECT_EQ(GetMergePrefs().documentWalk.previewTagFileText, 1);
     EXPECT_FALSE(PrefsFileExists());
     Run(kTagPreviewDialogRsrc, DialogScript()
                                    .SetText(kTagPreviewTextWidgetID, "<pstyle:Head>New")
                                    .SetCheckBox(kTagPreviewCheckWidgetID, 0)
                                    .PressOK());
     EXPECT_EQ(globals.tagPreviewText.GetUTF8String(), "<pstyle:Head>New");
-    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[3], 0);
+    EXPECT_EQ(GetMergePrefs().documentWalk.previewTagFileText, 0);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
 }
 

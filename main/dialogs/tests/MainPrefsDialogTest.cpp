@@ -243,7 +243,7 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
                                       EXPECT_EQ(CheckBox(d, Switch(&GetMergePrefs().dataTagAdornments)), kCheckBoxOff)
                                           << "filled from the opener's record";
                                   })
-                                  .SetCheckBox(Switch(&GetMergePrefs().displaySwitches[kFieldListsByNumber]), 2)
+                                  .SetCheckBox(Switch(&GetMergePrefs().display.fieldListsByNumber), 2)
                                   .PressOK());
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(GetPrefsByte(*opener, 20451), 1);
@@ -255,7 +255,8 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
     flag = 4;
     globals.mainPrefsChangeFlag = &flag;
     const Bytes before = PrefsBytesOf(GetMergePrefs());
-    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().displaySwitches[kFieldListsByNumber]), 0).PressCancel());
+    Run(kMainPrefsDialogRsrc,
+        DialogScript().SetCheckBox(Switch(&GetMergePrefs().display.fieldListsByNumber), 0).PressCancel());
     EXPECT_EQ(flag, 4) << "a cancel after an earlier OK leaves the flag as it was";
     EXPECT_EQ(PrefsBytesOf(GetMergePrefs()), before);
     EXPECT_EQ(globals.mainPrefsChangeFlag, nullptr);
@@ -301,7 +302,8 @@ TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
     EXPECT_TRUE(rules.Requests().empty()) << "nothing changed";
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 0);
 
-    Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().searchKeySwitches[0]), 0).PressOK());
+    Run(kMainPrefsDialogRsrc,
+        DialogScript().SetCheckBox(Switch(&GetMergePrefs().searchKey.askForSearchKey), 0).PressOK());
     ASSERT_EQ(rules.Requests().size(), 1u);
     EXPECT_EQ(rules.Requests()[0].selector, kMarkRulesChangedSelector);
 

@@ -17,22 +17,22 @@ protected:
     {
         LumenfieldDialogTest::SetUp();
         if (HasFatalFailure()) return;
-        SetText(kNumberingStart, "1");
-        SetText(kNumberingEnd, "100");
-        SetText(kNumberingPrefix, "No. ");
-        SetText(kNumberingSuffix, "");
+        SetText(&NumberingTexts::start, "1");
+        SetText(&NumberingTexts::end, "100");
+        SetText(&NumberingTexts::prefix, "No. ");
+        SetText(&NumberingTexts::suffix, "");
         GetMergePrefs().numberingWidth.Set(3);
         GetMergePrefs().keywordLinkFillCharacter = '0';
     }
-    static void SetText(int index, const std::string& text)
+    static void SetText(NumberingText field, const std::string& text)
     {
-        char* slot = reinterpret_cast<char*>(GetMergePrefs().keywordLinkStrings[index]);
+        char* slot = reinterpret_cast<char*>(GetMergePrefs().numbering.*field);
         std::memset(slot, 0, kNumberingTextSize);
         std::memcpy(slot, text.data(), text.size());
     }
-    static std::string TextAt(int index)
+    static std::string TextAt(NumberingText field)
     {
-        const char* slot = reinterpret_cast<const char*>(GetMergePrefs().keywordLinkStrings[index]);
+        const char* slot = reinterpret_cast<const char*>(GetMergePrefs().numbering.*field);
         return std::string(slot, strnlen(slot, kNumberingTextSize));
     }
 };
@@ -61,10 +61,13 @@ TEST_F(NumberingDialogsTest, TheUtilityShowsTheSettingsAndOKStoresAndSavesThem)
                                          .SetText(kNumberingPadWidgetID, "*#")
                                          .PressOK());
     EXPECT_EQ(LastOutcome(kNumberingUtilityDialogRsrc), IDialog::kConfirmed);
-    EXPECT_EQ(TextAt(kNumberingStart), "10");
-    EXPECT_EQ(TextAt(kNumberingEnd), "-20");
-    EXPECT_EQ(TextAt(kNumberingPrefix), "Stra\xDF" "e ") << "kept in the platform encoding";
-    EXPECT_EQ(TextAt(kNumberingSuffix), std::string(63, 's')) << "the edit box takes 63 characters";
+    EXPECT_EQ(TextAt(&NumberingTexts::start), "10");
+    EXPECT_EQ(TextAt(&NumberingTexts::end), "-20");
+    EXPECT_EQ(TextAt(&NumberingTexts::prefix),
+              "Stra\xDF"
+              "e ")
+        << "kept in the platform encoding";
+    EXPECT_EQ(TextAt(&NumberingTexts::suffix), std::string(63, 's')) << "the edit box takes 63 characters";
     EXPECT_EQ(GetMergePrefs().numberingWidth.Get(), 4);
     EXPECT_EQ(GetMergePrefs().keywordLinkFillCharacter, '*') << "one character is typed";
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
@@ -143,7 +146,7 @@ TEST_F(NumberingDialogsTest, TheUtilityChecksItsFieldsInOrder)
                   c.failing.IsValid() ? IDialog::kCancelled : IDialog::kConfirmed);
         EXPECT_EQ(HostSystem::Get().GetBeepCount(), c.beeps);
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(TextAt(kNumberingStart), c.start);
+            EXPECT_EQ(TextAt(&NumberingTexts::start), c.start);
         }
     }
 }
@@ -184,8 +187,8 @@ TEST_F(NumberingDialogsTest, ConsecutiveNumberingChecksOnlyTheWidthAgainstTheSta
         UI().ExpectAllAnswered();
         EXPECT_EQ(GetDialogGlobals().consecutiveNumberingCancelled, c.failing.IsValid());
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(TextAt(kNumberingStart), c.start);
-            EXPECT_EQ(TextAt(kNumberingEnd), "100");
+            EXPECT_EQ(TextAt(&NumberingTexts::start), c.start);
+            EXPECT_EQ(TextAt(&NumberingTexts::end), "100");
         }
     }
 }

@@ -243,8 +243,8 @@ TEST_F(OutputPrefsDialogsTest, TheErrorDialogStoresItsChoicesAsIndexPlusOne)
                                    .PressOK());
     EXPECT_EQ(fOpener->oversetHandling.Get(), 2);
     EXPECT_EQ(fOpener->missingPictureHandling.Get(), 1);
-    EXPECT_EQ(fOpener->errorHandlingSwitches[0], 0);
-    EXPECT_EQ(fOpener->linkAndRunSwitches[kReportMissingPictures], 0);
+    EXPECT_EQ(fOpener->errorHandling.dialogOption, 0);
+    EXPECT_EQ(fOpener->linkAndRun.reportMissingPictures, 0);
     EXPECT_EQ(GetDialogGlobals().errorPrefsSourceRecord, nullptr);
 }
 

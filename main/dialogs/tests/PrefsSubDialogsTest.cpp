@@ -226,7 +226,7 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
                           Case{"it does not", 0, false}}) {
         SCOPED_TRACE(c.why);
         ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kPricing);
-        GetMergePrefs().companionSwitches[kFieldMatchCompanionPresent] = c.offered;
+        GetMergePrefs().companions.fieldMatchCompanionPresent = c.offered;
         ResetMergePrefsToDefaults(*fOpener, PrefsReset::kAll, ProductMode::kPricing);
         SetPrefsByte(*fOpener, 3140, 7);  // outside the block: must stay
         GetDialogGlobals().exportPrefsSourceRecord = fOpener.get();

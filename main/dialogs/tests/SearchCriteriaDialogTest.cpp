@@ -304,7 +304,7 @@ TEST_F(SearchCriteriaDialogTest, EachModeShowsItsOwnWidgets)
 TEST_F(SearchCriteriaDialogTest, FieldPopupsFollowTheFieldNumbersWhenThePreferencesSaySo)
 {
     Add("Alpha");
-    GetMergePrefs().displaySwitches[kFieldListsByNumber] = 1;
+    GetMergePrefs().display.fieldListsByNumber = 1;
     RunCriteria(DialogScript()
                     .Inspect([](IDialog& d) {
                         for (const FieldSearchWidgets& w : kFieldSearchWidgets) {
@@ -313,7 +313,7 @@ TEST_F(SearchCriteriaDialogTest, FieldPopupsFollowTheFieldNumbersWhenThePreferen
                         }
                     })
                     .PressCancel());
-    GetMergePrefs().displaySwitches[kFieldListsByNumber] = 0;
+    GetMergePrefs().display.fieldListsByNumber = 0;
 }
 
 TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets)

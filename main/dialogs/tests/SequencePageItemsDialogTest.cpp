@@ -55,14 +55,14 @@ protected:
 TEST_F(SequencePageItemsDialogTest, TheFieldsShowThePreferencesAndOKTakesThemBack)
 {
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.sequenceModes[kSequenceOrder].Set(3);
-    prefs.sequenceModes[kSequenceMode].Set(2);
-    prefs.sequenceModes[kSequenceScope].Set(3);
-    prefs.sequenceSwitches[kSequenceFilter] = 0;
-    prefs.sequenceNumbers[kSequenceStart].Set(10);
-    prefs.sequenceNumbers[kSequenceIncrement].Set(-2);
-    prefs.sequenceSwitches[kSequenceProof] = 1;
-    prefs.sequenceSwitches[kSequenceRestart] = 0;
+    prefs.sequenceModes.order.Set(3);
+    prefs.sequenceModes.itemFilter.Set(2);
+    prefs.sequenceModes.scope.Set(3);
+    prefs.sequence.keepGroupsWhole = 0;
+    prefs.sequenceNumbers.first.Set(10);
+    prefs.sequenceNumbers.increment.Set(-2);
+    prefs.sequence.proofEachItem = 1;
+    prefs.sequence.restartEachPage = 0;
     Run(kSequencePageItemsDialogRsrc,
         DialogScript()
             .Inspect([](IDialog& d) {
@@ -89,15 +89,15 @@ TEST_F(SequencePageItemsDialogTest, TheFieldsShowThePreferencesAndOKTakesThemBac
             .SetCheckBox(kSequenceProofWidgetID, 0)
             .SetCheckBox(kSequenceRestartWidgetID, 2)
             .PressOK());
-    EXPECT_EQ(prefs.sequenceModes[kSequenceOrder].Get(), 8);
-    EXPECT_EQ(prefs.sequenceModes[kSequenceMode].Get(), 2);
-    EXPECT_EQ(prefs.sequenceModes[kSequenceScope].Get(), 3) << "chosen last";
-    EXPECT_EQ(prefs.sequenceSwitches[kSequenceFilter], 0);
-    EXPECT_EQ(prefs.sequenceNumbers[kSequenceStart].Get(), 25);
-    EXPECT_EQ(prefs.sequenceNumbers[kSequenceIncrement].Get(), INT32_MIN);
-    EXPECT_EQ(prefs.sequenceSwitches[kSequenceProof], 0);
-    EXPECT_EQ(prefs.sequenceSwitches[kSequenceRestart], 1);
-    EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), 72);
+    EXPECT_EQ(prefs.sequenceModes.order.Get(), 8);
+    EXPECT_EQ(prefs.sequenceModes.itemFilter.Get(), 2);
+    EXPECT_EQ(prefs.sequenceModes.scope.Get(), 3) << "chosen last";
+    EXPECT_EQ(prefs.sequence.keepGroupsWhole, 0);
+    EXPECT_EQ(prefs.sequenceNumbers.first.Get(), 25);
+    EXPECT_EQ(prefs.sequenceNumbers.increment.Get(), INT32_MIN);
+    EXPECT_EQ(prefs.sequence.proofEachItem, 0);
+    EXPECT_EQ(prefs.sequence.restartEachPage, 1);
+    EXPECT_EQ(prefs.sequenceNumbers.gridSize.Get(), 72);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(prefs)) << "saved";
     EXPECT_EQ(fOpenerFlag, 1);
     EXPECT_FALSE(GetDialogGlobals().sequenceCancelled);
@@ -120,7 +120,7 @@ TEST_F(SequencePageItemsDialogTest, CancelLeavesThePreferencesAlone)
 
 TEST_F(SequencePageItemsDialogTest, TheFourthModeForcesTheFilterOption)
 {
-    GetMergePrefs().sequenceSwitches[kSequenceFilter] = 0;
+    GetMergePrefs().sequence.keepGroupsWhole = 0;
     Run(kSequencePageItemsDialogRsrc, DialogScript()
                                           .ChooseItemAt(kSequenceModeWidgetID, 3)
                                           .Inspect([](IDialog& d) {
@@ -134,8 +134,8 @@ TEST_F(SequencePageItemsDialogTest, TheFourthModeForcesTheFilterOption)
                                           })
                                           .ChooseItemAt(kSequenceModeWidgetID, 3)
                                           .PressOK());
-    EXPECT_EQ(GetMergePrefs().sequenceModes[kSequenceMode].Get(), 4);
-    EXPECT_EQ(GetMergePrefs().sequenceSwitches[kSequenceFilter], 1);
+    EXPECT_EQ(GetMergePrefs().sequenceModes.itemFilter.Get(), 4);
+    EXPECT_EQ(GetMergePrefs().sequence.keepGroupsWhole, 1);
 }
 
 TEST_F(SequencePageItemsDialogTest, TheScopeFollowsTheSelectionAndNamesTheCurrentPage)
@@ -176,14 +176,14 @@ TEST_F(SequencePageItemsDialogTest, TheScopeFollowsTheSelectionAndNamesTheCurren
                                           .ChooseItemAt(kSequenceOrderWidgetID, 1)
                                           .Inspect([](IDialog& d) { EXPECT_EQ(Selected(d, kSequenceScopeWidgetID), 0); })
                                           .PressOK());
-    EXPECT_EQ(GetMergePrefs().sequenceModes[kSequenceScope].Get(), 1);
+    EXPECT_EQ(GetMergePrefs().sequenceModes.scope.Get(), 1);
     Select({});
     Run(kSequencePageItemsDialogRsrc, DialogScript()
                                           .ChooseItemAt(kSequenceScopeWidgetID, 2)
                                           .ChooseItemAt(kSequenceModeWidgetID, 1)
                                           .Inspect([](IDialog& d) { EXPECT_EQ(Selected(d, kSequenceScopeWidgetID), 1); })
                                           .PressOK());
-    EXPECT_EQ(GetMergePrefs().sequenceModes[kSequenceScope].Get(), 2);
+    EXPECT_EQ(GetMergePrefs().sequenceModes.scope.Get(), 2);
 }
 
 TEST_F(SequencePageItemsDialogTest, NumbersThatAreNotWholeNumbersAreRefused)
@@ -224,7 +224,7 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
                               .SetText(kSequenceGridSizeWidgetID, "36")
                               .PressOK());
     });
-    EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), 72);
+    EXPECT_EQ(prefs.sequenceNumbers.gridSize.Get(), 72);
     EXPECT_TRUE(GetDialogGlobals().sequenceCancelled);
     EXPECT_EQ(fOpenerFlag, 0);
 
@@ -237,13 +237,13 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
             UI().ExpectDialog(kSequenceGridSizeDialogRsrc,
                               DialogScript().SetText(kSequenceGridSizeWidgetID, typed).PressOK());
         });
-        EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), stored) << typed;
+        EXPECT_EQ(prefs.sequenceNumbers.gridSize.Get(), stored) << typed;
         EXPECT_EQ(fOpenerFlag, 1);
         EXPECT_EQ(GetDialogGlobals().gridSizeChanged, 1);
     }
 
     // The default button shows 72 with the whole text selected; cancelling keeps the stored size.
-    prefs.sequenceNumbers[kSequenceGridSize].Set(50);
+    prefs.sequenceNumbers.gridSize.Set(50);
     Run(kSequencePageItemsDialogRsrc, DialogScript().Click(kSequenceGridSizeButtonWidgetID).PressOK(), [&] {
         UI().ExpectDialog(kSequenceGridSizeDialogRsrc,
                           DialogScript()
@@ -259,7 +259,7 @@ TEST_F(SequencePageItemsDialogTest, TheGridSizeReachesThePreferencesOnlyWithTheS
                               })
                               .PressCancel());
     });
-    EXPECT_EQ(prefs.sequenceNumbers[kSequenceGridSize].Get(), 50);
+    EXPECT_EQ(prefs.sequenceNumbers.gridSize.Get(), 50);
     EXPECT_TRUE(GetDialogGlobals().gridSizeCancelled);
 }
 

@@ -225,13 +225,13 @@ TEST_F(DocumentWalkTest, CancelEndsTheWalkWithoutTheDeferredItems)
     UIDList deferred(b.DB());
     deferred.Append(placed.GetUID());
     GetDocumentWalkState().deferredItems = &deferred;
-    GetMergePrefs().documentWalkSwitches[0] = 1;
+    GetMergePrefs().documentWalk.walkPlacedItems = 1;
 
     // Deferred items are skipped in place and visited at the end.
     EXPECT_EQ(Walk(b.Document()), "t s[0+3] back placed ");
-    GetMergePrefs().documentWalkSwitches[0] = 0;
+    GetMergePrefs().documentWalk.walkPlacedItems = 0;
     EXPECT_EQ(Walk(b.Document()), "t s[0+3] back ") << "the preference turns the deferred pass off";
-    GetMergePrefs().documentWalkSwitches[0] = 1;
+    GetMergePrefs().documentWalk.walkPlacedItems = 1;
 
     int16_t cancel = 0;
     v.onStory = [](const std::string&, int16_t* abort) {

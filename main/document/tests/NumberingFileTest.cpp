@@ -83,10 +83,12 @@ TEST(NumberingFileTest, LinesAcrossManyWriteBlocksAreAllThere)
 TEST(NumberingFileTest, ReadsTheSettingsUpToEachFieldsFirstZero)
 {
     MergePrefsRecord prefs{};
-    SetField(prefs.keywordLinkStrings[kNumberingStart], std::string("12\0" "99", 5));
-    SetField(prefs.keywordLinkStrings[kNumberingEnd], " -7");
-    SetField(prefs.keywordLinkStrings[kNumberingPrefix], std::string(64, 'p'));  // no zero at all
-    SetField(prefs.keywordLinkStrings[kNumberingSuffix], std::string("s\0junk", 6));
+    SetField(prefs.numbering.start, std::string("12\0"
+                                                "99",
+                                                5));
+    SetField(prefs.numbering.end, " -7");
+    SetField(prefs.numbering.prefix, std::string(64, 'p'));  // no zero at all
+    SetField(prefs.numbering.suffix, std::string("s\0junk", 6));
     prefs.numberingWidth.Set(5);
     prefs.keywordLinkFillCharacter = '_';
     NumberingFileSettings settings = ReadNumberingFileSettings(prefs);
@@ -97,13 +99,13 @@ TEST(NumberingFileTest, ReadsTheSettingsUpToEachFieldsFirstZero)
     EXPECT_EQ(settings.width, 5);
     EXPECT_EQ(settings.padding, '_');
 
-    SetField(prefs.keywordLinkStrings[kNumberingStart], "abc");
-    SetField(prefs.keywordLinkStrings[kNumberingEnd], "99999999999999999999999");
+    SetField(prefs.numbering.start, "abc");
+    SetField(prefs.numbering.end, "99999999999999999999999");
     settings = ReadNumberingFileSettings(prefs);
     EXPECT_EQ(settings.first, 0) << "not a number";
     EXPECT_EQ(settings.last, 0) << "past 64 bits";
 
-    SetField(prefs.keywordLinkStrings[kNumberingEnd], "5000000000");
+    SetField(prefs.numbering.end, "5000000000");
     EXPECT_EQ(ReadNumberingFileSettings(prefs).last, 5000000000) << "numbers beyond 32 bits are kept whole";
 }
 

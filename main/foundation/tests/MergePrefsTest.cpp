@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/base/StringTables.h"
 #include "host/testing/FileFaults.h"
+#include "host/testing/GoldenFile.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/plugin/LumenfieldPlugIn.h"
@@ -214,6 +216,69 @@ TEST_F(MergePrefsTest, RestoreDefaultsKeepsTheDriverTableAndTheStartUpSwitches)
     EXPECT_EQ(bytes[20470], 1);
     EXPECT_EQ(record.currentJobOutputKind.Get(), 0);
     EXPECT_EQ(record.mostIndexFilesKept.Get(), 100);
+}
+
+// The record's bytes as text: one line of sixteen bytes in hex for each row that holds a byte other than the
+// fill byte the record was cleared with, led by the row's offset; a run of rows equal to the one before it is one
+// line, "=" and the offset of the run's last row.
+std::string RecordRows(const MergePrefsRecord& record, uint8_t fill)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    auto offsetText = [](size_t offset) {
+        const std::string digits = std::to_string(offset);
+        return std::string(5 - digits.size(), '0') + digits;
+    };
+    std::string text;
+    size_t runEnd = 0;  // the last row of a run of equal rows not yet written, 0 when none
+    for (size_t row = 0; row < sizeof record; row += 16) {
+        const size_t end = std::min(row + 16, sizeof record);
+        const bool same = row >= 16 && end - row == 16 && std::memcmp(bytes + row, bytes + row - 16, 16) == 0;
+        if (same && !std::all_of(bytes + row, bytes + end, [fill](uint8_t b) { return b == fill; })) {
+            runEnd = row;
+            continue;
+        }
+        if (runEnd != 0) text += "= " + offsetText(runEnd) + "\n";
+        runEnd = 0;
+        if (std::all_of(bytes + row, bytes + end, [fill](uint8_t b) { return b == fill; })) continue;
+        text += offsetText(row) + ":";
+        for (size_t i = row; i < end; ++i) {
+            text += ' ';
+            text += kHex[bytes[i] >> 4];
+            text += kHex[bytes[i] & 15];
+        }
+        text += '\n';
+    }
+    if (runEnd != 0) text += "= " + offsetText(runEnd) + "\n";
+    return text;
+}
+
+// Every byte the defaults write, for both product modes and both kinds of reset, against the files written by
+// this version; a change of the record's declaration or of its defaults table that moves one byte fails here.
+TEST_F(MergePrefsTest, TheDefaultsWriteTheBytesOfThisVersion)
+{
+    struct Case {
+        const char* why;
+        ProductMode mode;
+        PrefsReset keep;
+        uint8_t fill;  // every byte of the record before the reset
+        const char* golden;
+    };
+    const Case kCases[] = {
+        // A full reset clears the record first (checked above): the rows of zeros are left out.
+        {"a full reset in merge mode", ProductMode::kMerge, PrefsReset::kAll, 0x00, "defaults-225-merge.txt"},
+        {"a full reset in pricing mode", ProductMode::kPricing, PrefsReset::kAll, 0x00, "defaults-225-pricing.txt"},
+        {"restore defaults keeps what it does not default", ProductMode::kMerge, PrefsReset::kRestoreDefaults, 0x5A,
+         "restore-defaults-225-merge.txt"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        auto record = std::make_unique<MergePrefsRecord>();
+        std::memset(record.get(), c.fill, sizeof *record);
+        ResetMergePrefsToDefaults(*record, c.keep, c.mode);
+        const fs::path golden = fs::path(VELDSPINNER_SOURCE_DIR) / "main/foundation/tests/golden" / c.golden;
+        EXPECT_TRUE(MatchesGoldenFile(RecordRows(*record, c.fill), golden));
+    }
 }
 
 TEST_F(MergePrefsTest, AStoredRecordIsTakenOnlyWhenItIsThisPlugInsOfThisVersion)

@@ -87,7 +87,7 @@ TEST_F(TextAndPathHelpersTest, TrimTextRangeReadsWholeCharacters)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.companionSwitches[0] = prefs.companionSwitches[1] = c.dollar;
+        prefs.companions.trimDollarFirst = prefs.companions.trimDollarSecond = c.dollar;
         prefs.trimLeadingDollar = c.dollar;
         int32_t start = c.start, length = c.length;
         EXPECT_EQ(TrimTextRange(WideString(c.text), start, length, c.whiteSpace), 0);

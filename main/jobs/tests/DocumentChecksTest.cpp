@@ -233,8 +233,8 @@ TEST_F(DocumentChecksTest, TheLinkedFileUpdateFindsAMissingFileBesideTheDocument
     ASSERT_EQ(LinkStatus(frame), kLinkStatusMissing);
 
     // Files are looked for in the document's folder and the folders below it.
-    GetMergePrefs().searchPathSwitches[1] = 1;
-    GetMergePrefs().searchPathSwitches[3] = 1;
+    GetMergePrefs().searchIn.documentFolder = 1;
+    GetMergePrefs().searchIn.subfolders = 1;
     const uint8_t off = 0, on = 1;
     EXPECT_EQ(UpdateLinkedFiles(builder->Document(), nullptr, 0), 0);
     EXPECT_EQ(UpdateLinkedFiles(builder->Document(), &off, 0), 0);

@@ -133,13 +133,12 @@ TEST_F(KeywordRunQueriesTest, ConsecutiveNumbersCountFromTheRunsFirstRecord)
 {
     InstallKeywordRunQueries();
     // The numbering settings of the consecutive numbering dialog: start 100, prefix "No.", five digits, zeros.
-    uint8_t* prefs = reinterpret_cast<uint8_t*>(&GetMergePrefs());
-    std::strcpy(reinterpret_cast<char*>(prefs + 27156), "100");
-    std::strcpy(reinterpret_cast<char*>(prefs + 27284), "No.");
-    std::strcpy(reinterpret_cast<char*>(prefs + 27348), "-");
-    const int32_t width = 5;
-    std::memcpy(prefs + 27412, &width, 4);
-    prefs[27416] = '0';
+    MergePrefsRecord& prefs = GetMergePrefs();
+    std::strcpy(reinterpret_cast<char*>(prefs.numbering.start), "100");
+    std::strcpy(reinterpret_cast<char*>(prefs.numbering.prefix), "No.");
+    std::strcpy(reinterpret_cast<char*>(prefs.numbering.suffix), "-");
+    prefs.numberingWidth.Set(5);
+    prefs.keywordLinkFillCharacter = '0';
     SetP(GetMergePrefs().textMarkers[kMarkerStackPad].text, "<pad>");
     // The run starts at record 5 (index 5 with the field-name record skipped).
     GetMergeRunState().range.FirstOffset = 4;
@@ -148,13 +147,12 @@ TEST_F(KeywordRunQueriesTest, ConsecutiveNumbersCountFromTheRunsFirstRecord)
     EXPECT_EQ(Evaluate(consecutive, UIDRef(), UIDRef(), 5), "No.00100-");
     EXPECT_EQ(Evaluate(consecutive, UIDRef(), UIDRef(), 7), "No.00102-");
     // A number wider than the digits asked for is written whole.
-    const int32_t narrow = 1;
-    std::memcpy(prefs + 27412, &narrow, 4);
+    prefs.numberingWidth.Set(1);
     EXPECT_EQ(Evaluate(consecutive, UIDRef(), UIDRef(), 17), "No.112-");
 
     // A record list: positions map through it (with the offset of the skipped record); a padding record gives
     // the stack-pad text, for the record number too.
-    std::memcpy(prefs + 27412, &width, 4);
+    prefs.numberingWidth.Set(5);
     GetRunRecordRange().list = {9, 3, -2};
     GetMergeRunState().range.FirstOffset = 0;
     EXPECT_EQ(Evaluate(consecutive, UIDRef(), UIDRef(), 1), "No.00100-");

@@ -851,9 +851,9 @@ TEST_F(MergeRunTest, LabelSortReordersTheRunsRecordsWithoutLosingOne)
     AddStory({{"Label "}, {"<<Name>>", "Name", "1"}});
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.labelSortFlag.Set(1);
-    prefs.labelSortSettings[0].Set(2);  // two columns
-    prefs.labelSortSettings[1].Set(1);  // one row
-    prefs.labelSortSettings[2].Set(kLabelSortStackByColumns);
+    prefs.labelSort.columns.Set(2);  // two columns
+    prefs.labelSort.rows.Set(1);     // one row
+    prefs.labelSort.sequence.Set(kLabelSortStackByColumns);
     RunTickByTick(MergeResult::kBuildDocument, "1-5");
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_FALSE(GetRunRecordRange().list.empty()) << "the range became the sorted list";
@@ -1093,7 +1093,7 @@ TEST_F(MergeRunTest, CopyFitFramesWithCopyFittingSwitchedOffAskBeforeTheRun)
     GetPageItemCollectionsState().hasFitSettings = [](const UIDRef&) { return frameFits; };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetMergePrefs().companionSwitches[kFitPluginPresent] = c.companionThere;
+        GetMergePrefs().companions.fitPluginPresent = c.companionThere;
         GetMergePrefs().copyFitDuringOutput = c.fitEnabled;
         frameFits = c.frameFits;
         if (c.answer) UI().ExpectAlert("copy fitting is switched off", c.answer);

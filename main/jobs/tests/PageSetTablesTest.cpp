@@ -273,8 +273,8 @@ TEST_F(PageSetTablesTest, TheDriversQueriesReadTheTablesOfTheWorkingCopy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        GetMergePrefs().outputRunSwitches[kCountEmptyPageSetsSwitch] = c.emptyPreference;
-        GetMergePrefs().outputRunSwitches[kSkipFlaggedPageSetsSwitch] = c.skipPreference;
+        GetMergePrefs().outputRun.showProgress = c.emptyPreference;
+        GetMergePrefs().outputRun.skipFlaggedPageSets = c.skipPreference;
         EXPECT_EQ(CountPageSets(ctx, c.first, c.limit, counted, taken, notSkipped), 0);
         EXPECT_EQ(std::vector<int32_t>({counted, taken, notSkipped}), (std::vector<int32_t>{c.counted, c.taken, c.notSkipped}));
     }
@@ -356,7 +356,7 @@ TEST_F(PageSetTablesTest, ThePassesRecordsFillTheirPageSetsAndBeyondTheRangeGetT
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.textMarkers[kMarkerEndOfFile] = {1, {3, 'E', 'O', 'F'}};
     prefs.textMarkers[kMarkerStackPad] = {1, {3, 'P', 'A', 'D'}};
-    prefs.mergeSwitches[kUsedNoDataSwitch] = 1;
+    prefs.merge.noDataForBlankRecords = 1;
 
     int16_t flag = 7;
     Ptr text = nullptr;
@@ -438,10 +438,10 @@ TEST_F(PageSetTablesTest, TheRunsQueriesReadThePreferencesItsStartLeft)
     run.range.MergeMethod = MergeMethod::kCutAndStack;
 
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] = 1;  // the start leaves empty sets out
+    prefs.outputRun.showProgress = 1;  // the start leaves empty sets out
     prefs.textMarkers[kMarkerStackPad] = {1, {3, 'P', 'A', 'D'}};
     GetMergeRunJobState().preferences = std::make_shared<const MergePrefsRecord>(prefs);
-    prefs.outputRunSwitches[kCountEmptyPageSetsSwitch] = 0;  // changed while the run goes on
+    prefs.outputRun.showProgress = 0;  // changed while the run goes on
     prefs.textMarkers[kMarkerStackPad] = {1, {3, 'N', 'E', 'W'}};
 
     int32_t counted = 0, taken = 0, notSkipped = 0;

@@ -112,7 +112,7 @@ TEST_F(PreflightRunsTest, WithoutTheSwitchesTheCheckPassesAndTheRunGoesOn)
 
 TEST_F(PreflightRunsTest, ResultsThatCannotBeUsedLetTheRunGoOnWithoutThemAfterTheQuestion)
 {
-    GetPreflightRunState().outputSwitches[0] = 1;
+    GetPreflightRunState().driverAskedForCheck = 1;
     struct Case {
         const char* why;
         const char* stored;  // null: nothing stored
@@ -154,7 +154,7 @@ TEST_F(PreflightRunsTest, ResultsThatCannotBeUsedLetTheRunGoOnWithoutThemAfterTh
 
 TEST_F(PreflightRunsTest, UsableResultsPassAndMissingAssetsAreAWarningThatKeepsThem)
 {
-    GetPreflightRunState().outputSwitches[0] = 1;
+    GetPreflightRunState().driverAskedForCheck = 1;
     WriteFileIn(TempFolder(), "there.png", "x");
     StoreResults("there.png");
     const Outcome fine = Check();

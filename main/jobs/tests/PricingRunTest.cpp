@@ -177,7 +177,7 @@ TEST_F(PricingRunTest, ABatchsReportOptionKeepsTheLinesOfQuietDocumentsOut)
     const Case kCases[] = {{1, {0, 0, 1}, 1}, {0, {1, 2, 3}, 3}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.option);
-        GetMergePrefs().mergePassSettings[2].Set(c.option);
+        GetMergePrefs().mergePasses.mergeScope.Set(c.option);
         lines.clear();
         unassignedSections = 0;
         for (int16_t i = 0; i < 3; ++i) {
@@ -270,7 +270,7 @@ TEST_F(PricingRunTest, ADocumentWithoutItsDefinitionIsLeftAloneAndABatchReportsI
         SCOPED_TRACE(c.why);
         lines.clear();
         GetMergeJobQueueState().flags.batchRun = c.batch;
-        GetMergePrefs().mergePassSettings[1].Set(c.alertOption);
+        GetMergePrefs().mergePasses.batchAlertMissingDefinition.Set(c.alertOption);
         if (c.batch && c.alertOption) UI().ExpectAlert("Gone", 1);
         DocumentBuilder b;
         const Sheet sheet = MakeSheet(b);
@@ -396,7 +396,7 @@ TEST_F(PricingRunTest, EachDataSourceStateHasItsReportMessage)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.state);
-        GetMergePrefs().mergePassSettings[0].Set(c.oneDefinition);
+        GetMergePrefs().mergePasses.batchDefinitionChoice.Set(c.oneDefinition);
         GetMergePrefs().batchUsesDocumentDefinition = c.documentDefinitions;
         EXPECT_EQ(PricingReportMessage(c.state), c.message);
     }

@@ -95,7 +95,7 @@ protected:
         flags.batchRun = batch ? 1 : 0;
         flags.writeProcessReport = report ? 1 : 0;
         flags.applyPageRules = 1;
-        GetMergePrefs().batchSwitches[kBatchIndicator] = batch ? 1 : 0;
+        GetMergePrefs().batch.runInProgress = batch ? 1 : 0;
     }
     static void ExpectCleared()
     {
@@ -106,7 +106,7 @@ protected:
         EXPECT_EQ(flags.writeProcessReport, 0);
         EXPECT_EQ(flags.applyPageRules, 0);
         EXPECT_EQ(flags.processErrorPending, 0);
-        EXPECT_EQ(GetMergePrefs().batchSwitches[kBatchIndicator], 0);
+        EXPECT_EQ(GetMergePrefs().batch.runInProgress, 0);
     }
 
     std::vector<std::string> log;
@@ -255,7 +255,7 @@ TEST_F(ProcessDocumentStepTest, ABatchSavesChangedDocumentsAsCopiesAndClearsTheR
     BatchProcessor& batch = BatchOfTwo();
     MergePrefsRecord& prefs = GetMergePrefs();
     prefs.secondBatchReportSwitch = 0;
-    prefs.batchSwitches[kBatchSuffixOn] = 1;
+    prefs.batch.addNameSuffix = 1;
     prefs.batchSuffix[0] = 2;
     prefs.batchSuffix[1] = '.';
     prefs.batchSuffix[2] = 'P';

@@ -135,9 +135,9 @@ TEST_F(RunParametersTest, MergeParamsStopAtTheFirstFailureKeepingEarlierSteps)
     EXPECT_EQ(GetRunRecordRange().last, 2);
     EXPECT_EQ(GetMergeRunState().recordsPerStep, 4);
     EXPECT_EQ(GetMergeRunState().range.MergeMethod, MergeMethod::kStackRange);
-    EXPECT_EQ(prefs.labelSortSettings[0].Get(), 2);
-    EXPECT_EQ(prefs.labelSortSettings[1].Get(), 3);
-    EXPECT_EQ(prefs.labelSortSettings[2].Get(), 1) << "stored as given";
+    EXPECT_EQ(prefs.labelSort.columns.Get(), 2);
+    EXPECT_EQ(prefs.labelSort.rows.Get(), 3);
+    EXPECT_EQ(prefs.labelSort.sequence.Get(), 1) << "stored as given";
     EXPECT_EQ(prefs.labelSortSpreadBlanks.Get(), 1);
     EXPECT_EQ(prefs.labelSortReverse.Get(), 1);
     EXPECT_EQ(prefs.stepCount.Get(), 4);
@@ -178,8 +178,8 @@ TEST_F(RunParametersTest, PricingRangesAndParameters)
     const uint8_t option = 1;
     EXPECT_EQ(SetPricingMergeParams(&one, &three, nullptr, nullptr, &option, &option), 0);
     EXPECT_EQ(GetMergeRunState().pricingLastPage, 3);
-    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[0], 1);
-    EXPECT_EQ(GetMergePrefs().documentWalkSwitches[2], 1);
+    EXPECT_EQ(GetMergePrefs().documentWalk.walkPlacedItems, 1);
+    EXPECT_EQ(GetMergePrefs().documentWalk.mergeGroupedPictureLinks, 1);
     EXPECT_EQ(SetPricingMergeParams(&three, &one, nullptr, nullptr, nullptr, nullptr), kInvalidRecordRange);
 
     GetMergeRunState().processActive = 1;

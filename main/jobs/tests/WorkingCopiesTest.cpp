@@ -246,7 +246,7 @@ TEST_F(WorkingCopiesTest, TheDocumentFontsFolderGoesAlongWhenAskedAndAllowed)
             WriteWholeFile(folder / kDocumentFontsFolderName / "Face.otf", "font");
         }
         fs::remove_all(TempFilesFolder() / kDocumentFontsFolderName);
-        GetMergePrefs().outputRunSwitches[kCopyDocumentFontsSwitch] = c.preference;
+        GetMergePrefs().outputRun.copyDocumentFonts = c.preference;
         ASSERT_EQ(SaveTempCopy(ctx, c.copyFonts, document, 0), 0);
         EXPECT_EQ(fs::is_regular_file(TempFilesFolder() / kDocumentFontsFolderName / "Face.otf"), c.copied);
     }

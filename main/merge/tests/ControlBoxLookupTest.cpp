@@ -66,7 +66,7 @@ TEST_F(ControlBoxLookupTest, NothingIsLookedForWithoutBoxesOrWithConsecutiveNumb
 
     Box(kCopiesControlBox);
     Box(kCopiesControlBox, false, 60);
-    GetMergePrefs().outputRunSwitches[2] = 0;
+    GetMergePrefs().outputRun.consecutiveNumbering = 0;
     EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, nullptr, &found), 0);
     EXPECT_EQ(cancelled, 0) << "two copies boxes go unnoticed while numbering is off";
     EXPECT_FALSE(found.IsValid());

@@ -123,7 +123,7 @@ protected:
             return built;
         };
         state.applyActionFrames = [this](const UIDRef&) { log.events.push_back("apply action frames"); };
-        GetMergePrefs().mergeSwitches[2] = 0;  // show progress off
+        GetMergePrefs().merge.noDataForBlankRecords = 0;  // show progress off
     }
 
     // A page with a text frame and its story and a graphic frame, and an item on the page's master.
@@ -169,7 +169,7 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log = PassLog{};
-        GetMergePrefs().mergePassSettings[2].Set(c.scope);
+        GetMergePrefs().mergePasses.mergeScope.Set(c.scope);
         GetMergePrefs().picturesFirst = static_cast<uint8_t>(c.picturesFirst);
         pictureVisitorResult = c.pictureResult;
         textVisitorResult = c.textResult;
@@ -209,7 +209,7 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
         {"a preview: the masters in use", 1, MergeResult::kPreview, kWalkDocumentAndUsedMasterPages, used},
         {"a build: the masters in use", 1, MergeResult::kBuildDocument, kWalkDocumentAndUsedMasterPages, used},
     };
-    GetMergePrefs().mergePassSettings[2].Set(kMergeScopePicturesOnly);
+    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MergePassRun run;
@@ -260,11 +260,11 @@ TEST_F(DocumentPassesTest, ThePassesReadTheirRunsPreferencesWhenTheContextHasThe
     const std::string P = "frame visitor scope 1 total 0 show 0", TF = "frame visitor scope 0 total 0 show 0",
                       S = "story visitor total 0 show 0", M = "story mode 0", A = "apply action frames";
     auto snapshot = std::make_unique<MergePrefsRecord>(GetMergePrefs());
-    snapshot->mergePassSettings[2].Set(kMergeScopeTextOnly);
-    snapshot->layerSwitches[kSkipHiddenLayers] = 1;
+    snapshot->mergePasses.mergeScope.Set(kMergeScopeTextOnly);
+    snapshot->layers.skipHiddenLayers = 1;
     snapshot->skipOffPageItems = 1;
-    GetMergePrefs().mergePassSettings[2].Set(kMergeScopePicturesOnly);
-    GetMergePrefs().layerSwitches[kSkipHiddenLayers] = 0;
+    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
+    GetMergePrefs().layers.skipHiddenLayers = 0;
     GetMergePrefs().skipOffPageItems = 0;
     MergeRunContext context;
     struct Case {
@@ -326,7 +326,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
 {
     DocumentBuilder b;
     MakeLayout(b);
-    GetMergePrefs().mergePassSettings[2].Set(kMergeScopeTextAndPictures);
+    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextAndPictures);
     GetMergePrefs().picturesFirst = 1;
     struct Case {
         const char* what;
@@ -348,7 +348,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GetMergePrefs().mergeSwitches[2] = c.preference;
+        GetMergePrefs().merge.noDataForBlankRecords = c.preference;
         log = PassLog{};
         MergePassRun run;
         run.assetCollectionActive = c.assets ? 1 : 0;
@@ -365,7 +365,7 @@ TEST_F(DocumentPassesTest, ActionFramesMakeTwoRoundsAndARequestedRecomposeFollow
 {
     DocumentBuilder b;
     const Layout l = MakeLayout(b);
-    GetMergePrefs().mergePassSettings[2].Set(kMergeScopeTextOnly);
+    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextOnly);
     struct Case {
         int32_t actionFrames;
         bool askRecompose;

@@ -55,7 +55,7 @@ protected:
     {
         MergeRecordsTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefs().mergeSwitches[2] = 0;  // no progress bars
+        GetMergePrefs().merge.noDataForBlankRecords = 0;  // no progress bars
         fBuilder = std::make_unique<DocumentBuilder>();
     }
     void TearDown() override
@@ -379,11 +379,11 @@ TEST_F(ProofTest, TheOptimizePassShortensTextFramesAndStoriesButNot2DBarcodeFram
         EXPECT_EQ(Text(story), u"Hi Alexandra!\r");
     }
 
-    GetMergePrefs().mergePassSettings[2].Set(kMergeScopePicturesOnly);
+    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
     EXPECT_EQ(RunOptimizePass(Document()).frames, 0) << "pictures only: nothing to optimize";
     EXPECT_EQ(Text(story), u"Hi Alexandra!\r");
 
-    GetMergePrefs().mergePassSettings[2].Set(kMergeScopeTextAndPictures);
+    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextAndPictures);
     const ProofPassResult result = OptimizeDocument(Document());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.frames, 1);

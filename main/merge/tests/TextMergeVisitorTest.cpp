@@ -749,7 +749,7 @@ TEST_F(TextMergeTest, FileValuesReachOnlyTheDocumentFolderAndTheSearchPath)
     std::memcpy(fDefinition->searchPath, assets.c_str(), assets.size() + 1);
     GetMergePrefs().missingFileQuestionSwitch = 0;
     // The data file lies beside the file kept outside: its folder is searched only when asked for, below.
-    GetMergePrefs().searchPathSwitches[0] = 0;
+    GetMergePrefs().searchIn.dataFileFolder = 0;
 
     fBuilder = std::make_unique<DocumentBuilder>();
     InterfacePtr<IDocument> document(fBuilder->Document(), IID_IDOCUMENT);
@@ -785,7 +785,7 @@ TEST_F(TextMergeTest, FileValuesReachOnlyTheDocumentFolderAndTheSearchPath)
     EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K8"}, {"]"}})), "[<<f>>]");
     // Text files are looked for where pictures are: with the data file's folder searched, the file beside the
     // data file is in reach, by name or by its path; ".." still leads nowhere.
-    GetMergePrefs().searchPathSwitches[0] = 1;
+    GetMergePrefs().searchIn.dataFileFolder = 1;
     EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K3"}, {"]"}})), "[SECRET]");
     EXPECT_EQ(Merge(NewStory({{"["}, {"<<f>>", "File", "K2"}, {"]"}})), "[<<f>>]");
 }
@@ -1039,7 +1039,7 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.companionSwitches[kFitPluginPresent] = c.companionThere;
+        prefs.companions.fitPluginPresent = c.companionThere;
         prefs.copyFitDuringOutput = c.fitting;
         prefs.copyFitSettingsIndex.Set(c.settingsSet);
         std::vector<int32_t> asked;

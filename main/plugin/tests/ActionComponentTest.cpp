@@ -340,7 +340,7 @@ TEST_F(ActionComponentTest, SequencePageItemsNumbersTheSelectionAsItsDialogSaysU
     EXPECT_EQ(KeyOf(unselected), "0") << "the item outside the selection keeps its key";
     EXPECT_FALSE(title.empty());
     EXPECT_EQ(LastUndoName(), title) << "the numbering is one undo step";
-    EXPECT_EQ(GetMergePrefs().sequenceNumbers[kSequenceStart].Get(), 5) << "the dialog stored its settings";
+    EXPECT_EQ(GetMergePrefs().sequenceNumbers.first.Get(), 5) << "the dialog stored its settings";
 
     // Cancel numbers nothing and keeps the stored settings.
     UI().ExpectDialog(kSequencePageItemsDialogRsrc,
@@ -348,7 +348,7 @@ TEST_F(ActionComponentTest, SequencePageItemsNumbersTheSelectionAsItsDialogSaysU
     EXPECT_TRUE(Perform(kSequencePageItemsAction));
     EXPECT_EQ(KeyOf(topLeft), "5");
     EXPECT_EQ(KeyOf(unselected), "0");
-    EXPECT_EQ(GetMergePrefs().sequenceNumbers[kSequenceStart].Get(), 5);
+    EXPECT_EQ(GetMergePrefs().sequenceNumbers.first.Get(), 5);
     UI().ExpectAllAnswered();
     GetPageInfoState().variableItemTest = saved;
 }

@@ -76,7 +76,7 @@ protected:
         ASSERT_NE(UseRecords("Prices", {"Item", "Name", "Price"}, {"Name", "Price"}, kPriceRecords), nullptr);
         MergePrefsRecord& prefs = GetMergePrefs();
         prefs.reportUnassignedKeys = 0;
-        prefs.batchSwitches[kBatchSuffixOn] = 0;
+        prefs.batch.addNameSuffix = 0;
         SetPrefsSlot(prefs.batchSuffix, sizeof prefs.batchSuffix, ".P");
     }
     void TearDown() override

@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         GetPageSetTablesState().Reset();
-        GetMergePrefs().linkAndRunSwitches[kPageSetNumbering] = 0;
+        GetMergePrefs().linkAndRun.pageSetNumbering = 0;
         fBuilder.reset();
         MainDocumentTest::TearDown();
     }
@@ -82,7 +82,7 @@ TEST_F(BuiltPageSectionRequestTest, TheNextPageCarriesOnTheFlaggedPagesNumber)
     };
     for (const Case& c : cases) {
         const UIDRef document = SixBuiltPages();
-        GetMergePrefs().linkAndRunSwitches[kPageSetNumbering] = c.pageSetNumbering ? 1 : 0;
+        GetMergePrefs().linkAndRun.pageSetNumbering = c.pageSetNumbering ? 1 : 0;
         EXPECT_EQ(Flag(&document, c.flagged, 1, 1), 0) << c.what;
         EXPECT_EQ(OmitFlags(c.flagged), 1) << c.what;
         EXPECT_EQ(Names(document), c.names) << c.what;

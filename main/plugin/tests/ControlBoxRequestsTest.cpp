@@ -27,7 +27,7 @@ protected:
         MainDocumentTest::SetUp();
         if (HasFatalFailure()) return;
         ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kMerge);
-        GetMergePrefs().outputRunSwitches[2] = 1;
+        GetMergePrefs().outputRun.consecutiveNumbering = 1;
         DocumentSetup setup;
         setup.pageCount = 4;
         fBuilder = std::make_unique<DocumentBuilder>(setup);
@@ -92,7 +92,7 @@ TEST_F(ControlBoxRequestsTest, TheDocumentsControlBoxesAreCollectedFromPagesMast
 
     EXPECT_EQ(Collect(fBuilder->Document(), nullptr), -1);
 
-    GetMergePrefs().outputRunSwitches[2] = 0;
+    GetMergePrefs().outputRun.consecutiveNumbering = 0;
     UIDList untouched(fBuilder->DB(), {UID(12345)});
     EXPECT_EQ(Collect(fBuilder->Document(), &untouched), 0);
     EXPECT_EQ(UIDs(untouched), std::vector<UID>{UID(12345)}) << "numbering off: the list is left as it is";
@@ -136,7 +136,7 @@ TEST_F(ControlBoxRequestsTest, BoxesOfTheKindOnTheRangeOfPagesAreKept)
     EXPECT_EQ(Filter(nullptr, kCopiesControlBox, 0, 3, &result), -1);
     EXPECT_EQ(Filter(&items, kCopiesControlBox, 0, 3, nullptr), -1);
 
-    GetMergePrefs().outputRunSwitches[2] = 0;
+    GetMergePrefs().outputRun.consecutiveNumbering = 0;
     UIDList cleared(fBuilder->DB(), {UID(777)});
     EXPECT_EQ(Filter(&items, kCopiesControlBox, 0, 3, &cleared), 0);
     EXPECT_TRUE(cleared.IsEmpty()) << "numbering off: cleared, nothing added";

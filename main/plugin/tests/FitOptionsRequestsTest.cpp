@@ -56,7 +56,7 @@ int32_t Store(const uint8_t* enabled, const int16_t* preset)
 TEST_F(FitOptionsRequestsTest, TheDriversReadTheOptionsOfThePreferencesAndTheRun)
 {
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.companionSwitches[kFitPluginPresent] = 1;
+    prefs.companions.fitPluginPresent = 1;
     prefs.copyFitDuringOutput = 0;
     prefs.copyFitSettingsIndex.Set(3);
     GetEngineGlobals().runFitFrameCount = 17;

@@ -59,8 +59,8 @@ TEST_F(MergeModulePageSetTest, QueriesAnswerInTheDriversSlots)
 {
     DocumentBuilder b(TwoPages());
     BuildSets(b);
-    GetMergePrefs().outputRunSwitches[kCountEmptyPageSetsSwitch] = 1;
-    GetMergePrefs().outputRunSwitches[kSkipFlaggedPageSetsSwitch] = 1;
+    GetMergePrefs().outputRun.showProgress = 1;
+    GetMergePrefs().outputRun.skipFlaggedPageSets = 1;
 
     // 539: counted, taken, taken and not skipped from set 0 with a limit of 10.
     UIDRef document;

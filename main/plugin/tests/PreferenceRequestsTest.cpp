@@ -689,8 +689,8 @@ TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
 
     // Now: defaults, but the companion-presence flags as the idle task keeps them.
     record.trimFieldSpaces = static_cast<uint8_t>(1 - defaultTrim);
-    for (int i = 0; i < 8; ++i) record.companionSwitches[i] = 1;
-    for (int i = 0; i < 4; ++i) record.sessionSwitches[i] = 1;
+    std::memset(&record.companions, 1, sizeof record.companions);
+    std::memset(&record.session, 1, sizeof record.session);
     ASSERT_EQ(CleanUp(nullptr, nullptr, nullptr, &now), 0);
     Reload();
     EXPECT_EQ(record.trimFieldSpaces, defaultTrim);

@@ -125,7 +125,7 @@ TEST_F(PreflightRequestsTest, TheDriversPreflightRequests)
     EXPECT_EQ(check.Result(), kPreflightCheckReadError);
     EXPECT_EQ(runCancel, 0);
     EXPECT_EQ(preflightDone, 1) << "the run goes on without the results";
-    EXPECT_EQ(GetPreflightRunState().outputSwitches[0], 0) << "the driver's switch is the request's only";
+    EXPECT_EQ(GetPreflightRunState().driverAskedForCheck, 0) << "the driver's switch is the request's only";
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST_F(PricingRequestsTest, InitialisingASessionSetsUpASingleDocumentRun)
     ProcessRunFlags& flags = GetMergeJobQueueState().flags;
     flags.batchRun = 1;
     flags.writeProcessReport = 1;
-    GetMergePrefs().batchSwitches[kBatchIndicator] = 1;
+    GetMergePrefs().batch.runInProgress = 1;
     GetMergeRunState().pricingFirstPage = 3;
     GetMergeRunState().pricingLastPage = 4;
     GetMergeRunState().progressPercent = 100;
@@ -248,7 +248,7 @@ TEST_F(PricingRequestsTest, InitialisingASessionSetsUpASingleDocumentRun)
     EXPECT_EQ(flags.applyPageRules, 1);
     EXPECT_EQ(flags.batchRun, 0);
     EXPECT_EQ(flags.writeProcessReport, 0);
-    EXPECT_EQ(GetMergePrefs().batchSwitches[kBatchIndicator], 0);
+    EXPECT_EQ(GetMergePrefs().batch.runInProgress, 0);
     EXPECT_EQ(GetMergeRunState().pricingFirstPage, 0);
     EXPECT_EQ(GetMergeRunState().pricingLastPage, 0);
     EXPECT_EQ(GetMergeRunState().progressPercent, 0);

@@ -520,7 +520,7 @@ TEST_F(SessionRequestsTest, TheModeQueryAnswersTheModeAndTheKeyEntrySwitch)
     const Case kCases[] = {{ProductMode::kMerge, 1, 1, 0}, {ProductMode::kMerge, 0, 0, 0}, {ProductMode::kPricing, 1, 0, 1}};
     for (const Case& c : kCases) {
         GetMergePrefsState().productMode = c.mode;
-        GetMergePrefs().searchKeySwitches[0] = c.keySwitch;
+        GetMergePrefs().searchKey.askForSearchKey = c.keySwitch;
         int16_t flag = 99, mode = 99;
         MergeModuleTestRequest request(1256);
         request.SetP(0, &flag);

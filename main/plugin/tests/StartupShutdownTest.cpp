@@ -307,7 +307,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
             fit->AnswerSelector(906, 0, {0, 0});
         }
         RunIdleTick();
-        EXPECT_EQ(GetMergePrefs().companionSwitches[kFitPluginPresent], c.want);
+        EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);
         EXPECT_EQ(static_cast<uint8_t>(ReadWholeFile(PrefsFile())[20460]), c.want) << "saved";
         if (fit) {
             EXPECT_EQ(fit->Requests().size(), 1u);
@@ -318,7 +318,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         later.AnswerSelector(906, 0, {0, 0});
         RunIdleTick();
         EXPECT_TRUE(later.Requests().empty());
-        EXPECT_EQ(GetMergePrefs().companionSwitches[kFitPluginPresent], c.want);
+        EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);
     }
 }
 

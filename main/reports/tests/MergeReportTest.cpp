@@ -76,8 +76,8 @@ TEST_F(MergeReportTest, ANegativeCountWritesTheResultLinesButNoRows)
 
 TEST_F(MergeReportTest, BatchSectionsAreNumberedAndADocumentWithoutEntriesEndsAfterItsLine)
 {
-    SetByte(Prefs().batchSwitches[kBatchIndicator], 1);
-    Set(Prefs().mergePassSettings[2], 0);
+    SetByte(Prefs().batch.runInProgress, 1);
+    Set(Prefs().mergePasses.mergeScope, 0);
     SetPassOrder(Prefs(), PassOrder::kTextOnly);
     Columns({kReportColumnKey, kReportColumnDocument});
     BatchProcessor batch("0x1B9B00kORVS");
@@ -189,7 +189,7 @@ TEST_F(MergeReportTest, ColumnsFollowTheirSwitches)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         Columns({});
-        for (int column : c.columns) SetByte(Prefs().reportColumnSwitches[column], 1);
+        for (int column : c.columns) SetByte(Prefs().reportColumns[column], 1);
         Set(Prefs().notesFieldCount, c.notesCount);
         SetByte(Prefs().picturesFirst, c.upperCase ? 1 : 0);
         SetPassOrder(Prefs(), PassOrder::kTextOnly);

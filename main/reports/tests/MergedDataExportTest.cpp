@@ -73,7 +73,7 @@ TEST_F(MergedDataExportTest, EmptyLockedAndUpperCasedCells)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.emptyShowsNumber << c.includeLocked << c.upperCase);
         SetByte(Prefs().reportFieldNumberInEmptyCells, c.emptyShowsNumber);
-        SetByte(Prefs().reportValueSwitches[0], c.includeLocked);
+        SetByte(Prefs().reportValues.includeLockedLinks, c.includeLocked);
         SetByte(Prefs().picturesFirst, c.upperCase);
         Document("a.indd");
         AddText(Link("First").Key("k1").Value("ann").Locked(1));
@@ -161,7 +161,7 @@ TEST_F(MergedDataExportTest, MatchingOfKeysAuxKeysAndFieldData)
     // Field data: with the switch on, an entry whose field data differ starts a row of its own.
     for (const bool matchFieldData : {false, true}) {
         SCOPED_TRACE(matchFieldData);
-        SetByte(Prefs().reportExportSwitches[5], matchFieldData);
+        SetByte(Prefs().reportExport.matchFieldData, matchFieldData);
         Document("a.indd");
         AddText(Link("First").Key("k1").Value("Ann").FieldData(LabelPairs({{"Zip", "0150"}})));
         AddText(Link("City").Key("k1").Value("Oslo").FieldData(LabelPairs({{"Zip", "9999"}})));
@@ -175,12 +175,12 @@ TEST_F(MergedDataExportTest, MatchingOfKeysAuxKeysAndFieldData)
         }
         ClearMergeReportDocuments();
     }
-    SetByte(Prefs().reportExportSwitches[5], 0);
+    SetByte(Prefs().reportExport.matchFieldData, 0);
 
     // Aux keys: matched only with their switch on.
     for (const bool matchAux : {false, true}) {
         SCOPED_TRACE(matchAux);
-        SetByte(Prefs().reportValueSwitches[1], matchAux);
+        SetByte(Prefs().reportValues.matchAuxKeys, matchAux);
         Document("a.indd");
         AddText(Link("First").Key("k1").Value("Ann").Aux(std::vector<std::string>{"k2"}));
         AddText(Link("City").Key("k2").Value("Oslo"));
@@ -202,7 +202,7 @@ TEST_F(MergedDataExportTest, MatchingOfKeysAuxKeysAndFieldData)
 TEST_F(MergedDataExportTest, PrefixEntriesMatchOnFieldDataAlone)
 {
     Columns({});
-    SetByte(Prefs().reportMatchSwitches[1], 1);
+    SetByte(Prefs().reportMatch.prefixMatchesFieldDataOnly, 1);
     Document("a.indd");
     AddText(Link("First").Key("k1").Value("Ann").FieldData(LabelPairs({{"Zip", "0150"}})));
     AddText(Link("City").Key("other").Value("Oslo").Prefix(1).FieldData(LabelPairs({{"Zip", "0150"}}).substr(0, 6)));

@@ -191,9 +191,8 @@ protected:
     }
     static void Columns(std::initializer_list<int> on)
     {
-        for (int i = 0; i < kReportColumnSwitchCount; ++i)
-            SetByte(Prefs().reportColumnSwitches[i], 0);
-        for (int column : on) SetByte(Prefs().reportColumnSwitches[column], 1);
+        for (int i = 0; i < kReportColumnSwitchCount; ++i) SetByte(Prefs().reportColumns[i], 0);
+        for (int column : on) SetByte(Prefs().reportColumns[column], 1);
     }
 
     // The record definition in use for the next documents.

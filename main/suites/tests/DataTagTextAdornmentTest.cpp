@@ -225,8 +225,8 @@ TEST_F(DataTagTextAdornmentTest, TheLinesUnderATagAndWhenNothingIsDrawn)
         const char* why;
         TagSpec tag;
         uint32_t flags;
-        bool showTags = true;      // displaySwitches[kDataTags]
-        bool tagDetail = true;     // displaySwitches[kTagEndMarks]
+        bool showTags = true;         // display.dataTags
+        bool tagDetail = true;        // display.tagEndMarks
         bool flaggedDrawing = false;  // dataTagAdornmentSwitch
         bool withLine = true;
         bool withText = true;
@@ -258,8 +258,8 @@ TEST_F(DataTagTextAdornmentTest, TheLinesUnderATagAndWhenNothingIsDrawn)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         MergePrefsRecord& prefs = GetMergePrefs();
-        prefs.displaySwitches[kDataTags] = c.showTags;
-        prefs.displaySwitches[kTagEndMarks] = c.tagDetail;
+        prefs.display.dataTags = c.showTags;
+        prefs.display.tagEndMarks = c.tagDetail;
         prefs.dataTagAdornmentSwitch = c.flaggedDrawing;
         TaggedFrame(c.tag);
         TextAdornmentRun run = TaggedRun();

@@ -43,15 +43,15 @@ struct Placed {
 void SetSettings(int16_t order, int16_t scope, int32_t first = 1, int32_t increment = 1, int32_t grid = 72)
 {
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.sequenceModes[kSequenceOrder].Set(order);
-    prefs.sequenceModes[kSequenceMode].Set(1);
-    prefs.sequenceModes[kSequenceScope].Set(scope);
-    prefs.sequenceNumbers[kSequenceStart].Set(first);
-    prefs.sequenceNumbers[kSequenceIncrement].Set(increment);
-    prefs.sequenceNumbers[kSequenceGridSize].Set(grid);
-    prefs.sequenceSwitches[kSequenceProof] = 0;
-    prefs.sequenceSwitches[kSequenceRestart] = 0;
-    prefs.sequenceSwitches[kSequenceFilter] = 0;
+    prefs.sequenceModes.order.Set(order);
+    prefs.sequenceModes.itemFilter.Set(1);
+    prefs.sequenceModes.scope.Set(scope);
+    prefs.sequenceNumbers.first.Set(first);
+    prefs.sequenceNumbers.increment.Set(increment);
+    prefs.sequenceNumbers.gridSize.Set(grid);
+    prefs.sequence.proofEachItem = 0;
+    prefs.sequence.restartEachPage = 0;
+    prefs.sequence.keepGroupsWhole = 0;
 }
 
 // A linked frame (link "L", key "0") of 20 x 20 points at the position of the page.
@@ -215,7 +215,7 @@ TEST_F(SequencePageItemsTest, SpreadsRestartOrRunOnAndUnlinkedItemsTakeNoNumber)
     const UIDRef unlinked = b.Frame(b.Page(0), {10, 10, 20, 20});
 
     SetSettings(1, 3, 7, 2);
-    GetMergePrefs().sequenceSwitches[kSequenceRestart] = 1;
+    GetMergePrefs().sequence.restartEachPage = 1;
     SequencePageItems(b.Document(), Selection().get());
     for (int32_t p = 0; p < 3; ++p) {
         EXPECT_EQ(KeyOf(perPage[p][0]), "7") << "spread " << p << " restarts";
@@ -223,7 +223,7 @@ TEST_F(SequencePageItemsTest, SpreadsRestartOrRunOnAndUnlinkedItemsTakeNoNumber)
     }
     EXPECT_EQ(FrameLinkText(unlinked), "-");
 
-    GetMergePrefs().sequenceSwitches[kSequenceRestart] = 0;
+    GetMergePrefs().sequence.restartEachPage = 0;
     SequencePageItems(b.Document(), Selection().get());
     EXPECT_EQ(KeyOf(perPage[0][0]), "7");
     EXPECT_EQ(KeyOf(perPage[1][0]), "11") << "the numbers run on";
@@ -253,7 +253,7 @@ TEST_F(SequencePageItemsTest, TheSelectionIsNumberedWithItsGroupsOpenedOrWhole)
     const UIDRef single = LinkedFrame(b, page, 300, 300);
     Selection()->SelectItems(UIDList(single));
     SetSettings(1, 1, 42);
-    GetMergePrefs().sequenceSwitches[kSequenceProof] = 1;
+    GetMergePrefs().sequence.proofEachItem = 1;
     GetProofState().sequenceAppliedFlag = 0;
     SequencePageItems(b.Document(), Selection().get());
     EXPECT_EQ(KeyOf(single), "42");
@@ -271,7 +271,7 @@ TEST_F(SequencePageItemsTest, TheSelectionIsNumberedWithItsGroupsOpenedOrWhole)
     EXPECT_EQ(KeyOf(single), "3");
 
     // Kept whole, the group counts as one item and its frames share its number.
-    GetMergePrefs().sequenceSwitches[kSequenceFilter] = 1;
+    GetMergePrefs().sequence.keepGroupsWhole = 1;
     SequencePageItems(b.Document(), Selection().get());
     EXPECT_EQ(KeyOf(left), "1");
     EXPECT_EQ(KeyOf(right), "1");

@@ -48,8 +48,8 @@ void ClearKeyOptions()
     PutP(prefs.keyPrefix, "");
     PutP(prefs.keySuffix, "");
     prefs.trimLeadingDollar = 0;
-    prefs.companionSwitches[kTrimDollarFirst] = 0;
-    prefs.companionSwitches[kTrimDollarSecond] = 0;
+    prefs.companions.trimDollarFirst = 0;
+    prefs.companions.trimDollarSecond = 0;
     prefs.numericKeyTrimming.Set(0);
     prefs.auxKeyCollectionMode.Set(0);
     prefs.skipSingleCellRows = 0;
@@ -233,8 +233,8 @@ TEST_F(TableCellSequencesTest, CellRangesAreTrimmedOfLineEndsSpacesDollarsAndNon
         MergePrefsRecord& prefs = GetMergePrefs();
         prefs.numericKeyTrimming.Set(c.numeric);
         prefs.trimLeadingDollar = c.dollar;
-        prefs.companionSwitches[kTrimDollarFirst] = c.dollarBack;
-        prefs.companionSwitches[kTrimDollarSecond] = c.dollarBack;
+        prefs.companions.trimDollarFirst = c.dollarBack;
+        prefs.companions.trimDollarSecond = c.dollarBack;
         const std::u16string text = c.text;
         int32_t start = 10;
         int32_t length = static_cast<int32_t>(text.size());

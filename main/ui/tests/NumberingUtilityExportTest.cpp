@@ -32,10 +32,10 @@ protected:
         if (HasFatalFailure()) return;
         MergePrefsRecord& prefs = GetMergePrefs();
         ResetMergePrefsToDefaults(prefs, PrefsReset::kAll, ProductMode::kMerge);
-        SetField(prefs.keywordLinkStrings[kNumberingStart], "8");
-        SetField(prefs.keywordLinkStrings[kNumberingEnd], "11");
-        SetField(prefs.keywordLinkStrings[kNumberingPrefix], "A");
-        SetField(prefs.keywordLinkStrings[kNumberingSuffix], "B");
+        SetField(prefs.numbering.start, "8");
+        SetField(prefs.numbering.end, "11");
+        SetField(prefs.numbering.prefix, "A");
+        SetField(prefs.numbering.suffix, "B");
         prefs.numberingWidth.Set(3);
         prefs.keywordLinkFillCharacter = '0';
     }
