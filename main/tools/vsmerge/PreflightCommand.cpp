@@ -1,0 +1,169 @@
+// preflight: the records of RANGE merged in a preflight run as a script's session starts it, only to find the
+// assets they name; the asset rows printed as a table with the counts, the report written when asked, and the
+// document saved with its results when an output is given.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "host/base/PMString.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/root/Host.h"
+#include "main/document/AssetLists.h"
+#include "main/document/DocumentMarks.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeSession.h"
+#include "main/jobs/PreflightRuns.h"
+#include "main/plugin/IdleTask.h"
+#include "main/tools/vsmerge/VsmergeCommands.h"
+#include "main/tools/vsmerge/VsmergeInputs.h"
+
+namespace vsmerge {
+
+namespace {
+
+// The run's records: all, or RANGE within the data's. 0, or the exit status after saying why.
+int SetPreflightRange(const BuildOptions& o, int32_t dataRecords)
+{
+    RunRecordRange& records = GetRunRecordRange();
+    records = RunRecordRange{};
+    if (o.range == "all") return 0;
+    const RecordRangeReading reading = ReadRecordRange(o.range, false, dataRecords, nullptr);
+    if (reading.result != 0 || reading.first > dataRecords) {
+        std::fprintf(stderr, "vsmerge: the range \"%s\" is not a range of the %d records\n", o.range.c_str(), dataRecords);
+        return 2;
+    }
+    records.first = reading.first;
+    records.last = std::min(reading.last, dataRecords);
+    return 0;
+}
+
+// The preflight started as a script's session starts it; its status.
+int16_t StartPreflight(UIDRef& document, const Invocation& run)
+{
+    MergeSessionRequest request;
+    request.document = &document;
+    int16_t status = InitializeMergeSession(request);
+    const int32_t noDownload = -1;
+    const uint8_t verify = run.build.verify ? 1 : 0, store = run.a.output.empty() ? 0 : 1;
+    PreflightStartRequest preflight;
+    preflight.reportPath = run.a.report.c_str();
+    preflight.assetFolder = "";
+    preflight.option = &noDownload;
+    preflight.flags[0] = &verify;
+    preflight.flags[1] = &store;
+    if (status == 0) status = StartSessionJob(MergeResult::kPreflightReport, 0, &preflight, StartJobInputs{});
+    return status;
+}
+
+// The idle loop run until the preflight has ended; the first engine status it met.
+int16_t WaitForPreflight(Host& host)
+{
+    InstallLumenfieldIdleTask();
+    EngineGlobals& globals = GetEngineGlobals();
+    int16_t failure = 0;
+    host.RunIdleTasksUntil(
+        [&] {
+            if (globals.engineStatus != 0 && failure == 0) failure = globals.engineStatus;
+            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+        },
+        24u * 3600u * 1000u);
+    (void)TakeEngineStatus();
+    return failure;
+}
+
+// The asset rows, as the report dialog lists them, then the counts.
+void PrintAssetRows()
+{
+    int32_t rows = 0, problems = 0;
+    PreflightReportRow entry;
+    std::printf("%-40s %-16s %-10s %s\n", "asset", "link", "kind", "status");
+    for (int32_t row = 0; GetPreflightReportRow(row, 0, &entry, nullptr) == 1; ++row) {
+        ++rows;
+        if (IsPreflightReportProblem(entry.reference, entry.path, entry.transferCode,
+                                     entry.statusText.GetUTF8String() == "Damaged"))
+            ++problems;
+        std::string shown = entry.statusText.GetUTF8String();
+        if (!entry.transferText.IsEmpty()) shown += " (" + entry.transferText.GetUTF8String() + ")";
+        std::printf("%-40s %-16s %-10s %s\n", entry.reference.GetUTF8String().c_str(),
+                    entry.linkName.GetUTF8String().c_str(), entry.linkKindText.GetUTF8String().c_str(), shown.c_str());
+    }
+    int32_t found = 0, missing = 0;
+    CountAssetFiles(&found, &missing);
+    std::printf("%d asset uses of %d assets (%d found, %d missing), %d problems\n", rows, found + missing, found,
+                missing, problems);
+}
+
+// The document saved as OUTPUT with its preflight results; 1 after saying why not.
+int SavePreflighted(IDocFileHandler& files, UIDRef& document, const Invocation& run)
+{
+    const Arguments& a = run.a;
+    PMString stored;
+    if (GetPreflightInfoText(&document, stored) != 0) {
+        std::fprintf(stderr, "vsmerge: the preflight results were not stored\n");
+        return 1;
+    }
+    if (files.SaveAs(document, IDFile(a.output)) != kSuccess) {
+        std::fprintf(stderr, "vsmerge: %s: %s\n", a.output.c_str(), files.GetErrorString().c_str());
+        return 1;
+    }
+    if (!run.build.quiet) std::fprintf(stderr, "vsmerge: %s saved with its preflight results\n", a.output.c_str());
+    return 0;
+}
+
+}  // namespace
+
+std::string ParsePreflight(const CommandLine& line, Invocation& into)
+{
+    // preflight DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]
+    const std::vector<std::string>& operands = line.operands;
+    if (operands.size() != 5 && operands.size() != 6)
+        return "preflight takes DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]";
+    into.a.document = operands[1];
+    into.a.ddf = operands[2];
+    into.a.definition = operands[3];
+    into.a.data = operands[4];
+    if (operands.size() == 6) into.a.output = operands[5];
+    into.a.report = line.build.report;
+    return {};
+}
+
+// 0 when the preflight ran (whatever it found), 1 when it could not.
+int RunPreflight(CommandRun& run)
+{
+    IDocFileHandler& files = run.files;
+    const Invocation& in = run.invocation;
+    const Arguments& a = in.a;
+    RecordDefinition* definition = nullptr;
+    UIDRef document;
+    if (!LoadDefinitionAndOpen(files, a, &definition, document)) return 1;
+    DataSourceSession* session = nullptr;
+    const int32_t dataRecords = CountDataRecords(a, definition, &session);
+    int result = dataRecords <= 0 ? 1 : SetPreflightRange(in.build, dataRecords);
+    if (dataRecords == 0) std::fprintf(stderr, "vsmerge: %s: the data file holds no records\n", a.data.c_str());
+    const int16_t status = result == 0 ? StartPreflight(document, in) : 0;
+    if (status != 0) {
+        std::fprintf(stderr, "vsmerge: the preflight cannot start: %s\n", StatusWords(status).c_str());
+        result = 1;
+    }
+    if (result != 0) {
+        files.Close(document);
+        return result;
+    }
+    if (!in.build.quiet) std::fprintf(stderr, "vsmerge: preflighting %s\n", a.document.c_str());
+    const int16_t failure = WaitForPreflight(run.host);
+    if (failure != 0) {
+        std::fprintf(stderr, "vsmerge: the preflight failed: %s\n", StatusWords(failure).c_str());
+        files.Close(document);
+        return 1;
+    }
+    PrintAssetRows();
+    (void)EndAssetCollection(0);
+    if (!a.output.empty()) result = SavePreflighted(files, document, in);
+    if (!a.report.empty() && !in.build.quiet) std::fprintf(stderr, "vsmerge: preflight report %s\n", a.report.c_str());
+    files.Close(document);
+    return result;
+}
+
+}  // namespace vsmerge

@@ -1,0 +1,208 @@
+// vsmerge: merges records of a data file into a document from the command line, with Lumenfield's merge passes.
+// The commands are rows of one table, {name, parse, run}, each in a file of its own (VsmergeCommands.h); this file
+// holds the table, checks the files a command names before any work, and starts the host the run works in.
+//
+//   vsmerge [--plugins DIR] COMMAND ... (vsmerge --help lists the commands and their operands)
+//
+// Failures are said on standard error with the status number; the exit status is 0 when the command did its
+// work, 1 when it failed, 2 for wrong arguments.
+#include "main/tools/vsmerge/Vsmerge.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "host/app/ConsoleUIDriver.h"
+#include "host/app/OutputFiles.h"
+#include "host/base/UIDriver.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
+#include "host/root/Host.h"
+#include "main/datasource/DataSourceSession.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/plugin/DocumentCommands.h"
+#include "main/plugin/IdleTask.h"
+#include "main/plugin/LumenfieldPlugIn.h"
+#include "main/plugin/StartupShutdown.h"
+#include "main/tools/vsmerge/VsmergeCommands.h"
+
+namespace vsmerge {
+
+namespace {
+
+// The commands, as `vsmerge COMMAND` names them.
+const VsmergeCommand kCommands[] = {
+    {"build", ParseBuild, RunBuild, true},
+    {"count-links", ParseCountLinks, RunCountLinks, false},
+    {"line-test", ParseLineTest, RunLineTest, true},
+    {"output", ParseOutput, RunOutput, true},
+    {"preflight", ParsePreflight, RunPreflight, true},
+    {"preview", ParsePreview, RunPreview, true},
+    {"price", ParsePrice, RunPrice, true},
+    {"report", ParseReport, RunReport, false},
+};
+// Every document command of main/plugin/DocumentCommands.h runs through one row.
+const VsmergeCommand kDocumentOperation{"", ParseDocumentOperation, RunDocumentOperation, false};
+// Six operands without a command word merge records into copies of the document.
+const VsmergeCommand kMergeRecords{"", ParseMergeRecords, RunMergeRecords, false};
+
+// A usage error: said with the usage, exit status 2.
+int SayUsageError(const std::string& what)
+{
+    std::fprintf(stderr, "vsmerge: %s\n", what.c_str());
+    PrintUsage(stderr, VELDSPINNER_PLUGIN_DIR);
+    return 2;
+}
+
+// Before any work: every input can be read, every output can be written, and no output is an input or another
+// output (compared as files, so another spelling or a link of the same file is caught). -1 when all is well,
+// otherwise the exit status after saying why.
+int CheckFiles(const Invocation& in)
+{
+    for (const NamedFile& input : in.inputs) {
+        const std::string problem = ReadableFileProblem(input.path);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vsmerge: %s: %s cannot be read: %s\n", input.path.c_str(), input.what.c_str(),
+                         problem.c_str());
+            return 1;
+        }
+    }
+    for (size_t i = 0; i < in.outputs.size(); ++i) {
+        const NamedFile& out = in.outputs[i];
+        const std::string problem = WritableFileProblem(out.path);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vsmerge: %s: %s cannot be written: %s\n", out.path.c_str(), out.what.c_str(),
+                         problem.c_str());
+            return 1;
+        }
+        for (const NamedFile& input : in.inputs)
+            if (SameFile(out.path, input.path))
+                return SayUsageError(out.path + ": " + out.what + " would replace " + input.what + " " + input.path +
+                                  "; choose another file");
+        for (size_t j = 0; j < i; ++j)
+            if (SameFile(out.path, in.outputs[j].path))
+                return SayUsageError(out.path + ": " + out.what + " and " + in.outputs[j].what + " name the same file");
+    }
+    return -1;
+}
+
+// The command's run in the started host, between the engine's start-up and shutdown.
+int RunInHost(Host& host, const Invocation& in)
+{
+    RunEngineStartup();
+    // The user's record definitions are the current set after the start-up; a DDF file read for the run becomes
+    // the current set while the program works (see ParseDefinition). The user's set is made current again before
+    // the shutdown, which saves the current set to the user's record definitions file.
+    RecordDefinitionSet* const userSets = GetRecordDefinitionState().sets;
+    InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    int result = 1;
+    if (files) {
+        CommandRun run{host, *files, in};
+        result = in.command->run(run);
+    }
+    if (in.command->usesIdleTask) UninstallLumenfieldIdleTask();
+    CloseAllDataSources(0);
+    // Without record definitions of the user's, the sets read for the run are the whole list: they go with the run
+    // (with the user's they stay in the list, which the shutdown frees).
+    if (!userSets) FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+    GetRecordDefinitionState().sets = userSets;
+    RunEngineShutdown();
+    return result;
+}
+
+// The host started as veldspinner starts it, with its scratch folder, and the command run in it.
+int StartHostAndRun(const Invocation& in, const std::string& scratch)
+{
+    ConsoleUIDriver driver;
+    driver.SetPlainOutput("vsmerge", in.build.quiet);
+    IUIDriver* previous = SetUIDriver(&driver);
+    Host host;
+    HostOptions options;
+    // The plug-ins veldspinner loads: every library of the folder (the memory service, the rules, bar-code and
+    // matrix-symbol companions, ...), with Lumenfield's code linked into this program instead of its library.
+    options.pluginFolder = in.pluginFolder;
+    options.linkedInsteadOfLibraries.push_back("Lumenfield.so");
+    options.workspaceFile = (std::filesystem::path(scratch) / "Workspace").string();
+    options.linkedPlugIns.push_back(&LumenfieldPlugIn());
+    int result = 1;
+    if (!host.Start(options)) {
+        for (const auto& error : host.Errors()) std::fprintf(stderr, "vsmerge: %s\n", error.c_str());
+    } else {
+        result = RunInHost(host, in);
+        host.Shutdown();
+    }
+    SetUIDriver(previous);
+    return result;
+}
+
+// The plug-in folder checked and the host's scratch folder made (it goes with the program, whichever way it ends:
+// SIGINT and SIGTERM remove it and the hidden folders of unfinished outputs), then the command run.
+int Run(const Invocation& in)
+{
+    const std::filesystem::path memoryPlugIn = std::filesystem::path(in.pluginFolder) / "SessionMemory.so";
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(memoryPlugIn, missing)) {
+        std::fprintf(stderr, "vsmerge: the plug-in folder %s has no SessionMemory.so: build the suite (make) or name "
+                     "the build's plug-in folder with --plugins DIR\n", in.pluginFolder.c_str());
+        return 1;
+    }
+    InstallSignalCleanup();
+    std::string scratch = (std::filesystem::temp_directory_path() / "vsmerge-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+        std::fprintf(stderr, "vsmerge: no temporary folder for the host in %s (%s): set TMPDIR to a folder you may "
+                     "write to\n", std::filesystem::temp_directory_path().c_str(), std::strerror(errno));
+        return 1;
+    }
+    RegisterCleanupFolder(scratch);
+    // Removed on every way out, also when an exception (memory running out) unwinds the program.
+    struct RemoveFolder {
+        const std::string& path;
+        ~RemoveFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+            UnregisterCleanupFolder(path);
+        }
+    } removeScratch{scratch};
+    return StartHostAndRun(in, scratch);
+}
+
+}  // namespace
+
+const VsmergeCommand* FindVsmergeCommand(const std::string& word)
+{
+    for (const VsmergeCommand& command : kCommands)
+        if (word == command.name) return &command;
+    return FindDocumentCommand(word) ? &kDocumentOperation : nullptr;
+}
+
+const VsmergeCommand& MergeRecordsRow() { return kMergeRecords; }
+
+int VsmergeMain(int argc, char** argv)
+{
+    const ParseOutcome parsed = ParseVsmergeArguments(std::vector<std::string>(argv + 1, argv + argc),
+                                                      VELDSPINNER_PLUGIN_DIR);
+    switch (parsed.kind) {
+    case ParseOutcome::Kind::kHelp:
+        PrintUsage(stdout, VELDSPINNER_PLUGIN_DIR);
+        return 0;
+    case ParseOutcome::Kind::kVersion:
+        std::printf("vsmerge %s\n", VELDSPINNER_VERSION);
+        return 0;
+    case ParseOutcome::Kind::kUsageError:
+        return SayUsageError(parsed.message);
+    case ParseOutcome::Kind::kRun:
+        break;
+    }
+    if (const int checked = CheckFiles(parsed.invocation); checked >= 0) return checked;
+    return Run(parsed.invocation);
+}
+
+}  // namespace vsmerge
