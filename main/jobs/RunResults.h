@@ -50,6 +50,7 @@ constexpr int kReportedConditionCodes = 10;
 constexpr int32_t kConditionRunCancelled = 1;
 constexpr int32_t kConditionPageOmittedByRule = 2;
 constexpr int32_t kConditionPageSetSkipped = 3;
+constexpr int32_t kConditionImpositionFailed = 7;
 
 constexpr int kOutputFileTextCount = 6;
 struct OutputFileEntry {

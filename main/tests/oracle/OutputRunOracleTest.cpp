@@ -360,6 +360,23 @@ TEST_F(OutputRunOracleTest, ZipJobsHoldTheirSoundPDF)
     }
 }
 
+// The run's files are the ones its driver delivered, also when they replace the files of an earlier run in the
+// same folder (the folder then holds no file it did not hold before).
+TEST_F(OutputRunOracleTest, ARunIntoTheFolderOfAnEarlierRunCountsTheJobsItWroteAgain)
+{
+    REQUIRE_TOOL("qpdf");
+    const OutputRun first = Output("again", {"--split", "10"});
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output << first.run.errors;
+    const OutputRun second = Output("again", {"--split", "10"});
+    ASSERT_EQ(second.run.exitCode, 0) << second.run.output << second.run.errors;
+    EXPECT_EQ(second.run.errors, "");
+    ASSERT_EQ(second.jobs, (std::vector<std::string>{"letter_1-10.pdf", "letter_11-20.pdf"}));
+    for (const std::string& job : second.jobs) {
+        const ProgramRun check = RunTool({"qpdf", "--check", (second.folder / job).string()});
+        EXPECT_EQ(check.exitCode, 0) << job << ": " << check.output;
+    }
+}
+
 TEST_F(OutputRunOracleTest, SplitPerPageSetWritesAFileForEachRecord)
 {
     REQUIRE_TOOL("qpdf");

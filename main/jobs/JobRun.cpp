@@ -1,0 +1,198 @@
+#include "main/jobs/JobRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OutputDriverWire.h"
+#include "common/foundation/ModuleRequestBus.h"
+#include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/OutputDriverRuns.h"
+#include "main/jobs/RunResults.h"
+
+namespace {
+
+// How long a driver has to register after the first idle tick, and a run to end.
+constexpr uint32_t kDriverRegistrationLimitMs = 5000;
+constexpr uint32_t kRunLimitMs = 24u * 3600u * 1000u;
+
+// A job that is not interactive runs in the engine's scripted mode: alerts and questions stay away from a person
+// (unless prompts are allowed) and its texts go to the job log. The run's end leaves the mode (MergeRun's finish);
+// the mode the engine was in before, the job log's path with it, is put back when the job is over.
+class NonInteractiveMode {
+public:
+    NonInteractiveMode(bool interactive, const std::string& jobLog) : fSaved(GetRequestModeState())
+    {
+        if (interactive) return;
+        RequestModeState& mode = GetRequestModeState();
+        mode.requestInProgress = true;
+        mode.showPromptsWhenScripted = false;
+        SetJobLogFilePath(jobLog.c_str());
+    }
+    ~NonInteractiveMode() { GetRequestModeState() = fSaved; }
+    NonInteractiveMode(const NonInteractiveMode&) = delete;
+    NonInteractiveMode& operator=(const NonInteractiveMode&) = delete;
+
+private:
+    const RequestModeState fSaved;
+};
+
+// The job files in a folder (PDF, PostScript and PPML files and ZIP archives), by path in name order.
+std::vector<std::string> JobFilesIn(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".pdf" || extension == ".PDF" || extension == ".zip" ||
+                                        extension == ".ps" || extension == ".ppml"))
+            paths.push_back(folder + entry.path().filename().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Whether the run's reported condition codes hold the code.
+bool HoldsCondition(int32_t code)
+{
+    const int32_t* codes = GetRunResultListsState().conditionCodes;
+    return std::find(codes, codes + kReportedConditionCodes, code) != codes + kReportedConditionCodes;
+}
+
+// What the run's results held before it was queued: the start of a run empties the problem lists and the
+// reported condition codes (MergeRun), the output-file registry lasts until a session's set-up.
+struct ResultsBefore {
+    size_t outputFiles = 0;
+    std::vector<std::string> jobFiles;  // the job files in the folder
+};
+
+ResultsBefore TakeResultsBefore(const OutputJobSpec& spec)
+{
+    const RunResultListsState& lists = GetRunResultListsState();
+    ResultsBefore before;
+    before.outputFiles = lists.outputFiles.size();
+    before.jobFiles = JobFilesIn(spec.driver.folder);
+    return before;
+}
+
+// What the run kept of itself: the files the driver registered since the run was queued (the delivered copy, or
+// else the final file), and the condition codes and problems it recorded after its start emptied them. The
+// optimized PostScript driver registers no file: its run's files are the job files that are new in its folder.
+void ReadRunResults(const OutputJobSpec& spec, const ResultsBefore& before, RunResult& result)
+{
+    const RunResultListsState& lists = GetRunResultListsState();
+    const std::vector<OutputFileEntry>& registered = lists.outputFiles;
+    for (size_t i = before.outputFiles; i < registered.size(); ++i) {
+        const PMString& delivered = registered[i].texts[4].IsEmpty() ? registered[i].texts[3] : registered[i].texts[4];
+        if (delivered.IsEmpty()) continue;
+        const std::string path = delivered.GetUTF8String();
+        if (std::find(result.files.begin(), result.files.end(), path) == result.files.end()) result.files.push_back(path);
+    }
+    if (spec.outputKind == kOptimizedPostScriptOutputKind)
+        for (const std::string& path : JobFilesIn(spec.driver.folder))
+            if (std::find(before.jobFiles.begin(), before.jobFiles.end(), path) == before.jobFiles.end())
+                result.files.push_back(path);
+    std::sort(result.files.begin(), result.files.end());
+    result.cancelled = HoldsCondition(kConditionRunCancelled);
+    for (const int32_t code : {kConditionPageSetSkipped, kConditionImpositionFailed})
+        if (HoldsCondition(code)) result.errors.conditions.push_back(code);
+    result.errors.missingPictures = static_cast<int32_t>(lists.missingPictures.size());
+    result.errors.oversetBoxes = static_cast<int32_t>(lists.oversetBoxes.size());
+}
+
+}  // namespace
+
+RunResult Run(const OutputJobSpec& spec, const IdleWait& wait)
+{
+    RunResult result;
+    const int32_t kind = spec.outputKind;
+    wait([kind] { return IsOutputKindRegistered(kind); }, kDriverRegistrationLimitMs);
+    if (!IsOutputKindRegistered(kind)) {
+        result.failure = RunFailure::kNoDriver;
+        return result;
+    }
+    result.status = SendOutputDriverSettings(kind, spec.driver);
+    if (result.status != 0) {
+        result.failure = RunFailure::kDriverRefused;
+        return result;
+    }
+    // The driver appends its report to the job log: this run's report starts empty.
+    std::error_code ignored;
+    std::filesystem::remove(spec.reportPath, ignored);
+    const NonInteractiveMode mode(spec.interactive, spec.reportPath);
+    const ResultsBefore before = TakeResultsBefore(spec);
+    const PMString range(spec.range.c_str());
+    QueueMergeJob(MergeResult::kOutputRun, kind, spec.range.empty() ? nullptr : &range);
+    const auto started = std::chrono::steady_clock::now();
+    // Lumenfield's job ends when the driver reports its run over, after the run's report.
+    wait([] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); }, kRunLimitMs);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.status = TakeEngineStatus();
+    if (result.status != 0) result.failure = RunFailure::kRunFailed;
+    ReadRunResults(spec, before, result);
+    return result;
+}
+
+// The three drivers' scripted settings are laid out here, and only here, slot by slot: each slot holds the
+// address of its value, and a slot left null leaves the driver's setting as its preferences hold it. When the
+// drivers' request structs are in common/bus, this function fills those instead.
+int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings& settings)
+{
+    std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
+    const auto slot = [&](uint32_t n, const void* value) { SetAreaPointer(argument.data(), PointerSlotOffset(n), value); };
+    // Slot 0, the job name, length-prefixed; slot 1 the split (left out: the driver's preferences say).
+    uint8_t name[256] = {};
+    name[0] = static_cast<uint8_t>(std::min<size_t>(settings.jobName.size(), 255));
+    std::memcpy(name + 1, settings.jobName.data(), name[0]);
+    slot(0, name);
+    int32_t split = settings.split.value_or(0);
+    if (settings.split) slot(1, &split);
+    // PDF (1245): slot 2 the record-range split as the text "ranges", PDF/VT with document parts (slots 3 and
+    // 9), a ZIP archive per job (slot 6), the optimizer off (slot 4: the output optimizer is not installed with
+    // the suite), the output folder (slot 8).
+    uint8_t rangesText[8] = {};
+    uint8_t vt = settings.pdfVT ? 1 : 0, zip = settings.zip ? 1 : 0;
+    int32_t optimizerOff = 1;
+    // Optimized PostScript (1249) and PPML (1215): slot 2 the record-range split as a byte. PostScript: printing
+    // to a file (slot 3), the output folder (slot 6), the image cache (slot 7). PPML: the ZIP container (slot
+    // 8), no printer (slot 9: the job file stays in the output folder), the output folder (slot 10) and the
+    // element type (slot 14: 1 external object files, 2 the objects inside the job file).
+    uint8_t byRanges = settings.splitByRanges ? 1 : 0, toFile = 1, cache = settings.imageCache ? 1 : 0;
+    uint8_t noPrinter[256] = {};
+    int32_t elementType = settings.objectsInside ? 2 : 1;
+    ModuleCode driver = kPdfDriverModuleCode;
+    int32_t selector = 1245;
+    if (outputKind == kOptimizedPostScriptOutputKind) {
+        driver = kPostScriptDriverModuleCode;
+        selector = 1249;
+        for (const auto& [n, value] : {std::pair<uint32_t, const void*>{2, &byRanges}, {3, &toFile},
+                                       {6, settings.folder.c_str()}, {7, &cache}})
+            slot(n, value);
+    } else if (outputKind == kPpmlOutputKind) {
+        driver = kPpmlDriverModuleCode;
+        selector = 1215;
+        for (const auto& [n, value] : {std::pair<uint32_t, const void*>{2, &byRanges}, {8, &zip}, {9, noPrinter},
+                                       {10, settings.folder.c_str()}, {14, &elementType}})
+            slot(n, value);
+    } else {
+        const char* ranges = settings.splitByRanges ? "ranges" : "";
+        rangesText[0] = static_cast<uint8_t>(std::strlen(ranges));
+        std::memcpy(rangesText + 1, ranges, rangesText[0]);
+        for (const auto& [n, value] : {std::pair<uint32_t, const void*>{2, rangesText}, {3, &vt}, {6, &zip}, {9, &vt},
+                                       {4, &optimizerOff}, {8, settings.folder.c_str()}})
+            slot(n, value);
+    }
+    ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
+    ModuleRequestBlock block{RequestNotHandled, selector, reply, argument.data()};
+    if (RouteModuleRequest(driver, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
+    return GetAreaInt16(reply, 0);
+}

@@ -1,0 +1,65 @@
+// The jobs the engine runs for a caller, described as data: what to run over which records and where its results
+// go. A caller (a tool, a menu, a script's request) fills a spec and hands it to Run (JobRun.h); the engine answers
+// what the run did (RunResult). A spec that is not interactive runs as the engine runs a script's job: no alert
+// and no question reaches a person, and a question the run asks takes its default; nobody answers dialogs for it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The settings an output driver takes before a run: the job files' base name, the split of the page sets into
+// jobs, the form of the files and the folder they are written to.
+struct OutputDriverSettings {
+    std::string jobName;
+    std::string folder;            // absolute, ending with '/'
+    std::optional<int32_t> split;  // page sets per job (0 one job, -1 jobs of 1000, -3 one page set each); none:
+                                   // as the driver's preferences say
+    bool splitByRanges = false;    // the jobs follow record ranges of `split` page sets
+    bool pdfVT = false;            // PDF: PDF/VT with a document part per page set
+    bool zip = false;              // PDF and PPML: each job file delivered in a ZIP archive
+    bool imageCache = true;        // optimized PostScript: a picture placed alike again is sent once
+    bool objectsInside = false;    // PPML: the objects inside the job file (Base64) instead of files beside it
+};
+
+// An output run: the records of the front document's current definition through the output driver of a kind
+// (kPdfOutputKind, kOptimizedPostScriptOutputKind, kPpmlOutputKind of common/bus/OutputDriverWire.h).
+struct OutputJobSpec {
+    int32_t outputKind = 0;
+    std::string range;       // record-range text ("5", "1-3", "1-3, 7"); empty: all records
+    std::string reportPath;  // the run's report (the job log); replaced by this run's
+    OutputDriverSettings driver;
+    bool interactive = false;
+};
+
+// How a run ended, as the caller reads it.
+enum class RunFailure : uint8_t {
+    kNone = 0,
+    kNoDriver,         // no output driver of the kind registered
+    kDriverRefused,    // the driver refused its settings (status: its answer)
+    kRunFailed,        // the run ended with an engine status (status)
+};
+
+// What a run recorded as its errors: the job condition codes of errors (a page set skipped, an imposition failed),
+// the pictures it found missing or damaged and the overset text frames it listed (a page set that goes out with
+// them lacks what its record named).
+struct RunErrors {
+    std::vector<int32_t> conditions;
+    int32_t missingPictures = 0;
+    int32_t oversetBoxes = 0;
+    bool Any() const { return !conditions.empty() || missingPictures > 0 || oversetBoxes > 0; }
+};
+
+// What a run did, taken from the run's own state: its status, the files it registered as written, whether it was
+// cancelled, and its errors.
+struct RunResult {
+    RunFailure failure = RunFailure::kNone;
+    int16_t status = 0;
+    // The job files as the driver registered them delivered (1252), in name order; the optimized PostScript driver
+    // registers none, and its run's files are the job files that are new in the folder.
+    std::vector<std::string> files;
+    bool cancelled = false;
+    RunErrors errors;
+    double seconds = 0;              // how long the run took
+};
