@@ -13,9 +13,12 @@
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
+#include "main/jobs/MergeRunState.h"
 #include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/RunResults.h"
 
@@ -195,4 +198,84 @@ int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings&
     ModuleRequestBlock block{RequestNotHandled, selector, reply, argument.data()};
     if (RouteModuleRequest(driver, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
     return GetAreaInt16(reply, 0);
+}
+
+namespace {
+
+// A build works with a merge method that builds documents: another method of the preferences is taken as step-by.
+void UseBuildMergeMethod()
+{
+    MergePrefsRecord& prefs = GetMergePrefs();
+    const MergeMethod method = GetMergeMethod(prefs);
+    if (method != MergeMethod::kStepBy && method != MergeMethod::kCutAndStack && method != MergeMethod::kStackRange &&
+        method != MergeMethod::kStackSubset)
+        SetMergeMethod(prefs, MergeMethod::kStepBy);
+}
+
+// The length-prefixed form of a name, at most 255 bytes.
+std::vector<uint8_t> LengthPrefixed(const std::string& text)
+{
+    const std::string cut = text.substr(0, 255);
+    std::vector<uint8_t> bytes(cut.size() + 1);
+    bytes[0] = static_cast<uint8_t>(cut.size());
+    std::memcpy(bytes.data() + 1, cut.data(), cut.size());
+    return bytes;
+}
+
+// The build-document job queued and let run until it has ended; the counts of its working phase and its failure
+// (the first failing step's status, else the engine status) into the result.
+int16_t RunBuildJob(const BuildJobSpec& spec, const IdleWait& wait, RunResult& result)
+{
+    int16_t stepFailure = 0;
+    MergeRunJobState& job = GetMergeRunJobState();
+    job.stepObserver = [&](const MergeRunStep& step) {
+        if (step.status != 0 && stepFailure == 0) stepFailure = step.status;
+        if (step.phase == RunPhase::kIdle) return;
+        result.started = true;
+        result.recordsDone = step.doneUnits;
+        result.recordsTotal = step.totalUnits;
+        if (step.doneUnits > 0 && spec.progress) spec.progress(step.doneUnits, step.totalUnits);
+    };
+    const PMString range(spec.range.c_str());
+    QueueMergeJob(MergeResult::kBuildDocument, 0, spec.range.empty() ? nullptr : &range);
+    const EngineGlobals& globals = GetEngineGlobals();
+    int16_t startStatus = 0;
+    wait(
+        [&] {
+            if (globals.engineStatus != 0 && startStatus == 0) startStatus = globals.engineStatus;
+            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+        },
+        kRunLimitMs);
+    job.stepObserver = nullptr;
+    if (startStatus == 0) startStatus = globals.engineStatus;
+    return stepFailure != 0 ? stepFailure : startStatus;
+}
+
+}  // namespace
+
+RunResult Run(const BuildJobSpec& spec, const IdleWait& wait)
+{
+    RunResult result;
+    UseBuildMergeMethod();
+    const BuildJobReport& report = GetJobRunState().buildReport;
+    const std::vector<uint8_t> name = LengthPrefixed(spec.documentName);
+    int16_t cancelled = 0;
+    const int16_t opened = report.open ? report.open(spec.reportPath, spec.interactive, name.data(), &cancelled) : -1;
+    if (opened != 0 || cancelled) {
+        result.failure = RunFailure::kNoReport;
+        result.status = opened;
+        return result;
+    }
+    const int16_t failure = RunBuildJob(spec, wait, result);
+    result.status = failure;
+    if (failure != 0) result.failure = RunFailure::kRunFailed;
+    const bool whole = failure == 0 && result.started && result.recordsDone >= result.recordsTotal;
+    (void)TakeEngineStatus();
+    if (whole && report.summarize) result.summary = report.summarize(spec.document);
+    bool closed = false;
+    result.reportStatus =
+        report.close ? report.close(result.recordsDone, whole ? 0 : (failure > 0 ? failure : 0), name.data(), &closed) : 0;
+    result.reportWritten = closed && result.reportStatus == 0;
+    result.leftOutPages = GetMergeRunJobState().leftOutPages;
+    return result;
 }

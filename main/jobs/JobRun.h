@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "main/jobs/JobSpecs.h"
 
@@ -14,6 +15,30 @@ using IdleWait = std::function<bool(const std::function<bool()>& done, uint32_t 
 // The output run of the spec, after the driver of its kind has registered (it does on its first idle tick) and
 // taken the spec's settings.
 RunResult Run(const OutputJobSpec& spec, const IdleWait& wait);
+
+// The build of the spec: the merge report opened at its path (no chooser), the build-document job queued and let
+// run until it has ended, the report written and closed.
+RunResult Run(const BuildJobSpec& spec, const IdleWait& wait);
+
+// The merge report of a build, which belongs to the reports above this layer; installed by the plug-in with them.
+struct BuildJobReport {
+    // Opens the report at path, its progress shown or not, and starts the document's section (documentName
+    // length-prefixed): the status; *cancelled 1 when no file was opened.
+    std::function<int16_t(const std::string& path, bool showProgress, const uint8_t* documentName, int16_t* cancelled)>
+        open;
+    // What the report's entries and the document's overset frames say of the run.
+    std::function<MergeSummary(const UIDRef& document)> summarize;
+    // Writes the document's section (the records done, the run's result code) and the unassigned keys, and closes
+    // the file: the status; *closed false when the file could not be closed.
+    std::function<int16_t(int32_t recordsDone, int16_t resultCode, const uint8_t* documentName, bool* closed)> close;
+};
+
+// The job entry point's hooks. A member of the plug-in's state object.
+struct JobRunState {
+    BuildJobReport buildReport;
+    void Reset() { *this = JobRunState{}; }
+};
+JobRunState& GetJobRunState();
 
 // The driver's scripted settings (request 1245 to the PDF driver, 1249 to the optimized PostScript driver, 1215
 // to the PPML driver) sent to the driver of the kind. Answers the driver's result, or -1708 when no driver

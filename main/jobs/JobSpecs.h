@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/doc/UIDRef.h"
 
 // The settings an output driver takes before a run: the job files' base name, the split of the page sets into
 // jobs, the form of the files and the folder they are written to.
@@ -33,12 +36,33 @@ struct OutputJobSpec {
     bool interactive = false;
 };
 
+// A build: the records of the front document's current definition merged into a built document (a page set for
+// every set of records) in the document itself, with the merge report.
+struct BuildJobSpec {
+    UIDRef document;          // the document the run builds in
+    std::string range;        // record-range text; empty: all records
+    std::string reportPath;   // the merge report's file
+    std::string documentName; // the document's name in the report
+    // Each step of the working phase: the records done and the records to run.
+    std::function<void(int32_t done, int32_t total)> progress;
+    bool interactive = false;
+};
+
+// What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures
+// that could not be placed.
+struct MergeSummary {
+    int32_t emptyRecords = 0;
+    int32_t oversetFrames = 0;
+    int32_t missingPictures = 0;
+};
+
 // How a run ended, as the caller reads it.
 enum class RunFailure : uint8_t {
     kNone = 0,
     kNoDriver,         // no output driver of the kind registered
     kDriverRefused,    // the driver refused its settings (status: its answer)
     kRunFailed,        // the run ended with an engine status (status)
+    kNoReport,         // the run's report could not be opened (status)
 };
 
 // What a run recorded as its errors: the job condition codes of errors (a page set skipped, an imposition failed),
@@ -61,5 +85,14 @@ struct RunResult {
     std::vector<std::string> files;
     bool cancelled = false;
     RunErrors errors;
+    // A build: whether its working phase started, the records it merged of those to run, the pages of the built
+    // document that the output leaves out, and what its report found (when it merged every record).
+    bool started = false;
+    int32_t recordsDone = 0;
+    int32_t recordsTotal = 0;
+    std::vector<UID> leftOutPages;
+    MergeSummary summary;
+    int16_t reportStatus = 0;   // the report's status when it could not be written
+    bool reportWritten = true;
     double seconds = 0;              // how long the run took
 };

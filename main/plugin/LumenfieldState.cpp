@@ -52,6 +52,7 @@ void LumenfieldState::Reset()
     pageSetTables.Reset();
     workingCopies.Reset();
     mergeJobQueue.Reset();
+    jobRun.Reset();
     mergeRunJob.Reset();
     outputDriverRun.Reset();
     pricingRun.Reset();
@@ -132,6 +133,7 @@ RunResultListsState& GetRunResultListsState() { return GetLumenfieldState().runR
 PageSetTablesState& GetPageSetTablesState() { return GetLumenfieldState().pageSetTables; }
 WorkingCopyState& GetWorkingCopyState() { return GetLumenfieldState().workingCopies; }
 MergeJobQueueState& GetMergeJobQueueState() { return GetLumenfieldState().mergeJobQueue; }
+JobRunState& GetJobRunState() { return GetLumenfieldState().jobRun; }
 MergeRunJobState& GetMergeRunJobState() { return GetLumenfieldState().mergeRunJob; }
 OutputDriverRunState& GetOutputDriverRunState() { return GetLumenfieldState().outputDriverRun; }
 PricingRunState& GetPricingRunState() { return GetLumenfieldState().pricingRun; }

@@ -48,6 +48,7 @@
 #include "main/foundation/RequestMode.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/foundation/TagAttributes.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeLists.h"
@@ -132,6 +133,7 @@ struct LumenfieldState {
     PageSetTablesState pageSetTables;
     WorkingCopyState workingCopies;
     MergeJobQueueState mergeJobQueue;
+    JobRunState jobRun;
     MergeRunJobState mergeRunJob;
     OutputDriverRunState outputDriverRun;
     PricingRunState pricingRun;

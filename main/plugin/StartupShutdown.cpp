@@ -39,6 +39,7 @@
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/plugin/IdleTask.h"
+#include "main/plugin/BuildJobReport.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/plugin/RunHelpers.h"
 #include "main/plugin/MergeRunDialogHooks.h"
@@ -139,6 +140,8 @@ void RunEngineStartup()
     InstallActionFrameRun();
     InstallMergeRunDialogs();
     InstallProcessRunServices();
+    // A build job of a tool writes its merge report through these.
+    InstallBuildJobReport();
     // The runs below the reports write the asset package and the preflight report through these.
     InstallAssetPackagingHooks();
     // The document passes read rule tags through the rules companion's requests.
@@ -214,6 +217,7 @@ void RunEngineShutdown()
     (void)status;
     UninstallMergeRunDialogs();
     UninstallProcessRunServices();
+    UninstallBuildJobReport();
     UninstallLumenfieldMergeRun();
     UnregisterDataTagTaggedTextAttributes();
     ReleaseEngineGlobals();

@@ -354,7 +354,9 @@ int16_t ChooseMergeReportFile(int16_t* cancelled, int16_t status)
     if (status != 0) return status;
     MergeReportState& state = GetMergeReportState();
     IDFile target;
-    if (!ChooseTextReportFile(kReportSaveTitleKey, kReportDefaultFileNameKey, &target)) {
+    if (!state.givenPath.empty()) {
+        target = IDFile(state.givenPath);
+    } else if (!ChooseTextReportFile(kReportSaveTitleKey, kReportDefaultFileNameKey, &target)) {
         if (cancelled) *cancelled = 1;
         return 0;
     }

@@ -54,6 +54,7 @@ struct MergeReportState {
     const BatchProcessor* batch = nullptr;  // the running batch, for the header and section lines
     std::unique_ptr<ReportFile> file;
     std::string path;         // UTF-8
+    std::string givenPath;    // a job's report file, given before it begins: no chooser is shown (UTF-8)
     ReportSettings settings;  // read when the report begins
     ReportFormat format{};  // none before a report begins
     // The cursor of GetMergeReportRow: the entry last reached, its index, and the list size it was taken at.
@@ -72,6 +73,7 @@ struct MergeReportState {
         batch = nullptr;
         file.reset();
         path.clear();
+        givenPath.clear();
         settings = ReportSettings();
         format = ReportFormat{};
         cursorIndex = -1;

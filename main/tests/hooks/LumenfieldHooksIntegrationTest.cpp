@@ -34,6 +34,7 @@
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/ProductModes.h"
 #include "main/jobs/ActionFrameRun.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
@@ -180,6 +181,9 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the process run's report line of a document", static_cast<bool>(process.writeReportEntry)},
         {"the process run's unassigned-keys section", static_cast<bool>(process.writeUnassignedKeys)},
         {"the process run's processing of a document (the pricing run)", static_cast<bool>(process.processDocument)},
+        {"the build job's report opening", static_cast<bool>(GetJobRunState().buildReport.open)},
+        {"the build job's report summary", static_cast<bool>(GetJobRunState().buildReport.summarize)},
+        {"the build job's report closing", static_cast<bool>(GetJobRunState().buildReport.close)},
         {"the quick setup's document link collection", GetQuickSetupState().collectDocumentLinks != nullptr},
         {"the merge run's refresh step", GetMergeRunState().refreshStep != nullptr},
         {"the secret store opener", GetSecretStoreOpenerState().opener != nullptr},

@@ -8,37 +8,27 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host/app/ConsoleUIDriver.h"
 #include "host/app/LeftOutContent.h"
 #include "host/app/OutputFiles.h"
 #include "host/base/StringTables.h"
-#include "host/base/UIDriver.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/root/Host.h"
-#include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
-#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
-#include "main/jobs/MergeJobQueue.h"
-#include "main/jobs/MergeRun.h"
-#include "main/jobs/MergeRunState.h"
-#include "main/merge/LinkReportLists.h"
-#include "main/merge/LinkValueLookup.h"
+#include "main/jobs/JobRun.h"
 #include "main/plugin/IdleTask.h"
-#include "main/reports/MergeReport.h"
-#include "main/reports/OversetReport.h"
-#include "main/reports/ReportRuns.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -46,12 +36,10 @@ namespace vsmerge {
 
 namespace {
 
-// What the command line sees of the run: the last counts of the working phase and the first failure.
+// What the command line shows of the run: the last counts of the working phase, and when it printed them.
 struct BuildWatch {
-    bool started = false;
     int32_t done = 0;
     int32_t total = 0;
-    int16_t status = 0;
     std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastPrint;
     bool printed = false;
@@ -134,39 +122,6 @@ std::vector<std::string> PatternFields(const std::string& pattern)
     return fields;
 }
 
-// What the run's summary counts: records whose links had no data, frames whose text does not fit, pictures
-// that could not be placed.
-struct MergeProblems {
-    int32_t emptyRecords = 0;
-    int32_t oversetFrames = 0;
-    int32_t missingPictures = 0;
-};
-
-MergeProblems CountMergeProblems(const UIDRef& document)
-{
-    MergeProblems problems;
-    std::vector<std::string> keys;
-    int32_t count = 0;
-    CountMergeReportEntries(&count, 0);
-    for (int32_t i = 0; i < count; ++i) {
-        MergeReportRow row;
-        int16_t found = 0;
-        if (GetMergeReportRow(i, &row, &found, 0) != 0 || !found) continue;
-        const LinkReportEntry& entry = row.entry;
-        if (entry.entryKind == 1) {
-            if (entry.status != 0) ++problems.missingPictures;
-        } else if (entry.status == kLinkValueNoData || entry.status == kLinkValueNoMatch) {
-            const std::string record = entry.key + "\n" + entry.pageName;
-            if (std::find(keys.begin(), keys.end(), record) == keys.end()) keys.push_back(record);
-        }
-    }
-    problems.emptyRecords = static_cast<int32_t>(keys.size());
-    RunOversetReportPass(document, nullptr);
-    problems.oversetFrames = CountOversetReportEntries();
-    ClearOversetReportEntries();
-    return problems;
-}
-
 // The indexes of the document's pages but those listed (by UID).
 std::vector<int32_t> PagesNotLeftOut(const UIDRef& document, const std::vector<UID>& leftOut)
 {
@@ -194,8 +149,8 @@ struct BuildRun {
     PendingOutputs outputs{"vsmerge"};
     std::string problem;
     std::string reportTemporary, documentTemporary, pdfTemporary;
-    std::vector<uint8_t> docName;  // the document's name, length-prefixed
     BuildWatch watch;
+    std::vector<UID> leftOutPages;  // the pages of the built document that the run left out of the output
     int32_t pagesExported = 0;
     int32_t perRecordFiles = 0;
     // Each PDF with how many pieces of placed content it was written without: the PDFs are still written, and the
@@ -322,93 +277,45 @@ bool ReserveOutputs(BuildRun& b)
            (b.o.pdf.empty() || !b.pdfTemporary.empty());
 }
 
-// The merge report collects the links the passes merge; its file is the chooser's answer. False after saying why.
-bool OpenBuildReport(BuildRun& b)
+// The build job of the run: over RANGE, the merge report at its temporary name, progress lines on standard error.
+BuildJobSpec BuildSpecOf(BuildRun& b)
 {
-    MergeReportState& report = GetMergeReportState();
-    report.wanted = true;
-    report.showProgress = false;
-    if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) console->QueueAnswer(b.reportTemporary);
-    int16_t cancelled = 0;
-    int16_t status = BeginMergeReport(&cancelled);
-    const std::string documentName = std::filesystem::path(b.a.document).stem().string().substr(0, 255);
-    b.docName.assign(documentName.size() + 1, 0);
-    b.docName[0] = static_cast<uint8_t>(documentName.size());
-    if (!documentName.empty()) std::memcpy(b.docName.data() + 1, documentName.data(), documentName.size());
-    status = SelectDocumentLinkList(b.docName.data(), status);
-    if (status == 0 && !cancelled) return true;
-    std::fprintf(stderr, "vsmerge: %s: the merge report cannot be written (%s)\n", b.a.report.c_str(),
-                 StatusWords(status).c_str());
-    return false;
-}
-
-// The build-document job queued and the idle loop run until it has ended; the run's failure, 0 when none.
-int16_t RunBuildJob(BuildRun& b)
-{
-    MergePrefsRecord& prefs = GetMergePrefs();
-    const MergeMethod method = GetMergeMethod(prefs);
-    if (method != MergeMethod::kStepBy && method != MergeMethod::kCutAndStack && method != MergeMethod::kStackRange &&
-        method != MergeMethod::kStackSubset)
-        SetMergeMethod(prefs, MergeMethod::kStepBy);
-    BuildWatch& watch = b.watch;
-    MergeRunJobState& job = GetMergeRunJobState();
-    job.stepObserver = [&](const MergeRunStep& step) {
-        if (step.status != 0 && watch.status == 0) watch.status = step.status;
-        if (step.phase == RunPhase::kIdle) return;
-        watch.started = true;
-        watch.done = step.doneUnits;
-        watch.total = step.totalUnits;
-        if (step.doneUnits > 0) PrintStep(watch, b.o.quiet);
+    BuildJobSpec spec;
+    spec.document = b.document;
+    spec.range = b.o.range == "all" ? std::string() : b.o.range;
+    spec.reportPath = b.reportTemporary;
+    spec.documentName = std::filesystem::path(b.a.document).stem().string();
+    spec.progress = [&b](int32_t done, int32_t total) {
+        b.watch.done = done;
+        b.watch.total = total;
+        PrintStep(b.watch, b.o.quiet);
     };
-    PMString range(b.o.range);
-    QueueMergeJob(MergeResult::kBuildDocument, 0, b.o.range == "all" ? nullptr : &range);
-    InstallLumenfieldIdleTask();
-    EngineGlobals& globals = GetEngineGlobals();
-    int16_t startStatus = 0;
-    b.host.RunIdleTasksUntil(
-        [&] {
-            if (globals.engineStatus != 0 && startStatus == 0) startStatus = globals.engineStatus;
-            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
-        },
-        24u * 3600u * 1000u);
-    job.stepObserver = nullptr;
-    if (startStatus == 0) startStatus = globals.engineStatus;
-    return watch.status != 0 ? watch.status : startStatus;
+    return spec;
 }
 
-// Whether the run merged every record; says why not.
-bool SayHowTheRunEnded(const BuildWatch& watch, int16_t failure)
+// Whether the run merged every record and wrote its report; says why not.
+bool SayHowTheRunEnded(const BuildRun& b, const RunResult& result)
 {
-    if (failure != 0) {
-        std::fprintf(stderr, "vsmerge: the merge failed: %s\n", StatusWords(failure).c_str());
+    bool ok = false;
+    if (result.failure == RunFailure::kNoReport) {
+        std::fprintf(stderr, "vsmerge: %s: the merge report cannot be written (%s)\n", b.a.report.c_str(),
+                     StatusWords(result.status).c_str());
         return false;
     }
-    if (!watch.started) {
+    if (result.status != 0) {
+        std::fprintf(stderr, "vsmerge: the merge failed: %s\n", StatusWords(result.status).c_str());
+    } else if (!result.started) {
         std::fprintf(stderr, "vsmerge: the merge did not start (a question was answered No or a dialog was cancelled)\n");
-        return false;
+    } else if (result.recordsDone < result.recordsTotal) {
+        std::fprintf(stderr, "vsmerge: the merge stopped after %d of %d records\n", result.recordsDone,
+                     result.recordsTotal);
+    } else {
+        ok = true;
     }
-    if (watch.done < watch.total) {
-        std::fprintf(stderr, "vsmerge: the merge stopped after %d of %d records\n", watch.done, watch.total);
-        return false;
-    }
-    return true;
-}
-
-// The report's document section and unassigned keys written and its file closed; false after saying why.
-bool CloseBuildReport(BuildRun& b, bool ok, int16_t failure)
-{
-    const uint8_t* definitionName = GetCurrentRecordDefinitionName();
-    int16_t status = WriteMergeReportDocument(static_cast<int16_t>(std::min<int32_t>(b.watch.done, INT16_MAX)),
-                                              ok ? 0 : (failure > 0 ? failure : 0), nullptr, definitionName,
-                                              b.docName.data());
-    status = WriteUnassignedKeysSection(status);
-    const bool closed = CloseMergeReportFile() && status == 0;
-    if (!closed)
+    if (!result.reportWritten)
         std::fprintf(stderr, "vsmerge: %s: the merge report could not be written (%s)\n", b.a.report.c_str(),
-                     StatusWords(status).c_str());
-    ClearMergeReportDocuments();
-    GetMergeReportState().wanted = false;
-    return closed;
+                     StatusWords(result.reportStatus).c_str());
+    return ok && result.reportWritten;
 }
 
 // The pages (all when empty) exported as a PDF to temporary; false after saying why.
@@ -432,7 +339,7 @@ bool ExportPages(BuildRun& b, const std::string& temporary, const std::string& t
 // document.
 bool ExportBuildPdf(BuildRun& b, const std::vector<int32_t>& allPages)
 {
-    const std::vector<int32_t> kept = PagesNotLeftOut(b.document, GetMergeRunJobState().leftOutPages);
+    const std::vector<int32_t> kept = PagesNotLeftOut(b.document, b.leftOutPages);
     if (!b.o.quiet) {
         std::fprintf(stderr, "vsmerge: exporting %zu pages to %s", kept.size(), b.o.pdf.c_str());
         if (kept.size() != allPages.size())
@@ -462,7 +369,7 @@ bool ExportPerRecord(BuildRun& b, const std::vector<int32_t>& allPages)
                      b.perRecordTargets.size());
         return false;
     }
-    const std::vector<UID>& leftOut = GetMergeRunJobState().leftOutPages;
+    const std::vector<UID>& leftOut = b.leftOutPages;
     InterfacePtr<IPageList> pageList(b.document, IID_IPAGELIST);
     for (size_t r = 0; r < records; ++r) {
         const auto& [record, target] = b.perRecordTargets[r];
@@ -497,7 +404,7 @@ bool WriteBuildOutputs(BuildRun& b)
 }
 
 // What was merged into where, and what the merge report found.
-void SayBuildSummary(const BuildRun& b, const MergeProblems& problems)
+void SayBuildSummary(const BuildRun& b, const MergeSummary& problems)
 {
     const std::string where = !b.o.perRecord.empty() ? std::to_string(b.perRecordFiles) + " files"
                               : !b.o.pdf.empty()      ? b.o.pdf
@@ -573,12 +480,19 @@ int RunBuild(CommandRun& run)
     if (b.a.quick && !CheckLinksMatchFields(b.a, b.document, b.definition)) return b.Fail(1);
     for (int (*step)(BuildRun&) : {CheckPatternAndRange, IndexAndCheckRange, NamePerRecordFiles})
         if (const int status = step(b); status >= 0) return status;
-    if (!ReserveOutputs(b) || !OpenBuildReport(b)) return b.Fail(1);
-    const int16_t failure = RunBuildJob(b);
-    bool ok = SayHowTheRunEnded(b.watch, failure);
-    (void)TakeEngineStatus();
-    const MergeProblems problems = ok ? CountMergeProblems(b.document) : MergeProblems{};
-    ok = CloseBuildReport(b, ok, failure) && ok;
+    if (!ReserveOutputs(b)) return b.Fail(1);
+    InstallLumenfieldIdleTask();
+    Host& host = b.host;
+    const RunResult result = Run(BuildSpecOf(b), [&host](const std::function<bool()>& done, uint32_t limit) {
+        return host.RunIdleTasksUntil(done, limit);
+    });
+    if (result.failure == RunFailure::kNoReport) {
+        SayHowTheRunEnded(b, result);
+        return b.Fail(1);
+    }
+    b.watch.done = result.recordsDone;
+    b.leftOutPages = result.leftOutPages;
+    bool ok = SayHowTheRunEnded(b, result);
     ok = ok && WriteBuildOutputs(b);
     b.files.Close(b.document);
     if (ok && !b.outputs.Commit(&b.problem)) {
@@ -586,7 +500,7 @@ int RunBuild(CommandRun& run)
         ok = false;
     }
     if (!ok) return 1;
-    if (!b.o.quiet) SayBuildSummary(b, problems);
+    if (!b.o.quiet) SayBuildSummary(b, result.summary);
     int exitStatus = 0;
     for (const auto& [pdf, leftOut] : b.lackingContent)
         exitStatus |= SayOutputLacksContent("vsmerge", pdf, leftOut, stderr);
