@@ -15,10 +15,13 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/MergeSession.h"
+#include "main/jobs/StartJobChecks.h"
 #include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/RunResults.h"
 
@@ -277,5 +280,42 @@ RunResult Run(const BuildJobSpec& spec, const IdleWait& wait)
         report.close ? report.close(result.recordsDone, whole ? 0 : (failure > 0 ? failure : 0), name.data(), &closed) : 0;
     result.reportWritten = closed && result.reportStatus == 0;
     result.leftOutPages = GetMergeRunJobState().leftOutPages;
+    return result;
+}
+
+RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
+{
+    RunResult result;
+    RunRecordRange& records = GetRunRecordRange();
+    records = RunRecordRange{};
+    records.first = spec.firstRecord;
+    records.last = spec.lastRecord;
+    UIDRef document = spec.document;
+    MergeSessionRequest session;
+    session.document = &document;
+    int16_t status = InitializeMergeSession(session);
+    const int32_t noDownload = -1;
+    const uint8_t verify = spec.verify ? 1 : 0, store = spec.storeResults ? 1 : 0;
+    PreflightStartRequest preflight;
+    preflight.reportPath = spec.reportPath.c_str();
+    preflight.assetFolder = "";
+    preflight.option = &noDownload;
+    preflight.flags[0] = &verify;
+    preflight.flags[1] = &store;
+    if (status == 0) status = StartSessionJob(MergeResult::kPreflightReport, 0, &preflight, StartJobInputs{});
+    if (status != 0) {
+        result.failure = RunFailure::kNotStarted;
+        result.status = status;
+        return result;
+    }
+    const EngineGlobals& globals = GetEngineGlobals();
+    wait(
+        [&] {
+            if (globals.engineStatus != 0 && result.status == 0) result.status = globals.engineStatus;
+            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+        },
+        kRunLimitMs);
+    (void)TakeEngineStatus();
+    if (result.status != 0) result.failure = RunFailure::kRunFailed;
     return result;
 }

@@ -20,6 +20,10 @@ RunResult Run(const OutputJobSpec& spec, const IdleWait& wait);
 // run until it has ended, the report written and closed.
 RunResult Run(const BuildJobSpec& spec, const IdleWait& wait);
 
+// The preflight of the spec, started in a merge session of its document and let run until it has ended; the
+// status is the first engine status the run met.
+RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait);
+
 // The merge report of a build, which belongs to the reports above this layer; installed by the plug-in with them.
 struct BuildJobReport {
     // Opens the report at path, its progress shown or not, and starts the document's section (documentName

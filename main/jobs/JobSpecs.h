@@ -48,6 +48,17 @@ struct BuildJobSpec {
     bool interactive = false;
 };
 
+// A preflight: the records merged only to find the assets they name (the document stays as it was), as a script's
+// merge session starts it; the asset rows are kept for the preflight report's readers.
+struct PreflightJobSpec {
+    UIDRef document;
+    int32_t firstRecord = 0;  // the records, counted from 1; 0 and 0: all
+    int32_t lastRecord = 0;
+    std::string reportPath;   // the preflight report's file; empty: none
+    bool verify = false;      // every asset found test-placed (a file that cannot be drawn is damaged)
+    bool storeResults = false;  // the results kept in the document, which output runs check
+};
+
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures
 // that could not be placed.
 struct MergeSummary {
@@ -63,6 +74,7 @@ enum class RunFailure : uint8_t {
     kDriverRefused,    // the driver refused its settings (status: its answer)
     kRunFailed,        // the run ended with an engine status (status)
     kNoReport,         // the run's report could not be opened (status)
+    kNotStarted,       // the job could not start (status)
 };
 
 // What a run recorded as its errors: the job condition codes of errors (a page set skipped, an imposition failed),

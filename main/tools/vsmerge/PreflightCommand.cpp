@@ -3,6 +3,7 @@
 // document saved with its results when an output is given.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "host/base/PMString.h"
@@ -10,10 +11,8 @@
 #include "host/root/Host.h"
 #include "main/document/AssetLists.h"
 #include "main/document/DocumentMarks.h"
-#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RecordRanges.h"
-#include "main/jobs/MergeJobQueue.h"
-#include "main/jobs/MergeSession.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/PreflightRuns.h"
 #include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
@@ -23,54 +22,18 @@ namespace vsmerge {
 
 namespace {
 
-// The run's records: all, or RANGE within the data's. 0, or the exit status after saying why.
-int SetPreflightRange(const BuildOptions& o, int32_t dataRecords)
+// The run's records: all, or RANGE within the data's, into the spec. 0, or the exit status after saying why.
+int ReadPreflightRange(const BuildOptions& o, int32_t dataRecords, PreflightJobSpec& spec)
 {
-    RunRecordRange& records = GetRunRecordRange();
-    records = RunRecordRange{};
     if (o.range == "all") return 0;
     const RecordRangeReading reading = ReadRecordRange(o.range, false, dataRecords, nullptr);
     if (reading.result != 0 || reading.first > dataRecords) {
         std::fprintf(stderr, "vsmerge: the range \"%s\" is not a range of the %d records\n", o.range.c_str(), dataRecords);
         return 2;
     }
-    records.first = reading.first;
-    records.last = std::min(reading.last, dataRecords);
+    spec.firstRecord = reading.first;
+    spec.lastRecord = std::min(reading.last, dataRecords);
     return 0;
-}
-
-// The preflight started as a script's session starts it; its status.
-int16_t StartPreflight(UIDRef& document, const Invocation& run)
-{
-    MergeSessionRequest request;
-    request.document = &document;
-    int16_t status = InitializeMergeSession(request);
-    const int32_t noDownload = -1;
-    const uint8_t verify = run.build.verify ? 1 : 0, store = run.a.output.empty() ? 0 : 1;
-    PreflightStartRequest preflight;
-    preflight.reportPath = run.a.report.c_str();
-    preflight.assetFolder = "";
-    preflight.option = &noDownload;
-    preflight.flags[0] = &verify;
-    preflight.flags[1] = &store;
-    if (status == 0) status = StartSessionJob(MergeResult::kPreflightReport, 0, &preflight, StartJobInputs{});
-    return status;
-}
-
-// The idle loop run until the preflight has ended; the first engine status it met.
-int16_t WaitForPreflight(Host& host)
-{
-    InstallLumenfieldIdleTask();
-    EngineGlobals& globals = GetEngineGlobals();
-    int16_t failure = 0;
-    host.RunIdleTasksUntil(
-        [&] {
-            if (globals.engineStatus != 0 && failure == 0) failure = globals.engineStatus;
-            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
-        },
-        24u * 3600u * 1000u);
-    (void)TakeEngineStatus();
-    return failure;
 }
 
 // The asset rows, as the report dialog lists them, then the counts.
@@ -140,21 +103,28 @@ int RunPreflight(CommandRun& run)
     if (!LoadDefinitionAndOpen(files, a, &definition, document)) return 1;
     DataSourceSession* session = nullptr;
     const int32_t dataRecords = CountDataRecords(a, definition, &session);
-    int result = dataRecords <= 0 ? 1 : SetPreflightRange(in.build, dataRecords);
+    PreflightJobSpec spec;
+    spec.document = document;
+    spec.reportPath = a.report;
+    spec.verify = in.build.verify;
+    spec.storeResults = !a.output.empty();
+    int result = dataRecords <= 0 ? 1 : ReadPreflightRange(in.build, dataRecords, spec);
     if (dataRecords == 0) std::fprintf(stderr, "vsmerge: %s: the data file holds no records\n", a.data.c_str());
-    const int16_t status = result == 0 ? StartPreflight(document, in) : 0;
-    if (status != 0) {
-        std::fprintf(stderr, "vsmerge: the preflight cannot start: %s\n", StatusWords(status).c_str());
-        result = 1;
-    }
     if (result != 0) {
         files.Close(document);
         return result;
     }
-    if (!in.build.quiet) std::fprintf(stderr, "vsmerge: preflighting %s\n", a.document.c_str());
-    const int16_t failure = WaitForPreflight(run.host);
-    if (failure != 0) {
-        std::fprintf(stderr, "vsmerge: the preflight failed: %s\n", StatusWords(failure).c_str());
+    Host& host = run.host;
+    const RunResult preflight = Run(spec, [&](const std::function<bool()>& done, uint32_t limit) {
+        // Said once the preflight has started, before its idle steps.
+        if (!in.build.quiet) std::fprintf(stderr, "vsmerge: preflighting %s\n", a.document.c_str());
+        InstallLumenfieldIdleTask();
+        return host.RunIdleTasksUntil(done, limit);
+    });
+    if (preflight.failure != RunFailure::kNone) {
+        std::fprintf(stderr, preflight.failure == RunFailure::kNotStarted ? "vsmerge: the preflight cannot start: %s\n"
+                                                                           : "vsmerge: the preflight failed: %s\n",
+                     StatusWords(preflight.status).c_str());
         files.Close(document);
         return 1;
     }
