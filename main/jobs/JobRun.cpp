@@ -30,6 +30,7 @@ namespace {
 // How long a driver has to register after the first idle tick, and a run to end.
 constexpr uint32_t kDriverRegistrationLimitMs = 5000;
 constexpr uint32_t kRunLimitMs = 24u * 3600u * 1000u;
+constexpr uint32_t kLineTestLimitMs = 30u * 60u * 1000u;
 
 // A job that is not interactive runs in the engine's scripted mode: alerts and questions stay away from a person
 // (unless prompts are allowed) and its texts go to the job log. The run's end leaves the mode (MergeRun's finish);
@@ -317,5 +318,27 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
         kRunLimitMs);
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
+    return result;
+}
+
+RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait)
+{
+    RunResult result;
+    MergeRunJobState& job = GetMergeRunJobState();
+    const std::function<int16_t(int16_t)> shown = job.showOversetReport;
+    job.showOversetReport = [&](int16_t mode) -> int16_t {
+        result.lineTest = GetLineTestState().results;
+        (void)GetFirstRecordOffset(&result.firstRecordOffset);
+        return shown ? shown(mode) : 0;
+    };
+    QueueMergeJob(spec.longest ? MergeResult::kLongestLineTest : MergeResult::kShortestLineTest, 0, nullptr);
+    const EngineGlobals& globals = GetEngineGlobals();
+    wait([&] { return globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); },
+         kLineTestLimitMs);
+    job.showOversetReport = shown;
+    result.status = globals.engineStatus;
+    if (result.status != 0) result.failure = RunFailure::kRunFailed;
+    result.lineTestDisplay = GetLineTestState().display;
+    (void)TakeEngineStatus();
     return result;
 }

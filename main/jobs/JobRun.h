@@ -24,6 +24,10 @@ RunResult Run(const BuildJobSpec& spec, const IdleWait& wait);
 // status is the first engine status the run met.
 RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait);
 
+// The line test of the spec, let run until it has ended or met an engine status (its status); the results are
+// taken when the run shows them (the run forgets them when it ends).
+RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
+
 // The merge report of a build, which belongs to the reports above this layer; installed by the plug-in with them.
 struct BuildJobReport {
     // Opens the report at path, its progress shown or not, and starts the document's section (documentName

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/foundation/LineTestResults.h"
 
 // The settings an output driver takes before a run: the job files' base name, the split of the page sets into
 // jobs, the form of the files and the folder they are written to.
@@ -57,6 +58,12 @@ struct PreflightJobSpec {
     std::string reportPath;   // the preflight report's file; empty: none
     bool verify = false;      // every asset found test-placed (a file that cannot be drawn is damaged)
     bool storeResults = false;  // the results kept in the document, which output runs check
+};
+
+// A line test: for each variable link the record whose value sets widest (longest) or narrowest; each link of
+// the front document takes its record's value.
+struct LineTestJobSpec {
+    bool longest = true;
 };
 
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures
@@ -106,5 +113,10 @@ struct RunResult {
     MergeSummary summary;
     int16_t reportStatus = 0;   // the report's status when it could not be written
     bool reportWritten = true;
+    // A line test: the record found for each link, the records the document's links show (one entry a record),
+    // and the offset of the data's first record (the line of field names) the records are counted from.
+    std::vector<LineTestEntry> lineTest;
+    std::vector<LineTestEntry> lineTestDisplay;
+    int32_t firstRecordOffset = 0;
     double seconds = 0;              // how long the run took
 };

@@ -7,11 +7,8 @@
 
 #include "host/doc/IDocFileHandler.h"
 #include "host/root/Host.h"
-#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LineTestResults.h"
-#include "main/jobs/MergeJobQueue.h"
-#include "main/jobs/MergeRun.h"
-#include "main/jobs/MergeRunState.h"
+#include "main/jobs/JobRun.h"
 #include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
@@ -44,47 +41,32 @@ std::string ParseLineTest(const CommandLine& line, Invocation& into)
 
 int RunLineTest(CommandRun& run)
 {
-    Host& host = run.host;
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
     const bool longest = run.invocation.kind == "longest";
     if (!LoadDefinition(a)) return 1;
     UIDRef document;
-    if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
-        std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
-        return 1;
-    }
-    // The run shows what it found with the overset report, and forgets it when it ends: the results are kept
-    // here when the report is shown.
-    MergeRunJobState& job = GetMergeRunJobState();
-    const std::function<int16_t(int16_t)> shown = job.showOversetReport;
-    std::vector<LineTestEntry> found;
-    int32_t offset = 0;
-    job.showOversetReport = [&](int16_t mode) -> int16_t {
-        found = GetLineTestState().results;
-        (void)GetFirstRecordOffset(&offset);
-        return shown ? shown(mode) : 0;
-    };
-    QueueMergeJob(longest ? MergeResult::kLongestLineTest : MergeResult::kShortestLineTest, 0, nullptr);
-    InstallLumenfieldIdleTask();
-    EngineGlobals& globals = GetEngineGlobals();
-    host.RunIdleTasksUntil([&] { return globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); },
-                           30u * 60u * 1000u);
-    job.showOversetReport = shown;
+    if (!OpenDocumentOrSay(files, a.document, document, true)) return 1;
+    LineTestJobSpec spec;
+    spec.longest = longest;
+    Host& host = run.host;
+    const RunResult test = Run(spec, [&host](const std::function<bool()>& done, uint32_t limit) {
+        InstallLumenfieldIdleTask();
+        return host.RunIdleTasksUntil(done, limit);
+    });
     int result = 0;
-    if (globals.engineStatus != 0 || found.empty()) {
+    if (test.status != 0 || test.lineTest.empty()) {
         std::fprintf(stderr, "vsmerge: the line test did not run: %s\n",
-                     globals.engineStatus != 0 ? StatusWords(globals.engineStatus).c_str() : "no variable link was tested");
+                     test.status != 0 ? StatusWords(test.status).c_str() : "no variable link was tested");
         result = 1;
     } else {
         std::printf("%s line test, records counted from 1:\n", longest ? "longest" : "shortest");
-        for (const LineTestEntry& entry : found)
+        for (const LineTestEntry& entry : test.lineTest)
             std::printf("  %s: record %lld, %d pt\n", entry.linkName.GetUTF8String().c_str(),
-                        static_cast<long long>(int64_t{entry.record} - offset + 1), entry.width);
+                        static_cast<long long>(int64_t{entry.record} - test.firstRecordOffset + 1), entry.width);
         std::printf("records the document's links show: %s\n",
-                    JoinLineTestRecordNumbers(GetLineTestState().display, offset).GetUTF8String().c_str());
+                    JoinLineTestRecordNumbers(test.lineTestDisplay, test.firstRecordOffset).GetUTF8String().c_str());
     }
-    (void)TakeEngineStatus();
     if (result == 0 && !a.output.empty()) {
         if (files.SaveAs(document, IDFile(a.output)) != kSuccess) {
             std::fprintf(stderr, "vsmerge: %s: %s\n", a.output.c_str(), files.GetErrorString().c_str());
@@ -94,6 +76,5 @@ int RunLineTest(CommandRun& run)
     files.Close(document);
     return result;
 }
-
 
 }  // namespace vsmerge
