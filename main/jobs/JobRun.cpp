@@ -15,6 +15,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeJobQueue.h"
@@ -22,6 +23,7 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
 #include "main/jobs/StartJobChecks.h"
+#include "main/merge/DocumentPasses.h"
 #include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/RunResults.h"
 
@@ -340,5 +342,31 @@ RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait)
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
     result.lineTestDisplay = GetLineTestState().display;
     (void)TakeEngineStatus();
+    return result;
+}
+
+RunResult Run(const RecordMergeJobSpec& spec)
+{
+    // A merge job of one record: every page slot takes the record, links of step 1 read it. Record positions count
+    // the file's lines from 0; the line of field names is passed over.
+    MergeRunContext& context = GetMergeRunContext();
+    context.mergeData = 1;
+    context.runKind = RunKind::kJob;
+    context.slotRecords.assign(1024, spec.record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+    context.stepFirstRecords = {1};
+    context.slotsUsed.clear();
+    context.status = 0;  // each record's passes start afresh
+    CollectDocumentMergeParams(spec.document);
+    MergePassRun run;
+    run.jobType = MergeResult::kMergeCurrentDocument;
+    run.definition = spec.definition;
+    run.session = spec.session;
+    run.fieldCount = static_cast<int16_t>(CountFieldNames(spec.definition));
+    RunResult result;
+    int16_t fieldCount = 0;
+    uint8_t dataFile[256] = {};
+    RunMergeStepPasses(spec.document, run, &fieldCount, dataFile, 0, &result.status);
+    (void)TakeEngineStatus();
+    if (result.status != 0) result.failure = RunFailure::kRunFailed;
     return result;
 }

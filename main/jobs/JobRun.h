@@ -28,6 +28,9 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait);
 // taken when the run shows them (the run forgets them when it ends).
 RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
 
+// The record of the spec merged into its document by the merge passes, at once; the status is the passes'.
+RunResult Run(const RecordMergeJobSpec& spec);
+
 // The merge report of a build, which belongs to the reports above this layer; installed by the plug-in with them.
 struct BuildJobReport {
     // Opens the report at path, its progress shown or not, and starts the document's section (documentName

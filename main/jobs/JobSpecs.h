@@ -60,6 +60,18 @@ struct PreflightJobSpec {
     bool storeResults = false;  // the results kept in the document, which output runs check
 };
 
+struct RecordDefinition;
+struct DataSourceSession;
+
+// One record merged into an open document in place (the merge of the current document, without a run): every
+// page slot takes the record, the links read it from the data session.
+struct RecordMergeJobSpec {
+    UIDRef document;
+    RecordDefinition* definition = nullptr;  // the current definition, with its data session
+    DataSourceSession* session = nullptr;
+    int32_t record = 0;                      // counted from 1, as the data records of the file are
+};
+
 // A line test: for each variable link the record whose value sets widest (longest) or narrowest; each link of
 // the front document takes its record's value.
 struct LineTestJobSpec {

@@ -9,11 +9,7 @@
 #include "host/doc/IDocFileHandler.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/foundation/EngineGlobals.h"
-#include "main/foundation/MergePrefs.h"
-#include "main/foundation/MergeRunContext.h"
-#include "main/jobs/MergeRun.h"
-#include "main/merge/DocumentPasses.h"
+#include "main/jobs/JobRun.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -37,26 +33,12 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return false;
     }
-    // A merge job of one record: every page slot takes the record, links of step 1 read it. Record positions
-    // count the file's lines from 0; the line of field names is passed over.
-    MergeRunContext& context = GetMergeRunContext();
-    context.mergeData = 1;
-    context.runKind = RunKind::kJob;
-    context.slotRecords.assign(1024, record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
-    context.stepFirstRecords = {1};
-    context.slotsUsed.clear();
-    context.status = 0;  // each record's passes start afresh
-    CollectDocumentMergeParams(document);
-
-    MergePassRun run;
-    run.jobType = MergeResult::kMergeCurrentDocument;
-    run.definition = definition;
-    run.session = session;
-    run.fieldCount = static_cast<int16_t>(CountFieldNames(definition));
-    int16_t status = 0, fieldCount = 0;
-    uint8_t dataFile[256] = {};
-    RunMergeStepPasses(document, run, &fieldCount, dataFile, 0, &status);
-    (void)TakeEngineStatus();
+    RecordMergeJobSpec spec;
+    spec.document = document;
+    spec.definition = definition;
+    spec.session = session;
+    spec.record = record;
+    const int16_t status = Run(spec).status;
     if (status != 0) {
         std::fprintf(stderr, "vsmerge: record %d: the merge failed (status %d)\n", record, status);
         files.Close(document);
