@@ -11,7 +11,10 @@
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/OutputDriverWire.h"
+#include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionParser.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
@@ -22,10 +25,10 @@
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
-#include "main/jobs/StartJobChecks.h"
-#include "main/merge/DocumentPasses.h"
 #include "main/jobs/OutputDriverRuns.h"
 #include "main/jobs/RunResults.h"
+#include "main/jobs/StartJobChecks.h"
+#include "main/merge/DocumentPasses.h"
 
 namespace {
 
@@ -369,4 +372,48 @@ RunResult Run(const RecordMergeJobSpec& spec)
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
     return result;
+}
+
+// ---- The record definitions of a job
+
+namespace {
+
+// The length-prefixed form of a name, at most 255 bytes, into a 256-byte buffer.
+void SetPString(const std::string& text, uint8_t (&out)[256])
+{
+    const std::string cut = text.substr(0, 255);
+    out[0] = static_cast<uint8_t>(cut.size());
+    std::memcpy(out + 1, cut.data(), cut.size());
+}
+
+}  // namespace
+
+JobDefinitionSet AddJobDefinitionSet(const std::string& text, const std::string& setName,
+                                     const std::string& definitionName)
+{
+    JobDefinitionSet result;
+    Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
+    if (!handle) {
+        result.noMemory = true;
+        return result;
+    }
+    std::memcpy(*handle, text.data(), text.size());
+    uint8_t name[256];
+    SetPString(setName, name);
+    result.status = ParseRecordDefinitionSetFromSource(
+        {.setName = name, .handle = handle, .list = &GetRecordDefinitionState().sets}, &result.set, 0);
+    MemDisposeHandle(handle);
+    if (result.status != 0 || !result.set) return result;
+    SetPString(definitionName, name);
+    FindRecordDefinitionInList(result.set->definitions, name, &result.definition, 0);
+    if (result.definition) GetRecordDefinitionState().sets = result.set;
+    return result;
+}
+
+RecordDefinitionSet* CurrentDefinitionSets() { return GetRecordDefinitionState().sets; }
+
+void RestoreDefinitionSets(RecordDefinitionSet* sets)
+{
+    if (!sets) FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
+    GetRecordDefinitionState().sets = sets;
 }

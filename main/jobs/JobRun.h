@@ -55,3 +55,30 @@ JobRunState& GetJobRunState();
 // to the PPML driver) sent to the driver of the kind. Answers the driver's result, or -1708 when no driver
 // answered.
 int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings& settings);
+
+// ---- The record definitions a job reads for itself (a tool's DDF file, or a definition made from a data file's
+// first line): a set of their own made the engine's current set while the jobs run, and the user's sets put back
+// afterwards.
+
+struct RecordDefinitionSet;
+
+// What reading a job's DDF text gave.
+struct JobDefinitionSet {
+    bool noMemory = false;                   // the text could not be copied for the parser
+    int16_t status = 0;                      // the parser's status
+    RecordDefinitionSet* set = nullptr;      // null when the text gave none
+    RecordDefinition* definition = nullptr;  // the definition asked for; null when the set has none of the name
+};
+
+// Parses the DDF text into a new set named setName among the engine's sets and finds its definition called
+// definitionName. A definition found makes its set the engine's current set (the first of the circular list): the
+// engine and the companions find the current definition again by its name in the current set (the rules companion
+// does so on its first idle tick), and a definition of another set would be found nowhere.
+JobDefinitionSet AddJobDefinitionSet(const std::string& text, const std::string& setName,
+                                     const std::string& definitionName);
+
+// The engine's sets when the jobs begin (the user's record definitions, or null).
+RecordDefinitionSet* CurrentDefinitionSets();
+// Makes the sets current again after the jobs; when they are null (the user has none), the jobs' sets are the
+// whole list and are freed with it (with the user's they stay in the list, which the shutdown frees).
+void RestoreDefinitionSets(RecordDefinitionSet* sets);

@@ -25,7 +25,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
 #include "main/datasource/DataSourceSession.h"
-#include "main/datasource/RecordDefinition.h"
+#include "main/jobs/JobRun.h"
 #include "main/plugin/DocumentCommands.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/LumenfieldPlugIn.h"
@@ -99,7 +99,7 @@ int RunInHost(Host& host, const Invocation& in)
     // The user's record definitions are the current set after the start-up; a DDF file read for the run becomes
     // the current set while the program works (see ParseDefinition). The user's set is made current again before
     // the shutdown, which saves the current set to the user's record definitions file.
-    RecordDefinitionSet* const userSets = GetRecordDefinitionState().sets;
+    RecordDefinitionSet* const userSets = CurrentDefinitionSets();
     InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     int result = 1;
@@ -109,10 +109,7 @@ int RunInHost(Host& host, const Invocation& in)
     }
     if (in.command->usesIdleTask) UninstallLumenfieldIdleTask();
     CloseAllDataSources(0);
-    // Without record definitions of the user's, the sets read for the run are the whole list: they go with the run
-    // (with the user's they stay in the list, which the shutdown frees).
-    if (!userSets) FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-    GetRecordDefinitionState().sets = userSets;
+    RestoreDefinitionSets(userSets);
     RunEngineShutdown();
     return result;
 }

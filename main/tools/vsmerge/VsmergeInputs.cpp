@@ -18,12 +18,12 @@
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/JobRun.h"
 #include "main/merge/LinkReportLists.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/reports/ReportRuns.h"
@@ -46,47 +46,26 @@ std::string StatusWords(int16_t status)
 }
 
 
-// Parses DDF text into a new set of the engine's sets named setName and answers its definition called
-// definitionName, or null after saying why (source names the text's origin in messages).
 RecordDefinition* ParseDefinition(const std::string& text, const std::string& setNameText,
                                   const std::string& definitionName, const std::string& source,
                                   RecordDefinitionSet** setOut)
 {
-    Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
-    if (!handle) {
+    const JobDefinitionSet read = AddJobDefinitionSet(text, setNameText, definitionName);
+    if (read.noMemory) {
         std::fprintf(stderr, "vsmerge: no memory for the record definition\n");
         return nullptr;
     }
-    std::memcpy(*handle, text.data(), text.size());
-    uint8_t setName[256];
-    const std::string stem = setNameText.substr(0, 255);
-    setName[0] = static_cast<uint8_t>(stem.size());
-    std::memcpy(setName + 1, stem.data(), stem.size());
-    RecordDefinitionSet* set = nullptr;
-    const int16_t parsed = ParseRecordDefinitionSetFromSource({.setName = setName, .handle = handle,
-                                                               .list = &GetRecordDefinitionState().sets}, &set, 0);
-    MemDisposeHandle(handle);
-    if (parsed != 0 || !set) {
+    if (read.status != 0 || !read.set) {
         std::fprintf(stderr, "vsmerge: %s: the DDF file cannot be read (%s); check it with ddftool check\n",
-                     source.c_str(), StatusWords(parsed).c_str());
+                     source.c_str(), StatusWords(read.status).c_str());
         return nullptr;
     }
-    uint8_t name[256];
-    const std::string wanted = definitionName.substr(0, 255);
-    name[0] = static_cast<uint8_t>(wanted.size());
-    std::memcpy(name + 1, wanted.data(), wanted.size());
-    RecordDefinition* definition = nullptr;
-    FindRecordDefinitionInList(set->definitions, name, &definition, 0);
-    if (!definition) {
-        std::fprintf(stderr, "vsmerge: %s: no definition \"%s\"\n", source.c_str(), wanted.c_str());
+    if (!read.definition) {
+        std::fprintf(stderr, "vsmerge: %s: no definition \"%s\"\n", source.c_str(), definitionName.substr(0, 255).c_str());
         return nullptr;
     }
-    // The set becomes the engine's current set (the first of its circular list): the engine and the companions
-    // find the current definition again by its name in the current set (the rules companion does so on its first
-    // idle tick), and a definition of another set would be found nowhere.
-    GetRecordDefinitionState().sets = set;
-    if (setOut) *setOut = set;
-    return definition;
+    if (setOut) *setOut = read.set;
+    return read.definition;
 }
 
 // Why the data source was not opened, in words.

@@ -25,8 +25,8 @@ std::string StatusWords(int16_t status);
 // The bytes of a delimited data file that quick setup reads to find its settings and field names.
 constexpr int32_t kQuickSetupSampleBytes = 64 * 1024;
 
-// Parses DDF text into a new set of the engine's sets named setName and answers its definition called
-// definitionName, or null after saying why (source names the text's origin in messages).
+// Reads DDF text into a new set of the engine's sets named setName (the current set) and answers its definition
+// called definitionName, or null after saying why (source names the text's origin in messages).
 RecordDefinition* ParseDefinition(const std::string& text, const std::string& setNameText,
                                   const std::string& definitionName, const std::string& source,
                                   RecordDefinitionSet** setOut = nullptr);
