@@ -13,6 +13,8 @@
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/foundation/EngineGlobals.h"
@@ -345,6 +347,63 @@ RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait)
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
     result.lineTestDisplay = GetLineTestState().display;
     (void)TakeEngineStatus();
+    return result;
+}
+
+namespace {
+
+// One request of the pricing session to the plug-in's pricing module on the session, as a script or a companion
+// sends it: the document (or null) in the first argument slot. The request's answer (the reply's result at its
+// start); -1018 when the module is not there.
+int32_t SendPricingRequest(int32_t selector, const UIDRef* document)
+{
+    InterfacePtr<IModuleRequestHandler> module(GetExecutionContextSession(), kPricingModuleInterface);
+    if (!module) return RequestNotHandled;
+    ModuleRequestBlock block{};
+    std::vector<uint8_t> reply(kLongReplyAreaSize, 0);
+    std::vector<uint8_t> arguments(kArgumentAreaSize, 0);
+    block.status = RequestNotHandled;
+    block.selector = selector;
+    block.replyArea = reply.data();
+    block.argumentArea = arguments.data();
+    if (document) SetAreaPointer(arguments.data(), PointerSlotOffset(0), document);
+    module->HandleModuleRequest(&block);
+    if (block.status != RequestHandled) return block.status;
+    return GetAreaInt32(reply.data(), 0);
+}
+
+// The pricing session's requests: 550 chooses the document, 562 asks for the process run.
+constexpr int32_t kInitializePricingSessionSelector = 550;
+constexpr int32_t kStartPricingSessionSelector = 562;
+
+}  // namespace
+
+RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
+{
+    RunResult result;
+    int32_t answer = SendPricingRequest(kInitializePricingSessionSelector, &spec.document);
+    if (answer == 0) answer = SendPricingRequest(kStartPricingSessionSelector, nullptr);
+    if (answer != 0) {
+        result.failure = RunFailure::kNotStarted;
+        result.status = static_cast<int16_t>(answer);
+        (void)TakeEngineStatus();
+        return result;
+    }
+    const EngineGlobals& globals = GetEngineGlobals();
+    const ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    const bool ended = wait(
+        [&] {
+            if (globals.engineStatus != 0 && result.status == 0) result.status = globals.engineStatus;
+            return flags.processRequested == 0 && flags.processActive == 0;
+        },
+        kRunLimitMs);
+    if (result.status == 0) result.status = globals.engineStatus;
+    if (!ended && result.status == 0) {
+        result.failure = RunFailure::kNotEnded;
+        return result;
+    }
+    (void)TakeEngineStatus();
+    if (result.status != 0) result.failure = RunFailure::kRunFailed;
     return result;
 }
 

@@ -28,6 +28,11 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait);
 // taken when the run shows them (the run forgets them when it ends).
 RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
 
+// The pricing of the spec: the pricing session chooses the document and asks for the process run, which the idle
+// task runs; let run until the process run is over. The status is the session's answer (not started) or the first
+// engine status the run met.
+RunResult Run(const PriceJobSpec& spec, const IdleWait& wait);
+
 // The record of the spec merged into its document by the merge passes, at once; the status is the passes'.
 RunResult Run(const RecordMergeJobSpec& spec);
 

@@ -63,6 +63,12 @@ struct PreflightJobSpec {
 struct RecordDefinition;
 struct DataSourceSession;
 
+// A pricing run over one document, as a script's pricing session starts it: each variable link of the document
+// takes the value of the record whose key field holds the link's key (the product in pricing mode).
+struct PriceJobSpec {
+    UIDRef document;
+};
+
 // One record merged into an open document in place (the merge of the current document, without a run): every
 // page slot takes the record, the links read it from the data session.
 struct RecordMergeJobSpec {
@@ -94,6 +100,7 @@ enum class RunFailure : uint8_t {
     kRunFailed,        // the run ended with an engine status (status)
     kNoReport,         // the run's report could not be opened (status)
     kNotStarted,       // the job could not start (status)
+    kNotEnded,         // the run did not end within its time
 };
 
 // What a run recorded as its errors: the job condition codes of errors (a page set skipped, an imposition failed),

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "common/bus/ModuleRequest.h"
 #include "common/pageitems/VisitorCallbacks.h"
 #include "host/doc/IDocFileHandler.h"
-#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
 #include "host/text/ITextModel.h"
@@ -18,16 +17,12 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/document/DocumentWalk.h"
-#include "main/foundation/EngineGlobals.h"
-#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
-#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/JobRun.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/VariableLinkInfo.h"
-#include "main/plugin/MergeModules.h"
 #include "main/plugin/IdleTask.h"
-#include "main/plugin/MergeModuleRequests.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -116,29 +111,6 @@ std::vector<std::string> KeysWithoutRecord(DataSourceSession* session, const std
     return missing;
 }
 
-// Sends one request of the pricing session to the plug-in's pricing module on the session, as a script or a
-// companion sends it: the document (or null) in the first argument slot. The request's answer; -1018 when the
-// module is not there.
-int32_t SendPricingRequest(int32_t selector, const UIDRef* document)
-{
-    InterfacePtr<IModuleRequestHandler> module(GetExecutionContextSession(), IID_IORVSCARTAVELMODULE);
-    if (!module) return RequestNotHandled;
-    ModuleRequestBlock block{};
-    std::vector<uint8_t> reply(kLongReplyAreaSize, 0);
-    std::vector<uint8_t> arguments(kArgumentAreaSize, 0);
-    block.status = RequestNotHandled;
-    block.selector = selector;
-    block.replyArea = reply.data();
-    block.argumentArea = arguments.data();
-    if (document) SetAreaPointer(arguments.data(), PointerSlotOffset(0), document);
-    module->HandleModuleRequest(&block);
-    if (block.status != RequestHandled) return block.status;
-    return GetAreaInt32(reply.data(), kMergeReplyResultOffset);
-}
-
-// How long the pricing run may take before the program gives up on it.
-constexpr uint32_t kPricingRunLimitMs = 24u * 3600u * 1000u;
-
 // The definition with a key field and its data indexed before the document is touched (a file that cannot be read
 // is said now); null after saying why.
 DataSourceSession* PricingData(const Arguments& a)
@@ -170,29 +142,6 @@ struct PricingModeSwitch {
     PricingModeSwitch(const PricingModeSwitch&) = delete;
     PricingModeSwitch& operator=(const PricingModeSwitch&) = delete;
 };
-
-// The pricing session a script opens: 550 chooses the document, 562 asks for the process run, which the idle
-// task's next tick runs (both switch the product into pricing mode). The run's failure, 0 when it priced; *ended
-// false when the run did not end in time.
-int16_t RunPricingSession(Host& host, const UIDRef& document, bool* ended)
-{
-    InstallLumenfieldIdleTask();
-    int32_t answer = SendPricingRequest(550, &document);
-    if (answer == 0) answer = SendPricingRequest(562, nullptr);
-    *ended = true;
-    if (answer != 0) return static_cast<int16_t>(answer);
-    EngineGlobals& globals = GetEngineGlobals();
-    int16_t failure = 0;
-    const ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    *ended = host.RunIdleTasksUntil(
-        [&] {
-            if (globals.engineStatus != 0 && failure == 0) failure = globals.engineStatus;
-            return flags.processRequested == 0 && flags.processActive == 0;
-        },
-        kPricingRunLimitMs);
-    if (failure == 0) failure = globals.engineStatus;
-    return failure;
-}
 
 // The priced document saved as OUTPUT, what changed said; 1 when it could not be saved or keys found no record.
 int SavePricedDocument(IDocFileHandler& files, const UIDRef& document, const Arguments& a,
@@ -258,17 +207,22 @@ int RunPrice(CommandRun& run)
         files.Close(document);
         return 1;
     }
-    bool ended = true;
-    const int16_t failure = RunPricingSession(run.host, document, &ended);
-    if (!ended && failure == 0) {
+    PriceJobSpec spec;
+    spec.document = document;
+    // The process run goes on with the idle task.
+    InstallLumenfieldIdleTask();
+    Host& host = run.host;
+    const RunResult priced = Run(spec, [&host](const std::function<bool()>& done, uint32_t limit) {
+        return host.RunIdleTasksUntil(done, limit);
+    });
+    if (priced.failure == RunFailure::kNotEnded) {
         std::fprintf(stderr, "vsmerge: %s: the pricing run did not end\n", a.document.c_str());
         files.Close(document);
         return 1;
     }
-    (void)TakeEngineStatus();
-    if (failure != 0) {
+    if (priced.status != 0) {
         std::fprintf(stderr, "vsmerge: %s: the document was not priced: %s\n", a.document.c_str(),
-                     StatusWords(failure).c_str());
+                     StatusWords(priced.status).c_str());
         files.Close(document);
         return 1;
     }
