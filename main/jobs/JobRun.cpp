@@ -10,6 +10,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -156,59 +157,47 @@ RunResult Run(const OutputJobSpec& spec, const IdleWait& wait)
     return result;
 }
 
-// The three drivers' scripted settings are laid out here, and only here, slot by slot: each slot holds the
-// address of its value, and a slot left null leaves the driver's setting as its preferences hold it. When the
-// drivers' request structs are in common/bus, this function fills those instead.
+// The drivers' scripted settings, in their requests' structs (OutputDriverRequests.h). A member left null leaves the
+// driver's setting as its preferences hold it: without a split, the split; the PDF run's export preset, printer
+// and imposition template, the PostScript run's presets and the PPML run's paper, fonts and objects folder.
 int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings& settings)
 {
+    const ScriptedParamText jobName(settings.jobName);
+    const int32_t split = settings.split.value_or(kScriptedSplitOneJob);
+    const int32_t* jobSplit = settings.split ? &split : nullptr;
+    const uint8_t* recordRanges = RecordRangesText(settings.splitByRanges);
+    const uint8_t vt = settings.pdfVT ? 1 : 0, zip = settings.zip ? 1 : 0, toFile = 1;
+    const uint8_t cache = settings.imageCache ? 1 : 0;
+    const int32_t optimizerOff = 1;  // the output optimizer is not installed with the suite
+    const ScriptedParamText noPrinter;  // empty: the job file stays in the output folder
+    const int32_t elementsFormat = settings.objectsInside ? 2 : 1;
     std::vector<ModuleRequestArgumentArea> argument(kArgumentAreaSize);
-    const auto slot = [&](uint32_t n, const void* value) { SetAreaPointer(argument.data(), PointerSlotOffset(n), value); };
-    // Slot 0, the job name, length-prefixed; slot 1 the split (left out: the driver's preferences say).
-    uint8_t name[256] = {};
-    name[0] = static_cast<uint8_t>(std::min<size_t>(settings.jobName.size(), 255));
-    std::memcpy(name + 1, settings.jobName.data(), name[0]);
-    slot(0, name);
-    int32_t split = settings.split.value_or(0);
-    if (settings.split) slot(1, &split);
-    // PDF (1245): slot 2 the record-range split as the text "ranges", PDF/VT with document parts (slots 3 and
-    // 9), a ZIP archive per job (slot 6), the optimizer off (slot 4: the output optimizer is not installed with
-    // the suite), the output folder (slot 8).
-    uint8_t rangesText[8] = {};
-    uint8_t vt = settings.pdfVT ? 1 : 0, zip = settings.zip ? 1 : 0;
-    int32_t optimizerOff = 1;
-    // Optimized PostScript (1249) and PPML (1215): slot 2 the record-range split as a byte. PostScript: printing
-    // to a file (slot 3), the output folder (slot 6), the image cache (slot 7). PPML: the ZIP container (slot
-    // 8), no printer (slot 9: the job file stays in the output folder), the output folder (slot 10) and the
-    // element type (slot 14: 1 external object files, 2 the objects inside the job file).
-    uint8_t byRanges = settings.splitByRanges ? 1 : 0, toFile = 1, cache = settings.imageCache ? 1 : 0;
-    uint8_t noPrinter[256] = {};
-    int32_t elementType = settings.objectsInside ? 2 : 1;
     ModuleCode driver = kPdfDriverModuleCode;
-    int32_t selector = 1245;
+    OutputDriverSelector selector = OutputDriverSelector::kSetScriptedPDFParams;
     if (outputKind == kOptimizedPostScriptOutputKind) {
         driver = kPostScriptDriverModuleCode;
-        selector = 1249;
-        for (const auto& [n, value] : {std::pair<uint32_t, const void*>{2, &byRanges}, {3, &toFile},
-                                       {6, settings.folder.c_str()}, {7, &cache}})
-            slot(n, value);
+        selector = OutputDriverSelector::kSetScriptedOptPSParams;
+        EncodeScriptedOptPSParams({.jobName = jobName.bytes, .jobSplit = jobSplit, .recordRanges = recordRanges,
+                                   .optPSOption1 = &toFile, .outputFolder = settings.folder.c_str(),
+                                   .insertCachingProcSet = &cache},
+                                  argument.data());
     } else if (outputKind == kPpmlOutputKind) {
         driver = kPpmlDriverModuleCode;
-        selector = 1215;
-        for (const auto& [n, value] : {std::pair<uint32_t, const void*>{2, &byRanges}, {8, &zip}, {9, noPrinter},
-                                       {10, settings.folder.c_str()}, {14, &elementType}})
-            slot(n, value);
+        selector = OutputDriverSelector::kSetScriptedPPMLParams;
+        EncodeScriptedPPMLParams({.jobName = jobName.bytes, .jobSplit = jobSplit, .recordRanges = recordRanges,
+                                  .createZipFile = &zip, .printerName = noPrinter.bytes,
+                                  .outputFolder = settings.folder.c_str(), .ppmlElementsFormat = &elementsFormat},
+                                 argument.data());
     } else {
-        const char* ranges = settings.splitByRanges ? "ranges" : "";
-        rangesText[0] = static_cast<uint8_t>(std::strlen(ranges));
-        std::memcpy(rangesText + 1, ranges, rangesText[0]);
-        for (const auto& [n, value] : {std::pair<uint32_t, const void*>{2, rangesText}, {3, &vt}, {6, &zip}, {9, &vt},
-                                       {4, &optimizerOff}, {8, settings.folder.c_str()}})
-            slot(n, value);
+        EncodeScriptedPDFParams({.jobName = jobName.bytes, .jobSplit = jobSplit, .recordRanges = recordRanges,
+                                 .pdfVTOutput = &vt, .zundraMode = &optimizerOff, .createZipFile = &zip,
+                                 .outputFolder = settings.folder.c_str(), .pdfDocumentParts = &vt},
+                                argument.data());
     }
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
-    ModuleRequestBlock block{RequestNotHandled, selector, reply, argument.data()};
+    ModuleRequestBlock block{RequestNotHandled, Selector(selector), reply, argument.data()};
     if (RouteModuleRequest(driver, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
-    return GetAreaInt16(reply, 0);
+    return GetAreaInt16(reply, kScriptedParamsResultOffset);
 }
 
 namespace {

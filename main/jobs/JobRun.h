@@ -56,9 +56,9 @@ struct JobRunState {
 };
 JobRunState& GetJobRunState();
 
-// The driver's scripted settings (request 1245 to the PDF driver, 1249 to the optimized PostScript driver, 1215
-// to the PPML driver) sent to the driver of the kind. Answers the driver's result, or -1708 when no driver
-// answered.
+// The driver's scripted settings (1245 to the PDF driver, 1249 to the optimized PostScript driver, 1215 to the
+// PPML driver; common/bus/OutputDriverRequests.h) sent to the driver of the kind. Answers the driver's result, or
+// -1708 when no driver answered.
 int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings& settings);
 
 // ---- The record definitions a job reads for itself (a tool's DDF file, or a definition made from a data file's

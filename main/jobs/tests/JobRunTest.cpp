@@ -1,6 +1,6 @@
 // The job entry point's settings for the output drivers: each kind's scripted-settings request carries the spec's
-// values in the slots its driver reads (the layouts of the drivers' scripted settings), and a slot the spec leaves
-// open stays null so that the driver keeps its preference.
+// values in the members its driver decodes (OutputDriverRequests.h), and a member the spec leaves open stays null
+// so that the driver keeps its preference.
 #include "main/jobs/JobRun.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "common/bus/OutputDriverWire.h"
 #include "host/testing/BusDouble.h"
 #include "main/document/tests/MainDocumentFixture.h"
@@ -19,44 +21,95 @@ namespace JobRunTestFile {
 
 namespace {
 
-enum class Slot { kPString, kInt32, kByte, kCString };
+// The request as its driver decodes it (OutputDriverRequests.h): "name=value" for each slot the sender filled,
+// in slot order. Texts in quotes, bytes and numbers as numbers, the record-range text by its length (all the
+// driver reads of it).
+std::string Text(const uint8_t* text) { return "'" + std::string(ScriptedParamTextView(text)) + "'"; }
 
-struct SlotForm {
-    uint32_t slot;
-    Slot form;
+struct Shown {
+    std::string text;
+    template <typename T>
+    void Put(const char* name, const T* value)
+    {
+        if (!value) return;
+        std::string shown;
+        if constexpr (std::is_same_v<T, char>) shown = "\"" + std::string(value) + "\"";
+        else shown = std::to_string(*value);
+        text += (text.empty() ? "" : " ") + std::string(name) + "=" + shown;
+    }
+    void PutText(const char* name, const uint8_t* value)
+    {
+        if (value) text += (text.empty() ? "" : " ") + std::string(name) + "=" + Text(value);
+    }
+    void PutRanges(const uint8_t* value)
+    {
+        if (value) text += (text.empty() ? "" : " ") + std::string("byRanges=") + (value[0] != 0 ? "1" : "0");
+    }
 };
 
-// The slots of each request in the driver's reading, and what each holds.
-const SlotForm kPdfSlots[] = {{0, Slot::kPString}, {1, Slot::kInt32}, {2, Slot::kPString}, {3, Slot::kByte},
-                              {4, Slot::kInt32},   {6, Slot::kByte},  {8, Slot::kCString}, {9, Slot::kByte}};
-const SlotForm kPostScriptSlots[] = {{0, Slot::kPString}, {1, Slot::kInt32}, {2, Slot::kByte},
-                                     {3, Slot::kByte},    {6, Slot::kCString}, {7, Slot::kByte}};
-const SlotForm kPpmlSlots[] = {{0, Slot::kPString}, {1, Slot::kInt32},   {2, Slot::kByte},  {8, Slot::kByte},
-                               {9, Slot::kPString}, {10, Slot::kCString}, {14, Slot::kInt32}};
-
-// The request's slots as "slot=value", the ones the driver does not read as "slot=?".
-template <size_t N>
-std::string Decode(const uint8_t* area, const SlotForm (&forms)[N])
+std::string DecodePdf(const uint8_t* area)
 {
-    std::string text;
-    for (uint32_t slot = 0; slot < 16; ++slot) {
-        const void* value = GetAreaPointer(area, PointerSlotOffset(slot));
-        if (!value) continue;
-        std::string shown = "?";
-        for (const SlotForm& form : forms) {
-            if (form.slot != slot) continue;
-            const auto* bytes = static_cast<const uint8_t*>(value);
-            int32_t number = 0;
-            switch (form.form) {
-            case Slot::kPString: shown = "'" + std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]) + "'"; break;
-            case Slot::kInt32: std::memcpy(&number, value, sizeof number); shown = std::to_string(number); break;
-            case Slot::kByte: shown = std::to_string(bytes[0]); break;
-            case Slot::kCString: shown = "\"" + std::string(static_cast<const char*>(value)) + "\""; break;
-            }
-        }
-        text += (text.empty() ? "" : " ") + std::to_string(slot) + "=" + shown;
-    }
-    return text;
+    const ScriptedPDFParams p = DecodeScriptedPDFParams(area);
+    Shown shown;
+    shown.PutText("jobName", p.jobName);
+    shown.Put("jobSplit", p.jobSplit);
+    shown.PutRanges(p.recordRanges);
+    shown.Put("pdfVTOutput", p.pdfVTOutput);
+    shown.Put("zundraMode", p.zundraMode);
+    shown.PutText("exportPresetName", p.exportPresetName);
+    shown.Put("createZipFile", p.createZipFile);
+    shown.PutText("printerName", p.printerName);
+    shown.Put("outputFolder", p.outputFolder);
+    shown.Put("pdfDocumentParts", p.pdfDocumentParts);
+    shown.Put("pdfOutputOption", p.pdfOutputOption);
+    shown.Put("preflightBeforeRun", p.preflightBeforeRun);
+    shown.Put("impositionTemplatePath", p.impositionTemplatePath);
+    return shown.text;
+}
+
+std::string DecodeOptPS(const uint8_t* area)
+{
+    const ScriptedOptPSParams p = DecodeScriptedOptPSParams(area);
+    Shown shown;
+    shown.PutText("jobName", p.jobName);
+    shown.Put("jobSplit", p.jobSplit);
+    shown.PutRanges(p.recordRanges);
+    shown.Put("optPSOption1", p.optPSOption1);
+    shown.PutText("exportPresetName", p.exportPresetName);
+    shown.PutText("unreadText", p.unreadText);
+    shown.Put("outputFolder", p.outputFolder);
+    shown.Put("insertCachingProcSet", p.insertCachingProcSet);
+    shown.Put("optPSResolutionPreset", p.optPSResolutionPreset);
+    shown.Put("optPSChoice", p.optPSChoice);
+    return shown.text;
+}
+
+std::string DecodePpml(const uint8_t* area)
+{
+    const ScriptedPPMLParams p = DecodeScriptedPPMLParams(area);
+    Shown shown;
+    shown.PutText("jobName", p.jobName);
+    shown.Put("jobSplit", p.jobSplit);
+    shown.PutRanges(p.recordRanges);
+    shown.Put("customPaperWidth", p.customPaperWidth);
+    shown.Put("customPaperHeight", p.customPaperHeight);
+    shown.Put("bleed", p.bleed);
+    shown.Put("createBooklets", p.createBooklets);
+    shown.Put("downloadFonts", p.downloadFonts);
+    shown.Put("createZipFile", p.createZipFile);
+    shown.PutText("printerName", p.printerName);
+    shown.Put("outputFolder", p.outputFolder);
+    shown.Put("reusableObjectsFolder", p.reusableObjectsFolder);
+    shown.Put("saveBackupCopy", p.saveBackupCopy);
+    shown.Put("includePassThruImages", p.includePassThruImages);
+    shown.Put("ppmlElementsFormat", p.ppmlElementsFormat);
+    shown.Put("ppmlElementsOPI", p.ppmlElementsOPI);
+    shown.Put("ppmlChoiceA", p.ppmlChoiceA);
+    shown.Put("ppmlChoiceB", p.ppmlChoiceB);
+    shown.Put("resolutionPreset", p.resolutionPreset);
+    shown.Put("printOptimization", p.printOptimization);
+    shown.Put("zundraMode", p.zundraMode);
+    return shown.text;
 }
 
 class JobRunTest : public MainDocumentTest {};
@@ -89,25 +142,27 @@ TEST_F(JobRunTest, EachDriversSettingsAreInTheSlotsItReads)
     const Case cases[] = {
         // 1245: job name, split, "ranges" text, PDF/VT twice (3 and 9), the optimizer off (4), ZIP, folder.
         {"PDF with the driver's split", kPdfOutputKind, Settings(std::nullopt, false, false, false, true, false),
-         "0='Job' 2='' 3=0 4=1 6=0 8=\"/out/\" 9=0"},
+         "jobName='Job' byRanges=0 pdfVTOutput=0 zundraMode=1 createZipFile=0 outputFolder=\"/out/\" pdfDocumentParts=0"},
         {"PDF/VT in ZIP archives of ranges of 50", kPdfOutputKind, Settings(50, true, true, true, true, false),
-         "0='Job' 1=50 2='ranges' 3=1 4=1 6=1 8=\"/out/\" 9=1"},
+         "jobName='Job' jobSplit=50 byRanges=1 pdfVTOutput=1 zundraMode=1 createZipFile=1 outputFolder=\"/out/\" "
+         "pdfDocumentParts=1"},
         {"PDF/VT without archives, one job", kPdfOutputKind, Settings(0, false, true, false, true, false),
-         "0='Job' 1=0 2='' 3=1 4=1 6=0 8=\"/out/\" 9=1"},
+         "jobName='Job' jobSplit=0 byRanges=0 pdfVTOutput=1 zundraMode=1 createZipFile=0 outputFolder=\"/out/\" "
+         "pdfDocumentParts=1"},
         {"plain PDF in ZIP archives", kPdfOutputKind, Settings(std::nullopt, false, false, true, true, false),
-         "0='Job' 2='' 3=0 4=1 6=1 8=\"/out/\" 9=0"},
+         "jobName='Job' byRanges=0 pdfVTOutput=0 zundraMode=1 createZipFile=1 outputFolder=\"/out/\" pdfDocumentParts=0"},
         // 1249: job name, split, ranges byte, printing to a file, folder, image cache.
         {"optimized PostScript, one page set a job, no image cache", kOptimizedPostScriptOutputKind,
-         Settings(-3, false, false, false, false, false), "0='Job' 1=-3 2=0 3=1 6=\"/out/\" 7=0"},
+         Settings(-3, false, false, false, false, false), "jobName='Job' jobSplit=-3 byRanges=0 optPSOption1=1 outputFolder=\"/out/\" insertCachingProcSet=0"},
         {"optimized PostScript by ranges, the cache on", kOptimizedPostScriptOutputKind,
-         Settings(0, true, false, false, true, false), "0='Job' 1=0 2=1 3=1 6=\"/out/\" 7=1"},
+         Settings(0, true, false, false, true, false), "jobName='Job' jobSplit=0 byRanges=1 optPSOption1=1 outputFolder=\"/out/\" insertCachingProcSet=1"},
         // 1215: job name, split, ranges byte, ZIP, no printer, folder, element type (1 files, 2 inside).
         {"PPML with the objects beside the job", kPpmlOutputKind, Settings(10, false, false, false, true, false),
-         "0='Job' 1=10 2=0 8=0 9='' 10=\"/out/\" 14=1"},
+         "jobName='Job' jobSplit=10 byRanges=0 createZipFile=0 printerName='' outputFolder=\"/out/\" ppmlElementsFormat=1"},
         {"PPML in a ZIP with the objects inside", kPpmlOutputKind, Settings(std::nullopt, false, false, true, true, true),
-         "0='Job' 2=0 8=1 9='' 10=\"/out/\" 14=2"},
+         "jobName='Job' byRanges=0 createZipFile=1 printerName='' outputFolder=\"/out/\" ppmlElementsFormat=2"},
         {"PPML by ranges with the objects inside, no ZIP", kPpmlOutputKind, Settings(-1, true, false, false, true, true),
-         "0='Job' 1=-1 2=1 8=0 9='' 10=\"/out/\" 14=2"},
+         "jobName='Job' jobSplit=-1 byRanges=1 createZipFile=0 printerName='' outputFolder=\"/out/\" ppmlElementsFormat=2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -115,11 +170,12 @@ TEST_F(JobRunTest, EachDriversSettingsAreInTheSlotsItReads)
         BusDouble driver(pdf ? kPdfDriverModuleInterface : postScript ? kPostScriptDriverModuleInterface
                                                                       : kPpmlDriverModuleInterface);
         ASSERT_TRUE(driver.IsInstalled());
-        const int32_t selector = pdf ? 1245 : postScript ? 1249 : 1215;
+        const int32_t selector = Selector(pdf ? OutputDriverSelector::kSetScriptedPDFParams
+                                          : postScript ? OutputDriverSelector::kSetScriptedOptPSParams
+                                                       : OutputDriverSelector::kSetScriptedPPMLParams);
         std::string seen;
         driver.OnSelector(selector, [&](ModuleRequestBlock& block) {
-            seen = pdf ? Decode(block.argumentArea, kPdfSlots)
-                       : postScript ? Decode(block.argumentArea, kPostScriptSlots) : Decode(block.argumentArea, kPpmlSlots);
+            seen = pdf ? DecodePdf(block.argumentArea) : postScript ? DecodeOptPS(block.argumentArea) : DecodePpml(block.argumentArea);
             SetAreaInt16(block.replyArea, 0, 7);
             block.status = 0;
         });

@@ -218,7 +218,9 @@ TEST(VsmergeArgumentsTest, EachCommandReadsItsFormsAndRefusesTheRest)
         SCOPED_TRACE(c.why);
         const ParseOutcome got = vsmerge::ParseVsmergeArguments(c.words, "/plug-ins");
         ASSERT_EQ(static_cast<int>(got.kind), static_cast<int>(c.want)) << got.message;
-        if (c.want == K::kUsageError) EXPECT_EQ(got.message, c.expected);
+        if (c.want == K::kUsageError) {
+            EXPECT_EQ(got.message, c.expected);
+        }
         if (c.want != K::kRun) continue;
         const vsmerge::VsmergeCommand* row = got.invocation.command;
         ASSERT_NE(row, nullptr);
