@@ -79,14 +79,14 @@ void FreeResourceCheckTexts(ResourceCheckOutputs& outputs)
 bool IsMainStepSelector(int32_t selector)
 {
     switch (selector) {
-    case kSaveTempCopySelector:
-    case kOpenTempCopySelector:
-    case kCloseTempCopySelector:
-    case kRememberSourceDocumentSelector:
-    case kReopenSourceDocumentSelector:
+    case SelectorNumber(LumenfieldSelector::kSaveTempCopy):
+    case SelectorNumber(LumenfieldSelector::kOpenTempCopy):
+    case SelectorNumber(LumenfieldSelector::kCloseTempCopy):
+    case SelectorNumber(LumenfieldSelector::kRememberSourceDocument):
+    case SelectorNumber(LumenfieldSelector::kReopenSourceDocument):
     case kRunOutputOptimizerSelector:
-    case kCollectOutputFilesSelector:
-    case kRunPreprocessingScriptSelector:
+    case SelectorNumber(LumenfieldSelector::kCollectOutputFiles):
+    case SelectorNumber(LumenfieldSelector::kRunWorkflowPreprocessingScript):
         return true;
     default:
         return false;
@@ -100,15 +100,15 @@ CREATE_PMINTERFACE(VSPDModule, kVSPDModuleImpl.Get())
 int32_t AwaitedSelector(int32_t waitingState)
 {
     switch (waitingState) {
-    case kJobCheckingResources: return kCheckDocumentResourcesSelector;
-    case kJobAwaitRememberSource: return kRememberSourceDocumentSelector;
-    case kJobAwaitCollectFiles: return kCollectOutputFilesSelector;
+    case kJobCheckingResources: return SelectorNumber(LumenfieldSelector::kCheckDocumentResources);
+    case kJobAwaitRememberSource: return SelectorNumber(LumenfieldSelector::kRememberSourceDocument);
+    case kJobAwaitCollectFiles: return SelectorNumber(LumenfieldSelector::kCollectOutputFiles);
     case kJobOptimizerBusy: return kRunOutputOptimizerSelector;
-    case kJobAwaitSaveCopy: return kSaveTempCopySelector;
+    case kJobAwaitSaveCopy: return SelectorNumber(LumenfieldSelector::kSaveTempCopy);
     case kJobAwaitCloseCopy:
-    case kJobAwaitCloseCopyLate: return kCloseTempCopySelector;
-    case kJobAwaitOpenCopy: return kOpenTempCopySelector;
-    case kJobAwaitReopenSource: return kReopenSourceDocumentSelector;
+    case kJobAwaitCloseCopyLate: return SelectorNumber(LumenfieldSelector::kCloseTempCopy);
+    case kJobAwaitOpenCopy: return SelectorNumber(LumenfieldSelector::kOpenTempCopy);
+    case kJobAwaitReopenSource: return SelectorNumber(LumenfieldSelector::kReopenSourceDocument);
     default: return 0;
     }
 }
@@ -184,7 +184,7 @@ void HandleRequestCompletion(const uint8_t* completion)
     const bool succeeded = static_cast<int16_t>(record.result & 0xFFFF) == 0;
 
     OutputSubMachine* sub = run.pageExport.active ? &run.pageExport : run.postScript.active ? &run.postScript : nullptr;
-    if (record.selector == kCheckDocumentResourcesSelector) {
+    if (record.selector == SelectorNumber(LumenfieldSelector::kCheckDocumentResources)) {
         if (sub || run.state != kJobCheckingResources) return;
         run.state = succeeded && record.stop == 0 ? run.resumeState : kJobIdle;
         if (run.state != kJobIdle) WakeDriverIdleTask();
@@ -199,12 +199,12 @@ void HandleRequestCompletion(const uint8_t* completion)
     }
     if (succeeded) {
         switch (record.selector) {
-        case kSaveTempCopySelector:
+        case SelectorNumber(LumenfieldSelector::kSaveTempCopy):
             run.sourceStillOpen = 0;
             run.workingCopyOpen = 1;
             break;
-        case kOpenTempCopySelector: run.workingCopyOpen = 1; break;
-        case kCloseTempCopySelector: run.workingCopyOpen = 0; break;
+        case SelectorNumber(LumenfieldSelector::kOpenTempCopy): run.workingCopyOpen = 1; break;
+        case SelectorNumber(LumenfieldSelector::kCloseTempCopy): run.workingCopyOpen = 0; break;
         default: break;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "host/base/IDFile.h"
@@ -38,15 +39,19 @@ int16_t SendForStatus(ModuleCode code, ModuleRequestBlock& block)
 
 void Slot(uint8_t* area, uint32_t index, const void* address) { SetAreaPointer(area, PointerSlotOffset(index), address); }
 
-// A request to the main merge plug-in whose only argument is the document in slot 0.
-int16_t SendDocumentStep(int32_t selector, const UIDRef* document)
+// The page-set queries write the working copy back through the document's address: the caller's variable is
+// the run's document, which is the working copy while pages are queried.
+UIDRef* WorkingCopyOut(const UIDRef& document) { return const_cast<UIDRef*>(&document); }
+
+// A request to the main merge plug-in, its arguments encoded from their struct.
+template <typename Arguments>
+int16_t SendToMerge(const Arguments& args)
 {
     LongModuleRequest request;
-    PrepareLong(request, selector);
-    Slot(request.argument, 0, document);
+    PrepareLong(request, SelectorNumber(Arguments::kSelector));
+    EncodeLumenfieldArguments(args, request.argument);
     return SendForReplyWord(kMergeModuleCode, request);
 }
-
 // Offsets of the long form's small values.
 constexpr uint32_t kByte0 = 0, kByte1 = 1, kByte2 = 2, kByte3 = 3, kByte4 = 4;
 constexpr uint32_t kInt16At20 = 20, kInt16At22 = 22;
@@ -81,336 +86,260 @@ constexpr uint32_t kFitPresetNameOffset = 32;
 
 int16_t MergeRecordsIntoCopy(const UIDRef& document, const MergeRecordsArguments& arguments, int32_t* recordCount)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kMergeRecordsIntoCopySelector);
-    uint8_t* a = request.argument;
-    a[kByte0] = arguments.pass;
-    a[kByte1] = arguments.option1;
-    a[kByte2] = arguments.option2;
-    a[kByte3] = arguments.showSecondProgress;
-    SetAreaInt32(a, kInt32At100, arguments.firstRecord);
-    SetAreaInt32(a, kInt32At104, arguments.endRecord);
-    SetAreaInt32(a, kInt32At108, arguments.recordsPerPageSet);
-    SetAreaInt32(a, kInt32At112, arguments.mergeMode);
-    Slot(a, 0, &document);
-    Slot(a, 1, recordCount);
     const MergePassValues& v = arguments.values;
-    const int32_t* values[9] = {&v.customPaperWidth, &v.customPaperHeight, &v.bleed[0], &v.bleed[1], &v.bleed[2],
-                                &v.bleed[3],         &v.filesWritten,      &v.jobNumber, &v.jobCount};
-    for (uint32_t i = 0; i < 9; ++i) Slot(a, 2 + i, values[i]);
-    return SendForReplyWord(kMergeModuleCode, request);
+    MergeRecordsIntoCopyRequest args;
+    args.pass = arguments.pass;
+    args.option1 = arguments.option1;
+    args.option2 = arguments.option2;
+    args.showSecondProgress = arguments.showSecondProgress;
+    args.firstRecord = arguments.firstRecord;
+    args.endRecord = arguments.endRecord;
+    args.recordsPerPageSet = arguments.recordsPerPageSet;
+    args.mergeMode = arguments.mergeMode;
+    args.workingCopy = &document;
+    args.unitsDone = recordCount;
+    // The receiver adds the first four values to the page's height and width and keeps the next two for the
+    // same checks: the custom paper size and the four bleeds go there in this order.
+    const int32_t* lengths[6] = {&v.customPaperWidth, &v.customPaperHeight, &v.bleed[0],
+                                 &v.bleed[1],         &v.bleed[2],          &v.bleed[3]};
+    for (uint32_t i = 0; i < 4; ++i) args.pageExtensions[i] = lengths[i];
+    args.geometryValues[0] = lengths[4];
+    args.geometryValues[1] = lengths[5];
+    args.keptValue = &v.filesWritten;
+    args.currentJobNumber = &v.jobNumber;
+    args.numberOfJobs = &v.jobCount;
+    return SendToMerge(args);
 }
 
 int16_t SaveTempCopy(const UIDRef& document, bool copyFontsFolder)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kSaveTempCopySelector);
-    request.argument[kByte0] = copyFontsFolder ? 1 : 0;
-    Slot(request.argument, 0, &document);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(SaveTempCopyRequest{.copyFontsFolder = uint8_t(copyFontsFolder ? 1 : 0), .document = &document});
 }
 
-int16_t OpenTempCopy(UIDRef* document) { return SendDocumentStep(kOpenTempCopySelector, document); }
-int16_t CloseTempCopy(UIDRef* document) { return SendDocumentStep(kCloseTempCopySelector, document); }
+int16_t OpenTempCopy(UIDRef* document) { return SendToMerge(OpenTempCopyRequest{.document = document}); }
+int16_t CloseTempCopy(UIDRef* document) { return SendToMerge(CloseTempCopyRequest{.document = document}); }
 int16_t RememberSourceDocument(const UIDRef& document)
 {
-    return SendDocumentStep(kRememberSourceDocumentSelector, &document);
+    return SendToMerge(RememberSourceDocumentRequest{.document = &document});
 }
-int16_t ReopenSourceDocument(UIDRef* document) { return SendDocumentStep(kReopenSourceDocumentSelector, document); }
+int16_t ReopenSourceDocument(UIDRef* document) { return SendToMerge(ReopenSourceDocumentRequest{.document = document}); }
 
 int16_t GetTempFilesFolder(PathHandle folder)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kGetTempFilesFolderSelector);
-    Slot(request.argument, 0, folder);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(GetTempFilesFolderRequest{.path = folder});
 }
 
 int16_t BuildOutputFileName(const char* formatName, const PMString& firstNumber, const PMString& secondNumber,
                             uint8_t* baseName)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kBuildOutputFileNameSelector);
     // The receiver reads the format name as a host string.
     const PMString format(formatName ? formatName : "", PMString::kDontTranslateDuringCall);
-    Slot(request.argument, 0, &format);
-    Slot(request.argument, 1, &firstNumber);
-    Slot(request.argument, 2, &secondNumber);
-    Slot(request.argument, 3, baseName);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(BuildOutputFileNameRequest{
+        .formatName = &format, .firstNumber = &firstNumber, .secondNumber = &secondNumber, .baseName = baseName});
 }
 
 int16_t CountPageSets(const UIDRef& document, int32_t firstPageSet, int32_t maximum, int32_t* total, int32_t* count,
                       int32_t* pages)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kCountPageSetsSelector);
-    SetAreaInt32(request.argument, kInt32At100, firstPageSet);
-    SetAreaInt32(request.argument, kInt32At104, maximum);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, total);
-    Slot(request.argument, 2, count);
-    Slot(request.argument, 3, pages);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(CountPageSetsRequest{.firstPageSet = firstPageSet,
+                                            .limit = maximum,
+                                            .workingCopy = WorkingCopyOut(document),
+                                            .counted = total,
+                                            .taken = count,
+                                            .takenNotSkipped = pages});
 }
 
-int16_t GetPageSetPageLists(const UIDRef& document, int32_t firstPageSet, int32_t count, int32_t** pages,
-                            int32_t** flags)
+int16_t GetPageSetPageLists(const UIDRef& document, int32_t firstPageSet, int32_t count, int32_t** pages, int32_t** flags)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kGetPageSetPageListsSelector);
-    SetAreaInt32(request.argument, kInt32At100, firstPageSet);
-    SetAreaInt32(request.argument, kInt32At104, count);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, pages);
-    Slot(request.argument, 2, flags);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(GetPageSetPageListsRequest{
+        .firstPageSet = firstPageSet, .count = count, .workingCopy = WorkingCopyOut(document), .pages = pages, .flags = flags});
 }
 
 int16_t GetPageSetInfo(const UIDRef& document, int32_t pageSetIndex, PageSetInfoOut* info)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kGetPageSetInfoSelector);
-    SetAreaInt32(request.argument, kInt32At100, pageSetIndex);
-    Slot(request.argument, 0, &document);
+    GetPageSetInfoRequest args{.pageSet = pageSetIndex, .workingCopy = WorkingCopyOut(document)};
     if (info) {
-        const void* outs[7] = {&info->skip,        &info->firstRecord,     &info->lastRecord, &info->oversetBoxes,
-                               &info->missingPictures, &info->copies, &info->damagedPictures};
-        for (uint32_t i = 0; i < 7; ++i) Slot(request.argument, 1 + i, outs[i]);
+        args.skip = &info->skip;
+        args.firstRecord = &info->firstRecord;
+        args.lastRecord = &info->lastRecord;
+        args.overset = &info->oversetBoxes;
+        args.missing = &info->missingPictures;
+        args.noDataRecords = &info->noDataRecords;
+        args.damaged = &info->damagedPictures;
     }
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(args);
 }
 
 int16_t GetControlBoxText(const UIDRef& document, int32_t pageIndex, int32_t mode, Ptr* text, int16_t* duplicatesByList)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kGetControlBoxTextSelector);
-    SetAreaInt32(request.argument, kInt32At100, pageIndex);
-    SetAreaInt32(request.argument, kInt32At104, mode);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, text);
-    Slot(request.argument, 2, duplicatesByList);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(GetControlBoxTextRequest{.builtPage = pageIndex,
+                                                .which = mode,
+                                                .workingCopy = WorkingCopyOut(document),
+                                                .text = text,
+                                                .duplicatesByList = duplicatesByList});
 }
 
 int16_t IsVariableItemRequest(const UIDRef& item, uint8_t* variable)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kIsVariableItemSelector);
-    Slot(request.argument, 0, &item);
-    Slot(request.argument, 1, variable);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(IsVariablePageItemRequest{.item = &item, .variable = variable});
 }
 
 int16_t CheckDocumentResources(const UIDRef& document, bool interactive, uint8_t showSecondProgress,
                                ResourceCheckOutputs* outputs)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kCheckDocumentResourcesSelector);
-    request.argument[kByte0] = interactive ? 1 : 0;
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 4, &showSecondProgress);
+    CheckDocumentResourcesRequest args{.interactive = uint8_t(interactive ? 1 : 0), .document = &document};
+    args.showProgress = &showSecondProgress;
     if (outputs) {
-        for (uint32_t i = 0; i < 3; ++i) Slot(request.argument, 1 + i, &outputs->texts[i]);
-        for (uint32_t i = 0; i < 5; ++i) Slot(request.argument, 5 + i, &outputs->results[i]);
+        for (uint32_t i = 0; i < 3; ++i) args.texts[i] = &outputs->texts[i];
+        // The first two result bytes go where the receiver reads the marker and overset choices.
+        args.markerFound = &outputs->results[0];
+        args.checkOverset = &outputs->results[1];
+        for (uint32_t i = 0; i < 3; ++i) args.results[i] = &outputs->results[2 + i];
     }
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(args);
 }
 
-int16_t CollectOutputFiles(const UIDRef& document, const char* folder, void** listHead, int32_t* count,
-                           uint8_t showSecondProgress)
+int16_t CollectOutputFiles(const UIDRef& document, const char* folder, void** listHead, uint8_t showSecondProgress)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kCollectOutputFilesSelector);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, folder);
-    Slot(request.argument, 2, listHead);
-    Slot(request.argument, 3, count);
-    Slot(request.argument, 4, &showSecondProgress);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(CollectOutputFilesRequest{
+        .document = &document, .folder = folder, .listHead = listHead, .showProgress = &showSecondProgress});
 }
 
 int16_t RunPreprocessingScript(const UIDRef& document, const PreprocessingArguments& arguments)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kRunPreprocessingScriptSelector);
-    uint8_t* a = request.argument;
-    a[kByte0] = arguments.mergeOption;
-    a[kByte1] = arguments.showSecondProgress;
-    a[kByte2] = 0;
-    a[kByte3] = arguments.perRunFlag;
-    a[kByte4] = arguments.preflightAllowed;
-    SetAreaInt32(a, kInt32At100, arguments.pageSetsOfRun);
-    Slot(a, 0, &document);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(RunWorkflowPreprocessingScriptRequest{.optimizeLinks = arguments.mergeOption,
+                                                             .showProgress = arguments.showSecondProgress,
+                                                             .limitRecordsPerPass = 0,
+                                                             .copySections = arguments.perRunFlag,
+                                                             .extraPreparation = arguments.preflightAllowed,
+                                                             .recordsPerPass = arguments.pageSetsOfRun,
+                                                             .document = &document});
 }
 
 int16_t SetRecordRange(int32_t firstRecord, int32_t lastRecord)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kSetRecordRangeSelector);
-    SetAreaInt32(request.argument, kInt32At100, firstRecord - 1);
-    SetAreaInt32(request.argument, kInt32At104, lastRecord);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(SetRangeStartRecordRequest{.rangeStart = firstRecord - 1, .rangeEnd = lastRecord});
 }
 
 int16_t NotifyRangeRolledBack(const UIDRef& document)
 {
-    return SendDocumentStep(kNotifyRangeRolledBackSelector, &document);
+    return SendToMerge(RollBackPageSetTablesRequest{.document = &document});
 }
 
 int16_t CollectNamedItems(const UIDRef& document, UIDList* items)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kCollectNamedItemsSelector);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, items);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(CollectNamedItemsRequest{.document = &document, .items = items});
 }
 
 int16_t FilterNumberingItems(const UIDList& items, int32_t kind, int32_t rangeFirst, int32_t rangeLast,
                              UIDList* filtered)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kFilterNumberingItemsSelector);
-    SetAreaInt32(request.argument, kInt32At100, kind);
-    SetAreaInt32(request.argument, kInt32At104, rangeFirst);
-    SetAreaInt32(request.argument, kInt32At108, rangeLast);
-    Slot(request.argument, 0, &items);
-    Slot(request.argument, 1, filtered);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(FilterNumberingItemsRequest{
+        .kind = kind, .rangeFirst = rangeFirst, .rangeLast = rangeLast, .items = &items, .filtered = filtered});
 }
 
 int16_t ClonePreflightInfo(const UIDRef& document, uint8_t* cancel)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kClonePreflightInfoSelector);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, cancel);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(ClonePreflightInfoRequest{.document = &document, .cancel = cancel});
 }
 
-int16_t QueryRulePages(const UIDRef& document, uint8_t* firstFlag, const int32_t* kind, uint8_t* secondFlag)
+int16_t QueryRulePages(const UIDRef& document, int16_t* noPageRules, const int32_t* mode, int16_t* rulePages)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kQueryRulePagesSelector);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, firstFlag);
-    Slot(request.argument, 2, kind);
-    Slot(request.argument, 3, secondFlag);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(AlignClonedAssetsToFramesRequest{
+        .document = &document, .noPageRules = noPageRules, .mode = mode, .rulePages = rulePages});
 }
 
 int16_t ReadPreflightInfoRequest(const UIDRef& document, int32_t* firstRecord, int32_t* lastRecord,
                                  int32_t* recordsPerPageSet, int32_t* mergeMode, uint8_t* cancel, uint8_t* preflightDone)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kReadPreflightInfoSelector);
-    const void* slots[7] = {&document, firstRecord, lastRecord, recordsPerPageSet, mergeMode, cancel, preflightDone};
-    for (uint32_t i = 0; i < 7; ++i) Slot(request.argument, i, slots[i]);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(CheckPreflightBeforeOutputRequest{.document = &document,
+                                                         .firstRecord = firstRecord,
+                                                         .lastRecord = lastRecord,
+                                                         .recordsPerPageSet = recordsPerPageSet,
+                                                         .mergeMode = mergeMode,
+                                                         .problem = cancel,
+                                                         .continueAnyway = preflightDone});
 }
 
 int16_t StepExportPass(const UIDRef& document, int32_t* index)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kStepExportPassSelector);
-    Slot(request.argument, 0, &document);
-    Slot(request.argument, 1, index);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(StepExportPassRequest{.document = &document, .index = index});
 }
 
-int16_t NotifyJobDone(const UIDRef& document) { return SendDocumentStep(kNotifyJobDoneSelector, &document); }
+int16_t NotifyJobDone(const UIDRef& document) { return SendToMerge(NotifyJobDoneRequest{.document = &document}); }
 
 int16_t AppendToMergeLog(const char* text)
 {
     if (!text) return kDriverRequestNotAnswered;
     const int32_t length = static_cast<int32_t>(std::strlen(text));
-    LongModuleRequest request;
-    PrepareLong(request, kAppendToMergeLogSelector);
-    Slot(request.argument, 0, text);
-    Slot(request.argument, 1, &length);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(
+        AppendToJobLogFileRequest{.text = reinterpret_cast<const uint8_t*>(text), .length = &length});
 }
 
-int16_t SendJobConditionCode(int32_t code)
-{
-    LongModuleRequest request;
-    PrepareLong(request, kSendJobConditionCodeSelector);
-    Slot(request.argument, 0, &code);
-    return SendForReplyWord(kMergeModuleCode, request);
-}
+int16_t SendJobConditionCode(int32_t code) { return SendToMerge(SendJobConditionCodeRequest{.code = &code}); }
 
 int16_t SetErrorHandlingPrefs(const ErrorHandlingOptions& options)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kSetErrorHandlingPrefsSelector);
-    const void* slots[6] = {&options.reportMissingPictures,
-                            &options.skipOversetPageSets,
-                            &options.skipMissingPicturePageSets,
-                            &options.requestOption,
-                            options.marker,
-                            &options.errorHandlingSetting};
-    for (uint32_t i = 0; i < 6; ++i) Slot(request.argument, i, slots[i]);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(SetErrorHandlingPrefsRequest{.reportMissingPictures = &options.reportMissingPictures,
+                                                    .oversetHandling = &options.skipOversetPageSets,
+                                                    .missingPictureHandling = &options.skipMissingPicturePageSets,
+                                                    .requestOption = &options.requestOption,
+                                                    .marker = options.marker,
+                                                    .errorHandlingSetting = &options.errorHandlingSetting});
 }
 
 int16_t RegisterOutputFile(const OutputFileRecord& file)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kRegisterOutputFileSelector);
-    for (uint32_t i = 0; i < 6; ++i) Slot(request.argument, i, file.values[i]);
-    return SendForReplyWord(kMergeModuleCode, request);
+    const void* const* v = file.values;
+    return SendToMerge(RegisterOutputFileRequest{.text1 = static_cast<const uint8_t*>(v[0]),
+                                                 .text2 = static_cast<const uint8_t*>(v[1]),
+                                                 .text3 = static_cast<const uint8_t*>(v[2]),
+                                                 .text4 = static_cast<const char*>(v[3]),
+                                                 .text5 = static_cast<const char*>(v[4]),
+                                                 .text6 = static_cast<const uint8_t*>(v[5])});
 }
 
 int16_t GetJobStatusCounts(int32_t* missingFonts, int32_t* oversetBoxes, int32_t* missingPictures,
                            int32_t* conditionCodes)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kGetJobStatusCountsSelector);
-    Slot(request.argument, 0, missingFonts);
-    Slot(request.argument, 1, oversetBoxes);
-    Slot(request.argument, 2, missingPictures);
-    Slot(request.argument, 3, conditionCodes);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(GetJobStatusCountsRequest{.missingFonts = missingFonts,
+                                                 .oversetBoxes = oversetBoxes,
+                                                 .missingPictures = missingPictures,
+                                                 .conditionCodes = conditionCodes});
 }
 
 int16_t TranslateRecordRange(int32_t* first, int32_t* last, int32_t* runFirst, int32_t* runLast, int32_t* mergeMethod,
                              int16_t* labelSort)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kTranslateRecordRangeSelector);
-    const void* slots[6] = {first, last, runFirst, runLast, mergeMethod, labelSort};
-    for (uint32_t i = 0; i < 6; ++i) Slot(request.argument, i, slots[i]);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(TranslateRecordRangeRequest{.firstRecord = first,
+                                                   .lastRecord = last,
+                                                   .runFirst = runFirst,
+                                                   .runLast = runLast,
+                                                   .mergeMethod = mergeMethod,
+                                                   .labelSort = labelSort});
 }
 
 int16_t GetPageSetCopies(const PageSetCopiesList** copies)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kGetPageSetCopiesSelector);
-    Slot(request.argument, 0, copies);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(GetPageSetCopiesRequest{.copies = copies});
 }
 
 int16_t GetFitOutputOptions(uint8_t* available, uint8_t* enabled, int16_t* presetIndex, int32_t* further)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kGetFitOutputOptionsSelector);
-    Slot(request.argument, 0, available);
-    Slot(request.argument, 1, enabled);
-    Slot(request.argument, 2, presetIndex);
-    Slot(request.argument, 3, further);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(GetFitOutputOptionsRequest{
+        .available = available, .enabled = enabled, .presetIndex = presetIndex, .fittedFrames = further});
 }
 
 int16_t SetFitOutputOptions(const uint8_t* enabled, const int16_t* presetIndex)
 {
-    LongModuleRequest request;
-    PrepareLong(request, kSetFitOutputOptionsSelector);
-    Slot(request.argument, 0, enabled);
-    Slot(request.argument, 1, presetIndex);
-    return SendForReplyWord(kMergeModuleCode, request);
+    return SendToMerge(SetFitOutputOptionsRequest{.enabled = enabled, .presetIndex = presetIndex});
+}
+
+int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect* bounds, double transform[4])
+{
+    GetPlacedFrameContentRequest args{.frame = &frame, .contentClass = contentClass, .bounds = bounds};
+    for (uint32_t i = 0; i < 4; ++i) args.transform[i] = &transform[i];
+    return SendToMerge(args);
 }
 
 // ---- Other plug-ins.
@@ -421,17 +350,6 @@ int16_t QueryOptimizerItemData(const UIDRef& frame)
     PrepareLong(request, kQueryOptimizerItemDataSelector);
     Slot(request.argument, 0, &frame);
     return SendForReplyWord(kOptimizerModuleCode, request);
-}
-
-int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect* bounds, double transform[4])
-{
-    LongModuleRequest request;
-    PrepareLong(request, kGetPlacedFrameContentSelector);
-    Slot(request.argument, 0, &frame);
-    Slot(request.argument, 2, contentClass);
-    Slot(request.argument, 3, bounds);
-    for (uint32_t i = 0; i < 4; ++i) Slot(request.argument, 4 + i, &transform[i]);
-    return SendForReplyWord(kMergeModuleCode, request);
 }
 
 int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arguments, uint8_t* errorFlag)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMRect.h"
@@ -36,47 +37,13 @@ using PathHandle = Ptr*;
 
 constexpr int16_t kDriverRequestNotAnswered = -1708;
 
-// Selectors the driver sends.
+// Selectors the driver sends to the other plug-ins (those to the main merge plug-in are in
+// LumenfieldRequests.h).
 enum DriverRequestSelector : int32_t {
-    kMergeRecordsIntoCopySelector = 504,
-    kSaveTempCopySelector = 530,
-    kOpenTempCopySelector = 531,
-    kCloseTempCopySelector = 532,
-    kRememberSourceDocumentSelector = 533,
-    kReopenSourceDocumentSelector = 534,
-    kGetTempFilesFolderSelector = 537,
-    kBuildOutputFileNameSelector = 538,
-    kCountPageSetsSelector = 539,
-    kGetPageSetPageListsSelector = 540,
-    kGetPageSetInfoSelector = 542,
-    kGetControlBoxTextSelector = 547,
-    kIsVariableItemSelector = 548,
-    kCheckDocumentResourcesSelector = 570,
     kRunOutputOptimizerSelector = 571,
     kQueryOptimizerItemDataSelector = 574,
-    kGetPlacedFrameContentSelector = 575,
-    kCollectOutputFilesSelector = 572,
-    kRunPreprocessingScriptSelector = 573,
-    kSetRecordRangeSelector = 576,
-    kNotifyRangeRolledBackSelector = 586,
-    kCollectNamedItemsSelector = 588,
-    kFilterNumberingItemsSelector = 589,
-    kClonePreflightInfoSelector = 616,
-    kQueryRulePagesSelector = 617,
-    kReadPreflightInfoSelector = 618,
-    kStepExportPassSelector = 620,
-    kNotifyJobDoneSelector = 621,
     kFitPresetNameSelector = 906,
-    kAppendToMergeLogSelector = 1214,
-    kSendJobConditionCodeSelector = 1223,
-    kSetErrorHandlingPrefsSelector = 1229,
-    kRegisterOutputFileSelector = 1252,
-    kGetJobStatusCountsSelector = 1253,
     kPostStatusToURLSelector = 1282,
-    kTranslateRecordRangeSelector = 1293,
-    kGetPageSetCopiesSelector = 1294,
-    kGetFitOutputOptionsSelector = 1419,
-    kSetFitOutputOptionsSelector = 1420,
     kApplyPageRulesSelector = 2002,
 };
 
@@ -121,6 +88,8 @@ int16_t GetTempFilesFolder(PathHandle folder);
 // length-prefixed base name (256 bytes, in and out).
 int16_t BuildOutputFileName(const char* formatName, const PMString& firstNumber, const PMString& secondNumber,
                             uint8_t* baseName);
+// 539 to 547 answer about the working copy, which the receiver writes back through the document's address (the
+// run's document variable, which the working-copy requests keep as the working copy).
 // 539: page sets from firstPageSet, at most maximum; outs may be null.
 int16_t CountPageSets(const UIDRef& document, int32_t firstPageSet, int32_t maximum, int32_t* total, int32_t* count,
                       int32_t* pages);
@@ -135,7 +104,7 @@ struct PageSetInfoOut {
     int32_t lastRecord = 0;
     int32_t oversetBoxes = 0;
     int32_t missingPictures = 0;
-    int32_t copies = 0;
+    int32_t noDataRecords = 0;  // records of the page set without data
     int32_t damagedPictures = 0;
 };
 int16_t GetPageSetInfo(const UIDRef& document, int32_t pageSetIndex, PageSetInfoOut* info);
@@ -152,9 +121,9 @@ struct ResourceCheckOutputs {
 };
 int16_t CheckDocumentResources(const UIDRef& document, bool interactive, uint8_t showSecondProgress,
                                ResourceCheckOutputs* outputs);
-// 572, async: the fonts and files of the output collected into the folder; *listHead and *count receive the list.
-int16_t CollectOutputFiles(const UIDRef& document, const char* folder, void** listHead, int32_t* count,
-                           uint8_t showSecondProgress);
+// 572, async: the fonts and files of the output collected into the folder; *listHead receives the list (which
+// the driver counts itself).
+int16_t CollectOutputFiles(const UIDRef& document, const char* folder, void** listHead, uint8_t showSecondProgress);
 // 573: 0 when the preprocessing ran.
 struct PreprocessingArguments {
     uint8_t mergeOption = 1;
@@ -174,8 +143,9 @@ int16_t FilterNumberingItems(const UIDList& items, int32_t kind, int32_t rangeFi
                              UIDList* filtered);
 // 616: *cancel is the run's cancel flag, which the receiver may set.
 int16_t ClonePreflightInfo(const UIDRef& document, uint8_t* cancel);
-// 617.
-int16_t QueryRulePages(const UIDRef& document, uint8_t* firstFlag, const int32_t* kind, uint8_t* secondFlag);
+// 617: for mode 3, *noPageRules 1 when no page carries page rules, *rulePages 1 when a page carries a
+// master-changing rule action; for other modes both keep what the caller preset.
+int16_t QueryRulePages(const UIDRef& document, int16_t* noPageRules, const int32_t* mode, int16_t* rulePages);
 // 618.
 int16_t ReadPreflightInfoRequest(const UIDRef& document, int32_t* firstRecord, int32_t* lastRecord,
                                  int32_t* recordsPerPageSet, int32_t* mergeMode, uint8_t* cancel, uint8_t* preflightDone);
@@ -211,10 +181,7 @@ int16_t TranslateRecordRange(int32_t* first, int32_t* last, int32_t* runFirst, i
                              int16_t* labelSort);
 // 1294: *copies receives the address of the main merge plug-in's copies array (begin and end of int32 elements,
 // read in place), or null when it is empty.
-struct PageSetCopiesList {
-    const int32_t* begin = nullptr;
-    const int32_t* end = nullptr;
-};
+using PageSetCopiesList = LumenfieldCopiesList;
 int16_t GetPageSetCopies(const PageSetCopiesList** copies);
 // 1419 and 1420.
 int16_t GetFitOutputOptions(uint8_t* available, uint8_t* enabled, int16_t* presetIndex, int32_t* further);

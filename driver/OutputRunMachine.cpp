@@ -435,7 +435,7 @@ void CollectRunFiles(int32_t resumeState)
     const std::string folder = MachinePathText(files.collectedFolder ? files.collectedFolder : files.outputFolder);
     SendAndWait(kJobAwaitCollectFiles, resumeState, [&] {
         return CollectOutputFiles(run.request.document, folder.c_str(), reinterpret_cast<void**>(&files.collectedFiles),
-                                  &files.collectedFileCount, run.request.showSubProgress);
+                                  run.request.showSubProgress);
     });
 }
 

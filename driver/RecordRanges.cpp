@@ -282,7 +282,7 @@ void TallyPassPageSets(const PDFExportRunSteps& steps, const UIDRef& document, i
         // ("processed anyway"): the job lacks what the record named.
         if (known && PageSetHasProblems(info)) tally.errors.push_back(SkippedPageSetLine(info));
         ++tally.output;
-        if (known) tally.copies += std::max(info.copies, 0);
+        if (known) tally.copies += std::max(info.noDataRecords, 0);
     }
 }
 

@@ -32,7 +32,7 @@ protected:
     // The main merge plug-in's log as the driver feeds it (1214).
     void KeepLog(BusDouble& merge)
     {
-        merge.OnSelector(kAppendToMergeLogSelector, [this](ModuleRequestBlock& block) {
+        merge.OnSelector(SelectorNumber(LumenfieldSelector::kAppendToJobLogFile), [this](ModuleRequestBlock& block) {
             const char* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
             const int32_t length = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             log.emplace_back(text, static_cast<size_t>(length));

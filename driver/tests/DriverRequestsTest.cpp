@@ -57,67 +57,67 @@ std::vector<WrapperRow> Wrappers()
     static const PageSetCopiesList* copies = nullptr;
     static int16_t i16 = 0;
     return {
-        {"MergeRecordsIntoCopy", kMergeInterface, 504, Form::kLong, [] { return MergeRecordsIntoCopy(gDocument, {}, &i32); }},
-        {"SaveTempCopy", kMergeInterface, 530, Form::kLong, [] { return SaveTempCopy(gDocument, true); }},
-        {"OpenTempCopy", kMergeInterface, 531, Form::kLong, [] { return OpenTempCopy(&gDocument); }},
-        {"CloseTempCopy", kMergeInterface, 532, Form::kLong, [] { return CloseTempCopy(&gDocument); }},
-        {"RememberSourceDocument", kMergeInterface, 533, Form::kLong, [] { return RememberSourceDocument(gDocument); }},
-        {"ReopenSourceDocument", kMergeInterface, 534, Form::kLong, [] { return ReopenSourceDocument(&gDocument); }},
-        {"GetTempFilesFolder", kMergeInterface, 537, Form::kLong, [] { return GetTempFilesFolder(&path); }},
-        {"BuildOutputFileName", kMergeInterface, 538, Form::kLong,
+        {"MergeRecordsIntoCopy", kMergeInterface, SelectorNumber(LumenfieldSelector::kMergeRecordsIntoCopy), Form::kLong, [] { return MergeRecordsIntoCopy(gDocument, {}, &i32); }},
+        {"SaveTempCopy", kMergeInterface, SelectorNumber(LumenfieldSelector::kSaveTempCopy), Form::kLong, [] { return SaveTempCopy(gDocument, true); }},
+        {"OpenTempCopy", kMergeInterface, SelectorNumber(LumenfieldSelector::kOpenTempCopy), Form::kLong, [] { return OpenTempCopy(&gDocument); }},
+        {"CloseTempCopy", kMergeInterface, SelectorNumber(LumenfieldSelector::kCloseTempCopy), Form::kLong, [] { return CloseTempCopy(&gDocument); }},
+        {"RememberSourceDocument", kMergeInterface, SelectorNumber(LumenfieldSelector::kRememberSourceDocument), Form::kLong, [] { return RememberSourceDocument(gDocument); }},
+        {"ReopenSourceDocument", kMergeInterface, SelectorNumber(LumenfieldSelector::kReopenSourceDocument), Form::kLong, [] { return ReopenSourceDocument(&gDocument); }},
+        {"GetTempFilesFolder", kMergeInterface, SelectorNumber(LumenfieldSelector::kGetTempFilesFolder), Form::kLong, [] { return GetTempFilesFolder(&path); }},
+        {"BuildOutputFileName", kMergeInterface, SelectorNumber(LumenfieldSelector::kBuildOutputFileName), Form::kLong,
          [] { return BuildOutputFileName("PDF", gText, gText, gPString); }},
-        {"CountPageSets", kMergeInterface, 539, Form::kLong,
+        {"CountPageSets", kMergeInterface, SelectorNumber(LumenfieldSelector::kCountPageSets), Form::kLong,
          [] { return CountPageSets(gDocument, 1, 2, &i32, &i32, &i32); }},
-        {"GetPageSetPageLists", kMergeInterface, 540, Form::kLong,
+        {"GetPageSetPageLists", kMergeInterface, SelectorNumber(LumenfieldSelector::kGetPageSetPageLists), Form::kLong,
          [] {
              int32_t* pages = nullptr;
              int32_t* flags = nullptr;
              return GetPageSetPageLists(gDocument, 1, 1, &pages, &flags);
          }},
-        {"GetPageSetInfo", kMergeInterface, 542, Form::kLong,
+        {"GetPageSetInfo", kMergeInterface, SelectorNumber(LumenfieldSelector::kGetPageSetInfo), Form::kLong,
          [] {
              PageSetInfoOut info;
              return GetPageSetInfo(gDocument, 1, &info);
          }},
-        {"GetControlBoxText", kMergeInterface, 547, Form::kLong,
+        {"GetControlBoxText", kMergeInterface, SelectorNumber(LumenfieldSelector::kGetControlBoxText), Form::kLong,
          [] { return GetControlBoxText(gDocument, 0, 0, &path, &i16); }},
-        {"IsVariableItemRequest", kMergeInterface, 548, Form::kLong, [] { return IsVariableItemRequest(gDocument, &byte); }},
-        {"CheckDocumentResources", kMergeInterface, 570, Form::kLong,
+        {"IsVariableItemRequest", kMergeInterface, SelectorNumber(LumenfieldSelector::kIsVariablePageItem), Form::kLong, [] { return IsVariableItemRequest(gDocument, &byte); }},
+        {"CheckDocumentResources", kMergeInterface, SelectorNumber(LumenfieldSelector::kCheckDocumentResources), Form::kLong,
          [] {
              ResourceCheckOutputs outputs;
              return CheckDocumentResources(gDocument, true, 0, &outputs);
          }},
-        {"CollectOutputFiles", kMergeInterface, 572, Form::kLong,
+        {"CollectOutputFiles", kMergeInterface, SelectorNumber(LumenfieldSelector::kCollectOutputFiles), Form::kLong,
          [] {
              void* head = nullptr;
-             return CollectOutputFiles(gDocument, "/tmp", &head, &i32, 0);
+             return CollectOutputFiles(gDocument, "/tmp", &head, 0);
          }},
-        {"RunPreprocessingScript", kMergeInterface, 573, Form::kLong, [] { return RunPreprocessingScript(gDocument, {}); }},
-        {"SetRecordRange", kMergeInterface, 576, Form::kLong, [] { return SetRecordRange(1, 2); }},
-        {"NotifyRangeRolledBack", kMergeInterface, 586, Form::kLong, [] { return NotifyRangeRolledBack(gDocument); }},
-        {"CollectNamedItems", kMergeInterface, 588, Form::kLong, [] { return CollectNamedItems(gDocument, &list); }},
-        {"FilterNumberingItems", kMergeInterface, 589, Form::kLong, [] { return FilterNumberingItems(list, 1, 2, 3, &list); }},
-        {"ClonePreflightInfo", kMergeInterface, 616, Form::kLong, [] { return ClonePreflightInfo(gDocument, &byte); }},
-        {"QueryRulePages", kMergeInterface, 617, Form::kLong, [] { return QueryRulePages(gDocument, &byte, &i32, &byte); }},
-        {"ReadPreflightInfoRequest", kMergeInterface, 618, Form::kLong,
+        {"RunPreprocessingScript", kMergeInterface, SelectorNumber(LumenfieldSelector::kRunWorkflowPreprocessingScript), Form::kLong, [] { return RunPreprocessingScript(gDocument, {}); }},
+        {"SetRecordRange", kMergeInterface, SelectorNumber(LumenfieldSelector::kSetRangeStartRecord), Form::kLong, [] { return SetRecordRange(1, 2); }},
+        {"NotifyRangeRolledBack", kMergeInterface, SelectorNumber(LumenfieldSelector::kRollBackPageSetTables), Form::kLong, [] { return NotifyRangeRolledBack(gDocument); }},
+        {"CollectNamedItems", kMergeInterface, SelectorNumber(LumenfieldSelector::kCollectNamedItems), Form::kLong, [] { return CollectNamedItems(gDocument, &list); }},
+        {"FilterNumberingItems", kMergeInterface, SelectorNumber(LumenfieldSelector::kFilterNumberingItems), Form::kLong, [] { return FilterNumberingItems(list, 1, 2, 3, &list); }},
+        {"ClonePreflightInfo", kMergeInterface, SelectorNumber(LumenfieldSelector::kClonePreflightInfo), Form::kLong, [] { return ClonePreflightInfo(gDocument, &byte); }},
+        {"QueryRulePages", kMergeInterface, SelectorNumber(LumenfieldSelector::kAlignClonedAssetsToFrames), Form::kLong, [] { return QueryRulePages(gDocument, &i16, &i32, &i16); }},
+        {"ReadPreflightInfoRequest", kMergeInterface, SelectorNumber(LumenfieldSelector::kCheckPreflightBeforeOutput), Form::kLong,
          [] { return ReadPreflightInfoRequest(gDocument, &i32, &i32, &i32, &i32, &byte, &byte); }},
-        {"StepExportPass", kMergeInterface, 620, Form::kLong, [] { return StepExportPass(gDocument, &i32); }},
-        {"NotifyJobDone", kMergeInterface, 621, Form::kLong, [] { return NotifyJobDone(gDocument); }},
-        {"AppendToMergeLog", kMergeInterface, 1214, Form::kLong, [] { return AppendToMergeLog("line"); }},
-        {"SendJobConditionCode", kMergeInterface, 1223, Form::kLong, [] { return SendJobConditionCode(3); }},
-        {"SetErrorHandlingPrefs", kMergeInterface, 1229, Form::kLong, [] { return SetErrorHandlingPrefs({}); }},
-        {"RegisterOutputFile", kMergeInterface, 1252, Form::kLong, [] { return RegisterOutputFile({}); }},
-        {"GetJobStatusCounts", kMergeInterface, 1253, Form::kLong,
+        {"StepExportPass", kMergeInterface, SelectorNumber(LumenfieldSelector::kStepExportPass), Form::kLong, [] { return StepExportPass(gDocument, &i32); }},
+        {"NotifyJobDone", kMergeInterface, SelectorNumber(LumenfieldSelector::kNotifyJobDone), Form::kLong, [] { return NotifyJobDone(gDocument); }},
+        {"AppendToMergeLog", kMergeInterface, SelectorNumber(LumenfieldSelector::kAppendToJobLogFile), Form::kLong, [] { return AppendToMergeLog("line"); }},
+        {"SendJobConditionCode", kMergeInterface, SelectorNumber(LumenfieldSelector::kSendJobConditionCode), Form::kLong, [] { return SendJobConditionCode(3); }},
+        {"SetErrorHandlingPrefs", kMergeInterface, SelectorNumber(LumenfieldSelector::kSetErrorHandlingPrefs), Form::kLong, [] { return SetErrorHandlingPrefs({}); }},
+        {"RegisterOutputFile", kMergeInterface, SelectorNumber(LumenfieldSelector::kRegisterOutputFile), Form::kLong, [] { return RegisterOutputFile({}); }},
+        {"GetJobStatusCounts", kMergeInterface, SelectorNumber(LumenfieldSelector::kGetJobStatusCounts), Form::kLong,
          [] {
              int32_t codes[40] = {};
              return GetJobStatusCounts(&i32, &i32, &i32, codes);
          }},
-        {"TranslateRecordRange", kMergeInterface, 1293, Form::kLong,
+        {"TranslateRecordRange", kMergeInterface, SelectorNumber(LumenfieldSelector::kTranslateRecordRange), Form::kLong,
          [] { return TranslateRecordRange(&i32, &i32, &i32, &i32, &i32, &i16); }},
-        {"GetPageSetCopies", kMergeInterface, 1294, Form::kLong, [] { return GetPageSetCopies(&copies); }},
-        {"GetFitOutputOptions", kMergeInterface, 1419, Form::kLong,
+        {"GetPageSetCopies", kMergeInterface, SelectorNumber(LumenfieldSelector::kGetPageSetCopies), Form::kLong, [] { return GetPageSetCopies(&copies); }},
+        {"GetFitOutputOptions", kMergeInterface, SelectorNumber(LumenfieldSelector::kGetFitOutputOptions), Form::kLong,
          [] { return GetFitOutputOptions(&byte, &byte, &i16, &i32); }},
-        {"SetFitOutputOptions", kMergeInterface, 1420, Form::kLong, [] { return SetFitOutputOptions(&byte, &i16); }},
+        {"SetFitOutputOptions", kMergeInterface, SelectorNumber(LumenfieldSelector::kSetFitOutputOptions), Form::kLong, [] { return SetFitOutputOptions(&byte, &i16); }},
         {"RunOutputOptimizer", kOptimizerInterface, 571, Form::kLong,
          [] {
              OptimizerArguments arguments;
@@ -187,7 +187,7 @@ TEST_F(DriverRequestsTest, AWrapperWithoutItsReceiverAnswersAsItsFormSays)
 TEST_F(DriverRequestsTest, ALongFormStatusOtherThanZeroIsNotAnsweredWhateverTheReplyHolds)
 {
     BusDouble merge{InterfaceID(kMergeInterface)};
-    merge.OnSelector(621, [](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kNotifyJobDone), [](ModuleRequestBlock& block) {
         SetAreaInt16(block.replyArea, 0, 0);  // a reply that would read as success
         block.status = -1;
     });
@@ -236,7 +236,7 @@ TEST_F(DriverRequestsTest, MergeRecordsPutsTheRangeAndTheNineValuesWhereTheMerge
     arguments.values = {100, 200, {1, 2, 3, 4}, 5, 6, 7};
     int32_t count = -1;
     const UIDRef document(nullptr, 42);
-    merge.OnSelector(504, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kMergeRecordsIntoCopy), [&](ModuleRequestBlock& block) {
         const uint8_t* a = block.argumentArea;
         EXPECT_EQ(a[0], 1);
         EXPECT_EQ(a[1], 2);
@@ -262,7 +262,7 @@ TEST_F(DriverRequestsTest, SetRecordRangeSendsTheRecordBeforeTheFirst)
 {
     BusDouble merge{InterfaceID(kMergeInterface)};
     merge.RecordAreaBytes(0, 120);
-    merge.AnswerSelector(576, RequestHandled);
+    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kSetRangeStartRecord), RequestHandled);
     EXPECT_EQ(SetRecordRange(11, 20), 0);
     ASSERT_EQ(merge.Requests().size(), 1u);
     EXPECT_EQ(GetAreaInt32(merge.Requests()[0].argument.data(), 100), 10);

@@ -272,7 +272,7 @@ TEST_F(ImpositionScriptsTest, ImposingAJobTakesTheLastEntryCountNamesAndReportsF
     // A failure: its message in the run's errors, condition 7 to the main merge plug-in, and an alert.
     BusDouble merge{InterfaceID(kMergeInterface)};
     std::vector<int32_t> conditions;
-    merge.OnSelector(kSendJobConditionCodeSelector, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSendJobConditionCode), [&](ModuleRequestBlock& block) {
         conditions.push_back(*static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
         block.status = RequestHandled;
     });

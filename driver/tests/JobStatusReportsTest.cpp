@@ -73,7 +73,7 @@ protected:
     // The main merge plug-in's answer to the status counts.
     void AnswerCounts(BusDouble& merge, int16_t error, int32_t fonts, int32_t overset, int32_t pictures)
     {
-        merge.OnSelector(kGetJobStatusCountsSelector, [=](ModuleRequestBlock& block) {
+        merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetJobStatusCounts), [=](ModuleRequestBlock& block) {
             *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))) = fonts;
             *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = overset;
             *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2))) = pictures;

@@ -25,25 +25,24 @@
 
 namespace {
 
-constexpr uint32_t kFirstValueSlot = 2;
-constexpr uint32_t kValueCount = 9;
-
 // The nine values of a step, or false when one is not given.
-bool ReadPassValues(const MergeModuleRequest& request, int32_t (&values)[kValueCount])
+bool ReadPassValues(const MergeRecordsIntoCopyRequest& args, int32_t (&values)[9])
 {
-    for (uint32_t i = 0; i < kValueCount; ++i) {
-        const int32_t* value = request.P<const int32_t>(kFirstValueSlot + i);
-        if (!value) return false;
-        values[i] = *value;
+    const int32_t* given[9] = {args.pageExtensions[0], args.pageExtensions[1], args.pageExtensions[2],
+                               args.pageExtensions[3], args.geometryValues[0], args.geometryValues[1],
+                               args.keptValue,         args.currentJobNumber,  args.numberOfJobs};
+    for (uint32_t i = 0; i < 9; ++i) {
+        if (!given[i]) return false;
+        values[i] = *given[i];
     }
     return true;
 }
 
-void KeepPassValues(const MergeModuleRequest& request, const int32_t (&values)[kValueCount])
+void KeepPassValues(const MergeRecordsIntoCopyRequest& args, const int32_t (&values)[9])
 {
     DriverPassValues& kept = GetMergeSessionState().driverPass;
-    kept.options[0] = request.B(1);
-    kept.options[1] = request.B(2);
+    kept.options[0] = args.option1;
+    kept.options[1] = args.option2;
     for (int i = 0; i < 4; ++i) kept.pageExtensions[i] = values[i];
     kept.geometryValues[0] = values[4];
     kept.geometryValues[1] = values[5];
@@ -91,22 +90,23 @@ int16_t StoreDefinitionWithRuleSet(Ptr* rulesStore, int16_t status)
 
 int16_t MergeNextRecordsStep(const MergeModuleRequest& request)
 {
-    const UIDRef* workingCopy = request.P<const UIDRef>(0);
+    const auto args = request.Decode<MergeRecordsIntoCopyRequest>();
+    const UIDRef* workingCopy = args.workingCopy;
     if (!request.Arguments() || !workingCopy) return 0;
-    int32_t values[kValueCount] = {};
-    if (!ReadPassValues(request, values)) return kDriverStepValueMissing;
+    int32_t values[9] = {};
+    if (!ReadPassValues(args, values)) return kDriverStepValueMissing;
 
-    const int32_t first = request.I(kMergeArgumentI100);
+    const int32_t first = args.firstRecord;
     (void)SetCurrentRecordNumber(first);
     (void)SetUnitsDone(0);
-    (void)SetUnitsToRun(UnitsBetween(first, request.I(kMergeArgumentI104)));
-    (void)SetRecordsPerSet(request.I(kMergeArgumentI108));
-    (void)SetMergeMode(request.I(kMergeArgumentI112));
-    KeepPassValues(request, values);
+    (void)SetUnitsToRun(UnitsBetween(first, args.endRecord));
+    (void)SetRecordsPerSet(args.recordsPerPageSet);
+    (void)SetMergeMode(args.mergeMode);
+    KeepPassValues(args, values);
 
     RunContext ctx = MakeRunContext();
     int16_t stop = 0;
-    int16_t status = MergeOneRecordSet(ctx, *workingCopy, GetPassOrder(ctx.prefs), request.B(0) != 0, request.B(3),
+    int16_t status = MergeOneRecordSet(ctx, *workingCopy, GetPassOrder(ctx.prefs), args.pass != 0, args.showSecondProgress,
                                        &stop, request.Status());
     status = FlagPageSetsWithNoData(ctx, status);
     request.KeepStatus(status);
@@ -120,8 +120,8 @@ int16_t MergeNextRecordsStep(const MergeModuleRequest& request)
     }
     int32_t done = 0;
     (void)GetUnitsDone(&done);
-    if (int32_t* unitsDone = request.P<int32_t>(1)) *unitsDone = done;
-    if (request.B(0) != 0) AccumulatePageTotals(ctx);
+    if (args.unitsDone) *args.unitsDone = done;
+    if (args.pass != 0) AccumulatePageTotals(ctx);
     return stop != 0 ? -1 : 0;
 }
 

@@ -82,9 +82,10 @@ int16_t SetItemScriptNameRequest(const MergeModuleRequest& request)
     return SetItemScriptName(item, request.P<const char>(1));
 }
 
-int16_t GetPlacedFrameContentRequest(const MergeModuleRequest& request)
+int16_t GetPlacedFrameContentOperation(const MergeModuleRequest& request)
 {
-    const UIDRef* frame = request.P<const UIDRef>(0);
+    const auto args = request.Decode<GetPlacedFrameContentRequest>();
+    const UIDRef* frame = args.frame;
     if (!frame) return -1;
     int32_t index = -1;
     int16_t flag = 0;
@@ -92,19 +93,19 @@ int16_t GetPlacedFrameContentRequest(const MergeModuleRequest& request)
     const std::vector<PlacedPictureRecord>& records = GetPlacedPictureRecordsState().records;
     if (index < 0 || static_cast<size_t>(index) >= records.size()) return -1;
     const PlacedPictureRecord& record = records[static_cast<size_t>(index)];
-    if (char** name = request.P<char*>(1)) {
+    if (char** name = args.picturePath) {
         const std::string path = record.filePath.GetUTF8String();
         *name = static_cast<char*>(std::malloc(path.size() + 1));
         if (*name) std::memcpy(*name, path.c_str(), path.size() + 1);
     }
-    if (int32_t* contentClass = request.P<int32_t>(2)) *contentClass = static_cast<int32_t>(record.contentClass.Get());
-    if (PMRect* bounds = request.P<PMRect>(3)) *bounds = record.contentBounds;
+    if (int32_t* contentClass = args.contentClass) *contentClass = static_cast<int32_t>(record.contentClass.Get());
+    if (PMRect* bounds = args.bounds) *bounds = record.contentBounds;
     const double values[4] = {record.contentTransform.rotation, record.contentTransform.skew,
                               record.contentTransform.xScale, record.contentTransform.yScale};
     for (uint32_t i = 0; i < 4; ++i) {
-        if (double* value = request.P<double>(4 + i)) *value = values[i];
+        if (double* value = args.transform[i]) *value = values[i];
     }
-    if (int16_t* placement = request.P<int16_t>(8)) *placement = flag;
+    if (int16_t* placement = args.placementFlag) *placement = flag;
     return 0;
 }
 

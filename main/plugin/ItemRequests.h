@@ -24,7 +24,7 @@ int16_t SetItemScriptNameRequest(const MergeModuleRequest& request);
 // P4 to P7 its transform values (rotation, skew, horizontal and vertical scale; reals), P8 the entry's
 // placement flag (int16: 1 the picture's first placement, 0 a repeat). -1 when P0 is missing or the frame has
 // no record in this run (no entry, or an index outside the records), and nothing is written; else 0.
-int16_t GetPlacedFrameContentRequest(const MergeModuleRequest& request);
+int16_t GetPlacedFrameContentOperation(const MergeModuleRequest& request);
 
 // 587: P0 the item; P1 (int16, cleared first) 1 when it carries the pass-through image mark, else 0. 0.
 int16_t QueryPassThruImageRequest(const MergeModuleRequest& request);

@@ -169,8 +169,9 @@ int16_t SetRequestLog(const Request& request)
 // 1214: the text (P0) of the length at P1, and a line end.
 int16_t AppendRequestLogText(const Request& request)
 {
-    const auto* text = request.P<const uint8_t>(0);
-    const int32_t* length = request.P<const int32_t>(1);
+    const auto args = request.Decode<AppendToJobLogFileRequest>();
+    const uint8_t* text = args.text;
+    const int32_t* length = args.length;
     if (!text || !length || *length < 0) return 0;
     return AppendToJobLogFile(text, *length);
 }
@@ -492,9 +493,10 @@ int16_t ExpandMarkersOfText(const Request& request)
 // 548: P0 the item; P1 receives whether it holds variable content (byte), P2 the test's detail (int16).
 int16_t ReportVariableItem(const Request& request)
 {
-    const VariableItemResult found = IsVariablePageItem(RefAt(request, 0));
-    Put<uint8_t>(request.P<uint8_t>(1), found.variable ? 1 : 0);
-    Put(request.P<int16_t>(2), found.detail);
+    const auto args = request.Decode<IsVariablePageItemRequest>();
+    const VariableItemResult found = IsVariablePageItem(args.item ? *args.item : UIDRef());
+    Put<uint8_t>(args.variable, found.variable ? 1 : 0);
+    Put(args.detail, found.detail);
     return 0;
 }
 
@@ -577,14 +579,15 @@ int16_t WriteDefinitionSetToFile(const Request& request)
 // set (int16), P3 the copy-fitted frames of the run's document (int32).
 int16_t ReportFitOptions(const Request& request)
 {
-    return ReportFitOutputOptions(request.P<uint8_t>(0), request.P<uint8_t>(1), request.P<int16_t>(2),
-                                  request.P<int32_t>(3));
+    const auto args = request.Decode<GetFitOutputOptionsRequest>();
+    return ReportFitOutputOptions(args.available, args.enabled, args.presetIndex, args.fittedFrames);
 }
 
 // 1420: P0 whether output fits frames (byte), P1 the settings set (int16); either may be absent.
 int16_t StoreFitOptions(const Request& request)
 {
-    return StoreFitOutputOptions(request.P<const uint8_t>(0), request.P<const int16_t>(1));
+    const auto args = request.Decode<SetFitOutputOptionsRequest>();
+    return StoreFitOutputOptions(args.enabled, args.presetIndex);
 }
 
 // 1406: P0 the item; P1 whether it carries numbering data (byte), P2 its kind (int32).
@@ -670,8 +673,9 @@ bool OversetCheckWanted() { return GetMergePrefs().dataPreview.oversetCheck != 0
 // the completion goes out at once with the stop flag and the engine status.
 int16_t CheckResourcesBeforeOutput(const Request& request)
 {
-    const uint8_t* progress = request.P<const uint8_t>(4);
-    uint8_t* markers = request.P<uint8_t>(5);
+    const auto args = request.Decode<CheckDocumentResourcesRequest>();
+    const uint8_t* progress = args.showProgress;
+    uint8_t* markers = args.markerFound;
     int16_t markerFound = 0;
     request.KeepStatus(CheckDocumentResources(CheckedDocument(request), progress ? *progress : 1, markers ? 1 : 0,
                                               request.Status(), &markerFound));
@@ -679,15 +683,15 @@ int16_t CheckResourcesBeforeOutput(const Request& request)
     const int32_t messages = GetTextFrameMessageCount();
     const int32_t placedFonts = GetPlacedFontProblemCount();
     int32_t overset = 0, variableOverset = 0;
-    const uint8_t* oversetByte = request.P<const uint8_t>(6);
+    const uint8_t* oversetByte = args.checkOverset;
     if ((!oversetByte || *oversetByte != 0) && OversetCheckWanted()) GetOversetCounts(&overset, &variableOverset);
     Put<uint8_t>(markers, markerFound ? 1 : 0);
-    for (uint32_t k = 7; k <= 9; ++k) Put<uint8_t>(request.P<uint8_t>(k), 0);
+    for (uint8_t* result : args.results) Put<uint8_t>(result, 0);
 
     uint8_t stop = 0;
     const std::vector<PendingJobRequest>& pending = GetJobRequesterState().pending;
     const ModuleCode sender = pending.empty() ? 0 : pending.back().requester;
-    if (request.B(0) != 0) {
+    if (args.interactive != 0) {
         const DocumentProblemFlags problems{linkedFiles != 0, messages != 0, placedFonts != 0, overset != 0,
                                             variableOverset != 0};
         if (DocumentProblemsToAskAbout(sender, problems)) stop = ConfirmOutputWithProblems(sender, problems);
@@ -701,9 +705,10 @@ int16_t CheckResourcesBeforeOutput(const Request& request)
 // (FontResourceEntry*, in and out), P3 text (length-prefixed), P4 progress byte (1 when missing).
 int16_t CollectOutputFilesOfDocument(const Request& request)
 {
-    const uint8_t* progress = request.P<const uint8_t>(4);
-    return CollectOutputFiles(RefAt(request, 0), request.P<const char>(1), request.P<FontResourceEntry*>(2),
-                              request.P<const uint8_t>(3), progress ? *progress : 1, 0);
+    const auto args = request.Decode<CollectOutputFilesRequest>();
+    return CollectOutputFiles(args.document ? *args.document : UIDRef(), args.folder,
+                              reinterpret_cast<FontResourceEntry**>(args.listHead), args.text,
+                              args.showProgress ? *args.showProgress : 1, 0);
 }
 
 // 59: the grouped pictures that links mark for deletion removed. P0 document, P1 text out (length-prefixed).
@@ -792,7 +797,7 @@ int16_t SetPricingParameters(const Request& request)
 // 537: the "TempFiles" folder as a new C string at P0 (the sender frees it with the memory service).
 int16_t ReportTempFilesFolder(const Request& request)
 {
-    char** out = request.P<char*>(0);
+    char** out = request.Decode<GetTempFilesFolderRequest>().path;
     if (!out) return -1;
     *out = nullptr;
     return GetProductFolderPath(kTempFilesFolderName, out);
@@ -801,11 +806,12 @@ int16_t ReportTempFilesFolder(const Request& request)
 // 538: P0 format name, P1 and P2 number texts (PMString each), P3 the base name in and out (length-prefixed).
 int16_t MakeOutputFileName(const Request& request)
 {
-    auto* baseName = request.P<uint8_t>(3);
+    const auto args = request.Decode<BuildOutputFileNameRequest>();
+    uint8_t* baseName = args.baseName;
     if (!baseName) return -1;
-    const PMString* format = request.P<const PMString>(0);
-    const PMString* first = request.P<const PMString>(1);
-    const PMString* second = request.P<const PMString>(2);
+    const PMString* format = args.formatName;
+    const PMString* first = args.firstNumber;
+    const PMString* second = args.secondNumber;
     return BuildOutputFileName(format ? OutputFormatIndex(*format) : 0, first ? *first : PMString(),
                                second ? *second : PMString(), baseName);
 }
@@ -813,9 +819,10 @@ int16_t MakeOutputFileName(const Request& request)
 // 576: the output run's record window, I100 and I104.
 int16_t SetOutputRecordWindow(const Request& request)
 {
+    const auto args = request.Decode<SetRangeStartRecordRequest>();
     MergeRangeBlock& range = GetMergeRunState().range;
-    range.RangeStart = request.I(kMergeArgumentI100);
-    range.RangeEnd = request.I(kMergeArgumentI104);
+    range.RangeStart = args.rangeStart;
+    range.RangeEnd = args.rangeEnd;
     return 0;
 }
 
@@ -840,20 +847,21 @@ bool DocumentHasPageRules(const UIDRef& document)
 // says why.
 int16_t PreprocessAndBuild(const Request& request)
 {
-    const UIDRef document = RefAt(request, 0);
+    const auto args = request.Decode<RunWorkflowPreprocessingScriptRequest>();
+    const UIDRef document = args.document ? *args.document : UIDRef();
     if (!request.Arguments() || !document.IsValid()) return 0;
     RunWorkflowPreprocessingScript();
-    if (request.B(0) != 0) RunOptimizePass(document);
+    if (args.optimizeLinks != 0) RunOptimizePass(document);
     RunContext ctx = MakeRunContext();
     int16_t status = ResetPageSetTables(ctx, document, request.Status());
     const MergePrefsRecord& prefs = GetMergePrefs();
     const bool noPageLimit = prefs.outputNamingNumberReportedAsZero != 0;
     if (status == 0) {
         const int32_t pageLimit = noPageLimit ? 0 : prefs.outputNamingNumber.Get();
-        status = SetRecordsPerPassForBuild(request.B(2) != 0, DocumentHasPageRules(document),
-                                           request.I(kMergeArgumentI100), pageLimit);
+        status = SetRecordsPerPassForBuild(args.limitRecordsPerPass != 0, DocumentHasPageRules(document),
+                                           args.recordsPerPass, pageLimit);
     }
-    status = BuildDocumentPages(ctx, document, noPageLimit, request.B(1) != 0, true, status);
+    status = BuildDocumentPages(ctx, document, noPageLimit, args.showProgress != 0, true, status);
     request.KeepStatus(status);
     return 0;
 }
@@ -864,8 +872,8 @@ int16_t PreprocessAndBuild(const Request& request)
 // such a rule.
 int16_t ForwardExportPassStep(const Request& request)
 {
-    const UIDRef* document = request.P<const UIDRef>(0);
-    return static_cast<int16_t>(ApplyMasterSpreadToRulePages(document ? *document : UIDRef(), request.P<const int32_t>(1)));
+    const auto args = request.Decode<StepExportPassRequest>();
+    return static_cast<int16_t>(ApplyMasterSpreadToRulePages(args.document ? *args.document : UIDRef(), args.index));
 }
 
 int16_t ResetJobFilePageOffset(const Request&)
@@ -875,19 +883,19 @@ int16_t ResetJobFilePageOffset(const Request&)
 }
 
 // The page-set queries answer about the working copy, which P0 receives.
-void ReportWorkingCopy(const Request& request) { Put(request.P<UIDRef>(0), GetMergeRunState().workingCopy); }
+void ReportWorkingCopy(UIDRef* workingCopy) { Put(workingCopy, GetMergeRunState().workingCopy); }
 
 // 539: I100 first page set, I104 limit; P1 counted, P2 taken, P3 taken and not skipped.
 int16_t CountRunPageSets(const Request& request)
 {
-    ReportWorkingCopy(request);
+    const auto args = request.Decode<CountPageSetsRequest>();
+    ReportWorkingCopy(args.workingCopy);
     int32_t counted = 0, taken = 0, takenNotSkipped = 0;
     const int16_t result =
-        CountPageSets(MakeRunContext(), request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), counted, taken,
-                      takenNotSkipped);
-    Put(request.P<int32_t>(1), counted);
-    Put(request.P<int32_t>(2), taken);
-    Put(request.P<int32_t>(3), takenNotSkipped);
+        CountPageSets(MakeRunContext(), args.firstPageSet, args.limit, counted, taken, takenNotSkipped);
+    Put(args.counted, counted);
+    Put(args.taken, taken);
+    Put(args.takenNotSkipped, takenNotSkipped);
     return result;
 }
 
@@ -904,15 +912,14 @@ int32_t* NewNumberBlock(const std::vector<int32_t>& numbers)
 // that the sender frees; their size gives the count).
 int16_t ListPageSetPages(const Request& request)
 {
-    ReportWorkingCopy(request);
-    int32_t** pagesOut = request.P<int32_t*>(1);
-    int32_t** flagsOut = request.P<int32_t*>(2);
+    const auto args = request.Decode<GetPageSetPageListsRequest>();
+    ReportWorkingCopy(args.workingCopy);
+    int32_t** pagesOut = args.pages;
+    int32_t** flagsOut = args.flags;
     Put<int32_t*>(pagesOut, nullptr);
     Put<int32_t*>(flagsOut, nullptr);
     std::vector<int32_t> pages, flags;
-    const int16_t result =
-        GetPageSetPageLists(MakeRunContext(), request.I(kMergeArgumentI100), request.I(kMergeArgumentI104), pages,
-                            flags);
+    const int16_t result = GetPageSetPageLists(MakeRunContext(), args.firstPageSet, args.count, pages, flags);
     if (result != 0) return result;
     if (pagesOut) *pagesOut = NewNumberBlock(pages);
     if (flagsOut) *flagsOut = NewNumberBlock(flags);
@@ -923,24 +930,25 @@ int16_t ListPageSetPages(const Request& request)
 // P7 damaged (int32 each).
 int16_t ReportPageSet(const Request& request)
 {
-    ReportWorkingCopy(request);
+    const auto args = request.Decode<GetPageSetInfoRequest>();
+    ReportWorkingCopy(args.workingCopy);
     PageSetInfo info;
-    const int16_t result = GetPageSetInfo(MakeRunContext(), request.I(kMergeArgumentI100), info);
+    const int16_t result = GetPageSetInfo(MakeRunContext(), args.pageSet, info);
     if (result != 0) return result;
-    Put(request.P<uint8_t>(1), info.skip);
-    Put(request.P<int32_t>(2), info.first);
-    Put(request.P<int32_t>(3), info.last);
-    Put(request.P<int32_t>(4), info.overset);
-    Put(request.P<int32_t>(5), info.missing);
-    Put(request.P<int32_t>(6), info.noDataRecords);
-    Put(request.P<int32_t>(7), info.damaged);
+    Put(args.skip, info.skip);
+    Put(args.firstRecord, info.first);
+    Put(args.lastRecord, info.last);
+    Put(args.overset, info.overset);
+    Put(args.missing, info.missing);
+    Put(args.noDataRecords, info.noDataRecords);
+    Put(args.damaged, info.damaged);
     return 0;
 }
 
 // 543: I100 built page; P1 page set, P2 page in set, P3 first and P4 last record (int32 each).
 int16_t ReportBuiltPage(const Request& request)
 {
-    ReportWorkingCopy(request);
+    ReportWorkingCopy(request.P<UIDRef>(0));
     int32_t pageSet = 0, pageInSet = 0, first = 0, last = 0;
     const RunContext ctx = MakeRunContext();
     const int16_t result =
@@ -956,15 +964,15 @@ int16_t ReportBuiltPage(const Request& request)
 // 588: P0 the document; the list at P1 is replaced by its control boxes.
 int16_t ReportControlBoxes(const Request& request)
 {
-    return CollectControlBoxes(RefAt(request, 0), request.P<UIDList>(1));
+    const auto args = request.Decode<CollectNamedItemsRequest>();
+    return CollectControlBoxes(args.document ? *args.document : UIDRef(), args.items);
 }
 
 // 589: of the list at P0, the control boxes of kind I100 on the pages I104 to I108 go to the list at P1.
 int16_t ReportControlBoxesOnPages(const Request& request)
 {
-    return FilterControlBoxesByPage(request.P<const UIDList>(0), request.I(kMergeArgumentI100),
-                                    request.I(kMergeArgumentI104), request.I(kMergeArgumentI108),
-                                    request.P<UIDList>(1));
+    const auto args = request.Decode<FilterNumberingItemsRequest>();
+    return FilterControlBoxesByPage(args.items, args.kind, args.rangeFirst, args.rangeLast, args.filtered);
 }
 
 // 547: I100 built page, I104 which box (0 copies, 1 record duplication); P1 receives the box's text (a new
@@ -972,17 +980,18 @@ int16_t ReportControlBoxesOnPages(const Request& request)
 // duplicates by list (int16).
 int16_t ReportControlBoxText(const Request& request)
 {
-    ReportWorkingCopy(request);
+    const auto args = request.Decode<GetControlBoxTextRequest>();
+    ReportWorkingCopy(args.workingCopy);
     char* text = nullptr;
     int16_t byList = 0;
-    const int16_t result = GetControlBoxText(MakeRunContext(), request.I(kMergeArgumentI100),
-                                             static_cast<int16_t>(request.I(kMergeArgumentI104)), &text, &byList);
-    char** textOut = request.P<char*>(1);
+    const int16_t result =
+        GetControlBoxText(MakeRunContext(), args.builtPage, static_cast<int16_t>(args.which), &text, &byList);
+    char** textOut = args.text;
     if (textOut)
         *textOut = text;
     else if (text)
         MemDisposePtr(text);
-    Put(request.P<int16_t>(2), byList);
+    Put(args.duplicatesByList, byList);
     return result;
 }
 
@@ -1028,10 +1037,10 @@ int16_t DeleteBuiltPage(const Request& request)
 int16_t ReportCopiesList(const Request& request)
 {
     std::vector<int32_t>& copies = GetMergeRunState().copiesPerPageSet;
-    MergeModuleState::CopiesList& view = GetMergeModuleState().copiesList;
-    view.first = copies.data();
+    LumenfieldCopiesList& view = GetMergeModuleState().copiesList;
+    view.begin = copies.data();
     view.end = copies.data() + copies.size();
-    Put<const void*>(request.P<const void*>(0), copies.empty() ? nullptr : &view);
+    Put<const LumenfieldCopiesList*>(request.Decode<GetPageSetCopiesRequest>().copies, copies.empty() ? nullptr : &view);
     return 0;
 }
 
@@ -1053,12 +1062,14 @@ bool WorkingCopyOpen()
 // 530: B0 also copies the "Document fonts" folder; P0 the document.
 int16_t SaveWorkingCopy(const Request& request)
 {
+    const auto args = request.Decode<SaveTempCopyRequest>();
     RunContext ctx = MakeRunContext();
-    return RunStep(request, SaveTempCopy(ctx, request.B(0) != 0, RefAt(request, 0), request.Status()));
+    return RunStep(request, SaveTempCopy(ctx, args.copyFontsFolder != 0, args.document ? *args.document : UIDRef(),
+                                         request.Status()));
 }
 
 // 531: opens the working copy unless it is open; P0 receives it.
-int16_t OpenWorkingCopy(const Request& request)
+int16_t OpenTempCopyStep(const Request& request)
 {
     UIDRef document = GetMergeRunState().workingCopy;
     if (!WorkingCopyOpen()) {
@@ -1066,42 +1077,44 @@ int16_t OpenWorkingCopy(const Request& request)
         const int16_t status = RunStep(request, OpenTempCopy(ctx, document, request.Status()));
         if (status != 0) return status;
     }
-    Put(request.P<UIDRef>(0), document);
+    Put(request.Decode<OpenTempCopyRequest>().document, document);
     return 0;
 }
 
 // 532: closes the working copy; P0 receives the invalid reference (also when none was open).
-int16_t CloseWorkingCopy(const Request& request)
+int16_t CloseTempCopyStep(const Request& request)
 {
     UIDRef document = GetMergeRunState().workingCopy;
     if (WorkingCopyOpen()) {
         const int16_t status = RunStep(request, CloseTempCopy(document, request.Status()));
         if (status != 0) return status;
     }
-    Put(request.P<UIDRef>(0), UIDRef());
+    Put(request.Decode<CloseTempCopyRequest>().document, UIDRef());
     return 0;
 }
 
 // 533: P0 the user's document, saved and remembered.
-int16_t RememberUserDocument(const Request& request)
+int16_t RememberSourceDocumentStep(const Request& request)
 {
-    return RunStep(request, RememberSourceDocument(RefAt(request, 0), request.Status()));
+    const UIDRef* document = request.Decode<RememberSourceDocumentRequest>().document;
+    return RunStep(request, RememberSourceDocument(document ? *document : UIDRef(), request.Status()));
 }
 
 // 534: the remembered document opened again; P0 receives it.
-int16_t ReopenUserDocument(const Request& request)
+int16_t ReopenSourceDocumentStep(const Request& request)
 {
     UIDRef document;
     const int16_t status = RunStep(request, ReopenSourceDocument(document, request.Status()));
-    if (status == 0) Put(request.P<UIDRef>(0), document);
+    if (status == 0) Put(request.Decode<ReopenSourceDocumentRequest>().document, document);
     return status;
 }
 
 // 586: P0 the document; the roll-back's status goes to the engine status, the result is 0.
 int16_t RollBackPageSets(const Request& request)
 {
+    const UIDRef* document = request.Decode<RollBackPageSetTablesRequest>().document;
     RunContext ctx = MakeRunContext();
-    request.KeepStatus(RollBackPageSetTables(ctx, RefAt(request, 0), request.Status()));
+    request.KeepStatus(RollBackPageSetTables(ctx, document ? *document : UIDRef(), request.Status()));
     return 0;
 }
 
@@ -1143,16 +1156,19 @@ int16_t ReportMergeError(const Request& request)
 
 int16_t ReportJobStatusCounts(const Request& request)
 {
-    return GetJobStatusCounts(request.P<int32_t>(0), request.P<int32_t>(1), request.P<int32_t>(2),
-                              request.P<int32_t>(3));
+    const auto args = request.Decode<GetJobStatusCountsRequest>();
+    return GetJobStatusCounts(args.missingFonts, args.oversetBoxes, args.missingPictures, args.conditionCodes);
 }
 
-int16_t AddConditionCode(const Request& request) { return SendJobConditionCode(request.P<const int32_t>(0)); }
+int16_t AddConditionCode(const Request& request)
+{
+    return SendJobConditionCode(request.Decode<SendJobConditionCodeRequest>().code);
+}
 
 int16_t RegisterDriverOutputFile(const Request& request)
 {
-    return RegisterOutputFile(request.P<const uint8_t>(0), request.P<const uint8_t>(1), request.P<const uint8_t>(2),
-                              request.P<const char>(3), request.P<const char>(4), request.P<const uint8_t>(5));
+    const auto args = request.Decode<RegisterOutputFileRequest>();
+    return RegisterOutputFile(args.text1, args.text2, args.text3, args.text4, args.text5, args.text6);
 }
 
 int16_t ReportDriverOutputFile(const Request& request)
@@ -1211,6 +1227,7 @@ constexpr SelectorGroup M = SelectorGroup::kMergeMode;
 constexpr SelectorGroup P = SelectorGroup::kPricingMode;
 constexpr SelectorGroup C = SelectorGroup::kCurrentMode;
 constexpr bool kAsync = true;
+using S = LumenfieldSelector;
 
 // 302 and 305: the driver's registration record is the reply area; in merge mode the output menu gets the
 // driver's entry.
@@ -1224,171 +1241,171 @@ int16_t RegisterOutputDriverRequest(const Request& request)
 
 // Every selector the plug-in answers, in ascending order; a null operation is one the plug-in does not carry.
 constexpr MergeSelectorEntry kSelectorTable[] = {
-    {59, C, RemoveMarkedGroupedPictures, false},  // remove grouped pictures marked for deletion
-    {302, D, RegisterOutputDriverRequest, false}, // register an output driver
-    {305, D, RegisterOutputDriverRequest, false}, // register an output driver's kind
-    {401, D, nullptr, false},                     // version handshake (answered by the frame)
-    {503, D, SetDataFileFromReply, false},        // set the data file and report its record count
-    {504, C, MergeNextRecordsStep, false},        // driver step: merge the next records
-    {506, M, SetRecordRange, false},              // record range of the run
-    {508, M, InitializeMergeSessionRequest, false}, // initialise a merge session
-    {512, D, ReportLinkAt, false},                // information on the n-th variable link
-    {525, D, ReportLinkDataForRecord, false},     // data of a variable link for a record or key
-    {528, D, ReportDefinitionNames, false},       // current and document record-definition names
-    {529, D, ReportRecordCount, false},           // record count of the run's data
-    {530, C, SaveWorkingCopy, kAsync},            // save the working copy
-    {531, C, OpenWorkingCopy, kAsync},            // open the working copy
-    {532, C, CloseWorkingCopy, kAsync},           // close the working copy
-    {533, C, RememberUserDocument, kAsync},       // save and remember the user's document
-    {534, C, ReopenUserDocument, kAsync},         // reopen the user's document
-    {537, C, ReportTempFilesFolder, false},       // path of "TempFiles"
-    {538, C, MakeOutputFileName, false},          // output file name for a format
-    {539, C, CountRunPageSets, false},            // count the page sets
-    {540, C, ListPageSetPages, false},            // page and flag arrays of page sets
-    {541, M, FlagBuiltPageStartingSection, false},  // flag a built page
-    {542, C, ReportPageSet, false},               // one page set
-    {543, C, ReportBuiltPage, false},             // page set and records of a built page
-    {546, D, EnsureFrontDefinition, false},       // the front document's record definition
-    {547, C, ReportControlBoxText, false},        // text of a built page's control box
-    {548, C, ReportVariableItem, false},          // whether an item carries variable content
-    {549, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
-    {550, P, InitializePricingSessionRequest, false}, // initialise a pricing session
-    {553, P, ChangeLinkKeys, false},              // change link keys (pricing)
-    {557, P, AssignPricingTextVariableLink, false},  // tag a text range (pricing)
-    {558, P, AssignDefinitionToDocument, false},  // assign a document's record definition (pricing)
-    {559, P, SetDataFileFromArgument, false},     // set the data file (pricing)
-    {560, P, SetPricingRange, false},             // pricing record range
-    {561, P, SetPricingParameters, false},        // pricing run parameters
-    {562, P, StartPricingSessionRequest, false},  // start a pricing session
-    {566, P, ReportMergeStateRecord, false},      // state record of the run (pricing)
-    {567, P, ReportPricingStatistics, false},     // results of the last pricing run
-    {568, C, CollectLinkKeys, false},             // link keys of the front document
-    {570, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
-    {571, C, DoNothing, false},                   // nothing
-    {572, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files
-    {573, C, PreprocessAndBuild, false},          // driver step: preprocessing and build
-    {575, C, GetPlacedFrameContentRequest, false}, // placed-picture record of a frame
-    {576, C, SetOutputRecordWindow, false},       // record window of the output run
-    {579, M, DeleteBuiltPage, false},             // mark a built page deleted
-    {580, C, ReportSelectedItems, false},         // the selected page items
-    {581, C, nullptr, false},                     // link information of listed items
-    {582, C, nullptr, false},                     // numbering-utility export
-    {583, C, nullptr, false},                     // numbering-utility operation
-    {584, C, ReportLinkType, false},              // type of a named variable link
-    {586, C, RollBackPageSets, false},            // roll the page-set tables back
-    {587, C, QueryPassThruImageRequest, false},   // pass-through image mark of an item
-    {588, C, ReportControlBoxes, false},          // the document's control boxes
-    {589, C, ReportControlBoxesOnPages, false},   // control boxes of a kind on a range of pages
-    {590, P, ReportVariableLinkInfo, false},      // one variable link (pricing)
-    {591, P, GetObjectVariableLink, false},       // the link stored on an item (pricing)
-    {592, P, GetObjectLinkValues, false},         // links of an item (pricing)
-    {593, M, GetDDFInfo, false},                  // one record definition
-    {594, M, ReportVariableLinkInfo, false},      // one variable link
-    {595, C, GetFieldInfo, false},                // one field of the current definition
-    {596, M, GetRuleSetInfo, false},              // one rule set
-    {597, M, GetObjectLinkValues, false},         // links of an item
-    {598, M, GetObjectVariableLink, false},       // the link stored on an item
-    {599, P, GetDDFInfo, false},                  // one record definition (pricing)
-    {610, M, SetRangeFromText, false},            // record range from a text
-    {611, M, SetLabelSortFromRequest, false},     // label sort parameters
-    {612, C, ExportDocumentInfoJSON, false},      // document-information JSON
-    {613, M, SetRecordCopiesFromRequest, false},  // copies of each record
-    {614, C, RememberJobDocumentFile, false},     // the document file a script opens
-    {615, C, ForgetJobDocumentFile, false},       // forget it
-    {616, C, ClonePreflightInfoRequest, false},   // preflight copies prepared in the working copy
-    {617, C, AlignClonedAssetsRequest, false},    // preflight copies aligned onto their frames
-    {618, C, CheckPreflightBeforeOutputRequest, false}, // preflight information for the output run
-    {620, C, ForwardExportPassStep, false},       // one export pass
-    {621, C, ResetJobFilePageOffset, false},      // a job file is finished
-    {622, C, GetSearchCriteriaInfo, false},       // one search criteria
-    {623, C, nullptr, false},                     // perform action 0x1B9C1D
-    {624, P, AssignObjectRule, false},            // assign an object rule (pricing)
-    {625, P, GetObjectRuleInfo, false},           // read an object rule (pricing)
-    {626, M, AssignObjectRule, false},            // assign an object rule
-    {627, M, GetObjectRuleInfo, false},           // read an object rule
-    {628, M, ChangeLinkKeys, false},              // change link keys
-    {1203, M, ReportMergeStateRecord, false},     // state record of the run
-    {1204, M, SetRequestLog, false},              // the request log file
-    {1205, M, SetRunParameters, false},           // merge run parameters
-    {1206, M, ReportMergeStatistics, false},      // results of the last run
-    {1207, M, AssignDefinitionToDocument, false}, // assign a document's record definition
-    {1208, M, ReportLinkDataOfRunRecord, false},  // data of a link for a record
-    {1209, M, SetDataFileFromArgument, false},    // set the data file
-    {1210, M, StartSessionJobRequest, false},     // output job, PPML driver
-    {1211, M, StartSessionJobRequest, false},     // merge job
-    {1212, M, StartSessionJobRequest, false},     // build-document job
-    {1213, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
-    {1214, C, AppendRequestLogText, false},       // a text into the request log
-    {1216, M, SetObjectSequenceNumber, false},    // an item's sequence number
-    {1217, C, FindNamedObjectRequest, false},     // find an item by script name
-    {1218, C, SetItemScriptNameRequest, false},   // set an item's script name
-    {1219, C, ReportItemScriptName, false},       // read an item's script name
-    {1220, M, CheckResourcesWithCounts, false},  // check a document's resources
-    {1221, M, ClearSearchFolders, false},         // clear the picture search folders
-    {1222, M, AddSearchFolder, false},            // add a picture search folder
-    {1223, C, AddConditionCode, false},           // add a job condition code
-    {1229, M, SetErrorHandlingPrefs, false},      // error-handling preferences
-    {1230, M, SetMarkerTexts, false},             // marker texts
-    {1231, M, SetOutputParams, false},            // output-parameter preferences
-    {1232, M, CleanUpFiles, false},               // clean up the plug-in's files
-    {1233, P, ConvertTextTags, false},            // text tags into links or back (pricing)
-    {1234, C, GetLinkTextsForRecords, false},     // link texts of a range of records
-    {1235, M, ReportMergeError, false},           // one entry of the error list
-    {1237, C, GetFieldInfo, false},               // one field of the current definition
-    {1238, P, ReportLinkDataOfRunRecord, false},  // data of a link for a record (pricing)
-    {1239, C, EditDataString, false},             // edit a data string
-    {1240, M, StartSessionPreflightRequest, false}, // preflight job
-    {1241, M, GetPreflightAssetRequest, false},   // one row of the preflight asset report
-    {1242, P, ReportLinkDataByKey, false},        // data of a link by key
-    {1244, P, AssignPricingObjectVariableLink, false},  // store a link on an item (pricing)
-    {1246, M, StartSessionJobRequest, false},     // output job, PDF driver
-    {1248, M, StartSessionJobRequest, false},     // output job, PostScript driver
-    {1250, M, StartSessionJobRequest, false},     // output job, optimized PostScript driver
-    {1251, M, ReportDriverOutputFile, false},     // one entry of the drivers' output list
-    {1252, C, RegisterDriverOutputFile, false},   // register a written output file
-    {1253, C, ReportJobStatusCounts, false},      // job status counts and condition codes
-    {1254, P, SearchRecordsRequest, false},       // search the records (pricing)
-    {1255, M, GetSearchFolders, false},           // the picture search folders
-    {1256, C, ReportProductModeRequest, false},   // product mode and a general preference
-    {1257, M, ConvertTextTags, false},            // text tags into links or back
-    {1258, M, SearchRecordsRequest, false},       // search the records
-    {1260, C, InstallDefinitionOfDocument, false}, // install a document's record definition
-    {1261, M, SetGeneralPrefs, false},            // general preferences
-    {1262, C, SwitchToPricingMode, false},        // switch to pricing mode
-    {1263, C, SwitchToMergeMode, false},          // switch to merge mode
-    {1264, P, CheckResourcesWithCounts, false},  // check a document's resources (pricing)
-    {1265, P, AddSearchFolder, false},            // add a picture search folder (pricing)
-    {1266, P, ClearSearchFolders, false},         // clear the picture search folders (pricing)
-    {1267, P, CleanUpFiles, false},               // clean up the plug-in's files (pricing)
-    {1268, P, GetRuleSetInfo, false},             // one rule set (pricing)
-    {1269, P, GetSearchFolders, false},           // the picture search folders (pricing)
-    {1270, M, AssignObjectVariableLink, false},   // store a link on an item
-    {1271, M, AssignTextVariableLink, false},     // tag a text range
-    {1273, P, UpdatePricingSelectionRequest, false}, // update the selection with data
-    {1274, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
-    {1275, C, ExpandMarkersOfText, false},        // expand inline link markers
-    {1277, C, ReportSessionDocumentPath, false},  // path of the session's document
-    {1278, C, ReportItemLinkTypeAndName, false},  // type and name of an item's link
-    {1279, C, SetPageImportOptionsOfFrame, false}, // PDF page import options of a frame
-    {1288, C, GetGeneralPrefs, false},            // general preferences
-    {1289, C, GetErrorHandlingPrefs, false},      // error-handling preferences
-    {1290, C, GetMarkerTexts, false},             // marker texts
-    {1291, C, GetOutputParamsPrefs, false},       // output-parameter preferences
-    {1292, D, ReportDataSourceName, false},       // name of the data source
-    {1293, M, TranslateRecordPositions, false},   // record positions into record numbers
-    {1294, M, ReportCopiesList, false},           // copies per page set
-    {1296, C, ReportLastSavedDocument, false},    // the document the last build saved
-    {1297, C, TakeDocumentWatchFlag, false},      // the document-watch event flag
-    {1404, C, WriteDefinitionSetToFile, false},   // write the record-definition set
-    {1405, C, ReadDefinitionSetFromFile, false},  // read a record-definition set
-    {1406, C, ReportItemNumberingKind, false},    // numbering data of an item
-    {1407, C, ReportSpreadVariableFlag, false},   // whether a spread holds variable content
-    {1417, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
-    {1419, C, ReportFitOptions, false},           // copy-fitting output options
-    {1420, C, StoreFitOptions, false},            // set the copy-fitting output options
-    {2021, D, EnableRuleSetOfRecordDefinition, false}, // rules: the definition has a rule set
-    {2024, D, StoreRulesWithRecordDefinition, false},  // rules: the rules changed
-    {2025, D, ReselectCurrentDefinition, false},  // rules: make the definition current again
+    {S::kRemoveMarkedPlexifigs, C, RemoveMarkedGroupedPictures, false},  // remove grouped pictures marked for deletion
+    {S::kRegisterOutputDriver, D, RegisterOutputDriverRequest, false}, // register an output driver
+    {S::kRegisterOutputKind, D, RegisterOutputDriverRequest, false}, // register an output driver's kind
+    {S::kVersionHandshake, D, nullptr, false},                     // version handshake (answered by the frame)
+    {S::kSetDataFileInReply, D, SetDataFileFromReply, false},        // set the data file and report its record count
+    {S::kMergeRecordsIntoCopy, C, MergeNextRecordsStep, false},        // driver step: merge the next records
+    {S::kSetMergeRecordRange, M, SetRecordRange, false},              // record range of the run
+    {S::kInitializeMergeSession, M, InitializeMergeSessionRequest, false}, // initialise a merge session
+    {S::kGetLinkAt, D, ReportLinkAt, false},                // information on the n-th variable link
+    {S::kGetLinkDataForRecord, D, ReportLinkDataForRecord, false},     // data of a variable link for a record or key
+    {S::kGetDefinitionNames, D, ReportDefinitionNames, false},       // current and document record-definition names
+    {S::kGetRecordCount, D, ReportRecordCount, false},           // record count of the run's data
+    {S::kSaveTempCopy, C, SaveWorkingCopy, kAsync},            // save the working copy
+    {S::kOpenTempCopy, C, OpenTempCopyStep, kAsync},            // open the working copy
+    {S::kCloseTempCopy, C, CloseTempCopyStep, kAsync},           // close the working copy
+    {S::kRememberSourceDocument, C, RememberSourceDocumentStep, kAsync},       // save and remember the user's document
+    {S::kReopenSourceDocument, C, ReopenSourceDocumentStep, kAsync},         // reopen the user's document
+    {S::kGetTempFilesFolder, C, ReportTempFilesFolder, false},       // path of "TempFiles"
+    {S::kBuildOutputFileName, C, MakeOutputFileName, false},          // output file name for a format
+    {S::kCountPageSets, C, CountRunPageSets, false},            // count the page sets
+    {S::kGetPageSetPageLists, C, ListPageSetPages, false},            // page and flag arrays of page sets
+    {S::kSetBuiltPageFlags, M, FlagBuiltPageStartingSection, false},  // flag a built page
+    {S::kGetPageSetInfo, C, ReportPageSet, false},               // one page set
+    {S::kGetBuiltPageInfo, C, ReportBuiltPage, false},             // page set and records of a built page
+    {S::kEnsureFrontDocumentRecordDefinition, D, EnsureFrontDefinition, false},       // the front document's record definition
+    {S::kGetControlBoxText, C, ReportControlBoxText, false},        // text of a built page's control box
+    {S::kIsVariablePageItem, C, ReportVariableItem, false},          // whether an item carries variable content
+    {S::kOpenRecordDefinitionsDialog, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
+    {S::kInitializePricingSession, P, InitializePricingSessionRequest, false}, // initialise a pricing session
+    {S::kChangePricingLinkKeys, P, ChangeLinkKeys, false},              // change link keys (pricing)
+    {S::kAssignPricingTextVariableLink, P, AssignPricingTextVariableLink, false},  // tag a text range (pricing)
+    {S::kAssignPricingDocumentRecordDefinition, P, AssignDefinitionToDocument, false},  // assign a document's record definition (pricing)
+    {S::kSetPricingDataFileForRequest, P, SetDataFileFromArgument, false},     // set the data file (pricing)
+    {S::kSetPricingRecordRange, P, SetPricingRange, false},             // pricing record range
+    {S::kSetPricingMergeParams, P, SetPricingParameters, false},        // pricing run parameters
+    {S::kStartPricingSession, P, StartPricingSessionRequest, false},  // start a pricing session
+    {S::kGetPricingMergeStateRecord, P, ReportMergeStateRecord, false},      // state record of the run (pricing)
+    {S::kGetPricingMergeStatistics, P, ReportPricingStatistics, false},     // results of the last pricing run
+    {S::kCollectPricingLinkKeys, C, CollectLinkKeys, false},             // link keys of the front document
+    {S::kCheckDocumentResources, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
+    {S::kNoOperation, C, DoNothing, false},                   // nothing
+    {S::kCollectOutputFiles, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files
+    {S::kRunWorkflowPreprocessingScript, C, PreprocessAndBuild, false},          // driver step: preprocessing and build
+    {S::kGetPlacedFrameContent, C, GetPlacedFrameContentOperation, false}, // placed-picture record of a frame
+    {S::kSetRangeStartRecord, C, SetOutputRecordWindow, false},       // record window of the output run
+    {S::kMarkBuiltPageDeleted, M, DeleteBuiltPage, false},             // mark a built page deleted
+    {S::kGetSelectedItems, C, ReportSelectedItems, false},         // the selected page items
+    {S::kReadLinkOfFrames, C, nullptr, false},                     // link information of listed items
+    {S::kExportNumberingUtility, C, nullptr, false},                     // numbering-utility export
+    {S::kRunNumberingUtility, C, nullptr, false},                     // numbering-utility operation
+    {S::kGetLinkType, C, ReportLinkType, false},              // type of a named variable link
+    {S::kRollBackPageSetTables, C, RollBackPageSets, false},            // roll the page-set tables back
+    {S::kQueryPassThruImage, C, QueryPassThruImageRequest, false},   // pass-through image mark of an item
+    {S::kCollectNamedItems, C, ReportControlBoxes, false},          // the document's control boxes
+    {S::kFilterNumberingItems, C, ReportControlBoxesOnPages, false},   // control boxes of a kind on a range of pages
+    {S::kGetPricingVariableLinkInfo, P, ReportVariableLinkInfo, false},      // one variable link (pricing)
+    {S::kGetPricingObjectVariableLink, P, GetObjectVariableLink, false},       // the link stored on an item (pricing)
+    {S::kGetPricingObjectLinkValues, P, GetObjectLinkValues, false},         // links of an item (pricing)
+    {S::kGetDDFInfo, M, GetDDFInfo, false},                  // one record definition
+    {S::kGetVariableLinkInfo, M, ReportVariableLinkInfo, false},      // one variable link
+    {S::kGetFieldInfo, C, GetFieldInfo, false},                // one field of the current definition
+    {S::kGetRuleSetInfo, M, GetRuleSetInfo, false},              // one rule set
+    {S::kGetObjectLinkValues, M, GetObjectLinkValues, false},         // links of an item
+    {S::kGetObjectVariableLink, M, GetObjectVariableLink, false},       // the link stored on an item
+    {S::kGetPricingDDFInfo, P, GetDDFInfo, false},                  // one record definition (pricing)
+    {S::kSetRecordRangeText, M, SetRangeFromText, false},            // record range from a text
+    {S::kSetLabelSortParams, M, SetLabelSortFromRequest, false},     // label sort parameters
+    {S::kGetDocumentInfoJSON, C, ExportDocumentInfoJSON, false},      // document-information JSON
+    {S::kSetRecordCopies, M, SetRecordCopiesFromRequest, false},  // copies of each record
+    {S::kSetJobDocumentFile, C, RememberJobDocumentFile, false},     // the document file a script opens
+    {S::kClearJobDocumentFile, C, ForgetJobDocumentFile, false},       // forget it
+    {S::kClonePreflightInfo, C, ClonePreflightInfoOperation, false},   // preflight copies prepared in the working copy
+    {S::kAlignClonedAssetsToFrames, C, AlignClonedAssetsOperation, false},    // preflight copies aligned onto their frames
+    {S::kCheckPreflightBeforeOutput, C, CheckPreflightBeforeOutputOperation, false}, // preflight information for the output run
+    {S::kStepExportPass, C, ForwardExportPassStep, false},       // one export pass
+    {S::kNotifyJobDone, C, ResetJobFilePageOffset, false},      // a job file is finished
+    {S::kGetSearchCriteriaInfo, C, GetSearchCriteriaInfo, false},       // one search criteria
+    {S::kOpenSearchCriteriaDialogForRequest, C, nullptr, false},                     // perform action 0x1B9C1D
+    {S::kAssignPricingObjectRule, P, AssignObjectRule, false},            // assign an object rule (pricing)
+    {S::kGetPricingObjectRuleInfo, P, GetObjectRuleInfo, false},           // read an object rule (pricing)
+    {S::kAssignObjectRule, M, AssignObjectRule, false},            // assign an object rule
+    {S::kGetObjectRuleInfo, M, GetObjectRuleInfo, false},           // read an object rule
+    {S::kChangeLinkKeys, M, ChangeLinkKeys, false},              // change link keys
+    {S::kGetMergeStateRecord, M, ReportMergeStateRecord, false},     // state record of the run
+    {S::kSetRequestLog, M, SetRequestLog, false},              // the request log file
+    {S::kSetMergeParams, M, SetRunParameters, false},           // merge run parameters
+    {S::kGetMergeStatistics, M, ReportMergeStatistics, false},      // results of the last run
+    {S::kAssignDocumentRecordDefinition, M, AssignDefinitionToDocument, false}, // assign a document's record definition
+    {S::kGetLinkData, M, ReportLinkDataOfRunRecord, false},  // data of a link for a record
+    {S::kSetDataFileForRequest, M, SetDataFileFromArgument, false},    // set the data file
+    {S::kStartSessionJobPpmlOutput, M, StartSessionJobRequest, false},     // output job, PPML driver
+    {S::kStartSessionJobMerge, M, StartSessionJobRequest, false},     // merge job
+    {S::kStartSessionJobBuildDocument, M, StartSessionJobRequest, false},     // build-document job
+    {S::kSetShowPromptsWhenScripted, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
+    {S::kAppendToJobLogFile, C, AppendRequestLogText, false},       // a text into the request log
+    {S::kSetObjectSequenceNumber, M, SetObjectSequenceNumber, false},    // an item's sequence number
+    {S::kFindNamedObject, C, FindNamedObjectRequest, false},     // find an item by script name
+    {S::kSetItemScriptName, C, SetItemScriptNameRequest, false},   // set an item's script name
+    {S::kGetItemScriptName, C, ReportItemScriptName, false},       // read an item's script name
+    {S::kCheckResourcesWithCounts, M, CheckResourcesWithCounts, false},  // check a document's resources
+    {S::kClearSearchFolders, M, ClearSearchFolders, false},         // clear the picture search folders
+    {S::kAddSearchFolder, M, AddSearchFolder, false},            // add a picture search folder
+    {S::kSendJobConditionCode, C, AddConditionCode, false},           // add a job condition code
+    {S::kSetErrorHandlingPrefs, M, SetErrorHandlingPrefs, false},      // error-handling preferences
+    {S::kSetMarkerTexts, M, SetMarkerTexts, false},             // marker texts
+    {S::kSetOutputParams, M, SetOutputParams, false},            // output-parameter preferences
+    {S::kCleanUpFiles, M, CleanUpFiles, false},               // clean up the plug-in's files
+    {S::kConvertPricingTextTags, P, ConvertTextTags, false},            // text tags into links or back (pricing)
+    {S::kGetLinkTextsForRecords, C, GetLinkTextsForRecords, false},     // link texts of a range of records
+    {S::kGetMergeError, M, ReportMergeError, false},           // one entry of the error list
+    {S::kGetPricingFieldInfo, C, GetFieldInfo, false},               // one field of the current definition
+    {S::kGetPricingLinkData, P, ReportLinkDataOfRunRecord, false},  // data of a link for a record (pricing)
+    {S::kEditDataString, C, EditDataString, false},             // edit a data string
+    {S::kStartSessionJobPreflight, M, StartSessionPreflightRequest, false}, // preflight job
+    {S::kGetPreflightAsset, M, GetPreflightAssetRequest, false},   // one row of the preflight asset report
+    {S::kLookUpPricingLinkData, P, ReportLinkDataByKey, false},        // data of a link by key
+    {S::kAssignPricingObjectVariableLink, P, AssignPricingObjectVariableLink, false},  // store a link on an item (pricing)
+    {S::kStartSessionJobPdfOutput, M, StartSessionJobRequest, false},     // output job, PDF driver
+    {S::kStartSessionJobPostScriptOutput, M, StartSessionJobRequest, false},     // output job, PostScript driver
+    {S::kStartSessionJobOptimizedPostScriptOutput, M, StartSessionJobRequest, false},     // output job, optimized PostScript driver
+    {S::kGetDriverOutputEntry, M, ReportDriverOutputFile, false},     // one entry of the drivers' output list
+    {S::kRegisterOutputFile, C, RegisterDriverOutputFile, false},   // register a written output file
+    {S::kGetJobStatusCounts, C, ReportJobStatusCounts, false},      // job status counts and condition codes
+    {S::kSearchPricingDataRecords, P, SearchRecordsRequest, false},       // search the records (pricing)
+    {S::kGetSearchFolders, M, GetSearchFolders, false},           // the picture search folders
+    {S::kGetProductModeAndSearchKeyFlag, C, ReportProductModeRequest, false},   // product mode and a general preference
+    {S::kConvertTextTags, M, ConvertTextTags, false},            // text tags into links or back
+    {S::kSearchDataRecords, M, SearchRecordsRequest, false},       // search the records
+    {S::kInstallDocumentRecordDefinition, C, InstallDefinitionOfDocument, false}, // install a document's record definition
+    {S::kSetGeneralPrefs, M, SetGeneralPrefs, false},            // general preferences
+    {S::kSwitchToPricingMode, C, SwitchToPricingMode, false},        // switch to pricing mode
+    {S::kSwitchToMergeMode, C, SwitchToMergeMode, false},          // switch to merge mode
+    {S::kCheckPricingResourcesWithCounts, P, CheckResourcesWithCounts, false},  // check a document's resources (pricing)
+    {S::kAddPricingSearchFolder, P, AddSearchFolder, false},            // add a picture search folder (pricing)
+    {S::kClearPricingSearchFolders, P, ClearSearchFolders, false},         // clear the picture search folders (pricing)
+    {S::kCleanUpPricingFiles, P, CleanUpFiles, false},               // clean up the plug-in's files (pricing)
+    {S::kGetPricingRuleSetInfo, P, GetRuleSetInfo, false},             // one rule set (pricing)
+    {S::kGetPricingSearchFolders, P, GetSearchFolders, false},           // the picture search folders (pricing)
+    {S::kAssignObjectVariableLink, M, AssignObjectVariableLink, false},   // store a link on an item
+    {S::kAssignTextVariableLink, M, AssignTextVariableLink, false},     // tag a text range
+    {S::kUpdatePricingSelection, P, UpdatePricingSelectionRequest, false}, // update the selection with data
+    {S::kSetRecordDefinitionsChanged, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
+    {S::kExpandInlineLinkMarkers, C, ExpandMarkersOfText, false},        // expand inline link markers
+    {S::kGetSessionDocumentPath, C, ReportSessionDocumentPath, false},  // path of the session's document
+    {S::kGetItemLinkTypeAndName, C, ReportItemLinkTypeAndName, false},  // type and name of an item's link
+    {S::kSetPDFPageImportOptions, C, SetPageImportOptionsOfFrame, false}, // PDF page import options of a frame
+    {S::kGetGeneralPrefs, C, GetGeneralPrefs, false},            // general preferences
+    {S::kGetErrorHandlingPrefs, C, GetErrorHandlingPrefs, false},      // error-handling preferences
+    {S::kGetMarkerTexts, C, GetMarkerTexts, false},             // marker texts
+    {S::kGetOutputParamsPrefs, C, GetOutputParamsPrefs, false},       // output-parameter preferences
+    {S::kGetDataSourceName, D, ReportDataSourceName, false},       // name of the data source
+    {S::kTranslateRecordRange, M, TranslateRecordPositions, false},   // record positions into record numbers
+    {S::kGetPageSetCopies, M, ReportCopiesList, false},           // copies per page set
+    {S::kGetLastSavedDocument, C, ReportLastSavedDocument, false},    // the document the last build saved
+    {S::kTakeDocumentWatchFlag, C, TakeDocumentWatchFlag, false},      // the document-watch event flag
+    {S::kWriteRecordDefinitionSet, C, WriteDefinitionSetToFile, false},   // write the record-definition set
+    {S::kImportRecordDefinitionsFromPath, C, ReadDefinitionSetFromFile, false},  // read a record-definition set
+    {S::kGetItemNumberingKind, C, ReportItemNumberingKind, false},    // numbering data of an item
+    {S::kGetSpreadVariableFlag, C, ReportSpreadVariableFlag, false},   // whether a spread holds variable content
+    {S::kSetLayerVisibleInTable, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
+    {S::kGetFitOutputOptions, C, ReportFitOptions, false},           // copy-fitting output options
+    {S::kSetFitOutputOptions, C, StoreFitOptions, false},            // set the copy-fitting output options
+    {S::kEnableRuleSetOfRecordDefinition, D, EnableRuleSetOfRecordDefinition, false}, // rules: the definition has a rule set
+    {S::kStoreRulesWithRecordDefinition, D, StoreRulesWithRecordDefinition, false},  // rules: the rules changed
+    {S::kReselectCurrentRecordDefinition, D, ReselectCurrentDefinition, false},  // rules: make the definition current again
 };
 
 constexpr bool TableIsAscending()
@@ -1398,6 +1415,7 @@ constexpr bool TableIsAscending()
     return true;
 }
 static_assert(TableIsAscending(), "the selector table is searched by halves");
+static_assert(std::size(kSelectorTable) == 165, "every selector of LumenfieldRequests.h has its row");
 
 // ---- The frame
 
@@ -1418,7 +1436,7 @@ int16_t RunOperation(MergeModuleOperation operation, ModuleRequestBlock& block)
 
 void AnswerDirect(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
 {
-    if (entry.selector == kVersionHandshakeSelector) {
+    if (entry.selector == S::kVersionHandshake) {
         if (block.argumentArea) {
             SetAreaInt32(block.argumentArea, kVersionMajorOffset, kMergeModuleVersionMajor);
             SetAreaInt32(block.argumentArea, kVersionMinorOffset, kMergeModuleVersionMinor);
@@ -1426,7 +1444,7 @@ void AnswerDirect(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
         return;
     }
     const bool registration =
-        entry.selector == kRegisterOutputDriverSelector || entry.selector == kRegisterOutputKindSelector;
+        entry.selector == S::kRegisterOutputDriver || entry.selector == S::kRegisterOutputKind;
     if (!entry.operation) {
         // The registration record is the driver's; a driver that could not register must not read as one
         // that did.
@@ -1469,7 +1487,7 @@ void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
     // request returns, so a step that did not report its end itself (or is not carried) reports it here.
     size_t pendingDepth = 0;
     if (entry.asynchronous) {
-        KeepJobRequester(GetAreaInt32(block.replyArea, kMergeReplySenderCodeOffset), entry.selector);
+        KeepJobRequester(GetAreaInt32(block.replyArea, kMergeReplySenderCodeOffset), SelectorNumber(entry.selector));
         pendingDepth = GetJobRequesterState().pending.size();
     }
 
@@ -1479,7 +1497,7 @@ void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
 
     if (entry.asynchronous) {
         const JobRequesterState& requesters = GetJobRequesterState();
-        if (requesters.pending.size() == pendingDepth && requesters.pending.back().requestSelector == entry.selector)
+        if (requesters.pending.size() == pendingDepth && requesters.pending.back().requestSelector == SelectorNumber(entry.selector))
             NotifyJobRequester(0, result);
     }
 }
@@ -1497,8 +1515,8 @@ const MergeSelectorEntry* FindMergeSelector(int32_t selector)
 {
     const auto* end = std::end(kSelectorTable);
     const auto* found = std::lower_bound(std::begin(kSelectorTable), end, selector,
-                                         [](const MergeSelectorEntry& e, int32_t s) { return e.selector < s; });
-    return found != end && found->selector == selector ? found : nullptr;
+                                         [](const MergeSelectorEntry& e, int32_t s) { return SelectorNumber(e.selector) < s; });
+    return found != end && SelectorNumber(found->selector) == selector ? found : nullptr;
 }
 
 void HandleMergeModuleMessage(ModuleRequestBlock* block)
@@ -1513,6 +1531,6 @@ void HandleMergeModuleMessage(ModuleRequestBlock* block)
             AnswerInMode(*block, *entry);
     }
     ReportEngineStatus(GetEngineGlobals());
-    if (selector == kPricingSetDataFileSelector || selector == kMergeSetDataFileSelector)
+    if (selector == SelectorNumber(S::kSetPricingDataFileForRequest) || selector == SelectorNumber(S::kSetDataFileForRequest))
         GetRequestModeState().requestInProgress = false;
 }

@@ -30,20 +30,22 @@
 #include <optional>
 #include <span>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverWire.h"
 #include "main/foundation/ProductModes.h"
 
 // Offsets of the reply area that the dispatcher itself reads or writes.
-constexpr uint32_t kMergeReplyResultOffset = 0;
-constexpr uint32_t kMergeReplyNameOffset = 56;         // length-prefixed name, 256 bytes
-constexpr uint32_t kMergeReplyNameBufferOffset = 320;  // pointer to a buffer for a second name (528)
-constexpr uint32_t kMergeReplySenderCodeOffset = 360;  // the sender's module code (long form)
+// (LumenfieldRequests.h).
+constexpr uint32_t kMergeReplyResultOffset = kLumenfieldReplyResultOffset;
+constexpr uint32_t kMergeReplyNameOffset = kLumenfieldReplyNameOffset;
+constexpr uint32_t kMergeReplyNameBufferOffset = kLumenfieldReplyNameBufferOffset;
+constexpr uint32_t kMergeReplySenderCodeOffset = kLumenfieldReplySenderCodeOffset;
 // Offsets of the argument area.
-constexpr uint32_t kMergeArgumentI100 = 100;
-constexpr uint32_t kMergeArgumentI104 = 104;
-constexpr uint32_t kMergeArgumentI108 = 108;
-constexpr uint32_t kMergeArgumentI112 = 112;
+constexpr uint32_t kMergeArgumentI100 = kLumenfieldI100;
+constexpr uint32_t kMergeArgumentI104 = kLumenfieldI104;
+constexpr uint32_t kMergeArgumentI108 = kLumenfieldI108;
+constexpr uint32_t kMergeArgumentI112 = kLumenfieldI112;
 constexpr uint32_t kVersionMajorOffset = kHandshakeMajorOffset;
 constexpr uint32_t kVersionMinorOffset = kHandshakeMinorOffset;
 constexpr int32_t kMergeModuleVersionMajor = 5;
@@ -51,10 +53,6 @@ constexpr int32_t kMergeModuleVersionMinor = 12;
 
 // The status of an answered-group request that came without a reply area.
 constexpr int32_t kNoReplyAreaStatus = -1;
-
-// Selectors the frame itself knows (the output drivers' ones are in OutputDriverWire.h).
-constexpr int32_t kPricingSetDataFileSelector = 559;
-constexpr int32_t kMergeSetDataFileSelector = 1209;
 
 enum class SelectorGroup : uint8_t {
     kDirect,       // answered through the reply area, no mode switch
@@ -87,6 +85,12 @@ public:
     uint8_t B(uint32_t k) const { return fBlock.argumentArea ? fBlock.argumentArea[k] : 0; }
     // The int32 at an argument offset (I100 ...); 0 without an argument area.
     int32_t I(uint32_t offset) const { return fBlock.argumentArea ? GetAreaInt32(fBlock.argumentArea, offset) : 0; }
+    // The request's arguments, read through its struct (LumenfieldRequests.h).
+    template <typename Arguments>
+    Arguments Decode() const
+    {
+        return DecodeLumenfieldArguments<Arguments>(fBlock.argumentArea);
+    }
     // Pointer argument Pk; null without an argument area.
     template <typename T>
     T* P(uint32_t k) const
@@ -104,7 +108,7 @@ private:
 using MergeModuleOperation = int16_t (*)(const MergeModuleRequest& request);
 
 struct MergeSelectorEntry {
-    int32_t selector;
+    LumenfieldSelector selector;
     SelectorGroup group;
     MergeModuleOperation operation;  // null: the plug-in does not carry the operation
     bool asynchronous;               // answered through a completion request (402)
@@ -123,10 +127,7 @@ constexpr int16_t kOperationNotCarried = static_cast<int16_t>(RequestNotHandled)
 // the end of its int32 array, valid until the list changes). A member of LumenfieldState.
 struct MergeModuleState {
     int16_t (*switchProductMode)(ProductMode mode, int16_t skipIfSame) = nullptr;  // null: SwitchProductMode
-    struct CopiesList {
-        int32_t* first = nullptr;
-        int32_t* end = nullptr;
-    } copiesList;
+    LumenfieldCopiesList copiesList;
     void Reset() { *this = MergeModuleState{}; }
 };
 MergeModuleState& GetMergeModuleState();

@@ -22,35 +22,35 @@ int32_t Int32At(const MergeModuleRequest& request, uint32_t slot)
 
 }  // namespace PreflightRequestsFile
 
-int16_t ClonePreflightInfoRequest(const MergeModuleRequest& request)
+int16_t ClonePreflightInfoOperation(const MergeModuleRequest& request)
 {
-    return static_cast<int16_t>(
-        ClonePreflightAssets(PreflightRequestsFile::DocumentAt(request, 0), request.P<uint8_t>(1)));
+    const auto args = request.Decode<ClonePreflightInfoRequest>();
+    return static_cast<int16_t>(ClonePreflightAssets(args.document ? *args.document : UIDRef(), args.cancel));
 }
 
-int16_t AlignClonedAssetsRequest(const MergeModuleRequest& request)
+int16_t AlignClonedAssetsOperation(const MergeModuleRequest& request)
 {
-    // The driver's outs are single bytes.
+    const auto args = request.Decode<AlignClonedAssetsToFramesRequest>();
     int16_t noPageRules = 0, rulePages = 0;
-    const int32_t* mode = request.P<const int32_t>(2);
     const int16_t result =
-        AlignClonedAssetsToFrames(PreflightRequestsFile::DocumentAt(request, 0), &noPageRules, mode, &rulePages);
-    if (mode && *mode == 3) {
-        if (uint8_t* out = request.P<uint8_t>(1)) *out = static_cast<uint8_t>(noPageRules);
-        if (uint8_t* out = request.P<uint8_t>(3)) *out = static_cast<uint8_t>(rulePages);
+        AlignClonedAssetsToFrames(args.document ? *args.document : UIDRef(), &noPageRules, args.mode, &rulePages);
+    if (args.mode && *args.mode == 3) {
+        if (args.noPageRules) *args.noPageRules = noPageRules;
+        if (args.rulePages) *args.rulePages = rulePages;
     }
     return result;
 }
 
-int16_t CheckPreflightBeforeOutputRequest(const MergeModuleRequest& request)
+int16_t CheckPreflightBeforeOutputOperation(const MergeModuleRequest& request)
 {
-    using PreflightRequestsFile::Int32At;
+    const auto args = request.Decode<CheckPreflightBeforeOutputRequest>();
+    auto value = [](const int32_t* given) { return given ? *given : 0; };
     PreflightRunState& state = GetPreflightRunState();
     // The driver asks only when its settings want the check.
     state.driverAskedForCheck = 1;
-    const int16_t result = CheckPreflightBeforeOutput(PreflightRequestsFile::DocumentAt(request, 0), Int32At(request, 1),
-                                                      Int32At(request, 2), Int32At(request, 3), Int32At(request, 4),
-                                                      request.P<uint8_t>(6), request.P<uint8_t>(5));
+    const int16_t result = CheckPreflightBeforeOutput(
+        args.document ? *args.document : UIDRef(), value(args.firstRecord), value(args.lastRecord),
+        value(args.recordsPerPageSet), value(args.mergeMode), args.continueAnyway, args.problem);
     state.driverAskedForCheck = 0;
     return result;
 }

@@ -216,15 +216,15 @@ int16_t SearchRecordsRequest(const MergeModuleRequest& request)
 
 int16_t TranslateRecordPositions(const MergeModuleRequest& request)
 {
-    const int16_t* exactFlag = request.P<const int16_t>(6);
-    const int16_t exact = exactFlag ? *exactFlag : 0;
-    SearchLocal::TranslateNumber(request.P<int32_t>(0), 1, exact);
-    SearchLocal::TranslateNumber(request.P<int32_t>(1), -1, exact);
+    const auto args = request.Decode<TranslateRecordRangeRequest>();
+    const int16_t exact = args.exact ? *args.exact : 0;
+    SearchLocal::TranslateNumber(args.firstRecord, 1, exact);
+    SearchLocal::TranslateNumber(args.lastRecord, -1, exact);
     const RunRecordRange& range = GetRunRecordRange();
-    SearchLocal::Put(request.P<int32_t>(2), range.first);
-    SearchLocal::Put(request.P<int32_t>(3), range.last);
+    SearchLocal::Put(args.runFirst, range.first);
+    SearchLocal::Put(args.runLast, range.last);
     const MergePrefsRecord& prefs = GetMergePrefs();
-    SearchLocal::Put(request.P<int32_t>(4), prefs.mergeMethod.Get());
-    SearchLocal::Put(request.P<int16_t>(5), prefs.labelSortFlag.Get());
+    SearchLocal::Put(args.mergeMethod, prefs.mergeMethod.Get());
+    SearchLocal::Put(args.labelSort, prefs.labelSortFlag.Get());
     return 0;
 }

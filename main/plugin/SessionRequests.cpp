@@ -19,17 +19,17 @@ constexpr int32_t kPostScriptOutputKind = 11010;
 constexpr int32_t kOptimizedPostScriptOutputKind = 11011;
 
 struct SessionJob {
-    int32_t selector;
+    LumenfieldSelector selector;
     MergeResult type;
     int32_t outputKind;
 };
 constexpr SessionJob kSessionJobs[] = {
-    {1210, MergeResult::kOutputRun, kPPMLOutputKind},
-    {1211, MergeResult::kMergeCurrentDocument, 0},
-    {1212, MergeResult::kBuildDocument, 0},
-    {1246, MergeResult::kOutputRun, kPDFOutputKind},
-    {1248, MergeResult::kOutputRun, kPostScriptOutputKind},
-    {1250, MergeResult::kOutputRun, kOptimizedPostScriptOutputKind},
+    {LumenfieldSelector::kStartSessionJobPpmlOutput, MergeResult::kOutputRun, kPPMLOutputKind},
+    {LumenfieldSelector::kStartSessionJobMerge, MergeResult::kMergeCurrentDocument, 0},
+    {LumenfieldSelector::kStartSessionJobBuildDocument, MergeResult::kBuildDocument, 0},
+    {LumenfieldSelector::kStartSessionJobPdfOutput, MergeResult::kOutputRun, kPDFOutputKind},
+    {LumenfieldSelector::kStartSessionJobPostScriptOutput, MergeResult::kOutputRun, kPostScriptOutputKind},
+    {LumenfieldSelector::kStartSessionJobOptimizedPostScriptOutput, MergeResult::kOutputRun, kOptimizedPostScriptOutputKind},
 };
 
 // The label sort order kept with the session document.
@@ -65,7 +65,7 @@ int16_t InitializeMergeSessionRequest(const MergeModuleRequest& request)
 int16_t StartSessionJobRequest(const MergeModuleRequest& request)
 {
     for (const SessionJob& job : kSessionJobs)
-        if (job.selector == request.Selector()) return StartSessionJob(job.type, job.outputKind, nullptr, SessionInputs());
+        if (SelectorNumber(job.selector) == request.Selector()) return StartSessionJob(job.type, job.outputKind, nullptr, SessionInputs());
     return kOperationNotCarried;
 }
 

@@ -222,13 +222,14 @@ TEST_F(MergeModuleRequestsTest, TheTableGroupsEverySelectorOnce)
 
     std::set<int32_t> seen;
     for (const MergeSelectorEntry& entry : GetMergeSelectorTable()) {
-        SCOPED_TRACE(entry.selector);
-        EXPECT_TRUE(seen.insert(entry.selector).second);
-        EXPECT_EQ(entry.group == SelectorGroup::kDirect, direct.count(entry.selector) == 1);
-        EXPECT_EQ(entry.group == SelectorGroup::kMergeMode, merge.count(entry.selector) == 1);
-        EXPECT_EQ(entry.group == SelectorGroup::kPricingMode, pricing.count(entry.selector) == 1);
-        EXPECT_EQ(entry.asynchronous, asynchronous.count(entry.selector) == 1);
-        EXPECT_EQ(FindMergeSelector(entry.selector), &entry);
+        const int32_t selector = SelectorNumber(entry.selector);
+        SCOPED_TRACE(selector);
+        EXPECT_TRUE(seen.insert(selector).second);
+        EXPECT_EQ(entry.group == SelectorGroup::kDirect, direct.count(selector) == 1);
+        EXPECT_EQ(entry.group == SelectorGroup::kMergeMode, merge.count(selector) == 1);
+        EXPECT_EQ(entry.group == SelectorGroup::kPricingMode, pricing.count(selector) == 1);
+        EXPECT_EQ(entry.asynchronous, asynchronous.count(selector) == 1);
+        EXPECT_EQ(FindMergeSelector(selector), &entry);
     }
     for (int32_t s : direct) EXPECT_TRUE(seen.count(s)) << s;
     for (int32_t s : merge) EXPECT_TRUE(seen.count(s)) << s;

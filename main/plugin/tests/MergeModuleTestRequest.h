@@ -5,11 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "common/bus/ModuleRequest.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/plugin/MergeModuleRequests.h"
+
+// Traces and failure messages name a selector by its number.
+inline std::ostream& operator<<(std::ostream& out, LumenfieldSelector selector)
+{
+    return out << SelectorNumber(selector);
+}
 
 struct MergeModuleTestRequest {
     static constexpr uint8_t kPattern = 0xAB;
@@ -28,6 +35,18 @@ struct MergeModuleTestRequest {
         block.selector = selector;
         block.replyArea = withReply ? reply.data() : nullptr;
         block.argumentArea = withArguments ? arguments.data() : nullptr;
+    }
+    explicit MergeModuleTestRequest(LumenfieldSelector selector, bool withReply = true, bool withArguments = true)
+        : MergeModuleTestRequest(SelectorNumber(selector), withReply, withArguments)
+    {
+    }
+    // A request whose arguments are encoded from its struct, as a sender encodes them.
+    template <typename Arguments>
+        requires requires { Arguments::kSelector; }
+    explicit MergeModuleTestRequest(const Arguments& args, LumenfieldSelector selector = Arguments::kSelector)
+        : MergeModuleTestRequest(selector)
+    {
+        EncodeLumenfieldArguments(args, arguments.data());
     }
     void SetP(uint32_t k, const void* value) { SetAreaPointer(arguments.data(), PointerSlotOffset(k), value); }
     void SetI(uint32_t offset, int32_t value) { SetAreaInt32(arguments.data(), offset, value); }

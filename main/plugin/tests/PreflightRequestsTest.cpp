@@ -84,14 +84,11 @@ TEST_F(PreflightRequestsTest, TheDriversPreflightRequests)
     DocumentBuilder b;
     const UIDRef document = b.Document();
 
-    // 617 with the driver's byte outs: mode 3 writes them, another mode leaves them.
-    uint8_t noPageRules = 7, rulePages = 7;
+    // 617: mode 3 writes both int16 flags, another mode leaves what the sender preset.
+    int16_t noPageRules = 7, rulePages = 7;
     for (const int32_t mode : {2, 3}) {
-        MergeModuleTestRequest align(617);
-        align.SetP(0, &document);
-        align.SetP(1, &noPageRules);
-        align.SetP(2, &mode);
-        align.SetP(3, &rulePages);
+        MergeModuleTestRequest align(AlignClonedAssetsToFramesRequest{
+            .document = &document, .noPageRules = &noPageRules, .mode = &mode, .rulePages = &rulePages});
         align.Send();
         EXPECT_EQ(align.Result(), 0);
         EXPECT_EQ(noPageRules, mode == 3 ? 1 : 7) << mode;
@@ -100,9 +97,7 @@ TEST_F(PreflightRequestsTest, TheDriversPreflightRequests)
 
     // 616 on a document without stored results: nothing to clone, the run is not cancelled.
     uint8_t cancel = 0;
-    MergeModuleTestRequest clone(616);
-    clone.SetP(0, &document);
-    clone.SetP(1, &cancel);
+    MergeModuleTestRequest clone(ClonePreflightInfoRequest{.document = &document, .cancel = &cancel});
     clone.Send();
     EXPECT_EQ(clone.Result(), 0);
     EXPECT_EQ(cancel, 0);
@@ -112,14 +107,13 @@ TEST_F(PreflightRequestsTest, TheDriversPreflightRequests)
     GetRequestModeState().requestInProgress = true;
     int32_t first = 1, last = 2, perSet = 1, method = 1;
     uint8_t runCancel = 0, preflightDone = 0;
-    MergeModuleTestRequest check(618);
-    check.SetP(0, &document);
-    check.SetP(1, &first);
-    check.SetP(2, &last);
-    check.SetP(3, &perSet);
-    check.SetP(4, &method);
-    check.SetP(5, &runCancel);
-    check.SetP(6, &preflightDone);
+    MergeModuleTestRequest check(CheckPreflightBeforeOutputRequest{.document = &document,
+                                                                   .firstRecord = &first,
+                                                                   .lastRecord = &last,
+                                                                   .recordsPerPageSet = &perSet,
+                                                                   .mergeMode = &method,
+                                                                   .problem = &runCancel,
+                                                                   .continueAnyway = &preflightDone});
     check.Send();
     GetRequestModeState().requestInProgress = false;
     EXPECT_EQ(check.Result(), kPreflightCheckReadError);

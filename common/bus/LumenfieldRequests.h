@@ -1,0 +1,853 @@
+// Lumenfield's requests, as its senders and its receiver both lay them out: the selectors that the codes 'RozM'
+// and 'RozL' answer (both codes reach every selector; the selector alone decides the product mode), and one
+// struct per request whose fields name its arguments. A sender fills the struct and encodes it into its request's
+// argument area; the receiver's operation decodes the same struct from the area it was given. Both sides include
+// this header, so an argument that moves moves on both sides.
+//
+// The argument area (2440 bytes, native byte order): flag bytes B0 to B4 at offsets 0 to 4, int32 arguments at
+// 100, 104, 108 and 112, and pointer arguments P0, P1 ... at 584 + 8k (ModuleRequest.h). A pointer argument is
+// the address of the value in the sender's memory: an input read through it, an output written through it, null
+// for an argument not given. A missing argument area decodes as null pointers and zero numbers.
+//
+// Each request struct lists its fields once, in Fields(), with the place of each: Slot(k, pointer) for Pk,
+// Byte(k, value) for Bk, Int32(offset, value) for the int32 arguments. EncodeLumenfieldArguments and
+// DecodeLumenfieldArguments walk that list. The few requests that are answered in the reply area instead
+// (the direct group: 503, 512, 525, 528, 529, 1292) name their reply offsets below.
+#pragma once
+
+#include <cstdint>
+
+#include "common/bus/ModuleRequest.h"
+#include "common/bus/OutputDriverWire.h"
+
+class IDFile;
+class PMString;
+class UIDList;
+struct PMRect;
+struct UIDRef;
+
+// ---- Selectors, in ascending order (the receiver's table keeps the same order).
+enum class LumenfieldSelector : int32_t {
+    kRemoveMarkedPlexifigs = 59,                        // remove the grouped pictures marked for deletion (optimizer)
+    kRegisterOutputDriver = kRegisterOutputDriverSelector,  // older drivers' registration (OutputDriverWire.h)
+    kRegisterOutputKind = kRegisterOutputKindSelector,  // a driver registers its output kind (OutputDriverWire.h)
+    kVersionHandshake = kVersionHandshakeSelector,      // a driver asks for the version (OutputDriverWire.h)
+    kSetDataFileInReply = 503,                          // set the data file named in the reply area; its record count
+    kMergeRecordsIntoCopy = 504,                        // driver step: merge the next records into the working copy
+    kSetMergeRecordRange = 506,                         // record range of the run
+    kInitializeMergeSession = 508,                      // initialise a merge session for a document
+    kGetLinkAt = 512,                                   // information on the n-th variable link, in the reply area
+    kGetLinkDataForRecord = 525,                        // data of a variable link for a record or a key
+    kGetDefinitionNames = 528,                          // current record-definition name and the document settings' one
+    kGetRecordCount = 529,                              // record count of the run's data or of the filtered list
+    kSaveTempCopy = 530,                                // save the working copy (asynchronous)
+    kOpenTempCopy = 531,                                // open the working copy (asynchronous)
+    kCloseTempCopy = 532,                               // close the working copy (asynchronous)
+    kRememberSourceDocument = 533,                      // save and remember the user's document (asynchronous)
+    kReopenSourceDocument = 534,                        // reopen the user's document (asynchronous)
+    kGetTempFilesFolder = 537,                          // path of the TempFiles folder
+    kBuildOutputFileName = 538,                         // output file name for an output format
+    kCountPageSets = 539,                               // count the page sets
+    kGetPageSetPageLists = 540,                         // page-index and page-flag arrays of page sets
+    kSetBuiltPageFlags = 541,                           // flag a built page
+    kGetPageSetInfo = 542,                              // one page set
+    kGetBuiltPageInfo = 543,                            // page set, page index and record span of a built page
+    kEnsureFrontDocumentRecordDefinition = 546,         // the front document's record definition exists
+    kGetControlBoxText = 547,                           // text of a built page's control box
+    kIsVariablePageItem = 548,                          // whether a page item carries variable content
+    kOpenRecordDefinitionsDialog = 549,                 // the record-definitions dialog
+    kInitializePricingSession = 550,                    // initialise a pricing session
+    kChangePricingLinkKeys = 553,                       // change link keys (pricing)
+    kAssignPricingTextVariableLink = 557,               // tag a text range (pricing)
+    kAssignPricingDocumentRecordDefinition = 558,       // assign a document's record definition (pricing)
+    kSetPricingDataFileForRequest = 559,                // set the data file (pricing)
+    kSetPricingRecordRange = 560,                       // pricing record range
+    kSetPricingMergeParams = 561,                       // pricing run parameters
+    kStartPricingSession = 562,                         // start a pricing session
+    kGetPricingMergeStateRecord = 566,                  // state record of the run (pricing)
+    kGetPricingMergeStatistics = 567,                   // results of the last pricing run
+    kCollectPricingLinkKeys = 568,                      // link keys of the front document
+    kCheckDocumentResources = 570,                      // resource check before output (asynchronous)
+    kNoOperation = 571,                                 // nothing
+    kCollectOutputFiles = 572,                          // collect the output files (asynchronous)
+    kRunWorkflowPreprocessingScript = 573,              // driver step: preprocessing script and build
+    kGetPlacedFrameContent = 575,                       // placed-picture record of a frame
+    kSetRangeStartRecord = 576,                         // record window of the output run
+    kMarkBuiltPageDeleted = 579,                        // mark a built page deleted
+    kGetSelectedItems = 580,                            // the selected page items
+    kReadLinkOfFrames = 581,                            // link information of listed items
+    kExportNumberingUtility = 582,                      // numbering-utility export
+    kRunNumberingUtility = 583,                         // numbering-utility operation
+    kGetLinkType = 584,                                 // type of a named variable link
+    kRollBackPageSetTables = 586,                       // roll the page-set tables back
+    kQueryPassThruImage = 587,                          // pass-through image mark of an item
+    kCollectNamedItems = 588,                           // the page items of a document collected by name box
+    kFilterNumberingItems = 589,                        // the items whose numbering data fall in a range
+    kGetPricingVariableLinkInfo = 590,                  // one variable link (pricing)
+    kGetPricingObjectVariableLink = 591,                // the link stored on an item (pricing)
+    kGetPricingObjectLinkValues = 592,                  // links of an item (pricing)
+    kGetDDFInfo = 593,                                  // one record definition
+    kGetVariableLinkInfo = 594,                         // one variable link
+    kGetFieldInfo = 595,                                // one field of the current definition
+    kGetRuleSetInfo = 596,                              // one rule set
+    kGetObjectLinkValues = 597,                         // links of an item
+    kGetObjectVariableLink = 598,                       // the link stored on an item
+    kGetPricingDDFInfo = 599,                           // one record definition (pricing)
+    kSetRecordRangeText = 610,                          // record range from a text
+    kSetLabelSortParams = 611,                          // label sort parameters
+    kGetDocumentInfoJSON = 612,                         // document-information JSON
+    kSetRecordCopies = 613,                             // copies of each record
+    kSetJobDocumentFile = 614,                          // the document file a script opens
+    kClearJobDocumentFile = 615,                        // forget it
+    kClonePreflightInfo = 616,                          // preflight copies prepared in the working copy
+    kAlignClonedAssetsToFrames = 617,                   // preflight copies aligned onto their frames
+    kCheckPreflightBeforeOutput = 618,                  // preflight information for the output run
+    kStepExportPass = 620,                              // one export pass
+    kNotifyJobDone = 621,                               // a job file is finished
+    kGetSearchCriteriaInfo = 622,                       // one search criteria
+    kOpenSearchCriteriaDialogForRequest = 623,          // the search-criteria action
+    kAssignPricingObjectRule = 624,                     // assign an object rule (pricing)
+    kGetPricingObjectRuleInfo = 625,                    // read an object rule (pricing)
+    kAssignObjectRule = 626,                            // assign an object rule
+    kGetObjectRuleInfo = 627,                           // read an object rule
+    kChangeLinkKeys = 628,                              // change link keys
+    kGetMergeStateRecord = 1203,                        // state record of the run
+    kSetRequestLog = 1204,                              // the request log file
+    kSetMergeParams = 1205,                             // merge run parameters
+    kGetMergeStatistics = 1206,                         // results of the last run
+    kAssignDocumentRecordDefinition = 1207,             // assign a document's record definition
+    kGetLinkData = 1208,                                // data of a link for a record
+    kSetDataFileForRequest = 1209,                      // set the data file
+    kStartSessionJobPpmlOutput = 1210,                  // output job, PPML driver
+    kStartSessionJobMerge = 1211,                       // merge job
+    kStartSessionJobBuildDocument = 1212,               // build-document job
+    kSetShowPromptsWhenScripted = 1213,                 // prompts while scripted
+    kAppendToJobLogFile = 1214,                         // a text into the request log
+    kSetObjectSequenceNumber = 1216,                    // an item's sequence number
+    kFindNamedObject = 1217,                            // find an item by script name
+    kSetItemScriptName = 1218,                          // set an item's script name
+    kGetItemScriptName = 1219,                          // read an item's script name
+    kCheckResourcesWithCounts = 1220,                   // check a document's resources
+    kClearSearchFolders = 1221,                         // clear the picture search folders
+    kAddSearchFolder = 1222,                            // add a picture search folder
+    kSendJobConditionCode = 1223,                       // add a job condition code
+    kSetErrorHandlingPrefs = 1229,                      // error-handling preferences
+    kSetMarkerTexts = 1230,                             // marker texts
+    kSetOutputParams = 1231,                            // output-parameter preferences
+    kCleanUpFiles = 1232,                               // clean up the plug-in's files
+    kConvertPricingTextTags = 1233,                     // text tags into links or back (pricing)
+    kGetLinkTextsForRecords = 1234,                     // link texts of a range of records
+    kGetMergeError = 1235,                              // one entry of the error list
+    kGetPricingFieldInfo = 1237,                        // one field of the current definition (pricing)
+    kGetPricingLinkData = 1238,                         // data of a link for a record (pricing)
+    kEditDataString = 1239,                             // edit a data string
+    kStartSessionJobPreflight = 1240,                   // preflight job
+    kGetPreflightAsset = 1241,                          // one row of the preflight asset report
+    kLookUpPricingLinkData = 1242,                      // data of a link by key
+    kAssignPricingObjectVariableLink = 1244,            // store a link on an item (pricing)
+    kStartSessionJobPdfOutput = 1246,                   // output job, PDF driver
+    kStartSessionJobPostScriptOutput = 1248,            // output job, PostScript driver
+    kStartSessionJobOptimizedPostScriptOutput = 1250,   // output job, optimized PostScript driver
+    kGetDriverOutputEntry = 1251,                       // one entry of the drivers' output list
+    kRegisterOutputFile = 1252,                         // register a written output file
+    kGetJobStatusCounts = 1253,                         // job status counts and condition codes
+    kSearchPricingDataRecords = 1254,                   // search the records (pricing)
+    kGetSearchFolders = 1255,                           // the picture search folders
+    kGetProductModeAndSearchKeyFlag = 1256,             // product mode and the search-key preference
+    kConvertTextTags = 1257,                            // text tags into links or back
+    kSearchDataRecords = 1258,                          // search the records
+    kInstallDocumentRecordDefinition = 1260,            // install a document's record definition
+    kSetGeneralPrefs = 1261,                            // general preferences
+    kSwitchToPricingMode = 1262,                        // switch to pricing mode
+    kSwitchToMergeMode = 1263,                          // switch to merge mode
+    kCheckPricingResourcesWithCounts = 1264,            // check a document's resources (pricing)
+    kAddPricingSearchFolder = 1265,                     // add a picture search folder (pricing)
+    kClearPricingSearchFolders = 1266,                  // clear the picture search folders (pricing)
+    kCleanUpPricingFiles = 1267,                        // clean up the plug-in's files (pricing)
+    kGetPricingRuleSetInfo = 1268,                      // one rule set (pricing)
+    kGetPricingSearchFolders = 1269,                    // the picture search folders (pricing)
+    kAssignObjectVariableLink = 1270,                   // store a link on an item
+    kAssignTextVariableLink = 1271,                     // tag a text range
+    kUpdatePricingSelection = 1273,                     // update the selection with data
+    kSetRecordDefinitionsChanged = 1274,                // the record definitions changed
+    kExpandInlineLinkMarkers = 1275,                    // expand inline link markers
+    kGetSessionDocumentPath = 1277,                     // path of the session's document
+    kGetItemLinkTypeAndName = 1278,                     // type and name of an item's link
+    kSetPDFPageImportOptions = 1279,                    // PDF page import options of a frame
+    kGetGeneralPrefs = 1288,                            // general preferences
+    kGetErrorHandlingPrefs = 1289,                      // error-handling preferences
+    kGetMarkerTexts = 1290,                             // marker texts
+    kGetOutputParamsPrefs = 1291,                       // output-parameter preferences
+    kGetDataSourceName = 1292,                          // name of the data source
+    kTranslateRecordRange = 1293,                       // record positions into record numbers
+    kGetPageSetCopies = 1294,                           // copies per page set
+    kGetLastSavedDocument = 1296,                       // the document the last build saved
+    kTakeDocumentWatchFlag = 1297,                      // the document-watch event flag
+    kWriteRecordDefinitionSet = 1404,                   // write the record-definition set
+    kImportRecordDefinitionsFromPath = 1405,            // read a record-definition set
+    kGetItemNumberingKind = 1406,                       // numbering data of an item
+    kGetSpreadVariableFlag = 1407,                      // whether a spread holds variable content
+    kSetLayerVisibleInTable = 1417,                     // show or hide a layer in the layer table
+    kGetFitOutputOptions = 1419,                        // copy-fitting output options
+    kSetFitOutputOptions = 1420,                        // set the copy-fitting output options
+    kEnableRuleSetOfRecordDefinition = 2021,            // rules: the definition has a rule set
+    kStoreRulesWithRecordDefinition = 2024,             // rules: the rules changed
+    kReselectCurrentRecordDefinition = 2025,            // rules: make the definition current again
+};
+
+constexpr int32_t SelectorNumber(LumenfieldSelector selector) { return static_cast<int32_t>(selector); }
+
+// ---- Encoding and decoding
+
+// Writes a request's fields into an argument area the sender cleared.
+class LumenfieldArgumentWriter {
+public:
+    explicit LumenfieldArgumentWriter(uint8_t* area) : fArea(area) {}
+    template <typename T>
+    void Slot(uint32_t k, T* const& pointer)
+    {
+        SetAreaPointer(fArea, PointerSlotOffset(k), pointer);
+    }
+    void Byte(uint32_t k, const uint8_t& value) { fArea[k] = value; }
+    void Int32(uint32_t offset, const int32_t& value) { SetAreaInt32(fArea, offset, value); }
+
+private:
+    uint8_t* fArea;
+};
+
+// Reads a request's fields from an argument area; a missing area reads as null pointers and zeros.
+class LumenfieldArgumentReader {
+public:
+    explicit LumenfieldArgumentReader(const uint8_t* area) : fArea(area) {}
+    template <typename T>
+    void Slot(uint32_t k, T*& pointer)
+    {
+        pointer = fArea ? static_cast<T*>(GetAreaPointer(fArea, PointerSlotOffset(k))) : nullptr;
+    }
+    void Byte(uint32_t k, uint8_t& value) { value = fArea ? fArea[k] : 0; }
+    void Int32(uint32_t offset, int32_t& value) { value = fArea ? GetAreaInt32(fArea, offset) : 0; }
+
+private:
+    const uint8_t* fArea;
+};
+
+template <typename Request>
+void EncodeLumenfieldArguments(const Request& request, uint8_t* argumentArea)
+{
+    LumenfieldArgumentWriter writer(argumentArea);
+    Request::Fields(request, writer);
+}
+
+template <typename Request>
+Request DecodeLumenfieldArguments(const uint8_t* argumentArea)
+{
+    Request request;
+    LumenfieldArgumentReader reader(argumentArea);
+    Request::Fields(request, reader);
+    return request;
+}
+
+// Offsets of the int32 arguments.
+constexpr uint32_t kLumenfieldI100 = 100;
+constexpr uint32_t kLumenfieldI104 = 104;
+constexpr uint32_t kLumenfieldI108 = 108;
+constexpr uint32_t kLumenfieldI112 = 112;
+
+// ---- The reply area of the direct group (368 bytes, the long form)
+constexpr uint32_t kLumenfieldReplyResultOffset = 0;        // int32: the operation's int16 result, sign-extended
+constexpr uint32_t kLumenfieldReplyLinkIndexOffset = 32;    // int32 in: the link's index (512)
+constexpr uint32_t kLumenfieldReplyFieldNumberOffset = 36;  // int32 out: number of the link's field, -1 none (512)
+constexpr uint32_t kLumenfieldReplyZeroOffset = 40;         // 8 bytes out, zero (512)
+constexpr uint32_t kLumenfieldReplyDeleteLineOffset = 49;   // byte out: the link's delete-line flag (512)
+constexpr uint32_t kLumenfieldReplyNoDataOffset = 52;       // int32 out: the link's no-data handling (512)
+constexpr uint32_t kLumenfieldReplyNameOffset = 56;         // 256 bytes: a length-prefixed name or a C-string path
+constexpr uint32_t kLumenfieldReplyNameBufferOffset = 320;  // pointer in: a 48-byte buffer for a second name (528)
+constexpr uint32_t kLumenfieldReplyCountOffset = 344;       // int32 out: a record count (503, 529)
+constexpr uint32_t kLumenfieldReplyHeaderFlagOffset = 352;  // int16 out: the run's header-record flag (503, 529)
+constexpr uint32_t kLumenfieldReplySourceModeOffset = 354;  // int16 out: the data source's mode value (503)
+constexpr uint32_t kLumenfieldReplyListFlagOffset = 356;    // byte out: a filtered record list is in force (529)
+constexpr uint32_t kLumenfieldReplySenderCodeOffset = kSenderCodeOffset;  // int32: the sender's own code
+static_assert(kLumenfieldReplySenderCodeOffset == 360);
+
+// 525 in the argument area: the data block (P0 out) and its length (I100 out), the record number (I104 in, from
+// 1; 0 or less looks up by the key texts), two length-prefixed key texts of 256 bytes at 904 and 1160.
+constexpr uint32_t kLinkDataLengthOffset = kLumenfieldI100;
+constexpr uint32_t kLinkDataRecordOffset = kLumenfieldI104;
+constexpr uint32_t kLinkDataKeyTextOffset = 904;
+constexpr uint32_t kLinkDataSecondKeyTextOffset = 1160;
+constexpr uint32_t kLinkDataKeyTextSize = 256;
+
+// ---- Requests of the output drivers' runs
+
+// 504: merge the next records into the working copy; the driver sends it twice per record set, to count (pass 0)
+// and to merge (pass 1). The nine values are read through their pointers; all nine must be given.
+struct MergeRecordsIntoCopyRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kMergeRecordsIntoCopy;
+    uint8_t pass = 0;                     // B0: 0 count only, 1 merge
+    uint8_t option1 = 0;                  // B1: kept for the merge pass
+    uint8_t option2 = 0;                  // B2: kept for the merge pass
+    uint8_t showSecondProgress = 0;       // B3: passed to the merge
+    int32_t firstRecord = 0;              // I100
+    int32_t endRecord = 0;                // I104: one past the last
+    int32_t recordsPerPageSet = 0;        // I108
+    int32_t mergeMode = 0;                // I112: the range mode of the run
+    const UIDRef* workingCopy = nullptr;  // P0
+    int32_t* unitsDone = nullptr;         // P1 out: the records the pass takes or took
+    // P2 to P5: four 16.16 lengths the page-geometry checks add to a page's height (first, third) and width
+    // (second, fourth); the driver sends its custom paper width and height and its first two bleeds there.
+    const int32_t* pageExtensions[4] = {};
+    const int32_t* geometryValues[2] = {};   // P6, P7: two further 16.16 values of those checks
+    const int32_t* keptValue = nullptr;      // P8: only kept (the driver's files written)
+    const int32_t* currentJobNumber = nullptr;  // P9: the JobCount keyword
+    const int32_t* numberOfJobs = nullptr;      // P10: the JobsToProcess keyword
+
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Byte(0, self.pass);
+        wire.Byte(1, self.option1);
+        wire.Byte(2, self.option2);
+        wire.Byte(3, self.showSecondProgress);
+        wire.Int32(kLumenfieldI100, self.firstRecord);
+        wire.Int32(kLumenfieldI104, self.endRecord);
+        wire.Int32(kLumenfieldI108, self.recordsPerPageSet);
+        wire.Int32(kLumenfieldI112, self.mergeMode);
+        wire.Slot(0, self.workingCopy);
+        wire.Slot(1, self.unitsDone);
+        for (uint32_t i = 0; i < 4; ++i) wire.Slot(2 + i, self.pageExtensions[i]);
+        wire.Slot(6, self.geometryValues[0]);
+        wire.Slot(7, self.geometryValues[1]);
+        wire.Slot(8, self.keptValue);
+        wire.Slot(9, self.currentJobNumber);
+        wire.Slot(10, self.numberOfJobs);
+    }
+};
+
+// 530: save the working copy (asynchronous).
+struct SaveTempCopyRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSaveTempCopy;
+    uint8_t copyFontsFolder = 0;       // B0: also copy the document's "Document fonts" folder
+    const UIDRef* document = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Byte(0, self.copyFontsFolder);
+        wire.Slot(0, self.document);
+    }
+};
+
+// 531, 532 and 534: the working copy opened or closed, the user's document reopened (asynchronous); P0 receives
+// the document (the invalid reference after 532).
+template <LumenfieldSelector Selector>
+struct DocumentOutRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    UIDRef* document = nullptr;  // P0 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+    }
+};
+using OpenTempCopyRequest = DocumentOutRequest<LumenfieldSelector::kOpenTempCopy>;
+using CloseTempCopyRequest = DocumentOutRequest<LumenfieldSelector::kCloseTempCopy>;
+using ReopenSourceDocumentRequest = DocumentOutRequest<LumenfieldSelector::kReopenSourceDocument>;
+
+// Requests whose one argument is a document in P0: 533 (save and remember the user's document), 586 (roll the
+// page-set tables back), 621 (a job file is finished; the document is not read).
+template <LumenfieldSelector Selector>
+struct DocumentRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* document = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+    }
+};
+using RememberSourceDocumentRequest = DocumentRequest<LumenfieldSelector::kRememberSourceDocument>;
+using RollBackPageSetTablesRequest = DocumentRequest<LumenfieldSelector::kRollBackPageSetTables>;
+using NotifyJobDoneRequest = DocumentRequest<LumenfieldSelector::kNotifyJobDone>;
+
+// 537: the TempFiles folder's path as a new C string of the memory service (the sender frees it).
+struct GetTempFilesFolderRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetTempFilesFolder;
+    char** path = nullptr;  // P0 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.path);
+    }
+};
+
+// 538: the output file name for a format ("PDF", "PostScript" or "PPML").
+struct BuildOutputFileNameRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kBuildOutputFileName;
+    const PMString* formatName = nullptr;    // P0
+    const PMString* firstNumber = nullptr;   // P1
+    const PMString* secondNumber = nullptr;  // P2
+    uint8_t* baseName = nullptr;             // P3 in and out: length-prefixed, 256 bytes; required
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.formatName);
+        wire.Slot(1, self.firstNumber);
+        wire.Slot(2, self.secondNumber);
+        wire.Slot(3, self.baseName);
+    }
+};
+
+// The page-set queries 539 to 547 answer about the working copy, which P0 receives.
+
+// 539: the page sets from a first one, at most a limit.
+struct CountPageSetsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCountPageSets;
+    int32_t firstPageSet = 0;         // I100
+    int32_t limit = 0;                // I104
+    UIDRef* workingCopy = nullptr;    // P0 out
+    int32_t* counted = nullptr;       // P1 out
+    int32_t* taken = nullptr;         // P2 out
+    int32_t* takenNotSkipped = nullptr;  // P3 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldI100, self.firstPageSet);
+        wire.Int32(kLumenfieldI104, self.limit);
+        wire.Slot(0, self.workingCopy);
+        wire.Slot(1, self.counted);
+        wire.Slot(2, self.taken);
+        wire.Slot(3, self.takenNotSkipped);
+    }
+};
+
+// 540: the page-index and page-flag arrays of page sets, as new int32 blocks of the memory service (the sender
+// frees them; their size gives the count).
+struct GetPageSetPageListsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetPageSetPageLists;
+    int32_t firstPageSet = 0;       // I100
+    int32_t count = 0;              // I104
+    UIDRef* workingCopy = nullptr;  // P0 out
+    int32_t** pages = nullptr;      // P1 out
+    int32_t** flags = nullptr;      // P2 out: 1 omitted, 2 page set skipped, 4 overset frames
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldI100, self.firstPageSet);
+        wire.Int32(kLumenfieldI104, self.count);
+        wire.Slot(0, self.workingCopy);
+        wire.Slot(1, self.pages);
+        wire.Slot(2, self.flags);
+    }
+};
+
+// 542: one page set.
+struct GetPageSetInfoRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetPageSetInfo;
+    int32_t pageSet = 0;              // I100
+    UIDRef* workingCopy = nullptr;    // P0 out
+    uint8_t* skip = nullptr;          // P1 out
+    int32_t* firstRecord = nullptr;   // P2 out
+    int32_t* lastRecord = nullptr;    // P3 out
+    int32_t* overset = nullptr;       // P4 out
+    int32_t* missing = nullptr;       // P5 out
+    int32_t* noDataRecords = nullptr; // P6 out
+    int32_t* damaged = nullptr;       // P7 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldI100, self.pageSet);
+        wire.Slot(0, self.workingCopy);
+        wire.Slot(1, self.skip);
+        wire.Slot(2, self.firstRecord);
+        wire.Slot(3, self.lastRecord);
+        wire.Slot(4, self.overset);
+        wire.Slot(5, self.missing);
+        wire.Slot(6, self.noDataRecords);
+        wire.Slot(7, self.damaged);
+    }
+};
+
+// 547: the text of a built page's control box.
+struct GetControlBoxTextRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetControlBoxText;
+    int32_t builtPage = 0;                 // I100
+    int32_t which = 0;                     // I104: 0 the copies box, 1 the record-duplication box
+    UIDRef* workingCopy = nullptr;         // P0 out
+    char** text = nullptr;                 // P1 out: a new UTF-8 block of the memory service, or null
+    int16_t* duplicatesByList = nullptr;   // P2 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldI100, self.builtPage);
+        wire.Int32(kLumenfieldI104, self.which);
+        wire.Slot(0, self.workingCopy);
+        wire.Slot(1, self.text);
+        wire.Slot(2, self.duplicatesByList);
+    }
+};
+
+// 548: whether a page item carries variable content.
+struct IsVariablePageItemRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kIsVariablePageItem;
+    const UIDRef* item = nullptr;  // P0
+    uint8_t* variable = nullptr;   // P1 out
+    int16_t* detail = nullptr;     // P2 out: the test's detail
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.variable);
+        wire.Slot(2, self.detail);
+    }
+};
+
+// 570: the resource check before output (asynchronous; the completion carries the stop flag).
+struct CheckDocumentResourcesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCheckDocumentResources;
+    uint8_t interactive = 0;               // B0: an interactive check asks whether to go on
+    const UIDRef* document = nullptr;      // P0 (invalid: the front document)
+    void* texts[3] = {};                   // P1 to P3: the sender's text handles (not read)
+    const uint8_t* showProgress = nullptr; // P4: 1 when not given
+    uint8_t* markerFound = nullptr;        // P5: given, the text is checked for page-number markers; out the flag
+    const uint8_t* checkOverset = nullptr; // P6: 0 leaves the overset check out
+    uint8_t* results[3] = {};              // P7 to P9 out: cleared
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Byte(0, self.interactive);
+        wire.Slot(0, self.document);
+        for (uint32_t i = 0; i < 3; ++i) wire.Slot(1 + i, self.texts[i]);
+        wire.Slot(4, self.showProgress);
+        wire.Slot(5, self.markerFound);
+        wire.Slot(6, self.checkOverset);
+        for (uint32_t i = 0; i < 3; ++i) wire.Slot(7 + i, self.results[i]);
+    }
+};
+
+// 572: the font files of the output collected into a folder (asynchronous; answered at once).
+struct CollectOutputFilesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCollectOutputFiles;
+    const UIDRef* document = nullptr;       // P0
+    const char* folder = nullptr;           // P1: C string
+    void** listHead = nullptr;              // P2 in and out: the collected-files list (FontResourceEntry*)
+    const uint8_t* text = nullptr;          // P3: length-prefixed; with no list and no text the font list starts over
+    const uint8_t* showProgress = nullptr;  // P4: 1 when not given
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.folder);
+        wire.Slot(2, self.listHead);
+        wire.Slot(3, self.text);
+        wire.Slot(4, self.showProgress);
+    }
+};
+
+// 573: the preprocessing and the build of the next records.
+struct RunWorkflowPreprocessingScriptRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kRunWorkflowPreprocessingScript;
+    uint8_t optimizeLinks = 0;         // B0: the frame and text passes run first
+    uint8_t showProgress = 0;          // B1
+    uint8_t limitRecordsPerPass = 0;   // B2
+    uint8_t copySections = 0;          // B3
+    uint8_t extraPreparation = 0;      // B4
+    int32_t recordsPerPass = 0;        // I100: the most records per pass
+    const UIDRef* document = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Byte(0, self.optimizeLinks);
+        wire.Byte(1, self.showProgress);
+        wire.Byte(2, self.limitRecordsPerPass);
+        wire.Byte(3, self.copySections);
+        wire.Byte(4, self.extraPreparation);
+        wire.Int32(kLumenfieldI100, self.recordsPerPass);
+        wire.Slot(0, self.document);
+    }
+};
+
+// 575: the placed-picture record of a frame; -1 when the frame has none.
+struct GetPlacedFrameContentRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetPlacedFrameContent;
+    const UIDRef* frame = nullptr;   // P0
+    char** picturePath = nullptr;    // P1 out: a new C string (C heap) with the picture's UTF-8 path
+    int32_t* contentClass = nullptr; // P2 out
+    PMRect* bounds = nullptr;        // P3 out
+    double* transform[4] = {};       // P4 to P7 out: rotation, skew, x scale, y scale
+    int16_t* placementFlag = nullptr; // P8 out: the flag kept with the frame's record index
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.frame);
+        wire.Slot(1, self.picturePath);
+        wire.Slot(2, self.contentClass);
+        wire.Slot(3, self.bounds);
+        for (uint32_t i = 0; i < 4; ++i) wire.Slot(4 + i, self.transform[i]);
+        wire.Slot(8, self.placementFlag);
+    }
+};
+
+// 576: the record window of the output run (the start and end of the range block).
+struct SetRangeStartRecordRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetRangeStartRecord;
+    int32_t rangeStart = 0;  // I100: the first record - 1
+    int32_t rangeEnd = 0;    // I104: the last record
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldI100, self.rangeStart);
+        wire.Int32(kLumenfieldI104, self.rangeEnd);
+    }
+};
+
+// 588: the document's page items collected by name box into the list.
+struct CollectNamedItemsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCollectNamedItems;
+    const UIDRef* document = nullptr;  // P0
+    UIDList* items = nullptr;          // P1 out: replaced
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.items);
+    }
+};
+
+// 589: the items of a list whose numbering data fall in a range.
+struct FilterNumberingItemsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kFilterNumberingItems;
+    int32_t kind = 0;                // I100
+    int32_t rangeFirst = 0;          // I104
+    int32_t rangeLast = 0;           // I108
+    const UIDList* items = nullptr;  // P0
+    UIDList* filtered = nullptr;     // P1 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldI100, self.kind);
+        wire.Int32(kLumenfieldI104, self.rangeFirst);
+        wire.Int32(kLumenfieldI108, self.rangeLast);
+        wire.Slot(0, self.items);
+        wire.Slot(1, self.filtered);
+    }
+};
+
+// 616: the preflight information copied into the working copy.
+struct ClonePreflightInfoRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kClonePreflightInfo;
+    const UIDRef* document = nullptr;  // P0
+    uint8_t* cancel = nullptr;         // P1: the run's cancel flag, which the copy may set
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.cancel);
+    }
+};
+
+// 617: the preflight copies aligned onto their frames. Only for mode 3 the two flags are written: rulePages 1
+// when a page carries a page-rule action of code 23 or 24, noPageRules 1 when no page carries page rules; for
+// other modes both keep what the sender preset.
+struct AlignClonedAssetsToFramesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kAlignClonedAssetsToFrames;
+    const UIDRef* document = nullptr;  // P0
+    int16_t* noPageRules = nullptr;    // P1 out
+    const int32_t* mode = nullptr;     // P2: the optimizer mode of the output, 1 to 3
+    int16_t* rulePages = nullptr;      // P3 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.noPageRules);
+        wire.Slot(2, self.mode);
+        wire.Slot(3, self.rulePages);
+    }
+};
+
+// 618: the document's preflight information read and checked for the output run.
+struct CheckPreflightBeforeOutputRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCheckPreflightBeforeOutput;
+    const UIDRef* document = nullptr;           // P0
+    const int32_t* firstRecord = nullptr;       // P1
+    const int32_t* lastRecord = nullptr;        // P2
+    const int32_t* recordsPerPageSet = nullptr; // P3
+    const int32_t* mergeMode = nullptr;         // P4
+    uint8_t* problem = nullptr;                 // P5 out: the outcome of a preflight the user chose to run
+    uint8_t* continueAnyway = nullptr;          // P6 out: the output may go on despite the result
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.firstRecord);
+        wire.Slot(2, self.lastRecord);
+        wire.Slot(3, self.recordsPerPageSet);
+        wire.Slot(4, self.mergeMode);
+        wire.Slot(5, self.problem);
+        wire.Slot(6, self.continueAnyway);
+    }
+};
+
+// 620: one export pass; the result is non-zero past the last index.
+struct StepExportPassRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kStepExportPass;
+    const UIDRef* document = nullptr;  // P0
+    const int32_t* index = nullptr;    // P1: the master spread the pages with master rules take
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.index);
+    }
+};
+
+// 1214: a text and a line end into the request log.
+struct AppendToJobLogFileRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kAppendToJobLogFile;
+    const uint8_t* text = nullptr;   // P0: the bytes
+    const int32_t* length = nullptr; // P1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.text);
+        wire.Slot(1, self.length);
+    }
+};
+
+// 1223: a job condition code (1 cancelled, 2 page omitted by a page rule, 3 page set skipped, 4 preflight
+// problem, 7 imposition error).
+struct SendJobConditionCodeRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSendJobConditionCode;
+    const int32_t* code = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.code);
+    }
+};
+
+// 1229: the error-handling preferences; each may be absent.
+struct SetErrorHandlingPrefsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetErrorHandlingPrefs;
+    const uint8_t* reportMissingPictures = nullptr;  // P0: setting 1
+    const uint8_t* oversetHandling = nullptr;        // P1: setting 2
+    const uint8_t* missingPictureHandling = nullptr; // P2: setting 3
+    const uint8_t* requestOption = nullptr;          // P3: setting 4
+    const uint8_t* marker = nullptr;                 // P4: length-prefixed, at most 3 characters
+    const uint8_t* errorHandlingSetting = nullptr;   // P5: setting 6
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.reportMissingPictures);
+        wire.Slot(1, self.oversetHandling);
+        wire.Slot(2, self.missingPictureHandling);
+        wire.Slot(3, self.requestOption);
+        wire.Slot(4, self.marker);
+        wire.Slot(5, self.errorHandlingSetting);
+    }
+};
+
+// 1252: a written output file registered; each text may be absent.
+struct RegisterOutputFileRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kRegisterOutputFile;
+    const uint8_t* text1 = nullptr;  // P0: length-prefixed
+    const uint8_t* text2 = nullptr;  // P1: length-prefixed
+    const uint8_t* text3 = nullptr;  // P2: length-prefixed
+    const char* text4 = nullptr;     // P3: UTF-8 C string
+    const char* text5 = nullptr;     // P4: UTF-8 C string
+    const uint8_t* text6 = nullptr;  // P5: length-prefixed
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.text1);
+        wire.Slot(1, self.text2);
+        wire.Slot(2, self.text3);
+        wire.Slot(3, self.text4);
+        wire.Slot(4, self.text5);
+        wire.Slot(5, self.text6);
+    }
+};
+
+// 1253: the job status counts; the result is the run's result code.
+struct GetJobStatusCountsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetJobStatusCounts;
+    int32_t* missingFonts = nullptr;     // P0 out
+    int32_t* oversetBoxes = nullptr;     // P1 out
+    int32_t* missingPictures = nullptr;  // P2 out
+    int32_t* conditionCodes = nullptr;   // P3 out: 40 bytes
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.missingFonts);
+        wire.Slot(1, self.oversetBoxes);
+        wire.Slot(2, self.missingPictures);
+        wire.Slot(3, self.conditionCodes);
+    }
+};
+
+// 1293: record positions of the run translated into data-file record numbers.
+struct TranslateRecordRangeRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kTranslateRecordRange;
+    int32_t* firstRecord = nullptr;    // P0 in and out
+    int32_t* lastRecord = nullptr;     // P1 in and out
+    int32_t* runFirst = nullptr;       // P2 out: the first record the run started with
+    int32_t* runLast = nullptr;        // P3 out: its last record
+    int32_t* mergeMethod = nullptr;    // P4 out: the range mode of the preferences
+    int16_t* labelSort = nullptr;      // P5 out: the label-sort flag
+    const int16_t* exact = nullptr;    // P6: no search past positions the filter leaves out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.firstRecord);
+        wire.Slot(1, self.lastRecord);
+        wire.Slot(2, self.runFirst);
+        wire.Slot(3, self.runLast);
+        wire.Slot(4, self.mergeMethod);
+        wire.Slot(5, self.labelSort);
+        wire.Slot(6, self.exact);
+    }
+};
+
+// 1294: the run's copies per page set, read in place: P0 receives the address of a record whose first two
+// pointers are the first element and the end of an int32 array, or null when the list is empty.
+struct LumenfieldCopiesList {
+    const int32_t* begin = nullptr;
+    const int32_t* end = nullptr;
+};
+struct GetPageSetCopiesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetPageSetCopies;
+    const LumenfieldCopiesList** copies = nullptr;  // P0 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.copies);
+    }
+};
+
+// 1419: the copy-fitting output options.
+struct GetFitOutputOptionsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetFitOutputOptions;
+    uint8_t* available = nullptr;    // P0 out: the copy-fitting companion is there
+    uint8_t* enabled = nullptr;      // P1 out: output fits frames
+    int16_t* presetIndex = nullptr;  // P2 out: the settings set
+    int32_t* fittedFrames = nullptr; // P3 out: copy-fitted frames of the run's document
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.available);
+        wire.Slot(1, self.enabled);
+        wire.Slot(2, self.presetIndex);
+        wire.Slot(3, self.fittedFrames);
+    }
+};
+
+// 1420: the copy-fitting output options set; either may be absent.
+struct SetFitOutputOptionsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetFitOutputOptions;
+    const uint8_t* enabled = nullptr;      // P0
+    const int16_t* presetIndex = nullptr;  // P1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.enabled);
+        wire.Slot(1, self.presetIndex);
+    }
+};
