@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/HostClock.h"
 #include "host/base/PMString.h"
@@ -39,18 +41,19 @@ bool PairTexts(const HTTPReplacementPair& pair, std::string_view& name, std::str
 bool CollectPricingLinkKeys(std::string& keys)
 {
     ISession* session = GetExecutionContextSession();
-    InterfacePtr<IModuleRequestHandler> pricing(session, InterfaceID(kPricingModuleInterfaceID));
+    InterfacePtr<IModuleRequestHandler> pricing(session, kPricingModuleInterface);
     if (!pricing) return false;
     PMString text;
     PMString separator("|");
     separator.SetTranslatable(false);
     int16_t keepDuplicates = 0;
     LongModuleRequest request;
-    request.Prepare(kCollectPricingLinkKeysSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
+    request.Prepare(SelectorNumber(CollectPricingLinkKeysRequest::kSelector), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWithout);
     SetAreaInt32(request.reply, kSenderCodeOffset, kHttpDataModuleCode);
-    SetAreaPointer(request.argument, PointerSlotOffset(0), &text);
-    SetAreaPointer(request.argument, PointerSlotOffset(1), &separator);
-    SetAreaPointer(request.argument, PointerSlotOffset(2), &keepDuplicates);
+    EncodeLumenfieldArguments(
+        CollectPricingLinkKeysRequest{.keys = &text, .separator = &separator, .keepDuplicates = &keepDuplicates},
+        request.argument);
     pricing->HandleModuleRequest(&request.block);
     if (request.block.status != RequestHandled || GetAreaInt16(request.reply, 0) != 0) return false;
     keys = text.GetPlatformString();

@@ -73,8 +73,6 @@ constexpr const char* kPasswordPlaceholder = "<PASSWORD>";
 
 // Selectors and slots that Nettick sends.
 constexpr int32_t kURLFetchRequestSelector = 1319;         // to 'AQMl'
-constexpr int32_t kCollectPricingLinkKeysSelector = 568;   // to 'RozL'
-constexpr uint32_t kPricingModuleInterfaceID = 0x1B9B07;   // the session interface of 'RozL'
 // The transfer code reported when no URL transfer service is on the bus.
 constexpr int16_t kURLTransferServiceAbsent = -1;
 // The transfer code reported for a request that was not sent because its connection's run time is used up (the

@@ -18,22 +18,14 @@ constexpr ModuleRoute kCorvaleRoutes[] = {
     BusRoute(kRozWModuleCode),
 };
 
-// Reply-area offsets of the main plug-in's answers.
-constexpr uint32_t kReplyNameOffset = 56;
-constexpr uint32_t kReplyIndexOffset = 32;
-constexpr uint32_t kReplySecondBufferOffset = 320;
-constexpr uint32_t kReplyRecordCountOffset = 344;
-constexpr uint32_t kReplyHeaderFlagOffset = 352;
-constexpr uint32_t kReplyUTF8FlagOffset = 354;
-constexpr uint32_t kReplyListFlagOffset = 356;
-// Argument-area offsets of the link-data request.
-constexpr uint32_t kLinkDataLengthOffset = 100;
-constexpr uint32_t kLinkDataRecordOffset = 104;
-constexpr uint32_t kLinkDataText2Offset = 904;
-constexpr uint32_t kLinkDataText3Offset = 1160;
-// Argument-area offsets of the page-omitted request.
-constexpr uint32_t kPageOmittedFlagOffset = 0;
-constexpr uint32_t kPageOmittedIndexOffset = 100;
+// Reply-area offsets of the main plug-in's answers (LumenfieldRequests.h).
+constexpr uint32_t kReplyNameOffset = kLumenfieldReplyNameOffset;
+constexpr uint32_t kReplyIndexOffset = kLumenfieldReplyLinkIndexOffset;
+constexpr uint32_t kReplySecondBufferOffset = kLumenfieldReplyNameBufferOffset;
+constexpr uint32_t kReplyRecordCountOffset = kLumenfieldReplyCountOffset;
+constexpr uint32_t kReplyHeaderFlagOffset = kLumenfieldReplyHeaderFlagOffset;
+constexpr uint32_t kReplyUTF8FlagOffset = kLumenfieldReplySourceModeOffset;
+constexpr uint32_t kReplyListFlagOffset = kLumenfieldReplyListFlagOffset;
 
 // A long-form request to one code: prepared, sent, and read back by the sender's convention.
 struct OutgoingRequest {
@@ -46,6 +38,20 @@ struct OutgoingRequest {
     {
         request.Prepare(selector, preset, LongModuleRequest::SenderCode::kWithout);
         if (senderCode) SetAreaInt32(request.reply, kSenderCodeOffset, kScriptingModuleCode);
+    }
+    OutgoingRequest(ModuleCode to, LumenfieldSelector selector, int32_t preset = NoModuleForCode,
+                    bool senderCode = false)
+        : OutgoingRequest(to, SelectorNumber(selector), preset, senderCode)
+    {
+    }
+    // A request to the main merge plug-in, its arguments encoded from their struct.
+    template <typename Arguments>
+    OutgoingRequest(ModuleCode to, const Arguments& arguments, int32_t preset = NoModuleForCode,
+                    bool senderCode = false)
+        requires requires { Arguments::kSelector; }
+        : OutgoingRequest(to, Arguments::kSelector, preset, senderCode)
+    {
+        EncodeLumenfieldArguments(arguments, request.argument);
     }
     uint8_t* R() { return request.reply; }
     uint8_t* A() { return request.argument; }
@@ -85,17 +91,16 @@ int32_t RouteCorvaleRequest(int32_t code, int32_t /*unused*/, ModuleRequestBlock
 
 int16_t GetMergeModeAndSearchKeyFlag(int16_t* searchKeyFlag, int16_t* productMode)
 {
-    OutgoingRequest r(kMergeModuleCode, kMergeModeSelector, RequestNotHandled);
-    r.Slot(0, searchKeyFlag);
-    r.Slot(1, productMode);
+    OutgoingRequest r(kMergeModuleCode,
+                      GetProductModeAndSearchKeyFlagRequest{.searchKeyFlag = searchKeyFlag, .productMode = productMode},
+                      RequestNotHandled);
     r.Send();
     return r.RS3();
 }
 
 int16_t TranslateRuleRecordNumber(int32_t* recordNumber)
 {
-    OutgoingRequest r(kMergeModuleCode, kTranslateRecordNumberSelector);
-    r.Slot(0, recordNumber);
+    OutgoingRequest r(kMergeModuleCode, TranslateRecordRangeRequest{.firstRecord = recordNumber});
     r.Send();
     return r.RS1();
 }
@@ -103,41 +108,39 @@ int16_t TranslateRuleRecordNumber(int32_t* recordNumber)
 int16_t IsParentSpreadListed(uint32_t spreadUID, uint8_t* listed)
 {
     if (listed) *listed = 1;
-    OutgoingRequest r(kMergeModuleCode, kParentSpreadListedSelector, NoModuleForCode, true);
-    r.Slot(0, &spreadUID);
-    r.Slot(1, listed);
+    const int32_t spread = static_cast<int32_t>(spreadUID);
+    OutgoingRequest r(kMergeModuleCode, GetSpreadVariableFlagRequest{.spreadUID = &spread, .variable = listed},
+                      NoModuleForCode, true);
     r.Send();
     return r.RS1();
 }
 
 int16_t GetSearchCriteriaInfo(int32_t* index, void* dataArea)
 {
-    OutgoingRequest r(kPricingModuleCode, kSearchCriteriaInfoSelector, NoModuleForCode, true);
-    r.Slot(1, index);
-    r.Slot(5, dataArea);
+    OutgoingRequest r(kPricingModuleCode,
+                      GetSearchCriteriaInfoRequest{.index = index, .foundName = static_cast<uint8_t*>(dataArea)},
+                      NoModuleForCode, true);
     r.Send();
     return r.RS1();
 }
 
 int16_t EnsureMergeDefinition()
 {
-    OutgoingRequest r(kMergeModuleCode, kEnsureMergeDefinitionSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kEnsureFrontDocumentRecordDefinition);
     r.Send();
     return r.RS2();
 }
 
 int16_t EditTextInMergeDialog(PMString* text, PMString* title)
 {
-    OutgoingRequest r(kMergeModuleCode, kEditTextSelector);
-    r.Slot(0, text);
-    r.Slot(1, title);
+    OutgoingRequest r(kMergeModuleCode, EditDataStringRequest{.text = text, .title = title});
     r.Send();
     return r.RS1();
 }
 
 int16_t RunMergeSearchCriteriaAction()
 {
-    OutgoingRequest r(kMergeModuleCode, kSearchCriteriaActionSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kOpenSearchCriteriaDialogForRequest);
     r.Send();
     return r.RS2();
 }
@@ -145,7 +148,7 @@ int16_t RunMergeSearchCriteriaAction()
 int16_t GetCurrentDefinitionName(std::string& name)
 {
     name.clear();
-    OutgoingRequest r(kMergeModuleCode, kCurrentDefinitionNameSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetDefinitionNames);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
     name = ReplyName(r.R(), kReplyNameOffset);
@@ -157,7 +160,7 @@ int16_t GetCurrentDefinitionAndDataNames(std::string& name, std::string& dataNam
     name.clear();
     dataName.clear();
     uint8_t second[256] = {};
-    OutgoingRequest r(kMergeModuleCode, kCurrentDefinitionNameSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetDefinitionNames);
     SetAreaPointer(r.R(), kReplySecondBufferOffset, second);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
@@ -171,7 +174,7 @@ int16_t RequestDataSourceName(std::string* name)
     if (!name) return -1;
     name->clear();
     uint8_t buffer[256] = {};
-    OutgoingRequest r(kMergeModuleCode, kDataSourceNameSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetDataSourceName);
     SetAreaPointer(r.R(), kReplySecondBufferOffset, buffer);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
@@ -181,7 +184,7 @@ int16_t RequestDataSourceName(std::string* name)
 
 int16_t GetMergeRecordCounts(int32_t* count, int16_t* headerFlag, uint8_t* listInUse)
 {
-    OutgoingRequest r(kMergeModuleCode, kMergeRecordCountsSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetRecordCount);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
     if (count) *count = GetAreaInt32(r.R(), kReplyRecordCountOffset);
@@ -196,13 +199,12 @@ int16_t RequestLinkData(std::string_view linkName, int32_t recordNumber, const R
 {
     if (data) *data = nullptr;
     if (length) *length = 0;
-    OutgoingRequest r(kMergeModuleCode, kLinkDataSelector);
+    OutgoingRequest r(kMergeModuleCode,
+                      LinkDataForRecordRequest{.item = &item, .page = &page, .recordNumber = recordNumber});
     PutReplyName(r.R(), kReplyNameOffset, linkName);
-    SetAreaInt32(r.A(), kLinkDataRecordOffset, recordNumber);
-    r.Slot(0, &item);
-    r.Slot(1, &page);
-    std::memcpy(r.A() + kLinkDataText2Offset, text2.bytes, sizeof text2.bytes);
-    std::memcpy(r.A() + kLinkDataText3Offset, text3.bytes, sizeof text3.bytes);
+    static_assert(sizeof text2.bytes == kLinkDataKeyTextSize && sizeof text3.bytes == kLinkDataKeyTextSize);
+    std::memcpy(r.A() + kLinkDataKeyTextOffset, text2.bytes, sizeof text2.bytes);
+    std::memcpy(r.A() + kLinkDataSecondKeyTextOffset, text3.bytes, sizeof text3.bytes);
     r.Send();
     if (r.request.block.status != 0 || r.RS2() != 0) return kRuleLinkDataNotFetched;
     if (data) *data = static_cast<Ptr>(GetAreaPointer(r.A(), PointerSlotOffset(0)));
@@ -213,7 +215,7 @@ int16_t RequestLinkData(std::string_view linkName, int32_t recordNumber, const R
 int16_t GetLinkNameAt(int32_t index, std::string& name)
 {
     name.clear();
-    OutgoingRequest r(kMergeModuleCode, kLinkNameAtSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetLinkAt);
     SetAreaInt32(r.R(), kReplyIndexOffset, index);
     r.Send();
     if (r.request.block.status != 0 || r.RS2() != 0) return static_cast<int16_t>(0xFFFF);
@@ -223,7 +225,7 @@ int16_t GetLinkNameAt(int32_t index, std::string& name)
 
 bool LinkExistsInDefinition(std::string_view linkName)
 {
-    OutgoingRequest r(kMergeModuleCode, kLinkExistsSelector);
+    OutgoingRequest r(kMergeModuleCode, kUnservedLinkExistsSelector);
     PutReplyName(r.R(), kReplyNameOffset, linkName);
     r.Send();
     return r.request.block.status == 0 && r.RS2() == 0;
@@ -231,17 +233,15 @@ bool LinkExistsInDefinition(std::string_view linkName)
 
 int16_t SetPageOmitted(const RuleItemRef& document, int32_t pageIndex, uint8_t flag)
 {
-    OutgoingRequest r(kMergeModuleCode, kPageOmittedSelector);
-    r.A()[kPageOmittedFlagOffset] = flag;
-    SetAreaInt32(r.A(), kPageOmittedIndexOffset, pageIndex);
-    r.Slot(0, &document);
+    OutgoingRequest r(kMergeModuleCode,
+                      SetBuiltPageFlagsRequest{.flags = flag, .builtPage = pageIndex, .document = &document});
     r.Send();
     return r.RS3();
 }
 
 int16_t GetRecordCountInfo(int32_t* count, int16_t* utf8)
 {
-    OutgoingRequest r(kMergeModuleCode, kRecordCountInfoSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kSetDataFileInReply);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
     const int32_t records = GetAreaInt32(r.R(), kReplyRecordCountOffset);
@@ -254,49 +254,45 @@ int16_t GetRecordCountInfo(int32_t* count, int16_t* utf8)
 
 int16_t ExpandLinkReferences(PMString& text, int32_t recordIndex, const RuleItemRef& item)
 {
-    OutgoingRequest r(kMergeModuleCode, kExpandLinkReferencesSelector);
-    r.Slot(0, &text);
-    r.Slot(1, &recordIndex);
-    r.Slot(2, &item);
+    OutgoingRequest r(kMergeModuleCode,
+                      ExpandInlineLinkMarkersRequest{.text = &text, .record = &recordIndex, .item = &item});
     r.Send();
     return r.RS1();
 }
 
 int16_t NotifyMergeRules2024()
 {
-    OutgoingRequest r(kMergeModuleCode, kMergeRulesChangedSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kStoreRulesWithRecordDefinition);
     r.Send();
     return r.RS2();
 }
 
 int16_t NotifyMergeRules2021()
 {
-    OutgoingRequest r(kMergeModuleCode, kMergeRulesStoredSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kEnableRuleSetOfRecordDefinition);
     r.Send();
     return r.RS2();
 }
 
 int16_t ReloadMergeDefinitionRules()
 {
-    OutgoingRequest r(kMergeModuleCode, kReloadDefinitionRulesSelector);
+    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kReselectCurrentRecordDefinition);
     r.Send();
     return r.RS2();
 }
 
 int16_t SetMergeLayerVisible(const PMString* layerName, int16_t visible)
 {
-    OutgoingRequest r(kMergeModuleCode, kMergeLayerVisibleSelector, RequestNotHandled);
-    r.Slot(0, layerName);
-    r.Slot(1, &visible);
+    OutgoingRequest r(kMergeModuleCode, SetLayerVisibleInTableRequest{.layerName = layerName, .visible = &visible},
+                      RequestNotHandled);
     r.Send();
     return r.RS3();
 }
 
 int16_t SetPlacedPDFPage(const RuleItemRef& item, int32_t pageNumber)
 {
-    OutgoingRequest r(kMergeModuleCode, kPlacedPDFPageSelector, RequestNotHandled);
-    r.Slot(0, &item);
-    r.Slot(1, &pageNumber);
+    OutgoingRequest r(kMergeModuleCode, SetPDFPageImportOptionsRequest{.frame = &item, .page = &pageNumber},
+                      RequestNotHandled);
     r.Send();
     return r.RS3();
 }

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/IDFile.h"
@@ -33,29 +34,9 @@ std::span<const ModuleRoute> GetCorvaleModuleRoutes();
 // session serves the code's interface (the block is then untouched).
 int32_t RouteCorvaleRequest(int32_t code, int32_t unused, ModuleRequestBlock* block);
 
-// Selectors of the requests Corvale sends.
-constexpr int32_t kRecordCountInfoSelector = 503;
-constexpr int32_t kLinkNameAtSelector = 512;
-constexpr int32_t kLinkDataSelector = 525;
-constexpr int32_t kLinkExistsSelector = 526;
-constexpr int32_t kCurrentDefinitionNameSelector = 528;
-constexpr int32_t kMergeRecordCountsSelector = 529;
-constexpr int32_t kPageOmittedSelector = 541;
-constexpr int32_t kEnsureMergeDefinitionSelector = 546;
-constexpr int32_t kSearchCriteriaInfoSelector = 622;
-constexpr int32_t kSearchCriteriaActionSelector = 623;
-constexpr int32_t kEditTextSelector = 1239;
-constexpr int32_t kMergeModeSelector = 1256;
-constexpr int32_t kExpandLinkReferencesSelector = 1275;
-constexpr int32_t kPlacedPDFPageSelector = 1279;
-constexpr int32_t kDataSourceNameSelector = 1292;
-constexpr int32_t kTranslateRecordNumberSelector = 1293;
+// Selectors of the requests Corvale sends to the URL transfer service (those to the main merge plug-in are in
+// LumenfieldRequests.h, those to the scripting plug-in in ScriptingRequests.h).
 constexpr int32_t kFetchURLSelector = 1319;
-constexpr int32_t kParentSpreadListedSelector = 1407;
-constexpr int32_t kMergeLayerVisibleSelector = 1417;
-constexpr int32_t kMergeRulesStoredSelector = 2021;
-constexpr int32_t kMergeRulesChangedSelector = 2024;
-constexpr int32_t kReloadDefinitionRulesSelector = 2025;
 
 // What the scripting plug-in answers for a script file it cannot find.
 constexpr int32_t kScriptFileNotFound = -6151;

@@ -19,12 +19,10 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverWire.h"
+#include "host/doc/UIDRef.h"
 
-class IDFile;
 class PMString;
-class UIDList;
 struct PMRect;
-struct UIDRef;
 
 // ---- Selectors, in ascending order (the receiver's table keeps the same order).
 enum class LumenfieldSelector : int32_t {
@@ -196,6 +194,11 @@ enum class LumenfieldSelector : int32_t {
 };
 
 constexpr int32_t SelectorNumber(LumenfieldSelector selector) { return static_cast<int32_t>(selector); }
+
+// A selector the rules companion asks (whether a link of that name exists, the name at reply offset 56) that
+// Lumenfield does not serve: it answers it as a selector outside its table (status 0, the reply as sent), so the
+// companion reads every name as existing.
+constexpr int32_t kUnservedLinkExistsSelector = 526;
 
 // ---- Encoding and decoding
 
@@ -849,5 +852,189 @@ struct SetFitOutputOptionsRequest {
     {
         wire.Slot(0, self.enabled);
         wire.Slot(1, self.presetIndex);
+    }
+};
+
+// ---- Requests of the companions and the script interface
+
+// 541: flag a built page (the rules companion omits pages with it). Without an argument area the flags are 1.
+struct SetBuiltPageFlagsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetBuiltPageFlags;
+    uint8_t flags = 0;                 // B0
+    uint8_t startSection = 0;          // B1: the page starts a numbering section
+    int32_t builtPage = 0;             // I100
+    const void* document = nullptr;    // P0: the document's UIDRef
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Byte(0, self.flags);
+        wire.Byte(1, self.startSection);
+        wire.Int32(kLumenfieldI100, self.builtPage);
+        wire.Slot(0, self.document);
+    }
+};
+
+// 568: the link keys of the front document, joined by a separator.
+struct CollectPricingLinkKeysRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCollectPricingLinkKeys;
+    PMString* keys = nullptr;                // P0 out (null: the walk runs and nothing is collected)
+    const PMString* separator = nullptr;     // P1
+    const int16_t* keepDuplicates = nullptr; // P2
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.keys);
+        wire.Slot(1, self.separator);
+        wire.Slot(2, self.keepDuplicates);
+    }
+};
+
+// 622: one search criteria of the current definition, by name when one is given, else by index; neither: the
+// number of criteria into count. Texts are length-prefixed, 256 bytes.
+struct GetSearchCriteriaInfoRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetSearchCriteriaInfo;
+    struct FieldSearch {
+        uint8_t* enable = nullptr;
+        uint8_t* fieldName = nullptr;
+        uint8_t* searchText = nullptr;
+    };
+    const void* document = nullptr;    // P0: not read
+    const int32_t* index = nullptr;    // P1
+    const uint8_t* name = nullptr;     // P2
+    const uint8_t* update = nullptr;   // P3: not read
+    int32_t* position = nullptr;       // P4 out
+    uint8_t* foundName = nullptr;      // P5 out
+    int32_t* count = nullptr;          // P6 out
+    int32_t* context = nullptr;        // P7 out
+    uint8_t* caseSense = nullptr;      // P8 out
+    uint8_t* prefixOn = nullptr;       // P9 out
+    uint8_t* prefix = nullptr;         // P10 out
+    uint8_t* suffixOn = nullptr;       // P11 out
+    uint8_t* suffix = nullptr;         // P12 out
+    FieldSearch fieldSearches[3];      // P13 to P21 out, three each
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.index);
+        wire.Slot(2, self.name);
+        wire.Slot(3, self.update);
+        wire.Slot(4, self.position);
+        wire.Slot(5, self.foundName);
+        wire.Slot(6, self.count);
+        wire.Slot(7, self.context);
+        wire.Slot(8, self.caseSense);
+        wire.Slot(9, self.prefixOn);
+        wire.Slot(10, self.prefix);
+        wire.Slot(11, self.suffixOn);
+        wire.Slot(12, self.suffix);
+        for (uint32_t i = 0; i < 3; ++i) {
+            wire.Slot(13 + 3 * i, self.fieldSearches[i].enable);
+            wire.Slot(14 + 3 * i, self.fieldSearches[i].fieldName);
+            wire.Slot(15 + 3 * i, self.fieldSearches[i].searchText);
+        }
+    }
+};
+
+// 1239: a data string edited in the edit-data-string dialog; -1 when the dialog cannot be opened.
+struct EditDataStringRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kEditDataString;
+    PMString* text = nullptr;          // P0 in and out
+    const PMString* title = nullptr;   // P1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.text);
+        wire.Slot(1, self.title);
+    }
+};
+
+// 1256: the product mode and the search-key preference (0 in pricing mode).
+struct GetProductModeAndSearchKeyFlagRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetProductModeAndSearchKeyFlag;
+    int16_t* searchKeyFlag = nullptr;  // P0 out
+    int16_t* productMode = nullptr;    // P1 out: 0 merge, 1 pricing
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.searchKeyFlag);
+        wire.Slot(1, self.productMode);
+    }
+};
+
+// 1275: the inline link markers of a text expanded for a record.
+struct ExpandInlineLinkMarkersRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kExpandInlineLinkMarkers;
+    PMString* text = nullptr;          // P0 in and out
+    const int32_t* record = nullptr;   // P1: 0 when not given
+    const void* item = nullptr;        // P2: the item's UIDRef
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.text);
+        wire.Slot(1, self.record);
+        wire.Slot(2, self.item);
+    }
+};
+
+// 1279: the PDF page import options of a frame.
+struct SetPDFPageImportOptionsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetPDFPageImportOptions;
+    const void* frame = nullptr;          // P0: the frame's UIDRef; required
+    const int32_t* page = nullptr;        // P1; required
+    const int32_t* crop = nullptr;        // P2
+    const int16_t* transparent = nullptr; // P3
+    const int16_t* option = nullptr;      // P4
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.frame);
+        wire.Slot(1, self.page);
+        wire.Slot(2, self.crop);
+        wire.Slot(3, self.transparent);
+        wire.Slot(4, self.option);
+    }
+};
+
+// 1407: whether a spread of the run's document holds variable content.
+struct GetSpreadVariableFlagRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetSpreadVariableFlag;
+    const int32_t* spreadUID = nullptr;  // P0
+    uint8_t* variable = nullptr;         // P1 out, cleared first
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.spreadUID);
+        wire.Slot(1, self.variable);
+    }
+};
+
+// 1417: a layer shown or hidden in the spread layer table.
+struct SetLayerVisibleInTableRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetLayerVisibleInTable;
+    const PMString* layerName = nullptr;  // P0
+    const int16_t* visible = nullptr;     // P1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.layerName);
+        wire.Slot(1, self.visible);
+    }
+};
+
+// 525: the data of the link named at reply offset 56 for a record (I104, from 1; 0 or less looks the record up
+// by the key texts at 904 and 1160). The answer replaces P0 with the data block (of the memory service; the
+// sender frees it) and writes its length at I100; no data answers a null block and 0.
+struct LinkDataForRecordRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetLinkDataForRecord;
+    const void* item = nullptr;  // P0 in: the sender's item (not read); out: the data block
+    const void* page = nullptr;  // P1 in: the sender's page (not read)
+    int32_t recordNumber = 0;    // I104
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.page);
+        wire.Int32(kLinkDataRecordOffset, self.recordNumber);
     }
 };

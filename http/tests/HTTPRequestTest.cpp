@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/base/PMString.h"
 #include "http/HTTPResultCodes.h"
 #include "http/NettickModule.h"
@@ -307,14 +309,12 @@ TEST_F(HTTPRequestTest, TheSearchKeyListIsAskedOfTheMainPlugInWhole)
     std::string keys;
     for (int i = 0; i < 60; ++i) keys += (i ? "|" : "") + std::string("KEY") + std::to_string(1000 + i);
     ASSERT_GT(keys.size(), 255u);
-    BusDouble pricing{InterfaceID(kPricingModuleInterfaceID)};
-    pricing.OnSelector(kCollectPricingLinkKeysSelector, [&](ModuleRequestBlock& block) {
-        auto* text = static_cast<PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-        const auto* separator = static_cast<const PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-        const auto* duplicates = static_cast<const int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-        EXPECT_EQ(separator->GetUTF8String(), "|");
-        EXPECT_EQ(*duplicates, 0);
-        text->SetCString(keys);
+    BusDouble pricing{kPricingModuleInterface};
+    pricing.OnSelector(SelectorNumber(LumenfieldSelector::kCollectPricingLinkKeys), [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<CollectPricingLinkKeysRequest>(block.argumentArea);
+        EXPECT_EQ(args.separator->GetUTF8String(), "|");
+        EXPECT_EQ(*args.keepDuplicates, 0);
+        args.keys->SetCString(keys);
         SetAreaInt16(block.replyArea, 0, 0);
         block.status = 0;
     });
