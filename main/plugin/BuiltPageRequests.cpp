@@ -6,10 +6,11 @@
 
 int16_t FlagBuiltPageStartingSection(const MergeModuleRequest& request)
 {
+    const auto args = request.Decode<SetBuiltPageFlagsRequest>();
     const bool arguments = request.Arguments() != nullptr;
-    const int16_t flags = arguments ? request.B(0) : 1;
-    const bool startSection = arguments && request.B(1) != 0;
-    const UIDRef* document = request.P<UIDRef>(0);
+    const int16_t flags = arguments ? args.flags : 1;
+    const bool startSection = arguments && args.startSection != 0;
+    const auto* document = static_cast<const UIDRef*>(args.document);
     RunContext ctx = MakeRunContext();
-    return SetBuiltPageFlags(ctx, document ? *document : UIDRef(), request.I(kMergeArgumentI100), flags, startSection);
+    return SetBuiltPageFlags(ctx, document ? *document : UIDRef(), args.builtPage, flags, startSection);
 }

@@ -127,9 +127,10 @@ int16_t MergeNextRecordsStep(const MergeModuleRequest& request)
 
 int16_t ReportProductModeRequest(const MergeModuleRequest& request)
 {
+    const auto args = request.Decode<GetProductModeAndSearchKeyFlagRequest>();
     const bool pricing = GetMergePrefsState().productMode == ProductMode::kPricing;
-    if (int16_t* mode = request.P<int16_t>(1)) *mode = pricing ? 1 : 0;
-    if (int16_t* flag = request.P<int16_t>(0)) *flag = pricing ? 0 : GetMergePrefs().searchKey.askForSearchKey;
+    if (args.productMode) *args.productMode = pricing ? 1 : 0;
+    if (args.searchKeyFlag) *args.searchKeyFlag = pricing ? 0 : GetMergePrefs().searchKey.askForSearchKey;
     return 0;
 }
 

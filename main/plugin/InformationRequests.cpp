@@ -233,15 +233,20 @@ int16_t GetFieldInfo(const Request& request)
 
 int16_t GetSearchCriteriaInfo(const Request& request)
 {
-    for (const uint32_t k : {4u, 6u, 7u}) Put(request.P<int32_t>(k), 0);
-    for (const uint32_t k : {5u, 10u, 12u, 14u, 15u, 17u, 18u, 20u, 21u})
-        PutText(request.P<uint8_t>(k), static_cast<const uint8_t*>(nullptr));
-    for (const uint32_t k : {8u, 9u, 11u, 13u, 16u, 19u}) Put(request.P<uint8_t>(k), uint8_t{0});
+    const auto args = request.Decode<GetSearchCriteriaInfoRequest>();
+    for (int32_t* out : {args.position, args.count, args.context}) Put(out, 0);
+    for (uint8_t* text : {args.foundName, args.prefix, args.suffix}) PutText(text, static_cast<const uint8_t*>(nullptr));
+    for (uint8_t* flag : {args.caseSense, args.prefixOn, args.suffixOn}) Put(flag, uint8_t{0});
+    for (const auto& search : args.fieldSearches) {
+        Put(search.enable, uint8_t{0});
+        PutText(search.fieldName, static_cast<const uint8_t*>(nullptr));
+        PutText(search.searchText, static_cast<const uint8_t*>(nullptr));
+    }
 
     const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNotFound;
-    const uint8_t* name = request.P<const uint8_t>(2);
-    const int32_t* index = request.P<const int32_t>(1);
+    const uint8_t* name = args.name;
+    const int32_t* index = args.index;
     SearchCriteria* criteria = nullptr;
     if (IsNamed(name)) {
         int16_t named = 0;
@@ -249,27 +254,27 @@ int16_t GetSearchCriteriaInfo(const Request& request)
     } else if (index && *index >= 0) {
         (void)GetSearchCriteriaAt(definition, *index, &criteria, 0);
     } else {
-        Put(request.P<int32_t>(6), CountSearchCriteria(definition));
+        Put(args.count, CountSearchCriteria(definition));
         return 0;
     }
     if (!criteria) return kNotFound;
 
     int32_t at = -1;
     (void)GetSearchCriteriaIndex(definition, criteria, &at, 0);
-    Put(request.P<int32_t>(4), at);
-    PutText(request.P<uint8_t>(5), criteria->name, sizeof criteria->name);
-    Put(request.P<int32_t>(7), int32_t{SearchContextNumber(criteria->context)});
-    Put(request.P<uint8_t>(8), criteria->caseSense);
-    Put(request.P<uint8_t>(9), criteria->prefixOn);
-    PutText(request.P<uint8_t>(10), criteria->prefix, sizeof criteria->prefix);
-    Put(request.P<uint8_t>(11), criteria->suffixOn);
-    PutText(request.P<uint8_t>(12), criteria->suffix, sizeof criteria->suffix);
+    Put(args.position, at);
+    PutText(args.foundName, criteria->name, sizeof criteria->name);
+    Put(args.context, int32_t{SearchContextNumber(criteria->context)});
+    Put(args.caseSense, criteria->caseSense);
+    Put(args.prefixOn, criteria->prefixOn);
+    PutText(args.prefix, criteria->prefix, sizeof criteria->prefix);
+    Put(args.suffixOn, criteria->suffixOn);
+    PutText(args.suffix, criteria->suffix, sizeof criteria->suffix);
+    static_assert(static_cast<size_t>(kFieldSearchesPerCriteria) == std::size(GetSearchCriteriaInfoRequest{}.fieldSearches));
     for (uint32_t i = 0; i < kFieldSearchesPerCriteria; ++i) {
         const FieldSearchEntry& search = criteria->fieldSearches[i];
-        const uint32_t first = 13 + 3 * i;
-        Put(request.P<uint8_t>(first), search.enable);
-        PutText(request.P<uint8_t>(first + 1), search.fieldName, sizeof search.fieldName);
-        PutText(request.P<uint8_t>(first + 2), search.searchText, sizeof search.searchText);
+        Put(args.fieldSearches[i].enable, search.enable);
+        PutText(args.fieldSearches[i].fieldName, search.fieldName, sizeof search.fieldName);
+        PutText(args.fieldSearches[i].searchText, search.searchText, sizeof search.searchText);
     }
     return 0;
 }

@@ -180,10 +180,11 @@ int16_t AppendRequestLogText(const Request& request)
 // the dialog cannot be opened; a confirmed edit is written back.
 int16_t EditDataString(const Request& request)
 {
-    PMString* text = request.P<PMString>(0);
+    const auto args = request.Decode<EditDataStringRequest>();
+    PMString* text = args.text;
     if (!text) return 0;
     DialogGlobals& globals = GetDialogGlobals();
-    const PMString* title = request.P<const PMString>(1);
+    const PMString* title = args.title;
     globals.editDataStringTitle = title ? *title : PMString();
     globals.editDataString = *text;
     globals.editDataStringCancelled = true;
@@ -199,12 +200,12 @@ int16_t EditDataString(const Request& request)
 // without a front document.
 int16_t CollectLinkKeys(const Request& request)
 {
+    const auto args = request.Decode<CollectPricingLinkKeysRequest>();
     const UIDRef document = GetFrontDocumentRef();
     if (!document.IsValid()) return 1;
-    const PMString* separator = request.P<const PMString>(1);
-    const int16_t* keep = request.P<const int16_t>(2);
-    return static_cast<int16_t>(CollectDocumentLinkKeys(document, request.P<PMString>(0),
-                                                        separator ? *separator : PMString(), keep ? *keep : 0));
+    return static_cast<int16_t>(CollectDocumentLinkKeys(document, args.keys,
+                                                        args.separator ? *args.separator : PMString(),
+                                                        args.keepDuplicates ? *args.keepDuplicates : 0));
 }
 
 // 546: the refresh flag of the variable-link panel learns of an installed definition.
@@ -482,11 +483,12 @@ int16_t ForgetJobDocumentFile(const Request&) { return ClearJobDocumentFile(); }
 // 1275: P0 the text (PMString, in and out), P1 the record (int32), P2 the item (UIDRef).
 int16_t ExpandMarkersOfText(const Request& request)
 {
-    PMString* text = request.P<PMString>(0);
+    const auto args = request.Decode<ExpandInlineLinkMarkersRequest>();
+    PMString* text = args.text;
     if (!text) return 0;
-    const int32_t* record = request.P<const int32_t>(1);
+    const auto* item = static_cast<const UIDRef*>(args.item);
     int32_t count = 0;
-    (void)ExpandInlineLinkMarkers(*text, record ? *record : 0, 1, &count, RefAt(request, 2));
+    (void)ExpandInlineLinkMarkers(*text, args.record ? *args.record : 0, 1, &count, item ? *item : UIDRef());
     return 0;
 }
 
@@ -600,8 +602,9 @@ int16_t ReportItemNumberingKind(const Request& request)
 // the front document); P1 receives whether the spread holds variable content (byte).
 int16_t ReportSpreadVariableFlag(const Request& request)
 {
-    uint8_t* flag = request.P<uint8_t>(1);
-    const int32_t* spread = request.P<const int32_t>(0);
+    const auto args = request.Decode<GetSpreadVariableFlagRequest>();
+    uint8_t* flag = args.variable;
+    const int32_t* spread = args.spreadUID;
     Put<uint8_t>(flag, 0);
     if (!spread) return 0;
     const MergeRunState& run = GetMergeRunState();
@@ -629,19 +632,19 @@ int16_t ConvertTextTags(const Request& request)
 // 1279: P0 frame, P1 page (int32), P2 crop kind (int32), P3 transparent (int16), P4 omit (int16).
 int16_t SetPageImportOptionsOfFrame(const Request& request)
 {
-    const UIDRef* frame = request.P<const UIDRef>(0);
-    const int32_t* page = request.P<const int32_t>(1);
+    const auto args = request.Decode<SetPDFPageImportOptionsRequest>();
+    const auto* frame = static_cast<const UIDRef*>(args.frame);
+    const int32_t* page = args.page;
     if (!frame || !page) return 0;
-    SetPDFPageImportOptions(*frame, *page, request.P<const int32_t>(2), request.P<const int16_t>(3),
-                            request.P<const int16_t>(4));
+    SetPDFPageImportOptions(*frame, *page, args.crop, args.transparent, args.option);
     return 0;
 }
 
 // 1417: P0 layer name (PMString), P1 visible (int16).
 int16_t SetLayerVisibility(const Request& request)
 {
-    const int16_t* visible = request.P<const int16_t>(1);
-    SetLayerVisibleInTable(&GetSpreadLayerTableState().working, request.P<const PMString>(0), visible ? *visible : 0);
+    const auto args = request.Decode<SetLayerVisibleInTableRequest>();
+    SetLayerVisibleInTable(&GetSpreadLayerTableState().working, args.layerName, args.visible ? *args.visible : 0);
     return 0;
 }
 
