@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
 
@@ -49,6 +50,10 @@ struct OmbrelRequest {
     ModuleRequestArgumentArea argument[kArgumentAreaSize];
 
     OmbrelRequest(int32_t selector, SenderCode senderCode = SenderCode::kWith);
+    explicit OmbrelRequest(LumenfieldSelector selector, SenderCode senderCode = SenderCode::kWith)
+        : OmbrelRequest(SelectorNumber(selector), senderCode)
+    {
+    }
     void Slot(uint32_t index, const void* pointer) { SetAreaPointer(argument, PointerSlotOffset(index), pointer); }
     // Routes the block to the code (the router's own answer is not looked at).
     void Send(ModuleCode code) { RouteOmbrelRequest(code, 0, &block); }

@@ -18,7 +18,7 @@ using T = ScriptValueType;
 
 struct Mode {
     ModuleCode code;
-    int32_t selector;
+    LumenfieldSelector selector;
 };
 
 // ---- Definition, field and search criteria
@@ -37,7 +37,7 @@ ErrorCode DefinitionInfo(ScriptID method, ScriptRequestData& data, bool pricing)
     MemoryText table2, table1, dataFile, sqlPrologue, sqlEpilogue, sqlRowCount, searchPath, reqPrologue, reqEpilogue,
         reqRowCount;
     const int16_t result = SendRequest(
-        pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? 599 : 593,
+        pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? LumenfieldSelector::kGetPricingDDFInfo : LumenfieldSelector::kGetDDFInfo,
         {&index, nameText.bytes, &position, foundName.bytes, &accessMode, keyField.bytes, &useKeyCase, &fileType,
          delimiter.bytes, qualifier.bytes, &osType, &table2.block, &table1.block, &dataFile.block, odbc.bytes,
          &sqlPrologue.block, &sqlEpilogue.block, &sqlRowCount.block, &searchPath.block, &subDirs, &enable, &dataType,
@@ -68,7 +68,7 @@ ErrorCode FieldInfo(ScriptID method, ScriptRequestData& data, bool pricing)
     const PText nameText(name);
     int32_t foundNumber = 0;
     PText foundName;
-    const int16_t result = SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? 1237 : 595,
+    const int16_t result = SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? LumenfieldSelector::kGetPricingFieldInfo : LumenfieldSelector::kGetFieldInfo,
                                        {&number16, nameText.bytes, &foundNumber, foundName.bytes});
     return Answer(data, method, result, {foundName.Text(), Int(foundNumber)});
 }
@@ -91,7 +91,7 @@ ErrorCode HandleSearchCriteriaInfo(ScriptID method, ScriptRequestData& data)
     uint8_t caseSense = 0, prefixOn = 0, suffixOn = 0, enable[3] = {};
     PText foundName, prefix, suffix, fields[3], strings[3];
     const int16_t result = SendRequest(
-        kPricingModuleCode, 622,
+        kPricingModuleCode, LumenfieldSelector::kGetSearchCriteriaInfo,
         {&document, &index, nameText.bytes, &updateByte, &position, foundName.bytes, &count, &context, &caseSense,
          &prefixOn, prefix.bytes, &suffixOn, suffix.bytes, &enable[0], fields[0].bytes, strings[0].bytes, &enable[1],
          fields[1].bytes, strings[1].bytes, &enable[2], fields[2].bytes, strings[2].bytes});
@@ -129,11 +129,11 @@ ErrorCode SearchRecords(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleSearchRecords(ScriptID method, ScriptRequestData& data)
 {
-    return SearchRecords(method, data, {kMergeModuleCode, 1258});
+    return SearchRecords(method, data, {kMergeModuleCode, LumenfieldSelector::kSearchDataRecords});
 }
 ErrorCode HandleSearchPricingRecords(ScriptID method, ScriptRequestData& data)
 {
-    return SearchRecords(method, data, {kPricingModuleCode, 1254});
+    return SearchRecords(method, data, {kPricingModuleCode, LumenfieldSelector::kSearchPricingDataRecords});
 }
 
 ErrorCode SetDataFile(ScriptID method, ScriptRequestData& data, Mode mode)
@@ -148,11 +148,11 @@ ErrorCode SetDataFile(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleSetDataFile(ScriptID method, ScriptRequestData& data)
 {
-    return SetDataFile(method, data, {kMergeModuleCode, 1209});
+    return SetDataFile(method, data, {kMergeModuleCode, LumenfieldSelector::kSetDataFileForRequest});
 }
 ErrorCode HandleSetPricingDataFile(ScriptID method, ScriptRequestData& data)
 {
-    return SetDataFile(method, data, {kPricingModuleCode, 559});
+    return SetDataFile(method, data, {kPricingModuleCode, LumenfieldSelector::kSetPricingDataFileForRequest});
 }
 
 ErrorCode AssignDefinition(ScriptID method, ScriptRequestData& data, Mode mode)
@@ -169,11 +169,11 @@ ErrorCode AssignDefinition(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleAssignDocumentDefinition(ScriptID method, ScriptRequestData& data)
 {
-    return AssignDefinition(method, data, {kMergeModuleCode, 1207});
+    return AssignDefinition(method, data, {kMergeModuleCode, LumenfieldSelector::kAssignDocumentRecordDefinition});
 }
 ErrorCode HandleAssignPricingDocumentDefinition(ScriptID method, ScriptRequestData& data)
 {
-    return AssignDefinition(method, data, {kPricingModuleCode, 558});
+    return AssignDefinition(method, data, {kPricingModuleCode, LumenfieldSelector::kAssignPricingDocumentRecordDefinition});
 }
 
 ErrorCode HandleImportDocumentDefinition(ScriptID method, ScriptRequestData& data)
@@ -185,11 +185,11 @@ ErrorCode HandleImportDocumentDefinition(ScriptID method, ScriptRequestData& dat
     READ(data.ExtractBoolean(ID("Mrpl"), replace, kOptional));
     const int16_t replaceFlag = replace ? 1 : 0;
     PMString name;
-    const int16_t result = SendRequest(kMergeModuleCode, 1260, {&source, &destination, &replaceFlag, &name});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kInstallDocumentRecordDefinition, {&source, &destination, &replaceFlag, &name});
     return Answer(data, method, result, {Text(name)});
 }
 
-ErrorCode DefinitionFile(ScriptID method, ScriptRequestData& data, int32_t selector)
+ErrorCode DefinitionFile(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     IDFile file;
     READ(data.ExtractFile(ID("Mdpt"), file));
@@ -199,14 +199,14 @@ ErrorCode DefinitionFile(ScriptID method, ScriptRequestData& data, int32_t selec
 
 ErrorCode HandleImportDefinitionSet(ScriptID method, ScriptRequestData& data)
 {
-    return DefinitionFile(method, data, 1405);
+    return DefinitionFile(method, data, LumenfieldSelector::kImportRecordDefinitionsFromPath);
 }
 ErrorCode HandleExportDefinitionSet(ScriptID method, ScriptRequestData& data)
 {
-    return DefinitionFile(method, data, 1404);
+    return DefinitionFile(method, data, LumenfieldSelector::kWriteRecordDefinitionSet);
 }
 
-ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, int32_t selector)
+ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     bool indexFiles = false, tempFiles = false;
     int32_t definitions = 0, preferences = 0;
@@ -219,10 +219,10 @@ ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, int32_t selector)
                   SendRequest(kMergeModuleCode, selector, {&indexByte, &tempByte, &definitions, &preferences}));
 }
 
-ErrorCode HandleCleanUpFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, 1232); }
-ErrorCode HandleCleanUpPricingFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, 1267); }
+ErrorCode HandleCleanUpFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, LumenfieldSelector::kCleanUpFiles); }
+ErrorCode HandleCleanUpPricingFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, LumenfieldSelector::kCleanUpPricingFiles); }
 
-ErrorCode ResourceCheck(ScriptID method, ScriptRequestData& data, int32_t selector)
+ErrorCode ResourceCheck(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     const UIDRef document = ResolveDocumentParameter(data, ID("on  "));
     bool update = false;
@@ -238,15 +238,15 @@ ErrorCode ResourceCheck(ScriptID method, ScriptRequestData& data, int32_t select
     return Answer(data, method, result, std::move(values));
 }
 
-ErrorCode HandleResourceCheck(ScriptID method, ScriptRequestData& data) { return ResourceCheck(method, data, 1220); }
+ErrorCode HandleResourceCheck(ScriptID method, ScriptRequestData& data) { return ResourceCheck(method, data, LumenfieldSelector::kCheckResourcesWithCounts); }
 ErrorCode HandlePricingResourceCheck(ScriptID method, ScriptRequestData& data)
 {
-    return ResourceCheck(method, data, 1264);
+    return ResourceCheck(method, data, LumenfieldSelector::kCheckPricingResourcesWithCounts);
 }
 
 // ---- Picture search folders (one list for both modes; the selector leaves Lumenfield in its mode)
 
-ErrorCode AddSearchFolder(ScriptID method, ScriptRequestData& data, int32_t selector)
+ErrorCode AddSearchFolder(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     IDFile folder;
     bool flags[4] = {};
@@ -262,22 +262,22 @@ ErrorCode AddSearchFolder(ScriptID method, ScriptRequestData& data, int32_t sele
 
 ErrorCode HandleAddSearchFolder(ScriptID method, ScriptRequestData& data)
 {
-    return AddSearchFolder(method, data, 1222);
+    return AddSearchFolder(method, data, LumenfieldSelector::kAddSearchFolder);
 }
 ErrorCode HandleAddPricingSearchFolder(ScriptID method, ScriptRequestData& data)
 {
-    return AddSearchFolder(method, data, 1265);
+    return AddSearchFolder(method, data, LumenfieldSelector::kAddPricingSearchFolder);
 }
 ErrorCode HandleClearSearchFolders(ScriptID method, ScriptRequestData& data)
 {
-    return Answer(data, method, SendRequest(kMergeModuleCode, 1221));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kClearSearchFolders));
 }
 ErrorCode HandleClearPricingSearchFolders(ScriptID method, ScriptRequestData& data)
 {
-    return Answer(data, method, SendRequest(kMergeModuleCode, 1266));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kClearPricingSearchFolders));
 }
 
-ErrorCode SearchFolders(ScriptID method, ScriptRequestData& data, int32_t selector)
+ErrorCode SearchFolders(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     uint8_t flags[4] = {};
     std::vector<PMString> folders;
@@ -290,10 +290,10 @@ ErrorCode SearchFolders(ScriptID method, ScriptRequestData& data, int32_t select
     return Answer(data, method, result, std::move(values));
 }
 
-ErrorCode HandleGetSearchFolders(ScriptID method, ScriptRequestData& data) { return SearchFolders(method, data, 1255); }
+ErrorCode HandleGetSearchFolders(ScriptID method, ScriptRequestData& data) { return SearchFolders(method, data, LumenfieldSelector::kGetSearchFolders); }
 ErrorCode HandleGetPricingSearchFolders(ScriptID method, ScriptRequestData& data)
 {
-    return SearchFolders(method, data, 1269);
+    return SearchFolders(method, data, LumenfieldSelector::kGetPricingSearchFolders);
 }
 
 // ---- Merge preferences (setters send every value of their group, defaults for what the script leaves out)
@@ -302,7 +302,7 @@ ErrorCode HandleGetErrorHandlingPrefs(ScriptID method, ScriptRequestData& data)
 {
     uint8_t flags[4] = {}, blankMarker = 0;
     PText marker;
-    const int16_t result = SendRequest(kMergeModuleCode, 1289,
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetErrorHandlingPrefs,
                                        {&flags[0], &flags[1], &flags[2], &flags[3], marker.bytes, &blankMarker});
     return Answer(data, method, result,
                   {Bool(flags[0] != 0), Bool(flags[1] != 0), Bool(flags[2] != 0), Bool(flags[3] != 0), marker.Text(),
@@ -322,7 +322,7 @@ ErrorCode HandleSetErrorHandlingPrefs(ScriptID method, ScriptRequestData& data)
     const uint8_t bytes[5] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3]), Byte(flags[4])};
     const PText markerText(marker);
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, 1229,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetErrorHandlingPrefs,
                               {&bytes[0], &bytes[1], &bytes[2], &bytes[3], markerText.bytes, &bytes[4]}));
 }
 
@@ -332,7 +332,7 @@ constexpr const char* kMarkerDefaults[5] = {"Empty Field!", "Missing Picture!", 
 ErrorCode HandleGetMarkerTexts(ScriptID method, ScriptRequestData& data)
 {
     PText texts[5];
-    const int16_t result = SendRequest(kMergeModuleCode, 1290,
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMarkerTexts,
                                        {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes});
     ScriptData::List values;
     for (const PText& text : texts) values.push_back(text.Text());
@@ -348,7 +348,7 @@ ErrorCode HandleSetMarkerTexts(ScriptID method, ScriptRequestData& data)
         texts[i] = PText(text);
     }
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, 1230,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetMarkerTexts,
                               {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes}));
 }
 
@@ -367,7 +367,7 @@ constexpr GeneralFlag kGeneralFlags[12] = {
 ErrorCode HandleGetGeneralPrefs(ScriptID method, ScriptRequestData& data)
 {
     uint8_t flags[12] = {};
-    OmbrelRequest request(1288);
+    OmbrelRequest request(LumenfieldSelector::kGetGeneralPrefs);
     for (uint32_t i = 0; i < 12; ++i) request.Slot(i, &flags[i]);
     request.Send(kMergeModuleCode);
     ScriptData::List values;
@@ -384,7 +384,7 @@ ErrorCode HandleSetGeneralPrefs(ScriptID method, ScriptRequestData& data)
                                  kOptional));
         flags[i] = Byte(flag);
     }
-    OmbrelRequest request(1261);
+    OmbrelRequest request(LumenfieldSelector::kSetGeneralPrefs);
     for (uint32_t i = 0; i < 12; ++i) request.Slot(i, &flags[i]);
     request.Send(kMergeModuleCode);
     return Answer(data, method, request.GeneralResult());
@@ -398,7 +398,7 @@ ErrorCode HandleGetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
     uint8_t afterName = 0, flags[5] = {};
     int32_t count = 0, retries = 0;
     const int16_t result =
-        SendRequest(kMergeModuleCode, 1291,
+        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetOutputParamsPrefs,
                     {&fileType, extension.bytes, &afterName, separator.bytes, &count, &flags[0], &flags[1], &flags[2],
                      &flags[3], &flags[4], &retries});
     return Answer(data, method, result,
@@ -428,7 +428,7 @@ ErrorCode HandleSetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
     const uint8_t afterByte = Byte(afterName);
     const uint8_t bytes[5] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3]), Byte(flags[4])};
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, 1231,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetOutputParams,
                               {&fileType, extensionText.bytes, &afterByte, separatorText.bytes, &count, &bytes[0],
                                &bytes[1], &bytes[2], &bytes[3], &bytes[4], &retries}));
 }

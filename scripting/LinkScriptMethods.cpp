@@ -18,7 +18,7 @@ using T = ScriptValueType;
 
 struct Mode {
     ModuleCode code;
-    int32_t selector;
+    LumenfieldSelector selector;
 };
 
 // ---- Link data for a record or a key
@@ -55,11 +55,11 @@ ErrorCode LinkDataForRecord(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleGetLinkData(ScriptID method, ScriptRequestData& data)
 {
-    return LinkDataForRecord(method, data, {kMergeModuleCode, 1208});
+    return LinkDataForRecord(method, data, {kMergeModuleCode, LumenfieldSelector::kGetLinkData});
 }
 ErrorCode HandleGetPricingLinkData(ScriptID method, ScriptRequestData& data)
 {
-    return LinkDataForRecord(method, data, {kPricingModuleCode, 1238});
+    return LinkDataForRecord(method, data, {kPricingModuleCode, LumenfieldSelector::kGetPricingLinkData});
 }
 
 ErrorCode HandleLookUpPricingLinkData(ScriptID method, ScriptRequestData& data)
@@ -78,7 +78,7 @@ ErrorCode HandleLookUpPricingLinkData(ScriptID method, ScriptRequestData& data)
     int32_t length = 0;
     MemoryText path;
     // Lumenfield reads the search criteria from slot 2 and the rule from slot 3.
-    const int16_t result = SendRequest(kPricingModuleCode, 1242,
+    const int16_t result = SendRequest(kPricingModuleCode, LumenfieldSelector::kLookUpPricingLinkData,
                                        {keyText.bytes, linkText.bytes, criteriaText.bytes, ruleText.bytes,
                                         &resolveByte, &block, &length, &path.block, &document});
     return AnswerLinkData(data, method, result, block, length, path);
@@ -118,11 +118,11 @@ ErrorCode VariableLinkInfo(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleVariableLinkInfo(ScriptID method, ScriptRequestData& data)
 {
-    return VariableLinkInfo(method, data, {kMergeModuleCode, 594});
+    return VariableLinkInfo(method, data, {kMergeModuleCode, LumenfieldSelector::kGetVariableLinkInfo});
 }
 ErrorCode HandlePricingVariableLinkInfo(ScriptID method, ScriptRequestData& data)
 {
-    return VariableLinkInfo(method, data, {kPricingModuleCode, 590});
+    return VariableLinkInfo(method, data, {kPricingModuleCode, LumenfieldSelector::kGetPricingVariableLinkInfo});
 }
 
 // ---- The link on a page item, and the links in text
@@ -159,11 +159,11 @@ ErrorCode ObjectVariableLink(ScriptID method, ScriptRequestData& data, Mode mode
 
 ErrorCode HandleObjectVariableLink(ScriptID method, ScriptRequestData& data)
 {
-    return ObjectVariableLink(method, data, {kMergeModuleCode, 598});
+    return ObjectVariableLink(method, data, {kMergeModuleCode, LumenfieldSelector::kGetObjectVariableLink});
 }
 ErrorCode HandlePricingObjectVariableLink(ScriptID method, ScriptRequestData& data)
 {
-    return ObjectVariableLink(method, data, {kPricingModuleCode, 591});
+    return ObjectVariableLink(method, data, {kPricingModuleCode, LumenfieldSelector::kGetPricingObjectVariableLink});
 }
 
 ErrorCode ObjectLinkValues(ScriptID method, ScriptRequestData& data, Mode mode)
@@ -203,11 +203,11 @@ ErrorCode ObjectLinkValues(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleObjectLinkValues(ScriptID method, ScriptRequestData& data)
 {
-    return ObjectLinkValues(method, data, {kMergeModuleCode, 597});
+    return ObjectLinkValues(method, data, {kMergeModuleCode, LumenfieldSelector::kGetObjectLinkValues});
 }
 ErrorCode HandlePricingObjectLinkValues(ScriptID method, ScriptRequestData& data)
 {
-    return ObjectLinkValues(method, data, {kPricingModuleCode, 592});
+    return ObjectLinkValues(method, data, {kPricingModuleCode, LumenfieldSelector::kGetPricingObjectLinkValues});
 }
 
 // ---- Rule tags and rule sets
@@ -222,9 +222,9 @@ ErrorCode AssignRule(ScriptID method, ScriptRequestData& data, bool pricing)
     if (pricing) READ(data.ExtractText(ID("SCrN"), criteria, kOptional));
     const UIDRef ref = item.GetRef();
     const PText keyText(key), ruleText(rule), criteriaText(criteria);
-    const int16_t result = pricing ? SendRequest(kPricingModuleCode, 624,
+    const int16_t result = pricing ? SendRequest(kPricingModuleCode, LumenfieldSelector::kAssignPricingObjectRule,
                                                  {&ref, keyText.bytes, ruleText.bytes, criteriaText.bytes})
-                                   : SendRequest(kMergeModuleCode, 626, {&ref, keyText.bytes, ruleText.bytes});
+                                   : SendRequest(kMergeModuleCode, LumenfieldSelector::kAssignObjectRule, {&ref, keyText.bytes, ruleText.bytes});
     // The tag methods answer their result whatever it is, -1 included.
     data.AppendReturnData(method, ScriptData::MakeList({Int(result)}));
     return kSuccess;
@@ -244,8 +244,8 @@ ErrorCode ObjectRule(ScriptID method, ScriptRequestData& data, bool pricing)
     PText rule, key, criteria, pageName;
     int32_t pageNumber = 0;
     const int16_t result =
-        pricing ? SendRequest(kPricingModuleCode, 625, {&ref, rule.bytes, key.bytes, criteria.bytes, pageName.bytes, &pageNumber})
-                : SendRequest(kMergeModuleCode, 627, {&ref, rule.bytes, key.bytes, nullptr, pageName.bytes, &pageNumber});
+        pricing ? SendRequest(kPricingModuleCode, LumenfieldSelector::kGetPricingObjectRuleInfo, {&ref, rule.bytes, key.bytes, criteria.bytes, pageName.bytes, &pageNumber})
+                : SendRequest(kMergeModuleCode, LumenfieldSelector::kGetObjectRuleInfo, {&ref, rule.bytes, key.bytes, nullptr, pageName.bytes, &pageNumber});
     ScriptData::List values{Int(result)};
     if (result == 0) {
         values.insert(values.end(), {rule.Text(), key.Text()});
@@ -259,7 +259,7 @@ ErrorCode ObjectRule(ScriptID method, ScriptRequestData& data, bool pricing)
 ErrorCode HandleGetObjectRule(ScriptID method, ScriptRequestData& data) { return ObjectRule(method, data, false); }
 ErrorCode HandleGetPricingObjectRule(ScriptID method, ScriptRequestData& data) { return ObjectRule(method, data, true); }
 
-ErrorCode RuleSetInfo(ScriptID method, ScriptRequestData& data, int32_t selector)
+ErrorCode RuleSetInfo(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     int32_t index = -1;
     PMString name;
@@ -274,10 +274,10 @@ ErrorCode RuleSetInfo(ScriptID method, ScriptRequestData& data, int32_t selector
     return Answer(data, method, result, {foundName.Text(), Int(found), Int(value)});
 }
 
-ErrorCode HandleRuleSetInfo(ScriptID method, ScriptRequestData& data) { return RuleSetInfo(method, data, 596); }
+ErrorCode HandleRuleSetInfo(ScriptID method, ScriptRequestData& data) { return RuleSetInfo(method, data, LumenfieldSelector::kGetRuleSetInfo); }
 ErrorCode HandlePricingRuleSetInfo(ScriptID method, ScriptRequestData& data)
 {
-    return RuleSetInfo(method, data, 1268);
+    return RuleSetInfo(method, data, LumenfieldSelector::kGetPricingRuleSetInfo);
 }
 
 // ---- Attaching links
@@ -305,7 +305,7 @@ struct LinkFields {
 };
 
 // Sends the attach request: the leading slots (the item, or the story and its range), then the link's fields.
-int16_t SendAttach(ModuleCode code, int32_t selector, std::vector<const void*> leading, const LinkFields& fields,
+int16_t SendAttach(ModuleCode code, LumenfieldSelector selector, std::vector<const void*> leading, const LinkFields& fields,
                    bool pricing)
 {
     const PText key(fields.key), link(fields.linkName), criteria(fields.criteria), style(fields.style),
@@ -331,7 +331,7 @@ ErrorCode AttachToItem(ScriptID method, ScriptRequestData& data, bool pricing)
     LinkFields fields;
     READ(fields.Read(data, pricing));
     const UIDRef ref = item.GetRef();
-    return Answer(data, method, SendAttach(kPricingModuleCode, pricing ? 1244 : 1270, {&ref}, fields, pricing));
+    return Answer(data, method, SendAttach(kPricingModuleCode, pricing ? LumenfieldSelector::kAssignPricingObjectVariableLink : LumenfieldSelector::kAssignObjectVariableLink, {&ref}, fields, pricing));
 }
 
 ErrorCode HandleAssignObjectVariableLink(ScriptID method, ScriptRequestData& data)
@@ -356,7 +356,7 @@ ErrorCode AttachToText(ScriptID method, ScriptRequestData& data, bool pricing)
     const UIDRef ref = story.GetRef();
     if (!ref.IsValid()) return 1;
     return Answer(data, method,
-                  SendAttach(kPricingModuleCode, pricing ? 557 : 1271, {&ref, &from, &to}, fields, pricing));
+                  SendAttach(kPricingModuleCode, pricing ? LumenfieldSelector::kAssignPricingTextVariableLink : LumenfieldSelector::kAssignTextVariableLink, {&ref, &from, &to}, fields, pricing));
 }
 
 ErrorCode HandleAssignTextVariableLink(ScriptID method, ScriptRequestData& data)
@@ -387,11 +387,11 @@ ErrorCode ChangeKeys(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleChangeLinkKeys(ScriptID method, ScriptRequestData& data)
 {
-    return ChangeKeys(method, data, {kMergeModuleCode, 628});
+    return ChangeKeys(method, data, {kMergeModuleCode, LumenfieldSelector::kChangeLinkKeys});
 }
 ErrorCode HandleChangePricingLinkKeys(ScriptID method, ScriptRequestData& data)
 {
-    return ChangeKeys(method, data, {kPricingModuleCode, 553});
+    return ChangeKeys(method, data, {kPricingModuleCode, LumenfieldSelector::kChangePricingLinkKeys});
 }
 
 ErrorCode HandleSetObjectSequenceNumber(ScriptID method, ScriptRequestData& data)
@@ -401,7 +401,7 @@ ErrorCode HandleSetObjectSequenceNumber(ScriptID method, ScriptRequestData& data
     READ(data.ExtractObject(ID("QvOb"), item));
     READ(data.ExtractInt32(ID("QVsv"), number));
     const UIDRef ref = item.GetRef();
-    return Answer(data, method, SendRequest(kMergeModuleCode, 1216, {&ref, &number}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetObjectSequenceNumber, {&ref, &number}));
 }
 
 ErrorCode HandleCollectLinkKeys(ScriptID method, ScriptRequestData& data)
@@ -412,7 +412,7 @@ ErrorCode HandleCollectLinkKeys(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractText(ID("psep"), separator, kOptional));
     const int16_t keep = keepDuplicates ? 1 : 0;
     PMString keys;
-    const int16_t result = SendRequest(kPricingModuleCode, 568, {&keys, &separator, &keep});
+    const int16_t result = SendRequest(kPricingModuleCode, LumenfieldSelector::kCollectPricingLinkKeys, {&keys, &separator, &keep});
     return Answer(data, method, result, {Text(keys)});
 }
 
@@ -429,11 +429,11 @@ ErrorCode ConvertTags(ScriptID method, ScriptRequestData& data, Mode mode)
 
 ErrorCode HandleConvertTextTags(ScriptID method, ScriptRequestData& data)
 {
-    return ConvertTags(method, data, {kMergeModuleCode, 1257});
+    return ConvertTags(method, data, {kMergeModuleCode, LumenfieldSelector::kConvertTextTags});
 }
 ErrorCode HandleConvertPricingTextTags(ScriptID method, ScriptRequestData& data)
 {
-    return ConvertTags(method, data, {kPricingModuleCode, 1233});
+    return ConvertTags(method, data, {kPricingModuleCode, LumenfieldSelector::kConvertPricingTextTags});
 }
 
 // Parameters that several methods share.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
@@ -61,6 +62,22 @@ inline int16_t SendRequest(ModuleCode code, int32_t selector, std::initializer_l
         if (slot) request.Slot(index, slot);
         ++index;
     }
+    request.Send(code);
+    return request.GeneralResult();
+}
+
+inline int16_t SendRequest(ModuleCode code, LumenfieldSelector selector, std::initializer_list<const void*> slots = {})
+{
+    return SendRequest(code, SelectorNumber(selector), slots);
+}
+
+// Sends one request to Lumenfield with its arguments encoded from their struct (LumenfieldRequests.h).
+template <typename Arguments>
+    requires requires { Arguments::kSelector; }
+int16_t SendRequest(ModuleCode code, const Arguments& arguments)
+{
+    OmbrelRequest request(Arguments::kSelector);
+    EncodeLumenfieldArguments(arguments, request.argument);
     request.Send(code);
     return request.GeneralResult();
 }

@@ -21,7 +21,7 @@ using namespace scriptmethods;
 using T = ScriptValueType;
 
 // Answers [status] of a request without arguments.
-ErrorCode Plain(ScriptID method, ScriptRequestData& data, ModuleCode code, int32_t selector)
+ErrorCode Plain(ScriptID method, ScriptRequestData& data, ModuleCode code, LumenfieldSelector selector)
 {
     return Answer(data, method, SendRequest(code, selector));
 }
@@ -42,7 +42,7 @@ ErrorCode HandleInitializeMergeSession(ScriptID method, ScriptRequestData& data)
     const IDFile stateIDFile(stateFile.GetUTF8String()), responseIDFile(responseFile.GetUTF8String());
     int32_t linkCount = 0, recordsPerPage = 0;
     const int16_t result = SendRequest(
-        kMergeModuleCode, 508,
+        kMergeModuleCode, LumenfieldSelector::kInitializeMergeSession,
         {&document, stateFile.IsEmpty() ? nullptr : &stateIDFile, &stateStep,
          responseFile.IsEmpty() ? nullptr : &responseIDFile, &responseStep, &linkCount, &recordsPerPage,
          statusURL.IsEmpty() ? nullptr : &statusURL, &urlStep});
@@ -52,7 +52,7 @@ ErrorCode HandleInitializeMergeSession(ScriptID method, ScriptRequestData& data)
 ErrorCode HandleInitializePricingSession(ScriptID method, ScriptRequestData& data)
 {
     const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
-    return Answer(data, method, SendRequest(kPricingModuleCode, 550, {&document}));
+    return Answer(data, method, SendRequest(kPricingModuleCode, LumenfieldSelector::kInitializePricingSession, {&document}));
 }
 
 struct MergeParameter {
@@ -97,7 +97,7 @@ ErrorCode HandleSetMergeParams(ScriptID method, ScriptRequestData& data)
         bytes[i] = static_cast<uint8_t>(values[i]);
         shorts[i] = static_cast<int16_t>(values[i]);
     }
-    OmbrelRequest request(1205);
+    OmbrelRequest request(LumenfieldSelector::kSetMergeParams);
     for (uint32_t i = 0; i < 17; ++i) {
         const void* slot = &values[i];
         if (kMergeParameters[i].type == T::kBoolean && i != 7) slot = &bytes[i];
@@ -120,7 +120,7 @@ ErrorCode HandleSetPricingMergeParams(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractBoolean(ID("p_Gm"), groupedPictures, kOptional));
     const uint8_t pagesByte = Byte(pages), groupedByte = Byte(groupedPictures);
     return Answer(data, method,
-                  SendRequest(kPricingModuleCode, 561, {&first, &last, &copyFit, &items, &pagesByte, &groupedByte}));
+                  SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingMergeParams, {&first, &last, &copyFit, &items, &pagesByte, &groupedByte}));
 }
 
 ErrorCode HandleSetMergeRecordRange(ScriptID method, ScriptRequestData& data)
@@ -131,7 +131,7 @@ ErrorCode HandleSetMergeRecordRange(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("p_ER"), last, kOptional));
     READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
     const uint8_t skipByte = Byte(skipFirst);
-    return Answer(data, method, SendRequest(kMergeModuleCode, 506, {&first, &last, &skipByte}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetMergeRecordRange, {&first, &last, &skipByte}));
 }
 
 ErrorCode HandleSetPricingRecordRange(ScriptID method, ScriptRequestData& data)
@@ -139,7 +139,7 @@ ErrorCode HandleSetPricingRecordRange(ScriptID method, ScriptRequestData& data)
     int32_t first = 0, last = 0;
     READ(data.ExtractInt32(ID("StPg"), first, kOptional));
     READ(data.ExtractInt32(ID("EdPg"), last, kOptional));
-    return Answer(data, method, SendRequest(kPricingModuleCode, 560, {&first, &last}));
+    return Answer(data, method, SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingRecordRange, {&first, &last}));
 }
 
 ErrorCode HandleSetRecordRangeText(ScriptID method, ScriptRequestData& data)
@@ -149,7 +149,7 @@ ErrorCode HandleSetRecordRangeText(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractText(ID("p_RR"), range, kOptional));
     READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
     const uint8_t skipByte = Byte(skipFirst);
-    return Answer(data, method, SendRequest(kMergeModuleCode, 610, {&range, &skipByte}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordRangeText, {&range, &skipByte}));
 }
 
 ErrorCode HandleSetRecordCopies(ScriptID method, ScriptRequestData& data)
@@ -165,7 +165,7 @@ ErrorCode HandleSetRecordCopies(ScriptID method, ScriptRequestData& data)
     int32_t copiesOut = 0;
     PMString fieldOut;
     const int16_t result =
-        SendRequest(kMergeModuleCode, 613, {&showFlag, &copies, &field, &accepted, &copiesOut, &fieldOut});
+        SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordCopies, {&showFlag, &copies, &field, &accepted, &copiesOut, &fieldOut});
     return Answer(data, method, result, {Int(accepted), Int(copiesOut), Text(fieldOut)});
 }
 
@@ -190,7 +190,7 @@ ErrorCode HandleSetLabelSortParams(ScriptID method, ScriptRequestData& data)
     int16_t accepted = 0, endOut = 0, reverseOut = 0;
     int32_t columnsOut = 0, rowsOut = 0, feedOut = 0;
     const int16_t result = SendRequest(
-        kMergeModuleCode, 611,
+        kMergeModuleCode, LumenfieldSelector::kSetLabelSortParams,
         {&document, &showFlag, sendNumber[0] ? &numbers[0] : nullptr, sendNumber[1] ? &numbers[1] : nullptr,
          sendNumber[2] ? &numbers[2] : nullptr, sendEnd ? &end : nullptr, sendReverse ? &reverse : nullptr, &accepted,
          &columnsOut, &rowsOut, &feedOut, &endOut, &reverseOut});
@@ -203,22 +203,22 @@ ErrorCode HandleSetLogFile(ScriptID method, ScriptRequestData& data)
     IDFile file;
     READ(data.ExtractFile(ID("Mdpt"), file));
     const std::string path = PathOf(file);
-    return Answer(data, method, SendRequest(kMergeModuleCode, 1204, {path.c_str()}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRequestLog, {path.c_str()}));
 }
 
 ErrorCode HandleShowPrompts(ScriptID method, ScriptRequestData& data)
 {
     const uint8_t flag = method == ID("QVV1") ? 1 : 0;
-    return Answer(data, method, SendRequest(kMergeModuleCode, 1213, {&flag}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetShowPromptsWhenScripted, {&flag}));
 }
 
 ErrorCode HandleSwitchToPricingMode(ScriptID method, ScriptRequestData& data)
 {
-    return Plain(method, data, kMergeModuleCode, 1262);
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kSwitchToPricingMode);
 }
 ErrorCode HandleSwitchToMergeMode(ScriptID method, ScriptRequestData& data)
 {
-    return Plain(method, data, kMergeModuleCode, 1263);
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kSwitchToMergeMode);
 }
 
 InterfacePtr<IDocFileHandler> DocFileHandler()
@@ -237,11 +237,11 @@ ErrorCode HandleOpenScriptDocument(ScriptID method, ScriptRequestData& data)
     bool showWindow = true;
     READ(data.ExtractFile(ID("Mdpt"), file));
     READ(data.ExtractBoolean(ID("psiw"), showWindow, kOptional));
-    (void)SendRequest(kMergeModuleCode, 614, {&file});
+    (void)SendRequest(kMergeModuleCode, LumenfieldSelector::kSetJobDocumentFile, {&file});
     UIDRef document;
     InterfacePtr<IDocFileHandler> files = DocFileHandler();
     if (!files || files->OpenDocument(file, document, showWindow) != kSuccess) document = UIDRef();
-    (void)SendRequest(kMergeModuleCode, 615);
+    (void)SendRequest(kMergeModuleCode, LumenfieldSelector::kClearJobDocumentFile);
     data.AppendReturnData(method, document.IsValid() ? ScriptData::Object(ScriptObject::Document(document))
                                                      : ScriptData::Nothing());
     return kSuccess;
@@ -249,18 +249,18 @@ ErrorCode HandleOpenScriptDocument(ScriptID method, ScriptRequestData& data)
 
 // ---- Run starts
 
-ErrorCode HandleStartMerge(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1211); }
+ErrorCode HandleStartMerge(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobMerge); }
 ErrorCode HandleStartBuildDocument(ScriptID method, ScriptRequestData& data)
 {
-    return Plain(method, data, kMergeModuleCode, 1212);
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobBuildDocument);
 }
 ErrorCode HandleStartPricingRun(ScriptID method, ScriptRequestData& data)
 {
-    return Plain(method, data, kPricingModuleCode, 562);
+    return Plain(method, data, kPricingModuleCode, LumenfieldSelector::kStartPricingSession);
 }
 ErrorCode HandleUpdatePricingSelection(ScriptID method, ScriptRequestData& data)
 {
-    return Plain(method, data, kMergeModuleCode, 1273);
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kUpdatePricingSelection);
 }
 
 // A text that, when not empty, is read again as a file: its full path (empty when the text is).
@@ -287,13 +287,13 @@ ErrorCode HandleStartPreflight(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractBoolean(ID("pSPI"), store, kOptional));
     const int16_t verifyFlag = verify ? 1 : 0, storeFlag = store ? 1 : 0;
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, 1240,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kStartSessionJobPreflight,
                               {report.c_str(), assetLog.c_str(), &download, &verifyFlag, &storeFlag}));
 }
 
 // ---- Run state
 
-ErrorCode MergeState(ScriptID method, ScriptRequestData& data, ModuleCode code, int32_t selector)
+ErrorCode MergeState(ScriptID method, ScriptRequestData& data, ModuleCode code, LumenfieldSelector selector)
 {
     int32_t record = 0, pageInRecord = 0, spread = 0, page = 0, spreadNumber = 0, jobType = 0, slot = 0;
     PText linkName, texts[4];
@@ -311,14 +311,14 @@ ErrorCode MergeState(ScriptID method, ScriptRequestData& data, ModuleCode code, 
 
 ErrorCode HandleGetMergeState(ScriptID method, ScriptRequestData& data)
 {
-    return MergeState(method, data, kMergeModuleCode, 1203);
+    return MergeState(method, data, kMergeModuleCode, LumenfieldSelector::kGetMergeStateRecord);
 }
 ErrorCode HandleGetPricingMergeState(ScriptID method, ScriptRequestData& data)
 {
-    return MergeState(method, data, kPricingModuleCode, 566);
+    return MergeState(method, data, kPricingModuleCode, LumenfieldSelector::kGetPricingMergeStateRecord);
 }
 
-ErrorCode Statistics(ScriptID method, ScriptRequestData& data, ModuleCode code, int32_t selector)
+ErrorCode Statistics(ScriptID method, ScriptRequestData& data, ModuleCode code, LumenfieldSelector selector)
 {
     bool cancel = false, idle = false;
     READ(data.ExtractBoolean(ID("QVcs"), cancel, kOptional));
@@ -341,11 +341,11 @@ ErrorCode Statistics(ScriptID method, ScriptRequestData& data, ModuleCode code, 
 
 ErrorCode HandleGetMergeStatistics(ScriptID method, ScriptRequestData& data)
 {
-    return Statistics(method, data, kMergeModuleCode, 1206);
+    return Statistics(method, data, kMergeModuleCode, LumenfieldSelector::kGetMergeStatistics);
 }
 ErrorCode HandleGetPricingMergeStatistics(ScriptID method, ScriptRequestData& data)
 {
-    return Statistics(method, data, kPricingModuleCode, 567);
+    return Statistics(method, data, kPricingModuleCode, LumenfieldSelector::kGetPricingMergeStatistics);
 }
 
 ErrorCode HandleGetMergeError(ScriptID method, ScriptRequestData& data)
@@ -358,7 +358,7 @@ ErrorCode HandleGetMergeError(ScriptID method, ScriptRequestData& data)
     UIDRef item;
     MemoryText allocated;
     const int16_t result =
-        SendRequest(kMergeModuleCode, 1235, {&index, &type, &entryType, &number, text.bytes, &item, &allocated.block});
+        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMergeError, {&index, &type, &entryType, &number, text.bytes, &item, &allocated.block});
     return Answer(data, method, result, {Int(entryType), Int(number + 1), text.Text(), allocated.Platform()});
 }
 
@@ -368,7 +368,7 @@ ErrorCode HandleGetDriverOutputEntry(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("QVpi"), index));
     PText first, second, third, sixth;
     MemoryText fourth, fifth;
-    const int16_t result = SendRequest(kMergeModuleCode, 1251,
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetDriverOutputEntry,
                                        {&index, first.bytes, second.bytes, third.bytes, &fourth.block, &fifth.block,
                                         sixth.bytes});
     return Answer(data, method, result,
@@ -378,7 +378,7 @@ ErrorCode HandleGetDriverOutputEntry(ScriptID method, ScriptRequestData& data)
 ErrorCode HandleGetSessionDocumentPath(ScriptID method, ScriptRequestData& data)
 {
     PMString path;
-    const int16_t result = SendRequest(kMergeModuleCode, 1277, {&path});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetSessionDocumentPath, {&path});
     return Answer(data, method, result, {Text(path)});
 }
 
@@ -386,7 +386,7 @@ ErrorCode HandleGetLastSavedDocument(ScriptID method, ScriptRequestData& data)
 {
     PMString path;
     UIDRef document;
-    const int16_t result = SendRequest(kMergeModuleCode, 1296, {&path, &document});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetLastSavedDocument, {&path, &document});
     ScriptData::List values{Text(path)};
     if (document.IsValid()) values.push_back(ScriptData::Object(ScriptObject::Document(document)));
     return Answer(data, method, result, std::move(values));
@@ -398,7 +398,7 @@ ErrorCode HandleGetPreflightAsset(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("QVai"), row));
     PMString texts[5], record;
     int32_t status = 0;
-    const int16_t result = SendRequest(kMergeModuleCode, 1241,
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetPreflightAsset,
                                        {&row, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &status, &record});
     ScriptData::List values;
     for (PMString& text : texts) {
@@ -416,7 +416,7 @@ ErrorCode HandleMarkBuiltPageDeleted(ScriptID method, ScriptRequestData& data)
     int32_t page = 0;
     READ(data.ExtractInt32(ID("Pgnb"), page));
     const int32_t index = page - 1;
-    return Answer(data, method, SendRequest(kMergeModuleCode, 579, {&document, &index}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kMarkBuiltPageDeleted, {&document, &index}));
 }
 
 ErrorCode HandleOmitBuiltPage(ScriptID method, ScriptRequestData& data)
@@ -426,7 +426,7 @@ ErrorCode HandleOmitBuiltPage(ScriptID method, ScriptRequestData& data)
     bool newSection = false;
     READ(data.ExtractInt32(ID("Pgnb"), page));
     READ(data.ExtractBoolean(ID("AjPN"), newSection, kOptional));
-    OmbrelRequest request(541);
+    OmbrelRequest request(LumenfieldSelector::kSetBuiltPageFlags);
     request.Slot(0, &document);
     // The omit flag and the numbering switch in the area's first two bytes, the page index at offset 100.
     request.argument[0] = 1;
@@ -450,7 +450,7 @@ ErrorCode HandleGetDocumentInfo(ScriptID method, ScriptRequestData& data)
     const int16_t leaveOutUnused = flags[1].value ? 0 : 1;
     PMString json;
     const int16_t result = SendRequest(
-        kMergeModuleCode, 612,
+        kMergeModuleCode, LumenfieldSelector::kGetDocumentInfoJSON,
         {&document, &json, flags[1].send ? &leaveOutUnused : nullptr, flags[3].send ? &flags[3].value : nullptr,
          flags[0].send ? &flags[0].value : nullptr, flags[2].send ? &flags[2].value : nullptr,
          flags[4].send ? &flags[4].value : nullptr});
@@ -669,10 +669,10 @@ ErrorCode HandleSetPPMLParams(ScriptID method, ScriptRequestData& data)
                                    &EncodeScriptedPPMLParams));
 }
 
-ErrorCode HandleStartOptPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1250); }
-ErrorCode HandleStartPDFRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1246); }
-ErrorCode HandleStartPPMLRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1210); }
-ErrorCode HandleStartPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, 1248); }
+ErrorCode HandleStartOptPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobOptimizedPostScriptOutput); }
+ErrorCode HandleStartPDFRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPdfOutput); }
+ErrorCode HandleStartPPMLRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPpmlOutput); }
+ErrorCode HandleStartPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPostScriptOutput); }
 
 std::vector<ScriptMethodParameter> JobParameterList(bool printToFile)
 {
