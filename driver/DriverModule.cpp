@@ -86,8 +86,7 @@ bool IsMainStepSelector(int32_t selector)
     case SelectorNumber(LumenfieldSelector::kReopenSourceDocument):
     case kRunOutputOptimizerSelector:
     case SelectorNumber(LumenfieldSelector::kCollectOutputFiles):
-    case SelectorNumber(LumenfieldSelector::kRunWorkflowPreprocessingScript):
-        return true;
+    case SelectorNumber(LumenfieldSelector::kRunWorkflowPreprocessingScript): return true;
     default:
         return false;
     }

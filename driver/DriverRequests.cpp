@@ -122,12 +122,12 @@ int16_t RememberSourceDocument(const UIDRef& document)
 {
     return SendToMerge(RememberSourceDocumentRequest{.document = &document});
 }
-int16_t ReopenSourceDocument(UIDRef* document) { return SendToMerge(ReopenSourceDocumentRequest{.document = document}); }
-
-int16_t GetTempFilesFolder(PathHandle folder)
+int16_t ReopenSourceDocument(UIDRef* document)
 {
-    return SendToMerge(GetTempFilesFolderRequest{.path = folder});
+    return SendToMerge(ReopenSourceDocumentRequest{.document = document});
 }
+
+int16_t GetTempFilesFolder(PathHandle folder) { return SendToMerge(GetTempFilesFolderRequest{.path = folder}); }
 
 int16_t BuildOutputFileName(const char* formatName, const PMString& firstNumber, const PMString& secondNumber,
                             uint8_t* baseName)
@@ -149,10 +149,14 @@ int16_t CountPageSets(const UIDRef& document, int32_t firstPageSet, int32_t maxi
                                             .takenNotSkipped = pages});
 }
 
-int16_t GetPageSetPageLists(const UIDRef& document, int32_t firstPageSet, int32_t count, int32_t** pages, int32_t** flags)
+int16_t GetPageSetPageLists(const UIDRef& document, int32_t firstPageSet, int32_t count, int32_t** pages,
+                            int32_t** flags)
 {
-    return SendToMerge(GetPageSetPageListsRequest{
-        .firstPageSet = firstPageSet, .count = count, .workingCopy = WorkingCopyOut(document), .pages = pages, .flags = flags});
+    return SendToMerge(GetPageSetPageListsRequest{.firstPageSet = firstPageSet,
+                                                  .count = count,
+                                                  .workingCopy = WorkingCopyOut(document),
+                                                  .pages = pages,
+                                                  .flags = flags});
 }
 
 int16_t GetPageSetInfo(const UIDRef& document, int32_t pageSetIndex, PageSetInfoOut* info)
@@ -272,8 +276,7 @@ int16_t AppendToMergeLog(const char* text)
 {
     if (!text) return kDriverRequestNotAnswered;
     const int32_t length = static_cast<int32_t>(std::strlen(text));
-    return SendToMerge(
-        AppendToJobLogFileRequest{.text = reinterpret_cast<const uint8_t*>(text), .length = &length});
+    return SendToMerge(AppendToJobLogFileRequest{.text = reinterpret_cast<const uint8_t*>(text), .length = &length});
 }
 
 int16_t SendJobConditionCode(int32_t code) { return SendToMerge(SendJobConditionCodeRequest{.code = &code}); }

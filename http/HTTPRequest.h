@@ -72,7 +72,7 @@ constexpr const char* kUserPlaceholder = "<USER>";
 constexpr const char* kPasswordPlaceholder = "<PASSWORD>";
 
 // Selectors and slots that Nettick sends.
-constexpr int32_t kURLFetchRequestSelector = 1319;         // to 'AQMl'
+constexpr int32_t kURLFetchRequestSelector = 1319;  // to 'AQMl'
 // The transfer code reported when no URL transfer service is on the bus.
 constexpr int16_t kURLTransferServiceAbsent = -1;
 // The transfer code reported for a request that was not sent because its connection's run time is used up (the

@@ -47,9 +47,10 @@ struct OutgoingRequest {
     // A request to the main merge plug-in, its arguments encoded from their struct.
     template <typename Arguments>
     OutgoingRequest(ModuleCode to, const Arguments& arguments, int32_t preset = NoModuleForCode,
-                    bool senderCode = false)
-        requires requires { Arguments::kSelector; }
-        : OutgoingRequest(to, Arguments::kSelector, preset, senderCode)
+                    bool senderCode = false) requires requires
+    {
+        Arguments::kSelector;
+    } : OutgoingRequest(to, Arguments::kSelector, preset, senderCode)
     {
         EncodeLumenfieldArguments(arguments, request.argument);
     }

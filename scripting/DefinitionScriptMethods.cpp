@@ -36,12 +36,35 @@ ErrorCode DefinitionInfo(ScriptID method, ScriptRequestData& data, bool pricing)
     PText foundName, keyField, delimiter, qualifier, odbc, http;
     MemoryText table2, table1, dataFile, sqlPrologue, sqlEpilogue, sqlRowCount, searchPath, reqPrologue, reqEpilogue,
         reqRowCount;
-    const int16_t result = SendRequest(
-        pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? LumenfieldSelector::kGetPricingDDFInfo : LumenfieldSelector::kGetDDFInfo,
-        {&index, nameText.bytes, &position, foundName.bytes, &accessMode, keyField.bytes, &useKeyCase, &fileType,
-         delimiter.bytes, qualifier.bytes, &osType, &table2.block, &table1.block, &dataFile.block, odbc.bytes,
-         &sqlPrologue.block, &sqlEpilogue.block, &sqlRowCount.block, &searchPath.block, &subDirs, &enable, &dataType,
-         http.bytes, &reqPrologue.block, &reqEpilogue.block, &reqRowCount.block});
+    const int16_t result =
+        SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode,
+                    pricing ? LumenfieldSelector::kGetPricingDDFInfo : LumenfieldSelector::kGetDDFInfo,
+                    {&index,
+                     nameText.bytes,
+                     &position,
+                     foundName.bytes,
+                     &accessMode,
+                     keyField.bytes,
+                     &useKeyCase,
+                     &fileType,
+                     delimiter.bytes,
+                     qualifier.bytes,
+                     &osType,
+                     &table2.block,
+                     &table1.block,
+                     &dataFile.block,
+                     odbc.bytes,
+                     &sqlPrologue.block,
+                     &sqlEpilogue.block,
+                     &sqlRowCount.block,
+                     &searchPath.block,
+                     &subDirs,
+                     &enable,
+                     &dataType,
+                     http.bytes,
+                     &reqPrologue.block,
+                     &reqEpilogue.block,
+                     &reqRowCount.block});
     return Answer(data, method, result,
                   {foundName.Text(), Int(position), Int(accessMode + 1), keyField.Text(), Bool(useKeyCase != 0),
                    Int(fileType + 1), delimiter.Text(), qualifier.Text(), Int(osType + 1), table2.Platform(),
@@ -68,8 +91,10 @@ ErrorCode FieldInfo(ScriptID method, ScriptRequestData& data, bool pricing)
     const PText nameText(name);
     int32_t foundNumber = 0;
     PText foundName;
-    const int16_t result = SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode, pricing ? LumenfieldSelector::kGetPricingFieldInfo : LumenfieldSelector::kGetFieldInfo,
-                                       {&number16, nameText.bytes, &foundNumber, foundName.bytes});
+    const int16_t result =
+        SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode,
+                    pricing ? LumenfieldSelector::kGetPricingFieldInfo : LumenfieldSelector::kGetFieldInfo,
+                    {&number16, nameText.bytes, &foundNumber, foundName.bytes});
     return Answer(data, method, result, {foundName.Text(), Int(foundNumber)});
 }
 
@@ -90,11 +115,12 @@ ErrorCode HandleSearchCriteriaInfo(ScriptID method, ScriptRequestData& data)
     int32_t position = -1, count = 0, context = 0;
     uint8_t caseSense = 0, prefixOn = 0, suffixOn = 0, enable[3] = {};
     PText foundName, prefix, suffix, fields[3], strings[3];
-    const int16_t result = SendRequest(
-        kPricingModuleCode, LumenfieldSelector::kGetSearchCriteriaInfo,
-        {&document, &index, nameText.bytes, &updateByte, &position, foundName.bytes, &count, &context, &caseSense,
-         &prefixOn, prefix.bytes, &suffixOn, suffix.bytes, &enable[0], fields[0].bytes, strings[0].bytes, &enable[1],
-         fields[1].bytes, strings[1].bytes, &enable[2], fields[2].bytes, strings[2].bytes});
+    const int16_t result =
+        SendRequest(kPricingModuleCode, LumenfieldSelector::kGetSearchCriteriaInfo,
+                    {&document,        &index,     nameText.bytes,  &updateByte,      &position,    foundName.bytes,
+                     &count,           &context,   &caseSense,      &prefixOn,        prefix.bytes, &suffixOn,
+                     suffix.bytes,     &enable[0], fields[0].bytes, strings[0].bytes, &enable[1],   fields[1].bytes,
+                     strings[1].bytes, &enable[2], fields[2].bytes, strings[2].bytes});
     ScriptData::List values = {foundName.Text(), Int(position),        Int(count),    Int(context),
                                Bool(caseSense != 0), Bool(prefixOn != 0), prefix.Text(), Bool(suffixOn != 0),
                                suffix.Text()};
@@ -173,7 +199,8 @@ ErrorCode HandleAssignDocumentDefinition(ScriptID method, ScriptRequestData& dat
 }
 ErrorCode HandleAssignPricingDocumentDefinition(ScriptID method, ScriptRequestData& data)
 {
-    return AssignDefinition(method, data, {kPricingModuleCode, LumenfieldSelector::kAssignPricingDocumentRecordDefinition});
+    return AssignDefinition(method, data,
+                            {kPricingModuleCode, LumenfieldSelector::kAssignPricingDocumentRecordDefinition});
 }
 
 ErrorCode HandleImportDocumentDefinition(ScriptID method, ScriptRequestData& data)
@@ -185,7 +212,8 @@ ErrorCode HandleImportDocumentDefinition(ScriptID method, ScriptRequestData& dat
     READ(data.ExtractBoolean(ID("Mrpl"), replace, kOptional));
     const int16_t replaceFlag = replace ? 1 : 0;
     PMString name;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kInstallDocumentRecordDefinition, {&source, &destination, &replaceFlag, &name});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kInstallDocumentRecordDefinition,
+                                       {&source, &destination, &replaceFlag, &name});
     return Answer(data, method, result, {Text(name)});
 }
 
@@ -219,8 +247,14 @@ ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, LumenfieldSelector s
                   SendRequest(kMergeModuleCode, selector, {&indexByte, &tempByte, &definitions, &preferences}));
 }
 
-ErrorCode HandleCleanUpFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, LumenfieldSelector::kCleanUpFiles); }
-ErrorCode HandleCleanUpPricingFiles(ScriptID method, ScriptRequestData& data) { return CleanUp(method, data, LumenfieldSelector::kCleanUpPricingFiles); }
+ErrorCode HandleCleanUpFiles(ScriptID method, ScriptRequestData& data)
+{
+    return CleanUp(method, data, LumenfieldSelector::kCleanUpFiles);
+}
+ErrorCode HandleCleanUpPricingFiles(ScriptID method, ScriptRequestData& data)
+{
+    return CleanUp(method, data, LumenfieldSelector::kCleanUpPricingFiles);
+}
 
 ErrorCode ResourceCheck(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
@@ -238,7 +272,10 @@ ErrorCode ResourceCheck(ScriptID method, ScriptRequestData& data, LumenfieldSele
     return Answer(data, method, result, std::move(values));
 }
 
-ErrorCode HandleResourceCheck(ScriptID method, ScriptRequestData& data) { return ResourceCheck(method, data, LumenfieldSelector::kCheckResourcesWithCounts); }
+ErrorCode HandleResourceCheck(ScriptID method, ScriptRequestData& data)
+{
+    return ResourceCheck(method, data, LumenfieldSelector::kCheckResourcesWithCounts);
+}
 ErrorCode HandlePricingResourceCheck(ScriptID method, ScriptRequestData& data)
 {
     return ResourceCheck(method, data, LumenfieldSelector::kCheckPricingResourcesWithCounts);
@@ -290,7 +327,10 @@ ErrorCode SearchFolders(ScriptID method, ScriptRequestData& data, LumenfieldSele
     return Answer(data, method, result, std::move(values));
 }
 
-ErrorCode HandleGetSearchFolders(ScriptID method, ScriptRequestData& data) { return SearchFolders(method, data, LumenfieldSelector::kGetSearchFolders); }
+ErrorCode HandleGetSearchFolders(ScriptID method, ScriptRequestData& data)
+{
+    return SearchFolders(method, data, LumenfieldSelector::kGetSearchFolders);
+}
 ErrorCode HandleGetPricingSearchFolders(ScriptID method, ScriptRequestData& data)
 {
     return SearchFolders(method, data, LumenfieldSelector::kGetPricingSearchFolders);
@@ -332,8 +372,9 @@ constexpr const char* kMarkerDefaults[5] = {"Empty Field!", "Missing Picture!", 
 ErrorCode HandleGetMarkerTexts(ScriptID method, ScriptRequestData& data)
 {
     PText texts[5];
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMarkerTexts,
-                                       {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes});
+    const int16_t result =
+        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMarkerTexts,
+                    {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes});
     ScriptData::List values;
     for (const PText& text : texts) values.push_back(text.Text());
     return Answer(data, method, result, std::move(values));
@@ -397,10 +438,9 @@ ErrorCode HandleGetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
     PText extension, separator;
     uint8_t afterName = 0, flags[5] = {};
     int32_t count = 0, retries = 0;
-    const int16_t result =
-        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetOutputParamsPrefs,
-                    {&fileType, extension.bytes, &afterName, separator.bytes, &count, &flags[0], &flags[1], &flags[2],
-                     &flags[3], &flags[4], &retries});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetOutputParamsPrefs,
+                                       {&fileType, extension.bytes, &afterName, separator.bytes, &count, &flags[0],
+                                        &flags[1], &flags[2], &flags[3], &flags[4], &retries});
     return Answer(data, method, result,
                   {Int(static_cast<int16_t>(fileType)), extension.Text(), Bool(afterName != 0), separator.Text(),
                    Int(count), Bool(flags[0] != 0), Bool(flags[1] != 0), Bool(flags[2] != 0), Bool(flags[3] != 0),

@@ -79,8 +79,8 @@ ErrorCode HandleLookUpPricingLinkData(ScriptID method, ScriptRequestData& data)
     MemoryText path;
     // Lumenfield reads the search criteria from slot 2 and the rule from slot 3.
     const int16_t result = SendRequest(kPricingModuleCode, LumenfieldSelector::kLookUpPricingLinkData,
-                                       {keyText.bytes, linkText.bytes, criteriaText.bytes, ruleText.bytes,
-                                        &resolveByte, &block, &length, &path.block, &document});
+                                       {keyText.bytes, linkText.bytes, criteriaText.bytes, ruleText.bytes, &resolveByte,
+                                        &block, &length, &path.block, &document});
     return AnswerLinkData(data, method, result, block, length, path);
 }
 
@@ -224,7 +224,8 @@ ErrorCode AssignRule(ScriptID method, ScriptRequestData& data, bool pricing)
     const PText keyText(key), ruleText(rule), criteriaText(criteria);
     const int16_t result = pricing ? SendRequest(kPricingModuleCode, LumenfieldSelector::kAssignPricingObjectRule,
                                                  {&ref, keyText.bytes, ruleText.bytes, criteriaText.bytes})
-                                   : SendRequest(kMergeModuleCode, LumenfieldSelector::kAssignObjectRule, {&ref, keyText.bytes, ruleText.bytes});
+                                   : SendRequest(kMergeModuleCode, LumenfieldSelector::kAssignObjectRule,
+                                                 {&ref, keyText.bytes, ruleText.bytes});
     // The tag methods answer their result whatever it is, -1 included.
     data.AppendReturnData(method, ScriptData::MakeList({Int(result)}));
     return kSuccess;
@@ -243,9 +244,11 @@ ErrorCode ObjectRule(ScriptID method, ScriptRequestData& data, bool pricing)
     const UIDRef ref = item.GetRef();
     PText rule, key, criteria, pageName;
     int32_t pageNumber = 0;
-    const int16_t result =
-        pricing ? SendRequest(kPricingModuleCode, LumenfieldSelector::kGetPricingObjectRuleInfo, {&ref, rule.bytes, key.bytes, criteria.bytes, pageName.bytes, &pageNumber})
-                : SendRequest(kMergeModuleCode, LumenfieldSelector::kGetObjectRuleInfo, {&ref, rule.bytes, key.bytes, nullptr, pageName.bytes, &pageNumber});
+    const int16_t result = pricing
+                               ? SendRequest(kPricingModuleCode, LumenfieldSelector::kGetPricingObjectRuleInfo,
+                                             {&ref, rule.bytes, key.bytes, criteria.bytes, pageName.bytes, &pageNumber})
+                               : SendRequest(kMergeModuleCode, LumenfieldSelector::kGetObjectRuleInfo,
+                                             {&ref, rule.bytes, key.bytes, nullptr, pageName.bytes, &pageNumber});
     ScriptData::List values{Int(result)};
     if (result == 0) {
         values.insert(values.end(), {rule.Text(), key.Text()});
@@ -274,7 +277,10 @@ ErrorCode RuleSetInfo(ScriptID method, ScriptRequestData& data, LumenfieldSelect
     return Answer(data, method, result, {foundName.Text(), Int(found), Int(value)});
 }
 
-ErrorCode HandleRuleSetInfo(ScriptID method, ScriptRequestData& data) { return RuleSetInfo(method, data, LumenfieldSelector::kGetRuleSetInfo); }
+ErrorCode HandleRuleSetInfo(ScriptID method, ScriptRequestData& data)
+{
+    return RuleSetInfo(method, data, LumenfieldSelector::kGetRuleSetInfo);
+}
 ErrorCode HandlePricingRuleSetInfo(ScriptID method, ScriptRequestData& data)
 {
     return RuleSetInfo(method, data, LumenfieldSelector::kGetPricingRuleSetInfo);
@@ -305,8 +311,8 @@ struct LinkFields {
 };
 
 // Sends the attach request: the leading slots (the item, or the story and its range), then the link's fields.
-int16_t SendAttach(ModuleCode code, LumenfieldSelector selector, std::vector<const void*> leading, const LinkFields& fields,
-                   bool pricing)
+int16_t SendAttach(ModuleCode code, LumenfieldSelector selector, std::vector<const void*> leading,
+                   const LinkFields& fields, bool pricing)
 {
     const PText key(fields.key), link(fields.linkName), criteria(fields.criteria), style(fields.style),
         rule(fields.rule), notes(fields.notes);
@@ -331,7 +337,11 @@ ErrorCode AttachToItem(ScriptID method, ScriptRequestData& data, bool pricing)
     LinkFields fields;
     READ(fields.Read(data, pricing));
     const UIDRef ref = item.GetRef();
-    return Answer(data, method, SendAttach(kPricingModuleCode, pricing ? LumenfieldSelector::kAssignPricingObjectVariableLink : LumenfieldSelector::kAssignObjectVariableLink, {&ref}, fields, pricing));
+    return Answer(data, method,
+                  SendAttach(kPricingModuleCode,
+                             pricing ? LumenfieldSelector::kAssignPricingObjectVariableLink
+                                     : LumenfieldSelector::kAssignObjectVariableLink,
+                             {&ref}, fields, pricing));
 }
 
 ErrorCode HandleAssignObjectVariableLink(ScriptID method, ScriptRequestData& data)
@@ -356,7 +366,10 @@ ErrorCode AttachToText(ScriptID method, ScriptRequestData& data, bool pricing)
     const UIDRef ref = story.GetRef();
     if (!ref.IsValid()) return 1;
     return Answer(data, method,
-                  SendAttach(kPricingModuleCode, pricing ? LumenfieldSelector::kAssignPricingTextVariableLink : LumenfieldSelector::kAssignTextVariableLink, {&ref, &from, &to}, fields, pricing));
+                  SendAttach(kPricingModuleCode,
+                             pricing ? LumenfieldSelector::kAssignPricingTextVariableLink
+                                     : LumenfieldSelector::kAssignTextVariableLink,
+                             {&ref, &from, &to}, fields, pricing));
 }
 
 ErrorCode HandleAssignTextVariableLink(ScriptID method, ScriptRequestData& data)
@@ -401,7 +414,8 @@ ErrorCode HandleSetObjectSequenceNumber(ScriptID method, ScriptRequestData& data
     READ(data.ExtractObject(ID("QvOb"), item));
     READ(data.ExtractInt32(ID("QVsv"), number));
     const UIDRef ref = item.GetRef();
-    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetObjectSequenceNumber, {&ref, &number}));
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetObjectSequenceNumber, {&ref, &number}));
 }
 
 ErrorCode HandleCollectLinkKeys(ScriptID method, ScriptRequestData& data)
@@ -412,7 +426,8 @@ ErrorCode HandleCollectLinkKeys(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractText(ID("psep"), separator, kOptional));
     const int16_t keep = keepDuplicates ? 1 : 0;
     PMString keys;
-    const int16_t result = SendRequest(kPricingModuleCode, LumenfieldSelector::kCollectPricingLinkKeys, {&keys, &separator, &keep});
+    const int16_t result =
+        SendRequest(kPricingModuleCode, LumenfieldSelector::kCollectPricingLinkKeys, {&keys, &separator, &keep});
     return Answer(data, method, result, {Text(keys)});
 }
 

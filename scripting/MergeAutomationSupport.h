@@ -73,7 +73,7 @@ inline int16_t SendRequest(ModuleCode code, LumenfieldSelector selector, std::in
 
 // Sends one request to Lumenfield with its arguments encoded from their struct (LumenfieldRequests.h).
 template <typename Arguments>
-    requires requires { Arguments::kSelector; }
+requires requires { Arguments::kSelector; }
 int16_t SendRequest(ModuleCode code, const Arguments& arguments)
 {
     OmbrelRequest request(Arguments::kSelector);

@@ -41,18 +41,18 @@ ErrorCode HandleInitializeMergeSession(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("QVum"), urlStep, kOptional));
     const IDFile stateIDFile(stateFile.GetUTF8String()), responseIDFile(responseFile.GetUTF8String());
     int32_t linkCount = 0, recordsPerPage = 0;
-    const int16_t result = SendRequest(
-        kMergeModuleCode, LumenfieldSelector::kInitializeMergeSession,
-        {&document, stateFile.IsEmpty() ? nullptr : &stateIDFile, &stateStep,
-         responseFile.IsEmpty() ? nullptr : &responseIDFile, &responseStep, &linkCount, &recordsPerPage,
-         statusURL.IsEmpty() ? nullptr : &statusURL, &urlStep});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kInitializeMergeSession,
+                                       {&document, stateFile.IsEmpty() ? nullptr : &stateIDFile, &stateStep,
+                                        responseFile.IsEmpty() ? nullptr : &responseIDFile, &responseStep, &linkCount,
+                                        &recordsPerPage, statusURL.IsEmpty() ? nullptr : &statusURL, &urlStep});
     return Answer(data, method, result, {Int(linkCount), Int(recordsPerPage)});
 }
 
 ErrorCode HandleInitializePricingSession(ScriptID method, ScriptRequestData& data)
 {
     const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
-    return Answer(data, method, SendRequest(kPricingModuleCode, LumenfieldSelector::kInitializePricingSession, {&document}));
+    return Answer(data, method,
+                  SendRequest(kPricingModuleCode, LumenfieldSelector::kInitializePricingSession, {&document}));
 }
 
 struct MergeParameter {
@@ -120,7 +120,8 @@ ErrorCode HandleSetPricingMergeParams(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractBoolean(ID("p_Gm"), groupedPictures, kOptional));
     const uint8_t pagesByte = Byte(pages), groupedByte = Byte(groupedPictures);
     return Answer(data, method,
-                  SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingMergeParams, {&first, &last, &copyFit, &items, &pagesByte, &groupedByte}));
+                  SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingMergeParams,
+                              {&first, &last, &copyFit, &items, &pagesByte, &groupedByte}));
 }
 
 ErrorCode HandleSetMergeRecordRange(ScriptID method, ScriptRequestData& data)
@@ -131,7 +132,8 @@ ErrorCode HandleSetMergeRecordRange(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("p_ER"), last, kOptional));
     READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
     const uint8_t skipByte = Byte(skipFirst);
-    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetMergeRecordRange, {&first, &last, &skipByte}));
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetMergeRecordRange, {&first, &last, &skipByte}));
 }
 
 ErrorCode HandleSetPricingRecordRange(ScriptID method, ScriptRequestData& data)
@@ -139,7 +141,8 @@ ErrorCode HandleSetPricingRecordRange(ScriptID method, ScriptRequestData& data)
     int32_t first = 0, last = 0;
     READ(data.ExtractInt32(ID("StPg"), first, kOptional));
     READ(data.ExtractInt32(ID("EdPg"), last, kOptional));
-    return Answer(data, method, SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingRecordRange, {&first, &last}));
+    return Answer(data, method,
+                  SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingRecordRange, {&first, &last}));
 }
 
 ErrorCode HandleSetRecordRangeText(ScriptID method, ScriptRequestData& data)
@@ -149,7 +152,8 @@ ErrorCode HandleSetRecordRangeText(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractText(ID("p_RR"), range, kOptional));
     READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
     const uint8_t skipByte = Byte(skipFirst);
-    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordRangeText, {&range, &skipByte}));
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordRangeText, {&range, &skipByte}));
 }
 
 ErrorCode HandleSetRecordCopies(ScriptID method, ScriptRequestData& data)
@@ -164,8 +168,8 @@ ErrorCode HandleSetRecordCopies(ScriptID method, ScriptRequestData& data)
     int16_t accepted = 0;
     int32_t copiesOut = 0;
     PMString fieldOut;
-    const int16_t result =
-        SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordCopies, {&showFlag, &copies, &field, &accepted, &copiesOut, &fieldOut});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordCopies,
+                                       {&showFlag, &copies, &field, &accepted, &copiesOut, &fieldOut});
     return Answer(data, method, result, {Int(accepted), Int(copiesOut), Text(fieldOut)});
 }
 
@@ -189,11 +193,11 @@ ErrorCode HandleSetLabelSortParams(ScriptID method, ScriptRequestData& data)
     const int16_t showFlag = show ? 1 : 0;
     int16_t accepted = 0, endOut = 0, reverseOut = 0;
     int32_t columnsOut = 0, rowsOut = 0, feedOut = 0;
-    const int16_t result = SendRequest(
-        kMergeModuleCode, LumenfieldSelector::kSetLabelSortParams,
-        {&document, &showFlag, sendNumber[0] ? &numbers[0] : nullptr, sendNumber[1] ? &numbers[1] : nullptr,
-         sendNumber[2] ? &numbers[2] : nullptr, sendEnd ? &end : nullptr, sendReverse ? &reverse : nullptr, &accepted,
-         &columnsOut, &rowsOut, &feedOut, &endOut, &reverseOut});
+    const int16_t result =
+        SendRequest(kMergeModuleCode, LumenfieldSelector::kSetLabelSortParams,
+                    {&document, &showFlag, sendNumber[0] ? &numbers[0] : nullptr, sendNumber[1] ? &numbers[1] : nullptr,
+                     sendNumber[2] ? &numbers[2] : nullptr, sendEnd ? &end : nullptr, sendReverse ? &reverse : nullptr,
+                     &accepted, &columnsOut, &rowsOut, &feedOut, &endOut, &reverseOut});
     return Answer(data, method, result,
                   {Int(accepted), Int(columnsOut), Int(rowsOut), Int(feedOut), Bool(endOut != 0), Bool(reverseOut != 0)});
 }
@@ -209,7 +213,8 @@ ErrorCode HandleSetLogFile(ScriptID method, ScriptRequestData& data)
 ErrorCode HandleShowPrompts(ScriptID method, ScriptRequestData& data)
 {
     const uint8_t flag = method == ID("QVV1") ? 1 : 0;
-    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetShowPromptsWhenScripted, {&flag}));
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetShowPromptsWhenScripted, {&flag}));
 }
 
 ErrorCode HandleSwitchToPricingMode(ScriptID method, ScriptRequestData& data)
@@ -249,7 +254,10 @@ ErrorCode HandleOpenScriptDocument(ScriptID method, ScriptRequestData& data)
 
 // ---- Run starts
 
-ErrorCode HandleStartMerge(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobMerge); }
+ErrorCode HandleStartMerge(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobMerge);
+}
 ErrorCode HandleStartBuildDocument(ScriptID method, ScriptRequestData& data)
 {
     return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobBuildDocument);
@@ -357,8 +365,8 @@ ErrorCode HandleGetMergeError(ScriptID method, ScriptRequestData& data)
     PText text;
     UIDRef item;
     MemoryText allocated;
-    const int16_t result =
-        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMergeError, {&index, &type, &entryType, &number, text.bytes, &item, &allocated.block});
+    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMergeError,
+                                       {&index, &type, &entryType, &number, text.bytes, &item, &allocated.block});
     return Answer(data, method, result, {Int(entryType), Int(number + 1), text.Text(), allocated.Platform()});
 }
 
@@ -368,9 +376,9 @@ ErrorCode HandleGetDriverOutputEntry(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("QVpi"), index));
     PText first, second, third, sixth;
     MemoryText fourth, fifth;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetDriverOutputEntry,
-                                       {&index, first.bytes, second.bytes, third.bytes, &fourth.block, &fifth.block,
-                                        sixth.bytes});
+    const int16_t result =
+        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetDriverOutputEntry,
+                    {&index, first.bytes, second.bytes, third.bytes, &fourth.block, &fifth.block, sixth.bytes});
     return Answer(data, method, result,
                   {Text(first.UTF8()), second.Text(), third.Text(), fourth.UTF8(), fifth.UTF8(), sixth.Text()});
 }
@@ -416,7 +424,8 @@ ErrorCode HandleMarkBuiltPageDeleted(ScriptID method, ScriptRequestData& data)
     int32_t page = 0;
     READ(data.ExtractInt32(ID("Pgnb"), page));
     const int32_t index = page - 1;
-    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kMarkBuiltPageDeleted, {&document, &index}));
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, LumenfieldSelector::kMarkBuiltPageDeleted, {&document, &index}));
 }
 
 ErrorCode HandleOmitBuiltPage(ScriptID method, ScriptRequestData& data)
@@ -449,11 +458,11 @@ ErrorCode HandleGetDocumentInfo(ScriptID method, ScriptRequestData& data)
     // Lumenfield takes "leave out unused items", the opposite of iuri.
     const int16_t leaveOutUnused = flags[1].value ? 0 : 1;
     PMString json;
-    const int16_t result = SendRequest(
-        kMergeModuleCode, LumenfieldSelector::kGetDocumentInfoJSON,
-        {&document, &json, flags[1].send ? &leaveOutUnused : nullptr, flags[3].send ? &flags[3].value : nullptr,
-         flags[0].send ? &flags[0].value : nullptr, flags[2].send ? &flags[2].value : nullptr,
-         flags[4].send ? &flags[4].value : nullptr});
+    const int16_t result =
+        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetDocumentInfoJSON,
+                    {&document, &json, flags[1].send ? &leaveOutUnused : nullptr,
+                     flags[3].send ? &flags[3].value : nullptr, flags[0].send ? &flags[0].value : nullptr,
+                     flags[2].send ? &flags[2].value : nullptr, flags[4].send ? &flags[4].value : nullptr});
     return Answer(data, method, result, {Text(json)});
 }
 
@@ -669,10 +678,22 @@ ErrorCode HandleSetPPMLParams(ScriptID method, ScriptRequestData& data)
                                    &EncodeScriptedPPMLParams));
 }
 
-ErrorCode HandleStartOptPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobOptimizedPostScriptOutput); }
-ErrorCode HandleStartPDFRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPdfOutput); }
-ErrorCode HandleStartPPMLRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPpmlOutput); }
-ErrorCode HandleStartPSRun(ScriptID method, ScriptRequestData& data) { return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPostScriptOutput); }
+ErrorCode HandleStartOptPSRun(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobOptimizedPostScriptOutput);
+}
+ErrorCode HandleStartPDFRun(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPdfOutput);
+}
+ErrorCode HandleStartPPMLRun(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPpmlOutput);
+}
+ErrorCode HandleStartPSRun(ScriptID method, ScriptRequestData& data)
+{
+    return Plain(method, data, kMergeModuleCode, LumenfieldSelector::kStartSessionJobPostScriptOutput);
+}
 
 std::vector<ScriptMethodParameter> JobParameterList(bool printToFile)
 {

@@ -26,171 +26,171 @@ struct PMRect;
 
 // ---- Selectors, in ascending order (the receiver's table keeps the same order).
 enum class LumenfieldSelector : int32_t {
-    kRemoveMarkedPlexifigs = 59,                        // remove the grouped pictures marked for deletion (optimizer)
+    kRemoveMarkedPlexifigs = 59,  // remove the grouped pictures marked for deletion (optimizer)
     kRegisterOutputDriver = kRegisterOutputDriverSelector,  // older drivers' registration (OutputDriverWire.h)
-    kRegisterOutputKind = kRegisterOutputKindSelector,  // a driver registers its output kind (OutputDriverWire.h)
-    kVersionHandshake = kVersionHandshakeSelector,      // a driver asks for the version (OutputDriverWire.h)
-    kSetDataFileInReply = 503,                          // set the data file named in the reply area; its record count
-    kMergeRecordsIntoCopy = 504,                        // driver step: merge the next records into the working copy
-    kSetMergeRecordRange = 506,                         // record range of the run
-    kInitializeMergeSession = 508,                      // initialise a merge session for a document
-    kGetLinkAt = 512,                                   // information on the n-th variable link, in the reply area
-    kGetLinkDataForRecord = 525,                        // data of a variable link for a record or a key
-    kGetDefinitionNames = 528,                          // current record-definition name and the document settings' one
-    kGetRecordCount = 529,                              // record count of the run's data or of the filtered list
-    kSaveTempCopy = 530,                                // save the working copy (asynchronous)
-    kOpenTempCopy = 531,                                // open the working copy (asynchronous)
-    kCloseTempCopy = 532,                               // close the working copy (asynchronous)
-    kRememberSourceDocument = 533,                      // save and remember the user's document (asynchronous)
-    kReopenSourceDocument = 534,                        // reopen the user's document (asynchronous)
-    kGetTempFilesFolder = 537,                          // path of the TempFiles folder
-    kBuildOutputFileName = 538,                         // output file name for an output format
-    kCountPageSets = 539,                               // count the page sets
-    kGetPageSetPageLists = 540,                         // page-index and page-flag arrays of page sets
-    kSetBuiltPageFlags = 541,                           // flag a built page
-    kGetPageSetInfo = 542,                              // one page set
-    kGetBuiltPageInfo = 543,                            // page set, page index and record span of a built page
-    kEnsureFrontDocumentRecordDefinition = 546,         // the front document's record definition exists
-    kGetControlBoxText = 547,                           // text of a built page's control box
-    kIsVariablePageItem = 548,                          // whether a page item carries variable content
-    kOpenRecordDefinitionsDialog = 549,                 // the record-definitions dialog
-    kInitializePricingSession = 550,                    // initialise a pricing session
-    kChangePricingLinkKeys = 553,                       // change link keys (pricing)
-    kAssignPricingTextVariableLink = 557,               // tag a text range (pricing)
-    kAssignPricingDocumentRecordDefinition = 558,       // assign a document's record definition (pricing)
-    kSetPricingDataFileForRequest = 559,                // set the data file (pricing)
-    kSetPricingRecordRange = 560,                       // pricing record range
-    kSetPricingMergeParams = 561,                       // pricing run parameters
-    kStartPricingSession = 562,                         // start a pricing session
-    kGetPricingMergeStateRecord = 566,                  // state record of the run (pricing)
-    kGetPricingMergeStatistics = 567,                   // results of the last pricing run
-    kCollectPricingLinkKeys = 568,                      // link keys of the front document
-    kCheckDocumentResources = 570,                      // resource check before output (asynchronous)
-    kNoOperation = 571,                                 // nothing
-    kCollectOutputFiles = 572,                          // collect the output files (asynchronous)
-    kRunWorkflowPreprocessingScript = 573,              // driver step: preprocessing script and build
-    kGetPlacedFrameContent = 575,                       // placed-picture record of a frame
-    kSetRangeStartRecord = 576,                         // record window of the output run
-    kMarkBuiltPageDeleted = 579,                        // mark a built page deleted
-    kGetSelectedItems = 580,                            // the selected page items
-    kReadLinkOfFrames = 581,                            // link information of listed items
-    kExportNumberingUtility = 582,                      // numbering-utility export
-    kRunNumberingUtility = 583,                         // numbering-utility operation
-    kGetLinkType = 584,                                 // type of a named variable link
-    kRollBackPageSetTables = 586,                       // roll the page-set tables back
-    kQueryPassThruImage = 587,                          // pass-through image mark of an item
-    kCollectNamedItems = 588,                           // the page items of a document collected by name box
-    kFilterNumberingItems = 589,                        // the items whose numbering data fall in a range
-    kGetPricingVariableLinkInfo = 590,                  // one variable link (pricing)
-    kGetPricingObjectVariableLink = 591,                // the link stored on an item (pricing)
-    kGetPricingObjectLinkValues = 592,                  // links of an item (pricing)
-    kGetDDFInfo = 593,                                  // one record definition
-    kGetVariableLinkInfo = 594,                         // one variable link
-    kGetFieldInfo = 595,                                // one field of the current definition
-    kGetRuleSetInfo = 596,                              // one rule set
-    kGetObjectLinkValues = 597,                         // links of an item
-    kGetObjectVariableLink = 598,                       // the link stored on an item
-    kGetPricingDDFInfo = 599,                           // one record definition (pricing)
-    kSetRecordRangeText = 610,                          // record range from a text
-    kSetLabelSortParams = 611,                          // label sort parameters
-    kGetDocumentInfoJSON = 612,                         // document-information JSON
-    kSetRecordCopies = 613,                             // copies of each record
-    kSetJobDocumentFile = 614,                          // the document file a script opens
-    kClearJobDocumentFile = 615,                        // forget it
-    kClonePreflightInfo = 616,                          // preflight copies prepared in the working copy
-    kAlignClonedAssetsToFrames = 617,                   // preflight copies aligned onto their frames
-    kCheckPreflightBeforeOutput = 618,                  // preflight information for the output run
-    kStepExportPass = 620,                              // one export pass
-    kNotifyJobDone = 621,                               // a job file is finished
-    kGetSearchCriteriaInfo = 622,                       // one search criteria
-    kOpenSearchCriteriaDialogForRequest = 623,          // the search-criteria action
-    kAssignPricingObjectRule = 624,                     // assign an object rule (pricing)
-    kGetPricingObjectRuleInfo = 625,                    // read an object rule (pricing)
-    kAssignObjectRule = 626,                            // assign an object rule
-    kGetObjectRuleInfo = 627,                           // read an object rule
-    kChangeLinkKeys = 628,                              // change link keys
-    kGetMergeStateRecord = 1203,                        // state record of the run
-    kSetRequestLog = 1204,                              // the request log file
-    kSetMergeParams = 1205,                             // merge run parameters
-    kGetMergeStatistics = 1206,                         // results of the last run
-    kAssignDocumentRecordDefinition = 1207,             // assign a document's record definition
-    kGetLinkData = 1208,                                // data of a link for a record
-    kSetDataFileForRequest = 1209,                      // set the data file
-    kStartSessionJobPpmlOutput = 1210,                  // output job, PPML driver
-    kStartSessionJobMerge = 1211,                       // merge job
-    kStartSessionJobBuildDocument = 1212,               // build-document job
-    kSetShowPromptsWhenScripted = 1213,                 // prompts while scripted
-    kAppendToJobLogFile = 1214,                         // a text into the request log
-    kSetObjectSequenceNumber = 1216,                    // an item's sequence number
-    kFindNamedObject = 1217,                            // find an item by script name
-    kSetItemScriptName = 1218,                          // set an item's script name
-    kGetItemScriptName = 1219,                          // read an item's script name
-    kCheckResourcesWithCounts = 1220,                   // check a document's resources
-    kClearSearchFolders = 1221,                         // clear the picture search folders
-    kAddSearchFolder = 1222,                            // add a picture search folder
-    kSendJobConditionCode = 1223,                       // add a job condition code
-    kSetErrorHandlingPrefs = 1229,                      // error-handling preferences
-    kSetMarkerTexts = 1230,                             // marker texts
-    kSetOutputParams = 1231,                            // output-parameter preferences
-    kCleanUpFiles = 1232,                               // clean up the plug-in's files
-    kConvertPricingTextTags = 1233,                     // text tags into links or back (pricing)
-    kGetLinkTextsForRecords = 1234,                     // link texts of a range of records
-    kGetMergeError = 1235,                              // one entry of the error list
-    kGetPricingFieldInfo = 1237,                        // one field of the current definition (pricing)
-    kGetPricingLinkData = 1238,                         // data of a link for a record (pricing)
-    kEditDataString = 1239,                             // edit a data string
-    kStartSessionJobPreflight = 1240,                   // preflight job
-    kGetPreflightAsset = 1241,                          // one row of the preflight asset report
-    kLookUpPricingLinkData = 1242,                      // data of a link by key
-    kAssignPricingObjectVariableLink = 1244,            // store a link on an item (pricing)
-    kStartSessionJobPdfOutput = 1246,                   // output job, PDF driver
-    kStartSessionJobPostScriptOutput = 1248,            // output job, PostScript driver
-    kStartSessionJobOptimizedPostScriptOutput = 1250,   // output job, optimized PostScript driver
-    kGetDriverOutputEntry = 1251,                       // one entry of the drivers' output list
-    kRegisterOutputFile = 1252,                         // register a written output file
-    kGetJobStatusCounts = 1253,                         // job status counts and condition codes
-    kSearchPricingDataRecords = 1254,                   // search the records (pricing)
-    kGetSearchFolders = 1255,                           // the picture search folders
-    kGetProductModeAndSearchKeyFlag = 1256,             // product mode and the search-key preference
-    kConvertTextTags = 1257,                            // text tags into links or back
-    kSearchDataRecords = 1258,                          // search the records
-    kInstallDocumentRecordDefinition = 1260,            // install a document's record definition
-    kSetGeneralPrefs = 1261,                            // general preferences
-    kSwitchToPricingMode = 1262,                        // switch to pricing mode
-    kSwitchToMergeMode = 1263,                          // switch to merge mode
-    kCheckPricingResourcesWithCounts = 1264,            // check a document's resources (pricing)
-    kAddPricingSearchFolder = 1265,                     // add a picture search folder (pricing)
-    kClearPricingSearchFolders = 1266,                  // clear the picture search folders (pricing)
-    kCleanUpPricingFiles = 1267,                        // clean up the plug-in's files (pricing)
-    kGetPricingRuleSetInfo = 1268,                      // one rule set (pricing)
-    kGetPricingSearchFolders = 1269,                    // the picture search folders (pricing)
-    kAssignObjectVariableLink = 1270,                   // store a link on an item
-    kAssignTextVariableLink = 1271,                     // tag a text range
-    kUpdatePricingSelection = 1273,                     // update the selection with data
-    kSetRecordDefinitionsChanged = 1274,                // the record definitions changed
-    kExpandInlineLinkMarkers = 1275,                    // expand inline link markers
-    kGetSessionDocumentPath = 1277,                     // path of the session's document
-    kGetItemLinkTypeAndName = 1278,                     // type and name of an item's link
-    kSetPDFPageImportOptions = 1279,                    // PDF page import options of a frame
-    kGetGeneralPrefs = 1288,                            // general preferences
-    kGetErrorHandlingPrefs = 1289,                      // error-handling preferences
-    kGetMarkerTexts = 1290,                             // marker texts
-    kGetOutputParamsPrefs = 1291,                       // output-parameter preferences
-    kGetDataSourceName = 1292,                          // name of the data source
-    kTranslateRecordRange = 1293,                       // record positions into record numbers
-    kGetPageSetCopies = 1294,                           // copies per page set
-    kGetLastSavedDocument = 1296,                       // the document the last build saved
-    kTakeDocumentWatchFlag = 1297,                      // the document-watch event flag
-    kWriteRecordDefinitionSet = 1404,                   // write the record-definition set
-    kImportRecordDefinitionsFromPath = 1405,            // read a record-definition set
-    kGetItemNumberingKind = 1406,                       // numbering data of an item
-    kGetSpreadVariableFlag = 1407,                      // whether a spread holds variable content
-    kSetLayerVisibleInTable = 1417,                     // show or hide a layer in the layer table
-    kGetFitOutputOptions = 1419,                        // copy-fitting output options
-    kSetFitOutputOptions = 1420,                        // set the copy-fitting output options
-    kEnableRuleSetOfRecordDefinition = 2021,            // rules: the definition has a rule set
-    kStoreRulesWithRecordDefinition = 2024,             // rules: the rules changed
-    kReselectCurrentRecordDefinition = 2025,            // rules: make the definition current again
+    kRegisterOutputKind = kRegisterOutputKindSelector,      // a driver registers its output kind (OutputDriverWire.h)
+    kVersionHandshake = kVersionHandshakeSelector,          // a driver asks for the version (OutputDriverWire.h)
+    kSetDataFileInReply = 503,                         // set the data file named in the reply area; its record count
+    kMergeRecordsIntoCopy = 504,                       // driver step: merge the next records into the working copy
+    kSetMergeRecordRange = 506,                        // record range of the run
+    kInitializeMergeSession = 508,                     // initialise a merge session for a document
+    kGetLinkAt = 512,                                  // information on the n-th variable link, in the reply area
+    kGetLinkDataForRecord = 525,                       // data of a variable link for a record or a key
+    kGetDefinitionNames = 528,                         // current record-definition name and the document settings' one
+    kGetRecordCount = 529,                             // record count of the run's data or of the filtered list
+    kSaveTempCopy = 530,                               // save the working copy (asynchronous)
+    kOpenTempCopy = 531,                               // open the working copy (asynchronous)
+    kCloseTempCopy = 532,                              // close the working copy (asynchronous)
+    kRememberSourceDocument = 533,                     // save and remember the user's document (asynchronous)
+    kReopenSourceDocument = 534,                       // reopen the user's document (asynchronous)
+    kGetTempFilesFolder = 537,                         // path of the TempFiles folder
+    kBuildOutputFileName = 538,                        // output file name for an output format
+    kCountPageSets = 539,                              // count the page sets
+    kGetPageSetPageLists = 540,                        // page-index and page-flag arrays of page sets
+    kSetBuiltPageFlags = 541,                          // flag a built page
+    kGetPageSetInfo = 542,                             // one page set
+    kGetBuiltPageInfo = 543,                           // page set, page index and record span of a built page
+    kEnsureFrontDocumentRecordDefinition = 546,        // the front document's record definition exists
+    kGetControlBoxText = 547,                          // text of a built page's control box
+    kIsVariablePageItem = 548,                         // whether a page item carries variable content
+    kOpenRecordDefinitionsDialog = 549,                // the record-definitions dialog
+    kInitializePricingSession = 550,                   // initialise a pricing session
+    kChangePricingLinkKeys = 553,                      // change link keys (pricing)
+    kAssignPricingTextVariableLink = 557,              // tag a text range (pricing)
+    kAssignPricingDocumentRecordDefinition = 558,      // assign a document's record definition (pricing)
+    kSetPricingDataFileForRequest = 559,               // set the data file (pricing)
+    kSetPricingRecordRange = 560,                      // pricing record range
+    kSetPricingMergeParams = 561,                      // pricing run parameters
+    kStartPricingSession = 562,                        // start a pricing session
+    kGetPricingMergeStateRecord = 566,                 // state record of the run (pricing)
+    kGetPricingMergeStatistics = 567,                  // results of the last pricing run
+    kCollectPricingLinkKeys = 568,                     // link keys of the front document
+    kCheckDocumentResources = 570,                     // resource check before output (asynchronous)
+    kNoOperation = 571,                                // nothing
+    kCollectOutputFiles = 572,                         // collect the output files (asynchronous)
+    kRunWorkflowPreprocessingScript = 573,             // driver step: preprocessing script and build
+    kGetPlacedFrameContent = 575,                      // placed-picture record of a frame
+    kSetRangeStartRecord = 576,                        // record window of the output run
+    kMarkBuiltPageDeleted = 579,                       // mark a built page deleted
+    kGetSelectedItems = 580,                           // the selected page items
+    kReadLinkOfFrames = 581,                           // link information of listed items
+    kExportNumberingUtility = 582,                     // numbering-utility export
+    kRunNumberingUtility = 583,                        // numbering-utility operation
+    kGetLinkType = 584,                                // type of a named variable link
+    kRollBackPageSetTables = 586,                      // roll the page-set tables back
+    kQueryPassThruImage = 587,                         // pass-through image mark of an item
+    kCollectNamedItems = 588,                          // the page items of a document collected by name box
+    kFilterNumberingItems = 589,                       // the items whose numbering data fall in a range
+    kGetPricingVariableLinkInfo = 590,                 // one variable link (pricing)
+    kGetPricingObjectVariableLink = 591,               // the link stored on an item (pricing)
+    kGetPricingObjectLinkValues = 592,                 // links of an item (pricing)
+    kGetDDFInfo = 593,                                 // one record definition
+    kGetVariableLinkInfo = 594,                        // one variable link
+    kGetFieldInfo = 595,                               // one field of the current definition
+    kGetRuleSetInfo = 596,                             // one rule set
+    kGetObjectLinkValues = 597,                        // links of an item
+    kGetObjectVariableLink = 598,                      // the link stored on an item
+    kGetPricingDDFInfo = 599,                          // one record definition (pricing)
+    kSetRecordRangeText = 610,                         // record range from a text
+    kSetLabelSortParams = 611,                         // label sort parameters
+    kGetDocumentInfoJSON = 612,                        // document-information JSON
+    kSetRecordCopies = 613,                            // copies of each record
+    kSetJobDocumentFile = 614,                         // the document file a script opens
+    kClearJobDocumentFile = 615,                       // forget it
+    kClonePreflightInfo = 616,                         // preflight copies prepared in the working copy
+    kAlignClonedAssetsToFrames = 617,                  // preflight copies aligned onto their frames
+    kCheckPreflightBeforeOutput = 618,                 // preflight information for the output run
+    kStepExportPass = 620,                             // one export pass
+    kNotifyJobDone = 621,                              // a job file is finished
+    kGetSearchCriteriaInfo = 622,                      // one search criteria
+    kOpenSearchCriteriaDialogForRequest = 623,         // the search-criteria action
+    kAssignPricingObjectRule = 624,                    // assign an object rule (pricing)
+    kGetPricingObjectRuleInfo = 625,                   // read an object rule (pricing)
+    kAssignObjectRule = 626,                           // assign an object rule
+    kGetObjectRuleInfo = 627,                          // read an object rule
+    kChangeLinkKeys = 628,                             // change link keys
+    kGetMergeStateRecord = 1203,                       // state record of the run
+    kSetRequestLog = 1204,                             // the request log file
+    kSetMergeParams = 1205,                            // merge run parameters
+    kGetMergeStatistics = 1206,                        // results of the last run
+    kAssignDocumentRecordDefinition = 1207,            // assign a document's record definition
+    kGetLinkData = 1208,                               // data of a link for a record
+    kSetDataFileForRequest = 1209,                     // set the data file
+    kStartSessionJobPpmlOutput = 1210,                 // output job, PPML driver
+    kStartSessionJobMerge = 1211,                      // merge job
+    kStartSessionJobBuildDocument = 1212,              // build-document job
+    kSetShowPromptsWhenScripted = 1213,                // prompts while scripted
+    kAppendToJobLogFile = 1214,                        // a text into the request log
+    kSetObjectSequenceNumber = 1216,                   // an item's sequence number
+    kFindNamedObject = 1217,                           // find an item by script name
+    kSetItemScriptName = 1218,                         // set an item's script name
+    kGetItemScriptName = 1219,                         // read an item's script name
+    kCheckResourcesWithCounts = 1220,                  // check a document's resources
+    kClearSearchFolders = 1221,                        // clear the picture search folders
+    kAddSearchFolder = 1222,                           // add a picture search folder
+    kSendJobConditionCode = 1223,                      // add a job condition code
+    kSetErrorHandlingPrefs = 1229,                     // error-handling preferences
+    kSetMarkerTexts = 1230,                            // marker texts
+    kSetOutputParams = 1231,                           // output-parameter preferences
+    kCleanUpFiles = 1232,                              // clean up the plug-in's files
+    kConvertPricingTextTags = 1233,                    // text tags into links or back (pricing)
+    kGetLinkTextsForRecords = 1234,                    // link texts of a range of records
+    kGetMergeError = 1235,                             // one entry of the error list
+    kGetPricingFieldInfo = 1237,                       // one field of the current definition (pricing)
+    kGetPricingLinkData = 1238,                        // data of a link for a record (pricing)
+    kEditDataString = 1239,                            // edit a data string
+    kStartSessionJobPreflight = 1240,                  // preflight job
+    kGetPreflightAsset = 1241,                         // one row of the preflight asset report
+    kLookUpPricingLinkData = 1242,                     // data of a link by key
+    kAssignPricingObjectVariableLink = 1244,           // store a link on an item (pricing)
+    kStartSessionJobPdfOutput = 1246,                  // output job, PDF driver
+    kStartSessionJobPostScriptOutput = 1248,           // output job, PostScript driver
+    kStartSessionJobOptimizedPostScriptOutput = 1250,  // output job, optimized PostScript driver
+    kGetDriverOutputEntry = 1251,                      // one entry of the drivers' output list
+    kRegisterOutputFile = 1252,                        // register a written output file
+    kGetJobStatusCounts = 1253,                        // job status counts and condition codes
+    kSearchPricingDataRecords = 1254,                  // search the records (pricing)
+    kGetSearchFolders = 1255,                          // the picture search folders
+    kGetProductModeAndSearchKeyFlag = 1256,            // product mode and the search-key preference
+    kConvertTextTags = 1257,                           // text tags into links or back
+    kSearchDataRecords = 1258,                         // search the records
+    kInstallDocumentRecordDefinition = 1260,           // install a document's record definition
+    kSetGeneralPrefs = 1261,                           // general preferences
+    kSwitchToPricingMode = 1262,                       // switch to pricing mode
+    kSwitchToMergeMode = 1263,                         // switch to merge mode
+    kCheckPricingResourcesWithCounts = 1264,           // check a document's resources (pricing)
+    kAddPricingSearchFolder = 1265,                    // add a picture search folder (pricing)
+    kClearPricingSearchFolders = 1266,                 // clear the picture search folders (pricing)
+    kCleanUpPricingFiles = 1267,                       // clean up the plug-in's files (pricing)
+    kGetPricingRuleSetInfo = 1268,                     // one rule set (pricing)
+    kGetPricingSearchFolders = 1269,                   // the picture search folders (pricing)
+    kAssignObjectVariableLink = 1270,                  // store a link on an item
+    kAssignTextVariableLink = 1271,                    // tag a text range
+    kUpdatePricingSelection = 1273,                    // update the selection with data
+    kSetRecordDefinitionsChanged = 1274,               // the record definitions changed
+    kExpandInlineLinkMarkers = 1275,                   // expand inline link markers
+    kGetSessionDocumentPath = 1277,                    // path of the session's document
+    kGetItemLinkTypeAndName = 1278,                    // type and name of an item's link
+    kSetPDFPageImportOptions = 1279,                   // PDF page import options of a frame
+    kGetGeneralPrefs = 1288,                           // general preferences
+    kGetErrorHandlingPrefs = 1289,                     // error-handling preferences
+    kGetMarkerTexts = 1290,                            // marker texts
+    kGetOutputParamsPrefs = 1291,                      // output-parameter preferences
+    kGetDataSourceName = 1292,                         // name of the data source
+    kTranslateRecordRange = 1293,                      // record positions into record numbers
+    kGetPageSetCopies = 1294,                          // copies per page set
+    kGetLastSavedDocument = 1296,                      // the document the last build saved
+    kTakeDocumentWatchFlag = 1297,                     // the document-watch event flag
+    kWriteRecordDefinitionSet = 1404,                  // write the record-definition set
+    kImportRecordDefinitionsFromPath = 1405,           // read a record-definition set
+    kGetItemNumberingKind = 1406,                      // numbering data of an item
+    kGetSpreadVariableFlag = 1407,                     // whether a spread holds variable content
+    kSetLayerVisibleInTable = 1417,                    // show or hide a layer in the layer table
+    kGetFitOutputOptions = 1419,                       // copy-fitting output options
+    kSetFitOutputOptions = 1420,                       // set the copy-fitting output options
+    kEnableRuleSetOfRecordDefinition = 2021,           // rules: the definition has a rule set
+    kStoreRulesWithRecordDefinition = 2024,            // rules: the rules changed
+    kReselectCurrentRecordDefinition = 2025,           // rules: make the definition current again
 };
 
 constexpr int32_t SelectorNumber(LumenfieldSelector selector) { return static_cast<int32_t>(selector); }
@@ -299,8 +299,8 @@ struct MergeRecordsIntoCopyRequest {
     // P2 to P5: four 16.16 lengths the page-geometry checks add to a page's height (first, third) and width
     // (second, fourth); the driver sends its custom paper width and height and its first two bleeds there.
     const int32_t* pageExtensions[4] = {};
-    const int32_t* geometryValues[2] = {};   // P6, P7: two further 16.16 values of those checks
-    const int32_t* keptValue = nullptr;      // P8: only kept (the driver's files written)
+    const int32_t* geometryValues[2] = {};      // P6, P7: two further 16.16 values of those checks
+    const int32_t* keptValue = nullptr;         // P8: only kept (the driver's files written)
     const int32_t* currentJobNumber = nullptr;  // P9: the JobCount keyword
     const int32_t* numberOfJobs = nullptr;      // P10: the JobsToProcess keyword
 
@@ -404,11 +404,11 @@ struct BuildOutputFileNameRequest {
 // 539: the page sets from a first one, at most a limit.
 struct CountPageSetsRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCountPageSets;
-    int32_t firstPageSet = 0;         // I100
-    int32_t limit = 0;                // I104
-    UIDRef* workingCopy = nullptr;    // P0 out
-    int32_t* counted = nullptr;       // P1 out
-    int32_t* taken = nullptr;         // P2 out
+    int32_t firstPageSet = 0;            // I100
+    int32_t limit = 0;                   // I104
+    UIDRef* workingCopy = nullptr;       // P0 out
+    int32_t* counted = nullptr;          // P1 out
+    int32_t* taken = nullptr;            // P2 out
     int32_t* takenNotSkipped = nullptr;  // P3 out
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
@@ -445,15 +445,15 @@ struct GetPageSetPageListsRequest {
 // 542: one page set.
 struct GetPageSetInfoRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetPageSetInfo;
-    int32_t pageSet = 0;              // I100
-    UIDRef* workingCopy = nullptr;    // P0 out
-    uint8_t* skip = nullptr;          // P1 out
-    int32_t* firstRecord = nullptr;   // P2 out
-    int32_t* lastRecord = nullptr;    // P3 out
-    int32_t* overset = nullptr;       // P4 out
-    int32_t* missing = nullptr;       // P5 out
-    int32_t* noDataRecords = nullptr; // P6 out
-    int32_t* damaged = nullptr;       // P7 out
+    int32_t pageSet = 0;               // I100
+    UIDRef* workingCopy = nullptr;     // P0 out
+    uint8_t* skip = nullptr;           // P1 out
+    int32_t* firstRecord = nullptr;    // P2 out
+    int32_t* lastRecord = nullptr;     // P3 out
+    int32_t* overset = nullptr;        // P4 out
+    int32_t* missing = nullptr;        // P5 out
+    int32_t* noDataRecords = nullptr;  // P6 out
+    int32_t* damaged = nullptr;        // P7 out
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -472,11 +472,11 @@ struct GetPageSetInfoRequest {
 // 547: the text of a built page's control box.
 struct GetControlBoxTextRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetControlBoxText;
-    int32_t builtPage = 0;                 // I100
-    int32_t which = 0;                     // I104: 0 the copies box, 1 the record-duplication box
-    UIDRef* workingCopy = nullptr;         // P0 out
-    char** text = nullptr;                 // P1 out: a new UTF-8 block of the memory service, or null
-    int16_t* duplicatesByList = nullptr;   // P2 out
+    int32_t builtPage = 0;                // I100
+    int32_t which = 0;                    // I104: 0 the copies box, 1 the record-duplication box
+    UIDRef* workingCopy = nullptr;        // P0 out
+    char** text = nullptr;                // P1 out: a new UTF-8 block of the memory service, or null
+    int16_t* duplicatesByList = nullptr;  // P2 out
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -506,13 +506,13 @@ struct IsVariablePageItemRequest {
 // 570: the resource check before output (asynchronous; the completion carries the stop flag).
 struct CheckDocumentResourcesRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCheckDocumentResources;
-    uint8_t interactive = 0;               // B0: an interactive check asks whether to go on
-    const UIDRef* document = nullptr;      // P0 (invalid: the front document)
-    void* texts[3] = {};                   // P1 to P3: the sender's text handles (not read)
-    const uint8_t* showProgress = nullptr; // P4: 1 when not given
-    uint8_t* markerFound = nullptr;        // P5: given, the text is checked for page-number markers; out the flag
-    const uint8_t* checkOverset = nullptr; // P6: 0 leaves the overset check out
-    uint8_t* results[3] = {};              // P7 to P9 out: cleared
+    uint8_t interactive = 0;                // B0: an interactive check asks whether to go on
+    const UIDRef* document = nullptr;       // P0 (invalid: the front document)
+    void* texts[3] = {};                    // P1 to P3: the sender's text handles (not read)
+    const uint8_t* showProgress = nullptr;  // P4: 1 when not given
+    uint8_t* markerFound = nullptr;         // P5: given, the text is checked for page-number markers; out the flag
+    const uint8_t* checkOverset = nullptr;  // P6: 0 leaves the overset check out
+    uint8_t* results[3] = {};               // P7 to P9 out: cleared
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -571,12 +571,12 @@ struct RunWorkflowPreprocessingScriptRequest {
 // 575: the placed-picture record of a frame; -1 when the frame has none.
 struct GetPlacedFrameContentRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetPlacedFrameContent;
-    const UIDRef* frame = nullptr;   // P0
-    char** picturePath = nullptr;    // P1 out: a new C string (C heap) with the picture's UTF-8 path
-    int32_t* contentClass = nullptr; // P2 out
-    PMRect* bounds = nullptr;        // P3 out
-    double* transform[4] = {};       // P4 to P7 out: rotation, skew, x scale, y scale
-    int16_t* placementFlag = nullptr; // P8 out: the flag kept with the frame's record index
+    const UIDRef* frame = nullptr;     // P0
+    char** picturePath = nullptr;      // P1 out: a new C string (C heap) with the picture's UTF-8 path
+    int32_t* contentClass = nullptr;   // P2 out
+    PMRect* bounds = nullptr;          // P3 out
+    double* transform[4] = {};         // P4 to P7 out: rotation, skew, x scale, y scale
+    int16_t* placementFlag = nullptr;  // P8 out: the flag kept with the frame's record index
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -669,13 +669,13 @@ struct AlignClonedAssetsToFramesRequest {
 // 618: the document's preflight information read and checked for the output run.
 struct CheckPreflightBeforeOutputRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCheckPreflightBeforeOutput;
-    const UIDRef* document = nullptr;           // P0
-    const int32_t* firstRecord = nullptr;       // P1
-    const int32_t* lastRecord = nullptr;        // P2
-    const int32_t* recordsPerPageSet = nullptr; // P3
-    const int32_t* mergeMode = nullptr;         // P4
-    uint8_t* problem = nullptr;                 // P5 out: the outcome of a preflight the user chose to run
-    uint8_t* continueAnyway = nullptr;          // P6 out: the output may go on despite the result
+    const UIDRef* document = nullptr;            // P0
+    const int32_t* firstRecord = nullptr;        // P1
+    const int32_t* lastRecord = nullptr;         // P2
+    const int32_t* recordsPerPageSet = nullptr;  // P3
+    const int32_t* mergeMode = nullptr;          // P4
+    uint8_t* problem = nullptr;                  // P5 out: the outcome of a preflight the user chose to run
+    uint8_t* continueAnyway = nullptr;           // P6 out: the output may go on despite the result
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -705,8 +705,8 @@ struct StepExportPassRequest {
 // 1214: a text and a line end into the request log.
 struct AppendToJobLogFileRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kAppendToJobLogFile;
-    const uint8_t* text = nullptr;   // P0: the bytes
-    const int32_t* length = nullptr; // P1
+    const uint8_t* text = nullptr;    // P0: the bytes
+    const int32_t* length = nullptr;  // P1
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -730,12 +730,12 @@ struct SendJobConditionCodeRequest {
 // 1229: the error-handling preferences; each may be absent.
 struct SetErrorHandlingPrefsRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetErrorHandlingPrefs;
-    const uint8_t* reportMissingPictures = nullptr;  // P0: setting 1
-    const uint8_t* oversetHandling = nullptr;        // P1: setting 2
-    const uint8_t* missingPictureHandling = nullptr; // P2: setting 3
-    const uint8_t* requestOption = nullptr;          // P3: setting 4
-    const uint8_t* marker = nullptr;                 // P4: length-prefixed, at most 3 characters
-    const uint8_t* errorHandlingSetting = nullptr;   // P5: setting 6
+    const uint8_t* reportMissingPictures = nullptr;   // P0: setting 1
+    const uint8_t* oversetHandling = nullptr;         // P1: setting 2
+    const uint8_t* missingPictureHandling = nullptr;  // P2: setting 3
+    const uint8_t* requestOption = nullptr;           // P3: setting 4
+    const uint8_t* marker = nullptr;                  // P4: length-prefixed, at most 3 characters
+    const uint8_t* errorHandlingSetting = nullptr;    // P5: setting 6
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -789,13 +789,13 @@ struct GetJobStatusCountsRequest {
 // 1293: record positions of the run translated into data-file record numbers.
 struct TranslateRecordRangeRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kTranslateRecordRange;
-    int32_t* firstRecord = nullptr;    // P0 in and out
-    int32_t* lastRecord = nullptr;     // P1 in and out
-    int32_t* runFirst = nullptr;       // P2 out: the first record the run started with
-    int32_t* runLast = nullptr;        // P3 out: its last record
-    int32_t* mergeMethod = nullptr;    // P4 out: the range mode of the preferences
-    int16_t* labelSort = nullptr;      // P5 out: the label-sort flag
-    const int16_t* exact = nullptr;    // P6: no search past positions the filter leaves out
+    int32_t* firstRecord = nullptr;  // P0 in and out
+    int32_t* lastRecord = nullptr;   // P1 in and out
+    int32_t* runFirst = nullptr;     // P2 out: the first record the run started with
+    int32_t* runLast = nullptr;      // P3 out: its last record
+    int32_t* mergeMethod = nullptr;  // P4 out: the range mode of the preferences
+    int16_t* labelSort = nullptr;    // P5 out: the label-sort flag
+    const int16_t* exact = nullptr;  // P6: no search past positions the filter leaves out
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -828,10 +828,10 @@ struct GetPageSetCopiesRequest {
 // 1419: the copy-fitting output options.
 struct GetFitOutputOptionsRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetFitOutputOptions;
-    uint8_t* available = nullptr;    // P0 out: the copy-fitting companion is there
-    uint8_t* enabled = nullptr;      // P1 out: output fits frames
-    int16_t* presetIndex = nullptr;  // P2 out: the settings set
-    int32_t* fittedFrames = nullptr; // P3 out: copy-fitted frames of the run's document
+    uint8_t* available = nullptr;     // P0 out: the copy-fitting companion is there
+    uint8_t* enabled = nullptr;       // P1 out: output fits frames
+    int16_t* presetIndex = nullptr;   // P2 out: the settings set
+    int32_t* fittedFrames = nullptr;  // P3 out: copy-fitted frames of the run's document
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -860,10 +860,10 @@ struct SetFitOutputOptionsRequest {
 // 541: flag a built page (the rules companion omits pages with it). Without an argument area the flags are 1.
 struct SetBuiltPageFlagsRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetBuiltPageFlags;
-    uint8_t flags = 0;                 // B0
-    uint8_t startSection = 0;          // B1: the page starts a numbering section
-    int32_t builtPage = 0;             // I100
-    const void* document = nullptr;    // P0: the document's UIDRef
+    uint8_t flags = 0;               // B0
+    uint8_t startSection = 0;        // B1: the page starts a numbering section
+    int32_t builtPage = 0;           // I100
+    const void* document = nullptr;  // P0: the document's UIDRef
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -877,9 +877,9 @@ struct SetBuiltPageFlagsRequest {
 // 568: the link keys of the front document, joined by a separator.
 struct CollectPricingLinkKeysRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kCollectPricingLinkKeys;
-    PMString* keys = nullptr;                // P0 out (null: the walk runs and nothing is collected)
-    const PMString* separator = nullptr;     // P1
-    const int16_t* keepDuplicates = nullptr; // P2
+    PMString* keys = nullptr;                 // P0 out (null: the walk runs and nothing is collected)
+    const PMString* separator = nullptr;      // P1
+    const int16_t* keepDuplicates = nullptr;  // P2
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -898,20 +898,20 @@ struct GetSearchCriteriaInfoRequest {
         uint8_t* fieldName = nullptr;
         uint8_t* searchText = nullptr;
     };
-    const void* document = nullptr;    // P0: not read
-    const int32_t* index = nullptr;    // P1
-    const uint8_t* name = nullptr;     // P2
-    const uint8_t* update = nullptr;   // P3: not read
-    int32_t* position = nullptr;       // P4 out
-    uint8_t* foundName = nullptr;      // P5 out
-    int32_t* count = nullptr;          // P6 out
-    int32_t* context = nullptr;        // P7 out
-    uint8_t* caseSense = nullptr;      // P8 out
-    uint8_t* prefixOn = nullptr;       // P9 out
-    uint8_t* prefix = nullptr;         // P10 out
-    uint8_t* suffixOn = nullptr;       // P11 out
-    uint8_t* suffix = nullptr;         // P12 out
-    FieldSearch fieldSearches[3];      // P13 to P21 out, three each
+    const void* document = nullptr;   // P0: not read
+    const int32_t* index = nullptr;   // P1
+    const uint8_t* name = nullptr;    // P2
+    const uint8_t* update = nullptr;  // P3: not read
+    int32_t* position = nullptr;      // P4 out
+    uint8_t* foundName = nullptr;     // P5 out
+    int32_t* count = nullptr;         // P6 out
+    int32_t* context = nullptr;       // P7 out
+    uint8_t* caseSense = nullptr;     // P8 out
+    uint8_t* prefixOn = nullptr;      // P9 out
+    uint8_t* prefix = nullptr;        // P10 out
+    uint8_t* suffixOn = nullptr;      // P11 out
+    uint8_t* suffix = nullptr;        // P12 out
+    FieldSearch fieldSearches[3];     // P13 to P21 out, three each
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -939,8 +939,8 @@ struct GetSearchCriteriaInfoRequest {
 // 1239: a data string edited in the edit-data-string dialog; -1 when the dialog cannot be opened.
 struct EditDataStringRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kEditDataString;
-    PMString* text = nullptr;          // P0 in and out
-    const PMString* title = nullptr;   // P1
+    PMString* text = nullptr;         // P0 in and out
+    const PMString* title = nullptr;  // P1
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -965,9 +965,9 @@ struct GetProductModeAndSearchKeyFlagRequest {
 // 1275: the inline link markers of a text expanded for a record.
 struct ExpandInlineLinkMarkersRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kExpandInlineLinkMarkers;
-    PMString* text = nullptr;          // P0 in and out
-    const int32_t* record = nullptr;   // P1: 0 when not given
-    const void* item = nullptr;        // P2: the item's UIDRef
+    PMString* text = nullptr;         // P0 in and out
+    const int32_t* record = nullptr;  // P1: 0 when not given
+    const void* item = nullptr;       // P2: the item's UIDRef
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
@@ -980,11 +980,11 @@ struct ExpandInlineLinkMarkersRequest {
 // 1279: the PDF page import options of a frame.
 struct SetPDFPageImportOptionsRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetPDFPageImportOptions;
-    const void* frame = nullptr;          // P0: the frame's UIDRef; required
-    const int32_t* page = nullptr;        // P1; required
-    const int32_t* crop = nullptr;        // P2
-    const int16_t* transparent = nullptr; // P3
-    const int16_t* option = nullptr;      // P4
+    const void* frame = nullptr;           // P0: the frame's UIDRef; required
+    const int32_t* page = nullptr;         // P1; required
+    const int32_t* crop = nullptr;         // P2
+    const int16_t* transparent = nullptr;  // P3
+    const int16_t* option = nullptr;       // P4
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {

@@ -106,8 +106,8 @@ int16_t MergeNextRecordsStep(const MergeModuleRequest& request)
 
     RunContext ctx = MakeRunContext();
     int16_t stop = 0;
-    int16_t status = MergeOneRecordSet(ctx, *workingCopy, GetPassOrder(ctx.prefs), args.pass != 0, args.showSecondProgress,
-                                       &stop, request.Status());
+    int16_t status = MergeOneRecordSet(ctx, *workingCopy, GetPassOrder(ctx.prefs), args.pass != 0,
+                                       args.showSecondProgress, &stop, request.Status());
     status = FlagPageSetsWithNoData(ctx, status);
     request.KeepStatus(status);
     int16_t noData = 0;

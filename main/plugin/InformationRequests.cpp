@@ -235,7 +235,8 @@ int16_t GetSearchCriteriaInfo(const Request& request)
 {
     const auto args = request.Decode<GetSearchCriteriaInfoRequest>();
     for (int32_t* out : {args.position, args.count, args.context}) Put(out, 0);
-    for (uint8_t* text : {args.foundName, args.prefix, args.suffix}) PutText(text, static_cast<const uint8_t*>(nullptr));
+    for (uint8_t* text : {args.foundName, args.prefix, args.suffix})
+        PutText(text, static_cast<const uint8_t*>(nullptr));
     for (uint8_t* flag : {args.caseSense, args.prefixOn, args.suffixOn}) Put(flag, uint8_t{0});
     for (const auto& search : args.fieldSearches) {
         Put(search.enable, uint8_t{0});
@@ -269,7 +270,8 @@ int16_t GetSearchCriteriaInfo(const Request& request)
     PutText(args.prefix, criteria->prefix, sizeof criteria->prefix);
     Put(args.suffixOn, criteria->suffixOn);
     PutText(args.suffix, criteria->suffix, sizeof criteria->suffix);
-    static_assert(static_cast<size_t>(kFieldSearchesPerCriteria) == std::size(GetSearchCriteriaInfoRequest{}.fieldSearches));
+    static_assert(static_cast<size_t>(kFieldSearchesPerCriteria) ==
+                  std::size(GetSearchCriteriaInfoRequest{}.fieldSearches));
     for (uint32_t i = 0; i < kFieldSearchesPerCriteria; ++i) {
         const FieldSearchEntry& search = criteria->fieldSearches[i];
         Put(args.fieldSearches[i].enable, search.enable);

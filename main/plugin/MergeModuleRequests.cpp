@@ -1043,7 +1043,8 @@ int16_t ReportCopiesList(const Request& request)
     LumenfieldCopiesList& view = GetMergeModuleState().copiesList;
     view.begin = copies.data();
     view.end = copies.data() + copies.size();
-    Put<const LumenfieldCopiesList*>(request.Decode<GetPageSetCopiesRequest>().copies, copies.empty() ? nullptr : &view);
+    Put<const LumenfieldCopiesList*>(request.Decode<GetPageSetCopiesRequest>().copies,
+                                     copies.empty() ? nullptr : &view);
     return 0;
 }
 
@@ -1245,170 +1246,179 @@ int16_t RegisterOutputDriverRequest(const Request& request)
 // Every selector the plug-in answers, in ascending order; a null operation is one the plug-in does not carry.
 constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kRemoveMarkedPlexifigs, C, RemoveMarkedGroupedPictures, false},  // remove grouped pictures marked for deletion
-    {S::kRegisterOutputDriver, D, RegisterOutputDriverRequest, false}, // register an output driver
-    {S::kRegisterOutputKind, D, RegisterOutputDriverRequest, false}, // register an output driver's kind
-    {S::kVersionHandshake, D, nullptr, false},                     // version handshake (answered by the frame)
-    {S::kSetDataFileInReply, D, SetDataFileFromReply, false},        // set the data file and report its record count
-    {S::kMergeRecordsIntoCopy, C, MergeNextRecordsStep, false},        // driver step: merge the next records
-    {S::kSetMergeRecordRange, M, SetRecordRange, false},              // record range of the run
-    {S::kInitializeMergeSession, M, InitializeMergeSessionRequest, false}, // initialise a merge session
-    {S::kGetLinkAt, D, ReportLinkAt, false},                // information on the n-th variable link
-    {S::kGetLinkDataForRecord, D, ReportLinkDataForRecord, false},     // data of a variable link for a record or key
-    {S::kGetDefinitionNames, D, ReportDefinitionNames, false},       // current and document record-definition names
-    {S::kGetRecordCount, D, ReportRecordCount, false},           // record count of the run's data
-    {S::kSaveTempCopy, C, SaveWorkingCopy, kAsync},            // save the working copy
-    {S::kOpenTempCopy, C, OpenTempCopyStep, kAsync},            // open the working copy
-    {S::kCloseTempCopy, C, CloseTempCopyStep, kAsync},           // close the working copy
-    {S::kRememberSourceDocument, C, RememberSourceDocumentStep, kAsync},       // save and remember the user's document
-    {S::kReopenSourceDocument, C, ReopenSourceDocumentStep, kAsync},         // reopen the user's document
-    {S::kGetTempFilesFolder, C, ReportTempFilesFolder, false},       // path of "TempFiles"
-    {S::kBuildOutputFileName, C, MakeOutputFileName, false},          // output file name for a format
-    {S::kCountPageSets, C, CountRunPageSets, false},            // count the page sets
-    {S::kGetPageSetPageLists, C, ListPageSetPages, false},            // page and flag arrays of page sets
-    {S::kSetBuiltPageFlags, M, FlagBuiltPageStartingSection, false},  // flag a built page
-    {S::kGetPageSetInfo, C, ReportPageSet, false},               // one page set
-    {S::kGetBuiltPageInfo, C, ReportBuiltPage, false},             // page set and records of a built page
-    {S::kEnsureFrontDocumentRecordDefinition, D, EnsureFrontDefinition, false},       // the front document's record definition
-    {S::kGetControlBoxText, C, ReportControlBoxText, false},        // text of a built page's control box
-    {S::kIsVariablePageItem, C, ReportVariableItem, false},          // whether an item carries variable content
+    {S::kRegisterOutputDriver, D, RegisterOutputDriverRequest, false},      // register an output driver
+    {S::kRegisterOutputKind, D, RegisterOutputDriverRequest, false},        // register an output driver's kind
+    {S::kVersionHandshake, D, nullptr, false},                              // version handshake (answered by the frame)
+    {S::kSetDataFileInReply, D, SetDataFileFromReply, false},  // set the data file and report its record count
+    {S::kMergeRecordsIntoCopy, C, MergeNextRecordsStep, false},             // driver step: merge the next records
+    {S::kSetMergeRecordRange, M, SetRecordRange, false},                    // record range of the run
+    {S::kInitializeMergeSession, M, InitializeMergeSessionRequest, false},  // initialise a merge session
+    {S::kGetLinkAt, D, ReportLinkAt, false},                                // information on the n-th variable link
+    {S::kGetLinkDataForRecord, D, ReportLinkDataForRecord, false},  // data of a variable link for a record or key
+    {S::kGetDefinitionNames, D, ReportDefinitionNames, false},  // current and document record-definition names
+    {S::kGetRecordCount, D, ReportRecordCount, false},                      // record count of the run's data
+    {S::kSaveTempCopy, C, SaveWorkingCopy, kAsync},                         // save the working copy
+    {S::kOpenTempCopy, C, OpenTempCopyStep, kAsync},                        // open the working copy
+    {S::kCloseTempCopy, C, CloseTempCopyStep, kAsync},                      // close the working copy
+    {S::kRememberSourceDocument, C, RememberSourceDocumentStep, kAsync},    // save and remember the user's document
+    {S::kReopenSourceDocument, C, ReopenSourceDocumentStep, kAsync},        // reopen the user's document
+    {S::kGetTempFilesFolder, C, ReportTempFilesFolder, false},              // path of "TempFiles"
+    {S::kBuildOutputFileName, C, MakeOutputFileName, false},                // output file name for a format
+    {S::kCountPageSets, C, CountRunPageSets, false},                        // count the page sets
+    {S::kGetPageSetPageLists, C, ListPageSetPages, false},                  // page and flag arrays of page sets
+    {S::kSetBuiltPageFlags, M, FlagBuiltPageStartingSection, false},        // flag a built page
+    {S::kGetPageSetInfo, C, ReportPageSet, false},                          // one page set
+    {S::kGetBuiltPageInfo, C, ReportBuiltPage, false},                      // page set and records of a built page
+    // the front document's record definition
+    {S::kEnsureFrontDocumentRecordDefinition, D, EnsureFrontDefinition, false},
+    {S::kGetControlBoxText, C, ReportControlBoxText, false},                // text of a built page's control box
+    {S::kIsVariablePageItem, C, ReportVariableItem, false},                 // whether an item carries variable content
     {S::kOpenRecordDefinitionsDialog, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
     {S::kInitializePricingSession, P, InitializePricingSessionRequest, false}, // initialise a pricing session
-    {S::kChangePricingLinkKeys, P, ChangeLinkKeys, false},              // change link keys (pricing)
-    {S::kAssignPricingTextVariableLink, P, AssignPricingTextVariableLink, false},  // tag a text range (pricing)
-    {S::kAssignPricingDocumentRecordDefinition, P, AssignDefinitionToDocument, false},  // assign a document's record definition (pricing)
-    {S::kSetPricingDataFileForRequest, P, SetDataFileFromArgument, false},     // set the data file (pricing)
-    {S::kSetPricingRecordRange, P, SetPricingRange, false},             // pricing record range
-    {S::kSetPricingMergeParams, P, SetPricingParameters, false},        // pricing run parameters
-    {S::kStartPricingSession, P, StartPricingSessionRequest, false},  // start a pricing session
-    {S::kGetPricingMergeStateRecord, P, ReportMergeStateRecord, false},      // state record of the run (pricing)
+    {S::kChangePricingLinkKeys, P, ChangeLinkKeys, false},                  // change link keys (pricing)
+    {S::kAssignPricingTextVariableLink, P, AssignPricingTextVariableLink, false}, // tag a text range (pricing)
+    // assign a document's record definition (pricing)
+    {S::kAssignPricingDocumentRecordDefinition, P, AssignDefinitionToDocument, false},
+    {S::kSetPricingDataFileForRequest, P, SetDataFileFromArgument, false},  // set the data file (pricing)
+    {S::kSetPricingRecordRange, P, SetPricingRange, false},                 // pricing record range
+    {S::kSetPricingMergeParams, P, SetPricingParameters, false},            // pricing run parameters
+    {S::kStartPricingSession, P, StartPricingSessionRequest, false},        // start a pricing session
+    {S::kGetPricingMergeStateRecord, P, ReportMergeStateRecord, false},     // state record of the run (pricing)
     {S::kGetPricingMergeStatistics, P, ReportPricingStatistics, false},     // results of the last pricing run
-    {S::kCollectPricingLinkKeys, C, CollectLinkKeys, false},             // link keys of the front document
-    {S::kCheckDocumentResources, C, CheckResourcesBeforeOutput, kAsync}, // resource check before output
-    {S::kNoOperation, C, DoNothing, false},                   // nothing
-    {S::kCollectOutputFiles, C, CollectOutputFilesOfDocument, kAsync}, // collect the output files
-    {S::kRunWorkflowPreprocessingScript, C, PreprocessAndBuild, false},          // driver step: preprocessing and build
-    {S::kGetPlacedFrameContent, C, GetPlacedFrameContentOperation, false}, // placed-picture record of a frame
-    {S::kSetRangeStartRecord, C, SetOutputRecordWindow, false},       // record window of the output run
-    {S::kMarkBuiltPageDeleted, M, DeleteBuiltPage, false},             // mark a built page deleted
-    {S::kGetSelectedItems, C, ReportSelectedItems, false},         // the selected page items
-    {S::kReadLinkOfFrames, C, nullptr, false},                     // link information of listed items
-    {S::kExportNumberingUtility, C, nullptr, false},                     // numbering-utility export
-    {S::kRunNumberingUtility, C, nullptr, false},                     // numbering-utility operation
-    {S::kGetLinkType, C, ReportLinkType, false},              // type of a named variable link
-    {S::kRollBackPageSetTables, C, RollBackPageSets, false},            // roll the page-set tables back
-    {S::kQueryPassThruImage, C, QueryPassThruImageRequest, false},   // pass-through image mark of an item
-    {S::kCollectNamedItems, C, ReportControlBoxes, false},          // the document's control boxes
-    {S::kFilterNumberingItems, C, ReportControlBoxesOnPages, false},   // control boxes of a kind on a range of pages
-    {S::kGetPricingVariableLinkInfo, P, ReportVariableLinkInfo, false},      // one variable link (pricing)
-    {S::kGetPricingObjectVariableLink, P, GetObjectVariableLink, false},       // the link stored on an item (pricing)
-    {S::kGetPricingObjectLinkValues, P, GetObjectLinkValues, false},         // links of an item (pricing)
-    {S::kGetDDFInfo, M, GetDDFInfo, false},                  // one record definition
-    {S::kGetVariableLinkInfo, M, ReportVariableLinkInfo, false},      // one variable link
-    {S::kGetFieldInfo, C, GetFieldInfo, false},                // one field of the current definition
-    {S::kGetRuleSetInfo, M, GetRuleSetInfo, false},              // one rule set
-    {S::kGetObjectLinkValues, M, GetObjectLinkValues, false},         // links of an item
-    {S::kGetObjectVariableLink, M, GetObjectVariableLink, false},       // the link stored on an item
-    {S::kGetPricingDDFInfo, P, GetDDFInfo, false},                  // one record definition (pricing)
-    {S::kSetRecordRangeText, M, SetRangeFromText, false},            // record range from a text
-    {S::kSetLabelSortParams, M, SetLabelSortFromRequest, false},     // label sort parameters
-    {S::kGetDocumentInfoJSON, C, ExportDocumentInfoJSON, false},      // document-information JSON
-    {S::kSetRecordCopies, M, SetRecordCopiesFromRequest, false},  // copies of each record
-    {S::kSetJobDocumentFile, C, RememberJobDocumentFile, false},     // the document file a script opens
-    {S::kClearJobDocumentFile, C, ForgetJobDocumentFile, false},       // forget it
-    {S::kClonePreflightInfo, C, ClonePreflightInfoOperation, false},   // preflight copies prepared in the working copy
-    {S::kAlignClonedAssetsToFrames, C, AlignClonedAssetsOperation, false},    // preflight copies aligned onto their frames
-    {S::kCheckPreflightBeforeOutput, C, CheckPreflightBeforeOutputOperation, false}, // preflight information for the output run
-    {S::kStepExportPass, C, ForwardExportPassStep, false},       // one export pass
-    {S::kNotifyJobDone, C, ResetJobFilePageOffset, false},      // a job file is finished
-    {S::kGetSearchCriteriaInfo, C, GetSearchCriteriaInfo, false},       // one search criteria
-    {S::kOpenSearchCriteriaDialogForRequest, C, nullptr, false},                     // perform action 0x1B9C1D
-    {S::kAssignPricingObjectRule, P, AssignObjectRule, false},            // assign an object rule (pricing)
-    {S::kGetPricingObjectRuleInfo, P, GetObjectRuleInfo, false},           // read an object rule (pricing)
-    {S::kAssignObjectRule, M, AssignObjectRule, false},            // assign an object rule
-    {S::kGetObjectRuleInfo, M, GetObjectRuleInfo, false},           // read an object rule
-    {S::kChangeLinkKeys, M, ChangeLinkKeys, false},              // change link keys
-    {S::kGetMergeStateRecord, M, ReportMergeStateRecord, false},     // state record of the run
-    {S::kSetRequestLog, M, SetRequestLog, false},              // the request log file
-    {S::kSetMergeParams, M, SetRunParameters, false},           // merge run parameters
-    {S::kGetMergeStatistics, M, ReportMergeStatistics, false},      // results of the last run
+    {S::kCollectPricingLinkKeys, C, CollectLinkKeys, false},                // link keys of the front document
+    {S::kCheckDocumentResources, C, CheckResourcesBeforeOutput, kAsync},    // resource check before output
+    {S::kNoOperation, C, DoNothing, false},                                 // nothing
+    {S::kCollectOutputFiles, C, CollectOutputFilesOfDocument, kAsync},      // collect the output files
+    {S::kRunWorkflowPreprocessingScript, C, PreprocessAndBuild, false},     // driver step: preprocessing and build
+    {S::kGetPlacedFrameContent, C, GetPlacedFrameContentOperation, false},  // placed-picture record of a frame
+    {S::kSetRangeStartRecord, C, SetOutputRecordWindow, false},             // record window of the output run
+    {S::kMarkBuiltPageDeleted, M, DeleteBuiltPage, false},                  // mark a built page deleted
+    {S::kGetSelectedItems, C, ReportSelectedItems, false},                  // the selected page items
+    {S::kReadLinkOfFrames, C, nullptr, false},                              // link information of listed items
+    {S::kExportNumberingUtility, C, nullptr, false},                        // numbering-utility export
+    {S::kRunNumberingUtility, C, nullptr, false},                           // numbering-utility operation
+    {S::kGetLinkType, C, ReportLinkType, false},                            // type of a named variable link
+    {S::kRollBackPageSetTables, C, RollBackPageSets, false},                // roll the page-set tables back
+    {S::kQueryPassThruImage, C, QueryPassThruImageRequest, false},          // pass-through image mark of an item
+    {S::kCollectNamedItems, C, ReportControlBoxes, false},                  // the document's control boxes
+    {S::kFilterNumberingItems, C, ReportControlBoxesOnPages, false},  // control boxes of a kind on a range of pages
+    {S::kGetPricingVariableLinkInfo, P, ReportVariableLinkInfo, false},     // one variable link (pricing)
+    {S::kGetPricingObjectVariableLink, P, GetObjectVariableLink, false},    // the link stored on an item (pricing)
+    {S::kGetPricingObjectLinkValues, P, GetObjectLinkValues, false},        // links of an item (pricing)
+    {S::kGetDDFInfo, M, GetDDFInfo, false},                                 // one record definition
+    {S::kGetVariableLinkInfo, M, ReportVariableLinkInfo, false},            // one variable link
+    {S::kGetFieldInfo, C, GetFieldInfo, false},                             // one field of the current definition
+    {S::kGetRuleSetInfo, M, GetRuleSetInfo, false},                         // one rule set
+    {S::kGetObjectLinkValues, M, GetObjectLinkValues, false},               // links of an item
+    {S::kGetObjectVariableLink, M, GetObjectVariableLink, false},           // the link stored on an item
+    {S::kGetPricingDDFInfo, P, GetDDFInfo, false},                          // one record definition (pricing)
+    {S::kSetRecordRangeText, M, SetRangeFromText, false},                   // record range from a text
+    {S::kSetLabelSortParams, M, SetLabelSortFromRequest, false},            // label sort parameters
+    {S::kGetDocumentInfoJSON, C, ExportDocumentInfoJSON, false},            // document-information JSON
+    {S::kSetRecordCopies, M, SetRecordCopiesFromRequest, false},            // copies of each record
+    {S::kSetJobDocumentFile, C, RememberJobDocumentFile, false},            // the document file a script opens
+    {S::kClearJobDocumentFile, C, ForgetJobDocumentFile, false},            // forget it
+    {S::kClonePreflightInfo, C, ClonePreflightInfoOperation, false},  // preflight copies prepared in the working copy
+    // preflight copies aligned onto their frames
+    {S::kAlignClonedAssetsToFrames, C, AlignClonedAssetsOperation, false},
+    // preflight information for the output run
+    {S::kCheckPreflightBeforeOutput, C, CheckPreflightBeforeOutputOperation, false},
+    {S::kStepExportPass, C, ForwardExportPassStep, false},                  // one export pass
+    {S::kNotifyJobDone, C, ResetJobFilePageOffset, false},                  // a job file is finished
+    {S::kGetSearchCriteriaInfo, C, GetSearchCriteriaInfo, false},           // one search criteria
+    {S::kOpenSearchCriteriaDialogForRequest, C, nullptr, false},            // perform action 0x1B9C1D
+    {S::kAssignPricingObjectRule, P, AssignObjectRule, false},              // assign an object rule (pricing)
+    {S::kGetPricingObjectRuleInfo, P, GetObjectRuleInfo, false},            // read an object rule (pricing)
+    {S::kAssignObjectRule, M, AssignObjectRule, false},                     // assign an object rule
+    {S::kGetObjectRuleInfo, M, GetObjectRuleInfo, false},                   // read an object rule
+    {S::kChangeLinkKeys, M, ChangeLinkKeys, false},                         // change link keys
+    {S::kGetMergeStateRecord, M, ReportMergeStateRecord, false},            // state record of the run
+    {S::kSetRequestLog, M, SetRequestLog, false},                           // the request log file
+    {S::kSetMergeParams, M, SetRunParameters, false},                       // merge run parameters
+    {S::kGetMergeStatistics, M, ReportMergeStatistics, false},              // results of the last run
     {S::kAssignDocumentRecordDefinition, M, AssignDefinitionToDocument, false}, // assign a document's record definition
-    {S::kGetLinkData, M, ReportLinkDataOfRunRecord, false},  // data of a link for a record
-    {S::kSetDataFileForRequest, M, SetDataFileFromArgument, false},    // set the data file
-    {S::kStartSessionJobPpmlOutput, M, StartSessionJobRequest, false},     // output job, PPML driver
-    {S::kStartSessionJobMerge, M, StartSessionJobRequest, false},     // merge job
-    {S::kStartSessionJobBuildDocument, M, StartSessionJobRequest, false},     // build-document job
+    {S::kGetLinkData, M, ReportLinkDataOfRunRecord, false},                 // data of a link for a record
+    {S::kSetDataFileForRequest, M, SetDataFileFromArgument, false},         // set the data file
+    {S::kStartSessionJobPpmlOutput, M, StartSessionJobRequest, false},      // output job, PPML driver
+    {S::kStartSessionJobMerge, M, StartSessionJobRequest, false},           // merge job
+    {S::kStartSessionJobBuildDocument, M, StartSessionJobRequest, false},   // build-document job
     {S::kSetShowPromptsWhenScripted, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
-    {S::kAppendToJobLogFile, C, AppendRequestLogText, false},       // a text into the request log
-    {S::kSetObjectSequenceNumber, M, SetObjectSequenceNumber, false},    // an item's sequence number
-    {S::kFindNamedObject, C, FindNamedObjectRequest, false},     // find an item by script name
-    {S::kSetItemScriptName, C, SetItemScriptNameRequest, false},   // set an item's script name
-    {S::kGetItemScriptName, C, ReportItemScriptName, false},       // read an item's script name
-    {S::kCheckResourcesWithCounts, M, CheckResourcesWithCounts, false},  // check a document's resources
-    {S::kClearSearchFolders, M, ClearSearchFolders, false},         // clear the picture search folders
-    {S::kAddSearchFolder, M, AddSearchFolder, false},            // add a picture search folder
-    {S::kSendJobConditionCode, C, AddConditionCode, false},           // add a job condition code
-    {S::kSetErrorHandlingPrefs, M, SetErrorHandlingPrefs, false},      // error-handling preferences
-    {S::kSetMarkerTexts, M, SetMarkerTexts, false},             // marker texts
-    {S::kSetOutputParams, M, SetOutputParams, false},            // output-parameter preferences
-    {S::kCleanUpFiles, M, CleanUpFiles, false},               // clean up the plug-in's files
-    {S::kConvertPricingTextTags, P, ConvertTextTags, false},            // text tags into links or back (pricing)
-    {S::kGetLinkTextsForRecords, C, GetLinkTextsForRecords, false},     // link texts of a range of records
-    {S::kGetMergeError, M, ReportMergeError, false},           // one entry of the error list
-    {S::kGetPricingFieldInfo, C, GetFieldInfo, false},               // one field of the current definition
-    {S::kGetPricingLinkData, P, ReportLinkDataOfRunRecord, false},  // data of a link for a record (pricing)
-    {S::kEditDataString, C, EditDataString, false},             // edit a data string
+    {S::kAppendToJobLogFile, C, AppendRequestLogText, false},               // a text into the request log
+    {S::kSetObjectSequenceNumber, M, SetObjectSequenceNumber, false},       // an item's sequence number
+    {S::kFindNamedObject, C, FindNamedObjectRequest, false},                // find an item by script name
+    {S::kSetItemScriptName, C, SetItemScriptNameRequest, false},            // set an item's script name
+    {S::kGetItemScriptName, C, ReportItemScriptName, false},                // read an item's script name
+    {S::kCheckResourcesWithCounts, M, CheckResourcesWithCounts, false},     // check a document's resources
+    {S::kClearSearchFolders, M, ClearSearchFolders, false},                 // clear the picture search folders
+    {S::kAddSearchFolder, M, AddSearchFolder, false},                       // add a picture search folder
+    {S::kSendJobConditionCode, C, AddConditionCode, false},                 // add a job condition code
+    {S::kSetErrorHandlingPrefs, M, SetErrorHandlingPrefs, false},           // error-handling preferences
+    {S::kSetMarkerTexts, M, SetMarkerTexts, false},                         // marker texts
+    {S::kSetOutputParams, M, SetOutputParams, false},                       // output-parameter preferences
+    {S::kCleanUpFiles, M, CleanUpFiles, false},                             // clean up the plug-in's files
+    {S::kConvertPricingTextTags, P, ConvertTextTags, false},                // text tags into links or back (pricing)
+    {S::kGetLinkTextsForRecords, C, GetLinkTextsForRecords, false},         // link texts of a range of records
+    {S::kGetMergeError, M, ReportMergeError, false},                        // one entry of the error list
+    {S::kGetPricingFieldInfo, C, GetFieldInfo, false},                      // one field of the current definition
+    {S::kGetPricingLinkData, P, ReportLinkDataOfRunRecord, false},          // data of a link for a record (pricing)
+    {S::kEditDataString, C, EditDataString, false},                         // edit a data string
     {S::kStartSessionJobPreflight, M, StartSessionPreflightRequest, false}, // preflight job
-    {S::kGetPreflightAsset, M, GetPreflightAssetRequest, false},   // one row of the preflight asset report
-    {S::kLookUpPricingLinkData, P, ReportLinkDataByKey, false},        // data of a link by key
-    {S::kAssignPricingObjectVariableLink, P, AssignPricingObjectVariableLink, false},  // store a link on an item (pricing)
-    {S::kStartSessionJobPdfOutput, M, StartSessionJobRequest, false},     // output job, PDF driver
-    {S::kStartSessionJobPostScriptOutput, M, StartSessionJobRequest, false},     // output job, PostScript driver
-    {S::kStartSessionJobOptimizedPostScriptOutput, M, StartSessionJobRequest, false},     // output job, optimized PostScript driver
-    {S::kGetDriverOutputEntry, M, ReportDriverOutputFile, false},     // one entry of the drivers' output list
-    {S::kRegisterOutputFile, C, RegisterDriverOutputFile, false},   // register a written output file
-    {S::kGetJobStatusCounts, C, ReportJobStatusCounts, false},      // job status counts and condition codes
-    {S::kSearchPricingDataRecords, P, SearchRecordsRequest, false},       // search the records (pricing)
-    {S::kGetSearchFolders, M, GetSearchFolders, false},           // the picture search folders
-    {S::kGetProductModeAndSearchKeyFlag, C, ReportProductModeRequest, false},   // product mode and a general preference
-    {S::kConvertTextTags, M, ConvertTextTags, false},            // text tags into links or back
-    {S::kSearchDataRecords, M, SearchRecordsRequest, false},       // search the records
-    {S::kInstallDocumentRecordDefinition, C, InstallDefinitionOfDocument, false}, // install a document's record definition
-    {S::kSetGeneralPrefs, M, SetGeneralPrefs, false},            // general preferences
-    {S::kSwitchToPricingMode, C, SwitchToPricingMode, false},        // switch to pricing mode
-    {S::kSwitchToMergeMode, C, SwitchToMergeMode, false},          // switch to merge mode
-    {S::kCheckPricingResourcesWithCounts, P, CheckResourcesWithCounts, false},  // check a document's resources (pricing)
-    {S::kAddPricingSearchFolder, P, AddSearchFolder, false},            // add a picture search folder (pricing)
-    {S::kClearPricingSearchFolders, P, ClearSearchFolders, false},         // clear the picture search folders (pricing)
-    {S::kCleanUpPricingFiles, P, CleanUpFiles, false},               // clean up the plug-in's files (pricing)
-    {S::kGetPricingRuleSetInfo, P, GetRuleSetInfo, false},             // one rule set (pricing)
-    {S::kGetPricingSearchFolders, P, GetSearchFolders, false},           // the picture search folders (pricing)
-    {S::kAssignObjectVariableLink, M, AssignObjectVariableLink, false},   // store a link on an item
-    {S::kAssignTextVariableLink, M, AssignTextVariableLink, false},     // tag a text range
-    {S::kUpdatePricingSelection, P, UpdatePricingSelectionRequest, false}, // update the selection with data
+    {S::kGetPreflightAsset, M, GetPreflightAssetRequest, false},            // one row of the preflight asset report
+    {S::kLookUpPricingLinkData, P, ReportLinkDataByKey, false},             // data of a link by key
+    // store a link on an item (pricing)
+    {S::kAssignPricingObjectVariableLink, P, AssignPricingObjectVariableLink, false},
+    {S::kStartSessionJobPdfOutput, M, StartSessionJobRequest, false},       // output job, PDF driver
+    {S::kStartSessionJobPostScriptOutput, M, StartSessionJobRequest, false}, // output job, PostScript driver
+    // output job, optimized PostScript driver
+    {S::kStartSessionJobOptimizedPostScriptOutput, M, StartSessionJobRequest, false},
+    {S::kGetDriverOutputEntry, M, ReportDriverOutputFile, false},           // one entry of the drivers' output list
+    {S::kRegisterOutputFile, C, RegisterDriverOutputFile, false},           // register a written output file
+    {S::kGetJobStatusCounts, C, ReportJobStatusCounts, false},              // job status counts and condition codes
+    {S::kSearchPricingDataRecords, P, SearchRecordsRequest, false},         // search the records (pricing)
+    {S::kGetSearchFolders, M, GetSearchFolders, false},                     // the picture search folders
+    {S::kGetProductModeAndSearchKeyFlag, C, ReportProductModeRequest, false}, // product mode and a general preference
+    {S::kConvertTextTags, M, ConvertTextTags, false},                       // text tags into links or back
+    {S::kSearchDataRecords, M, SearchRecordsRequest, false},                // search the records
+    // install a document's record definition
+    {S::kInstallDocumentRecordDefinition, C, InstallDefinitionOfDocument, false},
+    {S::kSetGeneralPrefs, M, SetGeneralPrefs, false},                       // general preferences
+    {S::kSwitchToPricingMode, C, SwitchToPricingMode, false},               // switch to pricing mode
+    {S::kSwitchToMergeMode, C, SwitchToMergeMode, false},                   // switch to merge mode
+    {S::kCheckPricingResourcesWithCounts, P, CheckResourcesWithCounts, false}, // check a document's resources (pricing)
+    {S::kAddPricingSearchFolder, P, AddSearchFolder, false},                // add a picture search folder (pricing)
+    {S::kClearPricingSearchFolders, P, ClearSearchFolders, false},  // clear the picture search folders (pricing)
+    {S::kCleanUpPricingFiles, P, CleanUpFiles, false},                      // clean up the plug-in's files (pricing)
+    {S::kGetPricingRuleSetInfo, P, GetRuleSetInfo, false},                  // one rule set (pricing)
+    {S::kGetPricingSearchFolders, P, GetSearchFolders, false},              // the picture search folders (pricing)
+    {S::kAssignObjectVariableLink, M, AssignObjectVariableLink, false},     // store a link on an item
+    {S::kAssignTextVariableLink, M, AssignTextVariableLink, false},         // tag a text range
+    {S::kUpdatePricingSelection, P, UpdatePricingSelectionRequest, false},  // update the selection with data
     {S::kSetRecordDefinitionsChanged, C, SetRecordDefinitionsChanged, false}, // the record definitions changed
-    {S::kExpandInlineLinkMarkers, C, ExpandMarkersOfText, false},        // expand inline link markers
-    {S::kGetSessionDocumentPath, C, ReportSessionDocumentPath, false},  // path of the session's document
-    {S::kGetItemLinkTypeAndName, C, ReportItemLinkTypeAndName, false},  // type and name of an item's link
-    {S::kSetPDFPageImportOptions, C, SetPageImportOptionsOfFrame, false}, // PDF page import options of a frame
-    {S::kGetGeneralPrefs, C, GetGeneralPrefs, false},            // general preferences
-    {S::kGetErrorHandlingPrefs, C, GetErrorHandlingPrefs, false},      // error-handling preferences
-    {S::kGetMarkerTexts, C, GetMarkerTexts, false},             // marker texts
-    {S::kGetOutputParamsPrefs, C, GetOutputParamsPrefs, false},       // output-parameter preferences
-    {S::kGetDataSourceName, D, ReportDataSourceName, false},       // name of the data source
-    {S::kTranslateRecordRange, M, TranslateRecordPositions, false},   // record positions into record numbers
-    {S::kGetPageSetCopies, M, ReportCopiesList, false},           // copies per page set
-    {S::kGetLastSavedDocument, C, ReportLastSavedDocument, false},    // the document the last build saved
-    {S::kTakeDocumentWatchFlag, C, TakeDocumentWatchFlag, false},      // the document-watch event flag
-    {S::kWriteRecordDefinitionSet, C, WriteDefinitionSetToFile, false},   // write the record-definition set
-    {S::kImportRecordDefinitionsFromPath, C, ReadDefinitionSetFromFile, false},  // read a record-definition set
-    {S::kGetItemNumberingKind, C, ReportItemNumberingKind, false},    // numbering data of an item
-    {S::kGetSpreadVariableFlag, C, ReportSpreadVariableFlag, false},   // whether a spread holds variable content
-    {S::kSetLayerVisibleInTable, C, SetLayerVisibility, false},         // show or hide a layer in the layer table
-    {S::kGetFitOutputOptions, C, ReportFitOptions, false},           // copy-fitting output options
-    {S::kSetFitOutputOptions, C, StoreFitOptions, false},            // set the copy-fitting output options
-    {S::kEnableRuleSetOfRecordDefinition, D, EnableRuleSetOfRecordDefinition, false}, // rules: the definition has a rule set
-    {S::kStoreRulesWithRecordDefinition, D, StoreRulesWithRecordDefinition, false},  // rules: the rules changed
-    {S::kReselectCurrentRecordDefinition, D, ReselectCurrentDefinition, false},  // rules: make the definition current again
+    {S::kExpandInlineLinkMarkers, C, ExpandMarkersOfText, false},           // expand inline link markers
+    {S::kGetSessionDocumentPath, C, ReportSessionDocumentPath, false},      // path of the session's document
+    {S::kGetItemLinkTypeAndName, C, ReportItemLinkTypeAndName, false},      // type and name of an item's link
+    {S::kSetPDFPageImportOptions, C, SetPageImportOptionsOfFrame, false},   // PDF page import options of a frame
+    {S::kGetGeneralPrefs, C, GetGeneralPrefs, false},                       // general preferences
+    {S::kGetErrorHandlingPrefs, C, GetErrorHandlingPrefs, false},           // error-handling preferences
+    {S::kGetMarkerTexts, C, GetMarkerTexts, false},                         // marker texts
+    {S::kGetOutputParamsPrefs, C, GetOutputParamsPrefs, false},             // output-parameter preferences
+    {S::kGetDataSourceName, D, ReportDataSourceName, false},                // name of the data source
+    {S::kTranslateRecordRange, M, TranslateRecordPositions, false},         // record positions into record numbers
+    {S::kGetPageSetCopies, M, ReportCopiesList, false},                     // copies per page set
+    {S::kGetLastSavedDocument, C, ReportLastSavedDocument, false},          // the document the last build saved
+    {S::kTakeDocumentWatchFlag, C, TakeDocumentWatchFlag, false},           // the document-watch event flag
+    {S::kWriteRecordDefinitionSet, C, WriteDefinitionSetToFile, false},     // write the record-definition set
+    {S::kImportRecordDefinitionsFromPath, C, ReadDefinitionSetFromFile, false}, // read a record-definition set
+    {S::kGetItemNumberingKind, C, ReportItemNumberingKind, false},          // numbering data of an item
+    {S::kGetSpreadVariableFlag, C, ReportSpreadVariableFlag, false},        // whether a spread holds variable content
+    {S::kSetLayerVisibleInTable, C, SetLayerVisibility, false},             // show or hide a layer in the layer table
+    {S::kGetFitOutputOptions, C, ReportFitOptions, false},                  // copy-fitting output options
+    {S::kSetFitOutputOptions, C, StoreFitOptions, false},                   // set the copy-fitting output options
+    // rules: the definition has a rule set
+    {S::kEnableRuleSetOfRecordDefinition, D, EnableRuleSetOfRecordDefinition, false},
+    {S::kStoreRulesWithRecordDefinition, D, StoreRulesWithRecordDefinition, false}, // rules: the rules changed
+    // rules: make the definition current again
+    {S::kReselectCurrentRecordDefinition, D, ReselectCurrentDefinition, false},
 };
 
 constexpr bool TableIsAscending()
@@ -1500,7 +1510,8 @@ void AnswerInMode(ModuleRequestBlock& block, const MergeSelectorEntry& entry)
 
     if (entry.asynchronous) {
         const JobRequesterState& requesters = GetJobRequesterState();
-        if (requesters.pending.size() == pendingDepth && requesters.pending.back().requestSelector == SelectorNumber(entry.selector))
+        if (requesters.pending.size() == pendingDepth &&
+            requesters.pending.back().requestSelector == SelectorNumber(entry.selector))
             NotifyJobRequester(0, result);
     }
 }
@@ -1518,7 +1529,9 @@ const MergeSelectorEntry* FindMergeSelector(int32_t selector)
 {
     const auto* end = std::end(kSelectorTable);
     const auto* found = std::lower_bound(std::begin(kSelectorTable), end, selector,
-                                         [](const MergeSelectorEntry& e, int32_t s) { return SelectorNumber(e.selector) < s; });
+                                         [](const MergeSelectorEntry& e, int32_t s) {
+                                             return SelectorNumber(e.selector) < s;
+                                         });
     return found != end && SelectorNumber(found->selector) == selector ? found : nullptr;
 }
 
@@ -1534,6 +1547,7 @@ void HandleMergeModuleMessage(ModuleRequestBlock* block)
             AnswerInMode(*block, *entry);
     }
     ReportEngineStatus(GetEngineGlobals());
-    if (selector == SelectorNumber(S::kSetPricingDataFileForRequest) || selector == SelectorNumber(S::kSetDataFileForRequest))
+    if (selector == SelectorNumber(S::kSetPricingDataFileForRequest) ||
+        selector == SelectorNumber(S::kSetDataFileForRequest))
         GetRequestModeState().requestInProgress = false;
 }

@@ -29,7 +29,8 @@ constexpr SessionJob kSessionJobs[] = {
     {LumenfieldSelector::kStartSessionJobBuildDocument, MergeResult::kBuildDocument, 0},
     {LumenfieldSelector::kStartSessionJobPdfOutput, MergeResult::kOutputRun, kPDFOutputKind},
     {LumenfieldSelector::kStartSessionJobPostScriptOutput, MergeResult::kOutputRun, kPostScriptOutputKind},
-    {LumenfieldSelector::kStartSessionJobOptimizedPostScriptOutput, MergeResult::kOutputRun, kOptimizedPostScriptOutputKind},
+    {LumenfieldSelector::kStartSessionJobOptimizedPostScriptOutput, MergeResult::kOutputRun,
+     kOptimizedPostScriptOutputKind},
 };
 
 // The label sort order kept with the session document.
@@ -65,7 +66,8 @@ int16_t InitializeMergeSessionRequest(const MergeModuleRequest& request)
 int16_t StartSessionJobRequest(const MergeModuleRequest& request)
 {
     for (const SessionJob& job : kSessionJobs)
-        if (SelectorNumber(job.selector) == request.Selector()) return StartSessionJob(job.type, job.outputKind, nullptr, SessionInputs());
+        if (SelectorNumber(job.selector) == request.Selector())
+            return StartSessionJob(job.type, job.outputKind, nullptr, SessionInputs());
     return kOperationNotCarried;
 }
 

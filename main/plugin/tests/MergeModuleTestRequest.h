@@ -42,7 +42,7 @@ struct MergeModuleTestRequest {
     }
     // A request whose arguments are encoded from its struct, as a sender encodes them.
     template <typename Arguments>
-        requires requires { Arguments::kSelector; }
+    requires requires { Arguments::kSelector; }
     explicit MergeModuleTestRequest(const Arguments& args, LumenfieldSelector selector = Arguments::kSelector)
         : MergeModuleTestRequest(selector)
     {
