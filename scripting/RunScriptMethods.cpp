@@ -425,7 +425,7 @@ ErrorCode HandleMarkBuiltPageDeleted(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("Pgnb"), page));
     const int32_t index = page - 1;
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kMarkBuiltPageDeleted, {&document, &index}));
+                  SendRequest(kMergeModuleCode, MarkBuiltPageDeletedRequest{.document = &document, .builtPage = &index}));
 }
 
 ErrorCode HandleOmitBuiltPage(ScriptID method, ScriptRequestData& data)

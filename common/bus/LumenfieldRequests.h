@@ -1038,3 +1038,37 @@ struct LinkDataForRecordRequest {
         wire.Int32(kLinkDataRecordOffset, self.recordNumber);
     }
 };
+
+// 543: the page set, the page within it and the record span of a built page.
+struct GetBuiltPageInfoRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetBuiltPageInfo;
+    int32_t builtPage = 0;           // I100
+    UIDRef* workingCopy = nullptr;   // P0 out
+    int32_t* pageSet = nullptr;      // P1 out
+    int32_t* pageInSet = nullptr;    // P2 out
+    int32_t* firstRecord = nullptr;  // P3 out
+    int32_t* lastRecord = nullptr;   // P4 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldI100, self.builtPage);
+        wire.Slot(0, self.workingCopy);
+        wire.Slot(1, self.pageSet);
+        wire.Slot(2, self.pageInSet);
+        wire.Slot(3, self.firstRecord);
+        wire.Slot(4, self.lastRecord);
+    }
+};
+
+// 579: a built page marked deleted; a missing page is outside the table.
+struct MarkBuiltPageDeletedRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kMarkBuiltPageDeleted;
+    const UIDRef* document = nullptr;   // P0: not read
+    const int32_t* builtPage = nullptr; // P1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.builtPage);
+    }
+};

@@ -951,16 +951,17 @@ int16_t ReportPageSet(const Request& request)
 // 543: I100 built page; P1 page set, P2 page in set, P3 first and P4 last record (int32 each).
 int16_t ReportBuiltPage(const Request& request)
 {
-    ReportWorkingCopy(request.P<UIDRef>(0));
+    const auto args = request.Decode<GetBuiltPageInfoRequest>();
+    ReportWorkingCopy(args.workingCopy);
     int32_t pageSet = 0, pageInSet = 0, first = 0, last = 0;
     const RunContext ctx = MakeRunContext();
     const int16_t result =
-        GetBuiltPageInfo(ctx, request.I(kMergeArgumentI100), ctx.range.SkipCount, pageSet, pageInSet, first, last);
+        GetBuiltPageInfo(ctx, args.builtPage, ctx.range.SkipCount, pageSet, pageInSet, first, last);
     if (result != 0) return result;
-    Put(request.P<int32_t>(1), pageSet);
-    Put(request.P<int32_t>(2), pageInSet);
-    Put(request.P<int32_t>(3), first);
-    Put(request.P<int32_t>(4), last);
+    Put(args.pageSet, pageSet);
+    Put(args.pageInSet, pageInSet);
+    Put(args.firstRecord, first);
+    Put(args.lastRecord, last);
     return 0;
 }
 
@@ -1030,7 +1031,7 @@ int16_t SetRecordCopiesFromRequest(const Request& request)
 // 579: P1 the built page (int32); a missing page is outside the table.
 int16_t DeleteBuiltPage(const Request& request)
 {
-    const int32_t* page = request.P<const int32_t>(1);
+    const int32_t* page = request.Decode<MarkBuiltPageDeletedRequest>().builtPage;
     RunContext ctx = MakeRunContext();
     return MarkBuiltPageDeleted(ctx, page ? *page : -1);
 }

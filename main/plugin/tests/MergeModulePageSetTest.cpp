@@ -65,11 +65,12 @@ TEST_F(MergeModulePageSetTest, QueriesAnswerInTheDriversSlots)
     // 539: counted, taken, taken and not skipped from set 0 with a limit of 10.
     UIDRef document;
     int32_t counts[3] = {-1, -1, -1};
-    MergeModuleTestRequest count(539);
-    count.SetP(0, &document);
-    count.SetI(kMergeArgumentI100, 0);
-    count.SetI(kMergeArgumentI104, 10);
-    for (uint32_t k = 0; k < 3; ++k) count.SetP(1 + k, &counts[k]);
+    MergeModuleTestRequest count(CountPageSetsRequest{.firstPageSet = 0,
+                                                      .limit = 10,
+                                                      .workingCopy = &document,
+                                                      .counted = &counts[0],
+                                                      .taken = &counts[1],
+                                                      .takenNotSkipped = &counts[2]});
     count.Send();
     EXPECT_EQ(count.Result(), 0);
     EXPECT_EQ(document, b.Document()) << "the working copy comes back";
@@ -78,11 +79,8 @@ TEST_F(MergeModulePageSetTest, QueriesAnswerInTheDriversSlots)
     // 540: the pages of sets 0 to 2 that hold a range record, and their flags, as blocks of the memory service.
     int32_t* pages = nullptr;
     int32_t* flags = nullptr;
-    MergeModuleTestRequest lists(540);
-    lists.SetI(kMergeArgumentI100, 0);
-    lists.SetI(kMergeArgumentI104, 3);
-    lists.SetP(1, &pages);
-    lists.SetP(2, &flags);
+    MergeModuleTestRequest lists(
+        GetPageSetPageListsRequest{.firstPageSet = 0, .count = 3, .pages = &pages, .flags = &flags});
     lists.Send();
     EXPECT_EQ(lists.Result(), 0);
     ASSERT_NE(pages, nullptr);
@@ -96,10 +94,14 @@ TEST_F(MergeModulePageSetTest, QueriesAnswerInTheDriversSlots)
     // 542: set 2, skip byte and six counts in P1 to P7.
     uint8_t skip = 0;
     int32_t set[6] = {-1, -1, -1, -1, -1, -1};
-    MergeModuleTestRequest info(542);
-    info.SetI(kMergeArgumentI100, 2);
-    info.SetP(1, &skip);
-    for (uint32_t k = 0; k < 6; ++k) info.SetP(2 + k, &set[k]);
+    MergeModuleTestRequest info(GetPageSetInfoRequest{.pageSet = 2,
+                                                      .skip = &skip,
+                                                      .firstRecord = &set[0],
+                                                      .lastRecord = &set[1],
+                                                      .overset = &set[2],
+                                                      .missing = &set[3],
+                                                      .noDataRecords = &set[4],
+                                                      .damaged = &set[5]});
     info.Send();
     EXPECT_EQ(info.Result(), 0);
     EXPECT_EQ(skip, 1);
@@ -110,26 +112,24 @@ TEST_F(MergeModulePageSetTest, QueriesAnswerInTheDriversSlots)
 
     // 543: built page 5 lies in set 2, page 1 of the set.
     int32_t page[4] = {-1, -1, -1, -1};
-    MergeModuleTestRequest built(543);
-    built.SetI(kMergeArgumentI100, 5);
-    for (uint32_t k = 0; k < 4; ++k) built.SetP(1 + k, &page[k]);
+    GetBuiltPageInfoRequest builtPage{
+        .builtPage = 5, .pageSet = &page[0], .pageInSet = &page[1], .firstRecord = &page[2], .lastRecord = &page[3]};
+    MergeModuleTestRequest built(builtPage);
     built.Send();
     EXPECT_EQ(built.Result(), 0);
     EXPECT_EQ(std::vector<int32_t>(page, page + 4), (std::vector<int32_t>{2, 1, 5, 5}));
-    built.SetI(kMergeArgumentI100, 6);
+    builtPage.builtPage = 6;
+    EncodeLumenfieldArguments(builtPage, built.arguments.data());
     built.Send();
     EXPECT_EQ(built.Result(), 1) << "outside the table";
 
     // 541 and 579 change built pages 1 and 0.
-    MergeModuleTestRequest flag(541);
-    flag.SetI(kMergeArgumentI100, 1);
-    flag.arguments[0] = 1;
+    MergeModuleTestRequest flag(SetBuiltPageFlagsRequest{.flags = 1, .builtPage = 1});
     flag.Send();
     EXPECT_EQ(flag.Result(), 0);
     EXPECT_EQ(GetPageSetTablesState().live.builtPages[1].omitFlags, 1);
     const int32_t zero = 0;
-    MergeModuleTestRequest deleted(579);
-    deleted.SetP(1, &zero);
+    MergeModuleTestRequest deleted(MarkBuiltPageDeletedRequest{.builtPage = &zero});
     deleted.Send();
     EXPECT_EQ(deleted.Result(), 0);
     EXPECT_EQ(GetPageSetTablesState().live.builtPages[0].deleted, 1);
@@ -140,15 +140,16 @@ TEST_F(MergeModulePageSetTest, WithoutAWorkingCopyTheQueriesAnswerOne)
     DocumentBuilder b(TwoPages());
     BuildSets(b);
     GetMergeRunState().workingCopy = UIDRef();
-    for (int32_t selector : {539, 540, 542, 543}) {
+    for (const LumenfieldSelector selector : {LumenfieldSelector::kCountPageSets, LumenfieldSelector::kGetPageSetPageLists,
+                                              LumenfieldSelector::kGetPageSetInfo, LumenfieldSelector::kGetBuiltPageInfo}) {
         SCOPED_TRACE(selector);
         int32_t* pages = reinterpret_cast<int32_t*>(0x8);
         MergeModuleTestRequest request(selector);
-        request.SetP(1, &pages);
-        if (selector != 540) request.SetP(1, nullptr);
+        if (selector == LumenfieldSelector::kGetPageSetPageLists)
+            EncodeLumenfieldArguments(GetPageSetPageListsRequest{.pages = &pages}, request.arguments.data());
         request.Send();
         EXPECT_EQ(request.Result(), 1);
-        if (selector == 540) {
+        if (selector == LumenfieldSelector::kGetPageSetPageLists) {
             EXPECT_EQ(pages, nullptr) << "no array handed out";
         }
     }

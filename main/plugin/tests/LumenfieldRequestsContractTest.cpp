@@ -1,0 +1,283 @@
+// Lumenfield's half of the request contract (LumenfieldRequests.h): the wire layout of every request struct as the
+// receiver documents it, and the receiver's operations reading and writing the arguments the structs name, with
+// blocks encoded as the senders encode them. The senders' halves decode what their wrappers send with the same
+// structs (the driver's: driver/tests/DriverMergeContractTest.cpp).
+#include "common/bus/LumenfieldRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/foundation/MemoryLayer.h"
+#include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/plugin/MergeModuleRequests.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
+
+namespace LumenfieldRequestsContractTestFile {
+
+namespace {
+
+// The places a struct's fields take, in the order of its field list: "B0" a flag byte, "I100" an int32 argument,
+// "P3" a pointer argument.
+class FieldRecorder {
+public:
+    template <typename T>
+    void Slot(uint32_t k, T* const&)
+    {
+        Add("P" + std::to_string(k));
+    }
+    void Byte(uint32_t k, const uint8_t&) { Add("B" + std::to_string(k)); }
+    void Int32(uint32_t offset, const int32_t&) { Add("I" + std::to_string(offset)); }
+    std::string places;
+
+private:
+    void Add(const std::string& place) { places += (places.empty() ? "" : " ") + place; }
+};
+
+template <typename Request>
+std::string Places()
+{
+    const Request request{};
+    FieldRecorder recorder;
+    Request::Fields(request, recorder);
+    return recorder.places;
+}
+
+struct LayoutRow {
+    const char* request;
+    LumenfieldSelector selector;
+    std::string places;    // what the struct lists
+    const char* expected;  // the receiver's documented layout
+};
+
+#define LAYOUT(Request) #Request, Request::kSelector, Places<Request>()
+
+// The layouts as the receiver's operations are documented, field by field.
+const LayoutRow kLayouts[] = {
+    {LAYOUT(MergeRecordsIntoCopyRequest), "B0 B1 B2 B3 I100 I104 I108 I112 P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10"},
+    {LAYOUT(SaveTempCopyRequest), "B0 P0"},
+    {LAYOUT(OpenTempCopyRequest), "P0"},
+    {LAYOUT(CloseTempCopyRequest), "P0"},
+    {LAYOUT(RememberSourceDocumentRequest), "P0"},
+    {LAYOUT(ReopenSourceDocumentRequest), "P0"},
+    {LAYOUT(GetTempFilesFolderRequest), "P0"},
+    {LAYOUT(BuildOutputFileNameRequest), "P0 P1 P2 P3"},
+    {LAYOUT(CountPageSetsRequest), "I100 I104 P0 P1 P2 P3"},
+    {LAYOUT(GetPageSetPageListsRequest), "I100 I104 P0 P1 P2"},
+    {LAYOUT(SetBuiltPageFlagsRequest), "B0 B1 I100 P0"},
+    {LAYOUT(GetPageSetInfoRequest), "I100 P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(GetBuiltPageInfoRequest), "I100 P0 P1 P2 P3 P4"},
+    {LAYOUT(GetControlBoxTextRequest), "I100 I104 P0 P1 P2"},
+    {LAYOUT(IsVariablePageItemRequest), "P0 P1 P2"},
+    {LAYOUT(CollectPricingLinkKeysRequest), "P0 P1 P2"},
+    {LAYOUT(CheckDocumentResourcesRequest), "B0 P0 P1 P2 P3 P4 P5 P6 P7 P8 P9"},
+    {LAYOUT(CollectOutputFilesRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(RunWorkflowPreprocessingScriptRequest), "B0 B1 B2 B3 B4 I100 P0"},
+    {LAYOUT(GetPlacedFrameContentRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8"},
+    {LAYOUT(SetRangeStartRecordRequest), "I100 I104"},
+    {LAYOUT(MarkBuiltPageDeletedRequest), "P0 P1"},
+    {LAYOUT(RollBackPageSetTablesRequest), "P0"},
+    {LAYOUT(CollectNamedItemsRequest), "P0 P1"},
+    {LAYOUT(FilterNumberingItemsRequest), "I100 I104 I108 P0 P1"},
+    {LAYOUT(ClonePreflightInfoRequest), "P0 P1"},
+    {LAYOUT(AlignClonedAssetsToFramesRequest), "P0 P1 P2 P3"},
+    {LAYOUT(CheckPreflightBeforeOutputRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(StepExportPassRequest), "P0 P1"},
+    {LAYOUT(NotifyJobDoneRequest), "P0"},
+    {LAYOUT(GetSearchCriteriaInfoRequest),
+     "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21"},
+    {LAYOUT(AppendToJobLogFileRequest), "P0 P1"},
+    {LAYOUT(SendJobConditionCodeRequest), "P0"},
+    {LAYOUT(SetErrorHandlingPrefsRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(EditDataStringRequest), "P0 P1"},
+    {LAYOUT(RegisterOutputFileRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(GetJobStatusCountsRequest), "P0 P1 P2 P3"},
+    {LAYOUT(GetProductModeAndSearchKeyFlagRequest), "P0 P1"},
+    {LAYOUT(ExpandInlineLinkMarkersRequest), "P0 P1 P2"},
+    {LAYOUT(SetPDFPageImportOptionsRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(TranslateRecordRangeRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(GetPageSetCopiesRequest), "P0"},
+    {LAYOUT(GetSpreadVariableFlagRequest), "P0 P1"},
+    {LAYOUT(SetLayerVisibleInTableRequest), "P0 P1"},
+    {LAYOUT(GetFitOutputOptionsRequest), "P0 P1 P2 P3"},
+    {LAYOUT(SetFitOutputOptionsRequest), "P0 P1"},
+    {LAYOUT(LinkDataForRecordRequest), "P0 P1 I104"},
+};
+
+#undef LAYOUT
+
+TEST(LumenfieldRequestsLayoutTest, EveryRequestStructKeepsTheDocumentedPlaces)
+{
+    for (const LayoutRow& row : kLayouts) {
+        SCOPED_TRACE(row.request);
+        EXPECT_EQ(row.places, row.expected);
+        EXPECT_NE(FindMergeSelector(SelectorNumber(row.selector)), nullptr) << "the receiver's table has the selector";
+    }
+}
+
+TEST(LumenfieldRequestsLayoutTest, EncodeAndDecodeMeetAtTheSamePlaces)
+{
+    // Every place of a struct holds what the sender put there and nothing else moves.
+    int32_t values[9] = {};
+    const UIDRef copy;
+    int32_t units = 0;
+    MergeRecordsIntoCopyRequest sent{.pass = 1, .option1 = 2, .option2 = 3, .showSecondProgress = 4, .firstRecord = 5,
+                                     .endRecord = 6, .recordsPerPageSet = 7, .mergeMode = 8, .workingCopy = &copy,
+                                     .unitsDone = &units};
+    for (uint32_t i = 0; i < 4; ++i) sent.pageExtensions[i] = &values[i];
+    sent.geometryValues[0] = &values[4];
+    sent.geometryValues[1] = &values[5];
+    sent.keptValue = &values[6];
+    sent.currentJobNumber = &values[7];
+    sent.numberOfJobs = &values[8];
+    uint8_t area[kArgumentAreaSize] = {};
+    EncodeLumenfieldArguments(sent, area);
+    EXPECT_EQ(area[3], 4);
+    EXPECT_EQ(GetAreaInt32(area, 112), 8);
+    EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(10)), &values[8]);
+    const auto got = DecodeLumenfieldArguments<MergeRecordsIntoCopyRequest>(area);
+    EXPECT_EQ(got.pass, 1);
+    EXPECT_EQ(got.recordsPerPageSet, 7);
+    EXPECT_EQ(got.workingCopy, &copy);
+    EXPECT_EQ(got.unitsDone, &units);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(got.pageExtensions[i], &values[i]);
+    EXPECT_EQ(got.keptValue, &values[6]);
+    EXPECT_EQ(got.numberOfJobs, &values[8]);
+
+    // A request without its argument area decodes as nothing given.
+    const auto none = DecodeLumenfieldArguments<MergeRecordsIntoCopyRequest>(nullptr);
+    EXPECT_EQ(none.pass, 0);
+    EXPECT_EQ(none.firstRecord, 0);
+    EXPECT_EQ(none.workingCopy, nullptr);
+    EXPECT_EQ(none.numberOfJobs, nullptr);
+}
+
+// ---- The receiver's operations, sent blocks encoded from the structs
+
+class LumenfieldRequestsContractTest : public LumenfieldHostTest {};
+
+struct ReceiverRow {
+    const char* why;
+    std::function<void()> run;  // sends the request and checks the named outputs
+};
+
+TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStructsName)
+{
+    const UIDRef someDocument(nullptr, 77);
+    const ReceiverRow kRows[] = {
+        {"1293: the run's first and last record into runFirst and runLast",
+         [&] {
+             GetRunRecordRange().first = 3;
+             GetRunRecordRange().last = 9;
+             int32_t runFirst = -7, runLast = -7, method = -7;
+             int16_t labelSort = -7;
+             MergeModuleTestRequest request(TranslateRecordRangeRequest{
+                 .runFirst = &runFirst, .runLast = &runLast, .mergeMethod = &method, .labelSort = &labelSort});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             EXPECT_EQ(runFirst, 3);
+             EXPECT_EQ(runLast, 9);
+             EXPECT_NE(method, -7);
+             EXPECT_NE(labelSort, -7);
+         }},
+        {"1294: the copies list into copies",
+         [&] {
+             GetMergeRunState().copiesPerPageSet = {2, 3};
+             const LumenfieldCopiesList* copies = nullptr;
+             MergeModuleTestRequest request(GetPageSetCopiesRequest{.copies = &copies});
+             request.Send();
+             ASSERT_NE(copies, nullptr);
+             ASSERT_EQ(copies->end - copies->begin, 2);
+             EXPECT_EQ(copies->begin[1], 3);
+         }},
+        {"576: rangeStart and rangeEnd into the run's record window",
+         [&] {
+             MergeModuleTestRequest request(SetRangeStartRecordRequest{.rangeStart = 10, .rangeEnd = 20});
+             request.Send();
+             EXPECT_EQ(GetMergeRunState().range.RangeStart, 10);
+             EXPECT_EQ(GetMergeRunState().range.RangeEnd, 20);
+         }},
+        {"532 without a working copy: the invalid reference into document",
+         [&] {
+             UIDRef document = someDocument;
+             MergeModuleTestRequest request(CloseTempCopyRequest{.document = &document});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             EXPECT_FALSE(document.IsValid());
+         }},
+        {"539 without a working copy: workingCopy receives it, counted what was found (none)",
+         [&] {
+             UIDRef workingCopy = someDocument;
+             int32_t counted = -7;
+             MergeModuleTestRequest request(CountPageSetsRequest{.workingCopy = &workingCopy, .counted = &counted});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_FALSE(workingCopy.IsValid());
+             EXPECT_EQ(counted, 0);
+         }},
+        {"1256 in merge mode: productMode 0",
+         [&] {
+             int16_t mode = -7, flag = -7;
+             MergeModuleTestRequest request(
+                 GetProductModeAndSearchKeyFlagRequest{.searchKeyFlag = &flag, .productMode = &mode});
+             request.Send();
+             EXPECT_EQ(mode, 0);
+             EXPECT_NE(flag, -7);
+         }},
+        {"1407 for a spread the run does not list: variable cleared",
+         [&] {
+             const int32_t spread = 12345;
+             uint8_t variable = 7;
+             MergeModuleTestRequest request(GetSpreadVariableFlagRequest{.spreadUID = &spread, .variable = &variable});
+             request.Send();
+             EXPECT_EQ(variable, 0);
+         }},
+        {"622 without a current definition: every named out cleared",
+         [&] {
+             int32_t position = -7, count = -7;
+             uint8_t name[256] = {5, 'x'}, searchText[256] = {5, 'x'}, enable = 7;
+             GetSearchCriteriaInfoRequest args{.position = &position, .foundName = name, .count = &count};
+             args.fieldSearches[2].enable = &enable;
+             args.fieldSearches[2].searchText = searchText;
+             MergeModuleTestRequest request(args);
+             request.Send();
+             EXPECT_EQ(position, 0);
+             EXPECT_EQ(count, 0);
+             EXPECT_EQ(name[0], 0);
+             EXPECT_EQ(searchText[0], 0);
+             EXPECT_EQ(enable, 0);
+         }},
+        {"548 for no item: variable and detail written",
+         [&] {
+             const UIDRef item;
+             uint8_t variable = 7;
+             int16_t detail = -7;
+             MergeModuleTestRequest request(
+                 IsVariablePageItemRequest{.item = &item, .variable = &variable, .detail = &detail});
+             request.Send();
+             EXPECT_EQ(variable, 0);
+             EXPECT_NE(detail, -7);
+         }},
+        {"537: the TempFiles path into path",
+         [&] {
+             char* path = nullptr;
+             MergeModuleTestRequest request(GetTempFilesFolderRequest{.path = &path});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             ASSERT_NE(path, nullptr);
+             EXPECT_NE(std::string(path).find("TempFiles"), std::string::npos);
+             MemDisposePtr(path);
+         }},
+    };
+    for (const ReceiverRow& row : kRows) {
+        SCOPED_TRACE(row.why);
+        row.run();
+    }
+}
+
+}  // namespace
+
+}  // namespace LumenfieldRequestsContractTestFile
