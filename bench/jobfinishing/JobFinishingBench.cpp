@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchChild.h"
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/MemoryLayer.h"
@@ -160,7 +161,7 @@ void BM_PDFVTJobFormReuse(benchmark::State& state)
     gStory = document.story;
     BusDouble main(kMergeInterface);
     const UID variable = document.text.GetUID();
-    main.OnSelector(548, [variable](ModuleRequestBlock& block) {
+    main.OnSelector(SelectorNumber(LumenfieldSelector::kIsVariablePageItem), [variable](ModuleRequestBlock& block) {
         const auto* item = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
         auto* answer = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
         if (answer) *answer = item && item->GetUID() == variable ? 1 : 0;

@@ -131,7 +131,7 @@ TEST_F(DriverModuleTest, StatusQueryReportsTheRunAndTakesCancel)
 TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)
 {
     BusDouble merge(kMergeInterface);
-    merge.AnswerSelector(570, 0);
+    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
     merge.RecordAreaBytes(kLongReplyAreaSize, kArgumentAreaSize);
     ASSERT_EQ(StartRun(3, 23), 0);
     OutputRun& run = Run();
@@ -166,7 +166,7 @@ TEST_F(DriverModuleTest, FailedResourceCheckReturnsTheRunToIdle)
     for (const Row& row : rows) {
         GetDriverState().run = OutputRun{};
         BusDouble merge(kMergeInterface);
-        merge.AnswerSelector(570, 0);
+        merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
         ASSERT_EQ(StartRun(1, 11), 0);
         Complete(570, row.result, row.stop);
         EXPECT_EQ(Run().state, row.state) << row.result << "/" << int(row.stop);
@@ -186,7 +186,7 @@ TEST_F(DriverModuleTest, AnAcceptedRunIsTakenUpAtTheNextIdleMomentARefusedOneIsN
     ASSERT_EQ(nextCallIn(), 500) << "an idle driver looks again after 500 ms";
 
     BusDouble merge(kMergeInterface);
-    merge.AnswerSelector(570, 0);
+    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
     EXPECT_EQ(StartRun(5, 5), kOutputRunRefusedStatus);
     EXPECT_EQ(nextCallIn(), 500) << "a refused run leaves the idle driver's pause";
     ASSERT_EQ(StartRun(1, 11), 0);
@@ -208,7 +208,7 @@ TEST_F(DriverModuleTest, ResourceCheckNobodyTakesLeavesTheRunIdle)
 TEST_F(DriverModuleTest, RefusesARunWithoutRecordsAndARunWhileOneIsActive)
 {
     BusDouble merge(kMergeInterface);
-    merge.AnswerSelector(570, 0);
+    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
     EXPECT_EQ(StartRun(5, 5), kOutputRunRefusedStatus);
     EXPECT_EQ(StartRun(9, 5), kOutputRunRefusedStatus);
     EXPECT_EQ(Run().state, kJobIdle);

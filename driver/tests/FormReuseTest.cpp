@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
@@ -35,7 +36,7 @@ protected:
         QuorrelFixture::SetUp();
         fMerge = std::make_unique<BusDouble>(kMergeInterface);
         // 548: slot 0 the item, slot 1 receives whether it is variable.
-        fMerge->OnSelector(548, [this](ModuleRequestBlock& block) {
+        fMerge->OnSelector(SelectorNumber(LumenfieldSelector::kIsVariablePageItem), [this](ModuleRequestBlock& block) {
             const auto* item = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
             auto* variable = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             if (variable) *variable = item && fVariable.count(item->GetUID()) ? 1 : 0;

@@ -54,12 +54,12 @@ public:
     explicit JobFilesMergeDouble(std::string tempFiles) : fBus(JobFilesFixtureDetail::kMergeInterface), fTempFiles(std::move(tempFiles))
     {
         using namespace JobFilesFixtureDetail;
-        fBus.OnSelector(537, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetTempFilesFolder), [this](ModuleRequestBlock& block) {
             if (Ptr* out = SlotOf<Ptr>(block, 0)) (void)CopyTextToBlock(out, fTempFiles.c_str());
             Handled(block);
         });
         // The name: the base, "_", the record numbers and ".pdf".
-        fBus.OnSelector(538, [](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kBuildOutputFileName), [](ModuleRequestBlock& block) {
             auto* base = SlotOf<uint8_t>(block, 3);
             const auto* first = SlotOf<const PMString>(block, 1);
             const auto* second = SlotOf<const PMString>(block, 2);
@@ -71,11 +71,11 @@ public:
             std::memcpy(base + 1, name.data(), base[0]);
             Handled(block);
         });
-        fBus.OnSelector(621, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kNotifyJobDone), [this](ModuleRequestBlock& block) {
             ++fJobsDone;
             Handled(block);
         });
-        fBus.OnSelector(1252, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kRegisterOutputFile), [this](ModuleRequestBlock& block) {
             Registered entry;
             if (const auto* name = SlotOf<const uint8_t>(block, 0)) entry.jobName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
             if (const auto* final = SlotOf<const char>(block, 3)) entry.finalFile = final;
@@ -84,8 +84,8 @@ public:
             fRegistered.push_back(entry);
             Handled(block);
         });
-        fBus.OnSelector(1293, [](ModuleRequestBlock& block) { Handled(block); });
-        fBus.OnSelector(1214, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kTranslateRecordRange), [](ModuleRequestBlock& block) { Handled(block); });
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kAppendToJobLogFile), [this](ModuleRequestBlock& block) {
             if (const auto* text = SlotOf<const char>(block, 0)) fLog.push_back(text);
             Handled(block);
         });

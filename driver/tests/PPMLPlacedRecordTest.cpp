@@ -11,6 +11,7 @@
 #include <map>
 #include <numbers>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "driver/PPMLHostPageSource.h"
 #include "driver/tests/PPMLJobSample.h"
@@ -43,12 +44,12 @@ class MergeRecords {
 public:
     MergeRecords()
     {
-        fMerge.OnSelector(587, [](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kQueryPassThruImage), [](ModuleRequestBlock& block) {
             if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
             SetAreaInt16(block.replyArea, 0, 0);
             block.status = 0;
         });
-        fMerge.OnSelector(575, [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kGetPlacedFrameContent), [this](ModuleRequestBlock& block) {
             block.status = 0;
             const auto* frame = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
             const auto found = frame ? fRecords.find(frame->GetUID()) : fRecords.end();

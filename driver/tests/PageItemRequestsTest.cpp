@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/MemoryLayer.h"
 #include "driver/PageItemRequests.h"
@@ -59,7 +60,7 @@ TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
     BusDouble merge(kMergeModuleInterface);
     UIDRef asked;
     int32_t askedPage = -1;
-    merge.OnSelector(575, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetPlacedFrameContent), [&](ModuleRequestBlock& block) {
         asked = *Slot<UIDRef>(block, 0);
         char* name = static_cast<char*>(std::malloc(9));
         std::memcpy(name, "gull.png", 9);
@@ -70,11 +71,11 @@ TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
         *Slot<int16_t>(block, 8) = 0;
         Answer(block, 0);
     });
-    merge.OnSelector(587, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kQueryPassThruImage), [&](ModuleRequestBlock& block) {
         *Slot<int16_t>(block, 1) = 1;
         Answer(block, 0);
     });
-    merge.OnSelector(543, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetBuiltPageInfo), [&](ModuleRequestBlock& block) {
         askedPage = GetAreaInt32(block.argumentArea, 100);
         *Slot<int32_t>(block, 1) = 2;
         *Slot<int32_t>(block, 2) = 1;
@@ -105,7 +106,7 @@ TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
 TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingItWasNotGiven)
 {
     BusDouble merge(kMergeModuleInterface);
-    merge.OnSelector(575, [](ModuleRequestBlock& block) { Answer(block, -1); });
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetPlacedFrameContent), [](ModuleRequestBlock& block) { Answer(block, -1); });
     PlacedFrameContent content;
     content.name = "kept";
     EXPECT_EQ(GetPlacedFrameContent(fItem, content), -1);

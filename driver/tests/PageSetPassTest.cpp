@@ -28,14 +28,14 @@ class PassDouble {
 public:
     PassDouble(std::vector<int32_t> pages, std::vector<int32_t> flags) : fBus(kMergeInterface)
     {
-        fBus.OnSelector(540, [pages, flags](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetPageSetPageLists), [pages, flags](ModuleRequestBlock& block) {
             auto** pageOut = static_cast<int32_t**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             auto** flagOut = static_cast<int32_t**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
             *pageOut = Block(pages);
             *flagOut = Block(flags);
             Handled(block);
         });
-        fBus.OnSelector(547, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetControlBoxText), [this](ModuleRequestBlock& block) {
             auto* text = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             if (text) {
                 *text = MemNewPtrClear(static_cast<uint32_t>(fBox.size() + 1));
@@ -44,12 +44,12 @@ public:
             fBoxPages.push_back(GetAreaInt32(block.argumentArea, 100));
             Handled(block);
         });
-        fBus.OnSelector(1294, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetPageSetCopies), [this](ModuleRequestBlock& block) {
             auto* out = static_cast<const PageSetCopiesList**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
             if (out) *out = fCopies.empty() ? nullptr : &fList;
             Handled(block);
         });
-        fBus.OnSelector(1223, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kSendJobConditionCode), [this](ModuleRequestBlock& block) {
             fConditions.push_back(*static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
             Handled(block);
         });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "driver/RunChecks.h"
 #include "driver/tests/JobFilesFixture.h"
 #include "host/doc/IDocFileHandler.h"
@@ -23,14 +24,14 @@ class CopiesDouble {
 public:
     CopiesDouble() : fBus(JobFilesFixtureDetail::kMergeInterface)
     {
-        fBus.OnSelector(1294, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetPageSetCopies), [this](ModuleRequestBlock& block) {
             if (auto* out = SlotOf<const PageSetCopiesList*>(block, 0)) {
                 fList = PageSetCopiesList{fCopies.data(), fCopies.data() + fCopies.size()};
                 *out = fCopies.empty() ? nullptr : &fList;
             }
             JobFilesFixtureDetail::Handled(block);
         });
-        fBus.OnSelector(547, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetControlBoxText), [this](ModuleRequestBlock& block) {
             ++fBoxReads;
             if (auto* text = SlotOf<Ptr>(block, 1); text && fBoxText) (void)CopyTextToBlock(text, fBoxText->c_str());
             if (auto* byList = SlotOf<int16_t>(block, 2)) *byList = fNotFromBox ? 1 : 0;

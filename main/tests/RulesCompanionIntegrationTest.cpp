@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "common/frametag/FrameTagDataBlock.h"
@@ -89,7 +90,7 @@ TEST_F(RulesCompanionIntegrationTest, ALinkIsMergedThroughItsRule)
     ASSERT_EQ(LoadFixtureRules(), 0);
     BusDouble requestHandler(kMergeModuleInterface);
     std::string country = "DE";
-    requestHandler.OnSelector(525, [&](ModuleRequestBlock& block) {
+    requestHandler.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [&](ModuleRequestBlock& block) {
         Ptr data = MemNewPtr(static_cast<uint32_t>(country.size()));
         std::memcpy(data, country.data(), country.size());
         SetAreaPointer(block.argumentArea, 584, data);
@@ -198,7 +199,7 @@ protected:
         // Corvale's question for a link's data: the field of the context's record (1-based, counting the line of
         // field names) as the merge reads it.
         fRequestHandler = std::make_unique<BusDouble>(kMergeModuleInterface);
-        fRequestHandler->OnSelector(525, [this](ModuleRequestBlock& block) {
+        fRequestHandler->OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [this](ModuleRequestBlock& block) {
             const auto* linkName = block.replyArea + 56;
             ExtractionRecord* link = nullptr;
             FindExtractionRecord(fDefinition, linkName, &link, 0);

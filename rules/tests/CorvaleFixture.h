@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/PMString.h"
@@ -126,11 +127,11 @@ public:
     MergeModuleStandIn() : fMerge(kMergeModuleInterface), fPricing(kPricingModuleInterface)
     {
         fMerge.RecordAreaBytes(368, 2440);
-        fMerge.OnSelector(528, [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kGetDefinitionNames), [this](ModuleRequestBlock& block) {
             PutPText(block.replyArea + 56, definitionName);
             block.status = 0;
         });
-        fMerge.OnSelector(525, [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [this](ModuleRequestBlock& block) {
             const std::string name = PText(block.replyArea + 56);
             const int32_t record = GetAreaInt32(block.argumentArea, 104);
             ++linkDataRequests;
@@ -143,12 +144,12 @@ public:
             SetAreaInt32(block.argumentArea, 100, static_cast<int32_t>(found->second.size()));
             block.status = 0;
         });
-        fMerge.OnSelector(526, [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(kUnservedLinkExistsSelector, [this](ModuleRequestBlock& block) {
             const bool known = definedLinks.count(PText(block.replyArea + 56)) > 0;
             SetAreaInt16(block.replyArea, 0, known ? 0 : 1);
             block.status = 0;
         });
-        fMerge.OnSelector(1275, [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kExpandInlineLinkMarkers), [this](ModuleRequestBlock& block) {
             auto* text = static_cast<PMString*>(GetAreaPointer(block.argumentArea, 584));
             const int32_t record = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, 592));
             std::string utf8 = text->GetUTF8String();
@@ -161,12 +162,12 @@ public:
             text->SetCString(utf8);
             block.status = 0;
         });
-        fMerge.OnSelector(1293, [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kTranslateRecordRange), [this](ModuleRequestBlock& block) {
             auto* record = static_cast<int32_t*>(GetAreaPointer(block.argumentArea, 584));
             *record += recordOffset;
             block.status = 0;
         });
-        fMerge.OnSelector(1417, [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kSetLayerVisibleInTable), [this](ModuleRequestBlock& block) {
             const auto* name = static_cast<const PMString*>(GetAreaPointer(block.argumentArea, 584));
             const auto* visible = static_cast<const int16_t*>(GetAreaPointer(block.argumentArea, 592));
             layerTable.push_back((name ? name->GetUTF8String() : std::string("*")) + "=" + std::to_string(*visible));

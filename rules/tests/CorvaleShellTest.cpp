@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "host/doc/CResponder.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDataBase.h"
@@ -225,7 +226,7 @@ TEST_F(CorvaleShellTest, AListedParentsItemsAreOverriddenOnThePage)
     const UIDRef masterFrame = b.Frame(b.MasterPage(1, 0), PMRect{20, 20, 80, 80});
     BusDouble merge(kMergeModuleInterface);
     bool listed = true;
-    merge.OnSelector(1407, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetSpreadVariableFlag), [&](ModuleRequestBlock& block) {
         *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, 592)) = listed ? 1 : 0;
         block.status = 0;
     });

@@ -3,6 +3,7 @@
 // pages: they keep the other entries of the block, undo, survive a save, and the rule-status pass finds them.
 #include <gtest/gtest.h>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
@@ -119,7 +120,7 @@ TEST_F(HostRuleDocumentSideTest, AFrameOmittedFromPrintStopsTheRuleAndComesBackW
 TEST_F(HostRuleDocumentSideTest, LayersOfThePageRulesDocument)
 {
     BusDouble merge(kMergeModuleInterface);
-    merge.AnswerSelector(1417, 0);
+    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kSetLayerVisibleInTable), 0);
     ASSERT_EQ(Evaluate({Action(25, "offers")}, true), 0);
     InterfacePtr<IDocumentLayer> offers(fDoc->Layer("Offers"), IID_IDOCUMENTLAYER);
     EXPECT_FALSE(offers->IsVisible());

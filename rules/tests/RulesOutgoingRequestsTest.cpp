@@ -87,18 +87,18 @@ TEST_F(RulesOutgoingRequestsTest, EachSenderAndItsConvention)
 TEST_F(RulesOutgoingRequestsTest, RepliesAreReadFromTheirPlaces)
 {
     BusDouble merge(kMerge);
-    merge.OnSelector(528, [](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetDefinitionNames), [](ModuleRequestBlock& block) {
         PutPText(block.replyArea + 56, "Mailing");
         if (auto* second = static_cast<uint8_t*>(GetAreaPointer(block.replyArea, 320))) PutPText(second, "Addresses");
         block.status = 0;
     });
-    merge.OnSelector(529, [](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetRecordCount), [](ModuleRequestBlock& block) {
         SetAreaInt32(block.replyArea, 344, 1200);
         SetAreaInt16(block.replyArea, 352, 1);
         block.replyArea[356] = 1;
         block.status = 0;
     });
-    merge.OnSelector(512, [](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkAt), [](ModuleRequestBlock& block) {
         const int32_t index = GetAreaInt32(block.replyArea, 32);
         if (index > 1) {
             SetAreaInt16(block.replyArea, 0, -6006);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "driver/PDFExportOfJob.h"
 #include "driver/PDFPostProcessing.h"
 #include "driver/PDFStamping.h"
@@ -225,7 +226,7 @@ protected:
         gMerges = &fMerges;
         fMain = std::make_unique<BusDouble>(JobFilesFixtureDetail::kMergeInterface);
         const UID variable = fDocument->text.GetUID();
-        fMain->OnSelector(548, [variable](ModuleRequestBlock& block) {
+        fMain->OnSelector(SelectorNumber(LumenfieldSelector::kIsVariablePageItem), [variable](ModuleRequestBlock& block) {
             const auto* item = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
             auto* answer = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             if (answer) *answer = item && item->GetUID() == variable ? 1 : 0;

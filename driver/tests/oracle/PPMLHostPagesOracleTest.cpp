@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "driver/PPMLHostPageSource.h"
 #include "driver/PPMLJobFile.h"
@@ -35,7 +36,7 @@ class NoPassThruImages {
 public:
     NoPassThruImages()
     {
-        fMerge.OnSelector(587, [](ModuleRequestBlock& block) {
+        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kQueryPassThruImage), [](ModuleRequestBlock& block) {
             if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
             if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
             block.status = 0;

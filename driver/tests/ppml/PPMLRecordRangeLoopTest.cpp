@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/MemoryLayer.h"
@@ -107,13 +108,13 @@ public:
                 Answer(block);
                 fPending.push_back(selector);
             });
-        fBus.OnSelector(538, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kBuildOutputFileName), [this](ModuleRequestBlock& block) {
             const auto* first = static_cast<const PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             const auto* last = static_cast<const PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
             fJobRecords.emplace_back(first ? first->GetUTF8String() : "?", last ? last->GetUTF8String() : "?");
             Answer(block);
         });
-        fBus.OnSelector(537, [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetTempFilesFolder), [this](ModuleRequestBlock& block) {
             auto* folder = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
             if (folder && !fTempFiles.empty()) (void)CopyTextToBlock(folder, fTempFiles.c_str());
             Answer(block);

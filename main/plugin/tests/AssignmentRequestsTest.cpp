@@ -208,7 +208,7 @@ TEST_F(AssignmentRequestsTest, ObjectLinksAreStoredOnAnItemAndTextsThatDoNotFitA
     EXPECT_EQ(ItemLink(frame, ProductMode::kMerge), "-");
     const UIDRef invalid;
     EXPECT_EQ(SendObjectLink(1270, &invalid, {.key = "3", .link = "Price"}), -1) << "the invalid reference";
-    MergeModuleTestRequest bare(1270, true, false);
+    MergeModuleTestRequest bare(LumenfieldSelector::kAssignObjectVariableLink, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -1) << "no argument area";
 }
@@ -337,7 +337,7 @@ TEST_F(AssignmentRequestsTest, ASequenceNumberBecomesTheKeyOfEveryLinkOfTheItem)
         const UIDRef group = b.Group({text, picture});
         GetMergePrefsState().productMode = ProductMode::kPricing;
 
-        MergeModuleTestRequest request(1216);
+        MergeModuleTestRequest request(LumenfieldSelector::kSetObjectSequenceNumber);
         request.SetP(0, c.item ? &group : nullptr);
         request.SetP(1, c.number);
         request.Send();
@@ -422,7 +422,7 @@ TEST_F(AssignmentRequestsTest, AnItemsRuleTagIsStoredByTheRulesCompanion)
     RulesCompanion rules;
     uint8_t rule[256] = {255};
     std::memset(rule + 1, 'r', 255);
-    MergeModuleTestRequest full(626);
+    MergeModuleTestRequest full(LumenfieldSelector::kAssignObjectRule);
     full.SetP(0, &frame);
     full.SetP(2, rule);
     full.Send();
@@ -436,7 +436,7 @@ TEST_F(AssignmentRequestsTest, WithoutTheRulesCompanionARuleTagIsNotStored)
     DocumentBuilder b;
     const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
     const PText key("3"), rule("Discount");
-    MergeModuleTestRequest request(626);
+    MergeModuleTestRequest request(LumenfieldSelector::kAssignObjectRule);
     request.SetP(0, &frame);
     request.SetP(1, key.bytes);
     request.SetP(2, rule.bytes);

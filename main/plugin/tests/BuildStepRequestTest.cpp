@@ -59,7 +59,7 @@ protected:
     };
     static int32_t Send(const UIDRef* document, const Step& step, bool withArguments = true)
     {
-        MergeModuleTestRequest request(573, true, withArguments);
+        MergeModuleTestRequest request(LumenfieldSelector::kRunWorkflowPreprocessingScript, true, withArguments);
         if (withArguments) {
             request.arguments[0] = step.optimize;
             request.arguments[1] = step.progress;

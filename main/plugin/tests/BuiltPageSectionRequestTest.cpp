@@ -52,7 +52,7 @@ protected:
     }
     static int32_t Flag(const UIDRef* document, int32_t page, uint8_t flags, uint8_t startSection)
     {
-        MergeModuleTestRequest flag(541);
+        MergeModuleTestRequest flag(LumenfieldSelector::kSetBuiltPageFlags);
         flag.SetP(0, document);
         flag.SetI(kMergeArgumentI100, page);
         flag.arguments[0] = flags;
@@ -141,7 +141,7 @@ TEST_F(BuiltPageSectionRequestTest, BadBlocksStartNoSection)
     EXPECT_EQ(OmitFlags(1), 1);
     EXPECT_EQ(Names(document), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
     // Without an argument area: flags 1, no section.
-    MergeModuleTestRequest bare(541, true, false);
+    MergeModuleTestRequest bare(LumenfieldSelector::kSetBuiltPageFlags, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
     EXPECT_EQ(OmitFlags(0), 1);

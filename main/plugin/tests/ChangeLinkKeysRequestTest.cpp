@@ -32,7 +32,7 @@ class ChangeLinkKeysRequestTest : public MergeRunFixture {
 protected:
     static int32_t Send(const UIDRef* item, const char* key, int32_t proof, int32_t* changed = nullptr)
     {
-        MergeModuleTestRequest request(628);
+        MergeModuleTestRequest request(LumenfieldSelector::kChangeLinkKeys);
         uint8_t keyText[256] = {};
         if (key) {
             keyText[0] = static_cast<uint8_t>(std::string(key).size());

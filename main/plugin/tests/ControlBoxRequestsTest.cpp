@@ -55,7 +55,7 @@ protected:
 
 int32_t Collect(const UIDRef& document, UIDList* list)
 {
-    MergeModuleTestRequest request(588);
+    MergeModuleTestRequest request(LumenfieldSelector::kCollectNamedItems);
     request.SetP(0, &document);
     request.SetP(1, list);
     request.Send();
@@ -64,7 +64,7 @@ int32_t Collect(const UIDRef& document, UIDList* list)
 
 int32_t Filter(const UIDList* items, int32_t kind, int32_t first, int32_t last, UIDList* result)
 {
-    MergeModuleTestRequest request(589);
+    MergeModuleTestRequest request(LumenfieldSelector::kFilterNumberingItems);
     request.SetP(0, items);
     request.SetI(kMergeArgumentI100, kind);
     request.SetI(kMergeArgumentI104, first);

@@ -85,7 +85,7 @@ TEST_F(DataRequestsTest, AFileBecomesTheDataFileAndItsRecordsAreCounted)
         EXPECT_EQ(GetMergePrefsState().productMode, selector == 559 ? ProductMode::kPricing : ProductMode::kMerge);
     }
     // The data read afterwards is the new file's.
-    TestRequest link(1208);
+    TestRequest link(LumenfieldSelector::kGetLinkData);
     const int32_t record = 3;
     const auto name = Pv("Plan");
     Ptr data = nullptr;
@@ -106,7 +106,7 @@ TEST_F(DataRequestsTest, TheDriversRequestReadsThePathInItsSlotAndAnswersInTheRe
     ASSERT_NE(UseMembers(), nullptr);
     const std::string other = WriteFileIn(TempFolder(), "driver.csv", "Key,Plan,Note\r\nA,1,x\r\nB,2,y\r\n");
     GetRequestModeState().requestInProgress = false;
-    TestRequest request(503);
+    TestRequest request(LumenfieldSelector::kSetDataFileInReply);
     std::memset(request.reply.data() + kMergeReplyNameOffset, 0, 256);
     std::memcpy(request.reply.data() + kMergeReplyNameOffset, other.c_str(), other.size() + 1);
     request.Send();
@@ -119,7 +119,7 @@ TEST_F(DataRequestsTest, TheDriversRequestReadsThePathInItsSlotAndAnswersInTheRe
     EXPECT_FALSE(RequestInProgress()) << "the flag is as the driver found it";
 
     // A slot filled to its end without a terminator names no file: refused, nothing kept, the count untouched.
-    TestRequest full(503);
+    TestRequest full(LumenfieldSelector::kSetDataFileInReply);
     std::memset(full.reply.data() + kMergeReplyNameOffset, 'a', 256);
     full.reply[kMergeReplyNameOffset + 256] = 0;
     full.Send();
@@ -161,7 +161,7 @@ TEST_F(DataRequestsTest, APathThatDoesNotFitIsRefusedAndNothingIsKept)
         EXPECT_FALSE(RequestInProgress());
     }
     // Without an argument area the path is missing too.
-    TestRequest bare(559, true, false);
+    TestRequest bare(LumenfieldSelector::kSetPricingDataFileForRequest, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -6026);
 }
@@ -419,7 +419,7 @@ TEST_F(DataRequestsTest, ARecordLookupWithoutADefinitionOrWithoutOutputs)
 
     ASSERT_NE(UseMembers(), nullptr);
     // Without a place for the data the block is not handed out (nor lost): the length says there is none.
-    TestRequest request(1208);
+    TestRequest request(LumenfieldSelector::kGetLinkData);
     int32_t length = 77;
     request.SetP(0, &two);
     request.SetP(1, plan.data());
@@ -428,7 +428,7 @@ TEST_F(DataRequestsTest, ARecordLookupWithoutADefinitionOrWithoutOutputs)
     EXPECT_EQ(request.Result(), 0);
     EXPECT_EQ(length, 0);
     // Without an argument area nothing is given.
-    TestRequest bare(1208, true, false);
+    TestRequest bare(LumenfieldSelector::kGetLinkData, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -6026);
 }
@@ -496,7 +496,7 @@ TEST_F(DataRequestsTest, RequestAfterRequestFollowsTheDataFileAndTheDefinition)
 LinkAnswer SendKeyLookup(const uint8_t* key, const uint8_t* link, const uint8_t* criteria = nullptr,
                          const uint8_t* format = nullptr)
 {
-    TestRequest request(1242);
+    TestRequest request(LumenfieldSelector::kLookUpPricingLinkData);
     request.SetP(4, format);
     Ptr data = reinterpret_cast<Ptr>(0x1);
     int32_t length = 77;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "host/base/IDFile.h"
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
@@ -190,7 +191,7 @@ TEST_F(DocumentInfoJsonTest, ABadRequestBlockOrAFailingCompanionLeavesTheTextAlo
 
     {
         SCOPED_TRACE("no text to answer into: nothing runs");
-        MergeModuleTestRequest request(612);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetDocumentInfoJSON);
         request.SetP(0, &fDocument);
         const size_t before = rules.Requests().size();
         request.Send();
@@ -199,13 +200,13 @@ TEST_F(DocumentInfoJsonTest, ABadRequestBlockOrAFailingCompanionLeavesTheTextAlo
     }
     {
         SCOPED_TRACE("no argument area");
-        MergeModuleTestRequest request(612, true, false);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetDocumentInfoJSON, true, false);
         request.Send();
         EXPECT_EQ(request.Result(), 1);
     }
     {
         SCOPED_TRACE("no reply area");
-        MergeModuleTestRequest request(612, false, true);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetDocumentInfoJSON, false, true);
         PMString text("unchanged");
         request.SetP(1, &text);
         request.Send();

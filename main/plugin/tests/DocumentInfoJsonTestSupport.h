@@ -123,7 +123,7 @@ protected:
     static Answer Ask(const UIDRef* document) { return Ask(document, Flags()); }
     static Answer Ask(const UIDRef* document, const Flags& flags, const std::string& before = "unchanged")
     {
-        MergeModuleTestRequest request(612);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetDocumentInfoJSON);
         PMString text(before);
         const int16_t values[] = {flags.usedOnly, flags.wrap, flags.ddf, flags.tagsReport, flags.newlines};
         request.SetP(0, document);

@@ -34,7 +34,7 @@ struct FitOptions {
 FitOptions Ask()
 {
     FitOptions options;
-    MergeModuleTestRequest request(1419);
+    MergeModuleTestRequest request(LumenfieldSelector::kGetFitOutputOptions);
     request.SetP(0, &options.available);
     request.SetP(1, &options.enabled);
     request.SetP(2, &options.preset);
@@ -46,7 +46,7 @@ FitOptions Ask()
 
 int32_t Store(const uint8_t* enabled, const int16_t* preset)
 {
-    MergeModuleTestRequest request(1420);
+    MergeModuleTestRequest request(LumenfieldSelector::kSetFitOutputOptions);
     request.SetP(0, enabled);
     request.SetP(1, preset);
     request.Send();
@@ -67,7 +67,7 @@ TEST_F(FitOptionsRequestsTest, TheDriversReadTheOptionsOfThePreferencesAndTheRun
     EXPECT_EQ(options.preset, 3);
     EXPECT_EQ(options.fitFrames, 17);
 
-    MergeModuleTestRequest withoutOutputs(1419);
+    MergeModuleTestRequest withoutOutputs(LumenfieldSelector::kGetFitOutputOptions);
     withoutOutputs.Send();
     EXPECT_EQ(withoutOutputs.Result(), 0) << "every output may be absent";
 }

@@ -246,7 +246,7 @@ TEST_F(InformationRequestsTest, WithoutACurrentDefinitionNothingIsFound)
         request.Send();
         EXPECT_EQ(request.Result(), 1);
     }
-    MergeModuleTestRequest texts(1234);
+    MergeModuleTestRequest texts(LumenfieldSelector::kGetLinkTextsForRecords);
     const int32_t first = 1;
     texts.SetP(1, &first);
     texts.Send();
@@ -291,7 +291,7 @@ TEST_F(InformationRequestsTest, SearchCriteriaByNameOrIndexOrTheirCount)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        MergeModuleTestRequest request(622);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetSearchCriteriaInfo);
         Text256 name(c.name), nameOut("old"), prefix("old"), suffix("old"), field("old"), search("old");
         int32_t at = -99, count = -99, context = -99;
         uint8_t caseSense = 9, prefixOn = 9, suffixOn = 9, enable = 9;
@@ -701,7 +701,7 @@ TEST_F(LinkWalkTest, TheSelectionFollowsTheLinkUnlessSwitchedOff)
     ASSERT_EQ(Walk({.item = &frame, .position = &position, .useSelection = 0}).result, 0);
     EXPECT_FALSE(selection->GetTextSelection(selected, start, length) && length > 0) << "switched off";
     // Absent means on.
-    MergeModuleTestRequest request(597);
+    MergeModuleTestRequest request(LumenfieldSelector::kGetObjectLinkValues);
     request.SetP(0, &frame);
     request.SetP(1, &position);
     request.Send();
@@ -740,7 +740,7 @@ struct LinkTextsAnswer {
 };
 LinkTextsAnswer AskLinkTexts(const LinkTextGroupList* groups, const int32_t* first, const int32_t* end)
 {
-    MergeModuleTestRequest request(1234);
+    MergeModuleTestRequest request(LumenfieldSelector::kGetLinkTextsForRecords);
     LinkTextEntryList entries = {{99, PMString("old")}};
     request.SetP(0, groups);
     request.SetP(1, first);

@@ -141,7 +141,7 @@ TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
     // The outs are each optional.
     RulesCompanion rules;
     Put(rules.tag.collectionName, "Discount");
-    MergeModuleTestRequest bare(627);
+    MergeModuleTestRequest bare(LumenfieldSelector::kGetObjectRuleInfo);
     bare.SetP(0, &frame);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
@@ -150,7 +150,7 @@ TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
 // Sets the item's script name by request 1218; the answer.
 int32_t SetName(const UIDRef* item, const char* name)
 {
-    MergeModuleTestRequest request(1218);
+    MergeModuleTestRequest request(LumenfieldSelector::kSetItemScriptName);
     request.SetP(0, item);
     request.SetP(1, name);
     request.Send();
@@ -161,7 +161,7 @@ int32_t SetName(const UIDRef* item, const char* name)
 std::string NameOf(const UIDRef& item)
 {
     uint8_t name[256] = {3, 'o', 'l', 'd'};
-    MergeModuleTestRequest request(1219);
+    MergeModuleTestRequest request(LumenfieldSelector::kGetItemScriptName);
     request.SetP(0, &item);
     request.SetP(1, name);
     request.Send();
@@ -225,7 +225,7 @@ TEST_F(ItemRequestsTest, AnItemsScriptNameIsStoredAndRefusedWhenItDoesNotFit)
     const UIDRef document = b.Document();
     uint8_t wanted[256] = {4, 'l', 'o', 'g', 'o'};
     UIDRef found;
-    MergeModuleTestRequest find(1217);
+    MergeModuleTestRequest find(LumenfieldSelector::kFindNamedObject);
     find.SetP(0, &document);
     find.SetP(1, wanted);
     find.SetP(3, &found);
@@ -247,7 +247,7 @@ PlacedContent AskPlacedContent(const UIDRef* frame)
 {
     PlacedContent got;
     char* name = nullptr;
-    MergeModuleTestRequest request(575);
+    MergeModuleTestRequest request(LumenfieldSelector::kGetPlacedFrameContent);
     request.SetP(0, frame);
     request.SetP(1, &name);
     request.SetP(2, &got.contentClass);
@@ -299,7 +299,7 @@ TEST_F(ItemRequestsTest, PlacedFrameContentAnswersTheRecordTheFrameNames)
     }
 
     // The outs are optional.
-    MergeModuleTestRequest bare(575);
+    MergeModuleTestRequest bare(LumenfieldSelector::kGetPlacedFrameContent);
     bare.SetP(0, &placed);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
@@ -320,7 +320,7 @@ TEST_F(ItemRequestsTest, PassThruImageMarkIsAnsweredForEveryItem)
     };
     for (const Case& c : {Case{&marked, 1}, Case{&unmarked, 0}, Case{&invalid, 0}, Case{nullptr, 0}}) {
         int16_t flag = 7;
-        MergeModuleTestRequest request(587);
+        MergeModuleTestRequest request(LumenfieldSelector::kQueryPassThruImage);
         request.SetP(0, c.item);
         request.SetP(1, &flag);
         request.Send();

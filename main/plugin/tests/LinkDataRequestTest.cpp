@@ -24,7 +24,7 @@ struct Answer {
 // record at I104, the item and page references in P0 and P1 (none here).
 Answer AskLinkData(const std::string& link, int32_t record)
 {
-    MergeModuleTestRequest request(525);
+    MergeModuleTestRequest request(LumenfieldSelector::kGetLinkDataForRecord);
     request.reply[kMergeReplyNameOffset] = static_cast<uint8_t>(link.size());
     std::memcpy(request.reply.data() + kMergeReplyNameOffset + 1, link.data(), link.size());
     request.SetI(kMergeArgumentI104, record);

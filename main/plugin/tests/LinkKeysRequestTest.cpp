@@ -40,7 +40,7 @@ TEST_F(LinkKeysRequestTest, KeysOfTheFrontDocument)
         SCOPED_TRACE(c.keep);
         PMString result, separator("|");
         int16_t keep = c.keep;
-        MergeModuleTestRequest request(568);
+        MergeModuleTestRequest request(LumenfieldSelector::kCollectPricingLinkKeys);
         request.SetP(0, &result);
         request.SetP(1, &separator);
         request.SetP(2, &keep);
@@ -52,7 +52,7 @@ TEST_F(LinkKeysRequestTest, KeysOfTheFrontDocument)
         for (const char* key : {"123", "12"}) EXPECT_NE(("|" + text + "|").find(std::string("|") + key + "|"), std::string::npos) << text;
     }
 
-    MergeModuleTestRequest withoutText(568);
+    MergeModuleTestRequest withoutText(LumenfieldSelector::kCollectPricingLinkKeys);
     PMString separator(",");
     withoutText.SetP(1, &separator);
     withoutText.Send();

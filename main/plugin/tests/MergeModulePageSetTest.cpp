@@ -207,7 +207,7 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
         UIDRef document;
         char* text = reinterpret_cast<char*>(0x8);
         int16_t flag = -1;
-        MergeModuleTestRequest request(547);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetControlBoxText);
         request.SetP(0, &document);
         request.SetI(kMergeArgumentI100, c.page);
         request.SetI(kMergeArgumentI104, c.which);
@@ -231,7 +231,7 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
     GetMergeRunState().runPhase = RunPhase::kRunning;
     GetMergeRunState().workingCopy = b.Document();
     GetMergeRunJobState().duplicationByList = 0;
-    MergeModuleTestRequest bare(547);
+    MergeModuleTestRequest bare(LumenfieldSelector::kGetControlBoxText);
     bare.SetI(kMergeArgumentI100, 0);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);

@@ -173,7 +173,7 @@ TEST_F(MergeModuleRequestsTest, AFailingSwitchIsTheAnswerAndTheOperationDoesNotR
     SessionMode() = ProductMode::kPricing;
     SwitchRecorder::answer = -6099;
     const int32_t first = 2, last = 4;
-    TestRequest request(506);
+    TestRequest request(LumenfieldSelector::kSetMergeRecordRange);
     request.SetP(0, &first);
     request.SetP(1, &last);
     request.Send();
@@ -316,7 +316,7 @@ TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
 TEST_F(MergeModuleRequestsTest, AStepWithoutAReplyAreaKeepsNoRequester)
 {
     BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
-    TestRequest request(532, false);
+    TestRequest request(LumenfieldSelector::kCloseTempCopy, false);
     request.Send();
     EXPECT_EQ(request.block.status, kNoReplyAreaStatus);
     EXPECT_TRUE(driver.Requests().empty());
@@ -362,7 +362,7 @@ TEST_F(MergeModuleRequestsTest, APendingEngineErrorIsReportedOnceAndReset)
         const size_t alertsBefore = UI().Alerts().size();
         if (c.alert) UI().ExpectAlert(c.alert, 1);
 
-        TestRequest request(571);
+        TestRequest request(LumenfieldSelector::kNoOperation);
         request.Send();
         EXPECT_EQ(UI().Alerts().size(), alertsBefore + (c.alert ? 1 : 0));
         EXPECT_EQ(globals.engineStatus, 0);
@@ -383,7 +383,7 @@ TEST_F(MergeModuleRequestsTest, TheDetailTextIsEmptiedAfterTheAlert)
     globals.engineStatus = 64;
     std::memcpy(globals.errorParameter, "\7Mailing", 8);
     UI().ExpectAlert(kError64, 1);
-    TestRequest(571).Send();
+    TestRequest(LumenfieldSelector::kNoOperation).Send();
     EXPECT_EQ(globals.errorParameter[0], 0);
     // The next error has no detail to put in.
     globals.engineStatus = 64;
@@ -424,7 +424,7 @@ TEST_F(MergeModuleRequestsTest, RequestLogStartsEmptyTakesTextsAndEnds)
     const std::string log = (std::filesystem::path(maker.GetPath()) / "requests.log").string();
     WriteWholeFile(log, "an older log\r\n");
 
-    TestRequest start(1204);
+    TestRequest start(LumenfieldSelector::kSetRequestLog);
     start.SetP(0, log.c_str());
     start.Send();
     EXPECT_EQ(start.Result(), 0);
@@ -432,21 +432,21 @@ TEST_F(MergeModuleRequestsTest, RequestLogStartsEmptyTakesTextsAndEnds)
 
     const char text[] = "record 12 merged";
     const int32_t length = 16;
-    TestRequest line(1214);
+    TestRequest line(LumenfieldSelector::kAppendToJobLogFile);
     line.SetP(0, text);
     line.SetP(1, &length);
     line.Send();
     line.Send();
     EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n");
 
-    TestRequest noLength(1214);
+    TestRequest noLength(LumenfieldSelector::kAppendToJobLogFile);
     noLength.SetP(0, text);
     noLength.Send();
     EXPECT_EQ(noLength.Result(), 0);
     EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n");
 
     const char empty[] = "";
-    TestRequest end(1204);
+    TestRequest end(LumenfieldSelector::kSetRequestLog);
     end.SetP(0, empty);
     end.Send();
     line.Send();
@@ -469,11 +469,11 @@ TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
 
     const char text[] = "record 3 merged";
     const int32_t length = 15;
-    TestRequest line(1214);
+    TestRequest line(LumenfieldSelector::kAppendToJobLogFile);
     line.SetP(0, text);
     line.SetP(1, &length);
 
-    TestRequest start(1204);
+    TestRequest start(LumenfieldSelector::kSetRequestLog);
     start.SetP(0, own.c_str());
     start.Send();
     EXPECT_EQ(start.Result(), 0);
@@ -487,7 +487,7 @@ TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
     const Case kCases[] = {{"a folder", subfolder}, {"a link", link}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        TestRequest refused(1204);
+        TestRequest refused(LumenfieldSelector::kSetRequestLog);
         refused.SetP(0, c.path.c_str());
         refused.Send();
         EXPECT_EQ(refused.Result(), -1);
@@ -498,7 +498,7 @@ TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
     EXPECT_EQ(ReadWholeFile(own), "the script's notes\r\nrecord 3 merged\r\nrecord 3 merged\r\n")
         << "a refused path leaves the log where it was";
     const char empty[] = "";
-    TestRequest end(1204);
+    TestRequest end(LumenfieldSelector::kSetRequestLog);
     end.SetP(0, empty);
     end.Send();
 }
@@ -506,7 +506,7 @@ TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
 TEST_F(MergeModuleRequestsTest, PromptsWhileScriptedFollowTheByte)
 {
     const uint8_t on = 1, off = 0;
-    TestRequest request(1213);
+    TestRequest request(LumenfieldSelector::kSetShowPromptsWhenScripted);
     request.SetP(0, &on);
     request.Send();
     EXPECT_TRUE(GetRequestModeState().showPromptsWhenScripted);
@@ -524,7 +524,7 @@ TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
 {
     const int32_t first = 3, last = 8, tooLate = 2;
     const uint8_t skip = 1;
-    TestRequest range(506);
+    TestRequest range(LumenfieldSelector::kSetMergeRecordRange);
     range.SetP(0, &first);
     range.SetP(1, &last);
     range.SetP(2, &skip);
@@ -542,7 +542,7 @@ TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
     // 1205's label end flag is its seventeenth argument.
     const int16_t labelEnd = 1;
     const int32_t passChoice = 3;
-    TestRequest params(1205);
+    TestRequest params(LumenfieldSelector::kSetMergeParams);
     params.SetP(16, &labelEnd);
     params.Send();
     EXPECT_EQ(params.Result(), 0);
@@ -551,7 +551,7 @@ TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
     EXPECT_EQ(params.Result(), kPassChoiceOutOfRange);
 
     const int32_t pageFirst = 4, pageLast = 2;
-    TestRequest pricing(560);
+    TestRequest pricing(LumenfieldSelector::kSetPricingRecordRange);
     pricing.SetP(0, &pageFirst);
     pricing.SetP(1, &pageLast);
     pricing.Send();
@@ -563,14 +563,14 @@ TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
 {
     const int32_t codes[] = {4, 2, 4};
     for (int32_t code : codes) {
-        TestRequest add(1223);
+        TestRequest add(LumenfieldSelector::kSendJobConditionCode);
         add.SetP(0, &code);
         add.Send();
         EXPECT_EQ(add.Result(), 0);
     }
     int32_t fonts = -1, boxes = -1, pictures = -1;
     int32_t reported[kReportedConditionCodes] = {};
-    TestRequest counts(1253);
+    TestRequest counts(LumenfieldSelector::kGetJobStatusCounts);
     counts.SetP(0, &fonts);
     counts.SetP(1, &boxes);
     counts.SetP(2, &pictures);
@@ -585,7 +585,7 @@ TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
 
     const uint8_t name[] = "\5a.pdf";
     const char utf8[] = "/out/a.pdf";
-    TestRequest registerFile(1252);
+    TestRequest registerFile(LumenfieldSelector::kRegisterOutputFile);
     registerFile.SetP(0, name);
     registerFile.SetP(3, utf8);
     registerFile.Send();
@@ -594,7 +594,7 @@ TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
     const int32_t index = 0, pastEnd = 1;
     uint8_t text1[256] = {}, text2[256] = {};
     char* text4 = nullptr;
-    TestRequest entry(1251);
+    TestRequest entry(LumenfieldSelector::kGetDriverOutputEntry);
     entry.SetP(0, &index);
     entry.SetP(1, text1);
     entry.SetP(2, text2);
@@ -617,18 +617,18 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     // 576 and 621: the output run's window and the job file's page offset.
     MergeRunState& run = GetMergeRunState();
     run.jobFilePageOffset = 9;
-    TestRequest window(576);
+    TestRequest window(LumenfieldSelector::kSetRangeStartRecord);
     window.SetI(kMergeArgumentI100, 10);
     window.SetI(kMergeArgumentI104, 19);
     window.Send();
     EXPECT_EQ(window.Result(), 0);
     EXPECT_EQ(run.range.RangeStart, 10);
     EXPECT_EQ(run.range.RangeEnd, 19);
-    TestRequest(621).Send();
+    TestRequest(LumenfieldSelector::kNotifyJobDone).Send();
     EXPECT_EQ(run.jobFilePageOffset, 0);
 
     // 1405 reads the file a request names; it asks for none.
-    TestRequest read(1405);
+    TestRequest read(LumenfieldSelector::kImportRecordDefinitionsFromPath);
     read.Send();
     EXPECT_EQ(read.Result(), -1);
     EXPECT_TRUE(UI().FileChoosers().empty());
@@ -641,7 +641,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
         const UIDRef item(reinterpret_cast<IDataBase*>(0x10), uid);
         uint8_t variable = 9;
         int16_t detail = 0;
-        TestRequest query(548);
+        TestRequest query(LumenfieldSelector::kIsVariablePageItem);
         query.SetP(0, &item);
         query.SetP(1, &variable);
         query.SetP(2, &detail);
@@ -652,7 +652,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     }
 
     // 1274: the record definitions changed.
-    TestRequest(1274).Send();
+    TestRequest(LumenfieldSelector::kSetRecordDefinitionsChanged).Send();
     EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 1);
 
     // 538: the output name; -1 without the base name. The numbers go after the base name (affix position 2).
@@ -660,7 +660,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     GetMergePrefs().outputNamingString[0] = 0;  // no affix
     const PMString format("PDF"), firstNumber("1"), secondNumber("5");
     uint8_t baseName[256] = "\3job";
-    TestRequest name(538);
+    TestRequest name(LumenfieldSelector::kBuildOutputFileName);
     name.SetP(0, &format);
     name.SetP(1, &firstNumber);
     name.SetP(2, &secondNumber);
@@ -674,7 +674,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
 
     // 579: a page outside the (empty) table, given or not.
     const int32_t page = 3;
-    TestRequest deleted(579);
+    TestRequest deleted(LumenfieldSelector::kMarkBuiltPageDeleted);
     deleted.SetP(1, &page);
     deleted.Send();
     EXPECT_EQ(deleted.Result(), 1);
@@ -685,7 +685,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     std::memcpy(GetEngineGlobals().frontDocumentSettings + 60, "\5Promo", 6);
     uint8_t documentName[48];
     std::memset(documentName, 0xEE, sizeof documentName);
-    TestRequest names(528);
+    TestRequest names(LumenfieldSelector::kGetDefinitionNames);
     SetAreaPointer(names.reply.data(), kMergeReplyNameBufferOffset, documentName);
     names.Send();
     EXPECT_EQ(names.Result(), 0);
@@ -694,7 +694,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
 
     // Session jobs without a session drop it and are refused.
     run.mergeSessionState = 2;
-    TestRequest start(1211);
+    TestRequest start(LumenfieldSelector::kStartSessionJobMerge);
     start.Send();
     EXPECT_EQ(start.Result(), -6022);
     EXPECT_EQ(run.mergeSessionState, 0);
@@ -730,7 +730,7 @@ TEST_F(MergeModuleRequestsTest, EditDataStringWritesBackOnlyAConfirmedEdit)
             UI().ExpectDialog(kEditDataStringDialogRsrc, script);
         }
         const size_t dialogsBefore = UI().Dialogs().size();
-        TestRequest request(1239);
+        TestRequest request(LumenfieldSelector::kEditDataString);
         if (c.giveText) request.SetP(0, &text);
         request.SetP(1, &title);
         request.Send();
@@ -749,7 +749,7 @@ TEST_F(MergeModuleRequestsTest, BothModulesOnTheSessionReachTheDispatcher)
         InterfacePtr<IModuleRequestHandler> module(GetExecutionContextSession(), id);
         ASSERT_NE(module, nullptr);
         SessionMode() = ProductMode::kMerge;
-        TestRequest request(1262);
+        TestRequest request(LumenfieldSelector::kSwitchToPricingMode);
         module->HandleModuleRequest(&request.block);
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), 0);
@@ -798,7 +798,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
         SCOPED_TRACE(spread);
         int32_t uid = static_cast<int32_t>(b.Spread(spread).GetUID());
         uint8_t flag = 9;
-        TestRequest request(1407);
+        TestRequest request(LumenfieldSelector::kGetSpreadVariableFlag);
         request.SetP(0, &uid);
         request.SetP(1, &flag);
         request.Send();
@@ -807,7 +807,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     }
     int32_t notASpread = static_cast<int32_t>(linked.GetUID());
     uint8_t flag = 9;
-    TestRequest other(1407);
+    TestRequest other(LumenfieldSelector::kGetSpreadVariableFlag);
     other.SetP(0, &notASpread);
     other.SetP(1, &flag);
     other.Send();
@@ -816,7 +816,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     // 1406: the control box's numbering kind; 548 through the product's test.
     uint8_t numbered = 9;
     int32_t numberingKind = 0;
-    TestRequest numbering(1406);
+    TestRequest numbering(LumenfieldSelector::kGetItemNumberingKind);
     numbering.SetP(0, &box);
     numbering.SetP(1, &numbered);
     numbering.SetP(2, &numberingKind);
@@ -824,7 +824,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     EXPECT_EQ(numbered, 1);
     EXPECT_EQ(numberingKind, 4);
     uint8_t variable = 9;
-    TestRequest variableQuery(548);
+    TestRequest variableQuery(LumenfieldSelector::kIsVariablePageItem);
     variableQuery.SetP(0, &linked);
     variableQuery.SetP(1, &variable);
     variableQuery.Send();
@@ -832,7 +832,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
 
     // 1278 without a current definition: not found, the type cleared.
     int16_t type = 9;
-    TestRequest linkType(1278);
+    TestRequest linkType(LumenfieldSelector::kGetItemLinkTypeAndName);
     linkType.SetP(0, &linked);
     linkType.SetP(1, &type);
     linkType.Send();
@@ -843,7 +843,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     GetDocumentWatchState().documentChanged = 1;
     for (const int16_t want : {1, 0}) {
         int16_t changed = 9;
-        TestRequest watch(1297);
+        TestRequest watch(LumenfieldSelector::kTakeDocumentWatchFlag);
         watch.SetP(0, &changed);
         watch.Send();
         EXPECT_EQ(changed, want);
@@ -853,11 +853,11 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
 
 TEST_F(MergeModuleDocumentRequestsTest, TheDefinitionSetIsWrittenToTheFileARequestNames)
 {
-    TestRequest none(1404);
+    TestRequest none(LumenfieldSelector::kWriteRecordDefinitionSet);
     none.Send();
     EXPECT_EQ(none.Result(), -1) << "no path";
     const std::string path = (TempFolder() / "written.ddf").string();
-    TestRequest write(1404);
+    TestRequest write(LumenfieldSelector::kWriteRecordDefinitionSet);
     write.SetP(0, path.c_str());
     write.Send();
     EXPECT_EQ(write.Result(), 0);
@@ -871,12 +871,12 @@ TEST_F(MergeModuleDocumentRequestsTest, AnExportPassStepAnswersWhenNoPageTakesAM
     DocumentBuilder b;
     const UIDRef document = b.Document();
     const int32_t index = 0;
-    TestRequest step(620);
+    TestRequest step(LumenfieldSelector::kStepExportPass);
     step.SetP(0, &document);
     step.SetP(1, &index);
     step.Send();
     EXPECT_EQ(step.Result(), 1) << "no page of the document carries a master-changing rule";
-    TestRequest bare(620);
+    TestRequest bare(LumenfieldSelector::kStepExportPass);
     bare.Send();
     EXPECT_EQ(bare.Result(), 1) << "no document, no index";
 }
@@ -885,7 +885,7 @@ TEST_F(MergeModuleDocumentRequestsTest, AnExportPassStepAnswersWhenNoPageTakesAM
 TEST_F(MergeModuleDocumentRequestsTest, TheRecordDefinitionsDialogOpens)
 {
     UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
-    TestRequest open(549);
+    TestRequest open(LumenfieldSelector::kOpenRecordDefinitionsDialog);
     open.Send();
     EXPECT_EQ(open.Result(), 0);
     UI().ExpectAllAnswered();
@@ -963,7 +963,7 @@ TEST_F(MergeModuleCheckRequestsTest, TheResourceCheckWithCountsCountsAndForgets)
     // The update flag set on something that is no document: the update's 1 is the answer.
     const uint8_t update = 1;
     int32_t messages = 99;
-    TestRequest failing(1220);
+    TestRequest failing(LumenfieldSelector::kCheckResourcesWithCounts);
     failing.SetP(0, &picture);
     failing.SetP(1, &update);
     failing.SetP(2, &messages);
@@ -985,7 +985,7 @@ TEST_F(MergeModuleCheckRequestsTest, TheCheckBeforeOutputAsksAndTheCompletionCar
         uint8_t outs[10];
         std::memset(outs, 9, sizeof outs);
         const uint8_t noProgress = 0;
-        TestRequest check(570);
+        TestRequest check(LumenfieldSelector::kCheckDocumentResources);
         check.SetSender(kPdfDriverModuleCode);
         check.arguments[0] = interactive ? 1 : 0;
         check.SetP(0, &builder->Document());
@@ -1019,7 +1019,7 @@ TEST_F(MergeModuleCheckRequestsTest, OutputFilesAndGroupedPicturesByRequest)
     GetFontBoxState().fonts.push_back(FontListEntry{1, PMString("Old"), PMString()});
     FontResourceEntry* head = nullptr;
     const uint8_t noProgress = 0;
-    TestRequest collect(572);
+    TestRequest collect(LumenfieldSelector::kCollectOutputFiles);
     collect.SetSender(kPdfDriverModuleCode);
     collect.SetP(0, &builder->Document());
     collect.SetP(1, folder.c_str());
@@ -1034,7 +1034,7 @@ TEST_F(MergeModuleCheckRequestsTest, OutputFilesAndGroupedPicturesByRequest)
     EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 4), 572);
 
     uint8_t text[256] = "\4left";
-    TestRequest strip(59);
+    TestRequest strip(LumenfieldSelector::kRemoveMarkedPlexifigs);
     strip.SetP(0, &builder->Document());
     strip.SetP(1, text);
     strip.Send();
@@ -1059,14 +1059,14 @@ TEST_F(MergeModuleDocumentRequestsTest, DefinitionChangesAreRefusedWhileTheDataP
     const std::string path = (TempFolder() / "other.ddf").string();
     std::ofstream(path) << "\"Other\" recordDefinition; TALVERNJNT signature;\n";
     UI().ExpectAlert("cannot be changed while the data preview is open", 1);
-    TestRequest read(1405);
+    TestRequest read(LumenfieldSelector::kImportRecordDefinitionsFromPath);
     read.SetP(0, path.c_str());
     read.Send();
     EXPECT_EQ(read.Result(), -1);
     UI().ExpectAlert("cannot be changed while the data preview is open", 1);
     PMString name("kept");
     const int16_t force = 1;
-    TestRequest install(1260);
+    TestRequest install(LumenfieldSelector::kInstallDocumentRecordDefinition);
     install.SetP(0, &previewed.Document());
     install.SetP(2, &force);
     install.SetP(3, &name);

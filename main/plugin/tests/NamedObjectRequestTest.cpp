@@ -73,7 +73,7 @@ TEST_F(NamedObjectRequestTest, ItemsAreFoundByTheirScriptNameOnAPage)
             std::memcpy(name + 1, c.name, name[0]);
         }
         UIDRef found = plain;  // emptied first
-        MergeModuleTestRequest request(1217);
+        MergeModuleTestRequest request(LumenfieldSelector::kFindNamedObject);
         request.SetP(0, c.document);
         request.SetP(1, c.name ? name : nullptr);
         request.SetP(2, c.page);
@@ -89,7 +89,7 @@ TEST_F(NamedObjectRequestTest, ItemsAreFoundByTheirScriptNameOnAPage)
     };
     for (const Read& r : {Read{first, "LOGO"}, Read{older, ""}, Read{plain, ""}}) {
         uint8_t name[256] = {3, 'o', 'l', 'd'};
-        MergeModuleTestRequest request(1219);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetItemScriptName);
         request.SetP(0, &r.item);
         request.SetP(1, name);
         request.Send();

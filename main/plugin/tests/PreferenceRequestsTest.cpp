@@ -150,7 +150,7 @@ TEST_F(PreferenceRequestsTest, SearchFoldersAreAddedOnceAndReadBackInOrder)
 
     // The pricing-mode twins answer the same list; clearing empties list and switches, and saves.
     EXPECT_EQ(Paths(GetFolders(1269).list), (std::vector<std::string>{pictures, logos}));
-    MergeModuleTestRequest clear(1266);
+    MergeModuleTestRequest clear(LumenfieldSelector::kClearPricingSearchFolders);
     clear.Send();
     EXPECT_EQ(clear.Result(), 0);
     Reload();
@@ -162,7 +162,7 @@ TEST_F(PreferenceRequestsTest, SearchFoldersAreAddedOnceAndReadBackInOrder)
 
 TEST_F(PreferenceRequestsTest, AFullListAndAPathLongerThanItsEntryAreRefused)
 {
-    MergeModuleTestRequest clear(1221);
+    MergeModuleTestRequest clear(LumenfieldSelector::kClearSearchFolders);
     clear.Send();
     const uint8_t on = 1;
     // A folder whose path needs more than the 1023 bytes an entry holds: refused, not cut to another folder.
@@ -221,7 +221,7 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const P marker(c.marker);
-        MergeModuleTestRequest set(1229);
+        MergeModuleTestRequest set(LumenfieldSelector::kSetErrorHandlingPrefs);
         set.SetP(0, &c.values[0]);
         set.SetP(1, &c.values[1]);
         set.SetP(2, &c.values[2]);
@@ -240,7 +240,7 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
 
         uint8_t out[5] = {9, 9, 9, 9, 9};
         uint8_t markerOut[4] = {};
-        MergeModuleTestRequest get(1289);
+        MergeModuleTestRequest get(LumenfieldSelector::kGetErrorHandlingPrefs);
         for (uint32_t k = 0; k < 4; ++k) get.SetP(k, &out[k]);
         get.SetP(4, markerOut);
         get.SetP(5, &out[4]);
@@ -254,7 +254,7 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
     const std::vector<uint8_t> before(Bytes(), Bytes() + sizeof(MergePrefsRecord));
     const P tooLong("ABCD");
     const uint8_t on = 1;
-    MergeModuleTestRequest refused(1229);
+    MergeModuleTestRequest refused(LumenfieldSelector::kSetErrorHandlingPrefs);
     refused.SetP(0, &on);
     refused.SetP(1, &on);
     refused.SetP(4, tooLong.bytes);
@@ -263,11 +263,11 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
     EXPECT_EQ(std::vector<uint8_t>(Bytes(), Bytes() + sizeof(MergePrefsRecord)), before);
 
     // No arguments: nothing changes; a get with no outs writes nothing.
-    MergeModuleTestRequest none(1229);
+    MergeModuleTestRequest none(LumenfieldSelector::kSetErrorHandlingPrefs);
     none.Send();
     EXPECT_EQ(none.Result(), 0);
     EXPECT_EQ(std::vector<uint8_t>(Bytes(), Bytes() + sizeof(MergePrefsRecord)), before);
-    MergeModuleTestRequest noOuts(1289);
+    MergeModuleTestRequest noOuts(LumenfieldSelector::kGetErrorHandlingPrefs);
     noOuts.Send();
     EXPECT_EQ(noOuts.Result(), 0);
 }
@@ -275,7 +275,7 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
 TEST_F(PreferenceRequestsTest, MarkerTextsGoToBothCopiesAndReadBackFromTheFirst)
 {
     const P empty("<empty>"), picture("<no picture>"), article("<no article>"), end("<eof>"), pad("<pad>");
-    MergeModuleTestRequest set(1230);
+    MergeModuleTestRequest set(LumenfieldSelector::kSetMarkerTexts);
     set.SetP(0, empty.bytes);
     set.SetP(1, picture.bytes);
     set.SetP(2, article.bytes);
@@ -293,14 +293,14 @@ TEST_F(PreferenceRequestsTest, MarkerTextsGoToBothCopiesAndReadBackFromTheFirst)
 
     // Only the given texts change.
     const P other("x");
-    MergeModuleTestRequest one(1230);
+    MergeModuleTestRequest one(LumenfieldSelector::kSetMarkerTexts);
     one.SetP(2, other.bytes);
     one.Send();
     EXPECT_EQ(PStringAt(812), "x");
     EXPECT_EQ(PStringAt(41), "<empty>");
 
     uint8_t outs[5][256] = {};
-    MergeModuleTestRequest get(1290);
+    MergeModuleTestRequest get(LumenfieldSelector::kGetMarkerTexts);
     for (uint32_t k = 0; k < 5; ++k) get.SetP(k, outs[k]);
     get.Send();
     ASSERT_EQ(get.Result(), 0);
@@ -317,7 +317,7 @@ TEST_F(PreferenceRequestsTest, GeneralSwitchesLandAtTheirBytesInOrder)
     for (int i = 0; i < 12; ++i) values[i] = static_cast<uint8_t>(i % 2 == 0 ? 1 : 0);
     // Start from the opposite so every byte must change.
     for (int i = 0; i < 12; ++i) Bytes()[kOffsets[i]] = static_cast<uint8_t>(1 - values[i]);
-    MergeModuleTestRequest set(1261);
+    MergeModuleTestRequest set(LumenfieldSelector::kSetGeneralPrefs);
     for (uint32_t k = 0; k < 12; ++k) set.SetP(k, &values[k]);
     set.Send();
     ASSERT_EQ(set.Result(), 0);
@@ -326,7 +326,7 @@ TEST_F(PreferenceRequestsTest, GeneralSwitchesLandAtTheirBytesInOrder)
 
     uint8_t out[12];
     std::memset(out, 7, sizeof(out));
-    MergeModuleTestRequest get(1288);
+    MergeModuleTestRequest get(LumenfieldSelector::kGetGeneralPrefs);
     for (uint32_t k = 0; k < 12; ++k) get.SetP(k, &out[k]);
     get.Send();
     ASSERT_EQ(get.Result(), 0);
@@ -334,7 +334,7 @@ TEST_F(PreferenceRequestsTest, GeneralSwitchesLandAtTheirBytesInOrder)
 
     // An absent switch is left alone.
     const uint8_t two = 2;
-    MergeModuleTestRequest one(1261);
+    MergeModuleTestRequest one(LumenfieldSelector::kSetGeneralPrefs);
     one.SetP(11, &two);
     one.Send();
     EXPECT_EQ(Bytes()[20448], 2);
@@ -368,7 +368,7 @@ struct OutputOuts {
 int32_t SendOutputParams(const OutputParams& p)
 {
     uint8_t extension[256] = {}, separator[256] = {};
-    MergeModuleTestRequest request(1231);
+    MergeModuleTestRequest request(LumenfieldSelector::kSetOutputParams);
     request.SetP(0, p.fileType);
     if (p.extension) {
         extension[0] = static_cast<uint8_t>(std::strlen(p.extension));
@@ -391,7 +391,7 @@ int32_t SendOutputParams(const OutputParams& p)
 
 int32_t GetOutputParams(const int32_t* fileType, OutputOuts& out)
 {
-    MergeModuleTestRequest request(1291);
+    MergeModuleTestRequest request(LumenfieldSelector::kGetOutputParamsPrefs);
     request.SetP(0, fileType);
     request.SetP(1, out.extension);
     request.SetP(2, &out.option1);

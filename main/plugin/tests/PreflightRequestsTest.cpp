@@ -59,7 +59,7 @@ TEST_F(PreflightRequestsTest, AScriptReadsTheRowsOfThePreflightReport)
         PMString texts[5] = {PMString("stale"), PMString("stale"), PMString("stale"), PMString("stale"), PMString("stale")};
         int32_t code = 99;
         PMString transfer("stale");
-        MergeModuleTestRequest request(1241);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetPreflightAsset);
         request.SetP(0, &r.row);
         for (uint32_t i = 0; i < 5; ++i) request.SetP(i + 1, &texts[i]);
         request.SetP(6, &code);
@@ -74,7 +74,7 @@ TEST_F(PreflightRequestsTest, AScriptReadsTheRowsOfThePreflightReport)
         EXPECT_EQ(texts[4].GetUTF8String(), r.path);
         EXPECT_EQ(code, -1);
     }
-    MergeModuleTestRequest noRow(1241);
+    MergeModuleTestRequest noRow(LumenfieldSelector::kGetPreflightAsset);
     noRow.Send();
     EXPECT_EQ(noRow.Result(), 1);
 }

@@ -217,14 +217,14 @@ TEST_F(RecordSearchRequestTest, ADataFileThatIsGoneAnswersNoDataSource)
 TEST_F(RecordSearchRequestTest, WithoutAreasTheSearchHasNoLinkAndWithoutAReplyNothingRuns)
 {
     ASSERT_NE(Members(), nullptr);
-    MergeModuleTestRequest noArguments(1258, true, false);
+    MergeModuleTestRequest noArguments(LumenfieldSelector::kSearchDataRecords, true, false);
     noArguments.Send();
     EXPECT_EQ(noArguments.block.status, 0);
     EXPECT_EQ(noArguments.Result(), -6072);
 
     RecordSearchHits list;
     const std::vector<uint8_t> link = Buffer("Name");
-    MergeModuleTestRequest noReply(1258, false, true);
+    MergeModuleTestRequest noReply(LumenfieldSelector::kSearchDataRecords, false, true);
     noReply.SetP(0, link.data());
     noReply.SetP(6, &list);
     noReply.Send();
@@ -244,7 +244,7 @@ struct Translation {
 
 Translation Translate(const int32_t* first, const int32_t* last, int16_t exact, bool withExact = true)
 {
-    MergeModuleTestRequest request(1293);
+    MergeModuleTestRequest request(LumenfieldSelector::kTranslateRecordRange);
     Translation t;
     t.first = first ? *first : 0;
     t.last = last ? *last : 0;
@@ -335,7 +335,7 @@ TEST_F(RecordTranslationRequestTest, WithoutAListOrWithoutSlotsTheAnswerStillHol
     t = Translate(&second, nullptr, 0, false);
     EXPECT_EQ(t.first, 22);
 
-    MergeModuleTestRequest bare(1293, true, false);
+    MergeModuleTestRequest bare(LumenfieldSelector::kTranslateRecordRange, true, false);
     bare.Send();
     EXPECT_EQ(bare.block.status, 0);
     EXPECT_EQ(bare.Result(), 0);

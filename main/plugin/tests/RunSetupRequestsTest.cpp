@@ -55,7 +55,7 @@ struct LabelSortRequest {
 
     void Send()
     {
-        MergeModuleTestRequest request(611);
+        MergeModuleTestRequest request(LumenfieldSelector::kSetLabelSortParams);
         request.SetP(0, &document);
         request.SetP(1, &show);
         request.SetP(2, columns);
@@ -133,7 +133,7 @@ TEST_F(RunSetupRequestsTest, LabelSortParametersAreStoredWithTheDocumentAndThePr
     }
 
     // A sender without an argument area gets an answer and nothing breaks.
-    MergeModuleTestRequest bare(611, true, false);
+    MergeModuleTestRequest bare(LumenfieldSelector::kSetLabelSortParams, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
 }
@@ -182,7 +182,7 @@ struct CopiesRequest {
 
     void Send()
     {
-        MergeModuleTestRequest request(613);
+        MergeModuleTestRequest request(LumenfieldSelector::kSetRecordCopies);
         request.SetP(0, &show);
         request.SetP(1, count);
         request.SetP(2, name);
@@ -245,7 +245,7 @@ TEST_F(RunSetupRequestsTest, RecordCopiesBecomeTheDuplicationChoiceOfTheNextRun)
         }
     }
 
-    MergeModuleTestRequest bare(613, true, false);
+    MergeModuleTestRequest bare(LumenfieldSelector::kSetRecordCopies, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
 }

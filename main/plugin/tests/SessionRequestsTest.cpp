@@ -65,7 +65,7 @@ protected:
     // 508 on the document (null: no P0), with its two outs.
     int32_t Initialize(const UIDRef* document, int32_t* items = nullptr, int32_t* perSet = nullptr)
     {
-        MergeModuleTestRequest request(508);
+        MergeModuleTestRequest request(LumenfieldSelector::kInitializeMergeSession);
         request.SetP(0, document);
         request.SetP(5, items);
         request.SetP(6, perSet);
@@ -141,7 +141,7 @@ TEST_F(SessionRequestsTest, InitializingASessionChecksTheDocumentAndKeepsTheScri
     const IDFile responseFile(PathOf("response.txt"));
     const PMString url("https://status.example/job");
     const int32_t steps[] = {5, 10, 25};
-    MergeModuleTestRequest request(508);
+    MergeModuleTestRequest request(LumenfieldSelector::kInitializeMergeSession);
     request.SetP(1, &stateFile);
     request.SetP(2, &steps[0]);
     request.SetP(3, &responseFile);
@@ -158,7 +158,7 @@ TEST_F(SessionRequestsTest, InitializingASessionChecksTheDocumentAndKeepsTheScri
     EXPECT_EQ(session.responsePercentStep, 10);
     EXPECT_EQ(session.statusURLPercentStep, 25);
 
-    MergeModuleTestRequest bare(508, true, false);
+    MergeModuleTestRequest bare(LumenfieldSelector::kInitializeMergeSession, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0) << "without an argument area the front document is the session's";
     EXPECT_EQ(session.statusURL, url) << "settings not given stay";
@@ -377,7 +377,7 @@ TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsRunsAndLeavesTheDocu
     const char* assets = "";
     const int32_t option = -1;
     const uint8_t flags[2] = {0, 1};
-    MergeModuleTestRequest request(1240);
+    MergeModuleTestRequest request(LumenfieldSelector::kStartSessionJobPreflight);
     request.SetP(0, report);
     request.SetP(1, assets);
     request.SetP(2, &option);
@@ -399,7 +399,7 @@ TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsRunsAndLeavesTheDocu
     // A path without its terminator within the path's bytes is refused, never cut.
     ASSERT_EQ(Initialize(&document), 0);
     std::vector<char> unterminated(kSessionPathBytes, 'a');
-    MergeModuleTestRequest endless(1240);
+    MergeModuleTestRequest endless(LumenfieldSelector::kStartSessionJobPreflight);
     endless.SetP(0, unterminated.data());
     endless.Send();
     EXPECT_EQ(endless.Result(), kRunSetupArgumentOutOfRange);
@@ -417,7 +417,7 @@ protected:
     };
     int32_t Send(const UIDRef& document, const Step& step, int32_t* done)
     {
-        MergeModuleTestRequest request(504);
+        MergeModuleTestRequest request(LumenfieldSelector::kMergeRecordsIntoCopy);
         request.arguments[0] = step.pass;
         request.arguments[1] = 7;
         request.arguments[2] = 8;
@@ -502,7 +502,7 @@ TEST_F(DriverStepTest, AStepWithoutAllItsValuesOrItsWorkingCopyDoesNothing)
     step.noDocument = true;
     EXPECT_EQ(Send(document, step, &done), 0);
     EXPECT_EQ(range.Position, 42);
-    MergeModuleTestRequest bare(504, true, false);
+    MergeModuleTestRequest bare(LumenfieldSelector::kMergeRecordsIntoCopy, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
     EXPECT_EQ(range.Position, 42);
@@ -522,14 +522,14 @@ TEST_F(SessionRequestsTest, TheModeQueryAnswersTheModeAndTheKeyEntrySwitch)
         GetMergePrefsState().productMode = c.mode;
         GetMergePrefs().searchKey.askForSearchKey = c.keySwitch;
         int16_t flag = 99, mode = 99;
-        MergeModuleTestRequest request(1256);
+        MergeModuleTestRequest request(LumenfieldSelector::kGetProductModeAndSearchKeyFlag);
         request.SetP(0, &flag);
         request.SetP(1, &mode);
         request.Send();
         EXPECT_EQ(request.Result(), 0);
         EXPECT_EQ(flag, c.flag);
         EXPECT_EQ(mode, c.modeOut);
-        MergeModuleTestRequest none(1256);
+        MergeModuleTestRequest none(LumenfieldSelector::kGetProductModeAndSearchKeyFlag);
         none.Send();
         EXPECT_EQ(none.Result(), 0) << "outs not given are skipped";
     }
@@ -544,14 +544,14 @@ TEST_F(SessionRequestsTest, TheRulesNotificationsGiveTheCurrentDefinitionItsRule
     definition->ruleSet[0] = 0;
 
     // Without the rules companion there are no rules to store: 2024 leaves the definition alone.
-    MergeModuleTestRequest changed(2024);
+    MergeModuleTestRequest changed(LumenfieldSelector::kStoreRulesWithRecordDefinition);
     changed.Send();
     EXPECT_EQ(changed.block.status, 0);
     RecordDefinition* found = nullptr;
     ASSERT_EQ(FindRecordDefinition(GetCurrentRecordDefinitionName(), &found, 0), 0);
     EXPECT_EQ(found->ruleSetOn, 0);
 
-    MergeModuleTestRequest given(2021);
+    MergeModuleTestRequest given(LumenfieldSelector::kEnableRuleSetOfRecordDefinition);
     given.Send();
     EXPECT_EQ(given.block.status, 0);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
@@ -577,7 +577,7 @@ TEST_F(SessionRequestsTest, ChangedRulesAreStoredWithTheDefinitionFromTheRulesCo
         block.status = 0;
         SetAreaInt32(block.replyArea, 0, 0);
     });
-    MergeModuleTestRequest changed(2024);
+    MergeModuleTestRequest changed(LumenfieldSelector::kStoreRulesWithRecordDefinition);
     changed.Send();
     EXPECT_EQ(changed.block.status, 0);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);

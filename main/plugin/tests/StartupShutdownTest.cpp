@@ -398,7 +398,7 @@ TEST_F(StartupShutdownTest, TheStatisticsRequestsRefreshThroughTheIdleTaskInstal
     service->Shutdown();
     EXPECT_EQ(GetMergeRunState().refreshStep, nullptr) << "no step after shutdown";
     GetMergeRunState().statisticsRefresh = 1;
-    MergeModuleTestRequest after(1206);
+    MergeModuleTestRequest after(LumenfieldSelector::kGetMergeStatistics);
     after.Send();
     EXPECT_EQ(after.block.status, 0);
 }

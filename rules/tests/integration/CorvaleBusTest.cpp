@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/doc/IDataBase.h"
@@ -73,7 +74,7 @@ TEST_F(CorvaleBusTest, StartUpWritesThePreferencesAndTheServiceAnswers)
 TEST_F(CorvaleBusTest, TheFirstIdleTickAsksForTheCurrentRules)
 {
     BusDouble merge(kMergeInterface);
-    merge.AnswerSelector(2025, 0);
+    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kReselectCurrentRecordDefinition), 0);
     GetHost().RunIdleTasks(1200);
     ASSERT_EQ(merge.Requests().size(), 1u);
     EXPECT_EQ(merge.Requests()[0].selector, 2025);
@@ -98,11 +99,11 @@ TEST_F(CorvaleBusTest, ALinkIsEvaluatedWithDataFromTheMainPlugIn)
 {
     ASSERT_EQ(LoadRules("small.v4.bin", "Mailing"), 0);
     BusDouble merge(kMergeInterface);
-    merge.OnSelector(528, [](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetDefinitionNames), [](ModuleRequestBlock& block) {
         std::memcpy(block.replyArea + 56, "\x07Mailing", 8);
         block.status = 0;
     });
-    merge.OnSelector(525, [](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [](ModuleRequestBlock& block) {
         Ptr data = MemNewPtr(2);
         std::memcpy(data, "DE", 2);
         SetAreaPointer(block.argumentArea, 584, data);
@@ -213,7 +214,7 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
 
     // The main plug-in's answers: record 2 (Ben, France, 80) and record 3 (Cara, Belgium, no amount).
     BusDouble merge(kMergeInterface);
-    merge.OnSelector(525, [](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [](ModuleRequestBlock& block) {
         const std::string link(reinterpret_cast<const char*>(block.replyArea + 57), block.replyArea[56]);
         const int32_t record = GetAreaInt32(block.argumentArea, 104);
         std::string value;
@@ -225,7 +226,7 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
         SetAreaInt32(block.argumentArea, 100, static_cast<int32_t>(value.size()));
         block.status = 0;
     });
-    merge.AnswerSelector(1417, 0);
+    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kSetLayerVisibleInTable), 0);
 
     DocumentBuilder document(DocumentSetup{.pageCount = 2});
     ASSERT_TRUE(document.IsValid());

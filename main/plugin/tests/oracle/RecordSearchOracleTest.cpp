@@ -154,7 +154,7 @@ TEST_F(RecordSearchOracleTest, TheHitsArePythonsOnTheSameFile)
     size_t n = 0;
     for (const Query& q : kQueries) {
         SCOPED_TRACE(std::string(q.searchLink) + " = " + q.text + " -> " + q.resultLink);
-        MergeModuleTestRequest request(1258);
+        MergeModuleTestRequest request(LumenfieldSelector::kSearchDataRecords);
         const std::vector<uint8_t> searchLink = Buffer(q.searchLink);
         const std::vector<uint8_t> resultLink = Buffer(q.resultLink);
         const PMString text(q.text);
