@@ -195,9 +195,9 @@ int16_t CheckDocumentResources(const UIDRef& document, bool interactive, uint8_t
     args.showProgress = &showSecondProgress;
     if (outputs) {
         for (uint32_t i = 0; i < 3; ++i) args.texts[i] = &outputs->texts[i];
-        // The first two result bytes go where the receiver reads the marker and overset choices.
         args.markerFound = &outputs->results[0];
-        args.checkOverset = &outputs->results[1];
+        // The overset choice is left to the receiver's preference: the driver has no byte of its own for it (its
+        // second result byte stays unsent).
         for (uint32_t i = 0; i < 3; ++i) args.results[i] = &outputs->results[2 + i];
     }
     return SendToMerge(args);

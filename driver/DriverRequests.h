@@ -113,8 +113,9 @@ int16_t GetPageSetInfo(const UIDRef& document, int32_t pageSetIndex, PageSetInfo
 int16_t GetControlBoxText(const UIDRef& document, int32_t pageIndex, int32_t mode, Ptr* text, int16_t* duplicatesByList);
 // 548: *variable 1 when the item holds variable content.
 int16_t IsVariableItemRequest(const UIDRef& item, uint8_t* variable);
-// 570, async. The five result bytes and the three text handles are the caller's; the completion's flag byte asks
-// the run to stop.
+// 570, async. The result bytes and the three text handles are the caller's (the first and the last three are
+// sent; the receiver's overset switch is not, so its preference decides); the completion's flag byte asks the run
+// to stop.
 struct ResourceCheckOutputs {
     Handle texts[3] = {};
     uint8_t results[5] = {};

@@ -179,7 +179,8 @@ std::vector<ContractRow> Rows(Given& g)
              EXPECT_EQ(*r.showProgress, 1);
              for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(r.texts[i], &g.resources.texts[i]) << i;
              EXPECT_EQ(r.markerFound, &g.resources.results[0]);
-             EXPECT_EQ(r.checkOverset, &g.resources.results[1]);
+             // An input of the receiver: given as 0 it would switch the overset check off for every output run.
+             EXPECT_EQ(r.checkOverset, nullptr);
              for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(r.results[i], &g.resources.results[2 + i]) << i;
          }},
         {"CollectOutputFiles", S::kCollectOutputFiles,
