@@ -212,26 +212,30 @@ ErrorCode HandleImportDocumentDefinition(ScriptID method, ScriptRequestData& dat
     READ(data.ExtractBoolean(ID("Mrpl"), replace, kOptional));
     const int16_t replaceFlag = replace ? 1 : 0;
     PMString name;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kInstallDocumentRecordDefinition,
-                                       {&source, &destination, &replaceFlag, &name});
+    const int16_t result = SendRequest(kMergeModuleCode, InstallDocumentRecordDefinitionRequest{
+                                                             .source = &source,
+                                                             .destination = &destination,
+                                                             .replace = &replaceFlag,
+                                                             .name = &name});
     return Answer(data, method, result, {Text(name)});
 }
 
-ErrorCode DefinitionFile(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
+template <typename Request>
+ErrorCode DefinitionFile(ScriptID method, ScriptRequestData& data)
 {
     IDFile file;
     READ(data.ExtractFile(ID("Mdpt"), file));
     const std::string path = PathOf(file);
-    return Answer(data, method, SendRequest(kMergeModuleCode, selector, {path.c_str()}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, Request{.path = path.c_str()}));
 }
 
 ErrorCode HandleImportDefinitionSet(ScriptID method, ScriptRequestData& data)
 {
-    return DefinitionFile(method, data, LumenfieldSelector::kImportRecordDefinitionsFromPath);
+    return DefinitionFile<ImportRecordDefinitionsFromPathRequest>(method, data);
 }
 ErrorCode HandleExportDefinitionSet(ScriptID method, ScriptRequestData& data)
 {
-    return DefinitionFile(method, data, LumenfieldSelector::kWriteRecordDefinitionSet);
+    return DefinitionFile<WriteRecordDefinitionSetRequest>(method, data);
 }
 
 ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)

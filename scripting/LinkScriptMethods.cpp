@@ -415,7 +415,7 @@ ErrorCode HandleSetObjectSequenceNumber(ScriptID method, ScriptRequestData& data
     READ(data.ExtractInt32(ID("QVsv"), number));
     const UIDRef ref = item.GetRef();
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetObjectSequenceNumber, {&ref, &number}));
+                  SendRequest(kMergeModuleCode, SetObjectSequenceNumberRequest{.item = &ref, .number = &number}));
 }
 
 ErrorCode HandleCollectLinkKeys(ScriptID method, ScriptRequestData& data)

@@ -133,7 +133,8 @@ ErrorCode HandleSetMergeRecordRange(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
     const uint8_t skipByte = Byte(skipFirst);
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetMergeRecordRange, {&first, &last, &skipByte}));
+                  SendRequest(kMergeModuleCode, SetMergeRecordRangeRequest{
+                                                    .firstRecord = &first, .lastRecord = &last, .skipFirst = &skipByte}));
 }
 
 ErrorCode HandleSetPricingRecordRange(ScriptID method, ScriptRequestData& data)
@@ -142,7 +143,7 @@ ErrorCode HandleSetPricingRecordRange(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("StPg"), first, kOptional));
     READ(data.ExtractInt32(ID("EdPg"), last, kOptional));
     return Answer(data, method,
-                  SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingRecordRange, {&first, &last}));
+                  SendRequest(kPricingModuleCode, SetPricingRecordRangeRequest{.firstPage = &first, .lastPage = &last}));
 }
 
 ErrorCode HandleSetRecordRangeText(ScriptID method, ScriptRequestData& data)
@@ -153,7 +154,7 @@ ErrorCode HandleSetRecordRangeText(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractBoolean(ID("pSFR"), skipFirst, kOptional));
     const uint8_t skipByte = Byte(skipFirst);
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordRangeText, {&range, &skipByte}));
+                  SendRequest(kMergeModuleCode, SetRecordRangeTextRequest{.rangeText = &range, .skipFirst = &skipByte}));
 }
 
 ErrorCode HandleSetRecordCopies(ScriptID method, ScriptRequestData& data)
@@ -207,14 +208,14 @@ ErrorCode HandleSetLogFile(ScriptID method, ScriptRequestData& data)
     IDFile file;
     READ(data.ExtractFile(ID("Mdpt"), file));
     const std::string path = PathOf(file);
-    return Answer(data, method, SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRequestLog, {path.c_str()}));
+    return Answer(data, method, SendRequest(kMergeModuleCode, SetRequestLogRequest{.path = path.c_str()}));
 }
 
 ErrorCode HandleShowPrompts(ScriptID method, ScriptRequestData& data)
 {
     const uint8_t flag = method == ID("QVV1") ? 1 : 0;
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetShowPromptsWhenScripted, {&flag}));
+                  SendRequest(kMergeModuleCode, SetShowPromptsWhenScriptedRequest{.show = &flag}));
 }
 
 ErrorCode HandleSwitchToPricingMode(ScriptID method, ScriptRequestData& data)
@@ -242,7 +243,7 @@ ErrorCode HandleOpenScriptDocument(ScriptID method, ScriptRequestData& data)
     bool showWindow = true;
     READ(data.ExtractFile(ID("Mdpt"), file));
     READ(data.ExtractBoolean(ID("psiw"), showWindow, kOptional));
-    (void)SendRequest(kMergeModuleCode, LumenfieldSelector::kSetJobDocumentFile, {&file});
+    (void)SendRequest(kMergeModuleCode, SetJobDocumentFileRequest{.file = &file});
     UIDRef document;
     InterfacePtr<IDocFileHandler> files = DocFileHandler();
     if (!files || files->OpenDocument(file, document, showWindow) != kSuccess) document = UIDRef();
@@ -386,7 +387,7 @@ ErrorCode HandleGetDriverOutputEntry(ScriptID method, ScriptRequestData& data)
 ErrorCode HandleGetSessionDocumentPath(ScriptID method, ScriptRequestData& data)
 {
     PMString path;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetSessionDocumentPath, {&path});
+    const int16_t result = SendRequest(kMergeModuleCode, GetSessionDocumentPathRequest{.path = &path});
     return Answer(data, method, result, {Text(path)});
 }
 
@@ -394,7 +395,8 @@ ErrorCode HandleGetLastSavedDocument(ScriptID method, ScriptRequestData& data)
 {
     PMString path;
     UIDRef document;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetLastSavedDocument, {&path, &document});
+    const int16_t result =
+        SendRequest(kMergeModuleCode, GetLastSavedDocumentRequest{.path = &path, .document = &document});
     ScriptData::List values{Text(path)};
     if (document.IsValid()) values.push_back(ScriptData::Object(ScriptObject::Document(document)));
     return Answer(data, method, result, std::move(values));

@@ -21,6 +21,7 @@
 #include "common/bus/OutputDriverWire.h"
 #include "host/doc/UIDRef.h"
 
+class IDFile;
 class PMString;
 struct PMRect;
 
@@ -1070,5 +1071,144 @@ struct MarkBuiltPageDeletedRequest {
     {
         wire.Slot(0, self.document);
         wire.Slot(1, self.builtPage);
+    }
+};
+
+// ---- Requests of the script interface
+
+// 506: the record range of the run; -6026 when first > last or either is negative.
+struct SetMergeRecordRangeRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetMergeRecordRange;
+    const int32_t* firstRecord = nullptr;  // P0
+    const int32_t* lastRecord = nullptr;   // P1
+    const uint8_t* skipFirst = nullptr;    // P2: the data file's first record is skipped; may be absent
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.firstRecord);
+        wire.Slot(1, self.lastRecord);
+        wire.Slot(2, self.skipFirst);
+    }
+};
+
+// 560: the pricing record range (pages).
+struct SetPricingRecordRangeRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetPricingRecordRange;
+    const int32_t* firstPage = nullptr;  // P0
+    const int32_t* lastPage = nullptr;   // P1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.firstPage);
+        wire.Slot(1, self.lastPage);
+    }
+};
+
+// 610: the record range from a range text.
+struct SetRecordRangeTextRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetRecordRangeText;
+    const PMString* rangeText = nullptr;      // P0: may be absent or empty
+    const uint8_t* skipFirst = nullptr;       // P1
+    const int32_t* recordsPerSet = nullptr;   // P2
+    const int32_t* mergeMethodCode = nullptr; // P3
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.rangeText);
+        wire.Slot(1, self.skipFirst);
+        wire.Slot(2, self.recordsPerSet);
+        wire.Slot(3, self.mergeMethodCode);
+    }
+};
+
+// 1213: whether prompts show while a script drives the plug-in.
+struct SetShowPromptsWhenScriptedRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetShowPromptsWhenScripted;
+    const uint8_t* show = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.show);
+    }
+};
+
+// Requests whose one argument is a C-string path in P0: 1204 (the request log; missing or empty ends logging),
+// 1404 (write the record-definition set), 1405 (read one and make it current).
+template <LumenfieldSelector Selector>
+struct PathRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const char* path = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.path);
+    }
+};
+using SetRequestLogRequest = PathRequest<LumenfieldSelector::kSetRequestLog>;
+using WriteRecordDefinitionSetRequest = PathRequest<LumenfieldSelector::kWriteRecordDefinitionSet>;
+using ImportRecordDefinitionsFromPathRequest = PathRequest<LumenfieldSelector::kImportRecordDefinitionsFromPath>;
+
+// 614: the document file a script is about to open.
+struct SetJobDocumentFileRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetJobDocumentFile;
+    const IDFile* file = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.file);
+    }
+};
+
+// 1216: an item's sequence number (its links' keys).
+struct SetObjectSequenceNumberRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetObjectSequenceNumber;
+    const UIDRef* item = nullptr;     // P0
+    const int32_t* number = nullptr;  // P1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.number);
+    }
+};
+
+// 1277: the file path of the session's document.
+struct GetSessionDocumentPathRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetSessionDocumentPath;
+    PMString* path = nullptr;  // P0 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.path);
+    }
+};
+
+// 1296: the file and the reference of the document that the last build saved.
+struct GetLastSavedDocumentRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetLastSavedDocument;
+    PMString* path = nullptr;      // P0 out
+    UIDRef* document = nullptr;    // P1 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.path);
+        wire.Slot(1, self.document);
+    }
+};
+
+// 1260: the record definition kept in a document installed.
+struct InstallDocumentRecordDefinitionRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kInstallDocumentRecordDefinition;
+    const UIDRef* source = nullptr;       // P0
+    const UIDRef* destination = nullptr;  // P1
+    const int16_t* replace = nullptr;     // P2
+    PMString* name = nullptr;             // P3 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.source);
+        wire.Slot(1, self.destination);
+        wire.Slot(2, self.replace);
+        wire.Slot(3, self.name);
     }
 };

@@ -194,8 +194,9 @@ int16_t AssignPricingTextVariableLink(const MergeModuleRequest& request)
 
 int16_t SetObjectSequenceNumber(const MergeModuleRequest& request)
 {
-    const UIDRef item = AssignmentRequestsFile::RefAt(request, 0);
-    const int32_t* number = request.P<const int32_t>(1);
+    const auto args = request.Decode<SetObjectSequenceNumberRequest>();
+    const UIDRef item = args.item ? *args.item : UIDRef();
+    const int32_t* number = args.number;
     if (!item.IsValid() || !number) return AssignmentRequestsFile::kItemMissing;
     const std::string text = std::to_string(*number);
     uint8_t key[16] = {static_cast<uint8_t>(text.size())};

@@ -119,7 +119,7 @@ int16_t SwitchToMergeMode(const Request&);
 
 int16_t SetShowPromptsWhenScripted(const Request& request)
 {
-    if (const uint8_t* flag = request.P<uint8_t>(0)) GetRequestModeState().showPromptsWhenScripted = *flag != 0;
+    if (const uint8_t* flag = request.Decode<SetShowPromptsWhenScriptedRequest>().show) GetRequestModeState().showPromptsWhenScripted = *flag != 0;
     return 0;
 }
 
@@ -149,7 +149,7 @@ bool IsInsideMakerFolder(const std::filesystem::path& path)
 // stays as it was.
 int16_t SetRequestLog(const Request& request)
 {
-    const char* path = request.P<const char>(0);
+    const char* path = request.Decode<SetRequestLogRequest>().path;
     if (!path || path[0] == 0) {
         SetJobLogFilePath(nullptr);
         return 0;
@@ -444,14 +444,16 @@ constexpr int16_t kRefusedDuringPreview = -1;
 // data preview is open (the name out is emptied).
 int16_t InstallDefinitionOfDocument(const Request& request)
 {
+    const auto args = request.Decode<InstallDocumentRecordDefinitionRequest>();
     if (IsDataPreviewOpen(1) != 0) {
-        Put(request.P<PMString>(3), PMString());
+        Put(args.name, PMString());
         return kRefusedDuringPreview;
     }
     PMString name;
-    const int16_t result =
-        InstallDocumentRecordDefinition(RefAt(request, 0), RefAt(request, 1), request.P<const int16_t>(2), name);
-    Put(request.P<PMString>(3), name);
+    const int16_t result = InstallDocumentRecordDefinition(args.source ? *args.source : UIDRef(),
+                                                           args.destination ? *args.destination : UIDRef(),
+                                                           args.replace, name);
+    Put(args.name, name);
     return result;
 }
 
@@ -460,7 +462,7 @@ int16_t InstallDefinitionOfDocument(const Request& request)
 // open.
 int16_t ReadDefinitionSetFromFile(const Request& request)
 {
-    const char* path = request.P<const char>(0);
+    const char* path = request.Decode<ImportRecordDefinitionsFromPathRequest>().path;
     if (!path || path[0] == 0) return -1;
     if (IsDataPreviewOpen(1) != 0) return kRefusedDuringPreview;
     uint8_t name[256];
@@ -474,7 +476,7 @@ int16_t ReadDefinitionSetFromFile(const Request& request)
 // 614 and 615: the document file a script is about to open (P0, IDFile).
 int16_t RememberJobDocumentFile(const Request& request)
 {
-    SetJobDocumentFile(request.P<const IDFile>(0));
+    SetJobDocumentFile(request.Decode<SetJobDocumentFileRequest>().file);
     return 0;
 }
 
@@ -571,7 +573,7 @@ int16_t TakeDocumentWatchFlag(const Request& request)
 // 1404: the current record-definition set written to the file at P0; -1 for a missing or empty path.
 int16_t WriteDefinitionSetToFile(const Request& request)
 {
-    const char* path = request.P<const char>(0);
+    const char* path = request.Decode<WriteRecordDefinitionSetRequest>().path;
     if (!path || path[0] == 0) return -1;
     bool cancelled = false;
     return ExportRecordDefinitionsToFile(&cancelled, path, 0);
@@ -753,15 +755,17 @@ int16_t CheckResourcesWithCounts(const Request& request)
 
 int16_t SetRecordRange(const Request& request)
 {
-    return SetMergeRecordRange(request.P<const int32_t>(0), request.P<const int32_t>(1), request.P<const uint8_t>(2));
+    const auto args = request.Decode<SetMergeRecordRangeRequest>();
+    return SetMergeRecordRange(args.firstRecord, args.lastRecord, args.skipFirst);
 }
 
 // 610. The listed records are kept whatever the data holds: the start checks of the job cut the list to the
 // record count of the data source they open.
 int16_t SetRangeFromText(const Request& request)
 {
-    return SetRecordRangeText(request.P<const PMString>(0), request.P<const uint8_t>(1), request.P<const int32_t>(2),
-                              request.P<const int32_t>(3), std::numeric_limits<int32_t>::max());
+    const auto args = request.Decode<SetRecordRangeTextRequest>();
+    return SetRecordRangeText(args.rangeText, args.skipFirst, args.recordsPerSet, args.mergeMethodCode,
+                              std::numeric_limits<int32_t>::max());
 }
 
 int16_t SetRunParameters(const Request& request)
@@ -786,7 +790,8 @@ int16_t SetRunParameters(const Request& request)
 
 int16_t SetPricingRange(const Request& request)
 {
-    return SetPricingRecordRange(request.P<const int32_t>(0), request.P<const int32_t>(1));
+    const auto args = request.Decode<SetPricingRecordRangeRequest>();
+    return SetPricingRecordRange(args.firstPage, args.lastPage);
 }
 
 int16_t SetPricingParameters(const Request& request)
@@ -1187,7 +1192,7 @@ int16_t ReportSessionDocumentPath(const Request& request)
 {
     PMString path;
     const int16_t result = GetSessionDocumentPath(&path);
-    Put(request.P<PMString>(0), path);
+    Put(request.Decode<GetSessionDocumentPathRequest>().path, path);
     return result;
 }
 
@@ -1196,8 +1201,9 @@ int16_t ReportLastSavedDocument(const Request& request)
     PMString path;
     UIDRef document;
     const int16_t result = GetLastSavedDocument(&path, &document);
-    Put(request.P<PMString>(0), path);
-    Put(request.P<UIDRef>(1), document);
+    const auto args = request.Decode<GetLastSavedDocumentRequest>();
+    Put(args.path, path);
+    Put(args.document, document);
     return result;
 }
 

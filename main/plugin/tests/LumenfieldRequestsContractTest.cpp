@@ -105,6 +105,18 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(GetFitOutputOptionsRequest), "P0 P1 P2 P3"},
     {LAYOUT(SetFitOutputOptionsRequest), "P0 P1"},
     {LAYOUT(LinkDataForRecordRequest), "P0 P1 I104"},
+    {LAYOUT(SetMergeRecordRangeRequest), "P0 P1 P2"},
+    {LAYOUT(SetPricingRecordRangeRequest), "P0 P1"},
+    {LAYOUT(SetRecordRangeTextRequest), "P0 P1 P2 P3"},
+    {LAYOUT(SetShowPromptsWhenScriptedRequest), "P0"},
+    {LAYOUT(SetRequestLogRequest), "P0"},
+    {LAYOUT(WriteRecordDefinitionSetRequest), "P0"},
+    {LAYOUT(ImportRecordDefinitionsFromPathRequest), "P0"},
+    {LAYOUT(SetJobDocumentFileRequest), "P0"},
+    {LAYOUT(SetObjectSequenceNumberRequest), "P0 P1"},
+    {LAYOUT(GetSessionDocumentPathRequest), "P0"},
+    {LAYOUT(GetLastSavedDocumentRequest), "P0 P1"},
+    {LAYOUT(InstallDocumentRecordDefinitionRequest), "P0 P1 P2 P3"},
 };
 
 #undef LAYOUT
