@@ -115,12 +115,21 @@ ErrorCode HandleSearchCriteriaInfo(ScriptID method, ScriptRequestData& data)
     int32_t position = -1, count = 0, context = 0;
     uint8_t caseSense = 0, prefixOn = 0, suffixOn = 0, enable[3] = {};
     PText foundName, prefix, suffix, fields[3], strings[3];
-    const int16_t result =
-        SendRequest(kPricingModuleCode, LumenfieldSelector::kGetSearchCriteriaInfo,
-                    {&document,        &index,     nameText.bytes,  &updateByte,      &position,    foundName.bytes,
-                     &count,           &context,   &caseSense,      &prefixOn,        prefix.bytes, &suffixOn,
-                     suffix.bytes,     &enable[0], fields[0].bytes, strings[0].bytes, &enable[1],   fields[1].bytes,
-                     strings[1].bytes, &enable[2], fields[2].bytes, strings[2].bytes});
+    GetSearchCriteriaInfoRequest request{.document = &document,
+                                         .index = &index,
+                                         .name = nameText.bytes,
+                                         .update = &updateByte,
+                                         .position = &position,
+                                         .foundName = foundName.bytes,
+                                         .count = &count,
+                                         .context = &context,
+                                         .caseSense = &caseSense,
+                                         .prefixOn = &prefixOn,
+                                         .prefix = prefix.bytes,
+                                         .suffixOn = &suffixOn,
+                                         .suffix = suffix.bytes};
+    for (int i = 0; i < 3; ++i) request.fieldSearches[i] = {&enable[i], fields[i].bytes, strings[i].bytes};
+    const int16_t result = SendRequest(kPricingModuleCode, request);
     ScriptData::List values = {foundName.Text(), Int(position),        Int(count),    Int(context),
                                Bool(caseSense != 0), Bool(prefixOn != 0), prefix.Text(), Bool(suffixOn != 0),
                                suffix.Text()};
@@ -168,7 +177,8 @@ ErrorCode SetDataFile(ScriptID method, ScriptRequestData& data, Mode mode)
     READ(data.ExtractFile(ID("Mdpt"), file));
     const std::string path = PathOf(file);
     int32_t count = 0;
-    const int16_t result = SendRequest(mode.code, mode.selector, {path.c_str(), &count});
+    const int16_t result =
+        SendRequestAs(mode.code, mode.selector, SetDataFileForRequestRequest{.path = path.c_str(), .recordCount = &count});
     return Answer(data, method, result, {Int(count)});
 }
 
@@ -267,10 +277,16 @@ ErrorCode ResourceCheck(ScriptID method, ScriptRequestData& data, LumenfieldSele
     READ(data.ExtractBoolean(ID("UpLF"), update, kOptional));
     const uint8_t updateByte = Byte(update);
     int32_t counts[8] = {};
-    const int16_t result =
-        SendRequest(kMergeModuleCode, selector,
-                    {&document, &updateByte, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5],
-                     &counts[6], &counts[7]});
+    CheckResourcesWithCountsRequest request{.document = &document,
+                                            .updateLinkedFiles = &updateByte,
+                                            .textFrameMessages = &counts[0],
+                                            .missingFiles = &counts[1],
+                                            .changedFiles = &counts[2],
+                                            .damagedFiles = &counts[3],
+                                            .unused = {&counts[4], &counts[5]},
+                                            .placedFontsMissing = &counts[6],
+                                            .oversetFrames = &counts[7]};
+    const int16_t result = SendRequestAs(kMergeModuleCode, selector, request);
     ScriptData::List values;
     for (const int32_t count : counts) values.push_back(Int(count));
     return Answer(data, method, result, std::move(values));

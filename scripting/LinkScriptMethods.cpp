@@ -426,8 +426,8 @@ ErrorCode HandleCollectLinkKeys(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractText(ID("psep"), separator, kOptional));
     const int16_t keep = keepDuplicates ? 1 : 0;
     PMString keys;
-    const int16_t result =
-        SendRequest(kPricingModuleCode, LumenfieldSelector::kCollectPricingLinkKeys, {&keys, &separator, &keep});
+    const int16_t result = SendRequest(
+        kPricingModuleCode, CollectPricingLinkKeysRequest{.keys = &keys, .separator = &separator, .keepDuplicates = &keep});
     return Answer(data, method, result, {Text(keys)});
 }
 
@@ -439,7 +439,8 @@ ErrorCode ConvertTags(ScriptID method, ScriptRequestData& data, Mode mode)
     bool toTags = false;
     READ(data.ExtractBoolean(ID("p_cp"), toTags, kOptional));
     const uint8_t flag = Byte(toTags);
-    return Answer(data, method, SendRequest(mode.code, mode.selector, {&document, &flag}));
+    return Answer(data, method,
+                  SendRequestAs(mode.code, mode.selector, ConvertTextTagsRequest{.document = &document, .toTags = &flag}));
 }
 
 ErrorCode HandleConvertTextTags(ScriptID method, ScriptRequestData& data)

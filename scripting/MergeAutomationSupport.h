@@ -66,6 +66,17 @@ inline int16_t SendRequest(ModuleCode code, int32_t selector, std::initializer_l
     return request.GeneralResult();
 }
 
+// The same for the merge-mode and pricing-mode twins of a request, which lay their arguments out alike: the
+// arguments of one struct sent under the twin's selector.
+template <typename Arguments>
+int16_t SendRequestAs(ModuleCode code, LumenfieldSelector selector, const Arguments& arguments)
+{
+    OmbrelRequest request(selector);
+    EncodeLumenfieldArguments(arguments, request.argument);
+    request.Send(code);
+    return request.GeneralResult();
+}
+
 inline int16_t SendRequest(ModuleCode code, LumenfieldSelector selector, std::initializer_list<const void*> slots = {})
 {
     return SendRequest(code, SelectorNumber(selector), slots);

@@ -52,7 +52,7 @@ ErrorCode HandleInitializePricingSession(ScriptID method, ScriptRequestData& dat
 {
     const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
     return Answer(data, method,
-                  SendRequest(kPricingModuleCode, LumenfieldSelector::kInitializePricingSession, {&document}));
+                  SendRequest(kPricingModuleCode, InitializePricingSessionRequest{.document = &document}));
 }
 
 struct MergeParameter {

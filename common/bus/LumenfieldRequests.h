@@ -1212,3 +1212,78 @@ struct InstallDocumentRecordDefinitionRequest {
         wire.Slot(3, self.name);
     }
 };
+
+// 1220 and 1264: the linked files updated, the document's resources checked and the problems counted.
+template <LumenfieldSelector Selector>
+struct ResourcesWithCountsRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* document = nullptr;          // P0 (invalid: the front document)
+    const uint8_t* updateLinkedFiles = nullptr; // P1
+    int32_t* textFrameMessages = nullptr;       // P2 out
+    int32_t* missingFiles = nullptr;            // P3 out: linked files missing
+    int32_t* changedFiles = nullptr;            // P4 out: linked files changed
+    int32_t* damagedFiles = nullptr;            // P5 out: linked files damaged
+    int32_t* unused[2] = {};                    // P6, P7 out: 0
+    int32_t* placedFontsMissing = nullptr;      // P8 out: fonts missing in placed graphics
+    int32_t* oversetFrames = nullptr;           // P9 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.updateLinkedFiles);
+        wire.Slot(2, self.textFrameMessages);
+        wire.Slot(3, self.missingFiles);
+        wire.Slot(4, self.changedFiles);
+        wire.Slot(5, self.damagedFiles);
+        wire.Slot(6, self.unused[0]);
+        wire.Slot(7, self.unused[1]);
+        wire.Slot(8, self.placedFontsMissing);
+        wire.Slot(9, self.oversetFrames);
+    }
+};
+using CheckResourcesWithCountsRequest = ResourcesWithCountsRequest<LumenfieldSelector::kCheckResourcesWithCounts>;
+using CheckPricingResourcesWithCountsRequest =
+    ResourcesWithCountsRequest<LumenfieldSelector::kCheckPricingResourcesWithCounts>;
+
+// 1209 and 559: a file made the current data file; its record count.
+template <LumenfieldSelector Selector>
+struct DataFileForRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const char* path = nullptr;         // P0: C string
+    int32_t* recordCount = nullptr;     // P1 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.path);
+        wire.Slot(1, self.recordCount);
+    }
+};
+using SetDataFileForRequestRequest = DataFileForRequest<LumenfieldSelector::kSetDataFileForRequest>;
+using SetPricingDataFileForRequestRequest = DataFileForRequest<LumenfieldSelector::kSetPricingDataFileForRequest>;
+
+// 1257 and 1233: the variable links of a document turned into text tags, or the tags into links.
+template <LumenfieldSelector Selector>
+struct TextTagsRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* document = nullptr;  // P0 (invalid: the front document)
+    const uint8_t* toTags = nullptr;   // P1: set, links into tags; clear, tags into links
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.toTags);
+    }
+};
+using ConvertTextTagsRequest = TextTagsRequest<LumenfieldSelector::kConvertTextTags>;
+using ConvertPricingTextTagsRequest = TextTagsRequest<LumenfieldSelector::kConvertPricingTextTags>;
+
+// 550: a pricing session initialised for a document.
+struct InitializePricingSessionRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kInitializePricingSession;
+    const UIDRef* document = nullptr;  // P0 (invalid: the front document)
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+    }
+};

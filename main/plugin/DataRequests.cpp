@@ -279,8 +279,10 @@ int16_t SetFileFromReply(const MergeModuleRequest& request)
 
 int16_t SetFileFromArgument(const MergeModuleRequest& request)
 {
-    const int16_t status = SetDataFile(request, request.P<const char>(0), kRequestDataFilePathSize);
-    if (status == 0) Put(request.P<int32_t>(1), CountAfterDataFileSet().count);
+    // 1209 and 559 lay out their arguments alike.
+    const auto args = request.Decode<SetDataFileForRequestRequest>();
+    const int16_t status = SetDataFile(request, args.path, kRequestDataFilePathSize);
+    if (status == 0) Put(args.recordCount, CountAfterDataFileSet().count);
     return status;
 }
 

@@ -620,10 +620,12 @@ int16_t ReportSpreadVariableFlag(const Request& request)
 // reports its own failures).
 int16_t ConvertTextTags(const Request& request)
 {
-    UIDRef document = RefAt(request, 0);
+    // 1233 and 1257 lay out their arguments alike.
+    const auto args = request.Decode<ConvertTextTagsRequest>();
+    UIDRef document = args.document ? *args.document : UIDRef();
     if (!document.IsValid()) document = GetFrontDocumentRef();
     if (!document.IsValid()) return 1;
-    const uint8_t* toTags = request.P<const uint8_t>(1);
+    const uint8_t* toTags = args.toTags;
     if (toTags && *toTags != 0)
         (void)ConvertVariableLinksToTextTags(document);
     else
@@ -728,8 +730,10 @@ int16_t RemoveMarkedGroupedPictures(const Request& request)
 // frames. The lists are emptied afterwards.
 int16_t CheckResourcesWithCounts(const Request& request)
 {
+    // 1220 and 1264 lay out their arguments alike.
+    const auto args = request.Decode<CheckResourcesWithCountsRequest>();
     const UIDRef document = CheckedDocument(request);
-    const int16_t updated = UpdateLinkedFiles(document, request.P<const uint8_t>(1), 0);
+    const int16_t updated = UpdateLinkedFiles(document, args.updateLinkedFiles, 0);
     if (updated != 0) return updated;
     request.KeepStatus(CheckDocumentResources(document, 1, 0, request.Status()));
     const RunResultListsState& lists = GetRunResultListsState();
@@ -737,16 +741,16 @@ int16_t CheckResourcesWithCounts(const Request& request)
         return static_cast<int32_t>(std::count_if(lists.linkedFileProblems.begin(), lists.linkedFileProblems.end(),
                                                   [state](const ResultNameEntry& entry) { return entry.count == state; }));
     };
-    Put(request.P<int32_t>(2), GetTextFrameMessageCount());
-    Put(request.P<int32_t>(3), withState(kLinkStatusMissing));
-    Put(request.P<int32_t>(4), withState(kLinkStatusOutOfDate));
-    Put(request.P<int32_t>(5), withState(kLinkStatusDamaged));
-    Put(request.P<int32_t>(6), 0);
-    Put(request.P<int32_t>(7), 0);
-    Put(request.P<int32_t>(8), GetPlacedFontProblemCount());
+    Put(args.textFrameMessages, GetTextFrameMessageCount());
+    Put(args.missingFiles, withState(kLinkStatusMissing));
+    Put(args.changedFiles, withState(kLinkStatusOutOfDate));
+    Put(args.damagedFiles, withState(kLinkStatusDamaged));
+    Put(args.unused[0], 0);
+    Put(args.unused[1], 0);
+    Put(args.placedFontsMissing, GetPlacedFontProblemCount());
     int32_t overset = 0;
     GetOversetCounts(&overset, nullptr);
-    Put(request.P<int32_t>(9), overset);
+    Put(args.oversetFrames, overset);
     ForgetResourceProblems();
     return 0;
 }
@@ -1209,7 +1213,10 @@ int16_t ReportLastSavedDocument(const Request& request)
 
 // ---- The pricing session
 
-int16_t InitializePricingSessionRequest(const Request& request) { return InitializePricingSession(request.P<UIDRef>(0)); }
+int16_t InitializePricingSessionOperation(const Request& request)
+{
+    return InitializePricingSession(request.Decode<InitializePricingSessionRequest>().document);
+}
 int16_t StartPricingSessionRequest(const Request&) { return StartPricingSession(); }
 // The update's failure is the request's engine status, reported after it; the answer is 0.
 int16_t UpdatePricingSelectionRequest(const Request& request)
@@ -1281,7 +1288,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kGetControlBoxText, C, ReportControlBoxText, false},                // text of a built page's control box
     {S::kIsVariablePageItem, C, ReportVariableItem, false},                 // whether an item carries variable content
     {S::kOpenRecordDefinitionsDialog, C, OpenRecordDefinitionsDialog, false}, // record-definitions dialog
-    {S::kInitializePricingSession, P, InitializePricingSessionRequest, false}, // initialise a pricing session
+    {S::kInitializePricingSession, P, InitializePricingSessionOperation, false}, // initialise a pricing session
     {S::kChangePricingLinkKeys, P, ChangeLinkKeys, false},                  // change link keys (pricing)
     {S::kAssignPricingTextVariableLink, P, AssignPricingTextVariableLink, false}, // tag a text range (pricing)
     // assign a document's record definition (pricing)

@@ -117,6 +117,13 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(GetSessionDocumentPathRequest), "P0"},
     {LAYOUT(GetLastSavedDocumentRequest), "P0 P1"},
     {LAYOUT(InstallDocumentRecordDefinitionRequest), "P0 P1 P2 P3"},
+    {LAYOUT(CheckResourcesWithCountsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9"},
+    {LAYOUT(CheckPricingResourcesWithCountsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9"},
+    {LAYOUT(SetDataFileForRequestRequest), "P0 P1"},
+    {LAYOUT(SetPricingDataFileForRequestRequest), "P0 P1"},
+    {LAYOUT(ConvertTextTagsRequest), "P0 P1"},
+    {LAYOUT(ConvertPricingTextTagsRequest), "P0 P1"},
+    {LAYOUT(InitializePricingSessionRequest), "P0"},
 };
 
 #undef LAYOUT
