@@ -120,8 +120,12 @@ ErrorCode HandleSetPricingMergeParams(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractBoolean(ID("p_Gm"), groupedPictures, kOptional));
     const uint8_t pagesByte = Byte(pages), groupedByte = Byte(groupedPictures);
     return Answer(data, method,
-                  SendRequest(kPricingModuleCode, LumenfieldSelector::kSetPricingMergeParams,
-                              {&first, &last, &copyFit, &items, &pagesByte, &groupedByte}));
+                  SendRequest(kPricingModuleCode, SetPricingMergeParamsRequest{.firstPage = &first,
+                                                                               .lastPage = &last,
+                                                                               .copyFitSet = &copyFit,
+                                                                               .passChoice = &items,
+                                                                               .option1 = &pagesByte,
+                                                                               .option2 = &groupedByte}));
 }
 
 ErrorCode HandleSetMergeRecordRange(ScriptID method, ScriptRequestData& data)
@@ -169,8 +173,12 @@ ErrorCode HandleSetRecordCopies(ScriptID method, ScriptRequestData& data)
     int16_t accepted = 0;
     int32_t copiesOut = 0;
     PMString fieldOut;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kSetRecordCopies,
-                                       {&showFlag, &copies, &field, &accepted, &copiesOut, &fieldOut});
+    const int16_t result = SendRequest(kMergeModuleCode, SetRecordCopiesRequest{.showDialog = &showFlag,
+                                                                                .copies = &copies,
+                                                                                .field = &field,
+                                                                                .confirmed = &accepted,
+                                                                                .copiesOut = &copiesOut,
+                                                                                .fieldOut = &fieldOut});
     return Answer(data, method, result, {Int(accepted), Int(copiesOut), Text(fieldOut)});
 }
 
@@ -366,8 +374,13 @@ ErrorCode HandleGetMergeError(ScriptID method, ScriptRequestData& data)
     PText text;
     UIDRef item;
     MemoryText allocated;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMergeError,
-                                       {&index, &type, &entryType, &number, text.bytes, &item, &allocated.block});
+    const int16_t result = SendRequest(kMergeModuleCode, GetMergeErrorRequest{.index = &index,
+                                                                              .kindFilter = &type,
+                                                                              .kind = &entryType,
+                                                                              .value = &number,
+                                                                              .scriptTag = text.bytes,
+                                                                              .item = &item,
+                                                                              .text = &allocated.block});
     return Answer(data, method, result, {Int(entryType), Int(number + 1), text.Text(), allocated.Platform()});
 }
 
@@ -378,8 +391,13 @@ ErrorCode HandleGetDriverOutputEntry(ScriptID method, ScriptRequestData& data)
     PText first, second, third, sixth;
     MemoryText fourth, fifth;
     const int16_t result =
-        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetDriverOutputEntry,
-                    {&index, first.bytes, second.bytes, third.bytes, &fourth.block, &fifth.block, sixth.bytes});
+        SendRequest(kMergeModuleCode, GetDriverOutputEntryRequest{.index = &index,
+                                                                  .text1 = first.bytes,
+                                                                  .text2 = second.bytes,
+                                                                  .text3 = third.bytes,
+                                                                  .text4 = &fourth.block,
+                                                                  .text5 = &fifth.block,
+                                                                  .text6 = sixth.bytes});
     return Answer(data, method, result,
                   {Text(first.UTF8()), second.Text(), third.Text(), fourth.UTF8(), fifth.UTF8(), sixth.Text()});
 }
@@ -437,14 +455,12 @@ ErrorCode HandleOmitBuiltPage(ScriptID method, ScriptRequestData& data)
     bool newSection = false;
     READ(data.ExtractInt32(ID("Pgnb"), page));
     READ(data.ExtractBoolean(ID("AjPN"), newSection, kOptional));
-    OmbrelRequest request(LumenfieldSelector::kSetBuiltPageFlags);
-    request.Slot(0, &document);
-    // The omit flag and the numbering switch in the area's first two bytes, the page index at offset 100.
-    request.argument[0] = 1;
-    request.argument[1] = Byte(newSection);
-    SetAreaInt32(request.argument, 100, page - 1);
-    request.Send(kMergeModuleCode);
-    return Answer(data, method, request.GeneralResult());
+    // The omit flag, the numbering switch and the page index.
+    return Answer(data, method,
+                  SendRequest(kMergeModuleCode, SetBuiltPageFlagsRequest{.flags = 1,
+                                                                         .startSection = Byte(newSection),
+                                                                         .builtPage = page - 1,
+                                                                         .document = &document}));
 }
 
 ErrorCode HandleGetDocumentInfo(ScriptID method, ScriptRequestData& data)

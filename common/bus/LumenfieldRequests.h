@@ -1287,3 +1287,91 @@ struct InitializePricingSessionRequest {
         wire.Slot(0, self.document);
     }
 };
+
+// 561: the pricing run parameters.
+struct SetPricingMergeParamsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetPricingMergeParams;
+    const int32_t* firstPage = nullptr;     // P0
+    const int32_t* lastPage = nullptr;      // P1
+    const int32_t* copyFitSet = nullptr;    // P2
+    const int32_t* passChoice = nullptr;    // P3
+    const uint8_t* option1 = nullptr;       // P4
+    const uint8_t* option2 = nullptr;       // P5
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.firstPage);
+        wire.Slot(1, self.lastPage);
+        wire.Slot(2, self.copyFitSet);
+        wire.Slot(3, self.passChoice);
+        wire.Slot(4, self.option1);
+        wire.Slot(5, self.option2);
+    }
+};
+
+// 613: the copies of each record, through the dialog when asked.
+struct SetRecordCopiesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetRecordCopies;
+    const int16_t* showDialog = nullptr;   // P0
+    const int32_t* copies = nullptr;       // P1
+    const PMString* field = nullptr;       // P2: the copy-count field's name
+    int16_t* confirmed = nullptr;          // P3 out
+    int32_t* copiesOut = nullptr;          // P4 out
+    PMString* fieldOut = nullptr;          // P5 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.showDialog);
+        wire.Slot(1, self.copies);
+        wire.Slot(2, self.field);
+        wire.Slot(3, self.confirmed);
+        wire.Slot(4, self.copiesOut);
+        wire.Slot(5, self.fieldOut);
+    }
+};
+
+// 1235: one entry of the run's error list.
+struct GetMergeErrorRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetMergeError;
+    const int32_t* index = nullptr;       // P0
+    const int32_t* kindFilter = nullptr;  // P1: 0 all
+    int32_t* kind = nullptr;              // P2 out
+    int32_t* value = nullptr;             // P3 out: -1 when not set
+    uint8_t* scriptTag = nullptr;         // P4 out: length-prefixed
+    UIDRef* item = nullptr;               // P5 out
+    char** text = nullptr;                // P6 out: a new C string of the memory service
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.index);
+        wire.Slot(1, self.kindFilter);
+        wire.Slot(2, self.kind);
+        wire.Slot(3, self.value);
+        wire.Slot(4, self.scriptTag);
+        wire.Slot(5, self.item);
+        wire.Slot(6, self.text);
+    }
+};
+
+// 1251: one entry of the drivers' output list.
+struct GetDriverOutputEntryRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetDriverOutputEntry;
+    const int32_t* index = nullptr;  // P0
+    uint8_t* text1 = nullptr;        // P1 out: length-prefixed, 255 bytes at most
+    uint8_t* text2 = nullptr;        // P2 out
+    uint8_t* text3 = nullptr;        // P3 out
+    char** text4 = nullptr;          // P4 out: a new UTF-8 C string
+    char** text5 = nullptr;          // P5 out: a new UTF-8 C string
+    uint8_t* text6 = nullptr;        // P6 out: length-prefixed
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.index);
+        wire.Slot(1, self.text1);
+        wire.Slot(2, self.text2);
+        wire.Slot(3, self.text3);
+        wire.Slot(4, self.text4);
+        wire.Slot(5, self.text5);
+        wire.Slot(6, self.text6);
+    }
+};

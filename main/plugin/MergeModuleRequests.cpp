@@ -800,8 +800,9 @@ int16_t SetPricingRange(const Request& request)
 
 int16_t SetPricingParameters(const Request& request)
 {
-    return SetPricingMergeParams(request.P<const int32_t>(0), request.P<const int32_t>(1), request.P<const int32_t>(2),
-                                 request.P<const int32_t>(3), request.P<const uint8_t>(4), request.P<const uint8_t>(5));
+    const auto args = request.Decode<SetPricingMergeParamsRequest>();
+    return SetPricingMergeParams(args.firstPage, args.lastPage, args.copyFitSet, args.passChoice, args.option1,
+                                 args.option2);
 }
 
 // ---- Run state, page sets and output names
@@ -1033,8 +1034,8 @@ int16_t SetLabelSortFromRequest(const Request& request)
 // the confirmed flag, the count and the name.
 int16_t SetRecordCopiesFromRequest(const Request& request)
 {
-    return SetRecordCopies(request.P<const int16_t>(0), request.P<const int32_t>(1), request.P<const PMString>(2),
-                           request.P<int16_t>(3), request.P<int32_t>(4), request.P<PMString>(5));
+    const auto args = request.Decode<SetRecordCopiesRequest>();
+    return SetRecordCopies(args.showDialog, args.copies, args.field, args.confirmed, args.copiesOut, args.fieldOut);
 }
 
 // 579: P1 the built page (int32); a missing page is outside the table.
@@ -1164,8 +1165,8 @@ int16_t ReportPricingStatistics(const Request& request)
 
 int16_t ReportMergeError(const Request& request)
 {
-    return GetMergeError(request.P<const int32_t>(0), request.P<const int32_t>(1), request.P<int32_t>(2),
-                         request.P<int32_t>(3), request.P<uint8_t>(4), request.P<UIDRef>(5), request.P<char*>(6));
+    const auto args = request.Decode<GetMergeErrorRequest>();
+    return GetMergeError(args.index, args.kindFilter, args.kind, args.value, args.scriptTag, args.item, args.text);
 }
 
 int16_t ReportJobStatusCounts(const Request& request)
@@ -1187,9 +1188,8 @@ int16_t RegisterDriverOutputFile(const Request& request)
 
 int16_t ReportDriverOutputFile(const Request& request)
 {
-    return GetDriverOutputEntry(request.P<const int32_t>(0), request.P<uint8_t>(1), request.P<uint8_t>(2),
-                                request.P<uint8_t>(3), request.P<char*>(4), request.P<char*>(5),
-                                request.P<uint8_t>(6));
+    const auto args = request.Decode<GetDriverOutputEntryRequest>();
+    return GetDriverOutputEntry(args.index, args.text1, args.text2, args.text3, args.text4, args.text5, args.text6);
 }
 
 int16_t ReportSessionDocumentPath(const Request& request)

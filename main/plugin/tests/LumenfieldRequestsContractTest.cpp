@@ -124,6 +124,10 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(ConvertTextTagsRequest), "P0 P1"},
     {LAYOUT(ConvertPricingTextTagsRequest), "P0 P1"},
     {LAYOUT(InitializePricingSessionRequest), "P0"},
+    {LAYOUT(SetPricingMergeParamsRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(SetRecordCopiesRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(GetMergeErrorRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(GetDriverOutputEntryRequest), "P0 P1 P2 P3 P4 P5 P6"},
 };
 
 #undef LAYOUT
