@@ -73,7 +73,7 @@ int32_t NextLinkEnd(const UIDRef& story, int32_t position)
     SetAreaPointer(arguments.data(), PointerSlotOffset(16), &end);
     SetAreaPointer(arguments.data(), PointerSlotOffset(24), &useSelection);
     ModuleRequestBlock block{};
-    block.selector = 597;
+    block.selector = SelectorNumber(LumenfieldSelector::kGetObjectLinkValues);
     block.replyArea = reply.data();
     block.argumentArea = arguments.data();
     HandleMergeModuleMessage(&block);

@@ -137,7 +137,7 @@ int32_t SendSearch(RecordSearchHits& hits)
     for (uint32_t k = 0; k < std::size(pointers); ++k)
         SetAreaPointer(arguments.data(), PointerSlotOffset(k), pointers[k]);
     ModuleRequestBlock block{};
-    block.selector = 1254;
+    block.selector = SelectorNumber(LumenfieldSelector::kSearchPricingDataRecords);
     block.replyArea = reply.data();
     block.argumentArea = arguments.data();
     HandleMergeModuleMessage(&block);

@@ -144,7 +144,7 @@ TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)
     EXPECT_EQ(run.request.dataFilePath, "/data/records.csv");
     EXPECT_EQ(run.request.mergeMode, 4);
     ASSERT_EQ(merge.Requests().size(), 1u);
-    EXPECT_EQ(merge.Requests()[0].selector, 570);
+    EXPECT_EQ(merge.Requests()[0].selector, SelectorNumber(LumenfieldSelector::kCheckDocumentResources));
     EXPECT_EQ(merge.Requests()[0].argument[0], 0);  // a scripted run without interface
     EXPECT_EQ(merge.Requests()[0].argument.size(), kArgumentAreaSize);
 

@@ -47,11 +47,11 @@ public:
                                  1293, 1294})
             fBus.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
                 Answer(block);
-                if (selector == 1214 && block.argumentArea) {
+                if (selector == SelectorNumber(LumenfieldSelector::kAppendToJobLogFile) && block.argumentArea) {
                     const auto* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
                     if (text) fLog.push_back(text);
                 }
-                if (selector == 1223 && block.argumentArea) {
+                if (selector == SelectorNumber(LumenfieldSelector::kSendJobConditionCode) && block.argumentArea) {
                     const auto* code = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
                     if (code) fConditions.push_back(*code);
                 }
@@ -157,7 +157,7 @@ TEST_F(OutputRunMachineTest, EachAsynchronousStepWaitsForItsCompletion)
         ASSERT_EQ(merge.Selectors(), std::vector<int32_t>{row.selector}) << "state " << row.state;
         EXPECT_EQ(Run().state, row.waiting) << "state " << row.state;
         EXPECT_EQ(Run().resumeState, row.resume) << "state " << row.state;
-        if (row.selector == 530) {
+        if (row.selector == SelectorNumber(LumenfieldSelector::kSaveTempCopy)) {
             EXPECT_EQ(merge.Requests()[0].argument[0], row.state == kJobSaveCopyWithFonts ? 1 : 0);
         }
 
@@ -319,7 +319,8 @@ TEST_F(OutputRunMachineTest, AFailedStepClosesTheCopyReopensTheSourceAndReports)
     EXPECT_EQ(run.state, kJobIdle);
     std::vector<int32_t> steps;
     for (int32_t selector : merge.Selectors())
-        if (selector != 1293) steps.push_back(selector);  // the report translates record numbers
+        if (selector != SelectorNumber(LumenfieldSelector::kTranslateRecordRange))
+            steps.push_back(selector);  // the report translates record numbers
     EXPECT_EQ(steps, (std::vector<int32_t>{531, 1223, 532, 534, 1214}));
     EXPECT_TRUE(scripted.controllerOutputFolder.empty());
     EXPECT_EQ(scripted.controllerJobName[0], 0);

@@ -267,7 +267,7 @@ TEST_F(RuleActionsTest, ParentPages)
     GetCorvaleState().evaluationDocument = document.Document();
     GetCorvaleState().parentPageOption = 1;
     bool listed = true;
-    merge.OnSelector(1407, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetSpreadVariableFlag), [&](ModuleRequestBlock& block) {
         *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, 592)) = listed ? 1 : 0;
         block.status = 0;
     });
@@ -399,13 +399,13 @@ TEST_F(RuleActionsTest, OmitPageAndPDFPageAskTheMainPlugIn)
     FixtureDocumentSide document;
     GetCorvaleState().evaluationDocument = document.Document();
     int32_t pageIndex = -1, pdfPage = -1;
-    merge.OnSelector(541, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSetBuiltPageFlags), [&](ModuleRequestBlock& block) {
         pageIndex = GetAreaInt32(block.argumentArea, 100);
         EXPECT_EQ(block.argumentArea[0], 1);
         EXPECT_EQ(*static_cast<const RuleItemRef*>(GetAreaPointer(block.argumentArea, 584)), ItemRef(250));
         block.status = 0;
     });
-    merge.OnSelector(1279, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSetPDFPageImportOptions), [&](ModuleRequestBlock& block) {
         pdfPage = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, 592));
         block.status = 0;
     });

@@ -19,7 +19,7 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
     InstallCollection("Mailing", {MakeSet("Greeting", {MakeRule({Criterion(kSourceLinkData, 10, {}, "Country")}, {Action(9, "!")}),
                                                        DefaultRule({Action(1)})})});
     std::vector<int32_t> nested;
-    merge.OnSelector(525, [&](ModuleRequestBlock& block) {
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [&](ModuleRequestBlock& block) {
         // While it fetches the link's data, the main plug-in asks Corvale again.
         objectRuleSlugRec tag;
         RulesRequest frameTag(kGetFrameRuleTagSelector);

@@ -258,37 +258,37 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     ASSERT_EQ(requests.size(), 6u);
 
     // 541: the omit flag and the section switch in bytes 0 and 1, the page index at 100.
-    EXPECT_EQ(requests[0].selector, 541);
+    EXPECT_EQ(requests[0].selector, SelectorNumber(LumenfieldSelector::kSetBuiltPageFlags));
     EXPECT_EQ(requests[0].argument[0], 1);
     EXPECT_EQ(requests[0].argument[1], 1);
     EXPECT_EQ(GetAreaInt32(requests[0].argument.data(), 100), 2);
     EXPECT_EQ(GetAreaInt32(requests[0].reply.data(), 360), MakeModuleCode("AQMS"));
 
     // 611: a value given as -2 leaves its slot empty.
-    EXPECT_EQ(requests[1].selector, 611);
+    EXPECT_EQ(requests[1].selector, SelectorNumber(LumenfieldSelector::kSetLabelSortParams));
     EXPECT_EQ(SlotOf(requests[1].argument, 2), nullptr) << "columns kept";
     EXPECT_NE(SlotOf(requests[1].argument, 3), nullptr);
     EXPECT_NE(SlotOf(requests[1].argument, 5), nullptr);
     EXPECT_EQ(SlotOf(requests[1].argument, 6), nullptr) << "reverse flag kept";
 
     // 612: iuri false sends "leave out unused" as 1; jbdy -2 leaves its slot empty; jlne absent is sent.
-    EXPECT_EQ(requests[2].selector, 612);
+    EXPECT_EQ(requests[2].selector, SelectorNumber(LumenfieldSelector::kGetDocumentInfoJSON));
     EXPECT_NE(SlotOf(requests[2].argument, 2), nullptr);
     EXPECT_EQ(SlotOf(requests[2].argument, 3), nullptr);
     EXPECT_NE(SlotOf(requests[2].argument, 6), nullptr);
 
     // 1205: seventeen slots, all given.
-    EXPECT_EQ(requests[3].selector, 1205);
+    EXPECT_EQ(requests[3].selector, SelectorNumber(LumenfieldSelector::kSetMergeParams));
     for (uint32_t slot = 0; slot < 17; ++slot) EXPECT_NE(SlotOf(requests[3].argument, slot), nullptr) << slot;
     EXPECT_EQ(SlotOf(requests[3].argument, 17), nullptr);
 
     // 1240: the two paths are empty texts, not missing.
-    EXPECT_EQ(requests[4].selector, 1240);
+    EXPECT_EQ(requests[4].selector, SelectorNumber(LumenfieldSelector::kStartSessionJobPreflight));
     EXPECT_NE(SlotOf(requests[4].argument, 0), nullptr);
     EXPECT_NE(SlotOf(requests[4].argument, 1), nullptr);
 
     // 597: the search may leave text frames (text on a path): the text-frame switch is off; bounds kind 0.
-    EXPECT_EQ(requests[5].selector, 597);
+    EXPECT_EQ(requests[5].selector, SelectorNumber(LumenfieldSelector::kGetObjectLinkValues));
     EXPECT_EQ(SlotOf(requests[5].argument, 25), nullptr);
     EXPECT_NE(SlotOf(requests[5].argument, 24), nullptr);
     EXPECT_TRUE(pricing.Requests().empty());

@@ -104,7 +104,7 @@ public:
     {
         for (int32_t selector : {531, 532, 534, 572})
             fBus.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
-                if (selector == 572) Collect(block);
+                if (selector == SelectorNumber(LumenfieldSelector::kCollectOutputFiles)) Collect(block);
                 Answer(block);
                 fPending.push_back(selector);
             });

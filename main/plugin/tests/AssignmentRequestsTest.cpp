@@ -135,7 +135,7 @@ int32_t SendObjectLink(int32_t selector, const UIDRef* item, const LinkTexts& t)
     request.SetP(0, item);
     request.SetP(1, sent.Of(t.key));
     request.SetP(2, sent.Of(t.link));
-    if (selector == 1270) {
+    if (selector == SelectorNumber(LumenfieldSelector::kAssignObjectVariableLink)) {
         request.SetP(3, sent.Of(t.style));
         request.SetP(4, sent.Of(t.rule));
         request.SetP(5, t.lock);
@@ -190,7 +190,9 @@ TEST_F(AssignmentRequestsTest, ObjectLinksAreStoredOnAnItemAndTextsThatDoNotFitA
         SCOPED_TRACE(c.why);
         DocumentBuilder b;
         const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
-        const ProductMode mode = c.selector == 1244 ? ProductMode::kPricing : ProductMode::kMerge;
+        const ProductMode mode = c.selector == SelectorNumber(LumenfieldSelector::kAssignPricingObjectVariableLink)
+                                     ? ProductMode::kPricing
+                                     : ProductMode::kMerge;
         GetMergePrefsState().productMode = mode;
         VariableLinkInfo oldLink = MakeTextLink("Old", "1");
         ASSERT_EQ(SetFrameLinkInfo(frame, &oldLink), 0);
@@ -240,7 +242,7 @@ int32_t SendTextLink(int32_t selector, const UIDRef* story, const int32_t* first
     request.SetP(2, end);
     request.SetP(3, sent.Of(t.key));
     request.SetP(4, sent.Of(t.link));
-    if (selector == 1271) {
+    if (selector == SelectorNumber(LumenfieldSelector::kAssignTextVariableLink)) {
         request.SetP(5, sent.Of(t.style));
         request.SetP(6, sent.Of(t.rule));
         request.SetP(7, t.lock);
@@ -297,7 +299,9 @@ TEST_F(AssignmentRequestsTest, TextRangesAreTaggedWithinTheStoryOnly)
         const UIDRef* target = c.target == 0 ? &story : c.target == 1 ? &picture : nullptr;
         const int32_t* first = c.range.empty() ? nullptr : &c.range[0];
         const int32_t* end = c.range.empty() ? nullptr : &c.range[1];
-        const ProductMode mode = c.selector == 557 ? ProductMode::kPricing : ProductMode::kMerge;
+        const ProductMode mode = c.selector == SelectorNumber(LumenfieldSelector::kAssignPricingTextVariableLink)
+                                     ? ProductMode::kPricing
+                                     : ProductMode::kMerge;
         EXPECT_EQ(SendTextLink(c.selector, target, first, end, c.texts), c.result);
         EXPECT_EQ(TextLink(story, 5, mode), c.at5);
         EXPECT_EQ(TextLink(story, 5, mode == ProductMode::kMerge ? ProductMode::kPricing : ProductMode::kMerge), "-")
@@ -404,7 +408,9 @@ TEST_F(AssignmentRequestsTest, AnItemsRuleTagIsStoredByTheRulesCompanion)
         request.SetP(3, sent.Of(c.criteria));
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
-        EXPECT_EQ(GetMergePrefsState().productMode, c.selector == 624 ? ProductMode::kPricing : ProductMode::kMerge);
+        EXPECT_EQ(GetMergePrefsState().productMode,
+                  c.selector == SelectorNumber(LumenfieldSelector::kAssignPricingObjectRule) ? ProductMode::kPricing
+                                                                                             : ProductMode::kMerge);
         ASSERT_EQ(rules.stores, c.sent ? 1 : 0);
         if (!c.sent) continue;
         EXPECT_EQ(rules.item, ToRuleObjectRef(frame));

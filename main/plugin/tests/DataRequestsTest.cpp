@@ -82,7 +82,9 @@ TEST_F(DataRequestsTest, AFileBecomesTheDataFileAndItsRecordsAreCounted)
         EXPECT_EQ(answer.count, 6);
         EXPECT_EQ(DataFileOf(Named("Members")), other) << "the definition names the new file";
         EXPECT_FALSE(RequestInProgress()) << "the frame clears the scripted-run flag after the request";
-        EXPECT_EQ(GetMergePrefsState().productMode, selector == 559 ? ProductMode::kPricing : ProductMode::kMerge);
+        EXPECT_EQ(GetMergePrefsState().productMode,
+                  selector == SelectorNumber(LumenfieldSelector::kSetPricingDataFileForRequest) ? ProductMode::kPricing
+                                                                                                : ProductMode::kMerge);
     }
     // The data read afterwards is the new file's.
     TestRequest link(LumenfieldSelector::kGetLinkData);
@@ -221,7 +223,8 @@ TEST_F(DataRequestsTest, ANamedDefinitionBecomesCurrentAndTheDocumentNamesIt)
     for (const int32_t selector : {1207, 558}) {
         SCOPED_TRACE(selector);
         GetDocumentDefinitionState().recordDefinitionsChanged = 0;
-        const std::string wanted = selector == 1207 ? "Members" : "Orders";
+        const std::string wanted =
+            selector == SelectorNumber(LumenfieldSelector::kAssignDocumentRecordDefinition) ? "Members" : "Orders";
         EXPECT_EQ(SendAssign(selector, &document, Pv(wanted).data()), 0);
         EXPECT_EQ(CurrentName(), wanted);
         EXPECT_EQ(SlugNameOf(document), wanted);

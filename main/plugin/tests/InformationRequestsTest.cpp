@@ -157,7 +157,9 @@ TEST_F(InformationRequestsTest, RecordDefinitionByNameIndexOrTheCurrentOne)
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), c.result);
-        EXPECT_EQ(GetMergePrefsState().productMode, c.selector == 599 ? ProductMode::kPricing : ProductMode::kMerge);
+        EXPECT_EQ(GetMergePrefsState().productMode, c.selector == SelectorNumber(LumenfieldSelector::kGetPricingDDFInfo)
+                                                        ? ProductMode::kPricing
+                                                        : ProductMode::kMerge);
         EXPECT_EQ(nameOut.Str(), c.found);
         EXPECT_EQ(delimiter.Str(), c.delimiter);
         if (c.result != 0) {

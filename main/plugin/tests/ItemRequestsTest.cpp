@@ -132,7 +132,9 @@ TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
         EXPECT_EQ(got.criteria, c.want.criteria);
         EXPECT_EQ(got.page, c.want.page);
         EXPECT_EQ(got.pageNumber, c.want.pageNumber);
-        EXPECT_EQ(GetMergePrefsState().productMode, c.selector == 625 ? ProductMode::kPricing : ProductMode::kMerge);
+        EXPECT_EQ(GetMergePrefsState().productMode,
+                  c.selector == SelectorNumber(LumenfieldSelector::kGetPricingObjectRuleInfo) ? ProductMode::kPricing
+                                                                                              : ProductMode::kMerge);
         if (c.companion && c.item == &frame) {
             EXPECT_EQ(companion->asked, ToRuleObjectRef(frame));
         }

@@ -293,11 +293,11 @@ TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
         UIDRef out(reinterpret_cast<IDataBase*>(0x10), 5);
         TestRequest request(c.selector);
         request.SetSender(kPdfDriverModuleCode);
-        if (c.selector == 532) request.SetP(0, &out);
+        if (c.selector == SelectorNumber(LumenfieldSelector::kCloseTempCopy)) request.SetP(0, &out);
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), c.result);
-        if (c.selector == 532) {
+        if (c.selector == SelectorNumber(LumenfieldSelector::kCloseTempCopy)) {
             EXPECT_FALSE(out.IsValid()) << "the invalid reference when none is open";
         }
 

@@ -77,7 +77,7 @@ TEST_F(CorvaleBusTest, TheFirstIdleTickAsksForTheCurrentRules)
     merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kReselectCurrentRecordDefinition), 0);
     GetHost().RunIdleTasks(1200);
     ASSERT_EQ(merge.Requests().size(), 1u);
-    EXPECT_EQ(merge.Requests()[0].selector, 2025);
+    EXPECT_EQ(merge.Requests()[0].selector, SelectorNumber(LumenfieldSelector::kReselectCurrentRecordDefinition));
 }
 
 TEST_F(CorvaleBusTest, RulesLoadedAreSavedBackTheSameInVersion4)
