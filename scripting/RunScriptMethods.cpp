@@ -315,10 +315,17 @@ ErrorCode MergeState(ScriptID method, ScriptRequestData& data, ModuleCode code, 
     int32_t record = 0, pageInRecord = 0, spread = 0, page = 0, spreadNumber = 0, jobType = 0, slot = 0;
     PText linkName, texts[4];
     UIDRef item;
-    const int16_t result = SendRequest(
-        code, selector,
-        {&record, &pageInRecord, &spread, linkName.bytes, &page, &spreadNumber, &jobType, &item, &slot, texts[0].bytes,
-         texts[1].bytes, texts[2].bytes, texts[3].bytes});
+    GetMergeStateRecordRequest request{.dataRecordNumber = &record,
+                                       .pageInRecord = &pageInRecord,
+                                       .spreadOfPageInRecord = &spread,
+                                       .linkName = linkName.bytes,
+                                       .pageNumber = &page,
+                                       .spreadNumber = &spreadNumber,
+                                       .jobType = &jobType,
+                                       .item = &item,
+                                       .number = &slot};
+    for (int i = 0; i < 4; ++i) request.texts[i] = texts[i].bytes;
+    const int16_t result = SendRequestAs(code, selector, request);
     const ScriptData itemValue = item.IsValid() ? ScriptData::Object(ScriptObject::PageItem(item)) : Text(std::string_view("no object"));
     return Answer(data, method, result,
                   {Int(record), Int(pageInRecord), Int(spread), linkName.Text(), Int(page), Int(spreadNumber),

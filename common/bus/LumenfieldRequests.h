@@ -1375,3 +1375,36 @@ struct GetDriverOutputEntryRequest {
         wire.Slot(6, self.text6);
     }
 };
+
+// 1203 and 566: the state record of the current run (the rules companion's evaluation context); 1203 answers
+// -6021 while no merge run is under way.
+template <LumenfieldSelector Selector>
+struct StateRecordRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    int32_t* dataRecordNumber = nullptr;      // P0 out
+    int32_t* pageInRecord = nullptr;          // P1 out
+    int32_t* spreadOfPageInRecord = nullptr;  // P2 out
+    uint8_t* linkName = nullptr;              // P3 out: 256 bytes, length-prefixed
+    int32_t* pageNumber = nullptr;            // P4 out
+    int32_t* spreadNumber = nullptr;          // P5 out
+    int32_t* jobType = nullptr;               // P6 out: the merge result number
+    UIDRef* item = nullptr;                   // P7 out
+    int32_t* number = nullptr;                // P8 out
+    uint8_t* texts[4] = {};                   // P9 to P12 out: 256 bytes each
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.dataRecordNumber);
+        wire.Slot(1, self.pageInRecord);
+        wire.Slot(2, self.spreadOfPageInRecord);
+        wire.Slot(3, self.linkName);
+        wire.Slot(4, self.pageNumber);
+        wire.Slot(5, self.spreadNumber);
+        wire.Slot(6, self.jobType);
+        wire.Slot(7, self.item);
+        wire.Slot(8, self.number);
+        for (uint32_t i = 0; i < 4; ++i) wire.Slot(9 + i, self.texts[i]);
+    }
+};
+using GetMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetMergeStateRecord>;
+using GetPricingMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetPricingMergeStateRecord>;

@@ -10,16 +10,14 @@
 
 namespace {
 
-constexpr int32_t kMergeStateSelector = 1203;
-
-void PutInt(const MergeModuleRequest& request, uint32_t slot, int32_t value)
+void PutInt(int32_t* out, int32_t value)
 {
-    if (int32_t* out = request.P<int32_t>(slot)) *out = value;
+    if (out) *out = value;
 }
 
-void PutText(const MergeModuleRequest& request, uint32_t slot, const uint8_t* text)
+void PutText(uint8_t* out, const uint8_t* text)
 {
-    if (uint8_t* out = request.P<uint8_t>(slot)) std::memcpy(out, text, 256);
+    if (out) std::memcpy(out, text, 256);
 }
 
 // The host reference that the context keeps for the companion: the database address in bytes 0 to 7, the UID in
@@ -39,19 +37,20 @@ int16_t ReportMergeStateRecord(const MergeModuleRequest& request)
 {
     const RulesCompanionState& rules = GetRulesCompanionState();
     const RuleEvaluationContext& context = rules.context;
-    PutInt(request, 0, context.dataRecordNumber);
-    PutInt(request, 1, context.pageInRecord);
-    PutInt(request, 2, context.spreadOfPageInRecord);
-    PutText(request, 3, context.linkName);
-    PutInt(request, 4, context.pageNumber);
-    PutInt(request, 5, context.spreadNumber);
-    PutInt(request, 6, MergeResultNumber(GetMergeResult(GetMergePrefs())));
-    if (UIDRef* item = request.P<UIDRef>(7)) *item = FromRuleObjectRef(context.item);
-    PutInt(request, 8, context.number);
-    PutText(request, 9, context.text1);
-    PutText(request, 10, context.text2);
-    PutText(request, 11, context.text3);
-    PutText(request, 12, context.text4);
+    // 1203 and 566 lay out their arguments alike.
+    const auto args = request.Decode<GetMergeStateRecordRequest>();
+    PutInt(args.dataRecordNumber, context.dataRecordNumber);
+    PutInt(args.pageInRecord, context.pageInRecord);
+    PutInt(args.spreadOfPageInRecord, context.spreadOfPageInRecord);
+    PutText(args.linkName, context.linkName);
+    PutInt(args.pageNumber, context.pageNumber);
+    PutInt(args.spreadNumber, context.spreadNumber);
+    PutInt(args.jobType, MergeResultNumber(GetMergeResult(GetMergePrefs())));
+    if (args.item) *args.item = FromRuleObjectRef(context.item);
+    PutInt(args.number, context.number);
+    const uint8_t* texts[4] = {context.text1, context.text2, context.text3, context.text4};
+    for (uint32_t i = 0; i < 4; ++i) PutText(args.texts[i], texts[i]);
     const bool running = rules.mergeRunInProgress || GetMergeRunState().mergeSessionState == 2;
-    return request.Selector() == kMergeStateSelector && !running ? kNoActiveMergeRun : 0;
+    return request.Selector() == SelectorNumber(GetMergeStateRecordRequest::kSelector) && !running ? kNoActiveMergeRun
+                                                                                                   : 0;
 }

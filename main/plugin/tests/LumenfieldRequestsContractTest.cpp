@@ -128,6 +128,8 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(SetRecordCopiesRequest), "P0 P1 P2 P3 P4 P5"},
     {LAYOUT(GetMergeErrorRequest), "P0 P1 P2 P3 P4 P5 P6"},
     {LAYOUT(GetDriverOutputEntryRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(GetMergeStateRecordRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
+    {LAYOUT(GetPricingMergeStateRecordRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
 };
 
 #undef LAYOUT
