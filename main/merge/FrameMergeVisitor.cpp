@@ -635,7 +635,9 @@ bool ORVSPullFrameCallback::SymbolUpdatedInRun() const
 int16_t ORVSPullFrameCallback::AddReportEntry(int16_t status)
 {
     if (status != 0 || !GetLinkReportListState().options.collecting || !GetLinkReportListState().current) return status;
-    const int16_t change = fDelete ? 2 : fValueText != fPlacedFileName ? 1 : 0;
+    const LinkChangeKind change = fDelete                          ? LinkChangeKind::kDeleted
+                                  : fValueText != fPlacedFileName ? LinkChangeKind::kChanged
+                                                                  : LinkChangeKind::kUnchanged;
     uint8_t placed[256] = {};
     uint8_t value[256] = {};
     auto put = [](uint8_t* out, const std::string& text) {

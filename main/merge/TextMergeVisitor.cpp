@@ -67,9 +67,6 @@ constexpr int16_t kMagicKeyPreviousKey = 6;
 constexpr int16_t kMagicKeyNextKey = 7;
 constexpr int32_t kMagicKeyTextLimit = 64;
 constexpr int16_t kArticleLinkType = 2;
-constexpr int16_t kReportChangeUnchanged = 0;
-constexpr int16_t kReportChangeChanged = 1;
-constexpr int16_t kReportChangeDeleted = 2;
 
 bool IsValidItem(const UIDRef& item) { return item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID; }
 
@@ -998,9 +995,9 @@ int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
     if (status != 0) return status;
     const LinkReportListState& reports = GetLinkReportListState();
     if (!reports.options.collecting) return status;
-    const int16_t change = fRunDeleted ? kReportChangeDeleted
-                                       : (fNewText != fPreviousText && !fUnchanged ? kReportChangeChanged
-                                                                                   : kReportChangeUnchanged);
+    const LinkChangeKind change = fRunDeleted ? LinkChangeKind::kDeleted
+                                  : (fNewText != fPreviousText && !fUnchanged ? LinkChangeKind::kChanged
+                                                                              : LinkChangeKind::kUnchanged);
     uint8_t pageName[256] = {};
     PageNameOfItem(fCurrentItem, pageName);
     const bool platform = fSession.definition == nullptr || fSession.definition->dataType == DataType::k8Bit;

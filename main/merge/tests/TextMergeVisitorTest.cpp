@@ -506,13 +506,13 @@ TEST_F(TextMergeTest, LockedLinksKeepTheirTextAndAreStillReported)
     const UIDRef story = NewStory({lockedByTag, {" "}, {"<<b>>", "LockedName"}, {" "}, {"<<c>>", "Name"}});
     EXPECT_EQ(Merge(story), "<<a>> <<b>> Anna");
 
-    std::vector<std::pair<int16_t, std::string>> entries;
+    std::vector<std::pair<LinkChangeKind, std::string>> entries;
     for (const LinkReportEntry& entry : GetLinkReportListState().entries) entries.emplace_back(entry.changeKind, entry.textB);
     ASSERT_EQ(entries.size(), 3u);
     // The report's list is kept newest first.
-    EXPECT_EQ(entries[0], std::make_pair(int16_t{1}, std::string("Anna")));
-    EXPECT_EQ(entries[1], std::make_pair(int16_t{0}, std::string("<<b>>")));
-    EXPECT_EQ(entries[2], std::make_pair(int16_t{0}, std::string("<<a>>")));
+    EXPECT_EQ(entries[0], std::make_pair(LinkChangeKind::kChanged, std::string("Anna")));
+    EXPECT_EQ(entries[1], std::make_pair(LinkChangeKind::kUnchanged, std::string("<<b>>")));
+    EXPECT_EQ(entries[2], std::make_pair(LinkChangeKind::kUnchanged, std::string("<<a>>")));
     EXPECT_EQ(GetLinkReportListState().entries.back().locked, 1);
     EXPECT_EQ(GetLinkReportListState().entries.back().textA, "<<a>>");
     ClearLinkReportLists();
