@@ -115,6 +115,18 @@ constexpr MissingAssetOption MissingAssetOptionFromNumber(int16_t number)
 }
 constexpr int16_t MissingAssetOptionNumber(MissingAssetOption option) { return static_cast<int16_t>(option); }
 
+// What a variable link's content is (type, int16). Another stored number is kept as it is and written back
+// unchanged.
+enum class VariableLinkType : int16_t {
+    kText = 0,
+    kPicture = 1,
+    kArticle = 2,         // a text file placed into the frame
+    kGroupedPicture = 3,
+    kOutsideImage = 4,    // an image that an outside companion supplies
+};
+constexpr VariableLinkType VariableLinkTypeFromNumber(int16_t number) { return static_cast<VariableLinkType>(number); }
+constexpr int16_t VariableLinkTypeNumber(VariableLinkType type) { return static_cast<int16_t>(type); }
+
 // One variable link.
 struct ExtractionRecord {
     uint8_t name[kNameSlotSize];
@@ -129,7 +141,7 @@ struct ExtractionRecord {
     uint8_t shared;
     uint8_t mailMerge;
     uint8_t ignoreLink;
-    int16_t type;  // 0: text link
+    VariableLinkType type;
     int16_t pdfExportType;
     uint8_t notes[256];
     NoDataOption nodata;

@@ -708,7 +708,7 @@ Outcome Parser::LinkStatement(Keyword keyword)
     case Keyword::kField:
         SetText(l->field, sizeof(l->field));
         return kTaken;
-    case Keyword::kType: SetInt16(&l->type); return kTaken;
+    case Keyword::kType: SetCode(&l->type, VariableLinkTypeFromNumber); return kTaken;
     case Keyword::kPdfExportType: SetInt16(&l->pdfExportType); return kTaken;
     case Keyword::kNodata: SetCode(&l->nodata, NoDataOptionFromNumber); return kTaken;
     case Keyword::kDeleteline: SetInt16(&l->deleteline); return kTaken;
@@ -776,10 +776,10 @@ Outcome Parser::LinkStatement(Keyword keyword)
         SetFlaggedText(&l->reqFragment.on, l->reqFragment.text, sizeof(l->reqFragment.text));
         return kTaken;
     case Keyword::kXpressTags:
-        if (l->type == 0 && HasValue(0) && IsTrue(ValueAt(0))) l->importFilter = kImportFilterXpressTags;
+        if (l->type == VariableLinkType::kText && HasValue(0) && IsTrue(ValueAt(0))) l->importFilter = kImportFilterXpressTags;
         return kTaken;
     case Keyword::kResetStyles:
-        if (l->type == 0) SetFlagTrueFalse(&l->resetStyles);
+        if (l->type == VariableLinkType::kText) SetFlagTrueFalse(&l->resetStyles);
         return kTaken;
     case Keyword::kIsafile: SetFlagTrueFalse(&l->isafile); return kTaken;
     case Keyword::kAddPicBoxToGroup: SetFlagTrueFalse(&l->addPicBoxToGroup); return kTaken;

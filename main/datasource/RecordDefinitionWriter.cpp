@@ -219,7 +219,7 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     out.Line(2, Flag(l->ignoreFilenameExtension), K::kIgnoreFilenameExtension);
     if (l->notes[0] != 0) out.Line(2, Quoted(Text(l->notes)), K::kNotes);
     out.Line(2, Number(l->pdfExportType), K::kPdfExportType);
-    out.Line(2, Number(l->type), K::kType);
+    out.Line(2, Number(VariableLinkTypeNumber(l->type)), K::kType);
     out.Line(2,
              Number(l->magicKey[0]) + " " + Number(l->magicKey[1]) + " " + Number(l->magicKey[2]) + " " +
                  Quoted(Text(l->magicKeyText)),

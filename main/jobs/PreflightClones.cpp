@@ -192,7 +192,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
 
     int32_t result = 0;
     UIDRef content;
-    if (link->type == kLinkTypeGroupedPicture) {
+    if (link->type == VariableLinkType::kGroupedPicture) {
         GroupedPictureImportArguments import;
         import.frame = copyRef;
         import.link = link;
@@ -208,7 +208,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
         } else if (imported.placedItem.IsValid() && imported.placedItem.GetUID() != copy) {
             content = imported.placedItem;
         }
-    } else if (link->type != kLinkTypeArticle || link->articleImportFilter == kMarkupAnyFilter) {
+    } else if (link->type != VariableLinkType::kArticle || link->articleImportFilter == kMarkupAnyFilter) {
         PlaceFileArguments arguments;
         arguments.database = db;
         arguments.file = path;

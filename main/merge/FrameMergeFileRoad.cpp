@@ -81,7 +81,7 @@ bool ORVSPullFrameCallback::MayAsk() const
 
 int16_t& ORVSPullFrameCallback::PromptOptionInUse()
 {
-    if (fLink && fLink->type == kLinkTypeArticle && fArticlePrompt) return *fArticlePrompt;
+    if (fLink && fLink->type == VariableLinkType::kArticle && fArticlePrompt) return *fArticlePrompt;
     if (fPicturePrompt) return *fPicturePrompt;
     return fDefaultPrompt;
 }
@@ -158,7 +158,7 @@ void ORVSPullFrameCallback::ResolveFile()
     request.search = &fSearch;
     request.record = 1;
     request.barcode = fSymbolExported != 0 ? 1 : 0;
-    request.masterCheck = fLink && fLink->type == kLinkTypeGroupedPicture ? 1 : 0;
+    request.masterCheck = fLink && fLink->type == VariableLinkType::kGroupedPicture ? 1 : 0;
     // An asset pass (preflight, package) only checks URLs; the package downloads them when it copies.
     request.download = fAssetPass ? 0 : 1;
     request.ignoreExtension = fLink && fLink->ignoreFilenameExtension ? 1 : 0;
@@ -260,9 +260,9 @@ int16_t ORVSPullFrameCallback::DecidePlacement()
 
 int16_t ORVSPullFrameCallback::PlaceLinkedFile()
 {
-    if (fLink && fLink->type == kLinkTypeArticle && fLink->articleImportFilter != kMarkupAnyFilter)
+    if (fLink && fLink->type == VariableLinkType::kArticle && fLink->articleImportFilter != kMarkupAnyFilter)
         return PlaceArticleText(fValueText);
-    if (fLink && fLink->type == kLinkTypeGroupedPicture) {
+    if (fLink && fLink->type == VariableLinkType::kGroupedPicture) {
         // Grouped pictures are imported by their companion; without it (or when it fails) the user is told and
         // the pass stops.
         uint8_t key[256] = {};

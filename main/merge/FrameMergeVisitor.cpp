@@ -138,14 +138,14 @@ int16_t CheckFrameAgainstLinkType(const UIDRef& item, const ExtractionRecord* li
 {
     if (IsEmptyGraphicFrame(item) == 1) {
         InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-        if (frame && frame->IsGraphicFrame()) return link && link->type == kLinkTypeText ? 1 : 0;
+        if (frame && frame->IsGraphicFrame()) return link && link->type == VariableLinkType::kText ? 1 : 0;
     }
     InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
     if (frame && frame->IsTextFrame()) {
         if (matrixSymbols && CheckMatrixSymbolFrame(item) == 1) return 1;
-        return !link || (link->type != kLinkTypeArticle && link->type != kLinkTypeGroupedPicture) ? 1 : 0;
+        return !link || (link->type != VariableLinkType::kArticle && link->type != VariableLinkType::kGroupedPicture) ? 1 : 0;
     }
-    return link && link->type == kLinkTypeText ? 1 : 0;
+    return link && link->type == VariableLinkType::kText ? 1 : 0;
 }
 
 ORVSPullFrameCallback::ORVSPullFrameCallback(const PullVisitorArguments& args)
@@ -394,7 +394,7 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
     }
     if (fMissingCode == kMissingBeyondRange && !fContext->Preferences().pictureMarkers[kMarkerStackPad].enabled)
         fMissingCode = kMissingNone;
-    if (fLink && fLink->type == kLinkTypeOutsideImage) {
+    if (fLink && fLink->type == VariableLinkType::kOutsideImage) {
         // The value of an image link is the outside image companion's answer for the item and the record; a
         // companion that answers nothing leaves the link without data.
         fMissingCode = kMissingNone;

@@ -42,13 +42,6 @@ constexpr int32_t kFrameScopeAllItems = 2;
 constexpr int16_t kFirstOnPageLink = 1;
 constexpr int16_t kFirstOnSpreadLink = 2;
 
-// Link types of a variable link.
-constexpr int16_t kLinkTypeText = 0;
-constexpr int16_t kLinkTypePicture = 1;
-constexpr int16_t kLinkTypeArticle = 2;
-constexpr int16_t kLinkTypeGroupedPicture = 3;
-constexpr int16_t kLinkTypeOutsideImage = 4;
-
 // Lookup results of a link's data.
 constexpr int16_t kMissingNone = 0;
 constexpr int16_t kMissingLookupFailed = -1;

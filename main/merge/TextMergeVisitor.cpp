@@ -66,7 +66,6 @@ constexpr int16_t kMagicKeyCurrentText = 5;
 constexpr int16_t kMagicKeyPreviousKey = 6;
 constexpr int16_t kMagicKeyNextKey = 7;
 constexpr int32_t kMagicKeyTextLimit = 64;
-constexpr int16_t kArticleLinkType = 2;
 
 bool IsValidItem(const UIDRef& item) { return item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID; }
 
@@ -612,7 +611,7 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
         if (status != 0 || !mergeIt) return status;
     }
     if (fMergeKind == RunKind::kJob && fAssetPass && run.assetPassFileLinksOnly &&
-        (!fLink || fLink->type != kArticleLinkType))
+        (!fLink || fLink->type != VariableLinkType::kArticle))
         return status;
     merge = true;
     return status;

@@ -299,7 +299,7 @@ int16_t ReportVariableLinkInfo(const Request& request)
         }
     }
     Put(request.P<int32_t>(6), fieldNumber);
-    Put(request.P<int32_t>(7), int32_t{link->type});
+    Put(request.P<int32_t>(7), int32_t{VariableLinkTypeNumber(link->type)});
     const UIDRef document = RefAt(request, 0);
     const uint8_t* countUses = request.P<const uint8_t>(3);
     if (int32_t* uses = request.P<int32_t>(8); uses && countUses && *countUses != 0 && document.IsValid()) {
@@ -376,7 +376,7 @@ int16_t ReportLinkType(const Request& request)
     ExtractionRecord* link = nullptr;
     if (name) FindExtractionRecord(definition, name, &link, 0);
     if (!link) return kNoSuchLink;
-    Put(request.P<int16_t>(1), link->type);
+    Put(request.P<int16_t>(1), VariableLinkTypeNumber(link->type));
     return 0;
 }
 

@@ -164,8 +164,9 @@ TEST_F(RecordDefinitionParserTest, VariableLinkStatements)
              "articleImportFilter; 8 picturePosition; 9 hAlign; 10 vAlign; 11 pictureBoxAction; 12 importPosition;",
          [](const RecordDefinition& d) {
              const ExtractionRecord& l = Link0(d);
-             return N(l.type) + N(l.pdfExportType) + N(NoDataOptionNumber(l.nodata)) + N(l.deleteline) + N(MissingAssetOptionNumber(l.missingasset)) +
-                    N(l.importFilter) + N(l.articleImportFilter) + N(l.picturePosition) + N(l.hAlign) + N(l.vAlign) +
+             return N(VariableLinkTypeNumber(l.type)) + N(l.pdfExportType) + N(NoDataOptionNumber(l.nodata)) +
+                    N(l.deleteline) + N(MissingAssetOptionNumber(l.missingasset)) + N(l.importFilter) +
+                    N(l.articleImportFilter) + N(l.picturePosition) + N(l.hAlign) + N(l.vAlign) +
                     N(l.pictureBoxAction) + N(l.importPosition);
          },
          "123456789101112"},

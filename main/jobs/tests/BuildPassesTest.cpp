@@ -43,7 +43,6 @@ namespace BuildPassesTestFile {
 namespace {
 
 constexpr InterfaceID kGroupedPictureCompanion = kGroupedPictureModuleInterface;
-constexpr int16_t kGroupedPictureLinkType = 3;
 
 // The grouped-picture companion: answers 58 (does the frame hold one: both one-byte flags, as the companion
 // writes them) and 59 (delete it) for the frames it was told hold one.
@@ -102,10 +101,10 @@ protected:
         ASSERT_NE(fDefinition, nullptr);
         ASSERT_TRUE(InsertFieldName(fDefinition, 1, P("Name").data()));
         ASSERT_TRUE(InsertFieldName(fDefinition, 2, P("Art").data()));
-        fPicture = AddLink("Pic", "Art", kGroupedPictureLinkType);
-        fAskingPicture = AddLink("Ask", "Art", kGroupedPictureLinkType);
-        fLockedPicture = AddLink("Locked", "Art", kGroupedPictureLinkType);
-        ASSERT_TRUE(AddLink("Name", "Name", 0));
+        fPicture = AddLink("Pic", "Art", VariableLinkType::kGroupedPicture);
+        fAskingPicture = AddLink("Ask", "Art", VariableLinkType::kGroupedPicture);
+        fLockedPicture = AddLink("Locked", "Art", VariableLinkType::kGroupedPicture);
+        ASSERT_TRUE(AddLink("Name", "Name", VariableLinkType::kText));
         ASSERT_TRUE(fPicture && fAskingPicture && fLockedPicture);
         fAskingPicture->nodata = NoDataOption::kUseCopy;
         fLockedPicture->locked = 1;
@@ -149,7 +148,7 @@ protected:
         fBuilder.reset();
         DefinitionSetTest::TearDown();
     }
-    ExtractionRecord* AddLink(const std::string& name, const std::string& field, int16_t type)
+    ExtractionRecord* AddLink(const std::string& name, const std::string& field, VariableLinkType type)
     {
         bool outOfMemory = false;
         ExtractionRecord* link = InsertNewExtractionRecord(fSet, fDefinition, P(name).data(), &outOfMemory);

@@ -39,7 +39,7 @@ protected:
         for (const char* name : {"Photo", "Card"}) {
             ExtractionRecord* link = Link(name);
             ASSERT_NE(link, nullptr);
-            link->type = kLinkTypePicture;
+            link->type = VariableLinkType::kPicture;
             link->picturePosition = kPicturePositionOriginal;
         }
         DocumentSetup setup;
