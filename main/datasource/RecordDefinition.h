@@ -81,9 +81,22 @@ struct SearchCriteria {
     uint8_t caseSense;
 };
 
-// importFilter value of a link whose "xpressTags" option is on; articleImportFilter of a link the parser makes.
-constexpr int16_t kImportFilterXpressTags = 4;
-constexpr int16_t kArticleImportFilterDefault = 4;
+// The markup of a link's text (importFilter, articleImportFilter, int16), and the kinds a markup import reports.
+// Another stored number is kept as it is and written back unchanged.
+enum class MarkupKind : int16_t {
+    kOtherFilter = -1,  // reported only: a filter other than these did the import
+    kPlainText = 0,
+    kTaggedText = 1,    // Tagged Text; the prologue step runs first
+    kRTF = 2,           // reported only: the RTF filter did the import
+    kXPressTags = 3,    // converted into Tagged Text; the range's local formatting is kept
+    kAnyFilter = 4,     // the first filter that can read the bytes
+};
+constexpr MarkupKind MarkupKindFromNumber(int16_t number) { return static_cast<MarkupKind>(number); }
+constexpr int16_t MarkupKindNumber(MarkupKind kind) { return static_cast<int16_t>(kind); }
+
+// importFilter of a link whose "xpressTags" option is on; articleImportFilter of a link the parser makes.
+constexpr MarkupKind kImportFilterXpressTags = MarkupKind::kAnyFilter;
+constexpr MarkupKind kArticleImportFilterDefault = MarkupKind::kAnyFilter;
 
 // What a link does when its record has no data for it (nodata, int16).
 enum class NoDataOption : int16_t {
@@ -156,8 +169,8 @@ struct ExtractionRecord {
     MissingAssetOption missingasset;
     char missingassetstring[kRecordDefinitionPathSize];
     uint8_t ignoreFilenameExtension;
-    int16_t importFilter;
-    int16_t articleImportFilter;
+    MarkupKind importFilter;
+    MarkupKind articleImportFilter;
     uint8_t resetStyles;
     uint8_t isafile;
     uint8_t dataFunctionName[kNameSlotSize];

@@ -713,8 +713,8 @@ Outcome Parser::LinkStatement(Keyword keyword)
     case Keyword::kNodata: SetCode(&l->nodata, NoDataOptionFromNumber); return kTaken;
     case Keyword::kDeleteline: SetInt16(&l->deleteline); return kTaken;
     case Keyword::kMissingasset: SetCode(&l->missingasset, MissingAssetOptionFromNumber); return kTaken;
-    case Keyword::kImportFilter: SetInt16(&l->importFilter); return kTaken;
-    case Keyword::kArticleImportFilter: SetInt16(&l->articleImportFilter); return kTaken;
+    case Keyword::kImportFilter: SetCode(&l->importFilter, MarkupKindFromNumber); return kTaken;
+    case Keyword::kArticleImportFilter: SetCode(&l->articleImportFilter, MarkupKindFromNumber); return kTaken;
     case Keyword::kPicturePosition: SetInt16(&l->picturePosition); return kTaken;
     case Keyword::kHAlign: SetInt16(&l->hAlign); return kTaken;
     case Keyword::kVAlign: SetInt16(&l->vAlign); return kTaken;
@@ -776,7 +776,8 @@ Outcome Parser::LinkStatement(Keyword keyword)
         SetFlaggedText(&l->reqFragment.on, l->reqFragment.text, sizeof(l->reqFragment.text));
         return kTaken;
     case Keyword::kXpressTags:
-        if (l->type == VariableLinkType::kText && HasValue(0) && IsTrue(ValueAt(0))) l->importFilter = kImportFilterXpressTags;
+        if (l->type == VariableLinkType::kText && HasValue(0) && IsTrue(ValueAt(0)))
+            l->importFilter = kImportFilterXpressTags;
         return kTaken;
     case Keyword::kResetStyles:
         if (l->type == VariableLinkType::kText) SetFlagTrueFalse(&l->resetStyles);

@@ -227,8 +227,8 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     if (l->prefixOn) out.Line(2, Quoted(Text(l->prefix)), K::kPrefix);
     if (l->suffixOn) out.Line(2, Quoted(Text(l->suffix)), K::kSuffix);
     out.Line(2, l->importFilter == kImportFilterXpressTags ? "TRUE" : "FALSE", K::kXpressTags);
-    out.Line(2, Number(l->importFilter), K::kImportFilter);
-    out.Line(2, Number(l->articleImportFilter), K::kArticleImportFilter);
+    out.Line(2, Number(MarkupKindNumber(l->importFilter)), K::kImportFilter);
+    out.Line(2, Number(MarkupKindNumber(l->articleImportFilter)), K::kArticleImportFilter);
     out.Line(2, Flag(l->resetStyles), K::kResetStyles);
     out.Line(2, Flag(l->isafile), K::kIsafile);
     out.Line(2,

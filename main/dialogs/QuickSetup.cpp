@@ -274,7 +274,7 @@ std::vector<ExtractionRecord> QuickSetupLinks(const QuickSetupRecord& record, in
         link.nodata = record.noData;
         std::memcpy(link.nodatastring, record.noDataString, sizeof link.nodatastring);
         link.deleteline = record.deleteLine;
-        link.importFilter = 0;
+        link.importFilter = MarkupKind::kPlainText;
         link.articleImportFilter = kArticleImportFilterDefault;
     }
     return links;

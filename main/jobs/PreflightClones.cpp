@@ -119,7 +119,7 @@ int16_t PlaceTextIntoCopy(const UIDRef& copy, const ExtractionRecord& link, cons
     ReadTextFile(text, IDFile(path), &encoding);
     if (text.IsEmpty()) return kCloneTextNotPlaced;
     if (text.GetUTF8String().find("<$") != std::string::npos) return kCloneTextWithMarkup;
-    if (link.articleImportFilter == kMarkupPlainText) {
+    if (link.articleImportFilter == MarkupKind::kPlainText) {
         SetTextFrameText(copy, text);
         return 0;
     }
@@ -208,7 +208,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
         } else if (imported.placedItem.IsValid() && imported.placedItem.GetUID() != copy) {
             content = imported.placedItem;
         }
-    } else if (link->type != VariableLinkType::kArticle || link->articleImportFilter == kMarkupAnyFilter) {
+    } else if (link->type != VariableLinkType::kArticle || link->articleImportFilter == MarkupKind::kAnyFilter) {
         PlaceFileArguments arguments;
         arguments.database = db;
         arguments.file = path;

@@ -260,7 +260,7 @@ int16_t ORVSPullFrameCallback::DecidePlacement()
 
 int16_t ORVSPullFrameCallback::PlaceLinkedFile()
 {
-    if (fLink && fLink->type == VariableLinkType::kArticle && fLink->articleImportFilter != kMarkupAnyFilter)
+    if (fLink && fLink->type == VariableLinkType::kArticle && fLink->articleImportFilter != MarkupKind::kAnyFilter)
         return PlaceArticleText(fValueText);
     if (fLink && fLink->type == VariableLinkType::kGroupedPicture) {
         // Grouped pictures are imported by their companion; without it (or when it fails) the user is told and
@@ -350,7 +350,7 @@ int16_t ORVSPullFrameCallback::PlaceArticleText(const std::string& file)
     int32_t count = 0;
     ExpandInlineLinkMarkers(text, fRecordNumber, 1, &count, fCurrentItem);
     if (!IsTextFrame()) return kPlacementNotPlaceable;
-    if (fLink->articleImportFilter == kMarkupPlainText) {
+    if (fLink->articleImportFilter == MarkupKind::kPlainText) {
         SetTextFrameText(fCurrentItem, text);
         return kPlacementDone;
     }
@@ -359,7 +359,7 @@ int16_t ORVSPullFrameCallback::PlaceArticleText(const std::string& file)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kPlacementNotPlaceable;
     uint32_t start = 0;
-    const int32_t kind = fLink->articleImportFilter;
+    const MarkupKind kind = fLink->articleImportFilter;
     const int32_t markupEncoding = encoding == kTextFileUTF8 ? kMarkupEncodingUTF8
                                    : encoding == kTextFilePlatform ? kMarkupEncodingPlatform : 2;
     TaggedTextReplaceResult replaced;

@@ -278,7 +278,7 @@ int16_t ORVSPullFrameCallback::AcceptData(const char* data)
     *fStatus = DecodeLinkInfoAndFree(const_cast<Ptr>(data), 0, &fLinkInfo, *fStatus);
     FreeValue();
     fHasData = fDelete = fLocked = fAssociateMe = fResetStyles = fSymbolExported = fTextRoad = fFound = 0;
-    fMarkupKind = 0;
+    fMarkupKind = MarkupKind::kPlainText;
     fMissingCode = 0;
     fFileKind = 0;
     fLink = nullptr;
@@ -563,7 +563,7 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
                                   sampled);
             ResetPriceAttributes(model, fRangeStart, fRangeEnd - fRangeStart, sampled);
         }
-        if (fMarkupKind != kMarkupPlainText) {
+        if (fMarkupKind != MarkupKind::kPlainText) {
             uint32_t start = static_cast<uint32_t>(fRangeStart);
             const int32_t encoding = fSession.utf8 == 1 ? kMarkupEncodingUTF8 : kMarkupEncodingPlatform;
             TaggedTextReplaceResult replaced;
@@ -577,8 +577,10 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
             }
             if (replaced.imported) {
                 uint32_t inserted = replaced.insertedLength;
-                if (inserted != 0 && (fMarkupKind == kMarkupTaggedText ||
-                                      (fMarkupKind == kMarkupAnyFilter && replaced.reportedKind == kMarkupTaggedText))) {
+                const bool taggedText = fMarkupKind == MarkupKind::kTaggedText ||
+                                        (fMarkupKind == MarkupKind::kAnyFilter &&
+                                         replaced.reportedKind == MarkupKind::kTaggedText);
+                if (inserted != 0 && taggedText) {
                     int32_t last = fRangeStart + static_cast<int32_t>(inserted) - 1;
                     DeleteTextRange(model, last, 1, 0);
                     --inserted;

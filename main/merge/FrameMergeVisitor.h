@@ -180,7 +180,7 @@ private:
     uint8_t fLocked = 0;
     uint8_t fAssociateMe = 0;
     uint8_t fResetStyles = 0;
-    int16_t fMarkupKind = 0;
+    MarkupKind fMarkupKind = MarkupKind::kPlainText;
     uint8_t fSymbolExported = 0;
     uint8_t fTextRoad = 0;
     int16_t fMissingCode = 0;

@@ -117,7 +117,7 @@ int32_t ORVSGetVsFrameParamsCallback::ProcessItemLink()
     if (fOut.linearBarcodes && LinkNeedsLinearBarcodes(fInfo, *link)) *fOut.linearBarcodes = 1;
     if (fOut.groupedPictures && link->type == VariableLinkType::kGroupedPicture) *fOut.groupedPictures = 1;
     if (link->type == VariableLinkType::kArticle) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
-    if (link->type == VariableLinkType::kText && link->importFilter != 0)
+    if (link->type == VariableLinkType::kText && link->importFilter != MarkupKind::kPlainText)
         CountNamedLink(fOut.markupTextCount, fOut.firstMarkupName, fInfo.linkName);
     if (fOut.read2DBarcodeMisuse && fOut.read2DBarcodeMisuse[0] == 0 && link->type == VariableLinkType::kText &&
         link->dataFunctionName[0] != 0 &&
@@ -184,7 +184,7 @@ int32_t ORVSGetVsTextParamsCallback::ProcessLinkRun(const UIDRef& story)
     PStringToNum(fInfo.key, &n);
     if (n != 0 && fSequenceNumbers) AddUsedSequenceNumber(*fSequenceNumbers, n);
     if (link->type == VariableLinkType::kArticle) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
-    if (link->type == VariableLinkType::kText && link->importFilter != 0)
+    if (link->type == VariableLinkType::kText && link->importFilter != MarkupKind::kPlainText)
         CountNamedLink(fOut.taggedTextCount, fOut.firstTaggedTextName, fInfo.linkName);
     return 0;
 }

@@ -829,7 +829,8 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
         const int16_t asked = ConfirmMissingFileAction(&choice, linkName, pageText);
         if (asked != 0 && choice == MissingDataAnswer::kLeave) return status;
         if (asked != 0 && choice == MissingDataAnswer::kWriteNote) {
-            status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), 0, kMarkupEncodingUTF8, false, status);
+            status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), MarkupKind::kPlainText,
+                                  kMarkupEncodingUTF8, false, status);
         } else {
             ClassID boss;
             GetTagAttributeBossID(boss);
@@ -862,7 +863,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     PMString text = ValueText(fValue, fValueLength, fValueUTF8 == 1 && fBarcodeText == 0);
     // The price styling of the previous record does not stay on the run.
     if (fStyle && !fAssetPass) ResetPriceAttributes(model, fPendingStart, runLength, fPriceAttributes);
-    int16_t markupKind = fLink ? fLink->importFilter : 0;
+    MarkupKind markupKind = fLink ? fLink->importFilter : MarkupKind::kPlainText;
     int16_t encoding = kMarkupEncodingUTF8;
     const bool isFile = fLink && fLink->isafile;
     if (isFile) {
@@ -892,7 +893,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     return status;
 }
 
-int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, int16_t markupKind, int16_t encoding,
+int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, MarkupKind markupKind, int16_t encoding,
                                             bool isFile, int16_t status)
 {
     if (status != 0) return status;
@@ -902,7 +903,7 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
     const int32_t runLength = fPendingLength - fThreadEnd;
     int32_t newLength = -1;
 
-    if (markupKind != 0 && fLookupStatus == kLinkValueFound) {
+    if (markupKind != MarkupKind::kPlainText && fLookupStatus == kLinkValueFound) {
         uint32_t start = static_cast<uint32_t>(fPendingStart);
         TaggedTextReplaceResult replaced;
         const ErrorCode error =
@@ -915,8 +916,9 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
         }
         if (replaced.imported && replaced.insertedLength > 0) {
             int32_t length = static_cast<int32_t>(replaced.insertedLength);
-            const bool taggedText = markupKind == kMarkupTaggedText ||
-                                    (markupKind == kMarkupAnyFilter && replaced.reportedKind == kMarkupTaggedText);
+            const bool taggedText =
+                markupKind == MarkupKind::kTaggedText ||
+                (markupKind == MarkupKind::kAnyFilter && replaced.reportedKind == MarkupKind::kTaggedText);
             if (taggedText && !isFile) {
                 // The import ends the text with a paragraph return of its own.
                 const std::u16string last = TextOf(model, fPendingStart + length - 1, 1);
@@ -962,7 +964,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
         fPrice.separateTrailingText = fContext->Preferences().separateTrailingPriceText != 0;
         FormatPriceText(fPrice, 0);
         if (fPrice.text.GetUTF16() != fNewText) {
-            status = WriteRunText(story, fPrice.text, 0, kMarkupEncodingUTF8, false, status);
+            status = WriteRunText(story, fPrice.text, MarkupKind::kPlainText, kMarkupEncodingUTF8, false, status);
             if (fPendingTag) {
                 int32_t at = fPendingStart;
                 ApplyTextAttributesToRangeClipped(model, at, fPendingLength - fThreadEnd, {fPendingTag->ToTextAttribute()});

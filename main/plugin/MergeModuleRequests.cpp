@@ -312,7 +312,7 @@ int16_t ReportVariableLinkInfo(const Request& request)
     Put(request.P<int16_t>(10), NoDataOptionNumber(link->nodata));
     CopyPString(request.P<uint8_t>(11), 256, link->nodatastring);
     Put(request.P<int32_t>(12), int32_t{link->picturePosition});
-    Put(request.P<int32_t>(13), int32_t{link->importFilter});
+    Put(request.P<int32_t>(13), int32_t{MarkupKindNumber(link->importFilter)});
     Put(request.P<int32_t>(14), int32_t{link->pdfExportType});
     CopyPString(request.P<uint8_t>(15), 256, link->notes);
     Put(request.P<uint8_t>(16), link->useColorAttr);

@@ -20,6 +20,7 @@ namespace {
 using Getter = std::string (*)(const RecordDefinition&);
 
 std::string N(int32_t value) { return std::to_string(value); }
+std::string N(MarkupKind value) { return N(MarkupKindNumber(value)); }
 const ExtractionRecord& Link0(const RecordDefinition& d) { return *d.extractionRecords[0]; }
 const SearchCriteria& Criteria0(const RecordDefinition& d) { return *d.searchCriteria[0]; }
 const StyleRecord& Style0(const RecordDefinition& d) { return *d.styleRecords[0]; }

@@ -669,7 +669,7 @@ TEST_F(FrameMergeTest, ArticleLinksReadTheirFileIntoTheFrame)
 {
     ExtractionRecord* article = AddLink("Article", "File", VariableLinkType::kArticle);
     ASSERT_NE(article, nullptr);
-    article->articleImportFilter = 0;
+    article->articleImportFilter = MarkupKind::kPlainText;
     article->missingasset = MissingAssetOption::kLeave;
     struct Case {
         const char* key;

@@ -715,7 +715,7 @@ TEST_F(TextMergeTest, TaggedTextValuesAreImported)
 {
     UseData({"Key", "Body"}, "K1,<ASCII-WIN><cs:18>Big<cs:> deal\r\n");
     ExtractionRecord* body = AddLink("Body", "Body");
-    body->importFilter = 1;
+    body->importFilter = MarkupKind::kTaggedText;
     const UIDRef story = NewStory({{"A "}, {"<<body>>", "Body"}, {" Z"}});
     EXPECT_EQ(Merge(story), "A Big deal Z") << "the import's paragraph return is gone";
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
