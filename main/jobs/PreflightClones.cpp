@@ -171,7 +171,7 @@ uint16_t HaveSameContentPlacement(const UIDRef& a, const UIDRef& b)
                : 0;
 }
 
-int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t page, int32_t cropKind,
+int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                                int16_t transparent, int32_t* copyUID, int32_t* contentUID)
 {
     if (copyUID) *copyUID = 0;
@@ -239,7 +239,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
     return 0;
 }
 
-int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t page, int32_t cropKind,
+int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                              int16_t transparent, int32_t useCount, int32_t* cloneIndex, int32_t* placementIndex)
 {
     PreflightAssetRecord* asset = AssetAt(assetIndex);

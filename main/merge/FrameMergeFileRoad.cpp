@@ -140,7 +140,9 @@ void ORVSPullFrameCallback::ResolveFile()
     ExportSymbolFrame();
     int16_t omit = 0;
     int32_t page = 1;
-    GetPDFPageImportOptions(fCurrentItem, page, fCropKind, fTransparent, omit, nullptr);
+    int32_t crop = PDFCropKindNumber(fCropKind);
+    GetPDFPageImportOptions(fCurrentItem, page, crop, fTransparent, omit, nullptr);
+    fCropKind = PDFCropKindFromNumber(crop);
     fOmitIfMissing = omit;
     if (fPDFPage == -1) fPDFPage = page;
     if (fMissingCode != kMissingNone) {
@@ -198,7 +200,7 @@ void ORVSPullFrameCallback::ResolveReplacement()
     if (fAssetPass) CollectAsset(*fFrames, fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found != 0);
     PDFPlacePreferences defaults;
     fPDFPage = 1;
-    fCropKind = fContext->Preferences().pdfCropOption.Get();
+    fCropKind = PDFCropKindFromNumber(fContext->Preferences().pdfCropOption.Get());
     fTransparent = defaults.transparentBackground;
     fFound = answer.found;
     fFileKind = static_cast<int16_t>(answer.fileType);

@@ -26,6 +26,7 @@
 #include "main/merge/FrameCallback.h"
 #include "main/merge/FrameMergeRun.h"
 #include "main/document/LinkedFileResolution.h"
+#include "main/document/PDFCropKind.h"
 #include "main/merge/MergeStatus.h"
 #include "main/merge/TextMergeVisitor.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -192,7 +193,7 @@ private:
     const StyleRecord* fStyle = nullptr;
     PMString fSearchKey;
     int32_t fPDFPage = -1;
-    int32_t fCropKind = 0;
+    PDFCropKind fCropKind = PDFCropKind::kNone;
     int16_t fTransparent = 1;
     int16_t fOmitIfMissing = 0;
     int32_t fPDFPageCount = 1;

@@ -118,14 +118,17 @@ protected:
 TEST_F(PlaceFileIntoFrameTest, CropKindsMapToTheHostsCropValues)
 {
     const int32_t host[] = {-1, 0, 7, 2, 3, 4, 5, 6, -1};
-    for (int32_t kind = 0; kind <= 8; ++kind) EXPECT_EQ(CropKindToHostCrop(kind), host[kind]) << kind;
+    for (int32_t kind = 0; kind <= 8; ++kind)
+        EXPECT_EQ(CropKindToHostCrop(PDFCropKindFromNumber(kind)), host[kind]) << kind;
     const int32_t back[] = {1, 1, 3, 4, 5, 6, 7, 2};
-    for (int32_t value = 0; value <= 7; ++value) EXPECT_EQ(HostCropToCropKind(value), back[value]) << value;
-    // Kind 0 keeps the application's crop; kind 2 writes host value 7.
+    for (int32_t value = 0; value <= 7; ++value)
+        EXPECT_EQ(PDFCropKindNumber(HostCropToCropKind(value)), back[value]) << value;
+    EXPECT_EQ(HostCropToCropKind(99), PDFCropKind::kNone);
+    // No crop of its own keeps the application's crop; the bounding box of all layers writes host value 7.
     PlaceUtils::SetPDFPlacePreferences({1, PictureImport::kCropTrim, true});
-    SetPDFPlacePreferences({2, 0, 1});
+    SetPDFPlacePreferences({2, PDFCropKind::kNone, 1});
     EXPECT_EQ(PlaceUtils::GetPDFPlacePreferences().crop, PictureImport::kCropTrim);
-    SetPDFPlacePreferences({2, 2, 1});
+    SetPDFPlacePreferences({2, PDFCropKind::kBoundingBoxAllLayers, 1});
     EXPECT_EQ(PlaceUtils::GetPDFPlacePreferences().crop, PictureImport::kCropBBoxAllLayers);
 }
 
@@ -158,7 +161,7 @@ TEST_F(PlaceFileIntoFrameTest, PDFPagesArePlacedWithTheirCropAndThePreferencesCo
     PlaceUtils::SetPDFPlacePreferences({1, PictureImport::kCropMedia, true});
     auto args = Args(pdf);
     args.pdfPage = 2;
-    args.pdfCropKind = 3;  // art box
+    args.pdfCropKind = PDFCropKind::kArt;
     args.transparentBackground = 0;
     EXPECT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
     InterfacePtr<IPlacedContent> placed(Content(), IID_IPLACEDCONTENT);
@@ -280,7 +283,7 @@ TEST_F(PlaceFileIntoFrameTest, LockPreferencesAndClippingComeBackOnEveryFailure)
             RefusingInterceptor interceptor(c.refused);
             auto args = Args(c.missingFile ? PathOf("missing.png") : png, 2);
             args.pdfPage = 3;
-            args.pdfCropKind = 4;
+            args.pdfCropKind = PDFCropKind::kCrop;
             args.transparentBackground = 0;
             result = PlaceFileIntoFrame(args);
             if (!c.refused.empty()) {

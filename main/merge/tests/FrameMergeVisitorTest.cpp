@@ -1141,7 +1141,7 @@ TEST_F(FrameMergeTest, ACopyPrePlacedForTheFramesUseOfTheFileTakesItsPlace)
     use.transparent = 1;
     // Another crop kind first: that use is not taken.
     CloneUse otherCrop = use;
-    otherCrop.cropKind = 3;
+    otherCrop.cropKind = PDFCropKind::kArt;
     entry.uses = {otherCrop};
     lists.clones.push_back(entry);
     PMRect frameBox;
