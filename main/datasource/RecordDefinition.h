@@ -113,6 +113,16 @@ enum class NoDataOption : int16_t {
 constexpr NoDataOption NoDataOptionFromNumber(int16_t number) { return static_cast<NoDataOption>(number); }
 constexpr int16_t NoDataOptionNumber(NoDataOption option) { return static_cast<int16_t>(option); }
 
+// Whether a text link's line goes when the merge deletes the link's content (deleteline, int16). Another stored
+// number is kept as it is; the merge then treats it as kWhenBlank.
+enum class DeleteLineOption : int16_t {
+    kOff = 0,
+    kWhenBlank = 1,  // the line goes when nothing but white space is left on it
+    kAlways = 2,     // the line goes in any case
+};
+constexpr DeleteLineOption DeleteLineOptionFromNumber(int16_t number) { return static_cast<DeleteLineOption>(number); }
+constexpr int16_t DeleteLineOptionNumber(DeleteLineOption option) { return static_cast<int16_t>(option); }
+
 // What a picture or file link does when its file is missing (missingasset, int16).
 enum class MissingAssetOption : int16_t {
     kMark = 0,     // the frame is marked as missing its file
@@ -159,7 +169,7 @@ struct ExtractionRecord {
     uint8_t notes[256];
     NoDataOption nodata;
     uint8_t nodatastring[kNameSlotSize];
-    int16_t deleteline;
+    DeleteLineOption deleteline;
     uint8_t prefixOn;
     uint8_t prefix[256];
     uint8_t suffixOn;

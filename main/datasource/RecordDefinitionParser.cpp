@@ -711,7 +711,7 @@ Outcome Parser::LinkStatement(Keyword keyword)
     case Keyword::kType: SetCode(&l->type, VariableLinkTypeFromNumber); return kTaken;
     case Keyword::kPdfExportType: SetInt16(&l->pdfExportType); return kTaken;
     case Keyword::kNodata: SetCode(&l->nodata, NoDataOptionFromNumber); return kTaken;
-    case Keyword::kDeleteline: SetInt16(&l->deleteline); return kTaken;
+    case Keyword::kDeleteline: SetCode(&l->deleteline, DeleteLineOptionFromNumber); return kTaken;
     case Keyword::kMissingasset: SetCode(&l->missingasset, MissingAssetOptionFromNumber); return kTaken;
     case Keyword::kImportFilter: SetCode(&l->importFilter, MarkupKindFromNumber); return kTaken;
     case Keyword::kArticleImportFilter: SetCode(&l->articleImportFilter, MarkupKindFromNumber); return kTaken;

@@ -211,7 +211,7 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     if (l->associateMe) out.Line(2, {}, K::kAssociateMe);
     if (l->shared) out.Line(2, {}, K::kShared);
     out.Line(2, Number(NoDataOptionNumber(l->nodata)), K::kNodata);
-    out.Line(2, Number(l->deleteline), K::kDeleteline);
+    out.Line(2, Number(DeleteLineOptionNumber(l->deleteline)), K::kDeleteline);
     out.Line(2, Quoted(Text(l->nodatastring)), K::kNodatastring);
     out.Line(2, Number(MissingAssetOptionNumber(l->missingasset)), K::kMissingasset);
     const std::string_view missing = Path(l->missingassetstring);

@@ -273,7 +273,7 @@ std::vector<ExtractionRecord> QuickSetupLinks(const QuickSetupRecord& record, in
         }
         link.nodata = record.noData;
         std::memcpy(link.nodatastring, record.noDataString, sizeof link.nodatastring);
-        link.deleteline = record.deleteLine;
+        link.deleteline = DeleteLineOptionFromNumber(record.deleteLine);
         link.importFilter = MarkupKind::kPlainText;
         link.articleImportFilter = kArticleImportFilterDefault;
     }

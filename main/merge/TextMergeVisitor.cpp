@@ -488,7 +488,7 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
 
     fUpdate = fDelete = fSpaceBefore = fSpaceAfter = 0;
     fLocked = fAssociated = 0;
-    fDeleteLineMode = 0;
+    fDeleteLineMode = DeleteLineOption::kOff;
     fLookupStatus = 0;
     if (fRuleActions) {
         fRuleActions->count = 0;
@@ -785,7 +785,7 @@ void ORVSPullStoryCallback::DecideRunAction()
         default: break;
         }
     }
-    fDeleteLineMode = fLink ? fLink->deleteline : 0;
+    fDeleteLineMode = fLink ? fLink->deleteline : DeleteLineOption::kOff;
     fLocked = (fLinkInfo.locked || (fLink && fLink->locked)) ? 1 : 0;
     fAssociated = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     if (fLookupStatus == kLinkValueBadTag) {
@@ -841,13 +841,13 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
             int32_t counter = 0;
             ExtendRangeOverAdjacentSpaces(story, start, length, 0, fSpaceBefore, fThreadEnd ? 0 : fSpaceAfter, counter);
             if (length > 0) DeleteTextRange(model, start, length, 0);
-            if (fDeleteLineMode != 0) {
+            if (fDeleteLineMode != DeleteLineOption::kOff) {
                 int32_t lineStart = -1, lineLength = 0, threadStart = 0, threadLength = 0;
                 FindTextLineBounds(model, start, lineStart, lineLength, threadStart, threadLength);
                 if (lineStart >= 0) {
                     if (fDeleteLines.empty() || fDeleteLines.back().lineStart != lineStart)
                         fDeleteLines.push_back({lineStart, 0});
-                    fDeleteLines.back().force |= fDeleteLineMode == 2 ? 1 : 0;
+                    fDeleteLines.back().force |= fDeleteLineMode == DeleteLineOption::kAlways ? 1 : 0;
                 }
             }
             fProgress.total -= length;

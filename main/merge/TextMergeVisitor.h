@@ -155,7 +155,7 @@ private:
     uint8_t fLocked = 0;
     uint8_t fAssociated = 0;
     uint8_t fUnchanged = 1;
-    int16_t fDeleteLineMode = 0;
+    DeleteLineOption fDeleteLineMode = DeleteLineOption::kOff;
     uint8_t fSpaceBefore = 0;
     uint8_t fSpaceAfter = 0;
     uint8_t fAssetPass = 0;

@@ -251,7 +251,7 @@ int16_t ReportLinkAt(const Request& request)
     }
     SetAreaInt32(reply, 36, fieldNumber);
     std::memset(reply + 40, 0, 8);
-    reply[49] = static_cast<uint8_t>(link->deleteline);
+    reply[49] = static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline));
     SetAreaInt32(reply, 52, NoDataOptionNumber(link->nodata));
     return 0;
 }
@@ -308,7 +308,7 @@ int16_t ReportVariableLinkInfo(const Request& request)
         if (counted == 0) (void)RunTextLinkCountPass(document, link, &text);
         *uses = frames + text;
     }
-    Put(request.P<uint8_t>(9), static_cast<uint8_t>(link->deleteline > 0 ? 1 : 0));
+    Put(request.P<uint8_t>(9), static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline) > 0 ? 1 : 0));
     Put(request.P<int16_t>(10), NoDataOptionNumber(link->nodata));
     CopyPString(request.P<uint8_t>(11), 256, link->nodatastring);
     Put(request.P<int32_t>(12), int32_t{link->picturePosition});

@@ -166,7 +166,7 @@ TEST_F(RecordDefinitionParserTest, VariableLinkStatements)
          [](const RecordDefinition& d) {
              const ExtractionRecord& l = Link0(d);
              return N(VariableLinkTypeNumber(l.type)) + N(l.pdfExportType) + N(NoDataOptionNumber(l.nodata)) +
-                    N(l.deleteline) + N(MissingAssetOptionNumber(l.missingasset)) + N(l.importFilter) +
+                    N(DeleteLineOptionNumber(l.deleteline)) + N(MissingAssetOptionNumber(l.missingasset)) + N(l.importFilter) +
                     N(l.articleImportFilter) + N(l.picturePosition) + N(l.hAlign) + N(l.vAlign) +
                     N(l.pictureBoxAction) + N(l.importPosition);
          },

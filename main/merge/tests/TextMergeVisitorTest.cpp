@@ -391,29 +391,31 @@ TEST_F(TextMergeTest, DeletedLinksRemoveTheirLines)
     ExtractionRecord* empty = AddLink("Empty", "Empty");
     empty->nodata = NoDataOption::kDelete;
     AddLink("Name", "Name");
+    constexpr DeleteLineOption kOff = DeleteLineOption::kOff, kBlank = DeleteLineOption::kWhenBlank,
+                               kAlways = DeleteLineOption::kAlways;
     struct Case {
         const char* why;
-        int16_t deleteline;
+        DeleteLineOption deleteline;
         bool trim;
         std::vector<Piece> story;
         const char* merged;
     };
     const Case kCases[] = {
-        {"a line left blank goes", 1, false, {{"Name "}, {"<<N>>", "Name"}, {"\r"}, {"<<E>>", "Empty"}, {"\rEnd"}},
+        {"a line left blank goes", kBlank, false, {{"Name "}, {"<<N>>", "Name"}, {"\r"}, {"<<E>>", "Empty"}, {"\rEnd"}},
          "Name Anna\rEnd"},
-        {"a line left with text stays", 1, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "Tel \rEnd"},
-        {"mode 2 removes it in any case", 2, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "End"},
-        {"off: the line stays", 0, false, {{"<<E>>", "Empty"}, {"\rEnd"}}, "\rEnd"},
-        {"white space counts as blank", 1, false, {{" \t"}, {"<<E>>", "Empty"}, {" \rEnd"}}, "End"},
-        {"two runs on one line, one line gone", 1, false,
+        {"a line left with text stays", kBlank, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "Tel \rEnd"},
+        {"mode 2 removes it in any case", kAlways, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "End"},
+        {"off: the line stays", kOff, false, {{"<<E>>", "Empty"}, {"\rEnd"}}, "\rEnd"},
+        {"white space counts as blank", kBlank, false, {{" \t"}, {"<<E>>", "Empty"}, {" \rEnd"}}, "End"},
+        {"two runs on one line, one line gone", kBlank, false,
          {{"Top\r"}, {"<<E>>", "Empty"}, {" "}, {"<<F>>", "Empty", "K2"}, {"\rEnd"}}, "Top\rEnd"},
-        {"a link on another line is not touched", 1, false,
+        {"a link on another line is not touched", kBlank, false,
          {{"<<E>>", "Empty"}, {"\r"}, {"<<N>>", "Name"}, {"\r\rEnd"}}, "Anna\r\rEnd"},
-        {"the last line: its break stays without the trim switch", 1, false, {{"Top\r"}, {"<<E>>", "Empty"}},
+        {"the last line: its break stays without the trim switch", kBlank, false, {{"Top\r"}, {"<<E>>", "Empty"}},
          "Top\r"},
-        {"the last line: its break goes with the trim switch", 1, true, {{"Top\r"}, {"<<E>>", "Empty"}}, "Top"},
-        {"the last line with spaces, trimmed", 1, true, {{"Top\r  "}, {"<<E>>", "Empty"}}, "Top"},
-        {"an empty line before keeps its break", 1, true, {{"Top\r\r"}, {"<<E>>", "Empty"}}, "Top\r\r"},
+        {"the last line: its break goes with the trim switch", kBlank, true, {{"Top\r"}, {"<<E>>", "Empty"}}, "Top"},
+        {"the last line with spaces, trimmed", kBlank, true, {{"Top\r  "}, {"<<E>>", "Empty"}}, "Top"},
+        {"an empty line before keeps its break", kBlank, true, {{"Top\r\r"}, {"<<E>>", "Empty"}}, "Top\r\r"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);

@@ -37,7 +37,7 @@ protected:
         ASSERT_NE(greeting, nullptr);
         ASSERT_NE(city, nullptr);
         std::memcpy(greeting->field, P("FirstName").data(), 10);
-        greeting->deleteline = 1;
+        greeting->deleteline = DeleteLineOption::kWhenBlank;
         greeting->nodata = NoDataOption::kDelete;
         greeting->type = VariableLinkType::kText;
         std::memcpy(city->field, P("Town").data(), 5);
