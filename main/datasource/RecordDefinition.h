@@ -123,6 +123,17 @@ enum class DeleteLineOption : int16_t {
 constexpr DeleteLineOption DeleteLineOptionFromNumber(int16_t number) { return static_cast<DeleteLineOption>(number); }
 constexpr int16_t DeleteLineOptionNumber(DeleteLineOption option) { return static_cast<int16_t>(option); }
 
+// Where a picture link's content sits in its frame along one axis (hAlign, vAlign, int16): left or top is the
+// start, right or bottom the end. Another stored number is kept as it is and moves nothing, as kNone.
+enum class ContentAlignment : int16_t {
+    kNone = 0,
+    kStart = 1,
+    kCentre = 2,
+    kEnd = 3,
+};
+constexpr ContentAlignment ContentAlignmentFromNumber(int16_t number) { return static_cast<ContentAlignment>(number); }
+constexpr int16_t ContentAlignmentNumber(ContentAlignment alignment) { return static_cast<int16_t>(alignment); }
+
 // What a picture or file link does when its file is missing (missingasset, int16).
 enum class MissingAssetOption : int16_t {
     kMark = 0,     // the frame is marked as missing its file
@@ -190,8 +201,8 @@ struct ExtractionRecord {
     uint8_t dataFormatOn;
     int16_t dataFormatValue;
     int16_t picturePosition;
-    int16_t hAlign;
-    int16_t vAlign;
+    ContentAlignment hAlign;
+    ContentAlignment vAlign;
     int16_t pictureBoxAction;
     uint8_t addPicBoxToGroup;
     int16_t importPosition;

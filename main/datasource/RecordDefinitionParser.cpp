@@ -716,8 +716,8 @@ Outcome Parser::LinkStatement(Keyword keyword)
     case Keyword::kImportFilter: SetCode(&l->importFilter, MarkupKindFromNumber); return kTaken;
     case Keyword::kArticleImportFilter: SetCode(&l->articleImportFilter, MarkupKindFromNumber); return kTaken;
     case Keyword::kPicturePosition: SetInt16(&l->picturePosition); return kTaken;
-    case Keyword::kHAlign: SetInt16(&l->hAlign); return kTaken;
-    case Keyword::kVAlign: SetInt16(&l->vAlign); return kTaken;
+    case Keyword::kHAlign: SetCode(&l->hAlign, ContentAlignmentFromNumber); return kTaken;
+    case Keyword::kVAlign: SetCode(&l->vAlign, ContentAlignmentFromNumber); return kTaken;
     case Keyword::kPictureBoxAction: SetInt16(&l->pictureBoxAction); return kTaken;
     case Keyword::kImportPosition: SetInt16(&l->importPosition); return kTaken;
     case Keyword::kLocked: l->locked = 1; return kTaken;

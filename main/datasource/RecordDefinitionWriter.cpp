@@ -238,8 +238,8 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     out.Line(2, Number(l->dataFormatValue) + " " + Flag(l->dataFormatOn) + " " + Quoted(Text(l->dataFormat)),
              K::kDataFormat);
     out.Line(2, Number(l->picturePosition), K::kPicturePosition);
-    out.Line(2, Number(l->hAlign), K::kHAlign);
-    out.Line(2, Number(l->vAlign), K::kVAlign);
+    out.Line(2, Number(ContentAlignmentNumber(l->hAlign)), K::kHAlign);
+    out.Line(2, Number(ContentAlignmentNumber(l->vAlign)), K::kVAlign);
     out.Line(2, Quoted(Text(l->field)), K::kField);
     WriteFlaggedText(out, 2, l->sqlFragment, K::kSqlFragment);
     WriteFlaggedText(out, 2, l->reqFragment, K::kReqFragment);

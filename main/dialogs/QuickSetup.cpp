@@ -268,8 +268,8 @@ std::vector<ExtractionRecord> QuickSetupLinks(const QuickSetupRecord& record, in
         link.type = VariableLinkTypeFromNumber(static_cast<int16_t>(field.linkType));
         if (field.linkType == kQuickSetupPictureField) {
             link.picturePosition = 2;
-            link.hAlign = 0;
-            link.vAlign = 0;
+            link.hAlign = ContentAlignment::kNone;
+            link.vAlign = ContentAlignment::kNone;
         }
         link.nodata = record.noData;
         std::memcpy(link.nodatastring, record.noDataString, sizeof link.nodatastring);

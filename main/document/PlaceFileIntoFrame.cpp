@@ -294,16 +294,16 @@ int32_t PlaceFileIntoFrame(const PlaceFileArguments& args)
             return kPlaceResultDone;
     }
     // Alignment within the frame's box.
-    if (args.hAlign != 0 || args.vAlign != 0) {
+    if (args.hAlign != ContentAlignment::kNone || args.vAlign != ContentAlignment::kNone) {
         PMRect f, c;
         GetItemSpreadBounds(f, holder);
         GetItemSpreadBounds(c, content);
         const double w = c.right - c.left, h = c.bottom - c.top;
-        auto place = [](int16_t align, double now, double low, double high, double size) {
+        auto place = [](ContentAlignment align, double now, double low, double high, double size) {
             switch (align) {
-            case 1: return low;
-            case 2: return low + ((high - low) - size) * 0.5;
-            case 3: return high - size;
+            case ContentAlignment::kStart: return low;
+            case ContentAlignment::kCentre: return low + ((high - low) - size) * 0.5;
+            case ContentAlignment::kEnd: return high - size;
             default: return now;
             }
         };

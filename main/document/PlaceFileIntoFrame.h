@@ -11,6 +11,7 @@
 #include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
 #include "host/output/place/IPlacedContent.h"
+#include "main/datasource/RecordDefinition.h"  // ContentAlignment
 #include "main/document/PDFCropKind.h"
 
 class IDataBase;
@@ -67,8 +68,8 @@ struct PlaceFileArguments {
     int32_t pdfPage = 1;
     PDFCropKind pdfCropKind = PDFCropKind::kNone;
     int16_t transparentBackground = 1;
-    int16_t hAlign = 0;
-    int16_t vAlign = 0;
+    ContentAlignment hAlign = ContentAlignment::kNone;
+    ContentAlignment vAlign = ContentAlignment::kNone;
     int32_t pdfPageCount = 0;
 };
 

@@ -323,8 +323,8 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     arguments.pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
     arguments.pdfCropKind = fCropKind;
     arguments.transparentBackground = fTransparent;
-    arguments.hAlign = fLink ? fLink->hAlign : 0;
-    arguments.vAlign = fLink ? fLink->vAlign : 0;
+    arguments.hAlign = fLink ? fLink->hAlign : ContentAlignment::kNone;
+    arguments.vAlign = fLink ? fLink->vAlign : ContentAlignment::kNone;
     arguments.pdfPageCount = 0;
     const int32_t result = PlaceFileIntoFrame(arguments);
     InterfacePtr<IHierarchy> after(fCurrentItem, IID_IHIERARCHY);

@@ -167,7 +167,8 @@ TEST_F(RecordDefinitionParserTest, VariableLinkStatements)
              const ExtractionRecord& l = Link0(d);
              return N(VariableLinkTypeNumber(l.type)) + N(l.pdfExportType) + N(NoDataOptionNumber(l.nodata)) +
                     N(DeleteLineOptionNumber(l.deleteline)) + N(MissingAssetOptionNumber(l.missingasset)) + N(l.importFilter) +
-                    N(l.articleImportFilter) + N(l.picturePosition) + N(l.hAlign) + N(l.vAlign) +
+                    N(l.articleImportFilter) + N(l.picturePosition) + N(ContentAlignmentNumber(l.hAlign)) +
+                    N(ContentAlignmentNumber(l.vAlign)) +
                     N(l.pictureBoxAction) + N(l.importPosition);
          },
          "123456789101112"},

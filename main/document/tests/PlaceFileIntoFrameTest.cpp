@@ -209,19 +209,21 @@ TEST_F(PlaceFileIntoFrameTest, FittingKindsAndTheirBoxes)
 
 TEST_F(PlaceFileIntoFrameTest, AlignmentPutsTheContentInsideTheFrame)
 {
+    using A = ContentAlignment;
     const struct {
-        int16_t h, v;
+        ContentAlignment h, v;
         PMRect content;  // in the frame, 100 x 50; content 40 x 20
     } cases[] = {
-        {0, 0, {0, 0, 40, 20}}, {2, 0, {30, 0, 70, 20}}, {3, 0, {60, 0, 100, 20}}, {1, 3, {0, 30, 40, 50}},
-        {2, 2, {30, 15, 70, 35}},
+        {A::kNone, A::kNone, {0, 0, 40, 20}},    {A::kCentre, A::kNone, {30, 0, 70, 20}},
+        {A::kEnd, A::kNone, {60, 0, 100, 20}},   {A::kStart, A::kEnd, {0, 30, 40, 50}},
+        {A::kCentre, A::kCentre, {30, 15, 70, 35}},
     };
     for (const auto& c : cases) {
         auto args = Args(png, 0);
         args.hAlign = c.h;
         args.vAlign = c.v;
         ASSERT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
-        EXPECT_EQ(ContentBox(), c.content) << c.h << " " << c.v;
+        EXPECT_EQ(ContentBox(), c.content) << ContentAlignmentNumber(c.h) << " " << ContentAlignmentNumber(c.v);
     }
 }
 
