@@ -853,7 +853,8 @@ int16_t PreprocessAndBuild(const Request& request)
         status = SetRecordsPerPassForBuild(request.B(2) != 0, DocumentHasPageRules(document),
                                            request.I(kMergeArgumentI100), pageLimit);
     }
-    status = BuildDocumentPages(ctx, document, noPageLimit, request.B(1) != 0, true, status);
+    status = BuildDocumentPages(
+        ctx, document, {.adaptive = noPageLimit, .progress = request.B(1) != 0, .stripGroupedPictures = true}, status);
     request.KeepStatus(status);
     return 0;
 }

@@ -197,7 +197,7 @@ protected:
     int16_t Build(bool strip)
     {
         EXPECT_EQ(ResetPageSetTables(fCtx, fBuilder->Document(), 0), 0);
-        return BuildDocumentPages(fCtx, fBuilder->Document(), false, false, strip, 0);
+        return BuildDocumentPages(fCtx, fBuilder->Document(), {.stripGroupedPictures = strip}, 0);
     }
 
     RunContext fCtx = MakeRunContext();  // the run's context as a step makes it
@@ -319,10 +319,10 @@ TEST_F(BuildPassesTest, AStatusPassedInStopsEverything)
 {
     GroupedPictureCompanion companion;
     companion.Holds(fPictureFrame);
-    EXPECT_EQ(BuildDocumentPages(fCtx, fBuilder->Document(), false, false, true, 42), 42);
+    EXPECT_EQ(BuildDocumentPages(fCtx, fBuilder->Document(), {.stripGroupedPictures = true}, 42), 42);
     EXPECT_TRUE(companion.StillHolds(fPictureFrame));
     EXPECT_EQ(TaggedMask(fStory), "....#######.");
-    EXPECT_EQ(BuildDocumentPages(fCtx, UIDRef(), false, false, true, 0), 0) << "no document: nothing to do";
+    EXPECT_EQ(BuildDocumentPages(fCtx, UIDRef(), {.stripGroupedPictures = true}, 0), 0) << "no document: nothing to do";
 }
 
 }  // namespace
