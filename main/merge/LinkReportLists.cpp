@@ -73,7 +73,7 @@ LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner,
     entry.locked = fields.locked;
     entry.associateMe = fields.associateMe;
     entry.item = fields.item;
-    entry.linkType = LinkTypeNumber(link.linkType);
+    entry.linkType = link.linkType;
     entry.key = PascalBytes(link.key, kLinkKeyCapacity);
     entry.searchCriteria = PascalBytes(link.searchCriteria, kLinkNameCapacity);
     entry.styleName = PascalBytes(link.styleName, kLinkNameCapacity);

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
-
-struct VariableLinkInfo;
+#include "main/merge/VariableLinkInfo.h"
 
 struct DocumentLinkList {
     std::string documentName;    // at most 255 bytes
@@ -42,7 +41,7 @@ struct LinkReportEntry {
     int32_t runStart = 0;             // text entries: the run's start in its story; frame entries 0
     UIDRef item;
     LinkReportEntryKind entryKind = LinkReportEntryKind::kText;
-    int32_t linkType = 0;
+    LinkType linkType = LinkType::kData;  // the tag's
     uint8_t locked = 0;
     uint8_t associateMe = 0;
     uint8_t keyCase = 0;  // text entries: the definition's useKeyfieldCase; frame entries 0
