@@ -45,7 +45,7 @@ void BM_PreflightRecordingAgainstHashSet(benchmark::State& state)
     search.searchDocumentFolder = search.searchDataFileFolder = false;
     ExtractionRecord link{};
     std::memcpy(link.name, "\x08Portrait", 9);
-    link.type = 1;
+    link.type = VariableLinkType::kPicture;
     double oursMs = 1e30, setMs = 1e30;
     for (auto _ : state) {
         ClearAssetFileList();

@@ -40,7 +40,7 @@ void CopyRunRequest(const OutputRunRequest& wire, const uint8_t* argumentArea, O
     request.firstRecord = wire.firstRecord;
     request.endRecord = wire.endRecord;
     request.recordsPerPageSet = std::max(1, wire.recordsPerPageSet);
-    request.mergeMode = wire.mergeMode;
+    request.mergeMethod = static_cast<MergeMethod>(wire.mergeMode);
     request.firstRecordOffset = static_cast<uint8_t>(wire.firstRecordOffset & 0xFF);
     request.recordBound = wire.rangeEnd;
     request.dataFileRecordCount = argumentArea ? GetAreaInt32(argumentArea, kRunDataRecordCountOffset) : 0;

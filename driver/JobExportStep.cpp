@@ -34,7 +34,7 @@ void HandRunToExport(const OutputRun& run, PDFExportRunValues& values)
     for (const OutputRecordRange& range : run.recordRanges) values.recordRanges.push_back({range.start, range.end});
     values.nextRange = run.rangePosition;
     values.recordsPerPageSet = run.request.recordsPerPageSet;
-    values.pageSetMode = run.request.mergeMode;
+    values.mergeMethod = run.request.mergeMethod;
     values.pageSetsPerJob = run.jobPageSets;
     values.pageSetsInJob = 0;
     values.pagesPerPageSet = std::max(run.pagesPerPageSet, 1);
@@ -111,10 +111,10 @@ int32_t PageSetsOfNextMerge()
     arguments.firstRecord = values.currentRecord;
     arguments.endRecord = values.endRecord;
     arguments.recordsPerPageSet = values.recordsPerPageSet;
-    arguments.mergeMode = values.pageSetMode;
+    arguments.mergeMode = static_cast<int32_t>(values.mergeMethod);
     int32_t counted = 0;
     if (exportValues.steps.mergeRecords(values.document, arguments, &counted) != 0 || counted <= 0) return 0;
-    const int32_t perPageSet = values.pageSetMode == 1 ? std::max(values.recordsPerPageSet, 1) : 1;
+    const int32_t perPageSet = values.mergeMethod == MergeMethod::kStepBy ? std::max(values.recordsPerPageSet, 1) : 1;
     return static_cast<int32_t>((int64_t{counted} + perPageSet - 1) / perPageSet);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/MergeMethod.h"
 #include "driver/DriverBuild.h"
 #include "driver/DriverProgressDialog.h"
 #include "host/base/IDFile.h"
@@ -85,7 +86,7 @@ struct OutputRunRequestValues {
     int32_t firstRecord = 0;        // 1-based
     int32_t endRecord = 0;          // one past the last record
     int32_t recordsPerPageSet = 1;
-    int32_t mergeMode = 0;
+    MergeMethod mergeMethod{};      // as the main merge plug-in stored it, 0 when none was sent
     uint8_t firstRecordOffset = 0;  // 1 when the data file starts with a header line
     int32_t recordBound = 0;        // the last record a range may reach
     int32_t dataFileRecordCount = 0;

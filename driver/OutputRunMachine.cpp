@@ -125,7 +125,7 @@ void PrepareRunSettings()
         int32_t first = run.request.firstRecord;
         int32_t last = run.request.endRecord - 1;
         int32_t perPageSet = run.request.recordsPerPageSet;
-        int32_t mode = run.request.mergeMode;
+        int32_t mode = static_cast<int32_t>(run.request.mergeMethod);
         ReadPreflightInfoRequest(run.request.document, &first, &last, &perPageSet, &mode, &run.cancelFlag,
                                  &run.preflightDone);
         if (run.cancelFlag & 1) return;

@@ -96,7 +96,7 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     if (run.currentRecord >= run.endRecord) return EnterExhausted(values, "no records left");
     if (values.exportCancel != 0) return EnterExhausted(values, "cancelled");
     // The chunk: what the job still takes. A job that is already full takes nothing more (no merge of nothing).
-    const int32_t perPageSet = run.pageSetMode == 1 ? std::max(run.recordsPerPageSet, 1) : 1;
+    const int32_t perPageSet = run.mergeMethod == MergeMethod::kStepBy ? std::max(run.recordsPerPageSet, 1) : 1;
     const int64_t chunkLimit = int64_t{perPageSet} * (run.pageSetsPerJob - run.pageSetsInJob);
     if (chunkLimit <= 0) return EnterExhausted(values, "the job is full");
     int32_t end = run.endRecord;
@@ -109,7 +109,7 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     arguments.firstRecord = run.currentRecord;
     arguments.endRecord = end;
     arguments.recordsPerPageSet = run.recordsPerPageSet;
-    arguments.mergeMode = run.pageSetMode;
+    arguments.mergeMode = static_cast<int32_t>(run.mergeMethod);
     arguments.values.customPaperWidth = run.passValues[0];
     arguments.values.customPaperHeight = run.passValues[1];
     std::copy(run.passValues + 2, run.passValues + 6, arguments.values.bleed);

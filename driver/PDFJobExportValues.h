@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/MergeMethod.h"
 #include "driver/DriverRequests.h"
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
@@ -39,7 +40,7 @@ struct PDFExportRunValues {
     std::vector<PDFExportRecordRange> recordRanges;  // further ranges, taken in turn when one is exhausted
     size_t nextRange = 0;
     int32_t recordsPerPageSet = 1;
-    int32_t pageSetMode = 1;         // 1: a page set holds recordsPerPageSet records; otherwise one record
+    MergeMethod mergeMethod = MergeMethod::kStepBy;  // step by: a page set holds recordsPerPageSet records; otherwise one
     int32_t pageSetsPerJob = 1;
     int32_t pageSetsInJob = 0;       // page sets already in the job
     int32_t pagesPerPageSet = 1;

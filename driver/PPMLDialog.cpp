@@ -466,8 +466,7 @@ public:
 private:
     bool NoSubsets() const
     {
-        const int32_t mode = GetDriverState().run.request.mergeMode;
-        return mode == 1 || mode == 4;
+        return MergeMethodHasNoSubsets(GetDriverState().run.request.mergeMethod);
     }
 
     std::string WidgetUTF8(WidgetID widget) const
@@ -678,12 +677,12 @@ private:
                            translated(VSPD_KEY_PREFIX "kVSPDPPMLRecordsToProcessFieldString2Key") + std::to_string(last);
         if (mapped) {
             text += translated(VSPD_KEY_PREFIX2 "kVSPDRecordsToProcessFieldLabelSortKey");
-        } else if (request.mergeMode == 1) {
+        } else if (request.mergeMethod == MergeMethod::kStepBy) {
             text += translated(VSPD_KEY_PREFIX "kVSPDPPMLRecordsToProcessFieldString3Key") +
                     std::to_string(request.recordsPerPageSet);
-        } else if (request.mergeMode == 3) {
+        } else if (request.mergeMethod == MergeMethod::kCutAndStack) {
             text += translated(VSPD_KEY_PREFIX "kVSPDPPMLRecordsToProcessFieldString4Key");
-        } else if (request.mergeMode == 4) {
+        } else if (request.mergeMethod == MergeMethod::kStackRange) {
             text += translated(VSPD_KEY_PREFIX "kVSPDPPMLRecordsToProcessFieldString5Key");
         } else {
             text += translated(VSPD_KEY_PREFIX "kVSPDPPMLRecordsToProcessFieldString6Key");

@@ -222,7 +222,7 @@ int16_t BuildPPMLZipContainer(const std::string& archivePath, const std::string&
         if (!path.empty() && added.insert(path).second) entries.push_back({path, ZipNameOfFile(path)});
     };
     add(jobFile);
-    if (settings.elementType == 1) {
+    if (settings.elementType == PPMLElementData::kExternal) {
         for (const PPMLFontFile& font : run.fonts) add(font.path);
         const bool keepWithPPML = settings.imageObjectsDestination == 1;
         for (size_t i = 0; i < tables.objects.Count(); ++i) {
@@ -267,7 +267,7 @@ PPMLJobFileResult WritePPMLJobFile(const std::string& jobFilePath, const PPMLJob
     const std::string name = FileNameOfPath(jobFilePath);
     services.Progress(kPPMLWritingJobFileMessage, name, 0);
     run.jobFileName = name;
-    const bool deleteMarkFiles = settings.createZipFile || settings.elementType == 2;
+    const bool deleteMarkFiles = settings.createZipFile || settings.elementType == PPMLElementData::kInternal;
     auto finish = [&]() {
         ClearPPMLMarks(tables, deleteMarkFiles);
         tables.objects.ResetCounts();

@@ -74,7 +74,7 @@ std::string RunLabelText(const uint8_t* pstring)
 
 double RunPoints(int32_t fixed) { return fixed / 65536.0; }
 
-bool ObjectsGoToTempFiles(const PPMLJobSettings& job) { return job.createZipFile || job.elementType == 2; }
+bool ObjectsGoToTempFiles(const PPMLJobSettings& job) { return job.createZipFile || job.elementType == PPMLElementData::kInternal; }
 
 // The new object file of the kind: the collect folder, the base job name, "_O" (a run of items) or "_P" (one
 // item) and the run's object counter.

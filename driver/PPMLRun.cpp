@@ -68,13 +68,13 @@ PPMLJobSettings PPMLJobSettingsFromPrefs(const PPMLSettings& prefs, const std::s
     s.enableOptimizer = prefs.enableZundra != 0;
     s.createZipFile = prefs.createZipFile != 0;
     s.xeikonPrivateInfo = prefs.ppmlOption != 0;
-    s.elementType = prefs.ppmlElementsFormat.Get();
+    s.elementType = static_cast<PPMLElementData>(prefs.ppmlElementsFormat.Get());
     s.elementTypeText = Label(prefs.ppmlElementsFormatLabel);
     s.elementFormat = prefs.ppmlElementFormat.Get();
     s.elementFormatText = Label(prefs.ppmlElementFormatLabel);
     s.elementOPI = prefs.ppmlElementsOPI.Get();
     s.elementOPIText = Label(prefs.ppmlElementsOPILabel);
-    s.lineFeedType = prefs.ppmlLineFeedType.Get();
+    s.lineFeedType = static_cast<PPMLLineEnd>(prefs.ppmlLineFeedType.Get());
     s.lineFeedTypeText = Label(prefs.ppmlLineFeedTypeLabel);
     s.destination = prefs.ppmlDestination.Get();
     s.destinationText = Label(prefs.ppmlDestinationLabel);

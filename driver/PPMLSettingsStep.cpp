@@ -37,7 +37,7 @@ void PreparePPMLSettings()
     PMStringToPStringMax(name, state.jobFiles.baseJobName, 255);
     DriverPrefsRecord& prefs = GetDriverPrefs();
     if (IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kRecordRanges) &&
-        (run.request.mergeMode == 1 || run.request.mergeMode == 4))
+        MergeMethodHasNoSubsets(run.request.mergeMethod))
         prefs.general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
     int32_t width = 0, height = 0;
     if (GetDocumentPageSize(&width, &height)) DerivePPMLPaperSize(prefs.ppmlCurrent, width, height);

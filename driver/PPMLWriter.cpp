@@ -264,7 +264,9 @@ PPMLDocumentWriter::PPMLDocumentWriter(ByteSink& sink, const PPMLJobSettings& se
                                        const PPMLJobTables& tables)
     : fSink(sink), fSettings(settings), fRun(run), fTables(tables)
 {
-    fLineEnd = settings.lineFeedType == 2 ? "\r\n" : settings.lineFeedType == 3 ? "\n" : "\r";
+    fLineEnd = settings.lineFeedType == PPMLLineEnd::kCRLF ? "\r\n"
+               : settings.lineFeedType == PPMLLineEnd::kLF ? "\n"
+                                                           : "\r";
 }
 
 int16_t PPMLDocumentWriter::Line(std::string_view text)
@@ -470,7 +472,7 @@ void PPMLDocumentWriter::ObjectDimensions(const PPMLObjectEntry* entry, double& 
 int16_t PPMLDocumentWriter::WriteFileData(const std::string& path)
 {
     const std::string name = EscapeXML(LastPathComponent(path));
-    if (fSettings.elementType != 2) return Line(Fill("<EXTERNAL_DATA Src=\"^0\"/>", {name}));
+    if (fSettings.elementType != PPMLElementData::kInternal) return Line(Fill("<EXTERNAL_DATA Src=\"^0\"/>", {name}));
     Line(Fill("<INTERNAL_DATA Label=\"^0\" Encoding=\"Base64\">", {name}));
     if (fStatus != 0) return fStatus;
     fStatus = CopyFileDataToOutput(fSink, path, true, fRun.freePhysicalMemory, &fMemoryAlert);
@@ -483,7 +485,7 @@ int16_t PPMLDocumentWriter::WriteSource(const std::string& objectFile, bool ownF
     Open(Fill("<SOURCE Format=\"^0\" Dimensions=\"^1 ^2\">",
               {SourceFormat(fileName, fSettings.elementFormat == 2), FormatRealPoints(width),
                FormatRealPoints(height)}));
-    if (fSettings.elementType != 2 && ownFile && fileName == "SP") {
+    if (fSettings.elementType != PPMLElementData::kInternal && ownFile && fileName == "SP") {
         Line("<INTERNAL_DATA Label=\"SP\">");
         Line("0 setlinewidth 10 10 moveto stroke");
         Line("</INTERNAL_DATA>");

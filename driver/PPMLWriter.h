@@ -20,6 +20,18 @@
 #include "driver/PPMLByteSink.h"
 #include "driver/PPMLTables.h"
 
+// Where a job's objects go (int32, as the settings store the choice).
+enum class PPMLElementData : int32_t {
+    kExternal = 1,  // files beside the job file, named by it
+    kInternal = 2,  // inside the job file, Base64
+};
+// The line end of the job file (int32, as the settings store the choice); another number ends lines in CR.
+enum class PPMLLineEnd : int32_t {
+    kCR = 1,
+    kCRLF = 2,
+    kLF = 3,
+};
+
 // The PPML settings the writer reads, as texts in UTF-8. Choices count from 1, as the settings store them.
 struct PPMLJobSettings {
     std::string baseJobName;
@@ -43,13 +55,13 @@ struct PPMLJobSettings {
     bool enableOptimizer = false;
     bool createZipFile = false;
     bool xeikonPrivateInfo = false;
-    int32_t elementType = 1;    // 1 external data, 2 internal (Base64) data
+    PPMLElementData elementType = PPMLElementData::kExternal;
     std::string elementTypeText;
     int32_t elementFormat = 1;  // 2 PDF objects, else EPS objects
     std::string elementFormatText;
     int32_t elementOPI = 1;
     std::string elementOPIText;
-    int32_t lineFeedType = 1;   // 2 CR LF, 3 LF, else CR
+    PPMLLineEnd lineFeedType = PPMLLineEnd::kCR;
     std::string lineFeedTypeText;
     int32_t destination = 1;    // 1 prompt for folder, 2 specified folder, 3 specified printer
     std::string destinationText;

@@ -320,7 +320,7 @@ MergeRecordsArguments RangeMergeArguments(const OutputRun& run)
     arguments.firstRecord = run.firstRecord;
     arguments.endRecord = run.endRecord;
     arguments.recordsPerPageSet = run.request.recordsPerPageSet;
-    arguments.mergeMode = run.request.mergeMode;
+    arguments.mergeMode = static_cast<int32_t>(run.request.mergeMethod);
     arguments.values.customPaperWidth = run.customPaperWidth;
     arguments.values.customPaperHeight = run.customPaperHeight;
     std::copy(std::begin(run.bleeds), std::end(run.bleeds), arguments.values.bleed);
@@ -441,7 +441,7 @@ void CountRangePageSets(const std::function<void()>& preparePass)
     run.pageSetsOutput += tally.output;
     run.jobCopies += tally.copies;
     for (const std::string& line : tally.errors) AddRunError(line.c_str());
-    const int32_t perPageSet = run.request.mergeMode == 1 ? std::max(run.request.recordsPerPageSet, 1) : 1;
+    const int32_t perPageSet = run.request.mergeMethod == MergeMethod::kStepBy ? std::max(run.request.recordsPerPageSet, 1) : 1;
     run.jobRecordPosition =
         static_cast<int32_t>(std::min<int64_t>(int64_t{run.jobRecordPosition} + int64_t{run.passCount} * perPageSet,
                                                run.firstRecord));

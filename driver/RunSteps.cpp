@@ -78,7 +78,7 @@ void OutputDialogStep()
     PMStringToPStringMax(baseName, state.jobFiles.baseJobName, 255);
     DriverPrefsRecord& prefs = GetDriverPrefs();
     if (!RunShowsAlerts() && IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kRecordRanges) &&
-        (run.request.mergeMode == 1 || run.request.mergeMode == 4))
+        MergeMethodHasNoSubsets(run.request.mergeMethod))
         prefs.general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
     WriteDriverPrefsFile();
     run.state = kJobPrepareRun;

@@ -11,10 +11,14 @@ int16_t GetDocumentFontList(const UIDRef& document, std::vector<DocumentFontEntr
     InterfacePtr<IUsedFontList> list(document, IID_IUSEDFONTLIST);
     if (!isDocument || !list) return -1;
     list->Refresh();
-    for (const IUsedFontList::TextFont& font : list->GetUsedFonts()) fonts.push_back({font.family, font.style, 0, 0});
-    for (const IUsedFontList::TextFont& font : list->GetMissingFonts()) fonts.push_back({font.family, font.style, -1, 0});
+    for (const IUsedFontList::TextFont& font : list->GetUsedFonts())
+        fonts.push_back({font.family, font.style, DocumentFontState::kAvailable, DocumentFontKind::kText});
+    for (const IUsedFontList::TextFont& font : list->GetMissingFonts())
+        fonts.push_back({font.family, font.style, DocumentFontState::kMissing, DocumentFontKind::kText});
     for (const IUsedFontList::GraphicFont& font : list->GetGraphicFonts())
-        fonts.push_back({font.name, PMString(), font.missing ? -1 : 0, 1});
+        fonts.push_back({font.name, PMString(),
+                         font.missing ? DocumentFontState::kMissing : DocumentFontState::kAvailable,
+                         DocumentFontKind::kGraphic});
     return 0;
 }
 

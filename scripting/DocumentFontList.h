@@ -9,11 +9,18 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
+// The state and the kind of a font as the script's list gives them (int32 each).
+enum class DocumentFontState : int32_t { kAvailable = 0, kMissing = -1 };
+enum class DocumentFontKind : int32_t {
+    kText = 0,     // a font used in text
+    kGraphic = 1,  // a font inside a placed graphic
+};
+
 struct DocumentFontEntry {
     PMString family;
-    PMString style;   // empty for a font of a placed graphic
-    int32_t state = 0;  // 0 available, -1 missing
-    int32_t kind = 0;   // 0 a font used in text, 1 a font inside a placed graphic
+    PMString style;  // empty for a font of a placed graphic
+    DocumentFontState state = DocumentFontState::kAvailable;
+    DocumentFontKind kind = DocumentFontKind::kText;
 };
 
 // 0 with the list; -1 with an empty list when the reference names no document or the document has no used-font

@@ -371,8 +371,8 @@ ErrorCode HandleGetDocumentFonts(ScriptID method, ScriptRequestData& data)
     ScriptData::List list{ScriptData::Integer(status), ScriptData::Integer(static_cast<int32_t>(fonts.size()))};
     for (const DocumentFontEntry& font : fonts) {
         list.push_back(ScriptData::Text(DocumentFontName(font)));
-        list.push_back(ScriptData::Integer(font.state));
-        list.push_back(ScriptData::Integer(font.kind));
+        list.push_back(ScriptData::Integer(static_cast<int32_t>(font.state)));
+        list.push_back(ScriptData::Integer(static_cast<int32_t>(font.kind)));
     }
     AnswerList(data, method, std::move(list));
     return kSuccess;

@@ -142,7 +142,7 @@ TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)
     EXPECT_EQ(run.request.runPageSets, 20);  // none given: the page sets the 20 records fill
     EXPECT_EQ(run.request.dataFileRecordCount, 21);
     EXPECT_EQ(run.request.dataFilePath, "/data/records.csv");
-    EXPECT_EQ(run.request.mergeMode, 4);
+    EXPECT_EQ(run.request.mergeMethod, MergeMethod::kStackRange);
     ASSERT_EQ(merge.Requests().size(), 1u);
     EXPECT_EQ(merge.Requests()[0].selector, SelectorNumber(LumenfieldSelector::kCheckDocumentResources));
     EXPECT_EQ(merge.Requests()[0].argument[0], 0);  // a scripted run without interface

@@ -128,7 +128,7 @@ protected:
         run.endRecord = records + 1;
         run.recordsTotal = records;
         run.recordsPerPageSet = 1;
-        run.pageSetMode = 1;
+        run.mergeMethod = MergeMethod::kStepBy;
         run.pageSetsPerJob = pageSetsPerJob;
         run.pagesPerPageSet = pagesPerPageSet;
         run.pdfVTOutput = parts;
@@ -294,16 +294,17 @@ TEST_F(PDFExportOfJobTest, AJobOfTheAutomaticSplitIsSizedByTheCountOfTheNextMerg
 {
     struct Case {
         const char* why;
-        int32_t first, end, recordsPerPageSet, mergeMode;
+        int32_t first, end, recordsPerPageSet;
+        MergeMethod mergeMethod;
         int32_t pageSets;
         int32_t counts;  // count requests sent
     };
     const Case kCases[] = {
-        {"one record a page set", 1, 21, 1, 1, 1, 1},
-        {"three records make one page set", 4, 21, 3, 1, 1, 1},
-        {"other merge modes: a page set a record", 4, 21, 3, 4, 3, 1},
-        {"the last records, fewer than a merge takes", 19, 21, 3, 4, 2, 1},
-        {"no records left: nothing asked", 21, 21, 1, 1, 0, 0},
+        {"one record a page set", 1, 21, 1, MergeMethod::kStepBy, 1, 1},
+        {"three records make one page set", 4, 21, 3, MergeMethod::kStepBy, 1, 1},
+        {"other merge modes: a page set a record", 4, 21, 3, MergeMethod::kStackRange, 3, 1},
+        {"the last records, fewer than a merge takes", 19, 21, 3, MergeMethod::kStackRange, 2, 1},
+        {"no records left: nothing asked", 21, 21, 1, MergeMethod::kStepBy, 0, 0},
     };
     DocumentSetup setup;
     fBuilder = std::make_unique<DocumentBuilder>(setup);
@@ -315,7 +316,7 @@ TEST_F(PDFExportOfJobTest, AJobOfTheAutomaticSplitIsSizedByTheCountOfTheNextMerg
         run.firstRecord = c.first;
         run.endRecord = c.end;
         run.request.recordsPerPageSet = c.recordsPerPageSet;
-        run.request.mergeMode = c.mergeMode;
+        run.request.mergeMethod = c.mergeMethod;
         EXPECT_EQ(PageSetsOfNextMerge(), c.pageSets);
         EXPECT_EQ(fMain.counts, c.counts);
         EXPECT_TRUE(fMain.merged.empty());

@@ -51,7 +51,7 @@ protected:
         run.request.document = fDocument->Document();
         run.request.firstRecord = 1;
         run.request.endRecord = 11;
-        run.request.mergeMode = 2;
+        run.request.mergeMethod = static_cast<MergeMethod>(2);  // a stored code of no method
         run.state = kJobOutputDialog;
         PPMLSettings& ppml = GetDriverPrefs().ppmlCurrent;
         ppml.paperSizeChoice.Set(1);

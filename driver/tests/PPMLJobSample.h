@@ -29,7 +29,7 @@ inline PPMLJobSettings Settings()
     s.elementTypeText = "External Data";
     s.elementFormatText = "EPS Objects";
     s.elementOPIText = "None";
-    s.lineFeedType = 3;
+    s.lineFeedType = PPMLLineEnd::kLF;
     s.lineFeedTypeText = "LF";
     s.destinationText = "Prompt for Folder";
     s.imageObjectsDestinationText = "Keep with PPML";

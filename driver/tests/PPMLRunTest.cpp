@@ -87,7 +87,7 @@ TEST(PPMLRunTest, TheSettingsSnapshotSpeaksUTF8)
     EXPECT_EQ(s.paperName, "Letter \xC3\xA9t\xC3\xA9");
     EXPECT_EQ(s.destinationFolder, "/srv/hot \xC3\xA9");
     EXPECT_EQ(s.destination, 2);
-    EXPECT_EQ(s.elementType, 2);
+    EXPECT_EQ(s.elementType, PPMLElementData::kInternal);
     EXPECT_EQ(s.elementFormat, 2);
     EXPECT_TRUE(s.createZipFile);
     EXPECT_TRUE(s.xeikonPrivateInfo);

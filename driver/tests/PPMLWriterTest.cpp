@@ -353,15 +353,16 @@ TEST_F(PPMLDocumentTest, NamesAreEscapedAndLinesHaveNoLengthLimit)
 
 TEST_F(PPMLDocumentTest, LineEndsFollowTheSettingButBase64LinesEndInCarriageReturns)
 {
-    settings.elementType = 2;
+    settings.elementType = PPMLElementData::kInternal;
     WriteWholeFile(folder / "Letters_O3.eps", Bytes(49));
     tables.marks = {{0, -1, folder / "Letters_O3.eps"}};
     struct Case {
-        int32_t lineFeedType;
+        PPMLLineEnd lineFeedType;
         const char* end;
     };
-    for (const Case c : {Case{1, "\r"}, Case{2, "\r\n"}, Case{3, "\n"}}) {
-        SCOPED_TRACE(c.lineFeedType);
+    for (const Case c : {Case{PPMLLineEnd::kCR, "\r"}, Case{PPMLLineEnd::kCRLF, "\r\n"},
+                         Case{PPMLLineEnd::kLF, "\n"}}) {
+        SCOPED_TRACE(c.end);
         settings.lineFeedType = c.lineFeedType;
         const std::string text = Write(settings, run, tables);
         const std::string head = std::string("<INTERNAL_DATA Label=\"Letters_O3.eps\" Encoding=\"Base64\">") + c.end;

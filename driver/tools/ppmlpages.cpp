@@ -157,11 +157,11 @@ int main(int argc, char** argv)
         job.paperHeightText = FormatFixedPoints(job.paperHeight) + " pts";
         job.bleed = fixed(bleed);
         job.bleedText = FormatFixedPoints(job.bleed) + " pts";
-        job.elementType = internal ? 2 : 1;
+        job.elementType = internal ? PPMLElementData::kInternal : PPMLElementData::kExternal;
         job.elementTypeText = internal ? "Internal Data" : "External Data";
         job.elementFormat = pdf ? 2 : 1;
         job.elementFormatText = pdf ? "PDF Objects" : "EPS Objects";
-        job.lineFeedType = 3;
+        job.lineFeedType = PPMLLineEnd::kLF;
         job.lineFeedTypeText = "LF";
         job.destinationText = "Prompt for Folder";
         job.imageObjectsDestinationText = "Keep with PPML";

@@ -81,9 +81,22 @@ struct SearchCriteria {
     uint8_t caseSense;
 };
 
-// importFilter value of a link whose "xpressTags" option is on; articleImportFilter of a link the parser makes.
-constexpr int16_t kImportFilterXpressTags = 4;
-constexpr int16_t kArticleImportFilterDefault = 4;
+// The markup of a link's text (importFilter, articleImportFilter, int16), and the kinds a markup import reports.
+// Another stored number is kept as it is and written back unchanged.
+enum class MarkupKind : int16_t {
+    kOtherFilter = -1,  // reported only: a filter other than these did the import
+    kPlainText = 0,
+    kTaggedText = 1,    // Tagged Text; the prologue step runs first
+    kRTF = 2,           // reported only: the RTF filter did the import
+    kXPressTags = 3,    // converted into Tagged Text; the range's local formatting is kept
+    kAnyFilter = 4,     // the first filter that can read the bytes
+};
+constexpr MarkupKind MarkupKindFromNumber(int16_t number) { return static_cast<MarkupKind>(number); }
+constexpr int16_t MarkupKindNumber(MarkupKind kind) { return static_cast<int16_t>(kind); }
+
+// importFilter of a link whose "xpressTags" option is on; articleImportFilter of a link the parser makes.
+constexpr MarkupKind kImportFilterXpressTags = MarkupKind::kAnyFilter;
+constexpr MarkupKind kArticleImportFilterDefault = MarkupKind::kAnyFilter;
 
 // What a link does when its record has no data for it (nodata, int16).
 enum class NoDataOption : int16_t {
@@ -100,6 +113,27 @@ enum class NoDataOption : int16_t {
 constexpr NoDataOption NoDataOptionFromNumber(int16_t number) { return static_cast<NoDataOption>(number); }
 constexpr int16_t NoDataOptionNumber(NoDataOption option) { return static_cast<int16_t>(option); }
 
+// Whether a text link's line goes when the merge deletes the link's content (deleteline, int16). Another stored
+// number is kept as it is; the merge then treats it as kWhenBlank.
+enum class DeleteLineOption : int16_t {
+    kOff = 0,
+    kWhenBlank = 1,  // the line goes when nothing but white space is left on it
+    kAlways = 2,     // the line goes in any case
+};
+constexpr DeleteLineOption DeleteLineOptionFromNumber(int16_t number) { return static_cast<DeleteLineOption>(number); }
+constexpr int16_t DeleteLineOptionNumber(DeleteLineOption option) { return static_cast<int16_t>(option); }
+
+// Where a picture link's content sits in its frame along one axis (hAlign, vAlign, int16): left or top is the
+// start, right or bottom the end. Another stored number is kept as it is and moves nothing, as kNone.
+enum class ContentAlignment : int16_t {
+    kNone = 0,
+    kStart = 1,
+    kCentre = 2,
+    kEnd = 3,
+};
+constexpr ContentAlignment ContentAlignmentFromNumber(int16_t number) { return static_cast<ContentAlignment>(number); }
+constexpr int16_t ContentAlignmentNumber(ContentAlignment alignment) { return static_cast<int16_t>(alignment); }
+
 // What a picture or file link does when its file is missing (missingasset, int16).
 enum class MissingAssetOption : int16_t {
     kMark = 0,     // the frame is marked as missing its file
@@ -115,6 +149,18 @@ constexpr MissingAssetOption MissingAssetOptionFromNumber(int16_t number)
 }
 constexpr int16_t MissingAssetOptionNumber(MissingAssetOption option) { return static_cast<int16_t>(option); }
 
+// What a variable link's content is (type, int16). Another stored number is kept as it is and written back
+// unchanged.
+enum class VariableLinkType : int16_t {
+    kText = 0,
+    kPicture = 1,
+    kArticle = 2,         // a text file placed into the frame
+    kGroupedPicture = 3,
+    kOutsideImage = 4,    // an image that an outside companion supplies
+};
+constexpr VariableLinkType VariableLinkTypeFromNumber(int16_t number) { return static_cast<VariableLinkType>(number); }
+constexpr int16_t VariableLinkTypeNumber(VariableLinkType type) { return static_cast<int16_t>(type); }
+
 // One variable link.
 struct ExtractionRecord {
     uint8_t name[kNameSlotSize];
@@ -129,12 +175,12 @@ struct ExtractionRecord {
     uint8_t shared;
     uint8_t mailMerge;
     uint8_t ignoreLink;
-    int16_t type;  // 0: text link
+    VariableLinkType type;
     int16_t pdfExportType;
     uint8_t notes[256];
     NoDataOption nodata;
     uint8_t nodatastring[kNameSlotSize];
-    int16_t deleteline;
+    DeleteLineOption deleteline;
     uint8_t prefixOn;
     uint8_t prefix[256];
     uint8_t suffixOn;
@@ -144,8 +190,8 @@ struct ExtractionRecord {
     MissingAssetOption missingasset;
     char missingassetstring[kRecordDefinitionPathSize];
     uint8_t ignoreFilenameExtension;
-    int16_t importFilter;
-    int16_t articleImportFilter;
+    MarkupKind importFilter;
+    MarkupKind articleImportFilter;
     uint8_t resetStyles;
     uint8_t isafile;
     uint8_t dataFunctionName[kNameSlotSize];
@@ -155,8 +201,8 @@ struct ExtractionRecord {
     uint8_t dataFormatOn;
     int16_t dataFormatValue;
     int16_t picturePosition;
-    int16_t hAlign;
-    int16_t vAlign;
+    ContentAlignment hAlign;
+    ContentAlignment vAlign;
     int16_t pictureBoxAction;
     uint8_t addPicBoxToGroup;
     int16_t importPosition;

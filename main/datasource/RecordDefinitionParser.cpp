@@ -708,16 +708,16 @@ Outcome Parser::LinkStatement(Keyword keyword)
     case Keyword::kField:
         SetText(l->field, sizeof(l->field));
         return kTaken;
-    case Keyword::kType: SetInt16(&l->type); return kTaken;
+    case Keyword::kType: SetCode(&l->type, VariableLinkTypeFromNumber); return kTaken;
     case Keyword::kPdfExportType: SetInt16(&l->pdfExportType); return kTaken;
     case Keyword::kNodata: SetCode(&l->nodata, NoDataOptionFromNumber); return kTaken;
-    case Keyword::kDeleteline: SetInt16(&l->deleteline); return kTaken;
+    case Keyword::kDeleteline: SetCode(&l->deleteline, DeleteLineOptionFromNumber); return kTaken;
     case Keyword::kMissingasset: SetCode(&l->missingasset, MissingAssetOptionFromNumber); return kTaken;
-    case Keyword::kImportFilter: SetInt16(&l->importFilter); return kTaken;
-    case Keyword::kArticleImportFilter: SetInt16(&l->articleImportFilter); return kTaken;
+    case Keyword::kImportFilter: SetCode(&l->importFilter, MarkupKindFromNumber); return kTaken;
+    case Keyword::kArticleImportFilter: SetCode(&l->articleImportFilter, MarkupKindFromNumber); return kTaken;
     case Keyword::kPicturePosition: SetInt16(&l->picturePosition); return kTaken;
-    case Keyword::kHAlign: SetInt16(&l->hAlign); return kTaken;
-    case Keyword::kVAlign: SetInt16(&l->vAlign); return kTaken;
+    case Keyword::kHAlign: SetCode(&l->hAlign, ContentAlignmentFromNumber); return kTaken;
+    case Keyword::kVAlign: SetCode(&l->vAlign, ContentAlignmentFromNumber); return kTaken;
     case Keyword::kPictureBoxAction: SetInt16(&l->pictureBoxAction); return kTaken;
     case Keyword::kImportPosition: SetInt16(&l->importPosition); return kTaken;
     case Keyword::kLocked: l->locked = 1; return kTaken;
@@ -776,10 +776,11 @@ Outcome Parser::LinkStatement(Keyword keyword)
         SetFlaggedText(&l->reqFragment.on, l->reqFragment.text, sizeof(l->reqFragment.text));
         return kTaken;
     case Keyword::kXpressTags:
-        if (l->type == 0 && HasValue(0) && IsTrue(ValueAt(0))) l->importFilter = kImportFilterXpressTags;
+        if (l->type == VariableLinkType::kText && HasValue(0) && IsTrue(ValueAt(0)))
+            l->importFilter = kImportFilterXpressTags;
         return kTaken;
     case Keyword::kResetStyles:
-        if (l->type == 0) SetFlagTrueFalse(&l->resetStyles);
+        if (l->type == VariableLinkType::kText) SetFlagTrueFalse(&l->resetStyles);
         return kTaken;
     case Keyword::kIsafile: SetFlagTrueFalse(&l->isafile); return kTaken;
     case Keyword::kAddPicBoxToGroup: SetFlagTrueFalse(&l->addPicBoxToGroup); return kTaken;

@@ -211,7 +211,7 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     if (l->associateMe) out.Line(2, {}, K::kAssociateMe);
     if (l->shared) out.Line(2, {}, K::kShared);
     out.Line(2, Number(NoDataOptionNumber(l->nodata)), K::kNodata);
-    out.Line(2, Number(l->deleteline), K::kDeleteline);
+    out.Line(2, Number(DeleteLineOptionNumber(l->deleteline)), K::kDeleteline);
     out.Line(2, Quoted(Text(l->nodatastring)), K::kNodatastring);
     out.Line(2, Number(MissingAssetOptionNumber(l->missingasset)), K::kMissingasset);
     const std::string_view missing = Path(l->missingassetstring);
@@ -219,7 +219,7 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     out.Line(2, Flag(l->ignoreFilenameExtension), K::kIgnoreFilenameExtension);
     if (l->notes[0] != 0) out.Line(2, Quoted(Text(l->notes)), K::kNotes);
     out.Line(2, Number(l->pdfExportType), K::kPdfExportType);
-    out.Line(2, Number(l->type), K::kType);
+    out.Line(2, Number(VariableLinkTypeNumber(l->type)), K::kType);
     out.Line(2,
              Number(l->magicKey[0]) + " " + Number(l->magicKey[1]) + " " + Number(l->magicKey[2]) + " " +
                  Quoted(Text(l->magicKeyText)),
@@ -227,8 +227,8 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     if (l->prefixOn) out.Line(2, Quoted(Text(l->prefix)), K::kPrefix);
     if (l->suffixOn) out.Line(2, Quoted(Text(l->suffix)), K::kSuffix);
     out.Line(2, l->importFilter == kImportFilterXpressTags ? "TRUE" : "FALSE", K::kXpressTags);
-    out.Line(2, Number(l->importFilter), K::kImportFilter);
-    out.Line(2, Number(l->articleImportFilter), K::kArticleImportFilter);
+    out.Line(2, Number(MarkupKindNumber(l->importFilter)), K::kImportFilter);
+    out.Line(2, Number(MarkupKindNumber(l->articleImportFilter)), K::kArticleImportFilter);
     out.Line(2, Flag(l->resetStyles), K::kResetStyles);
     out.Line(2, Flag(l->isafile), K::kIsafile);
     out.Line(2,
@@ -238,8 +238,8 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* l)
     out.Line(2, Number(l->dataFormatValue) + " " + Flag(l->dataFormatOn) + " " + Quoted(Text(l->dataFormat)),
              K::kDataFormat);
     out.Line(2, Number(l->picturePosition), K::kPicturePosition);
-    out.Line(2, Number(l->hAlign), K::kHAlign);
-    out.Line(2, Number(l->vAlign), K::kVAlign);
+    out.Line(2, Number(ContentAlignmentNumber(l->hAlign)), K::kHAlign);
+    out.Line(2, Number(ContentAlignmentNumber(l->vAlign)), K::kVAlign);
     out.Line(2, Quoted(Text(l->field)), K::kField);
     WriteFlaggedText(out, 2, l->sqlFragment, K::kSqlFragment);
     WriteFlaggedText(out, 2, l->reqFragment, K::kReqFragment);

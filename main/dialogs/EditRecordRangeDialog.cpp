@@ -31,9 +31,15 @@ namespace {
 // characters even with a line end after every character written in UTF-16.
 constexpr size_t kMaxRangeFileBytes = 16 * 1024;
 
+// The filter list's items are the filter modes in order.
+RecordFilterMode SelectedFilterMode(IPanelControlData* panel)
+{
+    return static_cast<RecordFilterMode>(SelectedItem(panel, kRangeFilterKindWidgetID));
+}
+
 void ApplyEnabling(IPanelControlData* panel)
 {
-    const bool contains = SelectedItem(panel, kRangeFilterKindWidgetID) == kFilterContains;
+    const bool contains = SelectedFilterMode(panel) == RecordFilterMode::kContains;
     EnableWidget(panel, kRangeSearchTextWidgetID, contains ? 1 : 0);
     EnableWidget(panel, kRangeLocateWidgetID,
                  contains && GetFieldText(panel, kRangeSearchTextWidgetID).IsEmpty() ? 0 : 1);
@@ -58,7 +64,7 @@ public:
             }
         }
         SelectListIndex(panel, kRangeLinkListWidgetID, 0);
-        SelectListIndex(panel, kRangeFilterKindWidgetID, kFilterEmpty);
+        SelectListIndex(panel, kRangeFilterKindWidgetID, static_cast<int32_t>(RecordFilterMode::kEmpty));
         SetFieldText(panel, kRangeTextWidgetID, globals.pendingRecordRangeText);
         ApplyEnabling(panel);
     }
@@ -96,7 +102,7 @@ protected:
     void Changed(ClassID theChange, WidgetID widget, InterfaceID) override
     {
         IPanelControlData* panel = GetPanel();
-        if (widget == kRangeFilterKindWidgetID && SelectedItem(panel, kRangeFilterKindWidgetID) != kFilterContains)
+        if (widget == kRangeFilterKindWidgetID && SelectedFilterMode(panel) != RecordFilterMode::kContains)
             SetFieldText(panel, kRangeSearchTextWidgetID, PMString());
         if (widget == kRangeLocateWidgetID && theChange == kTrueStateMessage) Locate(panel);
         if (widget == kRangeImportWidgetID && theChange == kTrueStateMessage) {
@@ -111,11 +117,10 @@ private:
     {
         uint8_t link[kPStringBufferSize] = {};
         GetListItemPString(panel, kRangeLinkListWidgetID, -1, link, kPStringBufferSize);
-        const int32_t mode = SelectedItem(panel, kRangeFilterKindWidgetID);
         const PMString search = GetFieldText(panel, kRangeSearchTextWidgetID);
         FilteredRecordRangeQuery query;
         query.linkName = link;
-        query.mode = mode;
+        query.mode = SelectedFilterMode(panel);
         query.searchText = search;
         query.headerFlag = GetDialogGlobals().pendingRangeSkipFirstRecord ? 1 : 0;
         query.confirmDataFile = [](bool* chooseAnew) { return ConfirmDataFileIfWanted(chooseAnew); };

@@ -265,16 +265,16 @@ std::vector<ExtractionRecord> QuickSetupLinks(const QuickSetupRecord& record, in
         link.name[0] = link.field[0] = length;
         std::memcpy(link.name + 1, field.name + 1, length);
         std::memcpy(link.field + 1, field.name + 1, length);
-        link.type = static_cast<int16_t>(field.linkType);
+        link.type = VariableLinkTypeFromNumber(static_cast<int16_t>(field.linkType));
         if (field.linkType == kQuickSetupPictureField) {
             link.picturePosition = 2;
-            link.hAlign = 0;
-            link.vAlign = 0;
+            link.hAlign = ContentAlignment::kNone;
+            link.vAlign = ContentAlignment::kNone;
         }
         link.nodata = record.noData;
         std::memcpy(link.nodatastring, record.noDataString, sizeof link.nodatastring);
-        link.deleteline = record.deleteLine;
-        link.importFilter = 0;
+        link.deleteline = DeleteLineOptionFromNumber(record.deleteLine);
+        link.importFilter = MarkupKind::kPlainText;
         link.articleImportFilter = kArticleImportFilterDefault;
     }
     return links;

@@ -39,15 +39,24 @@ constexpr WidgetID kCaseSenseWidgetID{0x1B9BE1};
 constexpr WidgetID kCriteriaDefinitionWidgetID{0x1B9BE3};
 
 // The three field searches: enable box, field popup and search text.
+constexpr WidgetID kFieldSearch1EnableWidgetID{0x1B9BD3};
+constexpr WidgetID kFieldSearch1FieldWidgetID{0x1B9BD4};
+constexpr WidgetID kFieldSearch1TextWidgetID{0x1B9BD6};
+constexpr WidgetID kFieldSearch2EnableWidgetID{0x1B9BD7};
+constexpr WidgetID kFieldSearch2FieldWidgetID{0x1B9BD8};
+constexpr WidgetID kFieldSearch2TextWidgetID{0x1B9BDA};
+constexpr WidgetID kFieldSearch3EnableWidgetID{0x1B9BDB};
+constexpr WidgetID kFieldSearch3FieldWidgetID{0x1B9BDC};
+constexpr WidgetID kFieldSearch3TextWidgetID{0x1B9BDE};
 struct FieldSearchWidgets {
     WidgetID enable;
     WidgetID field;
     WidgetID text;
 };
 inline constexpr FieldSearchWidgets kFieldSearchWidgets[3] = {
-    {WidgetID(0x1B9BD3), WidgetID(0x1B9BD4), WidgetID(0x1B9BD6)},
-    {WidgetID(0x1B9BD7), WidgetID(0x1B9BD8), WidgetID(0x1B9BDA)},
-    {WidgetID(0x1B9BDB), WidgetID(0x1B9BDC), WidgetID(0x1B9BDE)},
+    {kFieldSearch1EnableWidgetID, kFieldSearch1FieldWidgetID, kFieldSearch1TextWidgetID},
+    {kFieldSearch2EnableWidgetID, kFieldSearch2FieldWidgetID, kFieldSearch2TextWidgetID},
+    {kFieldSearch3EnableWidgetID, kFieldSearch3FieldWidgetID, kFieldSearch3TextWidgetID},
 };
 
 constexpr const char* kUntitledKey = "0x1B9B00kORVSUntitledStringKey";

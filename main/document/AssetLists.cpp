@@ -329,12 +329,16 @@ int16_t GetPreflightReportRow(int32_t row, int16_t translate, PreflightReportRow
     }
     if (linkKindText) {
         switch (use->linkKind) {
-        case 2:
+        case VariableLinkType::kArticle:
             AppendRowText(*linkKindText, tr, "0x1B9B00kORVSLinkTypeArticleStringKeyy", "Article");
             if (use->frameFlag) AppendRowText(*linkKindText, tr, "0x1B9B00kORVSLinkTypeBoxStringKey", " (Frame)");
             break;
-        case 3: AppendRowText(*linkKindText, tr, "0x1B9B00kORVSLinkTypePlexifigStringKeyy", "Plexifig"); break;
-        case 4: AppendRowText(*linkKindText, tr, "0x1B9B00kORVSLinkTypeVSImageStringKey", "VS Image"); break;
+        case VariableLinkType::kGroupedPicture:
+            AppendRowText(*linkKindText, tr, "0x1B9B00kORVSLinkTypePlexifigStringKeyy", "Plexifig");
+            break;
+        case VariableLinkType::kOutsideImage:
+            AppendRowText(*linkKindText, tr, "0x1B9B00kORVSLinkTypeVSImageStringKey", "VS Image");
+            break;
         default: AppendRowText(*linkKindText, tr, "0x1B9B00kORVSLinkTypePictureStringKey", "Picture"); break;
         }
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/base/PMString.h"
+#include "main/datasource/RecordDefinition.h"
 
 struct ExtractionRecord;
 
@@ -57,7 +58,7 @@ struct AssetFileEntry {
 struct CollectedAssetEntry {
     std::string reference;  // as the link's data gave it (UTF-8)
     std::string linkName;   // at most 255 bytes
-    int32_t linkKind = 1;   // 2 article, 3 grouped picture, 4 image link, any other value picture
+    VariableLinkType linkKind = VariableLinkType::kPicture;  // the using link's type
     int16_t frameFlag = 0;  // 1 when the frame merge placed it, 0 when the text merge did
 };
 

@@ -36,32 +36,32 @@
 #include "main/document/ItemPlacementGeometry.h"
 #include "main/document/PlacedContentLinks.h"
 
-int32_t CropKindToHostCrop(int32_t cropKind)
+int32_t CropKindToHostCrop(PDFCropKind cropKind)
 {
     switch (cropKind) {
-    case 1: return PictureImport::kCropBBoxVisibleLayers;
-    case 2: return PictureImport::kCropBBoxAllLayers;
-    case 3: return PictureImport::kCropArt;
-    case 4: return PictureImport::kCropCrop;
-    case 5: return PictureImport::kCropTrim;
-    case 6: return PictureImport::kCropBleed;
-    case 7: return PictureImport::kCropMedia;
+    case PDFCropKind::kBoundingBoxVisibleLayers: return PictureImport::kCropBBoxVisibleLayers;
+    case PDFCropKind::kBoundingBoxAllLayers: return PictureImport::kCropBBoxAllLayers;
+    case PDFCropKind::kArt: return PictureImport::kCropArt;
+    case PDFCropKind::kCrop: return PictureImport::kCropCrop;
+    case PDFCropKind::kTrim: return PictureImport::kCropTrim;
+    case PDFCropKind::kBleed: return PictureImport::kCropBleed;
+    case PDFCropKind::kMedia: return PictureImport::kCropMedia;
     default: return -1;
     }
 }
 
-int32_t HostCropToCropKind(int32_t hostCrop)
+PDFCropKind HostCropToCropKind(int32_t hostCrop)
 {
     switch (hostCrop) {
     case PictureImport::kCropBBoxVisibleLayers:
-    case PictureImport::kCropBBoxVisibleLayersOld: return 1;
-    case PictureImport::kCropBBoxAllLayers: return 2;
-    case PictureImport::kCropArt: return 3;
-    case PictureImport::kCropCrop: return 4;
-    case PictureImport::kCropTrim: return 5;
-    case PictureImport::kCropBleed: return 6;
-    case PictureImport::kCropMedia: return 7;
-    default: return 0;
+    case PictureImport::kCropBBoxVisibleLayersOld: return PDFCropKind::kBoundingBoxVisibleLayers;
+    case PictureImport::kCropBBoxAllLayers: return PDFCropKind::kBoundingBoxAllLayers;
+    case PictureImport::kCropArt: return PDFCropKind::kArt;
+    case PictureImport::kCropCrop: return PDFCropKind::kCrop;
+    case PictureImport::kCropTrim: return PDFCropKind::kTrim;
+    case PictureImport::kCropBleed: return PDFCropKind::kBleed;
+    case PictureImport::kCropMedia: return PDFCropKind::kMedia;
+    default: return PDFCropKind::kNone;
     }
 }
 
@@ -230,7 +230,7 @@ int32_t PlaceFileIntoFrame(const PlaceFileArguments& args)
     // PDF place preferences.
     PDFPlacePreferences old;
     GetPDFPlacePreferences(old);
-    if (old.page != args.pdfPage || (args.pdfCropKind != 0 && args.pdfCropKind != old.cropKind) ||
+    if (old.page != args.pdfPage || (args.pdfCropKind != PDFCropKind::kNone && args.pdfCropKind != old.cropKind) ||
         (old.transparentBackground != 0) != (args.transparentBackground != 0)) {
         SetPDFPlacePreferences({args.pdfPage, args.pdfCropKind, args.transparentBackground});
         restorer.PreferencesChanged(old);
@@ -294,16 +294,16 @@ int32_t PlaceFileIntoFrame(const PlaceFileArguments& args)
             return kPlaceResultDone;
     }
     // Alignment within the frame's box.
-    if (args.hAlign != 0 || args.vAlign != 0) {
+    if (args.hAlign != ContentAlignment::kNone || args.vAlign != ContentAlignment::kNone) {
         PMRect f, c;
         GetItemSpreadBounds(f, holder);
         GetItemSpreadBounds(c, content);
         const double w = c.right - c.left, h = c.bottom - c.top;
-        auto place = [](int16_t align, double now, double low, double high, double size) {
+        auto place = [](ContentAlignment align, double now, double low, double high, double size) {
             switch (align) {
-            case 1: return low;
-            case 2: return low + ((high - low) - size) * 0.5;
-            case 3: return high - size;
+            case ContentAlignment::kStart: return low;
+            case ContentAlignment::kCentre: return low + ((high - low) - size) * 0.5;
+            case ContentAlignment::kEnd: return high - size;
             default: return now;
             }
         };

@@ -11,6 +11,8 @@
 #include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
 #include "host/output/place/IPlacedContent.h"
+#include "main/datasource/RecordDefinition.h"  // ContentAlignment
+#include "main/document/PDFCropKind.h"
 
 class IDataBase;
 
@@ -20,19 +22,19 @@ constexpr int32_t kPlaceResultNotPlaceable = 1001;   // the file could not be im
 constexpr int32_t kPlaceResultPDFPageMissing = 1002; // the PDF page asked for is not in the file, or not placed
 constexpr int32_t kPlaceResultNotPlaced = 20000;     // the frame's old content could not be removed
 
-// The application's PDF place preferences in crop kinds (1-7 as the PDF page import options number them).
+// The application's PDF place preferences in crop kinds.
 struct PDFPlacePreferences {
     int32_t page = 1;
-    int32_t cropKind = 4;
+    PDFCropKind cropKind = PDFCropKind::kCrop;
     int16_t transparentBackground = 1;
 };
 void GetPDFPlacePreferences(PDFPlacePreferences& preferences);
-// Writes page and transparency; the crop only for a kind from 1 to 7 (0 keeps the application's crop).
+// Writes page and transparency; the crop only for a named kind other than kNone.
 void SetPDFPlacePreferences(const PDFPlacePreferences& preferences);
-// Crop kinds and the host's crop values: kind 1 is 0, 2 is 7, 3 to 7 are 2 to 6; -1 for kinds outside 1-7.
-// Read back, host value 1 is kind 1 as well.
-int32_t CropKindToHostCrop(int32_t cropKind);
-int32_t HostCropToCropKind(int32_t hostCrop);
+// Crop kinds and the host's crop values: kind 1 is 0, 2 is 7, 3 to 7 are 2 to 6; -1 for kNone and any other
+// number. Read back, host value 1 is kind 1 as well; an unknown host value is kNone.
+int32_t CropKindToHostCrop(PDFCropKind cropKind);
+PDFCropKind HostCropToCropKind(int32_t hostCrop);
 
 // The clipping settings of the frame's first child (type 0 and nothing else when it has none), and setting them.
 ClipSettings GetContentClippingSettings(const UIDRef& frame);
@@ -64,10 +66,10 @@ struct PlaceFileArguments {
     int16_t fittingKind = 0;
     int16_t refreshLink = 0;
     int32_t pdfPage = 1;
-    int32_t pdfCropKind = 0;
+    PDFCropKind pdfCropKind = PDFCropKind::kNone;
     int16_t transparentBackground = 1;
-    int16_t hAlign = 0;
-    int16_t vAlign = 0;
+    ContentAlignment hAlign = ContentAlignment::kNone;
+    ContentAlignment vAlign = ContentAlignment::kNone;
     int32_t pdfPageCount = 0;
 };
 

@@ -79,7 +79,7 @@ bool IsPreflightCopyItem(const UIDRef& item)
     return false;
 }
 
-int16_t UseClonedAssetForFrame(UIDRef& frame, const IDFile& file, int32_t pdfPage, int32_t cropKind,
+int16_t UseClonedAssetForFrame(UIDRef& frame, const IDFile& file, int32_t pdfPage, PDFCropKind cropKind,
                                int16_t transparent, int32_t& count)
 {
     count = 0;

@@ -13,6 +13,7 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/document/PDFCropKind.h"
 
 // One placed copy set of an asset.
 struct AssetPlacement {
@@ -26,7 +27,7 @@ struct AssetPlacement {
     // whether its content is variable). count is the use count of the placement.
     int32_t frameUID = 0;
     int32_t pdfPage = 0;
-    int32_t cropKind = 0;
+    PDFCropKind cropKind = PDFCropKind::kNone;
     int16_t transparent = 0;
     uint8_t placed = 0;
 };
@@ -49,7 +50,7 @@ struct CloneUse {
     int32_t copyPairIndex = -1;
     int32_t count = 0;
     int32_t pdfPage = 0;
-    int32_t cropKind = 0;
+    PDFCropKind cropKind = PDFCropKind::kNone;
     int16_t transparent = 0;
 };
 
@@ -84,7 +85,7 @@ bool IsPreflightCopyItem(const UIDRef& item);
 // added to the walk's deferred items (when a merge step keeps them) and the placement's count handed back, and
 // the frame is parked on the pasteboard left of its spread. The frame reference becomes the copy's. 1 when a copy
 // was used, else 0 (count 0). Errors of the moves are not reported.
-int16_t UseClonedAssetForFrame(UIDRef& frame, const IDFile& file, int32_t pdfPage, int32_t cropKind,
+int16_t UseClonedAssetForFrame(UIDRef& frame, const IDFile& file, int32_t pdfPage, PDFCropKind cropKind,
                                int16_t transparent, int32_t& count);
 
 // Puts the copy in the anchored item's place in its text: the copy is anchored at the item's text position, the

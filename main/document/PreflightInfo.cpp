@@ -152,7 +152,7 @@ int16_t Read(const rapidjson::Document& json, int32_t first, int32_t last, PMStr
                 use.assetIndex = Int32Of(clone, "index");
                 use.count = Int32Of(clone, "useCount");
                 use.pdfPage = Int32Of(clone, "page");
-                use.cropKind = Int32Of(clone, "cropTo");
+                use.cropKind = PDFCropKindFromNumber(Int32Of(clone, "cropTo"));
                 use.transparent = TrueOf(clone, "transparentBackground") ? 1 : 0;
                 entry.uses.push_back(use);
             }
@@ -274,7 +274,7 @@ void WritePreflightInfo(PMString& text, int16_t includeResults, const PMString* 
             writer.Key("page");
             writer.Int(use.pdfPage);
             writer.Key("cropTo");
-            writer.Int(use.cropKind);
+            writer.Int(PDFCropKindNumber(use.cropKind));
             writer.Key("transparentBackground");
             writer.Bool(use.transparent != 0);
             writer.Key("useCount");

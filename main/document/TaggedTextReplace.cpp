@@ -182,7 +182,7 @@ void AddTaggedTextPrologue(PMString& text, ITextModel* model, uint32_t& start, i
 }
 
 ErrorCode ImportTextWithDetectedFilter(ITextModel* model, uint32_t& start, int32_t length, const PMString& text,
-                                       int16_t& imported, uint32_t& insertedLength, int32_t& reportedKind,
+                                       int16_t& imported, uint32_t& insertedLength, MarkupKind& reportedKind,
                                        int32_t encoding)
 {
     const UIDRef story = StoryOf(model);
@@ -191,9 +191,12 @@ ErrorCode ImportTextWithDetectedFilter(ITextModel* model, uint32_t& start, int32
     MemoryStreamRead stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     const int32_t chosen = ImportProviders::ChooseFor(&stream);
     if (chosen < 0) return kFailure;
-    if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kRTFFormat))) reportedKind = kMarkupRTF;
-    else if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kTaggedTextFormat))) reportedKind = kMarkupTaggedText;
-    else reportedKind = kMarkupOtherFilter;
+    if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kRTFFormat)))
+        reportedKind = MarkupKind::kRTF;
+    else if (chosen == ImportProviders::FindByFormatName(PMString(ImportProviders::kTaggedTextFormat)))
+        reportedKind = MarkupKind::kTaggedText;
+    else
+        reportedKind = MarkupKind::kOtherFilter;
 
     InterfacePtr<IImportProvider> provider(ImportProviders::QueryNth(chosen));
     UIDRef made;
@@ -209,20 +212,20 @@ ErrorCode ReplaceTextRangeWithTaggedText(const TaggedTextReplacement& replacemen
     ITextModel* model = replacement.model;
     const int32_t length = replacement.length;
     PMString text = replacement.text;
-    const int32_t kind = replacement.kind;
+    const MarkupKind kind = replacement.kind;
     const int32_t encoding = replacement.encoding;
     int16_t& imported = outcome.imported;
     uint32_t& insertedLength = outcome.insertedLength;
-    int32_t& reportedKind = outcome.reportedKind;
+    MarkupKind& reportedKind = outcome.reportedKind;
 
     imported = 0;
     reportedKind = kind;
     const UIDRef story = StoryOf(model);
-    if (kind == kMarkupAnyFilter)
+    if (kind == MarkupKind::kAnyFilter)
         return ImportTextWithDetectedFilter(model, start, length, text, imported, insertedLength, reportedKind, encoding);
     if (!story.IsValid()) return kFailure;
 
-    if (kind == kMarkupXPressTags) {
+    if (kind == MarkupKind::kXPressTags) {
         const std::string input = text.GetPlatformString();
         std::vector<uint8_t> output(kXPressTagsReplaceBufferSize);
         int32_t written = 0;
@@ -250,7 +253,7 @@ ErrorCode ReplaceTextRangeWithTaggedText(const TaggedTextReplacement& replacemen
     }
 
     int32_t added = 0;
-    if (kind == kMarkupTaggedText) {
+    if (kind == MarkupKind::kTaggedText) {
         AddTaggedTextPrologue(text, model, start, length, &added);
         if (GetTaggedTextReplaceState().preview) GetTaggedTextReplaceState().preview(text);
     }
@@ -305,7 +308,7 @@ ErrorCode ReplaceTextRangeWithTaggedBytes(ITextModel* model, const uint8_t* byte
     TaggedTextReplaceResult replaced;
     replaced.insertedLength = insertedLength;
     const ErrorCode result =
-        ReplaceTextRangeWithTaggedText({model, length, text, kMarkupTaggedText, encoding}, start, replaced);
+        ReplaceTextRangeWithTaggedText({model, length, text, MarkupKind::kTaggedText, encoding}, start, replaced);
     insertedLength = replaced.insertedLength;
     return result;
 }

@@ -12,16 +12,9 @@
 #include "host/base/PMString.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
+#include "main/datasource/RecordDefinition.h"
 
 class ITextModel;
-
-// Markup kinds of linked text, and the kinds an import reports.
-constexpr int32_t kMarkupPlainText = 0;
-constexpr int32_t kMarkupTaggedText = 1;  // Tagged Text; the prologue step runs first
-constexpr int32_t kMarkupRTF = 2;         // reported only: the RTF filter did the import
-constexpr int32_t kMarkupXPressTags = 3;  // converted into Tagged Text; the range's local formatting is kept
-constexpr int32_t kMarkupAnyFilter = 4;   // the first filter that can read the bytes
-constexpr int32_t kMarkupOtherFilter = -1;
 
 // Encodings of the text handed to a filter.
 constexpr int32_t kMarkupEncodingPlatform = 0;  // Windows-1252
@@ -47,13 +40,13 @@ ErrorCode ReplaceTextRange(ITextModel* model, uint32_t& start, int32_t length, c
 // Sets the document's typographer's quotes (value 0 off, else on) through the host's undoable command.
 ErrorCode SetDocumentTextSetting(const UIDRef& document, uint16_t value);
 
-// The marked-up text that replaces a range, its kind (see the kinds above; any other kind is Tagged Text without
+// The marked-up text that replaces a range, its kind (MarkupKind; any other kind is Tagged Text without
 // the prologue step) and the encoding it is handed to the filter in.
 struct TaggedTextReplacement {
     ITextModel* model = nullptr;
     int32_t length = 0;
     PMString text;
-    int32_t kind = kMarkupTaggedText;
+    MarkupKind kind = MarkupKind::kTaggedText;
     int32_t encoding = kMarkupEncodingPlatform;
 };
 // What a replacement did: imported is 1 when an import took place, insertedLength the characters it put in,
@@ -62,7 +55,7 @@ struct TaggedTextReplacement {
 struct TaggedTextReplaceResult {
     int16_t imported = 0;
     uint32_t insertedLength = 0;
-    int32_t reportedKind = 0;
+    MarkupKind reportedKind = MarkupKind::kPlainText;
 };
 // Replaces the range from start by the marked-up text.
 ErrorCode ReplaceTextRangeWithTaggedText(const TaggedTextReplacement& replacement, uint32_t& start,

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bus/MergeMethod.h"
 #include "common/bytes/LittleEndianFields.h"
 #include "host/base/IDFile.h"
 #include "main/foundation/MergeResultCodes.h"
@@ -958,15 +959,7 @@ MERGE_PREFS_OFFSET(reserved31844, 31844);
 
 // ---- Typed fields of the record
 
-// How a run draws its record sets from the record range (int32 at 9436). The record keeps the number as it was
-// stored: other values (2, and 6 for label sort in the saved ranges) are read back as they are and runs refuse
-// them.
-enum class MergeMethod : int32_t {
-    kStepBy = 1,  // records in sets of RecordsPerSet (label sort when its flag is on)
-    kCutAndStack = 3,
-    kStackRange = 4,
-    kStackSubset = 5,
-};
+// How a run draws its record sets from the record range (int32 at 9436; MergeMethod.h).
 inline MergeMethod GetMergeMethod(const MergePrefsRecord& record)
 {
     return static_cast<MergeMethod>(record.mergeMethod.Get());

@@ -157,9 +157,9 @@ int16_t QVRGetFilteredRecordRange(const FilteredRecordRangeQuery& query, Filtere
             break;
         }
         bool matches = false;
-        if (query.mode == kFilterEmpty) matches = code == kFieldValueNoData;
-        else if (query.mode == kFilterNotEmpty) matches = code == kFieldValueFound;
-        else if (query.mode == kFilterContains && code == kFieldValueFound) {
+        if (query.mode == RecordFilterMode::kEmpty) matches = code == kFieldValueNoData;
+        else if (query.mode == RecordFilterMode::kNotEmpty) matches = code == kFieldValueFound;
+        else if (query.mode == RecordFilterMode::kContains && code == kFieldValueFound) {
             PMString value = ValueText(reinterpret_cast<const char*>(read.bytes), read.length, encoding == 1);
             value.ToLower();
             matches = value.IndexOf(wanted) >= 0;

@@ -7,21 +7,23 @@
 
 #include "host/base/PMString.h"
 
-// Filter modes.
-constexpr int32_t kFilterEmpty = 0;
-constexpr int32_t kFilterNotEmpty = 1;
-constexpr int32_t kFilterContains = 2;
+// What a record's value must be to pass; the numbers are the items of the range dialog's filter list.
+enum class RecordFilterMode : int32_t {
+    kEmpty = 0,
+    kNotEmpty = 1,
+    kContains = 2,  // holds the search text, letter case aside
+};
 
 // Asks the user to confirm the data file when the preferences want it: false when the user cancelled; otherwise
 // *chooseAnew tells whether another data file is to be chosen.
 using DataFileConfirmation = std::function<bool(bool* chooseAnew)>;
 
-// What the filter asks: the link (length-prefixed name), the mode, the search text of mode 2, the header flag (1:
+// What the filter asks: the link (length-prefixed name), the mode, the search text of kContains, the header flag (1:
 // the first record holds the field names, and the next one is record 1) and the data file's confirmation (null:
 // none is asked).
 struct FilteredRecordRangeQuery {
     const uint8_t* linkName = nullptr;
-    int32_t mode = kFilterEmpty;
+    RecordFilterMode mode = RecordFilterMode::kEmpty;
     PMString searchText;
     int16_t headerFlag = 0;
     DataFileConfirmation confirmDataFile;
@@ -36,7 +38,8 @@ struct FilteredRecordRange {
 };
 
 // Scans every record of the current record definition's data source once for the records that pass the filter.
-// Mode 2 compares the value and the search text without regard to letter case; any other mode matches nothing.
+// kContains compares the value and the search text without regard to letter case; any other mode matches
+// nothing.
 // In order:
 //  1. an empty link name, no current definition, or a link the definition lacks: its alert, and nothing else;
 //  2. a data-file definition whose index file is gone while its data file is there is indexed anew from the data

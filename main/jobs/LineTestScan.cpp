@@ -24,8 +24,6 @@ namespace {
 constexpr int32_t kLongestTestMessage = 220;
 constexpr int32_t kShortestTestMessage = 221;
 constexpr const char* kLineTestErrorGettingDataKey = "0x1B9E00kORVSErrorGettingData";
-constexpr int16_t kLineTestTextLinkKind = 0;
-constexpr int16_t kLineTestGroupedPictureKind = 3;
 constexpr int16_t kLineTestFetchCancelled = -6;
 constexpr int16_t kCloseLineTestProgress = static_cast<int16_t>(0x8000);
 
@@ -62,7 +60,7 @@ int32_t MeasureLineTestValue(LineTestMeasure& measure, const Ptr value, int32_t 
 // pictures, and only when the link's no-data choice neither deletes the content nor keeps what it held.
 bool LineTestNoDataValueIsSet(const ExtractionRecord& link)
 {
-    if (link.type != kLineTestTextLinkKind && link.type != kLineTestGroupedPictureKind) return false;
+    if (link.type != VariableLinkType::kText && link.type != VariableLinkType::kGroupedPicture) return false;
     return link.nodata == NoDataOption::kLeaveEmpty || link.nodata == NoDataOption::kUseText;
 }
 

@@ -216,8 +216,8 @@ void SavePlaceSettings(RunContext& ctx)
     job.savedPlacePage = place.page;
     job.placeSettingsSaved = 1;
     const MergePrefsRecord& prefs = ctx.prefs;
-    const int32_t crop = prefs.pdfCropOption.Get();
-    if (crop == 0) return;
+    const PDFCropKind crop = PDFCropKindFromNumber(prefs.pdfCropOption.Get());
+    if (crop == PDFCropKind::kNone) return;
     place.cropKind = crop;
     place.transparentBackground = prefs.pdfTransparentBackground.Get();
     SetPDFPlacePreferences(place);

@@ -44,6 +44,7 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
+#include "main/document/PDFCropKind.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
@@ -142,7 +143,7 @@ struct MergeRunJobState {
     int16_t oversetReportShown = 0;
     // The host's PDF place settings as the run found them.
     int16_t placeSettingsSaved = 0;
-    int32_t savedCropKind = 0;
+    PDFCropKind savedCropKind = PDFCropKind::kNone;
     int16_t savedTransparentBackground = 0;
     int32_t savedPlacePage = 1;
     // The run's data source.

@@ -397,14 +397,13 @@ int16_t GetPageSetInfo(const RunContext& ctx, int32_t pageSet, PageSetInfo& info
     return 0;
 }
 
-int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, bool adaptive, bool progress, bool strip,
-                           int16_t status)
+int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, const DocumentPagesBuild& build, int16_t status)
 {
     if (status != 0) return status;
     if (!document.IsValid()) return 0;
     MergeRunContext& context = ctx.links;
     if (context.assetPass == 0) {
-        if (strip) RunGroupedPictureStripPass(document, 1);
+        if (build.stripGroupedPictures) RunGroupedPictureStripPass(document, 1);
         const MergePrefsRecord& prefs = ctx.prefs;
         const bool previewWithoutPrompts = ctx.range.PreviewRun != 0 && prefs.missingFileQuestionSwitch != 0;
         if (prefs.trimPlaceholderKeys != 0 && (context.smartTagsTrimmed == 0 || previewWithoutPrompts)) {
@@ -413,8 +412,8 @@ int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, bool adaptiv
         }
     }
     PageSetBuildOptions options;
-    options.adaptive = adaptive;
-    options.progress = progress;
+    options.adaptive = build.adaptive;
+    options.progress = build.progress;
     return BuildPageSets(ctx, document, ctx.run.recordsPerPass, options, status);
 }
 

@@ -157,12 +157,16 @@ struct PageSetInfo {
 int16_t GetPageSetInfo(const RunContext& ctx, int32_t pageSet, PageSetInfo& info);
 
 // The run's build of the working document's page sets: up to RecordsPerPass sets (BuildPageSets, which adaptive
-// mode may lower), with progress. Nothing for a null document. Before the build, unless the run only collects
-// assets: with strip, the grouped pictures of linked frames are deleted (GroupedPictureStrip.h); with the
-// preference that trims tagged white space, the smart-tags pass runs over the text once per run (every time in
-// a preview that runs without prompts) and the run notes that it ran.
-int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, bool adaptive, bool progress, bool strip,
-                           int16_t status);
+// mode may lower), with progress as asked. Nothing for a null document. Before the build, unless the run only
+// collects assets: with stripGroupedPictures, the grouped pictures of linked frames are deleted
+// (GroupedPictureStrip.h); with the preference that trims tagged white space, the smart-tags pass runs over the
+// text once per run (every time in a preview that runs without prompts) and the run notes that it ran.
+struct DocumentPagesBuild {
+    bool adaptive = false;
+    bool progress = false;
+    bool stripGroupedPictures = false;
+};
+int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, const DocumentPagesBuild& build, int16_t status);
 
 // The page totals of the build (PageTotals.h) over these tables.
 int32_t GetPageOffsetInJobFile(const RunContext& ctx, int32_t builtPage);

@@ -119,7 +119,7 @@ int16_t PlaceTextIntoCopy(const UIDRef& copy, const ExtractionRecord& link, cons
     ReadTextFile(text, IDFile(path), &encoding);
     if (text.IsEmpty()) return kCloneTextNotPlaced;
     if (text.GetUTF8String().find("<$") != std::string::npos) return kCloneTextWithMarkup;
-    if (link.articleImportFilter == kMarkupPlainText) {
+    if (link.articleImportFilter == MarkupKind::kPlainText) {
         SetTextFrameText(copy, text);
         return 0;
     }
@@ -171,7 +171,7 @@ uint16_t HaveSameContentPlacement(const UIDRef& a, const UIDRef& b)
                : 0;
 }
 
-int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t page, int32_t cropKind,
+int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                                int16_t transparent, int32_t* copyUID, int32_t* contentUID)
 {
     if (copyUID) *copyUID = 0;
@@ -192,7 +192,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
 
     int32_t result = 0;
     UIDRef content;
-    if (link->type == kLinkTypeGroupedPicture) {
+    if (link->type == VariableLinkType::kGroupedPicture) {
         GroupedPictureImportArguments import;
         import.frame = copyRef;
         import.link = link;
@@ -208,7 +208,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
         } else if (imported.placedItem.IsValid() && imported.placedItem.GetUID() != copy) {
             content = imported.placedItem;
         }
-    } else if (link->type != kLinkTypeArticle || link->articleImportFilter == kMarkupAnyFilter) {
+    } else if (link->type != VariableLinkType::kArticle || link->articleImportFilter == MarkupKind::kAnyFilter) {
         PlaceFileArguments arguments;
         arguments.database = db;
         arguments.file = path;
@@ -239,7 +239,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
     return 0;
 }
 
-int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t page, int32_t cropKind,
+int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                              int16_t transparent, int32_t useCount, int32_t* cloneIndex, int32_t* placementIndex)
 {
     PreflightAssetRecord* asset = AssetAt(assetIndex);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
+#include "main/document/PDFCropKind.h"
 
 // PlaceAssetIntoItemCopy's errors.
 constexpr int16_t kCloneNotDuplicated = -1;
@@ -34,14 +35,14 @@ uint16_t ClonePreflightAssets(const UIDRef& document, uint8_t* cancelled);
 // asset's clones, sharing a clone of an equal placement when the preferences allow it, and places the asset once
 // a clone is used twice. 0 with the clone index and the placement index (left as the caller set it while the
 // clone is used once), or PlaceAssetIntoItemCopy's error.
-int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t page, int32_t cropKind,
+int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                              int16_t transparent, int32_t useCount, int32_t* cloneIndex, int32_t* placementIndex);
 
 // A copy of the frame with the asset placed into it as the frame's link places it, parked on the pasteboard left
 // of the spread (its separately placed content right of it) and without the frame's link. 0 with the copy's and
 // the content's UIDs (the content 0 when the placed item is the copy itself); otherwise the error above or the
 // placing routine's, and no copy is left.
-int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t page, int32_t cropKind,
+int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                                int16_t transparent, int32_t* copyUID, int32_t* contentUID);
 
 // 1 when both frames hold content placed alike (class, transform and offset from the frame) or neither holds any;

@@ -188,7 +188,7 @@ int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldTex
             std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(field));
             *fieldText = Text(digits);
         } else if (keyword) {
-            *fieldText = Text(link->type == 0 && link->dataFunctionName[0] != 0 ? "FNC" : "KWD");
+            *fieldText = Text(link->type == VariableLinkType::kText && link->dataFunctionName[0] != 0 ? "FNC" : "KWD");
         } else {
             *fieldText = Text("---");
         }

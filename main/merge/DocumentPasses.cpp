@@ -374,8 +374,11 @@ int32_t CountJobRecordsUsed(const std::vector<Ptr>& pageSetRecordArrays, int32_t
 void ResetRecordRangePosition(RecordRangePosition& block, int32_t pageSetCount)
 {
     block.positionCounter = 0;
-    if (block.rangeMode == 1)
-        block.currentPosition = block.recordsPerPageSet * pageSetCount;
-    else if (block.rangeMode >= 3 && block.rangeMode <= 5)
-        block.currentPosition = 1;
+    switch (block.rangeMode) {
+    case MergeMethod::kStepBy: block.currentPosition = block.recordsPerPageSet * pageSetCount; break;
+    case MergeMethod::kCutAndStack:
+    case MergeMethod::kStackRange:
+    case MergeMethod::kStackSubset: block.currentPosition = 1; break;
+    default: break;
+    }
 }

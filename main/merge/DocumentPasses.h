@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/MergeMethod.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/doc/UIDRef.h"
 #include "main/document/DocumentWalk.h"
@@ -180,11 +181,11 @@ int16_t CollectTextMergeParams(const UIDRef& document, DocumentMergeParams& para
 int32_t CountJobRecordsUsed(const std::vector<Ptr>& pageSetRecordArrays, int32_t index);
 
 // The run's record-range block: its position counter back to 0 and its current position to the start of the
-// range (range mode 1: records per page set × the run's page-set count; modes 3 to 5: 1; other modes keep it).
+// range (step by: records per page set × the run's page-set count; the stack methods: 1; other codes keep it).
 struct RecordRangePosition {
     int32_t positionCounter = 0;
     int32_t currentPosition = 0;
     int32_t recordsPerPageSet = 0;
-    int32_t rangeMode = 0;
+    MergeMethod rangeMode{};
 };
 void ResetRecordRangePosition(RecordRangePosition& block, int32_t pageSetCount);

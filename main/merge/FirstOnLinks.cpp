@@ -72,7 +72,7 @@ bool DecodeOccurrenceLink(const uint8_t* data, int32_t length, VariableLinkInfo&
 // page entry, as it is for a spread entry.
 PMRect EntryPosition(const FirstOnPageEntry& entry, IDataBase* db, UID page, const PMRect& spreadRect)
 {
-    if (entry.kind != kFirstOnPageEntry) return spreadRect;
+    if (entry.kind != FirstOnEntryKind::kPage) return spreadRect;
     const PMRect bounds = TransformUtils::GetSpreadBounds(UIDRef(db, page));
     return {spreadRect.left - bounds.left, spreadRect.top - bounds.top, spreadRect.right - bounds.left,
             spreadRect.bottom - bounds.top};
@@ -344,10 +344,10 @@ bool FirstOnLinkTracker::CollectSpreadOccurrences(FirstOnPageEntry& entry)
     return true;
 }
 
-bool FirstOnLinkTracker::GetEntry(std::vector<FirstOnPageEntry>& entries, int32_t kind, int32_t index,
+bool FirstOnLinkTracker::GetEntry(std::vector<FirstOnPageEntry>& entries, FirstOnEntryKind kind, int32_t index,
                                   const FirstOnPageEntry** out)
 {
-    std::unordered_map<int32_t, size_t>& at = kind == kFirstOnPageEntry ? fPageAt : fSpreadAt;
+    std::unordered_map<int32_t, size_t>& at = kind == FirstOnEntryKind::kPage ? fPageAt : fSpreadAt;
     if (const auto found = at.find(index); found != at.end()) {
         *out = &entries[found->second];
         return true;
@@ -355,7 +355,7 @@ bool FirstOnLinkTracker::GetEntry(std::vector<FirstOnPageEntry>& entries, int32_
     FirstOnPageEntry made;
     made.index = index;
     made.kind = kind;
-    if (!(kind == kFirstOnPageEntry ? CollectPageOccurrences(made) : CollectSpreadOccurrences(made))) return false;
+    if (!(kind == FirstOnEntryKind::kPage ? CollectPageOccurrences(made) : CollectSpreadOccurrences(made))) return false;
     at.emplace(index, entries.size());
     entries.push_back(std::move(made));
     *out = &entries.back();
@@ -364,12 +364,12 @@ bool FirstOnLinkTracker::GetEntry(std::vector<FirstOnPageEntry>& entries, int32_
 
 bool FirstOnLinkTracker::GetFirstOnPageEntry(int32_t pageIndex, const FirstOnPageEntry** out)
 {
-    return GetEntry(fPages, kFirstOnPageEntry, pageIndex, out);
+    return GetEntry(fPages, FirstOnEntryKind::kPage, pageIndex, out);
 }
 
 bool FirstOnLinkTracker::GetFirstOnSpreadEntry(int32_t spreadIndex, const FirstOnPageEntry** out)
 {
-    return GetEntry(fSpreads, kFirstOnSpreadEntry, spreadIndex, out);
+    return GetEntry(fSpreads, FirstOnEntryKind::kSpread, spreadIndex, out);
 }
 
 bool FirstOnLinkTracker::FindFirstOnPage(int32_t pageIndex, int32_t t, int32_t f, const std::string& linkName,

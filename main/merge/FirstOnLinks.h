@@ -25,7 +25,8 @@
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
 
-enum : int32_t { kFirstOnPageEntry = 2, kFirstOnSpreadEntry = 3 };
+// Whether an entry holds a page or a spread (the numbers are those of the entries as they were first kept).
+enum class FirstOnEntryKind : int32_t { kPage = 2, kSpread = 3 };
 
 struct FirstOnCandidate {
     PMRect bounds;
@@ -42,7 +43,7 @@ struct FirstOnLinkOccurrence {
 
 struct FirstOnPageEntry {
     int32_t index = -1;  // document page index, or spread index
-    int32_t kind = kFirstOnPageEntry;
+    FirstOnEntryKind kind = FirstOnEntryKind::kPage;
     std::vector<FirstOnLinkOccurrence> occurrences;  // in the order the links were first met
 };
 
@@ -107,7 +108,8 @@ public:
 private:
     bool CollectPageOccurrences(FirstOnPageEntry& entry);
     bool CollectSpreadOccurrences(FirstOnPageEntry& entry);
-    bool GetEntry(std::vector<FirstOnPageEntry>& entries, int32_t kind, int32_t index, const FirstOnPageEntry** out);
+    bool GetEntry(std::vector<FirstOnPageEntry>& entries, FirstOnEntryKind kind, int32_t index,
+                  const FirstOnPageEntry** out);
 
     UIDRef fDocument;
     std::vector<FirstOnPageEntry> fPages;

@@ -81,7 +81,7 @@ bool ORVSPullFrameCallback::MayAsk() const
 
 int16_t& ORVSPullFrameCallback::PromptOptionInUse()
 {
-    if (fLink && fLink->type == kLinkTypeArticle && fArticlePrompt) return *fArticlePrompt;
+    if (fLink && fLink->type == VariableLinkType::kArticle && fArticlePrompt) return *fArticlePrompt;
     if (fPicturePrompt) return *fPicturePrompt;
     return fDefaultPrompt;
 }
@@ -140,7 +140,9 @@ void ORVSPullFrameCallback::ResolveFile()
     ExportSymbolFrame();
     int16_t omit = 0;
     int32_t page = 1;
-    GetPDFPageImportOptions(fCurrentItem, page, fCropKind, fTransparent, omit, nullptr);
+    int32_t crop = PDFCropKindNumber(fCropKind);
+    GetPDFPageImportOptions(fCurrentItem, page, crop, fTransparent, omit, nullptr);
+    fCropKind = PDFCropKindFromNumber(crop);
     fOmitIfMissing = omit;
     if (fPDFPage == -1) fPDFPage = page;
     if (fMissingCode != kMissingNone) {
@@ -158,7 +160,7 @@ void ORVSPullFrameCallback::ResolveFile()
     request.search = &fSearch;
     request.record = 1;
     request.barcode = fSymbolExported != 0 ? 1 : 0;
-    request.masterCheck = fLink && fLink->type == kLinkTypeGroupedPicture ? 1 : 0;
+    request.masterCheck = fLink && fLink->type == VariableLinkType::kGroupedPicture ? 1 : 0;
     // An asset pass (preflight, package) only checks URLs; the package downloads them when it copies.
     request.download = fAssetPass ? 0 : 1;
     request.ignoreExtension = fLink && fLink->ignoreFilenameExtension ? 1 : 0;
@@ -198,7 +200,7 @@ void ORVSPullFrameCallback::ResolveReplacement()
     if (fAssetPass) CollectAsset(*fFrames, fCurrentItem, fRecordNumber, answer.found ? answer.path : replacement, answer.found != 0);
     PDFPlacePreferences defaults;
     fPDFPage = 1;
-    fCropKind = fContext->Preferences().pdfCropOption.Get();
+    fCropKind = PDFCropKindFromNumber(fContext->Preferences().pdfCropOption.Get());
     fTransparent = defaults.transparentBackground;
     fFound = answer.found;
     fFileKind = static_cast<int16_t>(answer.fileType);
@@ -260,9 +262,9 @@ int16_t ORVSPullFrameCallback::DecidePlacement()
 
 int16_t ORVSPullFrameCallback::PlaceLinkedFile()
 {
-    if (fLink && fLink->type == kLinkTypeArticle && fLink->articleImportFilter != kMarkupAnyFilter)
+    if (fLink && fLink->type == VariableLinkType::kArticle && fLink->articleImportFilter != MarkupKind::kAnyFilter)
         return PlaceArticleText(fValueText);
-    if (fLink && fLink->type == kLinkTypeGroupedPicture) {
+    if (fLink && fLink->type == VariableLinkType::kGroupedPicture) {
         // Grouped pictures are imported by their companion; without it (or when it fails) the user is told and
         // the pass stops.
         uint8_t key[256] = {};
@@ -321,8 +323,8 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     arguments.pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
     arguments.pdfCropKind = fCropKind;
     arguments.transparentBackground = fTransparent;
-    arguments.hAlign = fLink ? fLink->hAlign : 0;
-    arguments.vAlign = fLink ? fLink->vAlign : 0;
+    arguments.hAlign = fLink ? fLink->hAlign : ContentAlignment::kNone;
+    arguments.vAlign = fLink ? fLink->vAlign : ContentAlignment::kNone;
     arguments.pdfPageCount = 0;
     const int32_t result = PlaceFileIntoFrame(arguments);
     InterfacePtr<IHierarchy> after(fCurrentItem, IID_IHIERARCHY);
@@ -350,7 +352,7 @@ int16_t ORVSPullFrameCallback::PlaceArticleText(const std::string& file)
     int32_t count = 0;
     ExpandInlineLinkMarkers(text, fRecordNumber, 1, &count, fCurrentItem);
     if (!IsTextFrame()) return kPlacementNotPlaceable;
-    if (fLink->articleImportFilter == kMarkupPlainText) {
+    if (fLink->articleImportFilter == MarkupKind::kPlainText) {
         SetTextFrameText(fCurrentItem, text);
         return kPlacementDone;
     }
@@ -359,7 +361,7 @@ int16_t ORVSPullFrameCallback::PlaceArticleText(const std::string& file)
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kPlacementNotPlaceable;
     uint32_t start = 0;
-    const int32_t kind = fLink->articleImportFilter;
+    const MarkupKind kind = fLink->articleImportFilter;
     const int32_t markupEncoding = encoding == kTextFileUTF8 ? kMarkupEncodingUTF8
                                    : encoding == kTextFilePlatform ? kMarkupEncodingPlatform : 2;
     TaggedTextReplaceResult replaced;

@@ -138,14 +138,14 @@ int16_t CheckFrameAgainstLinkType(const UIDRef& item, const ExtractionRecord* li
 {
     if (IsEmptyGraphicFrame(item) == 1) {
         InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
-        if (frame && frame->IsGraphicFrame()) return link && link->type == kLinkTypeText ? 1 : 0;
+        if (frame && frame->IsGraphicFrame()) return link && link->type == VariableLinkType::kText ? 1 : 0;
     }
     InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
     if (frame && frame->IsTextFrame()) {
         if (matrixSymbols && CheckMatrixSymbolFrame(item) == 1) return 1;
-        return !link || (link->type != kLinkTypeArticle && link->type != kLinkTypeGroupedPicture) ? 1 : 0;
+        return !link || (link->type != VariableLinkType::kArticle && link->type != VariableLinkType::kGroupedPicture) ? 1 : 0;
     }
-    return link && link->type == kLinkTypeText ? 1 : 0;
+    return link && link->type == VariableLinkType::kText ? 1 : 0;
 }
 
 ORVSPullFrameCallback::ORVSPullFrameCallback(const PullVisitorArguments& args)
@@ -278,7 +278,7 @@ int16_t ORVSPullFrameCallback::AcceptData(const char* data)
     *fStatus = DecodeLinkInfoAndFree(const_cast<Ptr>(data), 0, &fLinkInfo, *fStatus);
     FreeValue();
     fHasData = fDelete = fLocked = fAssociateMe = fResetStyles = fSymbolExported = fTextRoad = fFound = 0;
-    fMarkupKind = 0;
+    fMarkupKind = MarkupKind::kPlainText;
     fMissingCode = 0;
     fFileKind = 0;
     fLink = nullptr;
@@ -394,7 +394,7 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
     }
     if (fMissingCode == kMissingBeyondRange && !fContext->Preferences().pictureMarkers[kMarkerStackPad].enabled)
         fMissingCode = kMissingNone;
-    if (fLink && fLink->type == kLinkTypeOutsideImage) {
+    if (fLink && fLink->type == VariableLinkType::kOutsideImage) {
         // The value of an image link is the outside image companion's answer for the item and the record; a
         // companion that answers nothing leaves the link without data.
         fMissingCode = kMissingNone;
@@ -563,7 +563,7 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
                                   sampled);
             ResetPriceAttributes(model, fRangeStart, fRangeEnd - fRangeStart, sampled);
         }
-        if (fMarkupKind != kMarkupPlainText) {
+        if (fMarkupKind != MarkupKind::kPlainText) {
             uint32_t start = static_cast<uint32_t>(fRangeStart);
             const int32_t encoding = fSession.utf8 == 1 ? kMarkupEncodingUTF8 : kMarkupEncodingPlatform;
             TaggedTextReplaceResult replaced;
@@ -577,8 +577,10 @@ int16_t ORVSPullFrameCallback::StoryTextStep(ITextModel* model, int16_t status)
             }
             if (replaced.imported) {
                 uint32_t inserted = replaced.insertedLength;
-                if (inserted != 0 && (fMarkupKind == kMarkupTaggedText ||
-                                      (fMarkupKind == kMarkupAnyFilter && replaced.reportedKind == kMarkupTaggedText))) {
+                const bool taggedText = fMarkupKind == MarkupKind::kTaggedText ||
+                                        (fMarkupKind == MarkupKind::kAnyFilter &&
+                                         replaced.reportedKind == MarkupKind::kTaggedText);
+                if (inserted != 0 && taggedText) {
                     int32_t last = fRangeStart + static_cast<int32_t>(inserted) - 1;
                     DeleteTextRange(model, last, 1, 0);
                     --inserted;
@@ -635,7 +637,9 @@ bool ORVSPullFrameCallback::SymbolUpdatedInRun() const
 int16_t ORVSPullFrameCallback::AddReportEntry(int16_t status)
 {
     if (status != 0 || !GetLinkReportListState().options.collecting || !GetLinkReportListState().current) return status;
-    const int16_t change = fDelete ? 2 : fValueText != fPlacedFileName ? 1 : 0;
+    const LinkChangeKind change = fDelete                          ? LinkChangeKind::kDeleted
+                                  : fValueText != fPlacedFileName ? LinkChangeKind::kChanged
+                                                                  : LinkChangeKind::kUnchanged;
     uint8_t placed[256] = {};
     uint8_t value[256] = {};
     auto put = [](uint8_t* out, const std::string& text) {

@@ -26,6 +26,7 @@
 #include "main/merge/FrameCallback.h"
 #include "main/merge/FrameMergeRun.h"
 #include "main/document/LinkedFileResolution.h"
+#include "main/document/PDFCropKind.h"
 #include "main/merge/MergeStatus.h"
 #include "main/merge/TextMergeVisitor.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -41,13 +42,6 @@ constexpr int32_t kFrameScopeAllItems = 2;
 // First-on kinds of a link's magic key: the first occurrence on the page, or on the spread.
 constexpr int16_t kFirstOnPageLink = 1;
 constexpr int16_t kFirstOnSpreadLink = 2;
-
-// Link types of a variable link.
-constexpr int16_t kLinkTypeText = 0;
-constexpr int16_t kLinkTypePicture = 1;
-constexpr int16_t kLinkTypeArticle = 2;
-constexpr int16_t kLinkTypeGroupedPicture = 3;
-constexpr int16_t kLinkTypeOutsideImage = 4;
 
 // Lookup results of a link's data.
 constexpr int16_t kMissingNone = 0;
@@ -187,7 +181,7 @@ private:
     uint8_t fLocked = 0;
     uint8_t fAssociateMe = 0;
     uint8_t fResetStyles = 0;
-    int16_t fMarkupKind = 0;
+    MarkupKind fMarkupKind = MarkupKind::kPlainText;
     uint8_t fSymbolExported = 0;
     uint8_t fTextRoad = 0;
     int16_t fMissingCode = 0;
@@ -199,7 +193,7 @@ private:
     const StyleRecord* fStyle = nullptr;
     PMString fSearchKey;
     int32_t fPDFPage = -1;
-    int32_t fCropKind = 0;
+    PDFCropKind fCropKind = PDFCropKind::kNone;
     int16_t fTransparent = 1;
     int16_t fOmitIfMissing = 0;
     int32_t fPDFPageCount = 1;

@@ -40,24 +40,25 @@ std::string UpperASCII(std::string text)
 }
 
 // Whether the stored entry sorts after the new one, so that the new one goes further down the list.
-bool StoredSortsAfter(int16_t sortKind, const LinkReportEntry& made, const LinkReportEntry& stored, uint8_t useKeyfieldCase)
+bool StoredSortsAfter(LinkReportSortKind sortKind, const LinkReportEntry& made, const LinkReportEntry& stored,
+                      uint8_t useKeyfieldCase)
 {
     switch (sortKind) {
-    case kLinkReportSortByKey:
+    case LinkReportSortKind::kByKey:
         return useKeyfieldCase ? CompareBytes(made.key, stored.key) < 0
                                : CompareBytes(UpperASCII(made.key), UpperASCII(stored.key)) < 0;
-    case kLinkReportSortByTextB: return CompareBytes(made.textB, stored.textB) < 0;
-    case kLinkReportSortByTextAAgainstTextB: return CompareBytes(made.textA, stored.textB) < 0;
-    case kLinkReportSortByLinkName: return CompareBytes(made.linkName, stored.linkName) < 0;
-    case kLinkReportSortByRuleName: return CompareBytes(made.ruleName, stored.ruleName) < 0;
-    case kLinkReportSortBySearchCriteria: return CompareBytes(made.searchCriteria, stored.searchCriteria) < 0;
-    case kLinkReportSortByStyleName: return CompareBytes(made.styleName, stored.styleName) < 0;
-    case kLinkReportSortByNote1: return CompareBytes(made.note1, stored.note1) < 0;
-    case kLinkReportSortByDocumentName:
+    case LinkReportSortKind::kByTextB: return CompareBytes(made.textB, stored.textB) < 0;
+    case LinkReportSortKind::kByTextAAgainstTextB: return CompareBytes(made.textA, stored.textB) < 0;
+    case LinkReportSortKind::kByLinkName: return CompareBytes(made.linkName, stored.linkName) < 0;
+    case LinkReportSortKind::kByRuleName: return CompareBytes(made.ruleName, stored.ruleName) < 0;
+    case LinkReportSortKind::kBySearchCriteria: return CompareBytes(made.searchCriteria, stored.searchCriteria) < 0;
+    case LinkReportSortKind::kByStyleName: return CompareBytes(made.styleName, stored.styleName) < 0;
+    case LinkReportSortKind::kByNote1: return CompareBytes(made.note1, stored.note1) < 0;
+    case LinkReportSortKind::kByDocumentName:
         return CompareBytes(made.owner->documentName, stored.owner ? stored.owner->documentName : std::string()) < 0;
-    case kLinkReportSortByPageName: return CompareBytes(made.pageName, stored.pageName) < 0;
-    case kLinkReportSortByChangeKind: return stored.changeKind < made.changeKind;
-    case kLinkReportSortByStatus: return stored.status > made.status;
+    case LinkReportSortKind::kByPageName: return CompareBytes(made.pageName, stored.pageName) < 0;
+    case LinkReportSortKind::kByChangeKind: return stored.changeKind < made.changeKind;
+    case LinkReportSortKind::kByStatus: return stored.status > made.status;
     default: return false;
     }
 }
@@ -72,7 +73,7 @@ LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner,
     entry.locked = fields.locked;
     entry.associateMe = fields.associateMe;
     entry.item = fields.item;
-    entry.linkType = LinkTypeNumber(link.linkType);
+    entry.linkType = link.linkType;
     entry.key = PascalBytes(link.key, kLinkKeyCapacity);
     entry.searchCriteria = PascalBytes(link.searchCriteria, kLinkNameCapacity);
     entry.styleName = PascalBytes(link.styleName, kLinkNameCapacity);
@@ -95,9 +96,9 @@ LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner,
 void Insert(LinkReportEntry entry, uint8_t useKeyfieldCase)
 {
     LinkReportListState& state = GetLinkReportListState();
-    const int16_t sortKind = state.options.sortKind;
+    const LinkReportSortKind sortKind = state.options.sortKind;
     auto at = state.entries.begin();
-    if (sortKind >= kLinkReportSortByKey && sortKind <= kLinkReportSortByStatus) {
+    if (sortKind >= LinkReportSortKind::kByKey && sortKind <= LinkReportSortKind::kByStatus) {
         while (at != state.entries.end() && StoredSortsAfter(sortKind, entry, *at, useKeyfieldCase)) ++at;
     }
     ++entry.owner->entryCount;
@@ -139,7 +140,7 @@ int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, const TextLinkRepor
     DocumentLinkList* current = GetLinkReportListState().current;
     if (!current) return 0;
     LinkReportEntry entry = MakeEntry(link, current, text);
-    entry.entryKind = 0;
+    entry.entryKind = LinkReportEntryKind::kText;
     entry.textA = Bytes(text.textA, text.textALength);
     entry.textB = Bytes(text.textB, text.textBLength);
     entry.status = text.lookupStatus;
@@ -155,7 +156,7 @@ int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, const FrameLinkRep
     LinkReportListState& state = GetLinkReportListState();
     if (!state.current) return 0;
     LinkReportEntry entry = MakeEntry(link, state.current, frame);
-    entry.entryKind = 1;
+    entry.entryKind = LinkReportEntryKind::kFrame;
     entry.textA = PascalBytes(frame.placedFile, 255);
     entry.textB = PascalBytes(frame.valueText, 255);
     if (!state.options.recordFullPaths) {

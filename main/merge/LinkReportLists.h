@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
-
-struct VariableLinkInfo;
+#include "main/merge/VariableLinkInfo.h"
 
 struct DocumentLinkList {
     std::string documentName;    // at most 255 bytes
@@ -23,13 +22,26 @@ struct DocumentLinkList {
     int32_t entryCount = 0;
 };
 
+// What an entry was recorded for.
+enum class LinkReportEntryKind : int16_t {
+    kText = 0,   // a merged text run
+    kFrame = 1,  // a merged frame
+};
+
+// What the merge did to the linked content; the report marks changed entries and names deleted ones.
+enum class LinkChangeKind : int16_t {
+    kUnchanged = 0,
+    kChanged = 1,
+    kDeleted = 2,
+};
+
 struct LinkReportEntry {
     DocumentLinkList* owner = nullptr;
     std::vector<int16_t> indexArray;  // aux keys + 2 slots, for the readers
     int32_t runStart = 0;             // text entries: the run's start in its story; frame entries 0
     UIDRef item;
-    int16_t entryKind = 0;  // 1 frame entry, 0 text entry
-    int32_t linkType = 0;
+    LinkReportEntryKind entryKind = LinkReportEntryKind::kText;
+    LinkType linkType = LinkType::kData;  // the tag's
     uint8_t locked = 0;
     uint8_t associateMe = 0;
     uint8_t keyCase = 0;  // text entries: the definition's useKeyfieldCase; frame entries 0
@@ -43,7 +55,7 @@ struct LinkReportEntry {
     uint8_t mergeFlag = 0;
     std::array<uint8_t, 8> callerBytes{};
     std::string pageName;  // at most 63 bytes
-    int16_t changeKind = 0;  // 0 unchanged, 1 changed, 2 deleted
+    LinkChangeKind changeKind = LinkChangeKind::kUnchanged;
     std::string textA;       // text: the previous text; frame: the placed file name
     std::string textB;       // text: the new text; frame: the value text
     std::string note1, note2, note3;
@@ -51,28 +63,29 @@ struct LinkReportEntry {
     std::string extra;    // the caller's extra block, when recorded
 };
 
-// Sort kinds of the report (from the head: string and byte keys and the status descending, the change kind
-// ascending; a new entry goes in front of stored entries with an equal key; any other kind: the new entry
-// becomes the head).
-enum : int16_t {
-    kLinkReportSortByKey = 2,
-    kLinkReportSortByTextB = 3,
-    kLinkReportSortByTextAAgainstTextB = 4,
-    kLinkReportSortByLinkName = 5,
-    kLinkReportSortByRuleName = 6,
-    kLinkReportSortBySearchCriteria = 7,
-    kLinkReportSortByStyleName = 8,
-    kLinkReportSortByNote1 = 9,
-    kLinkReportSortByDocumentName = 10,
-    kLinkReportSortByPageName = 11,
-    kLinkReportSortByChangeKind = 12,
-    kLinkReportSortByStatus = 13,
+// Sort kinds of the report, as the report settings store them (int16; from the head: string and byte keys and
+// the status descending, the change kind ascending; a new entry goes in front of stored entries with an equal
+// key; kProcessingOrder and any other stored value sort nothing: the new entry becomes the head).
+enum class LinkReportSortKind : int16_t {
+    kProcessingOrder = 1,
+    kByKey = 2,
+    kByTextB = 3,
+    kByTextAAgainstTextB = 4,
+    kByLinkName = 5,
+    kByRuleName = 6,
+    kBySearchCriteria = 7,
+    kByStyleName = 8,
+    kByNote1 = 9,
+    kByDocumentName = 10,
+    kByPageName = 11,
+    kByChangeKind = 12,
+    kByStatus = 13,
 };
 
 // What the run that collects a report chose (its report flag, and the preferences it read).
 struct LinkReportOptions {
     bool collecting = false;  // a merge report or a variable-link report collects
-    int16_t sortKind = 0;
+    LinkReportSortKind sortKind = static_cast<LinkReportSortKind>(0);  // sorts nothing
     bool recordFullPaths = false;
     bool recordExtraBlock = false;
 };
@@ -99,7 +112,7 @@ int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status);
 
 // What every entry of a merged link records beside the link itself.
 struct LinkReportEntryFields {
-    int16_t changeKind = 0;
+    LinkChangeKind changeKind = LinkChangeKind::kUnchanged;
     std::array<uint8_t, 8> callerBytes = {};
     const uint8_t* pageName = nullptr;  // length-prefixed
     uint8_t mergeFlag = 0;

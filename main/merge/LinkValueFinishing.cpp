@@ -74,7 +74,7 @@ void WriteNames(Handle names, const std::vector<std::string>& list)
 }  // namespace
 
 int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* style, int32_t utf8,
-                            const int16_t* resultCode, Ptr* block, int32_t* length, int16_t* importFilter,
+                            const int16_t* resultCode, Ptr* block, int32_t* length, MarkupKind* importFilter,
                             int16_t status)
 {
     if (status != 0) return status;

@@ -41,7 +41,7 @@ enum PlaceholderNameOperation : int16_t {
 // import filter. A pending status is answered unchanged; kLinkValueOutOfMemory (and an empty value) when the new
 // block cannot be made. Nothing happens without a block pointer.
 int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* style, int32_t utf8,
-                            const int16_t* resultCode, Ptr* block, int32_t* length, int16_t* importFilter,
+                            const int16_t* resultCode, Ptr* block, int32_t* length, MarkupKind* importFilter,
                             int16_t status);
 
 // Runs the link's rule (the rule name of the link information) over the value, when the preferences apply rules

@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int16_t kTextLinkType = 0;
-constexpr int16_t kPictureLinkType = 1;
-constexpr int16_t kArticleLinkType = 2;
-constexpr int16_t kGroupedPictureLinkType = 3;
 
 PMString FromPString(const uint8_t* text)
 {
@@ -70,7 +66,7 @@ bool LinkUsesConsecutiveNumbering(const VariableLinkInfo& info, const Extraction
 {
     const char* key = kKeywordLinkNameKeys[kKeywordConsecutiveNumber];
     if (MatchesKeywordText(FromPString(info.linkName), key)) return true;
-    return link.type == kTextLinkType && link.dataFunctionName[0] != 0 && MatchesKeywordText(FromPString(link.dataFunctionName), key);
+    return link.type == VariableLinkType::kText && link.dataFunctionName[0] != 0 && MatchesKeywordText(FromPString(link.dataFunctionName), key);
 }
 
 bool LinkNeedsLinearBarcodes(const VariableLinkInfo& info, const ExtractionRecord& link)
@@ -119,18 +115,18 @@ int32_t ORVSGetVsFrameParamsCallback::ProcessItemLink()
     if (FindExtractionRecord(fDefinition, fInfo.linkName, &link, 0) != 0 || !link) return 1;
     if (fOut.consecutiveNumbering && LinkUsesConsecutiveNumbering(fInfo, *link)) *fOut.consecutiveNumbering = 1;
     if (fOut.linearBarcodes && LinkNeedsLinearBarcodes(fInfo, *link)) *fOut.linearBarcodes = 1;
-    if (fOut.groupedPictures && link->type == kGroupedPictureLinkType) *fOut.groupedPictures = 1;
-    if (link->type == kArticleLinkType) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
-    if (link->type == kTextLinkType && link->importFilter != 0)
+    if (fOut.groupedPictures && link->type == VariableLinkType::kGroupedPicture) *fOut.groupedPictures = 1;
+    if (link->type == VariableLinkType::kArticle) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
+    if (link->type == VariableLinkType::kText && link->importFilter != MarkupKind::kPlainText)
         CountNamedLink(fOut.markupTextCount, fOut.firstMarkupName, fInfo.linkName);
-    if (fOut.read2DBarcodeMisuse && fOut.read2DBarcodeMisuse[0] == 0 && link->type == kTextLinkType &&
+    if (fOut.read2DBarcodeMisuse && fOut.read2DBarcodeMisuse[0] == 0 && link->type == VariableLinkType::kText &&
         link->dataFunctionName[0] != 0 &&
         MatchesKeywordText(FromPString(link->dataFunctionName), kKeywordLinkNameKeys[kKeywordRead2DBarcodeData]) &&
         !IsTextFrame(fCurrentItem))
         CopyName(fOut.read2DBarcodeMisuse, fInfo.linkName);
     if (fOut.hiddenFileFrames && GetDocumentWalkState().currentLayerVisible == 0) {
-        const bool pictureOnFrame = link->type == kPictureLinkType && !IsTextFrame(fCurrentItem);
-        if (pictureOnFrame || link->type == kArticleLinkType || link->type == kGroupedPictureLinkType)
+        const bool pictureOnFrame = link->type == VariableLinkType::kPicture && !IsTextFrame(fCurrentItem);
+        if (pictureOnFrame || link->type == VariableLinkType::kArticle || link->type == VariableLinkType::kGroupedPicture)
             ++*fOut.hiddenFileFrames;
     }
     return 0;
@@ -187,8 +183,8 @@ int32_t ORVSGetVsTextParamsCallback::ProcessLinkRun(const UIDRef& story)
     int32_t n = 0;
     PStringToNum(fInfo.key, &n);
     if (n != 0 && fSequenceNumbers) AddUsedSequenceNumber(*fSequenceNumbers, n);
-    if (link->type == kArticleLinkType) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
-    if (link->type == kTextLinkType && link->importFilter != 0)
+    if (link->type == VariableLinkType::kArticle) CountNamedLink(fOut.articleCount, fOut.firstArticleName, fInfo.linkName);
+    if (link->type == VariableLinkType::kText && link->importFilter != MarkupKind::kPlainText)
         CountNamedLink(fOut.taggedTextCount, fOut.firstTaggedTextName, fInfo.linkName);
     return 0;
 }

@@ -66,10 +66,6 @@ constexpr int16_t kMagicKeyCurrentText = 5;
 constexpr int16_t kMagicKeyPreviousKey = 6;
 constexpr int16_t kMagicKeyNextKey = 7;
 constexpr int32_t kMagicKeyTextLimit = 64;
-constexpr int16_t kArticleLinkType = 2;
-constexpr int16_t kReportChangeUnchanged = 0;
-constexpr int16_t kReportChangeChanged = 1;
-constexpr int16_t kReportChangeDeleted = 2;
 
 bool IsValidItem(const UIDRef& item) { return item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID; }
 
@@ -492,7 +488,7 @@ int16_t ORVSPullStoryCallback::IsLinkRun(const UIDRef& story, const DataTagAttri
 
     fUpdate = fDelete = fSpaceBefore = fSpaceAfter = 0;
     fLocked = fAssociated = 0;
-    fDeleteLineMode = 0;
+    fDeleteLineMode = DeleteLineOption::kOff;
     fLookupStatus = 0;
     if (fRuleActions) {
         fRuleActions->count = 0;
@@ -615,7 +611,7 @@ int16_t ORVSPullStoryCallback::PrepareLinkRun(const UIDRef& story, int16_t statu
         if (status != 0 || !mergeIt) return status;
     }
     if (fMergeKind == RunKind::kJob && fAssetPass && run.assetPassFileLinksOnly &&
-        (!fLink || fLink->type != kArticleLinkType))
+        (!fLink || fLink->type != VariableLinkType::kArticle))
         return status;
     merge = true;
     return status;
@@ -789,7 +785,7 @@ void ORVSPullStoryCallback::DecideRunAction()
         default: break;
         }
     }
-    fDeleteLineMode = fLink ? fLink->deleteline : 0;
+    fDeleteLineMode = fLink ? fLink->deleteline : DeleteLineOption::kOff;
     fLocked = (fLinkInfo.locked || (fLink && fLink->locked)) ? 1 : 0;
     fAssociated = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     if (fLookupStatus == kLinkValueBadTag) {
@@ -833,7 +829,8 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
         const int16_t asked = ConfirmMissingFileAction(&choice, linkName, pageText);
         if (asked != 0 && choice == MissingDataAnswer::kLeave) return status;
         if (asked != 0 && choice == MissingDataAnswer::kWriteNote) {
-            status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), 0, kMarkupEncodingUTF8, false, status);
+            status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), MarkupKind::kPlainText,
+                                  kMarkupEncodingUTF8, false, status);
         } else {
             ClassID boss;
             GetTagAttributeBossID(boss);
@@ -844,13 +841,13 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
             int32_t counter = 0;
             ExtendRangeOverAdjacentSpaces(story, start, length, 0, fSpaceBefore, fThreadEnd ? 0 : fSpaceAfter, counter);
             if (length > 0) DeleteTextRange(model, start, length, 0);
-            if (fDeleteLineMode != 0) {
+            if (fDeleteLineMode != DeleteLineOption::kOff) {
                 int32_t lineStart = -1, lineLength = 0, threadStart = 0, threadLength = 0;
                 FindTextLineBounds(model, start, lineStart, lineLength, threadStart, threadLength);
                 if (lineStart >= 0) {
                     if (fDeleteLines.empty() || fDeleteLines.back().lineStart != lineStart)
                         fDeleteLines.push_back({lineStart, 0});
-                    fDeleteLines.back().force |= fDeleteLineMode == 2 ? 1 : 0;
+                    fDeleteLines.back().force |= fDeleteLineMode == DeleteLineOption::kAlways ? 1 : 0;
                 }
             }
             fProgress.total -= length;
@@ -866,7 +863,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     PMString text = ValueText(fValue, fValueLength, fValueUTF8 == 1 && fBarcodeText == 0);
     // The price styling of the previous record does not stay on the run.
     if (fStyle && !fAssetPass) ResetPriceAttributes(model, fPendingStart, runLength, fPriceAttributes);
-    int16_t markupKind = fLink ? fLink->importFilter : 0;
+    MarkupKind markupKind = fLink ? fLink->importFilter : MarkupKind::kPlainText;
     int16_t encoding = kMarkupEncodingUTF8;
     const bool isFile = fLink && fLink->isafile;
     if (isFile) {
@@ -896,7 +893,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     return status;
 }
 
-int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, int16_t markupKind, int16_t encoding,
+int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, MarkupKind markupKind, int16_t encoding,
                                             bool isFile, int16_t status)
 {
     if (status != 0) return status;
@@ -906,7 +903,7 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
     const int32_t runLength = fPendingLength - fThreadEnd;
     int32_t newLength = -1;
 
-    if (markupKind != 0 && fLookupStatus == kLinkValueFound) {
+    if (markupKind != MarkupKind::kPlainText && fLookupStatus == kLinkValueFound) {
         uint32_t start = static_cast<uint32_t>(fPendingStart);
         TaggedTextReplaceResult replaced;
         const ErrorCode error =
@@ -919,8 +916,9 @@ int16_t ORVSPullStoryCallback::WriteRunText(const UIDRef& story, PMString text, 
         }
         if (replaced.imported && replaced.insertedLength > 0) {
             int32_t length = static_cast<int32_t>(replaced.insertedLength);
-            const bool taggedText = markupKind == kMarkupTaggedText ||
-                                    (markupKind == kMarkupAnyFilter && replaced.reportedKind == kMarkupTaggedText);
+            const bool taggedText =
+                markupKind == MarkupKind::kTaggedText ||
+                (markupKind == MarkupKind::kAnyFilter && replaced.reportedKind == MarkupKind::kTaggedText);
             if (taggedText && !isFile) {
                 // The import ends the text with a paragraph return of its own.
                 const std::u16string last = TextOf(model, fPendingStart + length - 1, 1);
@@ -966,7 +964,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
         fPrice.separateTrailingText = fContext->Preferences().separateTrailingPriceText != 0;
         FormatPriceText(fPrice, 0);
         if (fPrice.text.GetUTF16() != fNewText) {
-            status = WriteRunText(story, fPrice.text, 0, kMarkupEncodingUTF8, false, status);
+            status = WriteRunText(story, fPrice.text, MarkupKind::kPlainText, kMarkupEncodingUTF8, false, status);
             if (fPendingTag) {
                 int32_t at = fPendingStart;
                 ApplyTextAttributesToRangeClipped(model, at, fPendingLength - fThreadEnd, {fPendingTag->ToTextAttribute()});
@@ -998,9 +996,9 @@ int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
     if (status != 0) return status;
     const LinkReportListState& reports = GetLinkReportListState();
     if (!reports.options.collecting) return status;
-    const int16_t change = fRunDeleted ? kReportChangeDeleted
-                                       : (fNewText != fPreviousText && !fUnchanged ? kReportChangeChanged
-                                                                                   : kReportChangeUnchanged);
+    const LinkChangeKind change = fRunDeleted ? LinkChangeKind::kDeleted
+                                  : (fNewText != fPreviousText && !fUnchanged ? LinkChangeKind::kChanged
+                                                                              : LinkChangeKind::kUnchanged);
     uint8_t pageName[256] = {};
     PageNameOfItem(fCurrentItem, pageName);
     const bool platform = fSession.definition == nullptr || fSession.definition->dataType == DataType::k8Bit;

@@ -134,7 +134,7 @@ private:
     void DecideRunAction();
     void ReadPreviousRunText(const UIDRef& story);
     int16_t ReplaceLinkRunText(const UIDRef& story, int16_t status);
-    int16_t WriteRunText(const UIDRef& story, PMString text, int16_t markupKind, int16_t encoding, bool isFile,
+    int16_t WriteRunText(const UIDRef& story, PMString text, MarkupKind markupKind, int16_t encoding, bool isFile,
                          int16_t status);
     int16_t ApplyRunPriceStyle(const UIDRef& story, int16_t status);
     int16_t ApplyRuleActions(const UIDRef& story, int16_t status);
@@ -155,7 +155,7 @@ private:
     uint8_t fLocked = 0;
     uint8_t fAssociated = 0;
     uint8_t fUnchanged = 1;
-    int16_t fDeleteLineMode = 0;
+    DeleteLineOption fDeleteLineMode = DeleteLineOption::kOff;
     uint8_t fSpaceBefore = 0;
     uint8_t fSpaceAfter = 0;
     uint8_t fAssetPass = 0;

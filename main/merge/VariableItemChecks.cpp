@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int16_t kArticleLinkType = 2;
-constexpr int16_t kGroupedPictureLinkType = 3;
 
 bool IsGroup(const UIDRef& item)
 {
@@ -48,7 +46,7 @@ int32_t ORVSCheckForFrameLinksCallback::ProcessItemLink()
     if (!fNeedsContent) return 0;
     ExtractionRecord* link = nullptr;
     if (!fDefinition || FindExtractionRecord(fDefinition, fInfo.linkName, &link, 0) != 0 || !link) return 0;
-    if (IsEmptyGraphicFrame(fCurrentItem) == 1 || link->type == kArticleLinkType || link->type == kGroupedPictureLinkType)
+    if (IsEmptyGraphicFrame(fCurrentItem) == 1 || link->type == VariableLinkType::kArticle || link->type == VariableLinkType::kGroupedPicture)
         *fNeedsContent = 1;
     return 0;
 }
@@ -81,7 +79,7 @@ int32_t ORVSCheckForTextLinksCallback::ProcessLinkRun(const UIDRef&)
     if (!fArticle) return 0;
     ExtractionRecord* link = nullptr;
     if (!fDefinition || FindExtractionRecord(fDefinition, fInfo.linkName, &link, 0) != 0) return 1;
-    if (link && link->type == kArticleLinkType) *fArticle = 1;
+    if (link && link->type == VariableLinkType::kArticle) *fArticle = 1;
     return 0;
 }
 
@@ -136,7 +134,7 @@ int16_t GetItemLinkTypeAndName(const UIDRef& item, int16_t* type, uint8_t* name)
     *type = 0;
     ExtractionRecord* link = nullptr;
     if (!item.IsValid() || FindFrameVariableLink(item, &link, nullptr) != 0 || !link) return 1;
-    *type = link->type;
+    *type = VariableLinkTypeNumber(link->type);
     if (name) std::memcpy(name, link->name, size_t{link->name[0]} + 1);
     return 0;
 }

@@ -39,7 +39,7 @@ MergeSummary Summarize(const UIDRef& document)
         int16_t found = 0;
         if (GetMergeReportRow(i, &row, &found, 0) != 0 || !found) continue;
         const LinkReportEntry& entry = row.entry;
-        if (entry.entryKind == 1) {
+        if (entry.entryKind == LinkReportEntryKind::kFrame) {
             if (entry.status != 0) ++summary.missingPictures;
         } else if (entry.status == kLinkValueNoData || entry.status == kLinkValueNoMatch) {
             const std::string record = entry.key + "\n" + entry.pageName;

@@ -253,7 +253,7 @@ int16_t ReportLinkAt(const Request& request)
     }
     SetAreaInt32(reply, 36, fieldNumber);
     std::memset(reply + 40, 0, 8);
-    reply[49] = static_cast<uint8_t>(link->deleteline);
+    reply[49] = static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline));
     SetAreaInt32(reply, 52, NoDataOptionNumber(link->nodata));
     return 0;
 }
@@ -301,7 +301,7 @@ int16_t ReportVariableLinkInfo(const Request& request)
         }
     }
     Put(request.P<int32_t>(6), fieldNumber);
-    Put(request.P<int32_t>(7), int32_t{link->type});
+    Put(request.P<int32_t>(7), int32_t{VariableLinkTypeNumber(link->type)});
     const UIDRef document = RefAt(request, 0);
     const uint8_t* countUses = request.P<const uint8_t>(3);
     if (int32_t* uses = request.P<int32_t>(8); uses && countUses && *countUses != 0 && document.IsValid()) {
@@ -310,11 +310,11 @@ int16_t ReportVariableLinkInfo(const Request& request)
         if (counted == 0) (void)RunTextLinkCountPass(document, link, &text);
         *uses = frames + text;
     }
-    Put(request.P<uint8_t>(9), static_cast<uint8_t>(link->deleteline > 0 ? 1 : 0));
+    Put(request.P<uint8_t>(9), static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline) > 0 ? 1 : 0));
     Put(request.P<int16_t>(10), NoDataOptionNumber(link->nodata));
     CopyPString(request.P<uint8_t>(11), 256, link->nodatastring);
     Put(request.P<int32_t>(12), int32_t{link->picturePosition});
-    Put(request.P<int32_t>(13), int32_t{link->importFilter});
+    Put(request.P<int32_t>(13), int32_t{MarkupKindNumber(link->importFilter)});
     Put(request.P<int32_t>(14), int32_t{link->pdfExportType});
     CopyPString(request.P<uint8_t>(15), 256, link->notes);
     Put(request.P<uint8_t>(16), link->useColorAttr);
@@ -378,7 +378,7 @@ int16_t ReportLinkType(const Request& request)
     ExtractionRecord* link = nullptr;
     if (name) FindExtractionRecord(definition, name, &link, 0);
     if (!link) return kNoSuchLink;
-    Put(request.P<int16_t>(1), link->type);
+    Put(request.P<int16_t>(1), VariableLinkTypeNumber(link->type));
     return 0;
 }
 
@@ -874,7 +874,8 @@ int16_t PreprocessAndBuild(const Request& request)
         status = SetRecordsPerPassForBuild(args.limitRecordsPerPass != 0, DocumentHasPageRules(document),
                                            args.recordsPerPass, pageLimit);
     }
-    status = BuildDocumentPages(ctx, document, noPageLimit, args.showProgress != 0, true, status);
+    status = BuildDocumentPages(
+        ctx, document, {.adaptive = noPageLimit, .progress = args.showProgress != 0, .stripGroupedPictures = true}, status);
     request.KeepStatus(status);
     return 0;
 }

@@ -72,7 +72,7 @@ bool InBatch() { return Settings().batchRun; }
 // The status cell of an entry.
 std::string StatusCell(const LinkReportEntry& entry)
 {
-    const bool frame = entry.entryKind == 1;
+    const bool frame = entry.entryKind == LinkReportEntryKind::kFrame;
     const ReportMarkers& markers = frame ? Settings().pictureMarkers : Settings().textMarkers;
     std::string cell;
     switch (entry.status) {
@@ -124,7 +124,9 @@ std::string PlaceholderCell(const PlaceholderColumn& column, const LinkReportEnt
     case kReportColumnDocument: return entry.owner ? entry.owner->documentName : std::string();
     case kReportColumnPage: return entry.pageName;
     case kReportColumnChangeMark:
-        return entry.changeKind == 1 ? "*" : entry.changeKind == 2 ? ReportKeyText(kReportDeletedKey) : std::string();
+        return entry.changeKind == LinkChangeKind::kChanged   ? "*"
+               : entry.changeKind == LinkChangeKind::kDeleted ? ReportKeyText(kReportDeletedKey)
+                                                              : std::string();
     case kReportColumnStatus: return StatusCell(entry);
     default: return {};
     }
@@ -201,9 +203,11 @@ int16_t WritePlaceholderList(int16_t count, int16_t resultCode, const std::strin
                           (settings.contentFilter == PassOrder::kTextOnly || settings.contentFilter == PassOrder::kFramesOnly);
     const bool textPass = !filtered || settings.contentFilter == PassOrder::kTextOnly;
     const bool framePass = !filtered || settings.contentFilter == PassOrder::kFramesOnly;
-    for (int16_t kind = 0; kind <= 1 && status == 0; ++kind) {
-        if ((kind == 0 && !textPass) || (kind == 1 && !framePass)) continue;
-        if (kind == 1 && textPass) {
+    for (const LinkReportEntryKind kind : {LinkReportEntryKind::kText, LinkReportEntryKind::kFrame}) {
+        if (status != 0) break;
+        if ((kind == LinkReportEntryKind::kText && !textPass) || (kind == LinkReportEntryKind::kFrame && !framePass))
+            continue;
+        if (kind == LinkReportEntryKind::kFrame && textPass) {
             status =
                 Put(kLineEnd + ReportKeyText(kReportPictureHeadingKey) + kLineEnd + kLineEnd, kReportStatusWriteFailed);
         }
@@ -462,7 +466,7 @@ int16_t WriteUnassignedKeysSection(int16_t status)
     return status;
 }
 
-int16_t WriteUnassignedKeys(ReportFile* file, int16_t sortSetting, const std::string& title, int16_t status)
+int16_t WriteUnassignedKeys(ReportFile* file, LinkReportSortKind sortSetting, const std::string& title, int16_t status)
 {
     if (status != 0) return status;
     if (!file) return 0;
@@ -493,7 +497,7 @@ int16_t WriteUnassignedKeys(ReportFile* file, int16_t sortSetting, const std::st
             put(key + kLineEnd);
             wroteKey = true;
         };
-        if (sortSetting == kLinkReportSortByKey) {
+        if (sortSetting == LinkReportSortKind::kByKey) {
             size_t next = 0;
             const std::string* previous = nullptr;
             for (const LinkReportEntry* entry : mine) {

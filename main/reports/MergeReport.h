@@ -105,7 +105,7 @@ int16_t WriteMergeReportDocument(int16_t count, int16_t resultCode, const uint8_
 // The unassigned-key list, when the report is open and asks for it.
 int16_t WriteUnassignedKeysSection(int16_t status);
 // Its worker: the data keys of each document's record definition that no entry used (142 on a failed write).
-int16_t WriteUnassignedKeys(ReportFile* file, int16_t sortSetting, const std::string& title, int16_t status);
+int16_t WriteUnassignedKeys(ReportFile* file, LinkReportSortKind sortSetting, const std::string& title, int16_t status);
 // Ends the report: puts the file in the target's place, or, when writing it failed, removes it and leaves the
 // target as it was. True when the target now holds the report.
 bool CloseMergeReportFile();

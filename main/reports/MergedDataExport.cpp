@@ -224,7 +224,7 @@ void MergedDataExport::AddMatch(LinkReportEntry& entry, size_t mark)
     ExtractionRecord* link = nullptr;
     FindExtractionRecord(fDefinition, ReportPStringOf(entry.linkName).data(), &link, 0);
     const int16_t field = FieldNumberOf(link);
-    if (field == 0) fPendingStatus.Record(entry.entryKind == 1 ? kBadPictureLink : kBadTextLink, entry.linkName);
+    if (field == 0) fPendingStatus.Record(entry.entryKind == LinkReportEntryKind::kFrame ? kBadPictureLink : kBadTextLink, entry.linkName);
     Node node{&entry, mark, field, field ? link : nullptr};
     auto at = std::upper_bound(fRow.begin(), fRow.end(), node,
                                [](const Node& a, const Node& b) { return a.fieldNumber < b.fieldNumber; });

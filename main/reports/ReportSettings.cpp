@@ -35,7 +35,7 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
     settings.batchDocumentName = Text(record.batchDefinitionName);
     settings.format = ReportFormatFromNumber(record.reportFormat.Get());
     for (size_t i = 0; i < settings.columns.size(); ++i) settings.columns[i] = On(record.reportColumns[i]);
-    settings.sortSetting = record.reportSortOrder.Get();
+    settings.sortSetting = static_cast<LinkReportSortKind>(record.reportSortOrder.Get());
     settings.wholeValues = On(record.reportWholeValueTexts);
     settings.unassignedKeys = On(record.reportUnassignedKeys);
     settings.listWithoutColumns = On(record.reportListWithoutColumns);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main/foundation/MergePrefs.h"
+#include "main/merge/LinkReportLists.h"
 
 // The switches of the placeholder list's columns, in the order of the switch bytes.
 enum ReportColumnSwitch : int {
@@ -51,7 +52,7 @@ struct ReportSettings {
     std::string batchDocumentName;                         // 20479
     ReportFormat format = ReportFormat::kPlaceholderList;  // 20552
     std::array<bool, kReportColumnSwitchCount> columns{};  // 20554 to 20565
-    int16_t sortSetting = 1;                               // 20566
+    LinkReportSortKind sortSetting = LinkReportSortKind::kProcessingOrder;  // 20566
     bool wholeValues = false;                              // 20568
     bool unassignedKeys = false;                           // 20577
     bool listWithoutColumns = false;                       // 20579

@@ -29,12 +29,12 @@ std::string T(const char* key) { return ReportKeyText(key); }
 std::string TypeText(const VarLinkReportEntry& entry)
 {
     if (!entry.frameLink) return T(kLinkTypeTextKey);
-    if (entry.linkType == 3) return T(kLinkTypeGroupedPictureKey);
+    if (entry.linkType == VariableLinkType::kGroupedPicture) return T(kLinkTypeGroupedPictureKey);
     if (IsTextFrameItem(entry.item)) {
         switch (entry.linkType) {
-        case 2: return T(kLinkTypeArticleKey) + T(kLinkTypeBoxKey);
-        case 0: return T(kLinkTypeTextKey) + T(kLinkTypeBoxKey);
-        case 1: return T(kLinkTypePictureKey) + T(kLinkTypeBoxKey);
+        case VariableLinkType::kArticle: return T(kLinkTypeArticleKey) + T(kLinkTypeBoxKey);
+        case VariableLinkType::kText: return T(kLinkTypeTextKey) + T(kLinkTypeBoxKey);
+        case VariableLinkType::kPicture: return T(kLinkTypePictureKey) + T(kLinkTypeBoxKey);
         default: break;
         }
     }
@@ -109,9 +109,9 @@ int16_t AddVarLinkReportEntry(const RecordDefinition* definition, const Variable
         if (record->field[0] != 0) {
             const int16_t number = FindFieldNumber(definition, record->field);
             entry.fieldNumber = number > 0 ? number : 0;
-            entry.status = number > 0 || IsKeywordVariableLink(definition, record) || record->type == 4
-                               ? kVarLinkStatusGood
-                               : kVarLinkStatusBadField;
+            const bool known = number > 0 || IsKeywordVariableLink(definition, record) ||
+                               record->type == VariableLinkType::kOutsideImage;
+            entry.status = known ? kVarLinkStatusGood : kVarLinkStatusBadField;
         } else {
             entry.status = kVarLinkStatusUnassignedField;
         }

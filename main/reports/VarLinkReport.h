@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/doc/UIDRef.h"
+#include "main/datasource/RecordDefinition.h"
 
 class IDFile;
 
@@ -64,7 +65,7 @@ struct VarLinkReportEntry {
     UIDRef item;             // the story of a text link, the frame of a frame link
     int32_t textStart = -1;  // -1 for a frame link
     int32_t textLength = -1;
-    int16_t linkType = 0;  // the variable link definition's type (0 text, 1 picture, 2 article, 3 grouped picture)
+    VariableLinkType linkType = VariableLinkType::kText;  // the variable link definition's type
     int16_t status = 0;
     std::string pageName;                                        // at most 63 bytes
     std::string key;                                             // at most 63 bytes

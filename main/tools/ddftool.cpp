@@ -223,7 +223,8 @@ void PrintDefinition(const RecordDefinition* d)
     std::printf("  rules store: %d bytes\n", d->rulesStore ? MemGetPtrSize(d->rulesStore) : 0);
     for (int32_t i = 0; i < kMaxExtractionRecords && d->extractionRecords[i]; ++i) {
         const ExtractionRecord* l = d->extractionRecords[i];
-        std::printf("  link \"%s\" <- \"%s\" (type %d)\n", Shown(l->name).c_str(), Shown(l->field).c_str(), l->type);
+        std::printf("  link \"%s\" <- \"%s\" (type %d)\n", Shown(l->name).c_str(), Shown(l->field).c_str(),
+                    VariableLinkTypeNumber(l->type));
     }
     for (int32_t i = 0; i < kMaxSearchCriteria && d->searchCriteria[i]; ++i) {
         const SearchCriteria* s = d->searchCriteria[i];

@@ -280,13 +280,13 @@ void ArrangeVarLinkPanelButtons()
         PMRect whenClear;
     };
     static constexpr Place kPlaces[] = {
-        {WidgetID(0x1B9B0F), {288, 163, 352, 183}, {8, 163, 72, 183}},
-        {WidgetID(0x1B9B0E), {216, 163, 280, 183}, {80, 163, 144, 183}},
-        {WidgetID(0x1B9B0C), {176, 163, 208, 183}, {152, 163, 184, 183}},
-        {WidgetID(0x1B9B0D), {136, 163, 168, 183}, {192, 163, 224, 183}},
-        {WidgetID(0x1B9B0B), {44, 163, 128, 183}, {232, 163, 316, 183}},
-        {WidgetID(0x1B9B0A), {20, 167, 36, 177}, {336, 167, 352, 177}},
-        {WidgetID(0x1B9B09), {8, 165, 24, 181}, {324, 165, 338, 181}},
+        {kVarLinkAssignButtonWidgetID, {288, 163, 352, 183}, {8, 163, 72, 183}},
+        {kVarLinkRemoveButtonWidgetID, {216, 163, 280, 183}, {80, 163, 144, 183}},
+        {kVarLinkPreviousLinkButtonWidgetID, {176, 163, 208, 183}, {152, 163, 184, 183}},
+        {kVarLinkNextLinkButtonWidgetID, {136, 163, 168, 183}, {192, 163, 224, 183}},
+        {kVarLinkPullButtonWidgetID, {44, 163, 128, 183}, {232, 163, 316, 183}},
+        {kVarLinkLockIconWidgetID, {20, 167, 36, 177}, {336, 167, 352, 177}},
+        {kVarLinkLockCheckBoxWidgetID, {8, 165, 24, 181}, {324, 165, 338, 181}},
     };
     const bool set = GetMergePrefs().linkPanelButtonLayout != 0;
     for (const Place& place : kPlaces) {

@@ -16,6 +16,7 @@
 #include "host/base/PMString.h"
 #include "host/base/IDs.h"
 #include "common/foundation/MemoryLayer.h"
+#include "main/foundation/LumenfieldIDs.h"  // kVarLinkPanelWidgetID and its widgets
 
 class IPanelControlData;
 
@@ -23,10 +24,6 @@ constexpr int32_t kPopupAppend = -2;
 
 // The warning of WarnFieldTextTooLong: ^0 the field's name, ^1 the maximum.
 constexpr const char* kFieldTextTooLongMessageKey = "0x1B9B00kORVSDialogFieldTextTooLongMessageKey";
-
-// The widget ID of the variable-link panel, whose bottom row ArrangeVarLinkPanelButtons lays out. The panel
-// itself belongs to the variable-link dialogs; this is the ID its palette resource carries.
-constexpr WidgetID kVarLinkPanelWidgetID{0x1DB4F0};
 
 // ---- Popups
 

@@ -47,7 +47,7 @@ int16_t PlanImpositionJob(const ImpositionTemplate& t, const ImpositionOptions& 
     job.padding = static_cast<uint32_t>(options.padding);
     job.blankPosition = static_cast<uint32_t>(options.blankPosition);
     job.creep = options.creep;
-    job.creepMode = options.creepMode;
+    job.creepMode = static_cast<CreepMode>(options.creepMode);
     job.sourcePages = std::max(sourcePages, 0);
 
     int64_t lowest = INT64_MAX;

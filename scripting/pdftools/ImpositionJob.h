@@ -11,6 +11,13 @@
 
 struct ImpositionTemplate;
 
+// How a booklet's creep moves its pages (int32, the script's crpm); another number moves nothing.
+enum class CreepMode : int32_t {
+    kShift = 0,  // odd sequences out by the creep, even ones in
+    kWiden = 1,  // the page is widened by the creep
+    kScale = 2,  // the page is scaled to the widened width, centred in height
+};
+
 // The options of one imposition, as the script method's parameters give them.
 struct ImpositionOptions {
     int32_t kind = 0;             // styp
@@ -59,7 +66,7 @@ struct ImpositionJob {
     std::vector<int32_t> pageOrder;     // the current range: 0-based source pages, -2 for a blank cell
     int32_t outputPages = 0;
     double creep = 0;
-    int32_t creepMode = 0;
+    CreepMode creepMode = CreepMode::kShift;
     int32_t rangeSize = 0;
     double creepPerSheet = 0;
     int32_t sheetsInRange = 0;

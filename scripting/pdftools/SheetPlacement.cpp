@@ -89,19 +89,19 @@ CellPlacement PlaceInCell(const ImpositionFrame& cell, double turnedClipWidth, d
     return p;
 }
 
-CreepPlacement ApplyCreep(int32_t mode, double creep, int32_t sequence, double clipWidth, double clipHeight)
+CreepPlacement ApplyCreep(CreepMode mode, double creep, int32_t sequence, double clipWidth, double clipHeight)
 {
     CreepPlacement p;
     if (creep == 0) return p;
     const bool odd = sequence % 2 != 0;
     switch (mode) {
-    case 0: p.x = odd ? creep : -creep; break;
-    case 1:
+    case CreepMode::kShift: p.x = odd ? creep : -creep; break;
+    case CreepMode::kWiden:
         p.x = odd ? 0 : -creep;
         p.width = clipWidth + creep;
         p.height = clipHeight;
         break;
-    case 2:
+    case CreepMode::kScale:
         p.x = odd ? 0 : -creep;
         if (clipWidth > 0) {
             p.width = clipWidth + creep;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/pdfkit/PdfKitTypes.h"
+#include "scripting/pdftools/ImpositionJob.h"
 
 struct ImpositionFrame;
 
@@ -38,12 +39,11 @@ struct CellPlacement {
 CellPlacement PlaceInCell(const ImpositionFrame& cell, double turnedClipWidth, double turnedClipHeight);
 
 // The booklet creep of a cell of sequence s: the offset (x, y) in the turned coordinates and the size the page is
-// drawn at (0 by 0: its natural size). Mode 0 shifts odd sequences out by the creep and even ones in; mode 1
-// widens the page by the creep; mode 2 scales it; other modes and no creep leave the page as it is.
+// drawn at (0 by 0: its natural size). Another mode and no creep leave the page as it is.
 struct CreepPlacement {
     double x = 0;
     double y = 0;
     double width = 0;
     double height = 0;
 };
-CreepPlacement ApplyCreep(int32_t mode, double creep, int32_t sequence, double clipWidth, double clipHeight);
+CreepPlacement ApplyCreep(CreepMode mode, double creep, int32_t sequence, double clipWidth, double clipHeight);

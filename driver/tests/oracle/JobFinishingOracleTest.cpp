@@ -260,7 +260,7 @@ protected:
         run.endRecord = records + 1;
         run.recordsTotal = records;
         run.recordsPerPageSet = 1;
-        run.pageSetMode = 1;
+        run.mergeMethod = MergeMethod::kStepBy;
         run.pageSetsPerJob = records;
         run.pagesPerPageSet = 2;
         run.pdfVTOutput = true;

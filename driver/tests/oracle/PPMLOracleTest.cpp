@@ -116,13 +116,13 @@ TEST_F(PPMLOracleTest, JobFilesAreWellFormedAndValidInEveryLayout)
     struct Case {
         const char* why;
         bool booklets;
-        int32_t elementType;
-        int32_t lineFeedType;
+        PPMLElementData elementType;
+        PPMLLineEnd lineFeedType;
     };
     const Case kCases[] = {
-        {"one job, external data, CR LF", false, 1, 2},
-        {"booklets, internal data, LF", true, 2, 3},
-        {"one job, internal data, CR", false, 2, 1},
+        {"one job, external data, CR LF", false, PPMLElementData::kExternal, PPMLLineEnd::kCRLF},
+        {"booklets, internal data, LF", true, PPMLElementData::kInternal, PPMLLineEnd::kLF},
+        {"one job, internal data, CR", false, PPMLElementData::kInternal, PPMLLineEnd::kCR},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -143,7 +143,7 @@ TEST_F(PPMLOracleTest, Base64ObjectsDecodeToTheirFiles)
 {
     REQUIRE_TOOL("xmllint");
     REQUIRE_TOOL("base64");
-    settings.elementType = 2;
+    settings.elementType = PPMLElementData::kInternal;
     const std::string path = WriteJob();
     ExpectValid(path);
     std::vector<std::pair<std::string, std::string>> files = {{"Helvetica&Co", folder / "Helvetica.pfa"}};

@@ -212,7 +212,7 @@ protected:
         run.request.firstRecord = 1;
         run.request.endRecord = 6;
         run.request.recordsPerPageSet = 1;
-        run.request.mergeMode = 1;
+        run.request.mergeMethod = MergeMethod::kStepBy;
         run.request.runPageSets = 5;
         run.request.preprocessOnce = 1;
         run.firstRecord = 1;

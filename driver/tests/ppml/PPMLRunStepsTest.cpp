@@ -41,7 +41,7 @@ protected:
         OutputRun& run = GetDriverState().run;
         run.request.document = fDocument->Document();
         run.request.endRecord = 11;
-        run.request.mergeMode = 2;
+        run.request.mergeMethod = static_cast<MergeMethod>(2);  // a stored code of no method
         run.state = kJobOutputDialog;
     }
     void TearDown() override
@@ -68,7 +68,7 @@ TEST_F(PPMLRunStepsTest, AScriptedRunCleansTheJobNameAndTakesThePaperFromThePage
         ppml.paperSizeChoice.Set(2);
         ppml.bleed.Set(9 * 65536);
         GetDriverPrefs().general.jobSplitMode.Set(3);
-        run.request.mergeMode = 4;
+        run.request.mergeMethod = MergeMethod::kStackRange;
         OutputDialogStep();
         EXPECT_EQ(run.state, kJobPrepareRun);
         EXPECT_EQ(Label(GetDriverState().jobFiles.baseJobName), row.stored);

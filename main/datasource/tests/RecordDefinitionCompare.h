@@ -24,7 +24,7 @@ inline void NormaliseToWrittenForm(RecordDefinition* d)
         if (SearchContextNumber(s->context) < 0 || SearchContextNumber(s->context) > 2) s->context = SearchContext::kNone;
     }
     for (int32_t i = 0; i < kMaxExtractionRecords && d->extractionRecords[i]; ++i)
-        if (d->extractionRecords[i]->type != 0) d->extractionRecords[i]->resetStyles = 0;
+        if (d->extractionRecords[i]->type != VariableLinkType::kText) d->extractionRecords[i]->resetStyles = 0;
     for (int32_t i = 0; i < kMaxStyleRecords && d->styleRecords[i]; ++i)
         for (PriceStyle& style : d->styleRecords[i]->priceStyles)
             if (style.price.format < 0 || style.price.format > 3) style.price.format = 0;

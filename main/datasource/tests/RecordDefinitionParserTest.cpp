@@ -20,6 +20,7 @@ namespace {
 using Getter = std::string (*)(const RecordDefinition&);
 
 std::string N(int32_t value) { return std::to_string(value); }
+std::string N(MarkupKind value) { return N(MarkupKindNumber(value)); }
 const ExtractionRecord& Link0(const RecordDefinition& d) { return *d.extractionRecords[0]; }
 const SearchCriteria& Criteria0(const RecordDefinition& d) { return *d.searchCriteria[0]; }
 const StyleRecord& Style0(const RecordDefinition& d) { return *d.styleRecords[0]; }
@@ -164,8 +165,10 @@ TEST_F(RecordDefinitionParserTest, VariableLinkStatements)
              "articleImportFilter; 8 picturePosition; 9 hAlign; 10 vAlign; 11 pictureBoxAction; 12 importPosition;",
          [](const RecordDefinition& d) {
              const ExtractionRecord& l = Link0(d);
-             return N(l.type) + N(l.pdfExportType) + N(NoDataOptionNumber(l.nodata)) + N(l.deleteline) + N(MissingAssetOptionNumber(l.missingasset)) +
-                    N(l.importFilter) + N(l.articleImportFilter) + N(l.picturePosition) + N(l.hAlign) + N(l.vAlign) +
+             return N(VariableLinkTypeNumber(l.type)) + N(l.pdfExportType) + N(NoDataOptionNumber(l.nodata)) +
+                    N(DeleteLineOptionNumber(l.deleteline)) + N(MissingAssetOptionNumber(l.missingasset)) + N(l.importFilter) +
+                    N(l.articleImportFilter) + N(l.picturePosition) + N(ContentAlignmentNumber(l.hAlign)) +
+                    N(ContentAlignmentNumber(l.vAlign)) +
                     N(l.pictureBoxAction) + N(l.importPosition);
          },
          "123456789101112"},

@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(StartAssetCollection(outOfMemory, 0), 0);
         ExtractionRecord link{};
         std::memcpy(link.name, "\x05Photo", 6);
-        link.type = 1;
+        link.type = VariableLinkType::kPicture;
         for (int32_t i = 0; i < found + missing; ++i) {
             const std::string reference = "picture-" + std::to_string(i) + ".png";
             int32_t index = -1;

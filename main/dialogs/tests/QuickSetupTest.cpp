@@ -87,7 +87,8 @@ protected:
         for (int32_t i = 0; i < CountExtractionRecords(d); ++i) {
             ExtractionRecord* link = nullptr;
             if (GetExtractionRecordAt(d, i, &link, 0) == 0 && link)
-                names.push_back(::TextOf(link->name) + "=" + ::TextOf(link->field) + "/" + std::to_string(link->type));
+                names.push_back(::TextOf(link->name) + "=" + ::TextOf(link->field) + "/" +
+                                std::to_string(VariableLinkTypeNumber(link->type)));
         }
         std::sort(names.begin(), names.end());
         return names;

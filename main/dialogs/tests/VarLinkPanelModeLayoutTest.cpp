@@ -21,8 +21,8 @@ namespace VarLinkPanelModeLayoutTestFile {
 
 namespace {
 
-constexpr WidgetID kMergeButton{0x1B9B0F};    // placed by the merge layout
-constexpr WidgetID kPricingButton{0x1B9B0B};  // one of the pricing mode's widgets
+constexpr WidgetID kMergeButton = kVarLinkAssignButtonWidgetID;  // placed by the merge layout
+constexpr WidgetID kPricingButton = kVarLinkPullButtonWidgetID;  // one of the pricing mode's widgets
 
 class VarLinkPanelModeLayoutTest : public LumenfieldHostTest {
 protected:
@@ -52,7 +52,7 @@ TEST_F(VarLinkPanelModeLayoutTest, EachModeHasItsTitleSizeAndWidgets)
         PMRect mergeButton;
         bool pricingButtonShown;
     };
-    // Frames from the layouts' tables: 0x1B9B0F at 14 | Z+60 | 78 or 104 | Z+80 with Z = 22 in merge mode; in
+    // Frames from the layouts' tables: the assign button at 14 | Z+60 | 78 or 104 | Z+80 with Z = 22 in merge mode; in
     // pricing mode the bottom row's arrangement (8, 163, 72, 183 with the preference clear).
     const Case kCases[] = {
         {"merge, English, collapsed", ProductMode::kMerge, 1, 0, "Veldspinner VDP", 362, 142, false, {14, 82, 78, 102}, false},

@@ -24,7 +24,7 @@ constexpr InterfaceID kScripting = kScriptingModuleInterface;
 
 class AssetListsTest : public LumenfieldHostTest {
 protected:
-    static ExtractionRecord Link(const std::string& name, int16_t type)
+    static ExtractionRecord Link(const std::string& name, VariableLinkType type)
     {
         ExtractionRecord link{};
         link.name[0] = static_cast<uint8_t>(name.size());
@@ -146,8 +146,8 @@ TEST_F(AssetListsTest, CountsTellFoundFromMissingAndDamaged)
 
 TEST_F(AssetListsTest, UsageListsKeepEachLinksUseOnceAndGrowOneListAtATime)
 {
-    const ExtractionRecord photo = Link("Photo", 1);
-    const ExtractionRecord other = Link("Other", 1);
+    const ExtractionRecord photo = Link("Photo", VariableLinkType::kPicture);
+    const ExtractionRecord other = Link("Other", VariableLinkType::kPicture);
     int16_t collecting = -1;
     EXPECT_EQ(AddCollectedAsset(&photo, 1, "x", 1, 1, 0, &collecting, 0), 0);
     EXPECT_EQ(collecting, 0) << "no usage lists yet";
@@ -189,8 +189,10 @@ TEST_F(AssetListsTest, ReportRowsWalkTheUsesAssetByAssetWithTheirTexts)
     AddAssetFile("box.gp", "/f/box.gp", 1, kAssetFileGroupedPicture, 0, nullptr, nullptr, nullptr);
     int16_t outOfMemory = 0;
     ASSERT_EQ(StartAssetCollection(outOfMemory, 0), 0);
-    const ExtractionRecord picture = Link("Picture", 1), article = Link("Story", 2), grouped = Link("Group", 3),
-                           image = Link("Image", 4);
+    const ExtractionRecord picture = Link("Picture", VariableLinkType::kPicture),
+                           article = Link("Story", VariableLinkType::kArticle),
+                           grouped = Link("Group", VariableLinkType::kGroupedPicture),
+                           image = Link("Image", VariableLinkType::kOutsideImage);
     Use(picture, "logo.png", 0);
     Use(article, "LOGO.png", 0);  // not the asset's own reference: no row
     Use(article, "logo.png", 0);

@@ -118,14 +118,17 @@ protected:
 TEST_F(PlaceFileIntoFrameTest, CropKindsMapToTheHostsCropValues)
 {
     const int32_t host[] = {-1, 0, 7, 2, 3, 4, 5, 6, -1};
-    for (int32_t kind = 0; kind <= 8; ++kind) EXPECT_EQ(CropKindToHostCrop(kind), host[kind]) << kind;
+    for (int32_t kind = 0; kind <= 8; ++kind)
+        EXPECT_EQ(CropKindToHostCrop(PDFCropKindFromNumber(kind)), host[kind]) << kind;
     const int32_t back[] = {1, 1, 3, 4, 5, 6, 7, 2};
-    for (int32_t value = 0; value <= 7; ++value) EXPECT_EQ(HostCropToCropKind(value), back[value]) << value;
-    // Kind 0 keeps the application's crop; kind 2 writes host value 7.
+    for (int32_t value = 0; value <= 7; ++value)
+        EXPECT_EQ(PDFCropKindNumber(HostCropToCropKind(value)), back[value]) << value;
+    EXPECT_EQ(HostCropToCropKind(99), PDFCropKind::kNone);
+    // No crop of its own keeps the application's crop; the bounding box of all layers writes host value 7.
     PlaceUtils::SetPDFPlacePreferences({1, PictureImport::kCropTrim, true});
-    SetPDFPlacePreferences({2, 0, 1});
+    SetPDFPlacePreferences({2, PDFCropKind::kNone, 1});
     EXPECT_EQ(PlaceUtils::GetPDFPlacePreferences().crop, PictureImport::kCropTrim);
-    SetPDFPlacePreferences({2, 2, 1});
+    SetPDFPlacePreferences({2, PDFCropKind::kBoundingBoxAllLayers, 1});
     EXPECT_EQ(PlaceUtils::GetPDFPlacePreferences().crop, PictureImport::kCropBBoxAllLayers);
 }
 
@@ -158,7 +161,7 @@ TEST_F(PlaceFileIntoFrameTest, PDFPagesArePlacedWithTheirCropAndThePreferencesCo
     PlaceUtils::SetPDFPlacePreferences({1, PictureImport::kCropMedia, true});
     auto args = Args(pdf);
     args.pdfPage = 2;
-    args.pdfCropKind = 3;  // art box
+    args.pdfCropKind = PDFCropKind::kArt;
     args.transparentBackground = 0;
     EXPECT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
     InterfacePtr<IPlacedContent> placed(Content(), IID_IPLACEDCONTENT);
@@ -206,19 +209,21 @@ TEST_F(PlaceFileIntoFrameTest, FittingKindsAndTheirBoxes)
 
 TEST_F(PlaceFileIntoFrameTest, AlignmentPutsTheContentInsideTheFrame)
 {
+    using A = ContentAlignment;
     const struct {
-        int16_t h, v;
+        ContentAlignment h, v;
         PMRect content;  // in the frame, 100 x 50; content 40 x 20
     } cases[] = {
-        {0, 0, {0, 0, 40, 20}}, {2, 0, {30, 0, 70, 20}}, {3, 0, {60, 0, 100, 20}}, {1, 3, {0, 30, 40, 50}},
-        {2, 2, {30, 15, 70, 35}},
+        {A::kNone, A::kNone, {0, 0, 40, 20}},    {A::kCentre, A::kNone, {30, 0, 70, 20}},
+        {A::kEnd, A::kNone, {60, 0, 100, 20}},   {A::kStart, A::kEnd, {0, 30, 40, 50}},
+        {A::kCentre, A::kCentre, {30, 15, 70, 35}},
     };
     for (const auto& c : cases) {
         auto args = Args(png, 0);
         args.hAlign = c.h;
         args.vAlign = c.v;
         ASSERT_EQ(PlaceFileIntoFrame(args), kPlaceResultDone);
-        EXPECT_EQ(ContentBox(), c.content) << c.h << " " << c.v;
+        EXPECT_EQ(ContentBox(), c.content) << ContentAlignmentNumber(c.h) << " " << ContentAlignmentNumber(c.v);
     }
 }
 
@@ -280,7 +285,7 @@ TEST_F(PlaceFileIntoFrameTest, LockPreferencesAndClippingComeBackOnEveryFailure)
             RefusingInterceptor interceptor(c.refused);
             auto args = Args(c.missingFile ? PathOf("missing.png") : png, 2);
             args.pdfPage = 3;
-            args.pdfCropKind = 4;
+            args.pdfCropKind = PDFCropKind::kCrop;
             args.transparentBackground = 0;
             result = PlaceFileIntoFrame(args);
             if (!c.refused.empty()) {

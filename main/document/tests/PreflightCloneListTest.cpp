@@ -39,7 +39,7 @@ protected:
         use.placementIndex = 0;
         use.copyPairIndex = 0;
         use.pdfPage = 2;
-        use.cropKind = 1;
+        use.cropKind = PDFCropKind::kBoundingBoxVisibleLayers;
         lists.clones.push_back({frameUID, 0, {use}});
     }
 };
@@ -111,14 +111,16 @@ TEST_F(PreflightCloneListTest, APrePlacedCopyTakesTheFramesPlaceAndItsSecondItem
     struct Case {
         const char* why;
         const char* file;
-        int32_t page, crop;
+        int32_t page;
+        PDFCropKind crop;
         int16_t transparent;
     };
+    constexpr PDFCropKind kVisible = PDFCropKind::kBoundingBoxVisibleLayers;
     const Case kMisses[] = {
-        {"another file", "/art/other.pdf", 2, 1, 0},
-        {"another page", "/art/logo.pdf", 3, 1, 0},
-        {"another crop kind", "/art/logo.pdf", 2, 0, 0},
-        {"another background", "/art/logo.pdf", 2, 1, 1},
+        {"another file", "/art/other.pdf", 2, kVisible, 0},
+        {"another page", "/art/logo.pdf", 3, kVisible, 0},
+        {"another crop kind", "/art/logo.pdf", 2, PDFCropKind::kNone, 0},
+        {"another background", "/art/logo.pdf", 2, kVisible, 1},
     };
     for (const Case& c : kMisses) {
         SCOPED_TRACE(c.why);
@@ -132,7 +134,7 @@ TEST_F(PreflightCloneListTest, APrePlacedCopyTakesTheFramesPlaceAndItsSecondItem
 
     UIDRef target = frame;
     int32_t count = 0;
-    ASSERT_EQ(UseClonedAssetForFrame(target, IDFile("/art/logo.pdf"), 2, 1, 0, count), 1);
+    ASSERT_EQ(UseClonedAssetForFrame(target, IDFile("/art/logo.pdf"), 2, kVisible, 0, count), 1);
     EXPECT_EQ(target, copy) << "the frame reference becomes the copy's";
     EXPECT_EQ(count, 3);
     EXPECT_EQ(deferred.UIDs(), std::vector<UID>{second.GetUID()});
@@ -147,10 +149,10 @@ TEST_F(PreflightCloneListTest, APrePlacedCopyTakesTheFramesPlaceAndItsSecondItem
 
     // A frame that has no entry, or an entry whose copy is not placed yet, keeps its place.
     UIDRef other = second;
-    EXPECT_EQ(UseClonedAssetForFrame(other, IDFile("/art/logo.pdf"), 2, 1, 0, count), 0);
+    EXPECT_EQ(UseClonedAssetForFrame(other, IDFile("/art/logo.pdf"), 2, kVisible, 0, count), 0);
     GetPreflightListsState().clones[0].uses[0].copyPairIndex = -1;
     target = frame;
-    EXPECT_EQ(UseClonedAssetForFrame(target, IDFile("/art/logo.pdf"), 2, 1, 0, count), 0);
+    EXPECT_EQ(UseClonedAssetForFrame(target, IDFile("/art/logo.pdf"), 2, kVisible, 0, count), 0);
 }
 
 TEST_F(PreflightCloneListTest, OnlyPlacedGroupsTheCloneListFlagsAreDissolved)

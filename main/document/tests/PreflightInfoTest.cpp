@@ -64,8 +64,8 @@ protected:
         PreflightListsState& lists = GetPreflightListsState();
         PreflightCloneEntry frame;
         frame.frameUID = 412;
-        frame.uses.push_back({0, 0, 0, 3, 1, 2, 1});
-        frame.uses.push_back({-1, 0, 0, 1, 0, 1, 0});
+        frame.uses.push_back({0, 0, 0, 3, 1, PDFCropKind::kBoundingBoxAllLayers, 1});
+        frame.uses.push_back({-1, 0, 0, 1, 0, PDFCropKind::kBoundingBoxVisibleLayers, 0});
         lists.clones.push_back(frame);
         PreflightCloneEntry empty;
         empty.frameUID = static_cast<int32_t>(0xFFFFFFF0u);
@@ -137,7 +137,7 @@ TEST_F(PreflightInfoTest, TheResultsAreWrittenCompactlyAndReadBackIntoTheLists)
     EXPECT_EQ(use.assetIndex, 0);
     EXPECT_EQ(use.count, 3);
     EXPECT_EQ(use.pdfPage, 1);
-    EXPECT_EQ(use.cropKind, 2);
+    EXPECT_EQ(use.cropKind, PDFCropKind::kBoundingBoxAllLayers);
     EXPECT_EQ(use.transparent, 1);
     EXPECT_EQ(use.placementIndex, -1);
     EXPECT_EQ(use.copyPairIndex, -1);

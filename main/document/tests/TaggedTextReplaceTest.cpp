@@ -208,12 +208,12 @@ TEST_F(TaggedTextReplaceTest, TaggedTextReplacesARangeWithoutAnExtraParagraph)
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         uint32_t start = 6;
         TaggedTextReplaceResult result;
-        ASSERT_EQ(ReplaceTextRangeWithTaggedText({model, 5, c.text, kMarkupTaggedText, c.encoding},
+        ASSERT_EQ(ReplaceTextRangeWithTaggedText({model, 5, c.text, MarkupKind::kTaggedText, c.encoding},
                                                  start, result), kSuccess);
         EXPECT_EQ(Text(story), c.want);
         EXPECT_EQ(result.insertedLength, c.inserted);
         EXPECT_EQ(result.imported, 1);
-        EXPECT_EQ(result.reportedKind, kMarkupTaggedText);
+        EXPECT_EQ(result.reportedKind, MarkupKind::kTaggedText);
         EXPECT_EQ(Value(story, 6, kTextAttrPointSize), "9");
         EXPECT_EQ(Value(story, 5, kTextAttrPointSize), "-");
         EXPECT_EQ(Value(story, 6 + static_cast<int32_t>(c.inserted), kTextAttrPointSize), "-");
@@ -233,12 +233,12 @@ TEST_F(TaggedTextReplaceTest, XPressTagsKeepTheRangesLocalFormatting)
     uint32_t start = 6;
     TaggedTextReplaceResult result;
     ASSERT_EQ(ReplaceTextRangeWithTaggedText(
-                  {model, 5, PMString("<B>big<B> <z8>small"), kMarkupXPressTags, kMarkupEncodingUTF8}, start, result),
+                  {model, 5, PMString("<B>big<B> <z8>small"), MarkupKind::kXPressTags, kMarkupEncodingUTF8}, start, result),
               kSuccess);
     EXPECT_EQ(Text(story), "Hello big small\r");
     EXPECT_EQ(result.insertedLength, 9u);
     EXPECT_EQ(result.imported, 1);
-    EXPECT_EQ(result.reportedKind, kMarkupXPressTags);
+    EXPECT_EQ(result.reportedKind, MarkupKind::kXPressTags);
     // Bold and the size come from the markup; tracking and the space before are the range's own, kept; the size
     // of the range, its alignment and the further class are what the prologue carries, not kept.
     EXPECT_EQ(Value(story, 6, kTextAttrFontStyle), "Bold");
@@ -260,7 +260,7 @@ TEST_F(TaggedTextReplaceTest, XPressTagsThatOutgrowTheBufferLeaveTheStoryAlone)
     while (many.size() * 9 <= static_cast<size_t>(kXPressTagsReplaceBufferSize)) many += "@:";
     uint32_t start = 6;
     TaggedTextReplaceResult result;
-    EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString(many), kMarkupXPressTags, kMarkupEncodingPlatform},
+    EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString(many), MarkupKind::kXPressTags, kMarkupEncodingPlatform},
                                              start, result), kFailure);
     EXPECT_EQ(result.imported, 0);
     EXPECT_EQ(Text(story), "Hello World\r");
@@ -272,15 +272,15 @@ TEST_F(TaggedTextReplaceTest, AnyFilterReportsTheKindThatImported)
         const char* why;
         std::string text;
         ErrorCode result;
-        int32_t reported;
+        MarkupKind reported;
         const char* want;
     };
     const Case cases[] = {
-        {"RTF", "{\\rtf1 \\b rich\\b0}", kSuccess, kMarkupRTF, "Hello rich!\r"},
-        {"Tagged Text", "<ASCII-WIN>\r\n<cs:7>tagged", kSuccess, kMarkupTaggedText, "Hello tagged!\r"},
-        {"plain text through the text filter", "plain", kSuccess, kMarkupOtherFilter, "Hello plain!\r"},
-        {"bytes that no filter reads", std::string("a\0b", 3), kFailure, kMarkupAnyFilter, "Hello World!\r"},
-        {"no bytes at all", "", kFailure, kMarkupAnyFilter, "Hello World!\r"},
+        {"RTF", "{\\rtf1 \\b rich\\b0}", kSuccess, MarkupKind::kRTF, "Hello rich!\r"},
+        {"Tagged Text", "<ASCII-WIN>\r\n<cs:7>tagged", kSuccess, MarkupKind::kTaggedText, "Hello tagged!\r"},
+        {"plain text through the text filter", "plain", kSuccess, MarkupKind::kOtherFilter, "Hello plain!\r"},
+        {"bytes that no filter reads", std::string("a\0b", 3), kFailure, MarkupKind::kAnyFilter, "Hello World!\r"},
+        {"no bytes at all", "", kFailure, MarkupKind::kAnyFilter, "Hello World!\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -290,7 +290,7 @@ TEST_F(TaggedTextReplaceTest, AnyFilterReportsTheKindThatImported)
         TaggedTextReplaceResult result;
         PMString text;
         text.SetPlatformString(c.text);
-        EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, text, kMarkupAnyFilter, kMarkupEncodingPlatform},
+        EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, text, MarkupKind::kAnyFilter, kMarkupEncodingPlatform},
                                                  start, result), c.result);
         EXPECT_EQ(result.reportedKind, c.reported);
         EXPECT_EQ(Text(story), c.want);
@@ -308,7 +308,8 @@ TEST_F(TaggedTextReplaceTest, TextTheTaggedTextFilterRefusesArrivesAsPlainText)
     UI().ExpectAlert("cannot read this text", 1);
     uint32_t start = 6;
     TaggedTextReplaceResult result;
-    EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString("<cs:9>raw"), 7, kMarkupEncodingPlatform},
+    const MarkupKind unknownKind = MarkupKindFromNumber(7);
+    EXPECT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString("<cs:9>raw"), unknownKind, kMarkupEncodingPlatform},
                                              start, result), kSuccess);
     EXPECT_EQ(Text(story), "Hello <cs:9>raw!\r");
     EXPECT_EQ(result.insertedLength, 9u);
@@ -326,7 +327,7 @@ TEST_F(TaggedTextReplaceTest, ThePreviewShowsTheTextBeforeItIsImported)
     };
     uint32_t start = 6;
     TaggedTextReplaceResult result;
-    ASSERT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString("Earth"), kMarkupTaggedText, kMarkupEncodingPlatform},
+    ASSERT_EQ(ReplaceTextRangeWithTaggedText({model, 5, PMString("Earth"), MarkupKind::kTaggedText, kMarkupEncodingPlatform},
                                              start, result), kSuccess);
     EXPECT_EQ(shown.substr(0, 13), "<ASCII-WIN>\r\n");
     EXPECT_EQ(shown.substr(shown.size() - 7), "Earth\r\n");

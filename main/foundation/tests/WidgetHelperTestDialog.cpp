@@ -127,14 +127,14 @@ constexpr ViewWidget kTestDialogWidgets[] = {
      .text = "Cancel", .translatable = false},
 };
 
-// Six of the seven bottom-row widgets of the variable-link panel; 0x1B9B0A is left out.
+// Six of the seven bottom-row widgets of the variable-link panel; the lock icon is left out.
 constexpr ViewWidget kVarLinkPanelWidgets[] = {
-    {.widgetClass = kButtonWidgetBoss, .widgetID = WidgetID(0x1B9B0F), .frame = {0, 0, 1, 1}},
-    {.widgetClass = kButtonWidgetBoss, .widgetID = WidgetID(0x1B9B0E), .frame = {0, 0, 1, 1}},
-    {.widgetClass = kButtonWidgetBoss, .widgetID = WidgetID(0x1B9B0C), .frame = {0, 0, 1, 1}},
-    {.widgetClass = kButtonWidgetBoss, .widgetID = WidgetID(0x1B9B0D), .frame = {0, 0, 1, 1}},
-    {.widgetClass = kButtonWidgetBoss, .widgetID = WidgetID(0x1B9B0B), .frame = {0, 0, 1, 1}},
-    {.widgetClass = kPicIcoPictureWidgetBoss, .widgetID = WidgetID(0x1B9B09), .frame = {0, 0, 1, 1}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kVarLinkAssignButtonWidgetID, .frame = {0, 0, 1, 1}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kVarLinkRemoveButtonWidgetID, .frame = {0, 0, 1, 1}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kVarLinkPreviousLinkButtonWidgetID, .frame = {0, 0, 1, 1}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kVarLinkNextLinkButtonWidgetID, .frame = {0, 0, 1, 1}},
+    {.widgetClass = kButtonWidgetBoss, .widgetID = kVarLinkPullButtonWidgetID, .frame = {0, 0, 1, 1}},
+    {.widgetClass = kPicIcoPictureWidgetBoss, .widgetID = kVarLinkLockCheckBoxWidgetID, .frame = {0, 0, 1, 1}},
 };
 
 constexpr ViewResource kViews[] = {

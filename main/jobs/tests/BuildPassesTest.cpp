@@ -43,7 +43,6 @@ namespace BuildPassesTestFile {
 namespace {
 
 constexpr InterfaceID kGroupedPictureCompanion = kGroupedPictureModuleInterface;
-constexpr int16_t kGroupedPictureLinkType = 3;
 
 // The grouped-picture companion: answers 58 (does the frame hold one: both one-byte flags, as the companion
 // writes them) and 59 (delete it) for the frames it was told hold one.
@@ -102,10 +101,10 @@ protected:
         ASSERT_NE(fDefinition, nullptr);
         ASSERT_TRUE(InsertFieldName(fDefinition, 1, P("Name").data()));
         ASSERT_TRUE(InsertFieldName(fDefinition, 2, P("Art").data()));
-        fPicture = AddLink("Pic", "Art", kGroupedPictureLinkType);
-        fAskingPicture = AddLink("Ask", "Art", kGroupedPictureLinkType);
-        fLockedPicture = AddLink("Locked", "Art", kGroupedPictureLinkType);
-        ASSERT_TRUE(AddLink("Name", "Name", 0));
+        fPicture = AddLink("Pic", "Art", VariableLinkType::kGroupedPicture);
+        fAskingPicture = AddLink("Ask", "Art", VariableLinkType::kGroupedPicture);
+        fLockedPicture = AddLink("Locked", "Art", VariableLinkType::kGroupedPicture);
+        ASSERT_TRUE(AddLink("Name", "Name", VariableLinkType::kText));
         ASSERT_TRUE(fPicture && fAskingPicture && fLockedPicture);
         fAskingPicture->nodata = NoDataOption::kUseCopy;
         fLockedPicture->locked = 1;
@@ -149,7 +148,7 @@ protected:
         fBuilder.reset();
         DefinitionSetTest::TearDown();
     }
-    ExtractionRecord* AddLink(const std::string& name, const std::string& field, int16_t type)
+    ExtractionRecord* AddLink(const std::string& name, const std::string& field, VariableLinkType type)
     {
         bool outOfMemory = false;
         ExtractionRecord* link = InsertNewExtractionRecord(fSet, fDefinition, P(name).data(), &outOfMemory);
@@ -198,7 +197,7 @@ protected:
     int16_t Build(bool strip)
     {
         EXPECT_EQ(ResetPageSetTables(fCtx, fBuilder->Document(), 0), 0);
-        return BuildDocumentPages(fCtx, fBuilder->Document(), false, false, strip, 0);
+        return BuildDocumentPages(fCtx, fBuilder->Document(), {.stripGroupedPictures = strip}, 0);
     }
 
     RunContext fCtx = MakeRunContext();  // the run's context as a step makes it
@@ -320,10 +319,10 @@ TEST_F(BuildPassesTest, AStatusPassedInStopsEverything)
 {
     GroupedPictureCompanion companion;
     companion.Holds(fPictureFrame);
-    EXPECT_EQ(BuildDocumentPages(fCtx, fBuilder->Document(), false, false, true, 42), 42);
+    EXPECT_EQ(BuildDocumentPages(fCtx, fBuilder->Document(), {.stripGroupedPictures = true}, 42), 42);
     EXPECT_TRUE(companion.StillHolds(fPictureFrame));
     EXPECT_EQ(TaggedMask(fStory), "....#######.");
-    EXPECT_EQ(BuildDocumentPages(fCtx, UIDRef(), false, false, true, 0), 0) << "no document: nothing to do";
+    EXPECT_EQ(BuildDocumentPages(fCtx, UIDRef(), {.stripGroupedPictures = true}, 0), 0) << "no document: nothing to do";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-FilteredRecordRangeQuery MakeQuery(const std::vector<uint8_t>* link, int32_t mode, const char* search, int16_t header)
+FilteredRecordRangeQuery MakeQuery(const std::vector<uint8_t>* link, RecordFilterMode mode, const char* search, int16_t header)
 {
     FilteredRecordRangeQuery query;
     query.linkName = link ? link->data() : nullptr;
@@ -40,20 +40,21 @@ TEST_F(FilteredRecordRangeTest, TheRecordsThatPassTheFilterBecomeRangeText)
 {
     ASSERT_NE(Mailing(), nullptr);
     const std::vector<uint8_t> note = Pv("Note");
+    using Mode = RecordFilterMode;
     struct Case {
         const char* why;
-        int32_t mode;
+        RecordFilterMode mode;
         const char* search;
         int16_t header;
         int32_t count;
         const char* range;
     };
     const Case kCases[] = {
-        {"empty values", kFilterEmpty, "", 0, 4, "2-4,7"},
-        {"values with data", kFilterNotEmpty, "", 0, 4, "1,5,6,8"},
-        {"contains, letter case aside: xABCx, abc and Abc! but not ab", kFilterContains, "abc", 0, 3, "1,5,8"},
-        {"another mode scans and finds nothing", 5, "", 0, 0, ""},
-        {"with a header the next line is record 1", kFilterNotEmpty, "", 1, 3, "4,5,7"},
+        {"empty values", Mode::kEmpty, "", 0, 4, "2-4,7"},
+        {"values with data", Mode::kNotEmpty, "", 0, 4, "1,5,6,8"},
+        {"contains, letter case aside: xABCx, abc and Abc! but not ab", Mode::kContains, "abc", 0, 3, "1,5,8"},
+        {"another mode scans and finds nothing", Mode{5}, "", 0, 0, ""},
+        {"with a header the next line is record 1", Mode::kNotEmpty, "", 1, 3, "4,5,7"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -73,15 +74,15 @@ TEST_F(FilteredRecordRangeTest, WhatCannotBeSearchedIsSaidAndLeavesThePendingSta
     FilteredRecordRange found;
     found.count = 9;
     UI().ExpectAlert("The variable link name is empty.", 1);
-    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&empty, kFilterEmpty, "", 0), found, 7), 7);
+    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&empty, RecordFilterMode::kEmpty, "", 0), found, 7), 7);
     EXPECT_EQ(found.count, 0);
     UI().ExpectAlert("The variable link name is empty.", 1);
-    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(nullptr, kFilterEmpty, "", 0), found, 0), 0);
+    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(nullptr, RecordFilterMode::kEmpty, "", 0), found, 0), 0);
     UI().ExpectAlert("The DDF was not found.", 1);
-    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&note, kFilterEmpty, "", 0), found, 7), 7);
+    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&note, RecordFilterMode::kEmpty, "", 0), found, 7), 7);
     ASSERT_NE(Mailing(), nullptr);
     UI().ExpectAlert("The specified variable link name was not found.", 1);
-    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&town, kFilterEmpty, "", 0), found, 7), 7);
+    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&town, RecordFilterMode::kEmpty, "", 0), found, 7), 7);
     UI().ExpectAllAnswered();
 }
 
@@ -93,7 +94,7 @@ TEST_F(FilteredRecordRangeTest, AGoneIndexIsBuiltAnewFromTheDataFileBeforeTheDat
     ASSERT_EQ(std::remove(index.c_str()), 0);
     ASSERT_NE(FileExistsAtPath(index.c_str()), 1);
     const std::vector<uint8_t> note = Pv("Note");
-    FilteredRecordRangeQuery query = MakeQuery(&note, kFilterEmpty, "", 0);
+    FilteredRecordRangeQuery query = MakeQuery(&note, RecordFilterMode::kEmpty, "", 0);
     bool indexedWhenAsked = false;
     query.confirmDataFile = [&](bool* chooseAnew) {
         RecordDefinition* current = nullptr;
@@ -123,7 +124,7 @@ TEST_F(FilteredRecordRangeTest, ANewIndexThatCannotBeBuiltIsSaidAndLeavesStatus1
     WriteFileIn(TempFolder(), "Mailing.csv", "K1,a\r\n" + std::string(kMaxRecordFields + 1, ',') + "\r\n");
     ASSERT_EQ(FileExistsAtPath(data.c_str()), 1);
     const std::vector<uint8_t> note = Pv("Note");
-    FilteredRecordRangeQuery query = MakeQuery(&note, kFilterEmpty, "", 0);
+    FilteredRecordRangeQuery query = MakeQuery(&note, RecordFilterMode::kEmpty, "", 0);
     int asked = 0;
     query.confirmDataFile = [&](bool*) { return ++asked > 0; };
     FilteredRecordRange found;
@@ -138,7 +139,7 @@ TEST_F(FilteredRecordRangeTest, ACancelledConfirmationFindsNothingWithoutAnAlert
 {
     ASSERT_NE(Mailing(), nullptr);
     const std::vector<uint8_t> note = Pv("Note");
-    FilteredRecordRangeQuery query = MakeQuery(&note, kFilterEmpty, "", 0);
+    FilteredRecordRangeQuery query = MakeQuery(&note, RecordFilterMode::kEmpty, "", 0);
     int asked = 0;
     query.confirmDataFile = [&](bool*) {
         ++asked;
@@ -162,7 +163,7 @@ TEST_F(FilteredRecordRangeTest, ADataFileThatIsGoneIsSaid)
     const std::vector<uint8_t> note = Pv("Note");
     FilteredRecordRange found;
     UI().ExpectAlert("The specified database file was not found.", 1);
-    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&note, kFilterEmpty, "", 0), found, 0), 0);
+    EXPECT_EQ(QVRGetFilteredRecordRange(MakeQuery(&note, RecordFilterMode::kEmpty, "", 0), found, 0), 0);
     EXPECT_EQ(found.count, 0);
     UI().ExpectAllAnswered();
 }

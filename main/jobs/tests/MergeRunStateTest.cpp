@@ -83,10 +83,11 @@ TEST_F(MergeRunStateTest, AccessorsReadTheirWords)
     EXPECT_EQ(value, 1);
 
     SetRecordsPerSet(4);
-    for (int32_t method : {1, 3, 4, 5}) {
-        SetMergeMode(method);
+    for (MergeMethod method :
+         {MergeMethod::kStepBy, MergeMethod::kCutAndStack, MergeMethod::kStackRange, MergeMethod::kStackSubset}) {
+        SetMergeMode(static_cast<int32_t>(method));
         GetRecordsPerPass(&value);
-        EXPECT_EQ(value, method == 1 ? 4 : 1) << "method " << method;
+        EXPECT_EQ(value, method == MergeMethod::kStepBy ? 4 : 1) << "method " << static_cast<int32_t>(method);
     }
     // Null outs write nothing and still answer 1.
     EXPECT_EQ(GetMergeRecordCount(nullptr), 1);

@@ -642,7 +642,7 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     UseData(kThree);
     AddStory({{"<<Name>>", "Name", "1"}});
     PDFPlacePreferences before;
-    before.cropKind = 4;
+    before.cropKind = PDFCropKind::kCrop;
     before.transparentBackground = 1;
     SetPDFPlacePreferences(before);
     GetMergePrefs().pdfCropOption.Set(6);
@@ -657,7 +657,7 @@ TEST_F(MergeRunTest, AFailedOrStoppedRunPutsTheHostsPlaceSettingsBack)
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
     PDFPlacePreferences during;
     GetPDFPlacePreferences(during);
-    EXPECT_EQ(during.cropKind, 6) << "the run places PDF pages with its own crop";
+    EXPECT_EQ(during.cropKind, PDFCropKind::kBleed) << "the run places PDF pages with its own crop";
     EXPECT_EQ(during.transparentBackground, 0);
     // A failure of the working step ends the run without merging.
     EXPECT_EQ(run.AdvanceMergeRun(326), 326);

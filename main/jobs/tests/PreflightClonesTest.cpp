@@ -39,7 +39,7 @@ protected:
         for (const char* name : {"Photo", "Card"}) {
             ExtractionRecord* link = Link(name);
             ASSERT_NE(link, nullptr);
-            link->type = kLinkTypePicture;
+            link->type = VariableLinkType::kPicture;
             link->picturePosition = kPicturePositionOriginal;
         }
         DocumentSetup setup;
@@ -122,7 +122,7 @@ TEST_F(PreflightClonesTest, APictureUsedTwiceIsPlacedOnceAndCopiedForTheSecondFr
     GetMergePrefs().shareClonesOfEqualPlacements = 1;
 
     int32_t clone = -1, placement = -1;
-    ASSERT_EQ(AssignPreflightClone(first, asset, 1, 0, 1, 1, &clone, &placement), 0);
+    ASSERT_EQ(AssignPreflightClone(first, asset, 1, PDFCropKind::kNone, 1, 1, &clone, &placement), 0);
     EXPECT_EQ(clone, 0);
     EXPECT_EQ(placement, 0);
     const std::vector<AssetPlacement>* clones = &GetPreflightListsState().assets[0].placements;
@@ -131,7 +131,7 @@ TEST_F(PreflightClonesTest, APictureUsedTwiceIsPlacedOnceAndCopiedForTheSecondFr
     EXPECT_EQ((*clones)[0].placed, 0);
 
     clone = placement = -1;
-    ASSERT_EQ(AssignPreflightClone(second, asset, 1, 0, 1, 1, &clone, &placement), 0);
+    ASSERT_EQ(AssignPreflightClone(second, asset, 1, PDFCropKind::kNone, 1, 1, &clone, &placement), 0);
     clones = &GetPreflightListsState().assets[0].placements;
     ASSERT_EQ(clones->size(), 1u) << "the equal placement shares the clone";
     const AssetPlacement& shared = (*clones)[0];
@@ -151,11 +151,11 @@ TEST_F(PreflightClonesTest, APictureUsedTwiceIsPlacedOnceAndCopiedForTheSecondFr
     // Another fitting kind of the link: a clone of its own.
     const UIDRef other = LinkedFrame(1, {300, 100, 400, 150}, "Card");
     Link("Card")->picturePosition = kPicturePositionCentre;
-    ASSERT_EQ(AssignPreflightClone(other, asset, 1, 0, 1, 1, &clone, &placement), 0);
+    ASSERT_EQ(AssignPreflightClone(other, asset, 1, PDFCropKind::kNone, 1, 1, &clone, &placement), 0);
     EXPECT_EQ(GetPreflightListsState().assets[0].placements.size(), 2u);
     EXPECT_EQ(clone, 1);
     // Another crop kind: no match either.
-    ASSERT_EQ(AssignPreflightClone(second, asset, 1, 2, 1, 1, &clone, &placement), 0);
+    ASSERT_EQ(AssignPreflightClone(second, asset, 1, PDFCropKind::kBoundingBoxAllLayers, 1, 1, &clone, &placement), 0);
     EXPECT_EQ(clone, 2);
 }
 
@@ -166,8 +166,8 @@ TEST_F(PreflightClonesTest, WithoutSharingEachFrameHasItsClonePlacedWhenUsedTwic
     const UIDRef second = LinkedFrame(1, {100, 100, 200, 150});
     GetMergePrefs().shareClonesOfEqualPlacements = 0;
     int32_t clone = -1, placement = -1;
-    ASSERT_EQ(AssignPreflightClone(first, asset, 1, 0, 1, 3, &clone, &placement), 0);
-    ASSERT_EQ(AssignPreflightClone(second, asset, 1, 0, 1, 1, &clone, &placement), 0);
+    ASSERT_EQ(AssignPreflightClone(first, asset, 1, PDFCropKind::kNone, 1, 3, &clone, &placement), 0);
+    ASSERT_EQ(AssignPreflightClone(second, asset, 1, PDFCropKind::kNone, 1, 1, &clone, &placement), 0);
     const std::vector<AssetPlacement>& clones = GetPreflightListsState().assets[0].placements;
     ASSERT_EQ(clones.size(), 2u);
     EXPECT_TRUE(Exists(clones[0].copyPairs[0].first)) << "three uses: placed at once";
@@ -178,7 +178,7 @@ TEST_F(PreflightClonesTest, WithoutSharingEachFrameHasItsClonePlacedWhenUsedTwic
     const UIDRef bare = B().Frame(B().Page(0), {300, 300, 400, 350});
     const ClassID frameClass = B().DB()->GetClass(bare.GetUID());
     const size_t itemsBefore = B().DB()->GetUIDsOfClass(frameClass).size();
-    EXPECT_EQ(AssignPreflightClone(bare, asset, 1, 0, 1, 2, &clone, &placement), kCloneNotDuplicated);
+    EXPECT_EQ(AssignPreflightClone(bare, asset, 1, PDFCropKind::kNone, 1, 2, &clone, &placement), kCloneNotDuplicated);
     EXPECT_EQ(B().DB()->GetUIDsOfClass(frameClass).size(), itemsBefore);
 }
 
@@ -189,7 +189,7 @@ TEST_F(PreflightClonesTest, CopiesAreAlignedOntoTheFramesThatUseThemAndBadIndexe
     const UIDRef second = LinkedFrame(0, {120, 240, 220, 290});
     GetMergePrefs().shareClonesOfEqualPlacements = 0;
     int32_t clone = -1, placement = -1;
-    ASSERT_EQ(AssignPreflightClone(first, asset, 1, 0, 1, 2, &clone, &placement), 0);
+    ASSERT_EQ(AssignPreflightClone(first, asset, 1, PDFCropKind::kNone, 1, 2, &clone, &placement), 0);
     const int32_t copy = GetPreflightListsState().assets[0].placements[0].copyPairs[0].first;
     ASSERT_TRUE(Exists(copy));
 

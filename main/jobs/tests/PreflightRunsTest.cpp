@@ -41,7 +41,7 @@ protected:
         ExtractionRecord* photo = nullptr;
         const std::vector<uint8_t> name = Pv("Photo");
         ASSERT_EQ(FindExtractionRecord(definition, name.data(), &photo, 0), 0);
-        photo->type = kLinkTypePicture;
+        photo->type = VariableLinkType::kPicture;
         fBuilder = std::make_unique<DocumentBuilder>();
         fFrame = fBuilder->Frame(fBuilder->Page(0), {100, 100, 200, 150});
         const VariableLinkInfo link = MakeTextLink("Photo", "1");

@@ -63,7 +63,7 @@ TEST_F(PreviewRunTest, LinkRowsShowTheFieldInThreeDigitsOrTheKindOfLinkAndTheCur
     Put(function->dataFunctionName, "Something");
     ExtractionRecord* picture = AddLink(definition, "Logo", "");
     Put(picture->dataFunctionName, "Something");
-    picture->type = 1;
+    picture->type = VariableLinkType::kPicture;
     const std::string keywordName = TranslateKey(kKeywordLinkNameKeys[kKeywordPageNumber]).GetUTF8String();
     AddLink(definition, keywordName, "");
     AddLink(definition, "Lost", "Gone");

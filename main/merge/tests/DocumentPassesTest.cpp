@@ -452,7 +452,7 @@ TEST_F(DocumentPassesTest, RecordTablesOfTheRun)
     const Reset resets[] = {{1, 10, 2, 99, 20}, {1, 4, 1, 0, 4}, {3, 10, 2, 99, 1},
                             {4, 10, 2, 99, 1},  {5, 10, 2, 99, 1}, {2, 10, 2, 99, 99}, {0, 10, 2, 7, 7}};
     for (const Reset& r : resets) {
-        RecordRangePosition block{42, r.current, r.perSet, r.mode};
+        RecordRangePosition block{42, r.current, r.perSet, static_cast<MergeMethod>(r.mode)};
         ResetRecordRangePosition(block, r.pageSets);
         EXPECT_EQ(block.positionCounter, 0);
         EXPECT_EQ(block.currentPosition, r.want) << "mode " << r.mode;

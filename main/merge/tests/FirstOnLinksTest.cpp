@@ -285,7 +285,7 @@ TEST_F(FirstOnTrackerTest, PagesAreExaminedOnceAndSpreadsAreFilled)
     EXPECT_TRUE(tracker.FindFirstOnSpread(spreadIndex, 0, 0, "Item", out));
     EXPECT_EQ(KeyOf(out), "p1");
     ASSERT_EQ(tracker.SpreadEntries().size(), 1u);
-    EXPECT_EQ(tracker.SpreadEntries()[0].kind, kFirstOnSpreadEntry);
+    EXPECT_EQ(tracker.SpreadEntries()[0].kind, FirstOnEntryKind::kSpread);
     ASSERT_EQ(GetPageSpreadPosition(b.Document(), 0, &spreadIndex, &inSpread), 1);
     EXPECT_EQ(tracker.SpreadEntries().size(), 1u) << "pages 0 and 1 share a spread";
     EXPECT_TRUE(tracker.FindFirstOnSpread(spreadIndex, 2, 1, "", out));

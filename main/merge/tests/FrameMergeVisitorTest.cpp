@@ -160,8 +160,8 @@ protected:
                                      .resultCode = &result}, 0), 0);
         ASSERT_NE(fSession, nullptr);
 
-        fPicture = AddLink("Picture", "File", kLinkTypePicture);
-        fText = AddLink("Greeting", "Text", kLinkTypeText);
+        fPicture = AddLink("Picture", "File", VariableLinkType::kPicture);
+        fText = AddLink("Greeting", "Text", VariableLinkType::kText);
         ASSERT_TRUE(fPicture && fText);
         fPicture->missingasset = MissingAssetOption::kLeave;
 
@@ -179,7 +179,7 @@ protected:
         fBuilder.reset();
         DefinitionSetTest::TearDown();
     }
-    ExtractionRecord* AddLink(const std::string& name, const std::string& field, int16_t type)
+    ExtractionRecord* AddLink(const std::string& name, const std::string& field, VariableLinkType type)
     {
         bool outOfMemory = false;
         ExtractionRecord* link = InsertNewExtractionRecord(fSet, fDefinition, P(name).data(), &outOfMemory);
@@ -667,9 +667,9 @@ TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
 // An article link reads the file's text into a text frame; a file without text cannot be placed.
 TEST_F(FrameMergeTest, ArticleLinksReadTheirFileIntoTheFrame)
 {
-    ExtractionRecord* article = AddLink("Article", "File", kLinkTypeArticle);
+    ExtractionRecord* article = AddLink("Article", "File", VariableLinkType::kArticle);
     ASSERT_NE(article, nullptr);
-    article->articleImportFilter = 0;
+    article->articleImportFilter = MarkupKind::kPlainText;
     article->missingasset = MissingAssetOption::kLeave;
     struct Case {
         const char* key;
@@ -930,7 +930,7 @@ TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
 
 TEST_F(FrameMergeTest, FirstOnLinksTakeTheKeyOfTheFirstOccurrenceOnTheirPage)
 {
-    ExtractionRecord* first = AddLink("First picture", "File", kLinkTypePicture);
+    ExtractionRecord* first = AddLink("First picture", "File", VariableLinkType::kPicture);
     ASSERT_NE(first, nullptr);
     first->magicKey[0] = kFirstOnPageLink;
     first->magicKey[1] = 0;  // topmost, then leftmost
@@ -1030,7 +1030,7 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
 
 TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
 {
-    ExtractionRecord* image = AddLink("Image", "File", kLinkTypeOutsideImage);
+    ExtractionRecord* image = AddLink("Image", "File", VariableLinkType::kOutsideImage);
     ASSERT_NE(image, nullptr);
     image->missingasset = MissingAssetOption::kLeave;
     // Without the companion the link has no data, and the run says so once.
@@ -1084,7 +1084,7 @@ TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
 
 TEST_F(FrameMergeTest, GroupedPictureLinksAreImportedByTheirCompanionOrTheFailureIsSaid)
 {
-    ExtractionRecord* grouped = AddLink("Group", "File", kLinkTypeGroupedPicture);
+    ExtractionRecord* grouped = AddLink("Group", "File", VariableLinkType::kGroupedPicture);
     ASSERT_NE(grouped, nullptr);
     // Without the companion the user is told which file could not be imported, and the pass stops.
     UI().ExpectAlert("The grouped picture picture.png could not be imported", 1);
@@ -1141,7 +1141,7 @@ TEST_F(FrameMergeTest, ACopyPrePlacedForTheFramesUseOfTheFileTakesItsPlace)
     use.transparent = 1;
     // Another crop kind first: that use is not taken.
     CloneUse otherCrop = use;
-    otherCrop.cropKind = 3;
+    otherCrop.cropKind = PDFCropKind::kArt;
     entry.uses = {otherCrop};
     lists.clones.push_back(entry);
     PMRect frameBox;

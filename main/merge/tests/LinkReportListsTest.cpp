@@ -43,7 +43,8 @@ protected:
     static void Select(const std::string& name) { ASSERT_EQ(SelectDocumentLinkList(Pascal(name).data(), 0), 0); }
 
     // A text entry whose link has the name, key and note; the other fields given.
-    static int16_t AddText(const std::string& name, const std::string& key = "", int16_t changeKind = 0, int16_t status = 0,
+    static int16_t AddText(const std::string& name, const std::string& key = "",
+                           LinkChangeKind changeKind = LinkChangeKind::kUnchanged, int16_t status = 0,
                            const std::string& textA = "", const std::string& textB = "", uint8_t keyCase = 0)
     {
         VariableLinkInfo link;
@@ -85,33 +86,52 @@ protected:
 
 TEST_F(LinkReportListsTest, SortKindsFromTheHeadAndAsRead)
 {
+    using Sort = LinkReportSortKind;
+    constexpr LinkChangeKind kUnchanged = LinkChangeKind::kUnchanged, kChanged = LinkChangeKind::kChanged,
+                             kDeleted = LinkChangeKind::kDeleted;
     struct Case {
         const char* what;
-        int16_t sortKind;
+        LinkReportSortKind sortKind;
         std::function<void()> add;
         const char* fromHead;
         const char* asRead;
     } cases[] = {
-        {"link names", kLinkReportSortByLinkName, [] { AddText("B"); AddText("A"); AddText("C"); }, "C B A ", "A B C "},
-        {"no sort kind: newest first", 0, [] { AddText("B"); AddText("A"); AddText("C"); }, "C A B ", "B A C "},
-        {"change kinds ascend from the head", kLinkReportSortByChangeKind,
-         [] { AddText("one", "", 1); AddText("zero", "", 0); AddText("two", "", 2); }, "zero one two ", "two one zero "},
-        {"statuses descend from the head", kLinkReportSortByStatus,
-         [] { AddText("found", "", 0, 0); AddText("empty", "", 0, -3); AddText("failed", "", 0, -1); },
+        {"link names", Sort::kByLinkName, [] { AddText("B"); AddText("A"); AddText("C"); }, "C B A ", "A B C "},
+        {"no sort kind: newest first", Sort{0}, [] { AddText("B"); AddText("A"); AddText("C"); }, "C A B ", "B A C "},
+        {"change kinds ascend from the head", Sort::kByChangeKind,
+         [] {
+             AddText("one", "", kChanged);
+             AddText("zero", "", kUnchanged);
+             AddText("two", "", kDeleted);
+         },
+         "zero one two ", "two one zero "},
+        {"statuses descend from the head", Sort::kByStatus,
+         [] {
+             AddText("found", "", kUnchanged, 0);
+             AddText("empty", "", kUnchanged, -3);
+             AddText("failed", "", kUnchanged, -1);
+         },
          "found failed empty ", "empty failed found "},
-        {"keys without case: an equal key goes in front", kLinkReportSortByKey,
+        {"keys without case: an equal key goes in front", Sort::kByKey,
          [] { AddText("first", "abc"); AddText("second", "ABC"); AddText("z", "b"); }, "z second first ",
          "first second z "},
-        {"keys with case", kLinkReportSortByKey,
-         [] { AddText("lower", "abc", 0, 0, "", "", 1); AddText("upper", "ABC", 0, 0, "", "", 1); }, "lower upper ",
-         "upper lower "},
-        {"new text: bytes unsigned, the longer greater", kLinkReportSortByTextB,
-         [] { AddText("ab", "", 0, 0, "", "ab"); AddText("e9", "", 0, 0, "", "\xE9"); AddText("abc", "", 0, 0, "", "abc"); },
+        {"keys with case", Sort::kByKey,
+         [] {
+             AddText("lower", "abc", kUnchanged, 0, "", "", 1);
+             AddText("upper", "ABC", kUnchanged, 0, "", "", 1);
+         },
+         "lower upper ", "upper lower "},
+        {"new text: bytes unsigned, the longer greater", Sort::kByTextB,
+         [] {
+             AddText("ab", "", kUnchanged, 0, "", "ab");
+             AddText("e9", "", kUnchanged, 0, "", "\xE9");
+             AddText("abc", "", kUnchanged, 0, "", "abc");
+         },
          "e9 abc ab ", "ab abc e9 "},
-        {"previous text against the stored new texts", kLinkReportSortByTextAAgainstTextB,
-         [] { AddText("m", "", 0, 0, "zz", "m"); AddText("n", "", 0, 0, "a", "x"); }, "m n ", "n m "},
-        {"note 1", kLinkReportSortByNote1, [] { AddText("b"); AddText("c"); AddText("a"); }, "c b a ", "a b c "},
-        {"rule name", kLinkReportSortByRuleName, [] { AddText("b"); AddText("a"); }, "b a ", "a b "},
+        {"previous text against the stored new texts", Sort::kByTextAAgainstTextB,
+         [] { AddText("m", "", kUnchanged, 0, "zz", "m"); AddText("n", "", kUnchanged, 0, "a", "x"); }, "m n ", "n m "},
+        {"note 1", Sort::kByNote1, [] { AddText("b"); AddText("c"); AddText("a"); }, "c b a ", "a b c "},
+        {"rule name", Sort::kByRuleName, [] { AddText("b"); AddText("a"); }, "b a ", "a b "},
     };
     for (const Case& c : cases) {
         ClearLinkReportLists();
@@ -126,7 +146,7 @@ TEST_F(LinkReportListsTest, SortKindsFromTheHeadAndAsRead)
 TEST_F(LinkReportListsTest, DocumentsAreSelectedByNameAndOwnTheirEntries)
 {
     SetPascal(GetCurrentRecordDefinitionName(), "Mailing");
-    GetLinkReportListState().options.sortKind = kLinkReportSortByDocumentName;
+    GetLinkReportListState().options.sortKind = LinkReportSortKind::kByDocumentName;
     Select("B.indd");
     AddText("inB");
     Select("A.indd");
@@ -169,7 +189,7 @@ TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)
     const auto page = Pascal("3");
     const auto firstValue = Pascal("value");
     FrameLinkReportEntry first;
-    first.changeKind = 1;
+    first.changeKind = LinkChangeKind::kChanged;
     first.placedFile = placed.data();
     first.valueText = firstValue.data();
     first.missingCode = -2;
@@ -198,7 +218,7 @@ TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)
     const auto& entries = GetLinkReportListState().entries;
     ASSERT_EQ(entries.size(), 2u);
     const LinkReportEntry& cut = entries.back();  // no sort kind: the first added is at the end
-    EXPECT_EQ(cut.entryKind, 1);
+    EXPECT_EQ(cut.entryKind, LinkReportEntryKind::kFrame);
     EXPECT_EQ(cut.textA, "photo.jpg");
     EXPECT_EQ(cut.textB, "value");
     EXPECT_EQ(cut.status, -2);
@@ -214,9 +234,9 @@ TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)
     EXPECT_TRUE(entries.front().extra.empty()) << "the extra block only when recorded";
 
     // Text entries keep their bytes as given, and the run start.
-    AddText("T", "", 1, -3, std::string("o\0ld", 4), "new", 1);
+    AddText("T", "", LinkChangeKind::kChanged, -3, std::string("o\0ld", 4), "new", 1);
     const LinkReportEntry& text = GetLinkReportListState().entries.front();
-    EXPECT_EQ(text.entryKind, 0);
+    EXPECT_EQ(text.entryKind, LinkReportEntryKind::kText);
     EXPECT_EQ(text.textA, std::string("o\0ld", 4));
     EXPECT_EQ(text.runStart, 5);
     EXPECT_EQ(text.keyCase, 1);

@@ -32,7 +32,7 @@ Ptr Block(const std::string& text)
 class LinkValueFinishingTest : public LumenfieldHostTest {
 protected:
     std::string Finish(const ExtractionRecord* link, const StyleRecord* style, int32_t utf8, const int16_t* code,
-                       const std::string& value, int16_t* filter = nullptr)
+                       const std::string& value, MarkupKind* filter = nullptr)
     {
         Ptr block = Block(value);
         int32_t length = static_cast<int32_t>(value.size());
@@ -69,14 +69,14 @@ TEST_F(LinkValueFinishingTest, PrefixAndSuffixGoOnlyAroundAGoodValue)
     SetP(link.prefix, "Dear ");
     link.suffixOn = 1;
     SetP(link.suffix, ",");
-    link.importFilter = 2;
+    link.importFilter = MarkupKind::kXPressTags;
     StyleRecord style{};
     const int16_t good = 0;
     const int16_t noData = -3;
-    int16_t filter = -1;
+    MarkupKind filter = MarkupKind::kOtherFilter;
 
     EXPECT_EQ(Finish(&link, nullptr, 0, &good, "Ann", &filter), "Dear Ann,");
-    EXPECT_EQ(filter, 2);
+    EXPECT_EQ(filter, MarkupKind::kXPressTags);
     EXPECT_EQ(Finish(&link, nullptr, 0, &noData, "none"), "none");
     EXPECT_EQ(Finish(&link, nullptr, 0, nullptr, "Ann"), "Ann");
     EXPECT_EQ(Finish(nullptr, nullptr, 0, &good, "Ann"), "Ann");
@@ -98,9 +98,9 @@ TEST_F(LinkValueFinishingTest, PrefixAndSuffixGoOnlyAroundAGoodValue)
     for (const bool prefixOn : {false, true}) {
         link.prefixOn = prefixOn ? 1 : 0;
         SetP(link.prefix, prefixOn ? "" : "Dear ");
-        filter = -1;
+        filter = MarkupKind::kOtherFilter;
         EXPECT_EQ(Finish(&link, nullptr, 0, &good, "Ann", &filter), "Ann");
-        EXPECT_EQ(filter, 2);
+        EXPECT_EQ(filter, MarkupKind::kXPressTags);
         Ptr longer = Block("Annabel");
         int32_t shorter = 3;
         EXPECT_EQ(AddLinkPrefixSuffix(&link, nullptr, 0, &good, &longer, &shorter, nullptr, 0), 0);

@@ -391,29 +391,31 @@ TEST_F(TextMergeTest, DeletedLinksRemoveTheirLines)
     ExtractionRecord* empty = AddLink("Empty", "Empty");
     empty->nodata = NoDataOption::kDelete;
     AddLink("Name", "Name");
+    constexpr DeleteLineOption kOff = DeleteLineOption::kOff, kBlank = DeleteLineOption::kWhenBlank,
+                               kAlways = DeleteLineOption::kAlways;
     struct Case {
         const char* why;
-        int16_t deleteline;
+        DeleteLineOption deleteline;
         bool trim;
         std::vector<Piece> story;
         const char* merged;
     };
     const Case kCases[] = {
-        {"a line left blank goes", 1, false, {{"Name "}, {"<<N>>", "Name"}, {"\r"}, {"<<E>>", "Empty"}, {"\rEnd"}},
+        {"a line left blank goes", kBlank, false, {{"Name "}, {"<<N>>", "Name"}, {"\r"}, {"<<E>>", "Empty"}, {"\rEnd"}},
          "Name Anna\rEnd"},
-        {"a line left with text stays", 1, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "Tel \rEnd"},
-        {"mode 2 removes it in any case", 2, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "End"},
-        {"off: the line stays", 0, false, {{"<<E>>", "Empty"}, {"\rEnd"}}, "\rEnd"},
-        {"white space counts as blank", 1, false, {{" \t"}, {"<<E>>", "Empty"}, {" \rEnd"}}, "End"},
-        {"two runs on one line, one line gone", 1, false,
+        {"a line left with text stays", kBlank, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "Tel \rEnd"},
+        {"mode 2 removes it in any case", kAlways, false, {{"Tel "}, {"<<E>>", "Empty"}, {"\rEnd"}}, "End"},
+        {"off: the line stays", kOff, false, {{"<<E>>", "Empty"}, {"\rEnd"}}, "\rEnd"},
+        {"white space counts as blank", kBlank, false, {{" \t"}, {"<<E>>", "Empty"}, {" \rEnd"}}, "End"},
+        {"two runs on one line, one line gone", kBlank, false,
          {{"Top\r"}, {"<<E>>", "Empty"}, {" "}, {"<<F>>", "Empty", "K2"}, {"\rEnd"}}, "Top\rEnd"},
-        {"a link on another line is not touched", 1, false,
+        {"a link on another line is not touched", kBlank, false,
          {{"<<E>>", "Empty"}, {"\r"}, {"<<N>>", "Name"}, {"\r\rEnd"}}, "Anna\r\rEnd"},
-        {"the last line: its break stays without the trim switch", 1, false, {{"Top\r"}, {"<<E>>", "Empty"}},
+        {"the last line: its break stays without the trim switch", kBlank, false, {{"Top\r"}, {"<<E>>", "Empty"}},
          "Top\r"},
-        {"the last line: its break goes with the trim switch", 1, true, {{"Top\r"}, {"<<E>>", "Empty"}}, "Top"},
-        {"the last line with spaces, trimmed", 1, true, {{"Top\r  "}, {"<<E>>", "Empty"}}, "Top"},
-        {"an empty line before keeps its break", 1, true, {{"Top\r\r"}, {"<<E>>", "Empty"}}, "Top\r\r"},
+        {"the last line: its break goes with the trim switch", kBlank, true, {{"Top\r"}, {"<<E>>", "Empty"}}, "Top"},
+        {"the last line with spaces, trimmed", kBlank, true, {{"Top\r  "}, {"<<E>>", "Empty"}}, "Top"},
+        {"an empty line before keeps its break", kBlank, true, {{"Top\r\r"}, {"<<E>>", "Empty"}}, "Top\r\r"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -506,13 +508,13 @@ TEST_F(TextMergeTest, LockedLinksKeepTheirTextAndAreStillReported)
     const UIDRef story = NewStory({lockedByTag, {" "}, {"<<b>>", "LockedName"}, {" "}, {"<<c>>", "Name"}});
     EXPECT_EQ(Merge(story), "<<a>> <<b>> Anna");
 
-    std::vector<std::pair<int16_t, std::string>> entries;
+    std::vector<std::pair<LinkChangeKind, std::string>> entries;
     for (const LinkReportEntry& entry : GetLinkReportListState().entries) entries.emplace_back(entry.changeKind, entry.textB);
     ASSERT_EQ(entries.size(), 3u);
     // The report's list is kept newest first.
-    EXPECT_EQ(entries[0], std::make_pair(int16_t{1}, std::string("Anna")));
-    EXPECT_EQ(entries[1], std::make_pair(int16_t{0}, std::string("<<b>>")));
-    EXPECT_EQ(entries[2], std::make_pair(int16_t{0}, std::string("<<a>>")));
+    EXPECT_EQ(entries[0], std::make_pair(LinkChangeKind::kChanged, std::string("Anna")));
+    EXPECT_EQ(entries[1], std::make_pair(LinkChangeKind::kUnchanged, std::string("<<b>>")));
+    EXPECT_EQ(entries[2], std::make_pair(LinkChangeKind::kUnchanged, std::string("<<a>>")));
     EXPECT_EQ(GetLinkReportListState().entries.back().locked, 1);
     EXPECT_EQ(GetLinkReportListState().entries.back().textA, "<<a>>");
     ClearLinkReportLists();
@@ -715,7 +717,7 @@ TEST_F(TextMergeTest, TaggedTextValuesAreImported)
 {
     UseData({"Key", "Body"}, "K1,<ASCII-WIN><cs:18>Big<cs:> deal\r\n");
     ExtractionRecord* body = AddLink("Body", "Body");
-    body->importFilter = 1;
+    body->importFilter = MarkupKind::kTaggedText;
     const UIDRef story = NewStory({{"A "}, {"<<body>>", "Body"}, {" Z"}});
     EXPECT_EQ(Merge(story), "A Big deal Z") << "the import's paragraph return is gone";
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);

@@ -37,11 +37,11 @@ protected:
         ASSERT_NE(greeting, nullptr);
         ASSERT_NE(city, nullptr);
         std::memcpy(greeting->field, P("FirstName").data(), 10);
-        greeting->deleteline = 1;
+        greeting->deleteline = DeleteLineOption::kWhenBlank;
         greeting->nodata = NoDataOption::kDelete;
-        greeting->type = 0;
+        greeting->type = VariableLinkType::kText;
         std::memcpy(city->field, P("Town").data(), 5);
-        city->type = 1;
+        city->type = VariableLinkType::kPicture;
     }
     void MakeMailingCurrent() { std::memcpy(GetCurrentRecordDefinitionName(), P("Mailing").data(), 8); }
 

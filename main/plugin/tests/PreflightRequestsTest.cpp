@@ -36,7 +36,7 @@ TEST_F(PreflightRequestsTest, AScriptReadsTheRowsOfThePreflightReport)
     ASSERT_EQ(StartAssetCollection(outOfMemory, 0), 0);
     ExtractionRecord link{};
     std::memcpy(link.name, "\x05Photo", 6);
-    link.type = 1;
+    link.type = VariableLinkType::kPicture;
     const std::string found = "a.png", missing = "b.png";
     int32_t index = -1;
     AddAssetFile(found, "/pictures/a.png", 1, 0, 0, nullptr, &index, nullptr);

@@ -37,7 +37,7 @@ protected:
         ExtractionRecord link{};
         link.name[0] = static_cast<uint8_t>(linkName.size());
         std::memcpy(link.name + 1, linkName.data(), linkName.size());
-        link.type = 1;
+        link.type = VariableLinkType::kPicture;
         ASSERT_EQ(AddCollectedAsset(&link, 1, reference.data(), static_cast<int32_t>(reference.size()), 1, index,
                                     nullptr, 0),
                   0);

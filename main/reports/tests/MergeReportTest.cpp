@@ -35,11 +35,11 @@ protected:
     static void RecordLetter()
     {
         Document("Letter.indd");
-        AddText(Link("Greeting").Key("k1").Value("Dear Ann").Previous("Dear").Change(1));
+        AddText(Link("Greeting").Key("k1").Value("Dear Ann").Previous("Dear").Change(LinkChangeKind::kChanged));
         AddFrame(Link("Photo").Key("k1").Value("/pictures/ann.jpg").Secondary(kMissingPictureCode));
         AddText(Link("City").Key("k2").Status(-3));
-        AddFrame(Link("Logo").Key("k2").Value("logo.eps").Status(kMissingPictureCode).Change(1));
-        AddText(Link("Name").Key("K3").Value("Holt").Status(-2).Change(2).Locked(1).Page("2"));
+        AddFrame(Link("Logo").Key("k2").Value("logo.eps").Status(kMissingPictureCode).Change(LinkChangeKind::kChanged));
+        AddText(Link("Name").Key("K3").Value("Holt").Status(-2).Change(LinkChangeKind::kDeleted).Locked(1).Page("2"));
         AddFrame(Link("Map").Key("k3").Value("map.png").Status(5).Page("3"));
     }
 
@@ -399,9 +399,9 @@ protected:
         EXPECT_NE(at, std::string::npos) << Visible(report);
         return at == std::string::npos ? std::string() : report.substr(at + title.size());
     }
-    std::string RunWithKeys(int16_t sortSetting, const std::vector<std::string>& usedKeys)
+    std::string RunWithKeys(LinkReportSortKind sortSetting, const std::vector<std::string>& usedKeys)
     {
-        Set(Prefs().reportSortOrder, sortSetting);
+        Set(Prefs().reportSortOrder, static_cast<int16_t>(sortSetting));
         const std::string path = fFolder / "keys-report.txt";
         EXPECT_EQ(Begin(path), 0);
         Document("Letter.indd");
@@ -419,8 +419,8 @@ TEST_F(UnassignedKeysTest, KeySortedAndUnsortedEntriesListTheSameKeys)
     ASSERT_NO_FATAL_FAILURE(Define({"key", "apple", "berry", "cherry", "date", "elder"}));
     // The header record's key ("key") is a key of the data file too; entry keys match whatever their case.
     const std::vector<std::string> used = {"berry", "date", "date", "APPLE", "zebra"};
-    const std::string byKey = RunWithKeys(kLinkReportSortByKey, used);
-    const std::string unsorted = RunWithKeys(1, used);
+    const std::string byKey = RunWithKeys(LinkReportSortKind::kByKey, used);
+    const std::string unsorted = RunWithKeys(LinkReportSortKind::kProcessingOrder, used);
     EXPECT_EQ(Visible(byKey), Visible("cherry\r\nelder\r\nkey\r\n"));
     EXPECT_EQ(Visible(unsorted), Visible(byKey));
 }
@@ -428,8 +428,8 @@ TEST_F(UnassignedKeysTest, KeySortedAndUnsortedEntriesListTheSameKeys)
 TEST_F(UnassignedKeysTest, EveryKeyUsedOrNoDocumentGivesTheNoneText)
 {
     ASSERT_NO_FATAL_FAILURE(Define({"key", "a", "b"}));
-    EXPECT_EQ(Visible(RunWithKeys(kLinkReportSortByKey, {"key", "a", "b"})), "<none>\\r\n");
-    EXPECT_EQ(Visible(RunWithKeys(1, {"b", "a", "key"})), "<none>\\r\n");
+    EXPECT_EQ(Visible(RunWithKeys(LinkReportSortKind::kByKey, {"key", "a", "b"})), "<none>\\r\n");
+    EXPECT_EQ(Visible(RunWithKeys(LinkReportSortKind::kProcessingOrder, {"b", "a", "key"})), "<none>\\r\n");
     // A document that recorded nothing: its records are gone by the time the list is written.
     Columns({kReportColumnKey});
     const std::string path = fFolder / "empty.txt";

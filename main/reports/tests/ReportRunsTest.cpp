@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(city && blank && photo);
         Put(city->field, "City");
         Put(photo->field, "Name");
-        photo->type = 1;
+        photo->type = VariableLinkType::kPicture;
     }
 
     // Page 1: a text frame with "Dear <<Name>> from <<Nope>>" and a one-by-two table whose first cell holds

@@ -40,7 +40,7 @@ TEST(ReportSettingsFromStoredBytes, EachInt16IsReadFromItsOffset)
     const Case cases[] = {
         {20476, [](const ReportSettings& s) { return static_cast<int16_t>(s.contentFilter); }},  // kept as stored
         {20552, [](const ReportSettings& s) { return ReportFormatNumber(s.format); }},  // kept as stored
-        {20566, [](const ReportSettings& s) { return s.sortSetting; }},
+        {20566, [](const ReportSettings& s) { return static_cast<int16_t>(s.sortSetting); }},  // kept as stored
         {20602, [](const ReportSettings& s) { return s.sharedValues; }},
         {20878, [](const ReportSettings& s) { return s.batchKind; }},
     };
@@ -85,7 +85,7 @@ TEST(ReportSettingsFromStoredBytes, EachSwitchIsReadFromItsByteAndNoOther)
             EXPECT_FALSE(other.setting(settings)) << c.offset << " sets " << other.offset;
         }
         EXPECT_EQ(ReportFormatNumber(settings.format), 0) << c.offset << " reaches the format";
-        EXPECT_EQ(settings.sortSetting, 0) << c.offset << " reaches the sort order";
+        EXPECT_EQ(static_cast<int16_t>(settings.sortSetting), 0) << c.offset << " reaches the sort order";
     }
 }
 

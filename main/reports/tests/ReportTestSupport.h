@@ -33,7 +33,7 @@ struct EntrySpec {
     std::string previous;  // what the item held
     int16_t status = 0;
     int16_t secondary = 0;  // frame entries
-    int16_t changeKind = 0;
+    LinkChangeKind changeKind = LinkChangeKind::kUnchanged;
     uint8_t locked = 0;
     uint8_t prefixCompare = 0;
     uint8_t keyCase = 0;
@@ -69,7 +69,7 @@ struct EntrySpec {
         secondary = v;
         return *this;
     }
-    EntrySpec& Change(int16_t v)
+    EntrySpec& Change(LinkChangeKind v)
     {
         changeKind = v;
         return *this;

@@ -30,14 +30,16 @@ protected:
         struct Link {
             const char* name;
             const char* field;
-            int16_t type;
+            VariableLinkType type;
             const char* function;
             uint8_t locked;
         };
+        using T = VariableLinkType;
         for (const Link& link :
-             {Link{"First", "First", 0, "", 0}, Link{"Odd", "Nope", 1, "", 0}, Link{"Blank", "", 0, "", 0},
-              Link{"Priced", "Nope", 4, "", 0}, Link{"Today", "Nope", 0, "Date", 0}, Link{"Fixed", "First", 0, "", 1},
-              Link{"Group", "First", 3, "", 0}}) {
+             {Link{"First", "First", T::kText, "", 0}, Link{"Odd", "Nope", T::kPicture, "", 0},
+              Link{"Blank", "", T::kText, "", 0}, Link{"Priced", "Nope", T::kOutsideImage, "", 0},
+              Link{"Today", "Nope", T::kText, "Date", 0}, Link{"Fixed", "First", T::kText, "", 1},
+              Link{"Group", "First", T::kGroupedPicture, "", 0}}) {
             bool outOfMemory = false;
             ExtractionRecord* record = InsertNewExtractionRecord(fSet, fDefinition, P(link.name).data(), &outOfMemory);
             ASSERT_NE(record, nullptr);
@@ -170,22 +172,23 @@ TEST_F(VarLinkReportTest, TypeTextByLinkAndFrame)
     ASSERT_TRUE(b.IsValid());
     const UIDRef textFrame = b.Frame(b.Page(0), {0, 0, 100, 100}, IGraphicFrameData::FrameType::kTextFrame);
     const UIDRef pictureFrame = b.Frame(b.Page(0), {0, 200, 100, 300});
+    using T = VariableLinkType;
     struct Case {
         const char* link;
-        int16_t type;
+        VariableLinkType type;
         UIDRef item;
         int32_t start;
         const char* text;
     };
     const Case cases[] = {
-        {"First", 0, textFrame, 3, "Text"},
-        {"First", 0, textFrame, -1, "Text Box"},
-        {"Odd", 1, textFrame, -1, "Picture Box"},
-        {"Odd", 2, textFrame, -1, "Article Box"},
-        {"Odd", 1, pictureFrame, -1, "Picture"},
-        {"First", 0, pictureFrame, -1, "Picture"},
-        {"Group", 3, pictureFrame, -1, "Grouped Picture"},
-        {"Group", 3, textFrame, -1, "Grouped Picture"},
+        {"First", T::kText, textFrame, 3, "Text"},
+        {"First", T::kText, textFrame, -1, "Text Box"},
+        {"Odd", T::kPicture, textFrame, -1, "Picture Box"},
+        {"Odd", T::kArticle, textFrame, -1, "Article Box"},
+        {"Odd", T::kPicture, pictureFrame, -1, "Picture"},
+        {"First", T::kText, pictureFrame, -1, "Picture"},
+        {"Group", T::kGroupedPicture, pictureFrame, -1, "Grouped Picture"},
+        {"Group", T::kGroupedPicture, textFrame, -1, "Grouped Picture"},
     };
     ExtractionRecord* odd = nullptr;
     FindExtractionRecord(fDefinition, P("Odd").data(), &odd, 0);

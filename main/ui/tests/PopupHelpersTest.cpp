@@ -318,14 +318,14 @@ TEST_F(PopupHelpersTest, VarLinkPanelButtonsFollowThePreferenceByte)
         PMRect frame;
     };
     const Case kCases[] = {
-        {"flag clear", 0, WidgetID(0x1B9B0F), {8, 163, 72, 183}},
-        {"flag clear", 0, WidgetID(0x1B9B0B), {232, 163, 316, 183}},
-        {"flag clear", 0, WidgetID(0x1B9B09), {324, 165, 338, 181}},
-        {"flag set", 1, WidgetID(0x1B9B0F), {288, 163, 352, 183}},
-        {"flag set", 1, WidgetID(0x1B9B0E), {216, 163, 280, 183}},
-        {"flag set", 1, WidgetID(0x1B9B0C), {176, 163, 208, 183}},
-        {"flag set", 1, WidgetID(0x1B9B0D), {136, 163, 168, 183}},
-        {"any non-zero byte counts as set", 0x80, WidgetID(0x1B9B09), {8, 165, 24, 181}},
+        {"flag clear", 0, kVarLinkAssignButtonWidgetID, {8, 163, 72, 183}},
+        {"flag clear", 0, kVarLinkPullButtonWidgetID, {232, 163, 316, 183}},
+        {"flag clear", 0, kVarLinkLockCheckBoxWidgetID, {324, 165, 338, 181}},
+        {"flag set", 1, kVarLinkAssignButtonWidgetID, {288, 163, 352, 183}},
+        {"flag set", 1, kVarLinkRemoveButtonWidgetID, {216, 163, 280, 183}},
+        {"flag set", 1, kVarLinkPreviousLinkButtonWidgetID, {176, 163, 208, 183}},
+        {"flag set", 1, kVarLinkNextLinkButtonWidgetID, {136, 163, 168, 183}},
+        {"any non-zero byte counts as set", 0x80, kVarLinkLockCheckBoxWidgetID, {8, 165, 24, 181}},
     };
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
     ASSERT_TRUE(panels);
@@ -339,7 +339,7 @@ TEST_F(PopupHelpersTest, VarLinkPanelButtonsFollowThePreferenceByte)
         ASSERT_NE(widget, nullptr);
         widget->SetFrame({0, 0, 1, 1}, false);
         const int32_t redraws = widget->GetInvalidateCount();
-        ArrangeVarLinkPanelButtons();  // 0x1B9B0A is not in the panel: skipped
+        ArrangeVarLinkPanelButtons();  // the lock icon is not in the panel: skipped
         EXPECT_EQ(widget->GetFrame(), c.frame);
         EXPECT_GT(widget->GetInvalidateCount(), redraws);
     }

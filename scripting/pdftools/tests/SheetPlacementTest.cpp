@@ -115,19 +115,19 @@ TEST(SheetPlacementTest, CreepShiftsWidensOrScales)
 {
     struct Case {
         const char* why;
-        int32_t mode;
+        CreepMode mode;
         double creep;
         int32_t sequence;
         CreepPlacement want;
     };
     const Case kCases[] = {
-        {"shift: odd sequences out", 0, 3, 1, {3, 0, 0, 0}},
-        {"shift: even sequences in", 0, 3, 2, {-3, 0, 0, 0}},
-        {"widen an odd page to the right", 1, 3, 1, {0, 0, 203, 100}},
-        {"widen an even page to the left", 1, 3, 2, {-3, 0, 203, 100}},
-        {"scale keeps the proportions, centred in height", 2, 4, 3, {0, -1, 204, 102}},
-        {"another mode does nothing", 7, 3, 1, {0, 0, 0, 0}},
-        {"no creep does nothing", 1, 0, 1, {0, 0, 0, 0}},
+        {"shift: odd sequences out", CreepMode::kShift, 3, 1, {3, 0, 0, 0}},
+        {"shift: even sequences in", CreepMode::kShift, 3, 2, {-3, 0, 0, 0}},
+        {"widen an odd page to the right", CreepMode::kWiden, 3, 1, {0, 0, 203, 100}},
+        {"widen an even page to the left", CreepMode::kWiden, 3, 2, {-3, 0, 203, 100}},
+        {"scale keeps the proportions, centred in height", CreepMode::kScale, 4, 3, {0, -1, 204, 102}},
+        {"another mode does nothing", CreepMode{7}, 3, 1, {0, 0, 0, 0}},
+        {"no creep does nothing", CreepMode::kWiden, 0, 1, {0, 0, 0, 0}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);

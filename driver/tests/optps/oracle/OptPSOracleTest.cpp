@@ -147,7 +147,7 @@ protected:
         run.endRecord = records + 1;
         run.recordsTotal = records;
         run.recordsPerPageSet = 1;
-        run.pageSetMode = 1;
+        run.mergeMethod = MergeMethod::kStepBy;
         run.pageSetsPerJob = pages;
         run.pagesPerPageSet = 1;
         GetDriverPrefs().general.insertCachingProcSet = caching ? 1 : 0;
