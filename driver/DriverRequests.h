@@ -156,7 +156,7 @@ int16_t StepExportPass(const UIDRef& document, int32_t* index);
 int16_t NotifyJobDone(const UIDRef& document);
 // 1214: the text (NUL-terminated) written as one line of the main merge plug-in's log.
 int16_t AppendToMergeLog(const char* text);
-// 1223: 1 cancelled, 2 page omitted by a page rule, 3 page set skipped, 7 imposition error.
+// 1223: 1 cancelled, 2 page omitted by a page rule, 3 page set skipped, 7 imposition error, 8 run listed errors.
 int16_t SendJobConditionCode(int32_t code);
 // 1229: the error-handling options of the PDF output dialog's error panel, named after the main merge plug-in's
 // preferences that take them (slot 4 length-prefixed).

@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kScriptNotFoundKey = VSPD_KEY_PREFIX "kVSPDScriptFileNotFoundKey";
 constexpr const char* kTemplateDataName = "QVRIMPOSITION";
-constexpr int32_t kImpositionFailedCondition = 7;
 
 ImpositionValues& Values() { return GetDriverState().imposition; }
 

@@ -26,7 +26,13 @@ int32_t MeasureLeadingLines(Handle list, int32_t lineCount);
 // them), freed when it ends.
 void CreateReportLists();
 void DisposeReportLists();
-// Appends a line to the run's errors or warnings list (UTF-8 text, cut at 4,096 bytes).
+// The job condition codes (1223) of a run's errors: an imposition that failed, and a run whose errors list took a
+// line (whatever the line says), so that the main merge plug-in's caller knows the run listed errors.
+constexpr int32_t kImpositionFailedCondition = 7;
+constexpr int32_t kRunListedErrorsCondition = 8;
+
+// Appends a line to the run's errors or warnings list (UTF-8 text, cut at 4,096 bytes). A line for the errors list
+// while the run's lists exist also records kRunListedErrorsCondition with the main merge plug-in (1223).
 void AddRunError(const char* text);
 void AddRunWarning(const char* text);
 // The run's errors and warnings as they stand: their lines, each a tab, the text and a carriage return.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
 #include "driver/JobFiles.h"
 
@@ -143,7 +144,15 @@ void DisposeReportLists()
     DisposeReportList(values.warningsList);
 }
 
-void AddRunError(const char* text) { AppendRunLine(GetDriverState().jobFiles.errorsList, text); }
+void AddRunError(const char* text)
+{
+    const Handle list = GetDriverState().jobFiles.errorsList;
+    if (!list || !text) return;
+    AppendRunLine(list, text);
+    // The main merge plug-in keeps a code once, so each line may send it; a line the list could not take (no
+    // memory) is still an error of the run.
+    (void)SendJobConditionCode(kRunListedErrorsCondition);
+}
 
 void AddRunWarning(const char* text) { AppendRunLine(GetDriverState().jobFiles.warningsList, text); }
 

@@ -717,7 +717,7 @@ struct AppendToJobLogFileRequest {
 };
 
 // 1223: a job condition code (1 cancelled, 2 page omitted by a page rule, 3 page set skipped, 4 preflight
-// problem, 7 imposition error).
+// problem, 7 imposition error, 8 a line in the driver's errors list).
 struct SendJobConditionCodeRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSendJobConditionCode;
     const int32_t* code = nullptr;  // P0

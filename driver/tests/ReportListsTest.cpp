@@ -1,12 +1,16 @@
 // The run's report lists: lines of a tab, the text and a carriage return; the files list keeps its first three
-// lines, an ellipsis and the three newest.
+// lines, an ellipsis and the three newest; a line of the errors list is told to the main merge plug-in.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "common/bus/ModuleRoutes.h"
+#include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
 #include "driver/JobFiles.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/testing/BusDouble.h"
 
 namespace ReportListsTestFile {
 
@@ -86,6 +90,32 @@ TEST_F(ReportListsTest, MeasureLeadingLines)
     (void)MemAppendBytes("\tno end", list, 7);
     EXPECT_EQ(MeasureLeadingLines(list, 3), whole);
     EXPECT_EQ(MeasureLeadingLines(list, 4), whole + 7);
+}
+
+// The main merge plug-in learns of a run's errors only through its condition codes (1223): each line of the run's
+// errors list records code 8 there (the plug-in keeps a code once), a warning records nothing, and without the
+// run's lists (no run) nothing is listed or sent.
+TEST_F(ReportListsTest, ALineOfTheErrorsListRecordsItsConditionWithTheMainPlugIn)
+{
+    BusDouble merge(kMergeModuleInterface);
+    std::vector<int32_t> codes;
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSendJobConditionCode), [&](ModuleRequestBlock& block) {
+        codes.push_back(*static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
+        SetAreaInt16(block.replyArea, 0, 0);
+        block.status = RequestHandled;
+    });
+    ASSERT_TRUE(merge.IsInstalled());
+
+    AddRunWarning("a warning");
+    EXPECT_TRUE(codes.empty()) << "a warning is no error";
+    AddRunError("The job file /out/b.pdf could not be exported");
+    AddRunError("Records 3 to 4: no records were merged.");
+    EXPECT_EQ(RunErrorsText(), "\tThe job file /out/b.pdf could not be exported\r\tRecords 3 to 4: no records were merged.\r");
+    EXPECT_EQ(codes, (std::vector<int32_t>{8, 8}));
+
+    DisposeReportLists();
+    AddRunError("after the run");
+    EXPECT_EQ(codes.size(), 2u) << "no run, no list, no condition";
 }
 
 }  // namespace ReportListsTestFile

@@ -118,7 +118,7 @@ void ReadRunResults(const OutputJobSpec& spec, const ResultsBefore& before, RunR
                 result.files.push_back(path);
     std::sort(result.files.begin(), result.files.end());
     result.cancelled = HoldsCondition(kConditionRunCancelled);
-    for (const int32_t code : {kConditionPageSetSkipped, kConditionImpositionFailed})
+    for (const int32_t code : {kConditionPageSetSkipped, kConditionImpositionFailed, kConditionRunListedErrors})
         if (HoldsCondition(code)) result.errors.conditions.push_back(code);
     result.errors.missingPictures = static_cast<int32_t>(lists.missingPictures.size());
     result.errors.oversetBoxes = static_cast<int32_t>(lists.oversetBoxes.size());

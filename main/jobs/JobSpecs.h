@@ -103,9 +103,10 @@ enum class RunFailure : uint8_t {
     kNotEnded,         // the run did not end within its time
 };
 
-// What a run recorded as its errors: the job condition codes of errors (a page set skipped, an imposition failed),
-// the pictures it found missing or damaged and the overset text frames it listed (a page set that goes out with
-// them lacks what its record named).
+// What a run recorded as its errors: the job condition codes of errors (a page set skipped, an imposition failed,
+// a line in the driver's errors list such as a job file not exported or delivered), the pictures it found missing
+// or damaged and the overset text frames it listed (a page set that goes out with them lacks what its record
+// named).
 struct RunErrors {
     std::vector<int32_t> conditions;
     int32_t missingPictures = 0;

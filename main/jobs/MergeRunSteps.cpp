@@ -14,6 +14,7 @@
 #include "main/jobs/WorkingCopies.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutUtils.h"
+#include "host/om/InterfacePtr.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/document/DocumentQueries.h"
 #include "main/document/DocumentRecordDefinition.h"

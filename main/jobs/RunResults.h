@@ -51,6 +51,7 @@ constexpr int32_t kConditionRunCancelled = 1;
 constexpr int32_t kConditionPageOmittedByRule = 2;
 constexpr int32_t kConditionPageSetSkipped = 3;
 constexpr int32_t kConditionImpositionFailed = 7;
+constexpr int32_t kConditionRunListedErrors = 8;  // the driver's run put a line into its errors list
 
 constexpr int kOutputFileTextCount = 6;
 struct OutputFileEntry {

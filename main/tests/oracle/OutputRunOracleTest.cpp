@@ -7,7 +7,8 @@
 //   - unzip -t: a job delivered as a ZIP archive holds its sound PDF;
 //   - pdfimages -list: the showcase job's pictures on every record's pages, as `vsmerge build --pdf` draws them;
 //   - with --postscript, through the optimized PostScript driver: Ghostscript runs each job without error and shows
-//     a page for each of its records; ps2pdf then pdftotext shows the records in order.
+//     a page for each of its records; ps2pdf then pdftotext shows the records in order;
+//   - a job file that cannot be delivered fails the run, with the failure in its report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -374,6 +375,42 @@ TEST_F(OutputRunOracleTest, ARunIntoTheFolderOfAnEarlierRunCountsTheJobsItWroteA
     for (const std::string& job : second.jobs) {
         const ProgramRun check = RunTool({"qpdf", "--check", (second.folder / job).string()});
         EXPECT_EQ(check.exitCode, 0) << job << ": " << check.output;
+    }
+}
+
+// A job file that the driver writes but cannot deliver is an error of the run, also when the run's other job went
+// out: a folder in the output folder under the second job's name keeps its ZIP archive from being written, or its
+// PDF from taking its final name. The run lists the failure in its report and vsmerge fails.
+TEST_F(OutputRunOracleTest, AJobFileThatCannotBeDeliveredFailsTheRunThatWroteAnother)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        const char* written;  // the job file that went out
+        const char* blocked;  // the second job's name, a folder in the output folder
+        const char* listed;   // what the report's errors say of it
+    };
+    const Row rows[] = {
+        {"zip", {"--split", "10", "--zip"}, "letter_1-10.zip", "letter_11-20.zip",
+         "The ZIP archive of the job could not be written."},
+        {"rename", {"--split", "10"}, "letter_1-10.pdf", "letter_11-20.pdf", "The job file could not be finished"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = fs::path(fScratch.Path()) / row.name;
+        // A folder that is not empty cannot be replaced by a file.
+        fs::create_directories(folder / row.blocked / "kept");
+        const OutputRun output = Output(row.name, row.options);
+        EXPECT_EQ(output.run.exitCode, 1) << output.run.errors;
+        EXPECT_NE(output.run.errors.find("vsmerge: the output run reported errors, with 1 job file in " + folder.string()),
+                  std::string::npos)
+            << output.run.errors;
+        EXPECT_TRUE(fs::is_regular_file(folder / row.written));
+        std::ifstream in(folder / "letter-report.txt", std::ios::binary);
+        const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t errors = report.find("Errors:");
+        ASSERT_NE(errors, std::string::npos) << report;
+        EXPECT_NE(report.find(row.listed, errors), std::string::npos) << report;
     }
 }
 
