@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "host/base/IDFile.h"
@@ -57,22 +58,18 @@ constexpr uint32_t kByte0 = 0, kByte1 = 1, kByte2 = 2, kByte3 = 3, kByte4 = 4;
 constexpr uint32_t kInt16At20 = 20, kInt16At22 = 22;
 constexpr uint32_t kInt32At100 = 100, kInt32At104 = 104, kInt32At108 = 108, kInt32At112 = 112, kInt32At116 = 116;
 
-// The rules form: a 208-byte reply area, the page number at 32, the document's IDocument at 88, the rule area at
-// 128; the variant with actions has an argument area behind it whose slot 0 points at the action vector.
-constexpr uint32_t kRulesPageNumberOffset = 32;
-constexpr uint32_t kRulesDocumentOffset = 88;
-constexpr uint32_t kRulesRuleAreaOffset = 128;
-
+// The rules form (common/bus/RulesRequests.h): a 208-byte reply area; the variant with actions has an argument
+// area behind it whose slot 0 points at the action vector.
 int16_t SendPageRules(const UIDRef& document, int32_t pageNumber, uint8_t* ruleArea, std::vector<int32_t>* actions)
 {
     ShortModuleRequestWithArguments<kShortReplyAreaSize> request;
-    request.Prepare(kApplyPageRulesSelector, RequestNotHandled);
+    request.Prepare(ToWire(RulesSelector::GetPageRuleTag), RequestNotHandled);
     if (!actions) request.block.argumentArea = nullptr;
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
-    SetAreaInt32(request.reply, kRulesPageNumberOffset, pageNumber);
-    SetAreaPointer(request.reply, kRulesDocumentOffset, documentData.get());
-    SetAreaPointer(request.reply, kRulesRuleAreaOffset, ruleArea);
-    if (actions) Slot(request.argument, 0, actions);
+    // The caller's 588-byte rule area is the companion's rule tag record.
+    const PageRuleTagRequest slots{documentData.get(), pageNumber, reinterpret_cast<objectRuleSlugRec*>(ruleArea),
+                                   actions};
+    slots.Encode(request.reply, request.block.argumentArea);
     return SendForStatus(kRulesModuleCode, request.block);
 }
 

@@ -12,7 +12,7 @@
 
 #include "rules/RuleRecords.h"
 #include "rules/RulesPrefs.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 class RuleDocumentSide;
 

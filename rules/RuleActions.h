@@ -23,7 +23,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 class ITextModel;
 

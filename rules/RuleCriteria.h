@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // What the criteria of one evaluation test against.
 struct CriteriaInput {

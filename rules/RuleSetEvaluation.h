@@ -16,7 +16,7 @@
 
 #include "rules/RuleActions.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // Request 2005: the data pointer and length may be replaced by the data actions.
 int16_t EvaluateLinkRulesHandler(RuleEvaluationContext* context, Ptr* data, int32_t* length, const int16_t* encoding,

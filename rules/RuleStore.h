@@ -12,7 +12,7 @@
 
 #include "common/foundation/MemoryLayer.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // The store cleared, then one empty collection "Default"; the current collection index 0.
 int16_t InitRuleEngine();

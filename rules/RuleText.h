@@ -18,7 +18,7 @@
 
 #include "host/base/PMString.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // The "If" part of a rule-list row; with lastRow the criteria are written by their links only.
 std::string FormatRuleRowText(const Rule& rule, bool lastRow);

@@ -353,16 +353,12 @@ int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t
 
 namespace {
 
-int16_t RequestRuleTag(int32_t selector, const RuleItemRef* frame, IDocument* document, int32_t pageNumber,
-                       objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
+template <typename Request>
+int16_t RequestRuleTag(RulesSelector selector, const Request& tagRequest)
 {
     ShortModuleRequestWithArguments<> request;
-    request.Prepare(selector);
-    if (frame) std::memcpy(request.reply + kRulesItemOffset, frame->bytes, sizeof frame->bytes);
-    SetAreaPointer(request.reply, kRulesDocumentOffset, document);
-    SetAreaInt32(request.reply, kRulesPageNumberOffset, pageNumber);
-    SetAreaPointer(request.reply, kRulesTagOffset, &tag);
-    SetAreaPointer(request.argument, kRulesActionCodesSlot, actionCodes);
+    request.Prepare(ToWire(selector));
+    tagRequest.Encode(request.reply, request.argument);
     RouteCorvaleRequest(kRulesModuleCode, 0, &request.block);
     return static_cast<int16_t>(request.block.status);
 }
@@ -371,11 +367,15 @@ int16_t RequestRuleTag(int32_t selector, const RuleItemRef* frame, IDocument* do
 
 int16_t RequestFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
 {
-    return RequestRuleTag(kGetFrameRuleTagSelector, &frame, nullptr, 0, tag, actionCodes);
+    FrameRuleTagRequest request;
+    std::memcpy(request.frame.data(), frame.bytes, sizeof frame.bytes);
+    request.tag = &tag;
+    request.actionCodes = actionCodes;
+    return RequestRuleTag(RulesSelector::GetFrameRuleTag, request);
 }
 
 int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag,
                            std::vector<int32_t>* actionCodes)
 {
-    return RequestRuleTag(kGetPageRuleTagSelector, nullptr, document, pageNumber, tag, actionCodes);
+    return RequestRuleTag(RulesSelector::GetPageRuleTag, PageRuleTagRequest{document, pageNumber, &tag, actionCodes});
 }

@@ -25,7 +25,7 @@
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // The router table: 'AQMS' scripting, 'AQMl' URL transfer, 'AQMw' Corvale itself, 'RozL' and 'RozM' the main
 // merge plug-in's pricing and merge modules, 'RozW'.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/base/PMString.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // Operators compared with one typed value: 1-4, 6-9, 25-34.
 bool IsSingleValueOperator(int16_t op);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/tests/QuorrelFixture.h"
@@ -153,8 +154,8 @@ std::vector<WrapperRow> Wrappers()
              PMString answer;
              return PostStatusToURL("{}", &answer, gText);
          }},
-        {"ApplyPageRules", kRulesInterface, 2002, Form::kRules, [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
-        {"ApplyPageRulesWithActions", kRulesInterface, 2002, Form::kRules,
+        {"ApplyPageRules", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules, [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
+        {"ApplyPageRulesWithActions", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules,
          [] { return ApplyPageRulesWithActions(gDocument, 1, ruleArea, &actions); }},
         {"RunHostScript", kScriptingInterface, Selector(ScriptingSelector::kRunScriptFile), Form::kLongWithoutCode,
          [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
@@ -306,11 +307,13 @@ TEST_F(DriverRequestsTest, TheRulesRequestCarriesThePageTheDocumentAndTheRuleAre
     BusDouble rules{InterfaceID(kRulesInterface)};
     uint8_t ruleArea[kPageRuleAreaSize] = {};
     std::vector<int32_t> actions;
-    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
-        EXPECT_EQ(GetAreaInt32(block.replyArea, 32), 3);
-        EXPECT_EQ(GetAreaPointer(block.replyArea, 128), ruleArea);
+    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+        // As the rules companion decodes it.
         ASSERT_NE(block.argumentArea, nullptr);
-        static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)))->push_back(26);
+        const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+        EXPECT_EQ(request.pageNumber, 3);
+        EXPECT_EQ(static_cast<void*>(request.tag), ruleArea);
+        request.actionCodes->push_back(26);
         block.status = RequestHandled;
     });
     EXPECT_EQ(ApplyPageRulesWithActions(gDocument, 3, ruleArea, &actions), 0);

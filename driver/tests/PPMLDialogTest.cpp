@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/RulesRequests.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
@@ -412,8 +413,8 @@ TEST_F(PPMLDialogTest, ASavedPresetIsKeptOnOK)
 TEST_F(PPMLDialogTest, RuleActionsOnAPageAskBeforeTheOptimizerRuns)
 {
     BusDouble rules{kRulesModuleInterface};
-    rules.OnSelector(2002, [](ModuleRequestBlock& block) {
-        *static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))) = {3, 26};
+    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [](ModuleRequestBlock& block) {
+        *PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).actionCodes = {3, 26};
         block.status = RequestHandled;
     });
     GetDriverPrefs().ppmlCurrent.zundraMode.Set(2);

@@ -23,6 +23,7 @@
 #include "host/testing/ProgramRun.h"
 #include "common/foundation/CStringExports.h"
 #include "main/foundation/LumenfieldIDs.h"
+#include "common/bus/RulesRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/ISessionMemoryService.h"
 
@@ -137,9 +138,9 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 {
     BusDouble rules(kRulesModuleInterface);
     rules.RecordAreaBytes(kShortReplyAreaSize, 0);
-    rules.AnswerSelector(2017, RequestHandled, {4, 'B', 'a', 's', 'e'});
+    rules.AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), RequestHandled, {4, 'B', 'a', 's', 'e'});
     ShortModuleRequest<> request;
-    request.Prepare(2017);
+    request.Prepare(ToWire(RulesSelector::GetRuleSetNameAt));
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), 0);
     EXPECT_EQ(request.block.status, RequestHandled);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.reply), 5), std::string("\x04" "Base"));

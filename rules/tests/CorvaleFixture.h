@@ -26,7 +26,7 @@
 #include "rules/CorvaleState.h"
 #include "rules/RuleRecords.h"
 #include "rules/RulesRequestService.h"
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 #include "rules/tests/RulesRequestHelper.h"
 
 template <typename Base = HostFixture>

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/RulesRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/TestPlugIn.h"
@@ -185,7 +186,7 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     std::memset(&longForm, 0xA5, sizeof longForm);
     std::memset(&secondPointer, 0xA5, sizeof secondPointer);
     headerOnly.Prepare(401);
-    shortForm.Prepare(2017);
+    shortForm.Prepare(ToWire(RulesSelector::GetRuleSetNameAt));
     odbcForm.Prepare(812);
     largeForm.Prepare(1100, NoModuleForCode);
     longForm.Prepare(1350, RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
@@ -203,7 +204,7 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     };
     const Case kCases[] = {
         {"header only", &headerOnly.block, -1018, 401, nullptr, 0, nullptr, 0},
-        {"short", &shortForm.block, -1018, 2017, shortForm.reply, 208, nullptr, 0},
+        {"short", &shortForm.block, -1018, ToWire(RulesSelector::GetRuleSetNameAt), shortForm.reply, 208, nullptr, 0},
         {"short, ODBC", &odbcForm.block, -1018, 812, odbcForm.reply, 152, nullptr, 0},
         {"short with arguments, large reply, preset -1", &largeForm.block, -1, 1100, largeForm.reply, 2440,
          largeForm.argument, 2440},
@@ -252,16 +253,16 @@ TEST_F(ModuleRequestBusTest, OneRequestWrapperAnswersTheStatusWordUnsigned)
         if (c.present) {
             rules = std::make_unique<BusDouble>(kRulesModuleInterface);
             rules->RecordAreaBytes(208, 2440);
-            if (c.answers) rules->AnswerSelector(2017, c.answerStatus);
+            if (c.answers) rules->AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), c.answerStatus);
         }
         ShortModuleRequestWithArguments<> request;
-        request.Prepare(2017, c.preset);
+        request.Prepare(ToWire(RulesSelector::GetRuleSetNameAt), c.preset);
         SetAreaInt32(request.reply, 36, 3);  // an argument at its place
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), c.want);
         if (rules) {
             ASSERT_EQ(rules->Requests().size(), 1u);
             const auto& seen = rules->Requests().front();
-            EXPECT_EQ(seen.selector, 2017);
+            EXPECT_EQ(seen.selector, ToWire(RulesSelector::GetRuleSetNameAt));
             EXPECT_EQ(seen.status, c.preset);
             ASSERT_EQ(seen.reply.size(), 208u);
             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 36), 3);

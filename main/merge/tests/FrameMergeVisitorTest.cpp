@@ -739,18 +739,18 @@ class RulesCompanionDouble {
 public:
     RulesCompanionDouble() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
             ++tagRequests;
-            if (auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset))) {
+            if (auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag) {
                 CStringToPString(tag->collectionName, "Offer box");
                 CStringToPString(tag->setText, tagSetText.c_str());
                 tag->status = 0;
             }
             block.status = 0;
         });
-        fRules.OnSelector(kEvaluateFrameRulesSelector, [this](ModuleRequestBlock& block) {
-            const auto* context = static_cast<const RuleEvaluationContext*>(GetAreaPointer(block.replyArea, kRuleContextOffset));
-            frameMode = *static_cast<const int16_t*>(GetAreaPointer(block.replyArea, kRuleModeOffset));
+        fRules.OnSelector(ToWire(RulesSelector::EvaluateItemRules), [this](ModuleRequestBlock& block) {
+            const auto* context = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).context;
+            frameMode = *RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).mode;
             frameRecord = context->recordNumber;
             if (deleteFrame) {
                 IDataBase* db = nullptr;
@@ -759,15 +759,15 @@ public:
                 std::memcpy(&uid, context->item.data() + 8, sizeof uid);
                 LayoutCmdUtils::DeleteItems(UIDList(UIDRef(db, uid)));
             }
-            if (auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList1Offset))) {
+            if (auto* list = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).list1) {
                 list->count = 1;
                 list->actions[0].code = kRuleActionSetPDFPage;
                 std::strcpy(list->actions[0].text, pdfPageText.c_str());
             }
             block.status = frameAnswer;
         });
-        fRules.OnSelector(kEvaluateLinkRulesSelector, [this](ModuleRequestBlock& block) {
-            auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList2Offset));
+        fRules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [this](ModuleRequestBlock& block) {
+            auto* list = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).list2;
             list->count = 0;
             for (const auto& [code, text] : textActions) {
                 list->actions[list->count].code = code;
@@ -776,11 +776,10 @@ public:
             }
             block.status = 0;
         });
-        for (int32_t selector : {kApplyCharStyleSelector, kApplyParaStyleSelector, kChangeTextCaseSelector}) {
+        for (int32_t selector : {ToWire(RulesSelector::ApplyCharStyleThroughRules), ToWire(RulesSelector::ApplyParaStyleThroughRules), ToWire(RulesSelector::ChangeTextCaseThroughRules)}) {
             fRules.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
-                textRequests.push_back({selector, static_cast<const char*>(GetAreaPointer(block.replyArea, kRuleStyleNameOffset)),
-                                        GetAreaInt32(block.replyArea, kRuleStartOffset),
-                                        GetAreaInt32(block.replyArea, kRuleLengthOffset)});
+                const auto request = RuleTextRunRequest::Decode(block.replyArea, block.argumentArea);
+                textRequests.push_back({selector, request.name, request.start, request.length});
                 block.status = textAnswer;
             });
         }
@@ -914,8 +913,8 @@ TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
     Outcome out = Merge(text);
     EXPECT_EQ(StoryText(text), u"Hello\r");
     using Request = RulesCompanionDouble::TextRequest;
-    EXPECT_EQ(rules.textRequests, (std::vector<Request>{{kApplyCharStyleSelector, "Bold", 0, 5},
-                                                        {kChangeTextCaseSelector, "UPPERCASE", 0, 5}}))
+    EXPECT_EQ(rules.textRequests, (std::vector<Request>{{ToWire(RulesSelector::ApplyCharStyleThroughRules), "Bold", 0, 5},
+                                                        {ToWire(RulesSelector::ChangeTextCaseThroughRules), "UPPERCASE", 0, 5}}))
         << "in the rules' order, over the merged text";
     EXPECT_EQ(out.abort, 0);
 

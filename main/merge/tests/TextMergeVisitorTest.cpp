@@ -1075,9 +1075,9 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
     static std::string ruleValue;
     static int32_t ruleReply = 0;
     static std::vector<std::string> seenValues;
-    rules.OnSelector(kEvaluateLinkRulesSelector, [](ModuleRequestBlock& block) {
-        Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
-        int32_t* length = static_cast<int32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
+    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [](ModuleRequestBlock& block) {
+        Ptr* data = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).data;
+        int32_t* length = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).length;
         seenValues.push_back(*data ? std::string(*data, static_cast<size_t>(*length)) : std::string("(none)"));
         if (*data) MemDisposePtr(*data);
         *data = nullptr;
@@ -1088,15 +1088,16 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
             *length = static_cast<int32_t>(ruleValue.size());
         }
         // The companion hands text-run actions (styles, case) back in its second list.
-        auto* actions = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList2Offset));
+        auto* actions = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).list2;
         actions->count = 1;
         actions->actions[0].code = 11;
         std::strcpy(actions->actions[0].text, "Bold");
         block.status = ruleReply;
     });
     static std::vector<std::pair<int32_t, int32_t>> styled;
-    rules.OnSelector(kApplyCharStyleSelector, [](ModuleRequestBlock& block) {
-        styled.emplace_back(GetAreaInt32(block.replyArea, kRuleStartOffset), GetAreaInt32(block.replyArea, kRuleLengthOffset));
+    rules.OnSelector(ToWire(RulesSelector::ApplyCharStyleThroughRules), [](ModuleRequestBlock& block) {
+        const auto request = RuleTextRunRequest::Decode(block.replyArea, block.argumentArea);
+        styled.emplace_back(request.start, request.length);
         block.status = 0;
     });
 
@@ -1339,10 +1340,10 @@ TEST_F(TextMergeTest, ARulesEncodingAnswerHoldsForItsRunOnly)
     BusDouble rules(kRulesCompanionInterface);
     ASSERT_TRUE(rules.IsInstalled());
     // The rule answers UTF-8 text and says so.
-    rules.OnSelector(kEvaluateLinkRulesSelector, [](ModuleRequestBlock& block) {
-        Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
-        int32_t* length = static_cast<int32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
-        auto* utf8 = static_cast<int16_t*>(GetAreaPointer(block.replyArea, kRuleResultFlagOffset));
+    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [](ModuleRequestBlock& block) {
+        Ptr* data = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).data;
+        int32_t* length = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).length;
+        auto* utf8 = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).encoding;
         if (*data) MemDisposePtr(*data);
         const std::string answer = "r\xC3\xA9sum\xC3\xA9";
         *data = MemNewPtr(static_cast<uint32_t>(answer.size()));

@@ -236,7 +236,7 @@ TEST_F(StartupShutdownTest, TheRulesCompanionsAnswersToANewCurrentDefinition)
         bool seenDocument = true;
         if (c.present) {
             rules = std::make_unique<BusDouble>(kRulesInterface);
-            rules->OnSelector(kLoadRuleStoreSelector, [&](ModuleRequestBlock& block) {
+            rules->OnSelector(ToWire(RulesSelector::LoadRules), [&](ModuleRequestBlock& block) {
                 const auto* collection = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 48));
                 seenName = TextOf(collection);
                 seenLength = *static_cast<const uint32_t*>(GetAreaPointer(block.replyArea, 8));
