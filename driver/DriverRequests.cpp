@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/LumenfieldRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
@@ -72,10 +73,6 @@ int16_t SendPageRules(const UIDRef& document, int32_t pageNumber, uint8_t* ruleA
     slots.Encode(request.reply, request.block.argumentArea);
     return SendForStatus(kRulesModuleCode, request.block);
 }
-
-// The copy-fitting form of 906: the preset index at reply offset 4, the name at 32.
-constexpr uint32_t kFitPresetIndexOffset = 4;
-constexpr uint32_t kFitPresetNameOffset = 32;
 
 }  // namespace
 
@@ -415,18 +412,19 @@ int16_t GetPDFEmbeddedData(const char* pdfPath, const char* embeddedName, char**
 
 int16_t GetFitPresetName(int16_t presetIndex, uint8_t* name)
 {
+    // The copy-fitting record (common/bus/CopyFitRequests.h) at the start of the long form's cleared reply area.
     LongModuleRequest request;
-    request.Prepare(kFitPresetNameSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
-    SetAreaInt16(request.reply, kFitPresetIndexOffset, presetIndex);
+    request.Prepare(ToWire(CopyFitSelector::PresetDetails), NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
+    FitRequestRecord record = EmptyFitRequest();
+    record.presetNumber = presetIndex;
+    record.Encode(request.reply);
     RouteDriverRequest(kCopyFitModuleCode, 0, &request.block);
     if (request.block.status != RequestHandled) return static_cast<int16_t>(request.block.status);
-    const int16_t result = GetAreaInt16(request.reply, 0);
+    record = FitRequestRecord::Decode(request.reply);
     if (name) {
-        const uint8_t* answer = request.reply + kFitPresetNameOffset;
-        const uint32_t room = kLongReplyAreaSize - kFitPresetNameOffset - 1;
-        const uint8_t length = static_cast<uint8_t>(std::min<uint32_t>(answer[0], room));
+        const uint8_t length = std::min<uint8_t>(record.presetName[0], sizeof record.presetName - 1);
         name[0] = length;
-        std::memcpy(name + 1, answer + 1, length);
+        std::memcpy(name + 1, record.presetName + 1, length);
     }
-    return result;
+    return static_cast<int16_t>(record.result);
 }

@@ -42,7 +42,6 @@ constexpr int16_t kDriverRequestNotAnswered = -1708;
 enum DriverRequestSelector : int32_t {
     kRunOutputOptimizerSelector = 571,
     kQueryOptimizerItemDataSelector = 574,
-    kFitPresetNameSelector = 906,
     kPostStatusToURLSelector = 1282,
 };
 

@@ -2,22 +2,29 @@
 
 #include <cstring>
 
+#include "common/bus/CopyFitRequests.h"
 #include "scripting/AutomationBridge.h"
 #include "scripting/ScriptingUtilities.h"
 
 int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[3])
 {
-    OmbrelRequest request(arguments.taggedOnly ? kFitTaggedFramesSelector : kFitDocumentSelector,
-                          OmbrelRequest::SenderCode::kWithout);
-    SetAreaInt16(request.reply, kFitSettingsOffset, arguments.settings);
-    SetAreaInt16(request.reply, kFitFirstPageOffset, arguments.firstPage);
-    SetAreaInt16(request.reply, kFitLastPageOffset, arguments.lastPage);
-    request.reply[kFitIgnoreWhiteSpaceOffset] = arguments.ignoreWhiteSpace;
-    request.reply[kFitProofModeOffset] = arguments.proofMode;
-    SetAreaInt32(request.reply, kFitSenderCodeOffset, kScriptingModuleCode);
-    std::memcpy(request.reply + kFitDocumentOffset, &arguments.document, sizeof(UIDRef));
+    const CopyFitSelector selector = arguments.taggedOnly ? CopyFitSelector::FitTaggedPages : CopyFitSelector::FitPages;
+    OmbrelRequest request(ToWire(selector), OmbrelRequest::SenderCode::kWithout);
+    // The copy-fitting record at the start of the cleared reply area.
+    FitRequestRecord record = FitRequestRecord::Decode(request.reply);
+    record.presetNumber = arguments.settings;
+    record.firstPage = arguments.firstPage;
+    record.lastPage = arguments.lastPage;
+    record.whiteSpace = arguments.ignoreWhiteSpace;
+    record.proofMode = arguments.proofMode;
+    record.senderCode = kScriptingModuleCode;
+    record.SetTarget(arguments.document);
+    record.Encode(request.reply);
     request.Send(kCopyFitModuleCode);
-    for (int i = 0; i < 3; ++i) counters[i] = GetAreaInt32(request.reply, kFitCountersOffset + 4 * static_cast<uint32_t>(i));
+    record = FitRequestRecord::Decode(request.reply);
+    counters[0] = record.oversetCount;
+    counters[1] = record.limitCount;
+    counters[2] = record.thirdCount;
     return request.GeneralResult();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
@@ -327,11 +328,14 @@ TEST_F(DriverRequestsTest, FitPresetNameIsCopiedOnlyWhenCopyFittingAnswers)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "old");
 
     BusDouble fit{InterfaceID(kCopyFitInterface)};
-    fit.OnSelector(906, [](ModuleRequestBlock& block) {
-        EXPECT_EQ(GetAreaInt16(block.replyArea, 4), 2);
+    fit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [](ModuleRequestBlock& block) {
+        // As the copy-fitting service decodes and answers it.
+        FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
+        EXPECT_EQ(record.presetNumber, 2);
         EXPECT_EQ(GetAreaInt32(block.replyArea, kSenderCodeOffset), 0);
-        const uint8_t answer[] = {5, 'T', 'i', 'g', 'h', 't'};
-        std::memcpy(block.replyArea + 32, answer, sizeof answer);
+        std::memcpy(record.presetName, "\x05Tight", 6);
+        record.result = 0;
+        record.Encode(block.replyArea);
         block.status = RequestHandled;
     });
     EXPECT_EQ(GetFitPresetName(2, name), 0);

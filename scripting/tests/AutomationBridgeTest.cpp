@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/bus/CopyFitRequests.h"
 #include "host/testing/BusDouble.h"
 #include "scripting/CompanionRequests.h"
 #include "scripting/URLRequests.h"
@@ -137,10 +138,13 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
 
     BusDouble fitting(kCopyFitModuleInterface);
     fitting.RecordAreaBytes(368, 0);
-    fitting.OnSelector(kFitTaggedFramesSelector, [](ModuleRequestBlock& block) {
-        SetAreaInt32(block.replyArea, 20, 3);
-        SetAreaInt32(block.replyArea, 24, 2);
-        SetAreaInt32(block.replyArea, 28, 1);
+    fitting.OnSelector(ToWire(CopyFitSelector::FitTaggedPages), [](ModuleRequestBlock& block) {
+        // As the copy-fitting service answers: the counters of its record.
+        FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
+        record.oversetCount = 3;
+        record.limitCount = 2;
+        record.thirdCount = 1;
+        record.Encode(block.replyArea);
         block.status = 0;
     });
     FitDocumentArguments fit;
@@ -154,12 +158,13 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
     EXPECT_EQ(counters[0] * 100 + counters[1] * 10 + counters[2], 321);
     ASSERT_EQ(fitting.Requests().size(), 1u);
     const auto& reply = fitting.Requests()[0].reply;
-    EXPECT_EQ(GetAreaInt16(reply.data(), 4), 4);
-    EXPECT_EQ(GetAreaInt16(reply.data(), 10), 2);
-    EXPECT_EQ(GetAreaInt16(reply.data(), 12), 5);
-    EXPECT_EQ(reply[16], 1);
-    EXPECT_EQ(GetAreaInt32(reply.data(), 336), MakeModuleCode("AQMS"));
-    EXPECT_EQ(GetAreaInt32(reply.data(), 360), 0);
+    const FitRequestRecord sent = FitRequestRecord::Decode(reply.data());
+    EXPECT_EQ(sent.presetNumber, 4);
+    EXPECT_EQ(sent.firstPage, 2);
+    EXPECT_EQ(sent.lastPage, 5);
+    EXPECT_EQ(sent.proofMode, 1);
+    EXPECT_EQ(sent.senderCode, MakeModuleCode("AQMS"));
+    EXPECT_EQ(GetAreaInt32(reply.data(), 360), 0) << "no sender code of the long form";
 }
 
 TEST_F(AutomationBridgeTest, AnswersAreDecodedByTheChosenOrSniffedEncoding)

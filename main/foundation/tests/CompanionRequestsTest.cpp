@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/foundation/ModuleRequestBus.h"
+#include "common/bus/CopyFitRequests.h"
 #include "host/testing/BusDouble.h"
 #include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/MergePrefs.h"
@@ -307,6 +308,50 @@ TEST_F(CompanionRequestsTest, LinearEncodingSendsItsValuesAndTakesTheNewLengthBa
     MemDisposePtr(block);
 }
 
+// The sending half of the contract with the copy-fitting companion: each wrapper's record as the companion
+// decodes it (its service tests send records the same header encodes).
+TEST_F(CompanionRequestsTest, EachCopyFitWrapperWritesTheRecordTheCompanionReads)
+{
+    IDataBase* const db = reinterpret_cast<IDataBase*>(0x7000);
+    struct Case {
+        const char* wrapper;
+        CopyFitSelector selector;
+        std::function<void()> send;
+        int16_t presetNumber;
+        bool target;
+    };
+    uint8_t name[256] = {};
+    const Case kCases[] = {
+        {"GetFitSettingsSetName", CopyFitSelector::PresetDetails, [&] { GetFitSettingsSetName(fBus, 4, name); }, 4, false},
+        {"SelectFitSettingsSet", CopyFitSelector::ChoosePreset, [&] { SelectFitSettingsSet(fBus, 9); }, 9, false},
+        {"HasFrameFitSettings", CopyFitSelector::FrameTag, [&] { HasFrameFitSettings(fBus, UIDRef(db, UID(31))); }, 0, true},
+        {"FitFrameWithCurrentSettings", CopyFitSelector::FitFrame,
+         [&] { FitFrameWithCurrentSettings(fBus, UIDRef(db, UID(31))); }, 0, true},
+        {"PingFitCompanion", CopyFitSelector::SecondPresence, [&] { PingFitCompanion(fBus); }, 0, false},
+        {"ShowFitPanel", CopyFitSelector::ShowPanel, [&] { ShowFitPanel(fBus); }, 0, false},
+        {"HideFitPanel", CopyFitSelector::HidePanel, [&] { HideFitPanel(fBus); }, 0, false},
+        {"IsFitPanelShown", CopyFitSelector::IsPanelShown, [&] { IsFitPanelShown(fBus); }, 0, false},
+        {"FitWholeDocumentRequest", CopyFitSelector::GoToFirstOverset, [&] { FitWholeDocumentRequest(fBus); }, 0, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.wrapper);
+        BusDouble fit(kCopyFit);
+        fit.RecordAreaBytes(kFitRequestRecordSize, 0);
+        fit.AnswerSelector(ToWire(c.selector), 0);
+        c.send();
+        ASSERT_EQ(fit.Requests().size(), 1u);
+        const BusDouble::SeenRequest& seen = fit.Requests()[0];
+        EXPECT_EQ(seen.selector, ToWire(c.selector));
+        EXPECT_FALSE(seen.hadArgument);
+        const FitRequestRecord record = FitRequestRecord::Decode(seen.reply.data());
+        EXPECT_EQ(record.presetNumber, c.presetNumber);
+        EXPECT_EQ(record.database, c.target ? db : nullptr);
+        EXPECT_EQ(record.uid, c.target ? 31 : 0);
+        EXPECT_EQ(record.fitMode, 0) << "no override";
+        EXPECT_EQ(record.steppingPolicy, 0);
+    }
+}
+
 TEST_F(CompanionRequestsTest, CopyFittingAnswersFromTheRecordOrAsAbsent)
 {
     uint8_t name[256];
@@ -321,32 +366,36 @@ TEST_F(CompanionRequestsTest, CopyFittingAnswersFromTheRecordOrAsAbsent)
 
     BusDouble fit(kCopyFit);
     bool panelShown = false;
-    fit.OnSelector(906, [](ModuleRequestBlock& b) {
-        const int16_t set = GetAreaInt16(b.replyArea, kFitSetNumberOffset);
-        if (set < 1 || set > 10) {
-            SetAreaInt16(b.replyArea, 0, -1);
-        } else {
-            const char text[] = "Tight";
-            b.replyArea[kFitSetNameOffset] = 5;
-            std::memcpy(b.replyArea + kFitSetNameOffset + 1, text, 5);
-            SetAreaInt16(b.replyArea, 0, 0);
-        }
+    // The companion's side, through the record of the bus header.
+    const auto answer = [](ModuleRequestBlock& b, const std::function<void(FitRequestRecord&)>& work) {
+        FitRequestRecord record = FitRequestRecord::Decode(b.replyArea);
+        work(record);
+        record.Encode(b.replyArea);
         b.status = 0;
+    };
+    fit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [&](ModuleRequestBlock& b) {
+        answer(b, [](FitRequestRecord& record) {
+            if (record.presetNumber < 1 || record.presetNumber > 10) {
+                record.result = -1;
+            } else {
+                std::memcpy(record.presetName, "\x05Tight", 6);
+                record.result = 0;
+            }
+        });
     });
-    fit.OnSelector(912, [&](ModuleRequestBlock& b) {
-        SetAreaInt16(b.replyArea, 0, panelShown ? 0 : -1);
-        b.status = 0;
+    fit.OnSelector(ToWire(CopyFitSelector::IsPanelShown), [&](ModuleRequestBlock& b) {
+        answer(b, [&](FitRequestRecord& record) { record.result = panelShown ? 0 : -1; });
     });
-    fit.OnSelector(910, [&](ModuleRequestBlock& b) {
+    fit.OnSelector(ToWire(CopyFitSelector::ShowPanel), [&](ModuleRequestBlock& b) {
         panelShown = true;
-        SetAreaInt16(b.replyArea, 0, -1);
-        b.status = 0;
+        answer(b, [](FitRequestRecord& record) { record.result = -1; });
     });
     UIDRef frameSeen;
-    fit.OnSelector(909, [&](ModuleRequestBlock& b) {
-        std::memcpy(&frameSeen, b.replyArea + kFitFrameOffset, sizeof frameSeen);
-        SetAreaInt16(b.replyArea, 0, frameSeen.GetUID() == UID(7) ? 0 : -1001);
-        b.status = 0;
+    fit.OnSelector(ToWire(CopyFitSelector::FrameTag), [&](ModuleRequestBlock& b) {
+        answer(b, [&](FitRequestRecord& record) {
+            frameSeen = UIDRef(record.database, static_cast<UID>(record.uid));
+            record.result = frameSeen.GetUID() == UID(7) ? 0 : -1001;
+        });
     });
     EXPECT_EQ(GetFitSettingsSetName(fBus, 11, name), -1);
     EXPECT_EQ(name[0], 0) << "set 11 has no name";

@@ -15,6 +15,7 @@
 #include "host/doc/IDocument.h"
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
+#include "common/bus/CopyFitRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
@@ -1029,12 +1030,13 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
         uint8_t fitting;
         int16_t settingsSet;
         bool ownSettings;
-        std::vector<int32_t> asked;
+        std::vector<CopyFitSelector> asked;
     };
+    using enum CopyFitSelector;
     const Case kCases[] = {
-        {"fitting with the current settings", 1, 1, 3, false, {900}},
-        {"set 12 and a frame with settings of its own", 1, 1, 12, true, {909, 913, 900}},
-        {"set 12 and a frame without", 1, 1, 12, false, {909}},
+        {"fitting with the current settings", 1, 1, 3, false, {FitFrame}},
+        {"set 12 and a frame with settings of its own", 1, 1, 12, true, {FrameTag, LoadFrameTag, FitFrame}},
+        {"set 12 and a frame without", 1, 1, 12, false, {FrameTag}},
         {"fitting switched off", 1, 0, 3, true, {}},
         {"no companion at the start", 0, 1, 3, true, {}},
     };
@@ -1044,15 +1046,15 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
         prefs.companions.fitPluginPresent = c.companionThere;
         prefs.copyFitDuringOutput = c.fitting;
         prefs.copyFitSettingsIndex.Set(c.settingsSet);
-        std::vector<int32_t> asked;
+        std::vector<CopyFitSelector> asked;
         BusDouble fit(kCopyFitModuleInterface);
         ASSERT_TRUE(fit.IsInstalled());
-        for (const int32_t selector : {kFitFrameWithCurrentSettingsSelector, kHasFrameFitSettingsSelector,
-                                       kFitFrameWithOwnSettingsSelector}) {
-            fit.OnSelector(selector, [&, selector](ModuleRequestBlock& block) {
+        for (const CopyFitSelector selector : {FitFrame, FrameTag, LoadFrameTag}) {
+            fit.OnSelector(ToWire(selector), [&, selector](ModuleRequestBlock& block) {
                 asked.push_back(selector);
-                SetAreaInt16(block.replyArea, kFitResultOffset,
-                             selector == kHasFrameFitSettingsSelector && !c.ownSettings ? -1 : 0);
+                FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
+                record.result = selector == FrameTag && !c.ownSettings ? -1 : 0;
+                record.Encode(block.replyArea);
                 block.status = 0;
             });
         }

@@ -15,6 +15,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
+#include "common/bus/CopyFitRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/ScratchFolder.h"
@@ -304,7 +305,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         std::unique_ptr<BusDouble> fit;
         if (c.present) {
             fit = std::make_unique<BusDouble>(kCopyFitInterface);
-            fit->AnswerSelector(906, 0, {0, 0});
+            fit->AnswerSelector(ToWire(CopyFitSelector::PresetDetails), 0, {0, 0});
         }
         RunIdleTick();
         EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);
@@ -315,7 +316,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         fit.reset();
         // Asked once per session, whatever comes later.
         BusDouble later(kCopyFitInterface);
-        later.AnswerSelector(906, 0, {0, 0});
+        later.AnswerSelector(ToWire(CopyFitSelector::PresetDetails), 0, {0, 0});
         RunIdleTick();
         EXPECT_TRUE(later.Requests().empty());
         EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);
