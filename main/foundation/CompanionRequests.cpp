@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/MergePrefs.h"
@@ -36,13 +37,20 @@ uint16_t SendHeaderOnly(ModuleCode code, int32_t selector, int32_t preset = Requ
 
 // ---- Long-form requests.
 
-int16_t SendMatrix(int32_t selector, std::initializer_list<const void*> slots)
+// A matrix-symbol request: the long form with the sender code, its slots written by the request's struct.
+template <typename Slots>
+int16_t SendMatrix(MatrixSymbolSelector selector, const Slots& slots)
 {
     LongModuleRequest request;
-    request.Prepare(selector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-    PutSlots(request.argument, slots);
+    request.Prepare(ToWire(selector), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    slots.Encode(request.argument);
     return SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block);
 }
+
+// A matrix-symbol request without arguments.
+struct NoSlots {
+    void Encode(uint8_t*) const {}
+};
 
 uint16_t SendLong(ModuleCode code, int32_t selector, std::initializer_list<const void*> slots)
 {
@@ -113,31 +121,40 @@ uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text)
 
 int16_t CreateMatrixBarcode(const UIDRef& frame, MatrixBarcodeExport& r)
 {
-    return SendMatrix(kCreateMatrixBarcodeSelector, {&frame, &r.exportFile, &r.storeRecord, r.data, &r.length, &r.done,
-                                                     r.epsFile, &r.version, &r.matchPrevious});
+    return SendMatrix(MatrixSymbolSelector::ExportSymbolFrameEPS,
+                      ExportSymbolFrameEPSRequest{&frame, &r.exportFile, &r.storeRecord, r.data, &r.length, &r.done,
+                                                  r.epsFile, &r.version, &r.matchPrevious});
 }
 
-int16_t DeleteBarcodeTempFolder() { return SendMatrix(kDeleteBarcodeTempFolderSelector, {}); }
+int16_t DeleteBarcodeTempFolder() { return SendMatrix(MatrixSymbolSelector::ClearSymbolTempFiles, NoSlots{}); }
 
-int16_t MatrixSymbolMenuRequest(int32_t selector, const UIDRef& frame) { return SendMatrix(selector, {&frame}); }
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const UIDRef& frame)
+{
+    return SendMatrix(selector, SymbolFrameRequest{&frame});
+}
 
-int16_t MatrixSymbolMenuRequest(int32_t selector, const PMString& text) { return SendMatrix(selector, {&text}); }
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const PMString& text)
+{
+    return SendMatrix(selector, RunTemplateEditorRequest{&text});
+}
 
 int16_t EncodeMatrixBarcodeInFrame(const UIDRef& frame, const char* text, int32_t length)
 {
-    uint8_t first = 0, second = 0, third = 1;
-    return SendMatrix(kEncodeMatrixBarcodeSelector, {&frame, text, &length, &first, &second, &third});
+    uint8_t encode = 0, store = 0, reportErrors = 1;
+    return SendMatrix(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+                      EncodeTextIntoSymbolFrameRequest{&frame, text, &length, &encode, &store, &reportErrors});
 }
 
 int16_t EncodeMatrixBarcode(const UIDRef& frame, const char* text, int32_t* length, uint8_t encode, uint8_t store,
                             uint8_t reportErrors, int16_t* stop)
 {
-    return SendMatrix(kEncodeMatrixBarcodeSelector, {&frame, text, length, &encode, &store, &reportErrors, stop});
+    return SendMatrix(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+                      EncodeTextIntoSymbolFrameRequest{&frame, text, length, &encode, &store, &reportErrors, stop});
 }
 
 int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text)
 {
-    return SendMatrix(kGetMatrixSymbolFrameTextSelector, {&frame, text});
+    return SendMatrix(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{&frame, text});
 }
 
 // ---- Grouped pictures.

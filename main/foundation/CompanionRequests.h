@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverRequests.h"
 #include "common/bus/ScriptingRequests.h"
@@ -50,12 +51,8 @@ uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted);
 // The display text of a type name; the companion answers -1 for a name it does not know.
 uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text);
 
-// ---- Matrix symbols ('Roz6'; long form with the sender code; preset -1). Each answers 0 or -1708.
-
-constexpr int32_t kCreateMatrixBarcodeSelector = 1330;
-constexpr int32_t kDeleteBarcodeTempFolderSelector = 1331;
-constexpr int32_t kEncodeMatrixBarcodeSelector = 1334;
-constexpr int32_t kGetMatrixSymbolFrameTextSelector = 1338;
+// ---- Matrix symbols ('Roz6'; long form with the sender code; preset -1; the slots of each request in
+// common/bus/MatrixSymbolRequests.h). Each answers 0 or -1708.
 
 // The frame's symbol as an EPS file (the merge links that file in place of the data).
 struct MatrixBarcodeExport {
@@ -66,14 +63,15 @@ struct MatrixBarcodeExport {
     uint8_t done = 0;            // out: the frame is a symbol frame
     IDFile* epsFile = nullptr;   // out
     int32_t version = 0;         // out
-    uint8_t matchPrevious = 0;   // out
+    uint8_t matchPrevious = 0;   // out: the symbol's size mode is "match previous"
 };
 int16_t CreateMatrixBarcode(const UIDRef& frame, MatrixBarcodeExport& request);
 // Empties the companion's temporary folder (at the start and end of build and output runs).
 int16_t DeleteBarcodeTempFolder();
-// The matrix-symbol menu requests: 1332 and 1333 for a frame, 1337 with a text.
-int16_t MatrixSymbolMenuRequest(int32_t selector, const UIDRef& frame);
-int16_t MatrixSymbolMenuRequest(int32_t selector, const PMString& text);
+// The matrix-symbol menu requests: the dialog and the removal (OpenSymbolDialog, RemoveSymbol) for a frame, the
+// template editor (RunTemplateEditor) with a text.
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const UIDRef& frame);
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const PMString& text);
 // The text's bytes into the frame's symbol with its stored options; the three switches go as 0, 0 and 1.
 int16_t EncodeMatrixBarcodeInFrame(const UIDRef& frame, const char* text, int32_t length);
 // The same request with every value given by the caller.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
@@ -300,10 +301,10 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
         if (c.present) {
             receiver = std::make_unique<BusDouble>(InterfaceID(c.interfaceID));
             receiver->RecordAreaBytes(368, 2440);
-            if (c.answers) receiver->AnswerSelector(1334, c.answerStatus, c.replyBytes);
+            if (c.answers) receiver->AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), c.answerStatus, c.replyBytes);
         }
         LongModuleRequest request;
-        request.Prepare(1334, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+        request.Prepare(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
         EXPECT_EQ(SendModuleRequestForReplyWord(c.code, &request.block), c.want);
         if (receiver) {
             ASSERT_EQ(receiver->Requests().size(), 1u);

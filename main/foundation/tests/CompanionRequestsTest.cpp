@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "common/bus/CopyFitRequests.h"
 #include "host/testing/BusDouble.h"
@@ -104,6 +105,18 @@ void ExpectSlots(const Slots& seen, const Slots& want)
     }
 }
 
+// The slots a request of a bus header writes: what the companion decodes.
+template <typename Request>
+Slots SlotsOf(const Request& request, size_t count)
+{
+    std::vector<uint8_t> area(kArgumentAreaSize, 0);
+    request.Encode(area.data());
+    Slots slots;
+    for (size_t i = 0; i < count; ++i) slots.push_back(GetAreaPointer(area.data(), PointerSlotOffset(static_cast<uint32_t>(i))));
+    return slots;
+}
+const uint8_t* const kOwnByte = static_cast<const uint8_t*>(kOwn);
+
 std::vector<Case> Cases()
 {
     return {
@@ -117,7 +130,7 @@ std::vector<Case> Cases()
         {"1106 type text", kLinear, 1106, -1018, Form::kShort, 2,
          [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); }, [](Vars& v) { return Slots{&v.text, &v.out}; },
          64518},
-        {"1330 symbol EPS", kMatrix, 1330, -1, Form::kLongSender, 9,
+        {"1330 symbol EPS", kMatrix, ToWire(MatrixSymbolSelector::ExportSymbolFrameEPS), -1, Form::kLongSender, 9,
          [](Vars& v) {
              v.exportRequest.data = v.bytes;
              v.exportRequest.epsFile = &v.file;
@@ -125,19 +138,22 @@ std::vector<Case> Cases()
          },
          [](Vars& v) {
              MatrixBarcodeExport& r = v.exportRequest;
-             return Slots{&v.frame, &r.exportFile, &r.storeRecord, v.bytes, &r.length, &r.done, &v.file, &r.version,
-                          &r.matchPrevious};
+             return SlotsOf(ExportSymbolFrameEPSRequest{&v.frame, &r.exportFile, &r.storeRecord, v.bytes, &r.length,
+                                                        &r.done, &v.file, &r.version, &r.matchPrevious},
+                            9);
          },
          -1708},
-        {"1331 temporary folder", kMatrix, 1331, -1, Form::kLongSender, 1, [](Vars&) { return DeleteBarcodeTempFolder(); },
+        {"1331 temporary folder", kMatrix, ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), -1, Form::kLongSender, 1, [](Vars&) { return DeleteBarcodeTempFolder(); },
          [](Vars&) { return Slots{nullptr}; }, -1708},
-        {"1338 frame text", kMatrix, 1338, -1, Form::kLongSender, 2,
-         [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); }, [](Vars& v) { return Slots{&v.frame, &v.out}; },
-         -1708},
-        {"1334 all values given", kMatrix, 1334, -1, Form::kLongSender, 7,
-         [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
+        {"1338 frame text", kMatrix, ToWire(MatrixSymbolSelector::ReadSymbolDataText), -1, Form::kLongSender, 2,
+         [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); },
+         [](Vars& v) { return SlotsOf(ReadSymbolDataTextRequest{&v.frame, &v.out}, 2); }, -1708},
+        {"1334 all values given", kMatrix, ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -1, Form::kLongSender,
+         7, [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
          [](Vars& v) {
-             return Slots{&v.frame, v.bytes, &v.length, kOwn, kOwn, kOwn, &v.words[0]};
+             return SlotsOf(EncodeTextIntoSymbolFrameRequest{&v.frame, v.bytes, &v.length, kOwnByte, kOwnByte, kOwnByte,
+                                                             &v.words[0]},
+                            7);
          },
          -1708},
         {"59 delete grouped picture", kGrouped, 59, -1018, Form::kSecond, 2,
@@ -244,7 +260,7 @@ TEST_F(CompanionRequestsTest, AnAbsentCompanionAnswersThePresetOfItsRequest)
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
     // The companion there but failing looks like absence to the matrix-symbol and URL callers.
     BusDouble matrix(kMatrix);
-    matrix.AnswerSelector(1334, -3);
+    matrix.AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -3);
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
 }
 
@@ -264,9 +280,10 @@ TEST_F(CompanionRequestsTest, TheMatrixSymbolEncodingInAFrameSendsItsThreeSwitch
     BusDouble matrix(kMatrix);
     std::vector<int> switches;
     int32_t lengthSeen = -1;
-    matrix.OnSelector(1334, [&](ModuleRequestBlock& block) {
-        lengthSeen = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-        for (uint32_t i = 3; i < 6; ++i) switches.push_back(*static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(i))));
+    matrix.OnSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), [&](ModuleRequestBlock& block) {
+        const auto request = EncodeTextIntoSymbolFrameRequest::Decode(block.argumentArea);
+        lengthSeen = *request.length;
+        for (const uint8_t* flag : {request.encode, request.store, request.reportErrors}) switches.push_back(*flag);
         block.status = 0;
     });
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abcde", 5), 0);
