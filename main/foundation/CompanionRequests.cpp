@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -20,13 +21,17 @@ void PutSlots(uint8_t* area, std::initializer_list<const void*> values)
 
 // ---- Linear bar codes.
 
-using LinearRequest = ShortModuleRequest<kLargeReplyAreaSize>;
-constexpr uint32_t kLinearTranslateOffset = 0;
-constexpr uint32_t kLinearCheckOffset = 1;
-constexpr uint32_t kLinearIndexOffset = 20;
-constexpr uint32_t kLinearLengthOffset = 100;
-constexpr uint32_t kLinearRatioOffset = 264;
-constexpr uint32_t kLinearTypeNameOffset = 904;
+// The short form with the 2440-byte LinearEncodeArgs area behind the first pointer.
+using LinearRequest = ShortModuleRequest<kLinearEncodeArgsSize>;
+
+template <typename Slots>
+uint16_t SendLinear(LinearCodeSelector selector, const Slots& slots)
+{
+    LinearRequest request;
+    request.Prepare(ToWire(selector));
+    slots.Encode(request.reply);
+    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+}
 
 uint16_t SendHeaderOnly(ModuleCode code, int32_t selector, int32_t preset = RequestNotHandled)
 {
@@ -72,49 +77,49 @@ uint16_t SendSecondPointer(ModuleCode code, int32_t selector, std::initializer_l
 
 // ---- Linear bar codes.
 
-uint16_t PingLinearBarcodePlugIn() { return SendHeaderOnly(kLinearBarcodeModuleCode, kPingLinearBarcodeSelector); }
+uint16_t PingLinearBarcodePlugIn()
+{
+    return SendHeaderOnly(kLinearBarcodeModuleCode, ToWire(LinearCodeSelector::Presence));
+}
 
-uint16_t ShowLinearBarcodeDialog() { return SendHeaderOnly(kLinearBarcodeModuleCode, kShowLinearBarcodeDialogSelector); }
+uint16_t ShowLinearBarcodeDialog()
+{
+    return SendHeaderOnly(kLinearBarcodeModuleCode, ToWire(LinearCodeSelector::OpenUtilityDialog));
+}
 
 uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName, const LinearBarcodeEncoding& options)
 {
     LinearRequest request;
-    request.Prepare(kEncodeLinearBarcodeSelector, NoModuleForCode);
-    request.reply[kLinearTranslateOffset] = options.translate;
-    request.reply[kLinearCheckOffset] = options.checkOption;
-    SetAreaInt32(request.reply, kLinearLengthOffset, length ? *length : 0);
-    std::memcpy(request.reply + kLinearRatioOffset, &options.ratio, sizeof options.ratio);
-    PutSlots(request.reply, {data, options.recognised, options.hint});
-    if (typeName) std::memcpy(request.reply + kLinearTypeNameOffset, typeName, size_t{typeName[0]} + 1);
+    request.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
+    LinearEncodeRequest slots;
+    slots.translate = options.translate;
+    slots.checkOption = options.checkOption;
+    slots.length = length ? *length : 0;
+    slots.ratio = options.ratio;
+    slots.SetTypeName(typeName);
+    slots.data = data;
+    slots.recognised = options.recognised;
+    slots.hint = options.hint;
+    slots.Encode(request.reply);
     const uint16_t status = SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
-    if (length) *length = GetAreaInt32(request.reply, kLinearLengthOffset);
+    if (length) *length = LinearEncodeRequest::LengthAfter(request.reply);
     return status;
 }
 
 uint16_t GetLinearBarcodeTypeEntry(int16_t index, PMString* name, int16_t* value1, int16_t* value2, int16_t* value3)
 {
-    LinearRequest request;
-    request.Prepare(kGetLinearBarcodeTypeEntrySelector);
-    SetAreaInt16(request.reply, kLinearIndexOffset, index);
-    PutSlots(request.reply, {name, value1, value2, value3});
-    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+    return SendLinear(LinearCodeSelector::CurrentType, CurrentTypeRequest{index, name, value1, value2, value3});
 }
 
 uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted)
 {
-    LinearRequest request;
-    request.Prepare(kConvertLinearBarcodeTextSelector);
     PMString copy = text;  // the request's own copy, gone when it returns
-    PutSlots(request.reply, {&copy, converted});
-    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+    return SendLinear(LinearCodeSelector::TypeNameFromText, LinearTypeTextRequest{&copy, converted});
 }
 
 uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text)
 {
-    LinearRequest request;
-    request.Prepare(kGetLinearBarcodeTypeTextSelector);
-    PutSlots(request.reply, {&typeName, text});
-    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+    return SendLinear(LinearCodeSelector::TextFromTypeName, LinearTypeTextRequest{&typeName, text});
 }
 
 // ---- Matrix symbols.

@@ -20,14 +20,8 @@
 
 class ModuleRequestBus;
 
-// ---- Linear bar codes ('AQMk'; short form, the 2440-byte area behind the first pointer; preset -1018).
-
-constexpr int32_t kEncodeLinearBarcodeSelector = 1100;
-constexpr int32_t kShowLinearBarcodeDialogSelector = 1102;
-constexpr int32_t kPingLinearBarcodeSelector = 1103;
-constexpr int32_t kGetLinearBarcodeTypeEntrySelector = 1104;
-constexpr int32_t kConvertLinearBarcodeTextSelector = 1105;
-constexpr int32_t kGetLinearBarcodeTypeTextSelector = 1106;
+// ---- Linear bar codes ('AQMk'; short form, the 2440-byte area behind the first pointer; preset -1018; the
+// fields of each request in common/bus/LinearCodeRequests.h).
 // What callers that need the companion show when the ping finds none.
 constexpr const char* kNoLinearBarcodeCompanionKey = "0x1B9B00kORVSNoWexmoorWarningKey";
 
@@ -44,7 +38,8 @@ struct LinearBarcodeEncoding {
     PMString* hint = nullptr;       // out, may be null
 };
 uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName, const LinearBarcodeEncoding& options);
-// The name and three settings of the type at index 0 to 14.
+// The display text and three option flags (check option enabled, its default, ratio enabled) of current type
+// 0 to 14.
 uint16_t GetLinearBarcodeTypeEntry(int16_t index, PMString* name, int16_t* value1, int16_t* value2, int16_t* value3);
 // The companion's conversion of a display text into a type name.
 uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "common/bus/CopyFitRequests.h"
@@ -120,16 +121,17 @@ const uint8_t* const kOwnByte = static_cast<const uint8_t*>(kOwn);
 std::vector<Case> Cases()
 {
     return {
-        {"1103 ping", kLinear, 1103, -1018, Form::kHeader, 0, [](Vars&) { return PingLinearBarcodePlugIn(); },
+        {"1103 ping", kLinear, ToWire(LinearCodeSelector::Presence), -1018, Form::kHeader, 0, [](Vars&) { return PingLinearBarcodePlugIn(); },
          [](Vars&) { return Slots{}; }, 64518},
-        {"1102 dialog", kLinear, 1102, -1018, Form::kHeader, 0, [](Vars&) { return ShowLinearBarcodeDialog(); },
+        {"1102 dialog", kLinear, ToWire(LinearCodeSelector::OpenUtilityDialog), -1018, Form::kHeader, 0, [](Vars&) { return ShowLinearBarcodeDialog(); },
          [](Vars&) { return Slots{}; }, 64518},
-        {"1104 type entry", kLinear, 1104, -1018, Form::kShort, 4,
+        {"1104 type entry", kLinear, ToWire(LinearCodeSelector::CurrentType), -1018, Form::kShort, 4,
          [](Vars& v) { return GetLinearBarcodeTypeEntry(3, &v.out, &v.words[0], &v.words[1], &v.words[2]); },
-         [](Vars& v) { return Slots{&v.out, &v.words[0], &v.words[1], &v.words[2]}; }, 64518},
-        {"1106 type text", kLinear, 1106, -1018, Form::kShort, 2,
-         [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); }, [](Vars& v) { return Slots{&v.text, &v.out}; },
+         [](Vars& v) { return SlotsOf(CurrentTypeRequest{3, &v.out, &v.words[0], &v.words[1], &v.words[2]}, 4); },
          64518},
+        {"1106 type text", kLinear, ToWire(LinearCodeSelector::TextFromTypeName), -1018, Form::kShort, 2,
+         [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); },
+         [](Vars& v) { return SlotsOf(LinearTypeTextRequest{&v.text, &v.out}, 2); }, 64518},
         {"1330 symbol EPS", kMatrix, ToWire(MatrixSymbolSelector::ExportSymbolFrameEPS), -1, Form::kLongSender, 9,
          [](Vars& v) {
              v.exportRequest.data = v.bytes;
@@ -299,18 +301,20 @@ TEST_F(CompanionRequestsTest, LinearEncodingSendsItsValuesAndTakesTheNewLengthBa
     int32_t length = 3;
     double ratioSeen = 0;
     std::string typeSeen;
-    linear.OnSelector(1100, [&](ModuleRequestBlock& b) {
+    linear.OnSelector(ToWire(LinearCodeSelector::Encode), [&](ModuleRequestBlock& b) {
+        // As the linear bar-code service decodes and answers it.
         EXPECT_EQ(b.status, -1);
-        EXPECT_EQ(b.replyArea[0], 1);
-        EXPECT_EQ(b.replyArea[1], 0);
-        EXPECT_EQ(GetAreaInt32(b.replyArea, 100), 3);
-        std::memcpy(&ratioSeen, b.replyArea + 264, sizeof ratioSeen);
-        typeSeen.assign(reinterpret_cast<const char*>(b.replyArea + 905), b.replyArea[904]);
-        Ptr* data = static_cast<Ptr*>(GetAreaPointer(b.replyArea, PointerSlotOffset(0)));
+        const LinearEncodeRequest request = LinearEncodeRequest::Decode(b.replyArea);
+        EXPECT_EQ(request.translate, 1);
+        EXPECT_EQ(request.checkOption, 0);
+        EXPECT_EQ(request.length, 3);
+        ratioSeen = request.ratio;
+        typeSeen.assign(reinterpret_cast<const char*>(request.typeName + 1), request.typeName[0]);
+        Ptr* data = request.data;
         MemDisposePtr(*data);
         *data = MemNewPtr(7);
         std::memcpy(*data, "encoded", 7);
-        SetAreaInt32(b.replyArea, 100, 7);
+        LinearEncodeRequest::SetLengthAfter(b.replyArea, 7);
         b.status = 0;
     });
     LinearBarcodeEncoding options;
