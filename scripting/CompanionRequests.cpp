@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/bus/CopyFitRequests.h"
+#include "common/bus/GroupedPictureRequests.h"
 #include "scripting/AutomationBridge.h"
 #include "scripting/ScriptingUtilities.h"
 
@@ -55,15 +56,19 @@ int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer)
 
 namespace {
 
-void PlacementSlots(OmbrelRequest& request, const GroupedPictureArguments& arguments)
+// The script's placement arguments as the grouped-picture request's slots: the target document and frame, the
+// frame action, group-with-frame and place mode, the anchoring index and the characters replaced.
+PlaceGroupedPictureRequest PlacementSlots(const GroupedPictureArguments& arguments)
 {
-    request.Slot(0, &arguments.target);
-    request.Slot(1, &arguments.root);
-    request.Slot(5, &arguments.action);
-    request.Slot(6, &arguments.addPage);
-    request.Slot(7, &arguments.position);
-    request.Slot(8, &arguments.offset);
-    request.Slot(9, &arguments.selection);
+    PlaceGroupedPictureRequest slots;
+    slots.document = &arguments.target;
+    slots.frame = const_cast<UIDRef*>(&arguments.root);
+    slots.frameAction = &arguments.action;
+    slots.groupWithFrame = &arguments.addPage;
+    slots.placeMode = &arguments.position;
+    slots.textIndex = &arguments.offset;
+    slots.replaceCount = &arguments.selection;
+    return slots;
 }
 
 int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMString& name, const PMString& value,
@@ -83,10 +88,11 @@ int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMStri
 
 int16_t PlaceGroupedPictureFile(const GroupedPictureArguments& arguments, const IDFile& file)
 {
-    OmbrelRequest request(kPlaceGroupedPictureFileSelector);
-    PlacementSlots(request, arguments);
-    request.Slot(4, &file);
-    request.Slot(10, &arguments.pageIndex);
+    OmbrelRequest request(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile));
+    PlaceGroupedPictureRequest slots = PlacementSlots(arguments);
+    slots.picture = &file;
+    slots.pageIndex = &arguments.pageIndex;
+    slots.Encode(request.argument);
     request.Send(kGroupedPictureModuleCode);
     return request.GeneralResult();
 }
@@ -95,9 +101,10 @@ int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, cons
 {
     uint8_t pname[256]{};
     PMStringToPascalUTF8(name, pname, 256);
-    OmbrelRequest request(kPlaceGroupedPictureNameSelector);
-    PlacementSlots(request, arguments);
-    request.Slot(4, pname);
+    OmbrelRequest request(ToWire(GroupedPictureSelector::PlaceGroupedPictureByName));
+    PlaceGroupedPictureRequest slots = PlacementSlots(arguments);
+    slots.picture = pname;
+    slots.Encode(request.argument);
     request.Send(kGroupedPictureModuleCode);
     return request.GeneralResult();
 }

@@ -13,8 +13,6 @@
 
 constexpr int32_t kAssignDataFrameSelector = 1354;
 constexpr int32_t kGetDataFrameSelector = 1352;
-constexpr int32_t kPlaceGroupedPictureFileSelector = 56;
-constexpr int32_t kPlaceGroupedPictureNameSelector = 57;
 constexpr int32_t kHTTPReplaceableParameterSelector = 863;
 constexpr int32_t kODBCReplaceableParameterSelector = 813;
 
@@ -52,14 +50,16 @@ struct DataFrameTagAnswer {
 };
 int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer);
 
+// The script's arguments (their script names after each) and the request slots they fill
+// (PlaceGroupedPictureRequest, common/bus/GroupedPictureRequests.h).
 struct GroupedPictureArguments {
-    UIDRef target;
-    UIDRef root;
-    int16_t action = 0;     // pact
-    uint8_t addPage = 0;    // addp
-    int16_t position = 2;   // ipos
-    int32_t offset = -2;    // toff
-    int32_t selection = 0;  // tsel
+    UIDRef target;          // the target document
+    UIDRef root;            // the target frame, in and out
+    int16_t action = 0;     // pact: the frame action
+    uint8_t addPage = 0;    // addp: group with the frame
+    int16_t position = 2;   // ipos: the place mode
+    int32_t offset = -2;    // toff: the anchoring index in the frame's text
+    int32_t selection = 0;  // tsel: the characters replaced there
     int32_t pageIndex = 0;  // file form only
 };
 int16_t PlaceGroupedPictureFile(const GroupedPictureArguments& arguments, const IDFile& file);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/MemoryLayer.h"
@@ -165,51 +166,52 @@ int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text)
 // ---- Grouped pictures.
 
 namespace {
-uint16_t SendGroupedPictureImport(int32_t selector, const GroupedPictureImport& import, const void* picture)
+template <typename Slots>
+uint16_t SendGroupedPicture(GroupedPictureSelector selector, const Slots& slots)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(selector);
-    for (uint32_t i = 0; i < 10; ++i) SetAreaPointer(request.area, PointerSlotOffset(i), import.arguments[i]);
-    SetAreaPointer(request.area, PointerSlotOffset(4), picture);
+    request.Prepare(ToWire(selector));
+    slots.Encode(request.area);
     return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
 }
 }  // namespace
 
 uint16_t PlaceGroupedPicture(const GroupedPictureImport& import, IDFile* file)
 {
-    return SendGroupedPictureImport(kPlaceGroupedPictureSelector, import, file);
+    GroupedPictureImport slots = import;
+    slots.picture = file;
+    return SendGroupedPicture(GroupedPictureSelector::PlaceGroupedPictureFile, slots);
 }
 
 uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const uint8_t* name)
 {
-    return SendGroupedPictureImport(kPlaceGroupedPictureFromTextSelector, import, name);
-}
-
-uint16_t ReplaceGroupedPictureContent(const void* first, const void* second, const void* third)
-{
-    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {first, second, third});
+    GroupedPictureImport slots = import;
+    slots.picture = name;
+    return SendGroupedPicture(GroupedPictureSelector::PlaceGroupedPictureByName, slots);
 }
 
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
 {
-    return SendSecondPointer(kGroupedPictureModuleCode, kDeleteFrameGroupedPictureSelector, {&frame});
+    return SendGroupedPicture(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame});
 }
 
 uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace)
 {
-    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {&frame, holds, replace});
+    return SendGroupedPicture(GroupedPictureSelector::QueryFrameGroupedPicture,
+                              QueryFrameGroupedPictureRequest{&frame, holds, replace});
 }
 
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth)
 {
-    return SendSecondPointer(kGroupedPictureModuleCode, kGetGroupedPictureActionStatesSelector, {first, second, third, fourth});
+    return SendGroupedPicture(GroupedPictureSelector::GetGroupedPictureActionStates,
+                              GetGroupedPictureActionStatesRequest{first, second, third, fourth});
 }
 
-uint16_t GroupedPictureSelectionAction(int32_t selector)
+uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
 {
-    if (selector < kFirstGroupedPictureActionSelector || selector > kLastGroupedPictureActionSelector)
+    if (!IsGroupedPictureAction(ToWire(selector)) && selector != GroupedPictureSelector::ShowGroupedPicturePrefs)
         return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kGroupedPictureModuleCode, selector, {});
+    return SendGroupedPicture(selector, NoSlots{});
 }
 
 // ---- Data frames.

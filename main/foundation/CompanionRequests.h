@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverRequests.h"
@@ -74,32 +75,22 @@ int16_t EncodeMatrixBarcode(const UIDRef& frame, const char* text, int32_t* leng
                             uint8_t reportErrors, int16_t* stop);
 int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text);
 
-// ---- Grouped pictures ('AQME'; the 2440-byte area behind the second pointer; preset -1018).
+// ---- Grouped pictures ('AQME'; the 2440-byte area behind the second pointer; preset -1018; the slots of each
+// request in common/bus/GroupedPictureRequests.h).
 
-constexpr int32_t kPlaceGroupedPictureSelector = 56;
-constexpr int32_t kPlaceGroupedPictureFromTextSelector = 57;
-constexpr int32_t kReplaceGroupedPictureContentSelector = 58;
-constexpr int32_t kDeleteFrameGroupedPictureSelector = 59;
-constexpr int32_t kGetGroupedPictureActionStatesSelector = 60;
-constexpr int32_t kFirstGroupedPictureActionSelector = 61;
-constexpr int32_t kLastGroupedPictureActionSelector = 65;
-
-// The ten arguments of a grouped-picture import, in slot order; the fifth slot carries the picture (the file
-// for 56, the length-prefixed name for 57) in place of the argument given there.
-struct GroupedPictureImport {
-    const void* arguments[10] = {};
-};
+// A grouped-picture import: the request's slots but the picture, which the wrapper puts in slot 4 (the file for
+// PlaceGroupedPicture, the length-prefixed master name for PlaceGroupedPictureFromText).
+using GroupedPictureImport = PlaceGroupedPictureRequest;
 uint16_t PlaceGroupedPicture(const GroupedPictureImport& import, IDFile* file);
 uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const uint8_t* name);
-uint16_t ReplaceGroupedPictureContent(const void* first, const void* second, const void* third);
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame);
-// Whether the frame holds a grouped picture placed for it, and whether the companion replaces such a picture
-// (its answer to 58 with the frame and two one-byte flags).
+// Whether the frame holds a grouped picture placed for it, and whether the companion replaces such a picture.
 uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace);
 // Whether each of the companion's four selection operations is possible.
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth);
-// The companion's selection operation 61 to 65; another selector is not sent and answers -1018.
-uint16_t GroupedPictureSelectionAction(int32_t selector);
+// The companion's four selection operations and its preferences dialog (61 to 65); another selector is not sent
+// and answers -1018.
+uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector);
 
 // ---- Data frames ('RozG'; long form without the sender code; preset -1018).
 

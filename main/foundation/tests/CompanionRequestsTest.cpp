@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -118,6 +119,22 @@ Slots SlotsOf(const Request& request, size_t count)
 }
 const uint8_t* const kOwnByte = static_cast<const uint8_t*>(kOwn);
 
+// A grouped-picture import with every slot but the picture pointing at a variable of the case.
+GroupedPictureImport PlacedImport(Vars& v)
+{
+    GroupedPictureImport import;
+    import.document = &v.frame;
+    import.frame = &v.frame;
+    import.left = reinterpret_cast<const double*>(&v.words[0]);
+    import.top = reinterpret_cast<const double*>(&v.words[2]);
+    import.frameAction = &v.words[1];
+    import.groupWithFrame = &v.flags[0];
+    import.placeMode = &v.words[3];
+    import.textIndex = &v.length;
+    import.replaceCount = &v.code;
+    return import;
+}
+
 std::vector<Case> Cases()
 {
     return {
@@ -158,26 +175,34 @@ std::vector<Case> Cases()
                             7);
          },
          -1708},
-        {"59 delete grouped picture", kGrouped, 59, -1018, Form::kSecond, 2,
-         [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); }, [](Vars& v) { return Slots{&v.frame, nullptr}; }, 64518},
-        {"60 action states", kGrouped, 60, -1018, Form::kSecond, 4,
+        {"59 delete grouped picture", kGrouped, ToWire(GroupedPictureSelector::DeleteFrameGroupedPicture), -1018,
+         Form::kSecond, 2, [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); },
+         [](Vars& v) { return SlotsOf(DeleteFrameGroupedPictureRequest{&v.frame}, 2); }, 64518},
+        {"60 action states", kGrouped, ToWire(GroupedPictureSelector::GetGroupedPictureActionStates), -1018,
+         Form::kSecond, 4,
          [](Vars& v) { return GetGroupedPictureActionStates(&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]); },
-         [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}; }, 64518},
-        {"56 place grouped picture: the file in the fifth slot", kGrouped, 56, -1018, Form::kSecond, 11,
          [](Vars& v) {
-             for (int i = 0; i < 10; ++i) v.import.arguments[i] = &v.words[i % 4];
+             return SlotsOf(GetGroupedPictureActionStatesRequest{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}, 4);
+         },
+         64518},
+        {"56 place grouped picture: the file in the fifth slot", kGrouped,
+         ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), -1018, Form::kSecond, 11,
+         [](Vars& v) {
+             v.import = PlacedImport(v);
              return PlaceGroupedPicture(v.import, &v.file);
          },
          [](Vars& v) {
-             return Slots{&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.file, &v.words[1],
-                          &v.words[2], &v.words[3], &v.words[0], &v.words[1], nullptr};
+             GroupedPictureImport want = PlacedImport(v);
+             want.picture = &v.file;
+             return SlotsOf(want, 11);
          },
          64518},
-        {"57 grouped picture by name", kGrouped, 57, -1018, Form::kSecond, 5,
-         [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
+        {"57 grouped picture by name", kGrouped, ToWire(GroupedPictureSelector::PlaceGroupedPictureByName), -1018,
+         Form::kSecond, 5, [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
          [](Vars& v) { return Slots{nullptr, nullptr, nullptr, nullptr, v.name}; }, 64518},
-        {"63 selection action", kGrouped, 63, -1018, Form::kSecond, 1,
-         [](Vars&) { return GroupedPictureSelectionAction(63); }, [](Vars&) { return Slots{nullptr}; }, 64518},
+        {"63 selection action", kGrouped, ToWire(GroupedPictureSelector::RunSaveAsMasterAction), -1018, Form::kSecond, 1,
+         [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::RunSaveAsMasterAction); },
+         [](Vars&) { return Slots{nullptr}; }, 64518},
         {"1352 data-frame header", kDataFrames, 1352, -1018, Form::kLong, 2,
          [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
          [](Vars& v) { return Slots{&v.frame, &v.words[0]}; }, 64518},
@@ -269,8 +294,8 @@ TEST_F(CompanionRequestsTest, AnAbsentCompanionAnswersThePresetOfItsRequest)
 TEST_F(CompanionRequestsTest, SelectorsOutsideAFamilyAreNotSent)
 {
     BusDouble grouped(kGrouped), catalog(kCatalog);
-    EXPECT_EQ(GroupedPictureSelectionAction(66), 64518);
-    EXPECT_EQ(GroupedPictureSelectionAction(60), 64518);
+    EXPECT_EQ(GroupedPictureSelectionAction(static_cast<GroupedPictureSelector>(66)), 64518);
+    EXPECT_EQ(GroupedPictureSelectionAction(GroupedPictureSelector::GetGroupedPictureActionStates), 64518);
     EXPECT_EQ(IndexMenuRequest(1371), 64518);
     EXPECT_EQ(IndexMenuRequest(1377), 64518);
     EXPECT_TRUE(grouped.Requests().empty());

@@ -20,6 +20,7 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "common/bus/GroupedPictureRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ITextModel.h"
@@ -50,15 +51,16 @@ class GroupedPictureCompanion {
 public:
     GroupedPictureCompanion() : fDouble(kGroupedPictureCompanion)
     {
-        fDouble.OnSelector(58, [this](ModuleRequestBlock& block) {
-            const UIDRef frame = FrameOf(block);
+        fDouble.OnSelector(ToWire(GroupedPictureSelector::QueryFrameGroupedPicture), [this](ModuleRequestBlock& block) {
+            const auto request = QueryFrameGroupedPictureRequest::Decode(block.argumentArea);
+            const UIDRef frame = *request.frame;
             const uint8_t holds = fHolding.count(frame.GetUID()) != 0 ? 1 : 0;
-            *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = holds;
-            *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2))) = holds;
+            *request.holds = holds;
+            *request.replace = holds;
             block.status = 0;
         });
-        fDouble.OnSelector(59, [this](ModuleRequestBlock& block) {
-            const UIDRef frame = FrameOf(block);
+        fDouble.OnSelector(ToWire(GroupedPictureSelector::DeleteFrameGroupedPicture), [this](ModuleRequestBlock& block) {
+            const UIDRef frame = *DeleteFrameGroupedPictureRequest::Decode(block.argumentArea).frame;
             deleted.push_back(frame.GetUID());
             fHolding.erase(frame.GetUID());
             block.status = 0;
@@ -69,10 +71,6 @@ public:
     std::vector<uint32_t> deleted;
 
 private:
-    static UIDRef FrameOf(const ModuleRequestBlock& block)
-    {
-        return *static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-    }
     BusDouble fDouble;
     std::set<uint32_t> fHolding;
 };

@@ -25,6 +25,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
+#include "common/bus/GroupedPictureRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/base/IDFile.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -1098,9 +1099,10 @@ TEST_F(FrameMergeTest, GroupedPictureLinksAreImportedByTheirCompanionOrTheFailur
     BusDouble companion(FindModuleInterface(kGroupedPictureModuleCode));
     const UIDRef placed = Frame();
     std::string file;
-    companion.OnSelector(kPlaceGroupedPictureSelector, [&](ModuleRequestBlock& block) {
-        file = static_cast<const IDFile*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(4)))->GetPath();
-        *static_cast<UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = placed;
+    companion.OnSelector(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), [&](ModuleRequestBlock& block) {
+        const PlaceGroupedPictureRequest request = PlaceGroupedPictureRequest::Decode(block.argumentArea);
+        file = static_cast<const IDFile*>(request.picture)->GetPath();
+        *request.frame = placed;
         block.status = 0;
     });
     UIDList deferred(frame.GetDataBase());
