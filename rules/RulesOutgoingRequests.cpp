@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bus/ScriptingRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "rules/RulesRequestService.h"
 #include "rules/RulesStatus.h"
 
@@ -340,10 +341,8 @@ int16_t GetScriptNameAt(int32_t index, char** name, int32_t* length)
 
 int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t* transferCode, int32_t* routed)
 {
-    OutgoingRequest r(kUrlTransferModuleCode, kFetchURLSelector, NoModuleForCode, true);
-    r.Slot(0, &url);
-    r.Slot(1, &result);
-    r.Slot(2, transferCode);
+    OutgoingRequest r(kUrlTransferModuleCode, ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode, true);
+    URLFetchRequest{&url, &result, transferCode}.Encode(r.A());
     r.Send();
     if (routed) *routed = r.routed;
     return r.RS1();

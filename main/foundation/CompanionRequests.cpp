@@ -8,6 +8,7 @@
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/MergePrefs.h"
@@ -248,8 +249,8 @@ uint16_t IndexMenuRequest(int32_t selector)
 int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode)
 {
     LongModuleRequest request;
-    request.Prepare(kResolveUrlSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-    PutSlots(request.argument, {&url, answer, errorCode});
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    URLFetchRequest{&url, answer, errorCode}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
 
@@ -258,8 +259,9 @@ int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* 
 {
     // The service answers through the slots.
     LongModuleRequest request;
-    request.Prepare(kDownloadUrlSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-    PutSlots(request.argument, {&url, &target, timeValue, errorCode, errorText, httpStatus});
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLDownload), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWith);
+    URLDownloadRequest{&url, &target, timeValue, errorCode, errorText, httpStatus}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverRequests.h"
 #include "common/bus/ScriptingRequests.h"
@@ -111,14 +112,13 @@ uint16_t GetIndexActionStates(uint8_t* flags5);
 // The catalogue menu entries 1372 to 1376; another selector is not sent and answers -1018.
 uint16_t IndexMenuRequest(int32_t selector);
 
-// ---- URL transfer ('AQMl'; long form with the sender code; preset -1). 0 or -1708.
+// ---- URL transfer ('AQMl'; long form with the sender code; preset -1; the slots of each request in
+// common/bus/UrlTransferRequests.h). 0 or -1708.
 
-constexpr int32_t kResolveUrlSelector = 1319;
 // The URL's body appended to the answer (the error text after a failure); the transfer code when asked for.
 int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode);
-constexpr int32_t kDownloadUrlSelector = 1322;
 // The download time value: 0 downloads into the target, -1 only checks (nothing is written).
-constexpr int32_t kDownloadUrlCheckOnly = -1;
+constexpr int32_t kDownloadUrlCheckOnly = kURLDownloadAskOnly;
 // Downloads the URL into the target (UTF-8) or only checks it, as the time value (in; out: the remote file
 // time) asks; the transfer code, error text and HTTP status of the service come back through the outs (each may
 // be null). 0, or -1708 when the service is absent or the transfer failed (the outs tell which).

@@ -10,6 +10,7 @@
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 
 namespace RulesOutgoingRequestsTestFile {
 
@@ -62,7 +63,7 @@ TEST_F(RulesOutgoingRequestsTest, EachSenderAndItsConvention)
         {"SetScriptInputText", kScripting, Selector(ScriptingSelector::kSetScriptValues), -1, true, [&] { return SetScriptInputText(&data, &number); }, -1708, -1708},
         {"GetScriptOutputText", kScripting, Selector(ScriptingSelector::kGetScriptReturnValue), -1, true, [&] { return GetScriptOutputText(&data, &number); }, -1708, -1708},
         {"RunRuleScript", kScripting, Selector(ScriptingSelector::kRunScriptFile), -1, false, [&] { return RunRuleScript(reinterpret_cast<const uint8_t*>("\x01x"), nullptr); }, -1, -7},
-        {"FetchURLTextForRule", kURLService, 1319, -1, true, [&] { return FetchURLTextForRule("http://a", name, nullptr, nullptr); }, -1708, -1708},
+        {"FetchURLTextForRule", kURLService, ToWire(UrlTransferSelector::PerformURLFetch), -1, true, [&] { return FetchURLTextForRule("http://a", name, nullptr, nullptr); }, -1708, -1708},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.sender);

@@ -12,6 +12,7 @@
 #include "scripting/URLRequests.h"
 #include "scripting/tests/OmbrelFixture.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 
 namespace AutomationBridgeTestFile {
 
@@ -96,10 +97,11 @@ TEST_F(AutomationBridgeTest, TheURLConventionPassesTheServicesStatusThrough)
 {
     BusDouble url(kUrlTransferModuleInterface);
     url.RecordAreaBytes(368, 2440);
-    url.OnSelector(kFetchURLToTextSelector, [](ModuleRequestBlock& block) {
-        auto* answer = static_cast<std::string*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-        auto* code = static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-        const auto* sent = static_cast<const std::string*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+    url.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [](ModuleRequestBlock& block) {
+        const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
+        std::string* answer = request.text;
+        int32_t* code = request.transferCode;
+        const std::string* sent = request.url;
         *answer = "failed: " + *sent;
         *code = 7;
         block.status = -6080;

@@ -14,6 +14,7 @@
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "common/bus/CopyFitRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/MergePrefs.h"
@@ -214,12 +215,13 @@ std::vector<Case> Cases()
          [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]}; }, 64518},
         {"1374 index palette", kCatalog, 1374, -1018, Form::kSecond, 1, [](Vars&) { return IndexMenuRequest(1374); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
-        {"1319 URL", kUrl, 1319, -1, Form::kLongSender, 3,
+        {"1319 URL", kUrl, ToWire(UrlTransferSelector::PerformURLFetch), -1, Form::kLongSender, 3,
          [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
-         [](Vars& v) { return Slots{&v.url, &v.answer, &v.code}; }, -1708},
-        {"1322 URL download", kUrl, 1322, -1, Form::kLongSender, 6,
+         [](Vars& v) { return SlotsOf(URLFetchRequest{&v.url, &v.answer, &v.code}, 3); }, -1708},
+        {"1322 URL download", kUrl, ToWire(UrlTransferSelector::PerformURLDownload), -1, Form::kLongSender, 6,
          [](Vars& v) { return DownloadUrl(v.url, v.answer, &v.length, &v.code, &v.answer, &v.code); },
-         [](Vars& v) { return Slots{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}; }, -1708},
+         [](Vars& v) { return SlotsOf(URLDownloadRequest{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}, 6); },
+         -1708},
         {"1236 frame script tag", kScripting, Selector(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong, 7,
          [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
          [](Vars& v) {

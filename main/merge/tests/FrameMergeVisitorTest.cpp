@@ -26,6 +26,7 @@
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
 #include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/base/IDFile.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -627,13 +628,13 @@ TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
 {
     BusDouble service(InterfaceID{0xFA406});
     std::vector<std::string> downloads;
-    service.OnSelector(1322, [&](ModuleRequestBlock& block) {
-        auto slot = [&](uint32_t i) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(i)); };
-        const bool headOnly = *static_cast<int32_t*>(slot(2)) == -1;
-        downloads.push_back((headOnly ? "head " : "") + *static_cast<const std::string*>(slot(0)));
-        if (!headOnly) PlaceTestFiles::WritePNG(*static_cast<const std::string*>(slot(1)), 16, 16);
-        *static_cast<int32_t*>(slot(3)) = 0;
-        *static_cast<int32_t*>(slot(5)) = 200;
+    service.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload), [&](ModuleRequestBlock& block) {
+        const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);
+        const bool headOnly = *request.timeValue == kURLDownloadAskOnly;
+        downloads.push_back((headOnly ? "head " : "") + *request.url);
+        if (!headOnly) PlaceTestFiles::WritePNG(*request.destination, 16, 16);
+        *request.transferCode = 0;
+        *request.httpStatus = 200;
         block.status = 0;
     });
     int16_t outOfMemory = 0;
