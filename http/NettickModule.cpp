@@ -19,11 +19,11 @@ namespace {
 template <typename T>
 T* Slot(const uint8_t* area, uint32_t slot)
 {
-    return static_cast<T*>(GetAreaPointer(area, NettickSlotOffset(slot)));
+    return static_cast<T*>(GetAreaPointer(area, HttpDataSlotOffset(slot)));
 }
-int32_t SlotInt32(const uint8_t* area, uint32_t slot) { return GetAreaInt32(area, NettickSlotOffset(slot)); }
-uint8_t SlotByte(const uint8_t* area, uint32_t slot) { return area[NettickSlotOffset(slot)]; }
-void SetResult(uint8_t* area, int16_t result) { SetAreaInt16(area, kNettickResultOffset, result); }
+int32_t SlotInt32(const uint8_t* area, uint32_t slot) { return GetAreaInt32(area, HttpDataSlotOffset(slot)); }
+uint8_t SlotByte(const uint8_t* area, uint32_t slot) { return area[HttpDataSlotOffset(slot)]; }
+void SetResult(uint8_t* area, int16_t result) { SetAreaInt16(area, kHttpDataResultOffset, result); }
 
 // Clears the outputs of slots first to last, each taken as the address of a variable of the given kinds: an
 // int16, a text pointer or an int32. The error-detail outputs of most requests are these six in a row.
@@ -78,7 +78,7 @@ int16_t HandleAllocate(uint8_t* area)
 {
     auto* environment = Slot<void*>(area, 0);
     auto* connection = Slot<void*>(area, 1);
-    ClearDetails(area, 2);
+    ClearDetails(area, kHttpHandlePairDetailsSlot);
     void* newEnvironment = nullptr;
     void* newConnection = nullptr;
     const int16_t result = AllocateHTTPHandles(&newEnvironment, &newConnection);
@@ -91,7 +91,7 @@ int16_t HandleAllocate(uint8_t* area)
 
 int16_t HandleRowCount(uint8_t* area)
 {
-    ClearDetails(area, 6);
+    ClearDetails(area, kHttpRowCountDetailsSlot);
     auto* count = Slot<int32_t>(area, 1);
     if (Slot<void>(area, 0) && count) *count = -1;
     return 0;
@@ -99,7 +99,7 @@ int16_t HandleRowCount(uint8_t* area)
 
 int16_t HandleConnect(uint8_t* area)
 {
-    ClearDetails(area, 8);
+    ClearDetails(area, kHttpConnectDetailsSlot);
     return ConnectHTTPSource(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
                              Slot<const char>(area, 4), SlotInt32(area, 5), Slot<const char>(area, 6),
                              SlotInt32(area, 7));
@@ -107,7 +107,7 @@ int16_t HandleConnect(uint8_t* area)
 
 int16_t HandleLogIn(uint8_t* area)
 {
-    ClearDetails(area, 9);
+    ClearDetails(area, kHttpLogInDetailsSlot);
     auto* source = Slot<char*>(area, 2);
     auto* sourceLength = Slot<int32_t>(area, 3);
     auto* user = Slot<char*>(area, 4);
@@ -157,13 +157,13 @@ HTTPRequestOutputs OutputsFrom(const uint8_t* area, uint32_t first)
 
 int16_t HandleSendRequest(uint8_t* area)
 {
-    return SendHTTPRequest(Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3), OutputsFrom(area, 4),
-                           SlotByte(area, 12) != 0);
+    return SendHTTPRequest(Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
+                           OutputsFrom(area, kHttpSendRequestOutputsSlot), SlotByte(area, kHttpSendRequestRawFlagSlot) != 0);
 }
 
 int16_t HandleDisconnect(uint8_t* area)
 {
-    ClearDetails(area, 2);
+    ClearDetails(area, kHttpHandlePairDetailsSlot);
     void* environment = Slot<void>(area, 0);
     void* connection = Slot<void>(area, 1);
     if (environment && connection) ClearConnectionLogin(connection);
@@ -172,7 +172,7 @@ int16_t HandleDisconnect(uint8_t* area)
 
 int16_t HandleFree(uint8_t* area)
 {
-    ClearDetails(area, 2);
+    ClearDetails(area, kHttpHandlePairDetailsSlot);
     auto* environment = Slot<void*>(area, 0);
     auto* connection = Slot<void*>(area, 1);
     if (environment && connection) FreeHTTPHandles(environment, connection);
@@ -188,7 +188,7 @@ int16_t HandleListFragment(uint8_t* area)
 int16_t HandleRunQuery(uint8_t* area)
 {
     if (GetNettickState().prefs.showQueryDialog) return RunQueryDialogForPendingQuery(area);
-    const HTTPRequestOutputs outputs = OutputsFrom(area, 10);
+    const HTTPRequestOutputs outputs = OutputsFrom(area, kHttpRunQueryOutputsSlot);
     outputs.Clear();
     const char* first = Slot<const char>(area, 4);
     const int32_t firstLength = SlotInt32(area, 5);
@@ -197,7 +197,7 @@ int16_t HandleRunQuery(uint8_t* area)
     const int32_t count = std::clamp(SlotInt32(area, 9), 0, kNettickMaxPairs);
     return RunHTTPQuery(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3), first,
                         firstLength, Slot<const char>(area, 6), SlotInt32(area, 7), pairs, count, outputs,
-                        SlotByte(area, 18) != 0);
+                        SlotByte(area, kHttpRunQueryRawFlagSlot) != 0);
 }
 
 void HandleOpenDialog(uint8_t* area)
@@ -290,37 +290,37 @@ void HandleNettickMessage(ModuleRequestBlock* block)
 {
     if (!block) return;
     block->status = RequestHandled;
-    const int32_t selector = block->selector;
+    using enum HttpDataSelector;
+    const auto selector = static_cast<HttpDataSelector>(block->selector);
     uint8_t* area = block->replyArea;
-    if (selector < kGetNettickVersionSelector || selector > kSetHTTPReplaceableParameterSelector) {
+    if (block->selector < ToWire(GetNettickVersion) || block->selector > ToWire(SetHTTPReplaceableParameter)) {
         block->status = RequestNotHandled;
         return;
     }
-    if (selector == kSetHTTPReplaceableParameterSelector) {
+    if (selector == SetHTTPReplaceableParameter) {
         block->status = HandleSetParameter(block->argumentArea);
         return;
     }
     if (!area) {
-        const bool needsArea = selector == kGetNettickVersionSelector || selector == kPingNettickSelector ||
-                               selector == kOpenNettickDialogSelector;
+        const bool needsArea = selector == GetNettickVersion || selector == PingNettick || selector == OpenNettickDialog;
         if (needsArea) block->status = RequestNotHandled;
         return;
     }
     int16_t result = 0;
     switch (selector) {
-    case kGetNettickVersionSelector: result = HandleVersion(area); break;
-    case kPingNettickSelector: break;
-    case kAllocateHTTPHandlesSelector: result = HandleAllocate(area); break;
-    case kGetHTTPRowCountSelector: result = HandleRowCount(area); break;
-    case kConnectHTTPSourceSelector: result = HandleConnect(area); break;
-    case kLogInHTTPSourceSelector: result = HandleLogIn(area); break;
-    case kSendHTTPRequestMessageSelector: result = HandleSendRequest(area); break;
-    case kDisconnectHTTPSourceSelector: result = HandleDisconnect(area); break;
-    case kFreeHTTPHandlesSelector: result = HandleFree(area); break;
-    case kGetREQFragmentFileNameSelector: result = HandleListFragment(area); break;
-    case kRunREQQuerySelector: result = HandleRunQuery(area); break;
-    case kReservedNettickRequestSelector: break;
-    case kOpenNettickDialogSelector:
+    case GetNettickVersion: result = HandleVersion(area); break;
+    case PingNettick: break;
+    case AllocateHTTPHandles: result = HandleAllocate(area); break;
+    case GetHTTPRowCount: result = HandleRowCount(area); break;
+    case ConnectHTTPSource: result = HandleConnect(area); break;
+    case LogInHTTPSource: result = HandleLogIn(area); break;
+    case SendHTTPRequestMessage: result = HandleSendRequest(area); break;
+    case DisconnectHTTPSource: result = HandleDisconnect(area); break;
+    case FreeHTTPHandles: result = HandleFree(area); break;
+    case GetREQFragmentFileName: result = HandleListFragment(area); break;
+    case RunREQQuery: result = HandleRunQuery(area); break;
+    case ReservedNettickRequest: break;
+    case OpenNettickDialog:
         // Nothing is written into the area.
         HandleOpenDialog(area);
         return;
@@ -341,7 +341,7 @@ public:
         try {
             HandleNettickMessage(block);
         } catch (const std::exception&) {
-            if (block && block->replyArea && block->selector != kSetHTTPReplaceableParameterSelector)
+            if (block && block->replyArea && block->selector != ToWire(HttpDataSelector::SetHTTPReplaceableParameter))
                 SetResult(block->replyArea, kHTTPResultNoMemoryForRequest);
         }
     }

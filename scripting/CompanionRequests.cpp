@@ -4,6 +4,7 @@
 
 #include "common/bus/CopyFitRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/HttpDataRequests.h"
 #include "scripting/AutomationBridge.h"
 #include "scripting/ScriptingUtilities.h"
 
@@ -111,7 +112,8 @@ int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, cons
 
 int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kHttpDataModuleCode, kHTTPReplaceableParameterSelector, name, value, description);
+    return SendReplaceableParameter(kHttpDataModuleCode, ToWire(HttpDataSelector::SetHTTPReplaceableParameter), name,
+                                    value, description);
 }
 
 int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)

@@ -13,7 +13,6 @@
 
 constexpr int32_t kAssignDataFrameSelector = 1354;
 constexpr int32_t kGetDataFrameSelector = 1352;
-constexpr int32_t kHTTPReplaceableParameterSelector = 863;
 constexpr int32_t kODBCReplaceableParameterSelector = 813;
 
 // The copy-fitting request (FitRequestRecord, common/bus/CopyFitRequests.h): the preset, the page range, the two

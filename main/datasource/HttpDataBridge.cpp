@@ -25,20 +25,20 @@ bool SendHandlePair(int32_t selector, const void* first, const void* second, int
 bool QueryHTTPModuleVersion(char** version, int32_t* length, int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, kQueryHTTPModuleVersionSelector, result);
+    PrepareCompanionRequest(request, ToWire(HttpDataSelector::GetNettickVersion), result);
     SetCompanionSlots(request, version, length);
     return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
 }
 
 bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result)
 {
-    return SendHandlePair(kAllocHTTPSessionHandlesSelector, session, connection, result);
+    return SendHandlePair(ToWire(HttpDataSelector::AllocateHTTPHandles), session, connection, result);
 }
 
 bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& login, int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, kConnectHTTPSessionSelector, result);
+    PrepareCompanionRequest(request, ToWire(HttpDataSelector::ConnectHTTPSource), result);
     SetCompanionSlots(request, session, connection, login.source, login.sourceLength, login.user, login.userLength,
                       login.password, login.passwordLength);
     return SendCompanionRequest(kHttpDataModuleCode, request, kConnectHTTPSessionDetailsOffset, result);
@@ -48,7 +48,7 @@ bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginB
                           int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, kBrowseHTTPDataSourceSelector, result);
+    PrepareCompanionRequest(request, ToWire(HttpDataSelector::LogInHTTPSource), result);
     SetCompanionSlots(request, session, connection, login.source, login.sourceLength, login.user, login.userLength,
                       login.password, login.passwordLength, cancelled);
     return SendCompanionRequest(kHttpDataModuleCode, request, kBrowseHTTPDataSourceDetailsOffset, result);
@@ -56,19 +56,19 @@ bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginB
 
 bool DisconnectHTTPSession(void* session, void* connection, int16_t* result)
 {
-    return SendHandlePair(kDisconnectHTTPSessionSelector, session, connection, result);
+    return SendHandlePair(ToWire(HttpDataSelector::DisconnectHTTPSource), session, connection, result);
 }
 
 bool FreeHTTPSessionHandles(void** session, void** connection, int16_t* result)
 {
-    return SendHandlePair(kFreeHTTPSessionHandlesSelector, session, connection, result);
+    return SendHandlePair(ToWire(HttpDataSelector::FreeHTTPHandles), session, connection, result);
 }
 
 bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLength, char** name,
                             int32_t* nameLength, int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, kGetREQFragmentFileNameSelector, result);
+    PrepareCompanionRequest(request, ToWire(HttpDataSelector::GetREQFragmentFileName), result);
     SetCompanionSlots(request, index, source, sourceLength, name, nameLength);
     return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
 }
@@ -77,7 +77,7 @@ bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataReq
                          int32_t* replyLength, int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, kSendHTTPDataRequestSelector, result);
+    PrepareCompanionRequest(request, ToWire(HttpDataSelector::RunREQQuery), result);
     SetCompanionSlots(request, session, connection, send.source, send.sourceLength, send.text, send.textLength,
                       send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply, replyLength);
     CompanionErrorDetails details;

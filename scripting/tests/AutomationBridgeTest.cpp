@@ -11,6 +11,7 @@
 #include "scripting/CompanionRequests.h"
 #include "scripting/URLRequests.h"
 #include "scripting/tests/OmbrelFixture.h"
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/UrlTransferRequests.h"
 
@@ -125,7 +126,7 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
 {
     BusDouble http(kHttpDataModuleInterface);
     std::vector<std::string> texts;
-    http.OnSelector(kHTTPReplaceableParameterSelector, [&](ModuleRequestBlock& block) {
+    http.OnSelector(ToWire(HttpDataSelector::SetHTTPReplaceableParameter), [&](ModuleRequestBlock& block) {
         for (uint32_t i = 0; i < 3; ++i) {
             const auto* p = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(i)));
             texts.emplace_back(reinterpret_cast<const char*>(p + 1), p[0]);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/FuzzHost.h"
@@ -61,13 +62,13 @@ const std::map<int32_t, ReplyForm> kForms = {
     {kAllocODBCHandlesSelector, {{}, kODBCHandleRequestDetailsOffset}},
     {kDisconnectODBCSourceSelector, {{}, kODBCHandleRequestDetailsOffset}},
     {kFreeODBCHandlesSelector, {{}, kODBCHandleRequestDetailsOffset}},
-    {kQueryHTTPModuleVersionSelector, {{{0, 1}}, 0}},
-    {kBrowseHTTPDataSourceSelector, {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
-    {kSendHTTPDataRequestSelector, {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
-    {kConnectHTTPSessionSelector, {{}, kConnectHTTPSessionDetailsOffset}},
-    {kAllocHTTPSessionHandlesSelector, {{}, kHTTPHandleRequestDetailsOffset}},
-    {kDisconnectHTTPSessionSelector, {{}, kHTTPHandleRequestDetailsOffset}},
-    {kFreeHTTPSessionHandlesSelector, {{}, kHTTPHandleRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::GetNettickVersion), {{{0, 1}}, 0}},
+    {ToWire(HttpDataSelector::LogInHTTPSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
+    {ToWire(HttpDataSelector::RunREQQuery), {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::ConnectHTTPSource), {{}, kConnectHTTPSessionDetailsOffset}},
+    {ToWire(HttpDataSelector::AllocateHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::DisconnectHTTPSource), {{}, kHTTPHandleRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::FreeHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
 };
 
 // A companion's text: a new block of the input's size, and the length it claims.
