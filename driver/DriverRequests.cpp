@@ -5,6 +5,7 @@
 
 #include "common/bus/CopyFitRequests.h"
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
@@ -344,7 +345,7 @@ int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect
 int16_t QueryOptimizerItemData(const UIDRef& frame)
 {
     LongModuleRequest request;
-    PrepareLong(request, kQueryOptimizerItemDataSelector);
+    PrepareLong(request, ToWire(OptimizerSelector::ReadOptimizedItemData));
     Slot(request.argument, 0, &frame);
     return SendForReplyWord(kOptimizerModuleCode, request);
 }
@@ -353,7 +354,7 @@ int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arg
 {
     if (arguments.mode == 0) return 0;
     LongModuleRequest request;
-    PrepareLong(request, kRunOutputOptimizerSelector);
+    PrepareLong(request, ToWire(OptimizerSelector::RunOptimizeSequence));
     uint8_t* a = request.argument;
     SetAreaInt32(a, kInt32At100, arguments.mode);
     SetAreaInt32(a, kInt32At104, arguments.bleed[0]);

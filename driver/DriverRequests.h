@@ -40,8 +40,6 @@ constexpr int16_t kDriverRequestNotAnswered = -1708;
 // Selectors the driver sends to the other plug-ins (those to the main merge plug-in are in
 // LumenfieldRequests.h).
 enum DriverRequestSelector : int32_t {
-    kRunOutputOptimizerSelector = 571,
-    kQueryOptimizerItemDataSelector = 574,
     kPostStatusToURLSelector = 1282,
 };
 

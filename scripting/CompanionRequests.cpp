@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "common/bus/CopyFitRequests.h"
+#include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/HttpDataRequests.h"
+#include "common/bus/OdbcRequests.h"
 #include "scripting/AutomationBridge.h"
 #include "scripting/ScriptingUtilities.h"
 
@@ -32,7 +34,7 @@ int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[
 
 int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 {
-    OmbrelRequest request(kAssignDataFrameSelector);
+    OmbrelRequest request(ToWire(DataFrameSelector::AssignDataFrame));
     request.Slot(0, &arguments.item);
     request.Slot(1, &arguments.tagID);
     request.Slot(2, &arguments.frameType);
@@ -47,7 +49,7 @@ int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 
 int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer)
 {
-    OmbrelRequest request(kGetDataFrameSelector);
+    OmbrelRequest request(ToWire(DataFrameSelector::ReadDataFrameTag));
     request.Slot(0, &item);
     request.Slot(1, &answer.hasDataFrame);
     for (uint32_t i = 0; i < 4; ++i) request.Slot(2 + i, answer.texts[i]);
@@ -118,5 +120,5 @@ int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value,
 
 int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kOdbcModuleCode, kODBCReplaceableParameterSelector, name, value, description);
+    return SendReplaceableParameter(kOdbcModuleCode, ToWire(OdbcSelector::SetODBCReplaceableParameter), name, value, description);
 }

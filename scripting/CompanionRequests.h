@@ -11,9 +11,6 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
-constexpr int32_t kAssignDataFrameSelector = 1354;
-constexpr int32_t kGetDataFrameSelector = 1352;
-constexpr int32_t kODBCReplaceableParameterSelector = 813;
 
 // The copy-fitting request (FitRequestRecord, common/bus/CopyFitRequests.h): the preset, the page range, the two
 // flags, the sender code and the document; the three counters are read back.

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -217,16 +220,16 @@ uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
 
 // ---- Data frames.
 
-uint16_t EditDataFrameInDialog(const UIDRef& frame) { return SendLong(kDataFrameModuleCode, kEditDataFrameSelector, {&frame}); }
+uint16_t EditDataFrameInDialog(const UIDRef& frame) { return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::EditDataFrameInDialog), {&frame}); }
 
 uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader)
 {
-    return SendLong(kDataFrameModuleCode, kQueryDataFrameHeaderSelector, {&frame, hasHeader});
+    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameTag), {&frame, hasHeader});
 }
 
 uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count)
 {
-    return SendLong(kDataFrameModuleCode, kReadDataFrameRecordsSelector, {&frame, value, records, count});
+    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameFields), {&frame, value, records, count});
 }
 
 // ---- Catalogue indexing.
@@ -234,14 +237,14 @@ uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** record
 uint16_t GetIndexActionStates(uint8_t* flags5)
 {
     if (!flags5) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, kGetIndexActionStatesSelector,
+    return SendSecondPointer(kCatalogIndexModuleCode, ToWire(CatalogIndexSelector::GetIndexMenuStates),
                              {flags5, flags5 + 1, flags5 + 2, flags5 + 3, flags5 + 4});
 }
 
-uint16_t IndexMenuRequest(int32_t selector)
+uint16_t IndexMenuRequest(CatalogIndexSelector selector)
 {
-    if (selector < kFirstIndexMenuSelector || selector > kLastIndexMenuSelector) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, selector, {});
+    if (!IsCatalogIndexMenuRequest(ToWire(selector))) return static_cast<uint16_t>(RequestNotHandled);
+    return SendSecondPointer(kCatalogIndexModuleCode, ToWire(selector), {});
 }
 
 // ---- URL transfer.
@@ -325,7 +328,7 @@ uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)
 uint16_t ShowOptimizerDialog()
 {
     LongModuleRequest request;
-    request.Prepare(kShowOptimizerDialogSelector, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(OptimizerSelector::RequestOptimizeWithSettings), RequestNotHandled, LongModuleRequest::SenderCode::kWith);
     return SendModuleRequest(kOptimizerModuleCode, &request.block);
 }
 

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/UrlTransferRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverRequests.h"
@@ -95,22 +98,16 @@ uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector);
 
 // ---- Data frames ('RozG'; long form without the sender code; preset -1018).
 
-constexpr int32_t kEditDataFrameSelector = 1350;
-constexpr int32_t kQueryDataFrameHeaderSelector = 1352;
-constexpr int32_t kReadDataFrameRecordsSelector = 1353;
 uint16_t EditDataFrameInDialog(const UIDRef& frame);
 uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader);
 uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count);
 
 // ---- Catalogue indexing ('AQMq'; second-pointer form; preset -1018).
 
-constexpr int32_t kGetIndexActionStatesSelector = 1371;
-constexpr int32_t kFirstIndexMenuSelector = 1372;
-constexpr int32_t kLastIndexMenuSelector = 1376;
 // Five flags for the catalogue menu's enabling and check marks.
 uint16_t GetIndexActionStates(uint8_t* flags5);
 // The catalogue menu entries 1372 to 1376; another selector is not sent and answers -1018.
-uint16_t IndexMenuRequest(int32_t selector);
+uint16_t IndexMenuRequest(CatalogIndexSelector selector);
 
 // ---- URL transfer ('AQMl'; long form with the sender code; preset -1; the slots of each request in
 // common/bus/UrlTransferRequests.h). 0 or -1708.
@@ -143,7 +140,6 @@ uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount);
 
 // ---- Output optimizer, a companion outside the suite, the output drivers.
 
-constexpr int32_t kShowOptimizerDialogSelector = 578;
 constexpr int32_t kAqmpRequestSelector = 1320;
 // The optimizer's settings dialog, applied to the front document unless cancelled.
 uint16_t ShowOptimizerDialog();

@@ -23,6 +23,7 @@
 #include "host/testing/ProgramRun.h"
 #include "common/foundation/CStringExports.h"
 #include "main/foundation/LumenfieldIDs.h"
+#include "common/bus/OdbcRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/ISessionMemoryService.h"
@@ -149,7 +150,7 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 
     // Nobody serves the ODBC companion's code: the router answers -1 and the preset stays.
     ShortModuleRequest<kOdbcReplyAreaSize> odbc;
-    odbc.Prepare(812);
+    odbc.Prepare(ToWire(OdbcSelector::RequestOdbcLogin));
     EXPECT_EQ(RouteModuleRequest(kOdbcModuleCode, 0, &odbc.block), NoModuleForCode);
     EXPECT_EQ(odbc.block.status, RequestNotHandled);
     EXPECT_EQ(SendModuleRequest(kOdbcModuleCode, &odbc.block), 64518);

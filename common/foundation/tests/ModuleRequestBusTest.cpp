@@ -8,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/DataFrameRequests.h"
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OdbcRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
@@ -188,10 +192,11 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     std::memset(&secondPointer, 0xA5, sizeof secondPointer);
     headerOnly.Prepare(401);
     shortForm.Prepare(ToWire(RulesSelector::GetRuleSetNameAt));
-    odbcForm.Prepare(812);
-    largeForm.Prepare(1100, NoModuleForCode);
-    longForm.Prepare(1350, RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
-    secondPointer.Prepare(56);
+    odbcForm.Prepare(ToWire(OdbcSelector::RequestOdbcLogin));
+    largeForm.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
+    longForm.Prepare(ToWire(DataFrameSelector::EditDataFrameInDialog), RequestNotHandled,
+                     LongModuleRequest::SenderCode::kWithout);
+    secondPointer.Prepare(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile));
 
     struct Case {
         const char* why;
@@ -206,11 +211,13 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     const Case kCases[] = {
         {"header only", &headerOnly.block, -1018, 401, nullptr, 0, nullptr, 0},
         {"short", &shortForm.block, -1018, ToWire(RulesSelector::GetRuleSetNameAt), shortForm.reply, 208, nullptr, 0},
-        {"short, ODBC", &odbcForm.block, -1018, 812, odbcForm.reply, 152, nullptr, 0},
-        {"short with arguments, large reply, preset -1", &largeForm.block, -1, 1100, largeForm.reply, 2440,
-         largeForm.argument, 2440},
-        {"long without sender code", &longForm.block, -1018, 1350, longForm.reply, 368, longForm.argument, 2440},
-        {"second pointer", &secondPointer.block, -1018, 56, nullptr, 0, secondPointer.area, 672},
+        {"short, ODBC", &odbcForm.block, -1018, ToWire(OdbcSelector::RequestOdbcLogin), odbcForm.reply, 152, nullptr, 0},
+        {"short with arguments, large reply, preset -1", &largeForm.block, -1, ToWire(LinearCodeSelector::Encode),
+         largeForm.reply, 2440, largeForm.argument, 2440},
+        {"long without sender code", &longForm.block, -1018, ToWire(DataFrameSelector::EditDataFrameInDialog),
+         longForm.reply, 368, longForm.argument, 2440},
+        {"second pointer", &secondPointer.block, -1018, ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), nullptr,
+         0, secondPointer.area, 672},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -304,7 +311,8 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
             if (c.answers) receiver->AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), c.answerStatus, c.replyBytes);
         }
         LongModuleRequest request;
-        request.Prepare(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+        request.Prepare(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), NoModuleForCode,
+                        LongModuleRequest::SenderCode::kWith);
         EXPECT_EQ(SendModuleRequestForReplyWord(c.code, &request.block), c.want);
         if (receiver) {
             ASSERT_EQ(receiver->Requests().size(), 1u);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OdbcRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/FileFaults.h"
 #include "main/datasource/CompanionRequestArea.h"
@@ -305,7 +306,7 @@ TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSess
          [](RecordDefinition* d, const std::string&) { d->dataAccessMode = DataAccessMode::kODBC; }, true, AcquireResult::kNoSource},
     };
     BusDouble odbc(kOdbcCompanionInterface);
-    odbc.OnSelector(800, [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
+    odbc.OnSelector(ToWire(OdbcSelector::QueryODBCModuleVersion), [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

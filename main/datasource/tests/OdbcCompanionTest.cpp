@@ -13,6 +13,7 @@
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 
 namespace OdbcCompanionTestFile {
 
@@ -106,7 +107,7 @@ TEST_F(OdbcCompanionTest, TheCompanionOutsideTheSuiteIsAbsentAndEveryRequestSays
 TEST_F(OdbcCompanionTest, A_CompanionErrorStatusIsNotDoneAndItsTextsAreStillFreed)
 {
     BusDouble companion(kOdbcCompanionInterface);
-    companion.OnSelector(804, [](ModuleRequestBlock& block) {
+    companion.OnSelector(ToWire(OdbcSelector::ConnectODBCSource), [](ModuleRequestBlock& block) {
         AnswerWithDetails(72, 0)(block);
         block.status = -3;  // the companion failed the call itself
     });
@@ -146,7 +147,7 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
         BusDouble companion(kOdbcCompanionInterface);
         companion.RecordAreaBytes(kAreaSize, 0);
         std::string texts;
-        companion.OnSelector(812, [&](ModuleRequestBlock& block) {
+        companion.OnSelector(ToWire(OdbcSelector::RequestOdbcLogin), [&](ModuleRequestBlock& block) {
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 texts += std::string(static_cast<const char*>(GetAreaPointer(block.replyArea, slot)),
                                      static_cast<size_t>(GetAreaInt32(block.replyArea, slot + 8))) +

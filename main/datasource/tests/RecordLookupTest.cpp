@@ -28,6 +28,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 
 namespace RecordLookupTestFile {
 
@@ -1299,7 +1300,7 @@ TEST_F(RecordLookupCompanionTest, ConnectionSessionsAskTheirCompanion)
         fSent.clear();
         BusDouble companion(c.http ? kHttpCompanion : kOdbcCompanion);
         ASSERT_TRUE(companion.IsInstalled());
-        companion.OnSelector(c.http ? ToWire(HttpDataSelector::RunREQQuery) : kSendODBCStatementSelector, Reply("42"));
+        companion.OnSelector(c.http ? ToWire(HttpDataSelector::RunREQQuery) : ToWire(OdbcSelector::SendODBCStatement), Reply("42"));
         DataSourceConnection connection = Connection(c.rowCount);
         DataSourceSession session;
         std::memset(static_cast<void*>(&session), 0, sizeof(session));

@@ -31,6 +31,7 @@
 #include "main/foundation/MergeRunContext.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "common/bus/DataFrameRequests.h"
 #include "common/bus/ModuleRoutes.h"
 
 namespace PlacedItemOpsTestFile {
@@ -541,7 +542,7 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
         if (c.companion) {
             dataFrames = std::make_unique<BusDouble>(kDataFrameModuleInterface);
             const std::vector<uint8_t> block = c.block;
-            dataFrames->OnSelector(1353, [block](ModuleRequestBlock& request) {
+            dataFrames->OnSelector(ToWire(DataFrameSelector::ReadDataFrameFields), [block](ModuleRequestBlock& request) {
                 Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));
                 std::memcpy(answer, block.data(), block.size());
                 *static_cast<void**>(GetAreaPointer(request.argumentArea, 600)) = answer;

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "common/bus/CopyFitRequests.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "main/foundation/CopyFitRequests.h"
@@ -204,16 +207,17 @@ std::vector<Case> Cases()
         {"63 selection action", kGrouped, ToWire(GroupedPictureSelector::RunSaveAsMasterAction), -1018, Form::kSecond, 1,
          [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::RunSaveAsMasterAction); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
-        {"1352 data-frame header", kDataFrames, 1352, -1018, Form::kLong, 2,
+        {"1352 data-frame header", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameTag), -1018, Form::kLong, 2,
          [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
          [](Vars& v) { return Slots{&v.frame, &v.words[0]}; }, 64518},
-        {"1353 data-frame records", kDataFrames, 1353, -1018, Form::kLong, 4,
+        {"1353 data-frame records", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameFields), -1018, Form::kLong, 4,
          [](Vars& v) { return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length); },
          [](Vars& v) { return Slots{&v.frame, &v.words[1], &v.data, &v.length}; }, 64518},
-        {"1371 index states", kCatalog, 1371, -1018, Form::kSecond, 5,
+        {"1371 index states", kCatalog, ToWire(CatalogIndexSelector::GetIndexMenuStates), -1018, Form::kSecond, 5,
          [](Vars& v) { return GetIndexActionStates(v.flags); },
          [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]}; }, 64518},
-        {"1374 index palette", kCatalog, 1374, -1018, Form::kSecond, 1, [](Vars&) { return IndexMenuRequest(1374); },
+        {"1374 index palette", kCatalog, ToWire(CatalogIndexSelector::ToggleTaggerPanel), -1018, Form::kSecond, 1,
+         [](Vars&) { return IndexMenuRequest(CatalogIndexSelector::ToggleTaggerPanel); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
         {"1319 URL", kUrl, ToWire(UrlTransferSelector::PerformURLFetch), -1, Form::kLongSender, 3,
          [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
@@ -232,7 +236,7 @@ std::vector<Case> Cases()
         {"1299 PDF page count", kScripting, Selector(ScriptingSelector::kGetPDFPageCount), -1018, Form::kLong, 2,
          [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); }, [](Vars& v) { return Slots{v.bytes, &v.length}; },
          64518},
-        {"578 optimizer dialog", kOptimizer, 578, -1018, Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); },
+        {"578 optimizer dialog", kOptimizer, ToWire(OptimizerSelector::RequestOptimizeWithSettings), -1018, Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
         {"1320 outside companion", kOutside, 1320, -1018, Form::kSecond, 10,
          [](Vars& v) {
@@ -298,8 +302,8 @@ TEST_F(CompanionRequestsTest, SelectorsOutsideAFamilyAreNotSent)
     BusDouble grouped(kGrouped), catalog(kCatalog);
     EXPECT_EQ(GroupedPictureSelectionAction(static_cast<GroupedPictureSelector>(66)), 64518);
     EXPECT_EQ(GroupedPictureSelectionAction(GroupedPictureSelector::GetGroupedPictureActionStates), 64518);
-    EXPECT_EQ(IndexMenuRequest(1371), 64518);
-    EXPECT_EQ(IndexMenuRequest(1377), 64518);
+    EXPECT_EQ(IndexMenuRequest(CatalogIndexSelector::GetIndexMenuStates), 64518);
+    EXPECT_EQ(IndexMenuRequest(static_cast<CatalogIndexSelector>(1377)), 64518);
     EXPECT_TRUE(grouped.Requests().empty());
     EXPECT_TRUE(catalog.Requests().empty());
 }

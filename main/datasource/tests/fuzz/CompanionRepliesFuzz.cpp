@@ -16,6 +16,7 @@
 
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OdbcRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/FuzzHost.h"
 #include "platform/memory/ISessionMemoryService.h"
@@ -55,13 +56,13 @@ struct ReplyForm {
     uint32_t details;
 };
 const std::map<int32_t, ReplyForm> kForms = {
-    {kQueryODBCModuleVersionSelector, {{{0, 1}}, 0}},
-    {kBrowseODBCDataSourceSelector, {{{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
-    {kSendODBCStatementSelector, {{{10, 11}}, kSendODBCStatementDetailsOffset}},
-    {kConnectODBCSourceSelector, {{}, kConnectODBCSourceDetailsOffset}},
-    {kAllocODBCHandlesSelector, {{}, kODBCHandleRequestDetailsOffset}},
-    {kDisconnectODBCSourceSelector, {{}, kODBCHandleRequestDetailsOffset}},
-    {kFreeODBCHandlesSelector, {{}, kODBCHandleRequestDetailsOffset}},
+    {ToWire(OdbcSelector::QueryODBCModuleVersion), {{{0, 1}}, 0}},
+    {ToWire(OdbcSelector::BrowseODBCDataSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
+    {ToWire(OdbcSelector::SendODBCStatement), {{{10, 11}}, kSendODBCStatementDetailsOffset}},
+    {ToWire(OdbcSelector::ConnectODBCSource), {{}, kConnectODBCSourceDetailsOffset}},
+    {ToWire(OdbcSelector::AllocODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
+    {ToWire(OdbcSelector::DisconnectODBCSource), {{}, kODBCHandleRequestDetailsOffset}},
+    {ToWire(OdbcSelector::FreeODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
     {ToWire(HttpDataSelector::GetNettickVersion), {{{0, 1}}, 0}},
     {ToWire(HttpDataSelector::LogInHTTPSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
     {ToWire(HttpDataSelector::RunREQQuery), {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
