@@ -61,8 +61,9 @@ bool HandBack(std::string_view text, char** out, int32_t* length)
 
 int16_t HandleVersion(uint8_t* area)
 {
-    auto* text = Slot<Ptr>(area, 0);
-    auto* length = Slot<int32_t>(area, 1);
+    const GetNettickVersionRequest request = GetNettickVersionRequest::Decode(area);
+    Ptr* text = request.version;
+    int32_t* length = request.length;
     if (!text) return 0;
     const size_t count = std::strlen(kNettickVersionText);
     const Ptr block = MemNewPtr(static_cast<uint32_t>(count + 1));
@@ -76,9 +77,10 @@ int16_t HandleVersion(uint8_t* area)
 
 int16_t HandleAllocate(uint8_t* area)
 {
-    auto* environment = Slot<void*>(area, 0);
-    auto* connection = Slot<void*>(area, 1);
-    ClearDetails(area, kHttpHandlePairDetailsSlot);
+    const HttpHandlePairRequest request = HttpHandlePairRequest::Decode(area);
+    auto* environment = static_cast<void**>(request.environment);
+    auto* connection = static_cast<void**>(request.connection);
+    request.details.Clear();
     void* newEnvironment = nullptr;
     void* newConnection = nullptr;
     const int16_t result = AllocateHTTPHandles(&newEnvironment, &newConnection);
@@ -99,22 +101,23 @@ int16_t HandleRowCount(uint8_t* area)
 
 int16_t HandleConnect(uint8_t* area)
 {
-    ClearDetails(area, kHttpConnectDetailsSlot);
-    return ConnectHTTPSource(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
-                             Slot<const char>(area, 4), SlotInt32(area, 5), Slot<const char>(area, 6),
-                             SlotInt32(area, 7));
+    const ConnectHTTPSourceRequest request = ConnectHTTPSourceRequest::Decode(area);
+    request.details.Clear();
+    return ConnectHTTPSource(request.environment, request.connection, request.source, request.sourceLength,
+                             request.user, request.userLength, request.password, request.passwordLength);
 }
 
 int16_t HandleLogIn(uint8_t* area)
 {
-    ClearDetails(area, kHttpLogInDetailsSlot);
-    auto* source = Slot<char*>(area, 2);
-    auto* sourceLength = Slot<int32_t>(area, 3);
-    auto* user = Slot<char*>(area, 4);
-    auto* userLength = Slot<int32_t>(area, 5);
-    auto* password = Slot<char*>(area, 6);
-    auto* passwordLength = Slot<int32_t>(area, 7);
-    if (!Slot<void>(area, 0) || !Slot<void>(area, 1) || !source || !sourceLength) return 0;
+    const LogInHTTPSourceRequest request = LogInHTTPSourceRequest::Decode(area);
+    request.details.Clear();
+    char** source = request.source;
+    int32_t* sourceLength = request.sourceLength;
+    char** user = request.user;
+    int32_t* userLength = request.userLength;
+    char** password = request.password;
+    int32_t* passwordLength = request.passwordLength;
+    if (!request.environment || !request.connection || !source || !sourceLength) return 0;
 
     // The texts given become the dialog's current connection.
     NettickDialogConnection& dialog = GetNettickState().dialog;
@@ -163,41 +166,47 @@ int16_t HandleSendRequest(uint8_t* area)
 
 int16_t HandleDisconnect(uint8_t* area)
 {
-    ClearDetails(area, kHttpHandlePairDetailsSlot);
-    void* environment = Slot<void>(area, 0);
-    void* connection = Slot<void>(area, 1);
-    if (environment && connection) ClearConnectionLogin(connection);
+    const HttpHandlePairRequest request = HttpHandlePairRequest::Decode(area);
+    request.details.Clear();
+    if (request.environment && request.connection) ClearConnectionLogin(request.connection);
     return 0;
 }
 
 int16_t HandleFree(uint8_t* area)
 {
-    ClearDetails(area, kHttpHandlePairDetailsSlot);
-    auto* environment = Slot<void*>(area, 0);
-    auto* connection = Slot<void*>(area, 1);
+    const HttpHandlePairRequest request = HttpHandlePairRequest::Decode(area);
+    request.details.Clear();
+    auto* environment = static_cast<void**>(request.environment);
+    auto* connection = static_cast<void**>(request.connection);
     if (environment && connection) FreeHTTPHandles(environment, connection);
     return 0;
 }
 
 int16_t HandleListFragment(uint8_t* area)
 {
-    return ListREQFragment(Slot<const char>(area, 1), SlotInt32(area, 2), Slot<int32_t>(area, 0), Slot<Ptr>(area, 3),
-                           Slot<int32_t>(area, 4));
+    const GetREQFragmentFileNameRequest request = GetREQFragmentFileNameRequest::Decode(area);
+    return ListREQFragment(request.source, request.sourceLength, request.index, request.name, request.nameLength);
 }
 
 int16_t HandleRunQuery(uint8_t* area)
 {
     if (GetNettickState().prefs.showQueryDialog) return RunQueryDialogForPendingQuery(area);
-    const HTTPRequestOutputs outputs = OutputsFrom(area, kHttpRunQueryOutputsSlot);
+    const RunREQQueryRequest request = RunREQQueryRequest::Decode(area);
+    HTTPRequestOutputs outputs;
+    outputs.data = request.data;
+    outputs.dataLength = request.dataLength;
+    outputs.transferCode = request.details.nativeError;
+    outputs.spareText = request.details.firstText;
+    outputs.spareLength = request.details.firstLength;
+    outputs.spareCode = request.details.code;
+    outputs.errorText = request.details.secondText;
+    outputs.errorLength = request.details.secondLength;
     outputs.Clear();
-    const char* first = Slot<const char>(area, 4);
-    const int32_t firstLength = SlotInt32(area, 5);
-    if (View(first, firstLength).empty()) return 0;
-    const auto* pairs = Slot<const HTTPReplacementPair>(area, 8);
-    const int32_t count = std::clamp(SlotInt32(area, 9), 0, kNettickMaxPairs);
-    return RunHTTPQuery(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3), first,
-                        firstLength, Slot<const char>(area, 6), SlotInt32(area, 7), pairs, count, outputs,
-                        SlotByte(area, kHttpRunQueryRawFlagSlot) != 0);
+    if (View(request.firstFragment, request.firstLength).empty()) return 0;
+    const int32_t count = std::clamp(request.pairCount, 0, kNettickMaxPairs);
+    return RunHTTPQuery(request.environment, request.connection, request.source, request.sourceLength,
+                        request.firstFragment, request.firstLength, request.secondFragment, request.secondLength,
+                        request.pairs, count, outputs, request.raw != 0);
 }
 
 void HandleOpenDialog(uint8_t* area)

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "common/bus/HttpDataRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -139,6 +141,91 @@ protected:
         return query;
     }
 };
+
+// The receiving half of the contract: the request structs of the bus header put each slot where the service's
+// table reads it (offsets of the request area from the service's selector table); the main plug-in's bridge
+// tests check that its wrappers write what the structs decode.
+TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
+{
+    const auto at = [](uintptr_t n) { return reinterpret_cast<void*>(n); };
+    struct Slot {
+        uint32_t offset;
+        uintptr_t pointer;  // 0: an int32 value slot
+        int32_t value;
+    };
+    struct Case {
+        const char* request;
+        std::function<void(uint8_t*)> encode;
+        std::vector<Slot> slots;
+    };
+    const Case kCases[] = {
+        {"850",
+         [&](uint8_t* a) {
+             GetNettickVersionRequest{static_cast<Ptr*>(at(0x10)), static_cast<int32_t*>(at(0x20))}.Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}}},
+        {"852, 857, 858",
+         [&](uint8_t* a) {
+             HttpHandlePairRequest r{at(0x10), at(0x20)};
+             r.details = {static_cast<int16_t*>(at(0x30)), nullptr, nullptr, nullptr, static_cast<Ptr*>(at(0x70)),
+                          static_cast<int32_t*>(at(0x80))};
+             r.Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0x30, 0}, {56, 0x70, 0}, {64, 0x80, 0}}},
+        {"854",
+         [&](uint8_t* a) {
+             ConnectHTTPSourceRequest r{at(0x10), at(0x20), static_cast<const char*>(at(0x30)), 5};
+             r.details.nativeError = static_cast<int16_t*>(at(0x90));
+             r.details.secondLength = static_cast<int32_t*>(at(0xE0));
+             r.Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0x30, 0}, {32, 0, 5}, {72, 0x90, 0}, {112, 0xE0, 0}}},
+        {"855",
+         [&](uint8_t* a) {
+             LogInHTTPSourceRequest r{at(0x10), at(0x20), static_cast<Ptr*>(at(0x30)), static_cast<int32_t*>(at(0x40))};
+             r.flag = static_cast<uint8_t*>(at(0x90));
+             r.details.nativeError = static_cast<int16_t*>(at(0xA0));
+             r.Encode(a);
+         },
+         {{24, 0x30, 0}, {32, 0x40, 0}, {72, 0x90, 0}, {80, 0xA0, 0}}},
+        {"859",
+         [&](uint8_t* a) {
+             GetREQFragmentFileNameRequest{static_cast<int32_t*>(at(0x10)), static_cast<const char*>(at(0x20)), 7,
+                                           static_cast<Ptr*>(at(0x40)), static_cast<int32_t*>(at(0x50))}
+                 .Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0, 7}, {32, 0x40, 0}, {40, 0x50, 0}}},
+        {"860",
+         [&](uint8_t* a) {
+             RunREQQueryRequest r{at(0x10), at(0x20), static_cast<const char*>(at(0x30)), 3,
+                                  static_cast<const char*>(at(0x50)), 4, static_cast<const char*>(at(0x70)), 6,
+                                  static_cast<const HTTPReplacementPair*>(at(0x90)), 2, static_cast<Ptr*>(at(0xB0)),
+                                  static_cast<int32_t*>(at(0xC0))};
+             r.details.nativeError = static_cast<int16_t*>(at(0xD0));
+             r.details.secondText = static_cast<Ptr*>(at(0x110));
+             r.details.secondLength = static_cast<int32_t*>(at(0x120));
+             r.Encode(a);
+         },
+         {{24, 0x30, 0}, {32, 0, 3}, {40, 0x50, 0}, {48, 0, 4}, {56, 0x70, 0}, {64, 0, 6}, {72, 0x90, 0}, {80, 0, 2},
+          {88, 0xB0, 0}, {96, 0xC0, 0}, {104, 0xD0, 0}, {136, 0x110, 0}, {144, 0x120, 0}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.request);
+        std::vector<uint8_t> area(kHttpDataRequestAreaSize, 0);
+        c.encode(area.data());
+        for (const Slot& slot : c.slots) {
+            SCOPED_TRACE(slot.offset);
+            if (slot.pointer) EXPECT_EQ(GetAreaPointer(area.data(), slot.offset), at(slot.pointer));
+            else EXPECT_EQ(GetAreaInt32(area.data(), slot.offset), slot.value);
+        }
+    }
+    // The raw flag of 860 is a byte at 152.
+    std::vector<uint8_t> area(kHttpDataRequestAreaSize, 0);
+    RunREQQueryRequest raw;
+    raw.raw = 1;
+    raw.Encode(area.data());
+    EXPECT_EQ(area[152], 1);
+}
 
 TEST_F(NettickModuleTest, TheVersionAndThePing)
 {
