@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/LinearCodeRequests.h"
@@ -159,19 +160,19 @@ TEST_F(ModuleRequestBusTest, ReceiversAreFoundAnewOnEveryRequest)
     HeaderOnlyModuleRequest request;
     {
         BusDouble rules(kRulesModuleInterface);
-        rules.AnswerSelector(401, RequestHandled);
-        request.Prepare(401);
+        rules.AnswerSelector(ToWire(RulesSelector::VersionHandshake), RequestHandled);
+        request.Prepare(ToWire(RulesSelector::VersionHandshake));
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 0);
         EXPECT_EQ(rules.Requests().size(), 1u);
     }
     // Unloaded: the preset comes back.
-    request.Prepare(401);
+    request.Prepare(ToWire(RulesSelector::VersionHandshake));
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), NoModuleForCode);
     EXPECT_EQ(request.block.status, RequestNotHandled);
     // Loaded again: the new receiver takes it, with its own answer.
     BusDouble again(kRulesModuleInterface);
-    again.AnswerSelector(401, -1004);
-    request.Prepare(401);
+    again.AnswerSelector(ToWire(RulesSelector::VersionHandshake), -1004);
+    request.Prepare(ToWire(RulesSelector::VersionHandshake));
     EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 64532);  // -1004 + 65536
     EXPECT_EQ(again.Requests().size(), 1u);
 }
@@ -333,6 +334,8 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
 {
     constexpr int32_t kStartRun = Selector(OutputDriverSelector::kStartOutputRun);
     constexpr int32_t kQueryRun = Selector(OutputDriverSelector::kQueryOutputRun);
+    constexpr int16_t kFitFrame = ToWire(CopyFitSelector::FitFrame);
+    constexpr int16_t kGoToFirstOverset = ToWire(CopyFitSelector::GoToFirstOverset);
     enum Receiver { kNone, kPdf, kPpml, kCopyFit };
     struct Case {
         const char* why;
@@ -353,8 +356,8 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
         {"307 to the PPML driver, its error -3 unsigned", "AQMf", kQueryRun, true, 65533, kPpml},
         {"307 to the PDF driver, which only knows 306: the preset -1 stays", "RozF", kQueryRun, true, 0xFFFF, kPdf},
         {"307 to a PostScript driver that is not loaded", "RozD", kQueryRun, true, 0xFFFF, kNone},
-        {"900 goes to copy fitting whatever the record holds", "RozF", 900, false, 0, kCopyFit},
-        {"915 goes to copy fitting", nullptr, 915, false, 0, kCopyFit},
+        {"900 goes to copy fitting whatever the record holds", "RozF", kFitFrame, false, 0, kCopyFit},
+        {"915 goes to copy fitting", nullptr, kGoToFirstOverset, false, 0, kCopyFit},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -363,8 +366,8 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
         BusDouble copyFit(kCopyFitModuleInterface);
         pdf.AnswerSelector(kStartRun, RequestHandled, {0x11, 0x22});
         ppml.AnswerSelector(kQueryRun, -3);
-        copyFit.AnswerSelector(900, RequestHandled, {0xFF, 0xFF});
-        copyFit.AnswerSelector(915, RequestHandled, {0xFF, 0xFF});
+        copyFit.AnswerSelector(kFitFrame, RequestHandled, {0xFF, 0xFF});
+        copyFit.AnswerSelector(kGoToFirstOverset, RequestHandled, {0xFF, 0xFF});
         for (BusDouble* one : {&pdf, &ppml, &copyFit}) one->RecordAreaBytes(kOutputRunRecordSize, kArgumentAreaSize);
 
         std::array<uint8_t, kFitRequestRecordSize> record{};
@@ -406,35 +409,35 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBloc
     std::array<uint8_t, kFitRequestRecordSize> outer{};
     std::array<uint8_t, kFitRequestRecordSize> inner{};
     uint16_t nestedAnswer = 0;
-    copyFit.OnSelector(906, [&](ModuleRequestBlock& block) {
+    copyFit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [&](ModuleRequestBlock& block) {
         EXPECT_TRUE(bus.IsSending());
-        nestedAnswer = bus.SendToOutputDriver(inner.data(), nullptr, 910);
+        nestedAnswer = bus.SendToOutputDriver(inner.data(), nullptr, ToWire(CopyFitSelector::ShowPanel));
         // The outer request is still whole.
-        EXPECT_EQ(block.selector, 906);
+        EXPECT_EQ(block.selector, ToWire(CopyFitSelector::PresetDetails));
         EXPECT_EQ(block.status, -1);
         EXPECT_EQ(block.replyArea, outer.data());
         SetAreaInt16(block.replyArea, 0, 4);
         block.status = RequestHandled;
     });
-    copyFit.AnswerSelector(910, RequestHandled);
+    copyFit.AnswerSelector(ToWire(CopyFitSelector::ShowPanel), RequestHandled);
 
-    EXPECT_EQ(bus.SendToOutputDriver(outer.data(), nullptr, 906), 0);
+    EXPECT_EQ(bus.SendToOutputDriver(outer.data(), nullptr, ToWire(CopyFitSelector::PresetDetails)), 0);
     EXPECT_EQ(nestedAnswer, kOutputDriverBlockBusy);
     EXPECT_EQ(nestedAnswer, 64518);
     EXPECT_EQ(GetAreaInt16(outer.data(), 0), 4);
     ASSERT_EQ(copyFit.Requests().size(), 1u);
     EXPECT_FALSE(bus.IsSending());
     // Once the outer call has returned, the block is free again.
-    EXPECT_EQ(bus.SendToOutputDriver(inner.data(), nullptr, 910), 0);
+    EXPECT_EQ(bus.SendToOutputDriver(inner.data(), nullptr, ToWire(CopyFitSelector::ShowPanel)), 0);
     EXPECT_EQ(copyFit.Requests().size(), 2u);
 }
 
 TEST_F(ModuleRequestBusTest, SendToOutputDriverWithoutARecordSendsNothing)
 {
     BusDouble copyFit(kCopyFitModuleInterface);
-    copyFit.AnswerSelector(914, RequestHandled);
+    copyFit.AnswerSelector(ToWire(CopyFitSelector::SecondPresence), RequestHandled);
     ModuleRequestBus bus;
-    EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, 914), 0xFFFF);
+    EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, ToWire(CopyFitSelector::SecondPresence)), 0xFFFF);
     EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, 500), 0);
     EXPECT_TRUE(copyFit.Requests().empty());
 }

@@ -12,6 +12,7 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/OdbcRequests.h"
 
@@ -204,7 +205,7 @@ TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
         BusDouble companion(kHttpCompanionInterface);
         std::string texts;
         int32_t preset = 0;
-        companion.OnSelector(862, [&](ModuleRequestBlock& block) {
+        companion.OnSelector(ToWire(HttpDataSelector::OpenNettickDialog), [&](ModuleRequestBlock& block) {
             preset = block.status;
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 const auto* text = static_cast<const char*>(GetAreaPointer(block.replyArea, slot));
