@@ -201,8 +201,10 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
     int32_t blockLength = static_cast<int32_t>(block.size());
     ShortModuleRequestWithArguments<> load;
     load.Prepare(ToWire(RulesSelector::LoadRules));
-    LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x05" "Bench"), &bytes, &blockLength}.Encode(load.reply,
-                                                                                                   load.argument);
+    LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x05"
+                                                      "Bench"),
+                     &bytes, &blockLength}
+        .Encode(load.reply, load.argument);
     RouteModuleRequest(kRoutes, kRulesModuleCode, &load.block);
     MemDisposePtr(bytes);
     if (load.block.status != 0) {

@@ -114,8 +114,8 @@ void HandlePlexifigRequest(ModuleRequestBlock* block)
         PlexifigState& state = GetPlexifigState();
         const bool kept = state.keepSourcesOpen;
         state.keepSourcesOpen = true;
-        block->status = Place(PlaceGroupedPictureRequest::Decode(a),
-                              selector == GroupedPictureSelector::PlaceGroupedPictureByName);
+        block->status =
+            Place(PlaceGroupedPictureRequest::Decode(a), selector == GroupedPictureSelector::PlaceGroupedPictureByName);
         state.keepSourcesOpen = kept;
         break;
     }

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/foundation/MemoryLayer.h"
 #include "common/bus/HttpDataRequests.h"
+#include "common/foundation/MemoryLayer.h"
 
 // One placeholder and its value passed with a query: HTTPReplacementPair (common/bus/HttpDataRequests.h).
 // Lengths outside 0 to kHTTPPairTextMax make the pair count as absent.

@@ -161,7 +161,8 @@ HTTPRequestOutputs OutputsFrom(const uint8_t* area, uint32_t first)
 int16_t HandleSendRequest(uint8_t* area)
 {
     return SendHTTPRequest(Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
-                           OutputsFrom(area, kHttpSendRequestOutputsSlot), SlotByte(area, kHttpSendRequestRawFlagSlot) != 0);
+                           OutputsFrom(area, kHttpSendRequestOutputsSlot),
+                           SlotByte(area, kHttpSendRequestRawFlagSlot) != 0);
 }
 
 int16_t HandleDisconnect(uint8_t* area)
@@ -311,7 +312,8 @@ void HandleNettickMessage(ModuleRequestBlock* block)
         return;
     }
     if (!area) {
-        const bool needsArea = selector == GetNettickVersion || selector == PingNettick || selector == OpenNettickDialog;
+        const bool needsArea =
+            selector == GetNettickVersion || selector == PingNettick || selector == OpenNettickDialog;
         if (needsArea) block->status = RequestNotHandled;
         return;
     }

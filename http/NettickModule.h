@@ -26,7 +26,6 @@
 #include "common/bus/ModuleRequest.h"
 #include "http/NettickPlugIn.h"
 
-
 // Offset of parameter slot n (0-based): 8, 16, 24 ...
 
 constexpr const char* kNettickVersionText = "1.04";

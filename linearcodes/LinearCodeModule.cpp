@@ -156,9 +156,9 @@ uint16_t CallEncoder(int16_t type, Ptr* data, int32_t* length, uint16_t checkOpt
 int32_t HandleEncode(uint8_t* area)
 {
     LinearEncodeRequest request = LinearEncodeRequest::Decode(area);
-    const uint16_t result = EncodeLinearSymbol(request.data, request.typeName, &request.length, request.translate,
-                                               request.recognised, request.checkOption, request.ratio, 0, request.hint,
-                                               nullptr);
+    const uint16_t result =
+        EncodeLinearSymbol(request.data, request.typeName, &request.length, request.translate, request.recognised,
+                           request.checkOption, request.ratio, 0, request.hint, nullptr);
     LinearEncodeRequest::SetLengthAfter(area, request.length);
     // The 16-bit result widened with its sign: 59234 arrives as -6302.
     return static_cast<int16_t>(result);
@@ -375,15 +375,12 @@ void HandleLinearCodeModuleMessage(ModuleRequestBlock* block)
         OpenPluginDialog(kWXMUtilityDialogRsrc, kWXMUtilityDialogKind, false, kWexmoorPluginID);
         block->status = RequestHandled;
         return;
-    case LinearCodeSelector::Presence:
-        block->status = RequestHandled;
-        return;
+    case LinearCodeSelector::Presence: block->status = RequestHandled; return;
     case LinearCodeSelector::Encode:
     case LinearCodeSelector::LegacyTypeName:
     case LinearCodeSelector::CurrentType:
     case LinearCodeSelector::TypeNameFromText:
-    case LinearCodeSelector::TextFromTypeName:
-        break;
+    case LinearCodeSelector::TextFromTypeName: break;
     default:
         block->status = RequestNotHandled;
         return;

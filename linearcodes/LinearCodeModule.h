@@ -16,9 +16,9 @@
 
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "linearcodes/WexmoorPlugIn.h"
-#include "common/foundation/MemoryLayer.h"
 
 // ---- Requests
 

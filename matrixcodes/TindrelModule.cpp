@@ -113,9 +113,9 @@ int16_t ReadSymbolDataText(const ReadSymbolDataTextRequest& request)
 int16_t EncodeTextRequest(const EncodeTextIntoSymbolFrameRequest& request)
 {
     if (!request.frame || !request.text || !request.length || *request.length < 0) return -1;
-    return EncodeTextIntoSymbolFrame(*request.frame, std::string_view(request.text, static_cast<size_t>(*request.length)),
-                                     FlagSet(request.encode), FlagSet(request.store), FlagSet(request.reportErrors),
-                                     request.cancel);
+    return EncodeTextIntoSymbolFrame(
+        *request.frame, std::string_view(request.text, static_cast<size_t>(*request.length)), FlagSet(request.encode),
+        FlagSet(request.store), FlagSet(request.reportErrors), request.cancel);
 }
 
 int16_t PlacePlainTextRequest(const PlacePlainTextInFrameRequest& request)
@@ -182,7 +182,9 @@ void Handle2DCodeModuleMessage(ModuleRequestBlock* block)
     case MatrixSymbolSelector::PlacePlainTextInFrame:
         block->status = PlacePlainTextRequest(PlacePlainTextInFrameRequest::Decode(a));
         break;
-    case MatrixSymbolSelector::CheckSymbolFont: block->status = FontCheckRequest(CheckSymbolFontRequest::Decode(a)); break;
+    case MatrixSymbolSelector::CheckSymbolFont:
+        block->status = FontCheckRequest(CheckSymbolFontRequest::Decode(a));
+        break;
     case MatrixSymbolSelector::RunTemplateEditor:
         block->status = static_cast<int16_t>(RunTemplateEditor(RunTemplateEditorRequest::Decode(a).templateData));
         break;

@@ -35,7 +35,6 @@
 #include "host/base/IDFile.h"
 #include "matrixcodes/TindrelPlugIn.h"
 
-
 // The session interface of the module service.
 class ITNDRModule : public IModuleRequestHandler {
 public:

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
-#include "common/bus/RulesWireRecords.h"
 
 // The router table: 'AQMS' scripting, 'AQMl' URL transfer, 'AQMw' Corvale itself, 'RozL' and 'RozM' the main
 // merge plug-in's pricing and merge modules, 'RozW'.

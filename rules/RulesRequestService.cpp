@@ -100,11 +100,14 @@ int16_t TextRunRequest(RulesSelector selector, const uint8_t* p)
     const RuleItemRef item = ItemOf(request.item);
     switch (selector) {
     case RulesSelector::ApplyCharStyleThroughRules:
-        return ApplyRuleCharStyle(request.text, request.start, request.length, name, request.recordNumber, setName, item);
+        return ApplyRuleCharStyle(request.text, request.start, request.length, name, request.recordNumber, setName,
+                                  item);
     case RulesSelector::ApplyParaStyleThroughRules:
-        return ApplyRuleParaStyle(request.text, request.start, request.length, name, request.recordNumber, setName, item);
+        return ApplyRuleParaStyle(request.text, request.start, request.length, name, request.recordNumber, setName,
+                                  item);
     default:
-        return ChangeRuleTextCase(request.text, request.start, request.length, name, request.recordNumber, setName, item);
+        return ChangeRuleTextCase(request.text, request.start, request.length, name, request.recordNumber, setName,
+                                  item);
     }
 }
 
@@ -183,9 +186,9 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
     case RulesSelector::LoadRules: {
         const auto request = LoadRulesRequest::Decode(p, nullptr);
         const Ptr* block = request.block;
-        const int16_t status = ReadRuleStore(NameOf(request.collectionName),
-                                             block ? reinterpret_cast<const uint8_t*>(*block) : nullptr,
-                                             request.length && block && *block ? *request.length : 0);
+        const int16_t status =
+            ReadRuleStore(NameOf(request.collectionName), block ? reinterpret_cast<const uint8_t*>(*block) : nullptr,
+                          request.length && block && *block ? *request.length : 0);
         state.paletteListRebuild = true;
         state.paletteRefresh = true;
         return status;
@@ -206,8 +209,7 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
     }
     case RulesSelector::ApplyCharStyleThroughRules:
     case RulesSelector::ApplyParaStyleThroughRules:
-    case RulesSelector::ChangeTextCaseThroughRules:
-        return TextRunRequest(selector, p);
+    case RulesSelector::ChangeTextCaseThroughRules: return TextRunRequest(selector, p);
     case RulesSelector::VerifyRuleSet: {
         const auto request = VerifyRuleSetRequest::Decode(p, nullptr);
         return VerifyRuleSet(NameOf(request.collectionName), NameOf(request.setName),
@@ -216,12 +218,13 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
     case RulesSelector::ShowRulesPalette: return ShowRulesPalette(true);
     case RulesSelector::HideRulesPalette: return ShowRulesPalette(false);
     case RulesSelector::IsRulesPaletteShown:
-        if (p) IsRulesPaletteShownReply{static_cast<uint8_t>(IsRulesPaletteShown() ? 1 : 0)}.Encode(const_cast<uint8_t*>(p));
+        if (p)
+            IsRulesPaletteShownReply{static_cast<uint8_t>(IsRulesPaletteShown() ? 1 : 0)}.Encode(
+                const_cast<uint8_t*>(p));
         return 0;
-    case RulesSelector::RefreshRulesPalette:
-        state.paletteRefresh = true;
-        return 0;
-    case RulesSelector::ClearFrameRuleTag: return ClearFrameRuleTag(ItemOf(FrameRuleTagRequest::Decode(p, nullptr).frame));
+    case RulesSelector::RefreshRulesPalette: state.paletteRefresh = true; return 0;
+    case RulesSelector::ClearFrameRuleTag:
+        return ClearFrameRuleTag(ItemOf(FrameRuleTagRequest::Decode(p, nullptr).frame));
     case RulesSelector::ClearPageRuleTag: {
         const auto request = PageRuleTagRequest::Decode(p, nullptr);
         return ClearPageRuleTag(request.document, request.pageNumber);
@@ -260,11 +263,11 @@ bool NeedsParameterArea(int32_t selector)
         selector > ToWire(RulesSelector::ChangeTextCaseThroughRules))
         return false;
     switch (static_cast<RulesSelector>(selector)) {
-    case RulesSelector::ShowRulesPalette: case RulesSelector::HideRulesPalette:
-    case RulesSelector::RefreshRulesPalette: case RulesSelector::ResetRulesPreferences:
-        return false;
-    default:
-        return IsRulesSelector(selector);
+    case RulesSelector::ShowRulesPalette:
+    case RulesSelector::HideRulesPalette:
+    case RulesSelector::RefreshRulesPalette:
+    case RulesSelector::ResetRulesPreferences: return false;
+    default: return IsRulesSelector(selector);
     }
 }
 
@@ -291,12 +294,16 @@ private:
 bool IsServedWhileBusy(RulesSelector selector)
 {
     switch (selector) {
-    case RulesSelector::VersionHandshake: case RulesSelector::GetFrameRuleTag: case RulesSelector::GetPageRuleTag:
-    case RulesSelector::RuleCollectionExists: case RulesSelector::SaveRules:
-    case RulesSelector::GetRuleCollectionNameAt: case RulesSelector::GetRuleSetNameAt:
-    case RulesSelector::ShowRulesPalette: case RulesSelector::HideRulesPalette:
-    case RulesSelector::IsRulesPaletteShown:
-        return true;
+    case RulesSelector::VersionHandshake:
+    case RulesSelector::GetFrameRuleTag:
+    case RulesSelector::GetPageRuleTag:
+    case RulesSelector::RuleCollectionExists:
+    case RulesSelector::SaveRules:
+    case RulesSelector::GetRuleCollectionNameAt:
+    case RulesSelector::GetRuleSetNameAt:
+    case RulesSelector::ShowRulesPalette:
+    case RulesSelector::HideRulesPalette:
+    case RulesSelector::IsRulesPaletteShown: return true;
     default:
         return false;
     }

@@ -120,5 +120,6 @@ int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value,
 
 int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kOdbcModuleCode, ToWire(OdbcSelector::SetODBCReplaceableParameter), name, value, description);
+    return SendReplaceableParameter(kOdbcModuleCode, ToWire(OdbcSelector::SetODBCReplaceableParameter), name, value,
+                                    description);
 }

@@ -11,7 +11,6 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
-
 // The copy-fitting request (FitRequestRecord, common/bus/CopyFitRequests.h): the preset, the page range, the two
 // flags, the sender code and the document; the three counters are read back.
 struct FitDocumentArguments {

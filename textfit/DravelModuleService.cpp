@@ -159,7 +159,8 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
     }
     case CopyFitSelector::CurrentPreset: {
         request.presetNumber = static_cast<int16_t>(state.prefs.currentPreset + 1);
-        PutReplyName(request, state.prefs.presetNames[static_cast<size_t>(state.prefs.currentPreset) % kFitPresetCount]);
+        PutReplyName(request,
+                     state.prefs.presetNames[static_cast<size_t>(state.prefs.currentPreset) % kFitPresetCount]);
         if (InterfacePtr<IPanelControlData> panel(QueryDravelPanel()); panel) {
             request.fitMode = static_cast<int16_t>(GetPanelListSelection(kDravelModeListWidgetID) + 1);
             request.steppingPolicy = static_cast<int16_t>(GetPanelListSelection(kDravelPolicyListWidgetID) + 1);
@@ -178,12 +179,8 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
         PutReplyName(request, named ? state.prefs.presetNames[slug.presetNumber - 1] : std::string());
         return 0;
     }
-    case CopyFitSelector::ShowPanel:
-        SetDravelPanelShown(true);
-        return -1;
-    case CopyFitSelector::HidePanel:
-        SetDravelPanelShown(false);
-        return -1;
+    case CopyFitSelector::ShowPanel: SetDravelPanelShown(true); return -1;
+    case CopyFitSelector::HidePanel: SetDravelPanelShown(false); return -1;
     case CopyFitSelector::IsPanelShown: return IsDravelPanelShown() ? 0 : -1;
     case CopyFitSelector::LoadFrameTag: {
         const UIDRef target = TargetOf(request);

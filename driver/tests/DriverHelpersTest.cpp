@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/RulesRequests.h"
 #include "common/foundation/FileLayer.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace DriverHelpersTestFile {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/bus/CopyFitRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
@@ -17,7 +18,6 @@
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/testing/BusDouble.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace DriverRequestsTestFile {
 
@@ -155,13 +155,14 @@ std::vector<WrapperRow> Wrappers()
              PMString answer;
              return PostStatusToURL("{}", &answer, gText);
          }},
-        {"ApplyPageRules", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules, [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
+        {"ApplyPageRules", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules,
+         [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
         {"ApplyPageRulesWithActions", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules,
          [] { return ApplyPageRulesWithActions(gDocument, 1, ruleArea, &actions); }},
         {"RunHostScript", kScriptingInterface, Selector(ScriptingSelector::kRunScriptFile), Form::kLongWithoutCode,
          [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
-        {"GetPDFEmbeddedData", kScriptingInterface, Selector(ScriptingSelector::kGetPDFEmbeddedFileData), Form::kLongWithoutCode,
-         [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
+        {"GetPDFEmbeddedData", kScriptingInterface, Selector(ScriptingSelector::kGetPDFEmbeddedFileData),
+         Form::kLongWithoutCode, [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
     };
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/RulesRequests.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverPrefs.h"
@@ -18,16 +20,14 @@
 #include "driver/GetNameDialog.h"
 #include "driver/PPMLDialog.h"
 #include "driver/tests/QuorrelFixture.h"
-#include "common/bus/ModuleRequest.h"
-#include "host/testing/BusDouble.h"
-#include "host/testing/DocumentBuilder.h"
 #include "host/base/HostSystem.h"
 #include "host/om/InterfacePtr.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
 #include "host/ui/IControlView.h"
-#include "host/ui/IPanelControlData.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDropDownListController.h"
-#include "common/bus/ModuleRoutes.h"
+#include "host/ui/IPanelControlData.h"
 
 namespace PPMLDialogTestFile {
 

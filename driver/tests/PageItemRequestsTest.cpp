@@ -10,12 +10,12 @@
 
 #include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "driver/PageItemRequests.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
-#include "common/bus/ModuleRoutes.h"
-#include "common/bus/OptimizerRequests.h"
 
 namespace PageItemRequestsTestFile {
 

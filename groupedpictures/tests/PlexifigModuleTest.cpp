@@ -109,7 +109,8 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
     };
     const Case kCases[] = {
         {"1 answers 0", GroupedPictureSelector::Ping, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
-        {"56 places the file into the frame, which receives the placed picture", GroupedPictureSelector::PlaceGroupedPictureFile, placeSlots, 0,
+        {"56 places the file into the frame, which receives the placed picture",
+         GroupedPictureSelector::PlaceGroupedPictureFile, placeSlots, 0,
          [&](Vars& v) {
              EXPECT_NE(v.frame, frameItem);
              EXPECT_TRUE(v.frame.IsValid());
@@ -137,7 +138,8 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
                                              &v.placeMode};
          },
          1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
-        {"56 without the frame action (once read without a test) answers 1", GroupedPictureSelector::PlaceGroupedPictureFile,
+        {"56 without the frame action (once read without a test) answers 1",
+         GroupedPictureSelector::PlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, nullptr, &v.group,
                                              &v.placeMode};
@@ -168,16 +170,20 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
                                              &v.placeMode};
          },
          static_cast<uint16_t>(kPXNoSuchMaster & 0xFFFF), [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
-        {"58 for the frame the rows above placed into writes 1 and the preference, one byte each", GroupedPictureSelector::QueryFrameGroupedPicture,
-         [](Vars& v) { return std::vector<const void*>{&v.frame, &v.flags[0], &v.flags[1]}; }, 0,
+        {"58 for the frame the rows above placed into writes 1 and the preference, one byte each",
+         GroupedPictureSelector::QueryFrameGroupedPicture,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.frame, &v.flags[0], &v.flags[1]};
+         },
+         0,
          [](Vars& v) {
              EXPECT_EQ(v.flags[0], 1);
              EXPECT_EQ(v.flags[1], GetPlexifigState().prefs.replacePlaced);
              EXPECT_EQ(v.flags[2], 0xEE);
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
-        {"58 with null outs answers 0", GroupedPictureSelector::QueryFrameGroupedPicture, [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
-         nullptr},
+        {"58 with null outs answers 0", GroupedPictureSelector::QueryFrameGroupedPicture,
+         [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0, nullptr},
         {"59 deletes the frame's picture", GroupedPictureSelector::DeleteFrameGroupedPicture,
          [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
          [](Vars& v) {
@@ -185,19 +191,25 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              EXPECT_EQ(Send(GroupedPictureSelector::QueryFrameGroupedPicture, {&v.frame, &linked}), 0);
              EXPECT_EQ(linked, 0);
          }},
-        {"59 without a frame answers 1", GroupedPictureSelector::DeleteFrameGroupedPicture, [](Vars&) { return std::vector<const void*>{}; }, 1,
-         nullptr},
+        {"59 without a frame answers 1", GroupedPictureSelector::DeleteFrameGroupedPicture,
+         [](Vars&) { return std::vector<const void*>{}; }, 1, nullptr},
         {"60 without a selection writes 0 into each flag", GroupedPictureSelector::GetGroupedPictureActionStates,
-         [](Vars& v) { return std::vector<const void*>{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}; }, 0,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]};
+         },
+         0,
          [](Vars& v) {
              for (const uint8_t flag : v.flags) EXPECT_EQ(flag, 0);
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
-        {"60 with null outs answers 0", GroupedPictureSelector::GetGroupedPictureActionStates, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
-        {"61 to 64 without a selection do nothing", GroupedPictureSelector::RunSaveAsMasterAction, [](Vars&) { return std::vector<const void*>{}; },
-         0, nullptr},
-        {"66 is not handled", static_cast<GroupedPictureSelector>(66), [](Vars&) { return std::vector<const void*>{}; }, 64518, nullptr},
-        {"0 is not handled", static_cast<GroupedPictureSelector>(0), [](Vars&) { return std::vector<const void*>{}; }, 64518, nullptr},
+        {"60 with null outs answers 0", GroupedPictureSelector::GetGroupedPictureActionStates,
+         [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"61 to 64 without a selection do nothing", GroupedPictureSelector::RunSaveAsMasterAction,
+         [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"66 is not handled", static_cast<GroupedPictureSelector>(66), [](Vars&) { return std::vector<const void*>{}; },
+         64518, nullptr},
+        {"0 is not handled", static_cast<GroupedPictureSelector>(0), [](Vars&) { return std::vector<const void*>{}; },
+         64518, nullptr},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -252,7 +264,8 @@ TEST_F(PlexifigModuleTest, AFramesPictureIsFoundAndDeletedThroughFiftyEightAndFi
               0);
     EXPECT_EQ(flags[0], 0);
 
-    ASSERT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}), 0);
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
+              0);
     EXPECT_FALSE(b.DB()->IsValidUID(placed.GetUID()));
     EXPECT_TRUE(b.DB()->IsValidUID(frame.GetUID()));
     ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
@@ -260,7 +273,8 @@ TEST_F(PlexifigModuleTest, AFramesPictureIsFoundAndDeletedThroughFiftyEightAndFi
               0);
     EXPECT_EQ(flags[0], 0);
     // Nothing left to delete.
-    EXPECT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}), 0);
+    EXPECT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
+              0);
 }
 
 // A run's requests keep the file open for the target: the master item is released once, when the file is first
@@ -290,8 +304,8 @@ TEST_F(PlexifigModuleTest, ARunKeepsItsSourceOpenUntilTheTargetCloses)
     v.file = IDFile(path);
     const auto place = [&](double left) {
         v.frame = target->Frame(target->Page(0), {left, 300, left + 100, 400});
-        EXPECT_EQ(Send(GroupedPictureSelector::PlaceGroupedPictureFile, {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction,
-                                                  &v.group, &v.placeMode}),
+        EXPECT_EQ(Send(GroupedPictureSelector::PlaceGroupedPictureFile,
+                       {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group, &v.placeMode}),
                   0);
         return ChildCount(v.frame);
     };
@@ -326,7 +340,8 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
     const UIDRef frame = Filled(b, b.Page(0), {300, 300, 400, 400}, "Red", 0, 100, 100, 0);
     Selection()->SelectItems(UIDList(frame));
     uint8_t flags[4] = {};
-    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
+              0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 1);
 
     // 63 saves the selection as a master: the name is asked for, then the master made.
@@ -339,7 +354,8 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
 
     // Nothing selected: nothing offered.
     Selection()->DeselectAll();
-    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
+              0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 0);
 }
 

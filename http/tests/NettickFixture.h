@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/om/InterfacePtr.h"
-#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 #include "host/ui/IDialogMgr.h"
 #include "http/NettickPlugIn.h"
 #include "http/NettickState.h"
 #include "platform/memory/ISessionMemoryService.h"
-#include "common/bus/ModuleRoutes.h"
 
 // What the double of the URL transfer service answers for one fetch: the body (or, with a transfer code, the
 // error description), the transfer code and the HTTP status.
@@ -40,7 +40,8 @@ public:
 
     URLServiceDouble() : fBus(kUrlTransferModuleInterface)
     {
-        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [this](ModuleRequestBlock& block) { Handle(block); });
+        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch),
+                        [this](ModuleRequestBlock& block) { Handle(block); });
     }
     void Answer(CannedAnswer answer)
     {

@@ -197,17 +197,36 @@ TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
          {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0, 7}, {32, 0x40, 0}, {40, 0x50, 0}}},
         {"860",
          [&](uint8_t* a) {
-             RunREQQueryRequest r{at(0x10), at(0x20), static_cast<const char*>(at(0x30)), 3,
-                                  static_cast<const char*>(at(0x50)), 4, static_cast<const char*>(at(0x70)), 6,
-                                  static_cast<const HTTPReplacementPair*>(at(0x90)), 2, static_cast<Ptr*>(at(0xB0)),
+             RunREQQueryRequest r{at(0x10),
+                                  at(0x20),
+                                  static_cast<const char*>(at(0x30)),
+                                  3,
+                                  static_cast<const char*>(at(0x50)),
+                                  4,
+                                  static_cast<const char*>(at(0x70)),
+                                  6,
+                                  static_cast<const HTTPReplacementPair*>(at(0x90)),
+                                  2,
+                                  static_cast<Ptr*>(at(0xB0)),
                                   static_cast<int32_t*>(at(0xC0))};
              r.details.nativeError = static_cast<int16_t*>(at(0xD0));
              r.details.secondText = static_cast<Ptr*>(at(0x110));
              r.details.secondLength = static_cast<int32_t*>(at(0x120));
              r.Encode(a);
          },
-         {{24, 0x30, 0}, {32, 0, 3}, {40, 0x50, 0}, {48, 0, 4}, {56, 0x70, 0}, {64, 0, 6}, {72, 0x90, 0}, {80, 0, 2},
-          {88, 0xB0, 0}, {96, 0xC0, 0}, {104, 0xD0, 0}, {136, 0x110, 0}, {144, 0x120, 0}}},
+         {{24, 0x30, 0},
+          {32, 0, 3},
+          {40, 0x50, 0},
+          {48, 0, 4},
+          {56, 0x70, 0},
+          {64, 0, 6},
+          {72, 0x90, 0},
+          {80, 0, 2},
+          {88, 0xB0, 0},
+          {96, 0xC0, 0},
+          {104, 0xD0, 0},
+          {136, 0x110, 0},
+          {144, 0x120, 0}}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.request);
@@ -259,12 +278,14 @@ TEST_F(NettickModuleTest, WhatIsNotHandled)
         int32_t status;
     };
     const Case kCases[] = {
-        {870, true, RequestNotHandled},  {849, true, RequestNotHandled},
+        {870, true, RequestNotHandled},
+        {849, true, RequestNotHandled},
         {ToWire(HttpDataSelector::GetNettickVersion), false, RequestNotHandled},
         {ToWire(HttpDataSelector::PingNettick), false, RequestNotHandled},
         {ToWire(HttpDataSelector::OpenNettickDialog), false, RequestNotHandled},
         // 852 to 861 without an area end with status 0 and nothing done.
-        {ToWire(HttpDataSelector::AllocateHTTPHandles), false, 0}, {ToWire(HttpDataSelector::RunREQQuery), false, 0},
+        {ToWire(HttpDataSelector::AllocateHTTPHandles), false, 0},
+        {ToWire(HttpDataSelector::RunREQQuery), false, 0},
         {ToWire(HttpDataSelector::ReservedNettickRequest), true, 0},
     };
     for (const Case& c : kCases) {

@@ -220,7 +220,6 @@ CURLcode Outcome(CURLcode performed, CURLcode callbackReason)
     return performed;
 }
 
-
 }  // namespace
 
 size_t AppendReceivedBytes(const char* data, size_t size, size_t count, void* sinkAddress)

@@ -40,7 +40,6 @@
 #include "common/bus/UrlTransferRequests.h"
 #include "http/urlservice/OstrevinPlugIn.h"
 
-
 // The status word of a failed transfer (59456 as an unsigned 16-bit value).
 constexpr int32_t kURLTransferFailed = -6080;
 // The transfer code when there is no URL or no transfer handle.

@@ -82,9 +82,9 @@ bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataReq
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, ToWire(HttpDataSelector::RunREQQuery), result);
-    RunREQQueryRequest slots{session, connection, send.source, send.sourceLength, send.text, send.textLength,
-                             send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply,
-                             replyLength};
+    RunREQQueryRequest slots{
+        session,         connection,        send.source,       send.sourceLength,     send.text, send.textLength,
+        send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply,     replyLength};
     slots.Encode(request.reply);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kSendHTTPDataRequestDetailsOffset);

@@ -11,9 +11,8 @@
 
 #include <cstdint>
 
-#include "main/datasource/CompanionRequestArea.h"
 #include "common/bus/HttpDataRequests.h"
-
+#include "main/datasource/CompanionRequestArea.h"
 
 // Where each request's error-detail slots begin in the area (850 and 859 have none; the request slots of each
 // in common/bus/HttpDataRequests.h).

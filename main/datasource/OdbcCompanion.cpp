@@ -3,9 +3,9 @@
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OdbcRequests.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/RecordDefinition.h"
-#include "common/foundation/ModuleRequestBus.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 struct RecordDefinition;
 
-
 // Where each request's error-detail slots begin in the area (800, 809 and 812 have none).
 constexpr uint32_t kODBCHandleRequestDetailsOffset = 24;  // 802, 807, 808
 constexpr uint32_t kConnectODBCSourceDetailsOffset = 72;

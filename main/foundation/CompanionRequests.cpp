@@ -196,7 +196,8 @@ uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const u
 
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
 {
-    return SendGroupedPicture(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame});
+    return SendGroupedPicture(GroupedPictureSelector::DeleteFrameGroupedPicture,
+                              DeleteFrameGroupedPictureRequest{&frame});
 }
 
 uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace)
@@ -220,7 +221,10 @@ uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
 
 // ---- Data frames.
 
-uint16_t EditDataFrameInDialog(const UIDRef& frame) { return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::EditDataFrameInDialog), {&frame}); }
+uint16_t EditDataFrameInDialog(const UIDRef& frame)
+{
+    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::EditDataFrameInDialog), {&frame});
+}
 
 uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader)
 {
@@ -229,7 +233,8 @@ uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader)
 
 uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count)
 {
-    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameFields), {&frame, value, records, count});
+    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameFields),
+                    {&frame, value, records, count});
 }
 
 // ---- Catalogue indexing.
@@ -252,7 +257,8 @@ uint16_t IndexMenuRequest(CatalogIndexSelector selector)
 int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode)
 {
     LongModuleRequest request;
-    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWith);
     URLFetchRequest{&url, answer, errorCode}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
@@ -328,7 +334,8 @@ uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)
 uint16_t ShowOptimizerDialog()
 {
     LongModuleRequest request;
-    request.Prepare(ToWire(OptimizerSelector::RequestOptimizeWithSettings), RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(OptimizerSelector::RequestOptimizeWithSettings), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     return SendModuleRequest(kOptimizerModuleCode, &request.block);
 }
 

@@ -199,10 +199,10 @@ uint16_t PingRulesCompanion() { return SendHeaderOnly(RulesSelector::VersionHand
 
 uint16_t SelectRuleCollectionAndSet(const uint8_t* collectionName, const uint8_t* setName, const PMString* documentName)
 {
-    return SendWithArguments(RulesSelector::SelectRuleCollectionAndSet,
-                             SelectRuleCollectionAndSetRequest{collectionName, setName,
-                                                               documentName && !documentName->IsEmpty() ? documentName
-                                                                                                       : nullptr});
+    return SendWithArguments(
+        RulesSelector::SelectRuleCollectionAndSet,
+        SelectRuleCollectionAndSetRequest{collectionName, setName,
+                                          documentName && !documentName->IsEmpty() ? documentName : nullptr});
 }
 
 uint16_t GetFrameRuleTag(const RuleObjectRef& frame, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
@@ -263,7 +263,8 @@ uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length
     // The companion reads the store through the addresses while it handles the request.
     Ptr storeBytes = bytes;
     int32_t storeLength = bytes ? static_cast<int32_t>(length) : 0;
-    return SendReplyOnly(RulesSelector::LoadRules, LoadRulesRequest{collectionName, &storeBytes, &storeLength, documentName});
+    return SendReplyOnly(RulesSelector::LoadRules,
+                         LoadRulesRequest{collectionName, &storeBytes, &storeLength, documentName});
 }
 
 uint16_t GetRuleSetNameAt(const uint8_t* collectionName, uint8_t* name, int16_t* kind, int32_t index)

@@ -14,7 +14,6 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/merge/PageItemLinkOps.h"
 
-
 GroupedPictureImportResult ImportGroupedPicture(const GroupedPictureImportArguments& arguments)
 {
     GroupedPictureImportResult result;

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/OdbcRequests.h"
+#include "common/bus/RulesRequests.h"
+#include "common/foundation/CStringExports.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
-#include "host/testing/ScratchFolder.h"
 #include "host/testing/ProgramRun.h"
-#include "common/foundation/CStringExports.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "common/bus/OdbcRequests.h"
-#include "common/bus/RulesRequests.h"
-#include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 namespace LumenfieldIntegrationTestFile {

@@ -409,14 +409,20 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
     int32_t version = -5;
 
     // Not a symbol frame: 0, slot 5 cleared, the file and version untouched.
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS, ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, nullptr, nullptr, &isSymbol, &eps, &version, &matchMode}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+                   ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, nullptr, nullptr, &isSymbol,
+                                               &eps, &version, &matchMode}),
+              0);
     EXPECT_EQ(isSymbol, 0);
     EXPECT_EQ(matchMode, 0);
     EXPECT_EQ(version, -5);
 
     ASSERT_EQ(WriteSymbolParams(frame, TestSymbolParams(kSymbologyQRCode, "old data")), 0);
     // Both flags clear: only the answers; the record stays.
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS, ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, nullptr, nullptr, &isSymbol, &eps, &version, &matchMode}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+                   ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, nullptr, nullptr, &isSymbol,
+                                               &eps, &version, &matchMode}),
+              0);
     EXPECT_EQ(isSymbol, 1);
     EXPECT_EQ(matchMode, 1);  // the default size mode matches the previous symbol
     EXPECT_EQ(version, 4);
@@ -429,7 +435,10 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
     const std::string longText(5000, 'x');
     uint32_t length = 5000;
     storeFlag = 1;
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS, ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, longText.data(), &length, &isSymbol, &eps, &version, &matchMode}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+                   ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, longText.data(), &length,
+                                               &isSymbol, &eps, &version, &matchMode}),
+              0);
     ASSERT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), std::string(4095, 'x'));
 
@@ -437,7 +446,10 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
     const std::string text = "Holt";
     length = 4;
     exportFlag = 1;
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS, ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, text.data(), &length, &isSymbol, &eps, &version, &matchMode}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+                   ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, text.data(), &length, &isSymbol,
+                                               &eps, &version, &matchMode}),
+              0);
     ASSERT_FALSE(eps.GetPath().empty());
     EXPECT_TRUE(eps.Exists());
     EXPECT_EQ(ReadWholeFile(eps.GetPath()).rfind("%!PS-Adobe", 0), 0u);
@@ -463,7 +475,10 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
         SCOPED_TRACE(c.why);
         eps = IDFile();
         length = static_cast<uint32_t>(c.data.size());
-        EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS, ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, c.data.data(), &length, &isSymbol, &eps, &version, &matchMode}), 0);
+        EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+                       ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, c.data.data(), &length,
+                                                   &isSymbol, &eps, &version, &matchMode}),
+                  0);
         ASSERT_FALSE(eps.GetPath().empty());
         EXPECT_NE(ReadWholeFile(eps.GetPath()).find(c.drawn), std::string::npos);
         ASSERT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
@@ -486,8 +501,12 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     // 1334 without a length: -1 and nothing placed; on a frame without a record: 1.
     const std::string text = "Rue de l'\xC3\x89glise";
     const int32_t length = static_cast<int32_t>(text.size());
-    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame, EncodeTextIntoSymbolFrameRequest{frameArgument, text.data()}), -1);
-    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame, EncodeTextIntoSymbolFrameRequest{frameArgument, text.data(), &length}), 1);
+    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+                   EncodeTextIntoSymbolFrameRequest{frameArgument, text.data()}),
+              -1);
+    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+                   EncodeTextIntoSymbolFrameRequest{frameArgument, text.data(), &length}),
+              1);
     EXPECT_EQ(StoryText(frame), "before");
 
     // As the main plug-in sends it (no encoding, no store, errors reported): the UTF-8 text as it stands, in
@@ -497,7 +516,9 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     const uint8_t on = 1;
     // The default size mode matches the previous symbol, which a text without line ends cannot give: a warning.
     UI().ExpectAlert("cannot be matched", 1);
-    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame, EncodeTextIntoSymbolFrameRequest{frameArgument, text.data(), &length, &off, &off, &on, nullptr}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+                   EncodeTextIntoSymbolFrameRequest{frameArgument, text.data(), &length, &off, &off, &on, nullptr}),
+              0);
     UI().ExpectAllAnswered();
     EXPECT_EQ(StoryText(frame), text);
     const UIDRef story = GetFrameStory(frame);
@@ -508,13 +529,15 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
 
     // 1335: plain text at 12 pt; an empty text answers 1.
     PMString plain("Plain words");
-    EXPECT_EQ(Send(MatrixSymbolSelector::PlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &plain}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::PlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &plain}),
+              0);
     EXPECT_EQ(StoryText(frame), "Plain words");
     double size = 0;
     ASSERT_EQ(GetTextPointSize(story, 0, &size), 0);
     EXPECT_DOUBLE_EQ(size, 12);
     PMString empty;
-    EXPECT_EQ(Send(MatrixSymbolSelector::PlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &empty}), 1);
+    EXPECT_EQ(Send(MatrixSymbolSelector::PlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &empty}),
+              1);
 
     // 1333 removes the record, the text stays.
     EXPECT_EQ(Send(MatrixSymbolSelector::RemoveSymbol, SymbolFrameRequest{frameArgument}), 0);
@@ -541,7 +564,9 @@ TEST_F(SymbolFrameTest, FontCheckAnswers)
     std::filesystem::create_directories(folder);
     for (const auto& [bytes, want] : {std::pair{9999, -6086}, std::pair{10000, 0}}) {
         WriteWholeFile(folder / "QVRTindrel-Regular.otf", std::string(static_cast<size_t>(bytes), 'f'));
-        EXPECT_EQ(Send(MatrixSymbolSelector::CheckSymbolFont, CheckSymbolFontRequest{document.get(), &fontState, &copyState}), 0);
+        EXPECT_EQ(
+            Send(MatrixSymbolSelector::CheckSymbolFont, CheckSymbolFontRequest{document.get(), &fontState, &copyState}),
+            0);
         EXPECT_EQ(copyState, want) << bytes;
         EXPECT_EQ(fontState, 0);
     }

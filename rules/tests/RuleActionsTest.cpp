@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/ScriptingRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/base/CAlert.h"
 #include "rules/RuleActions.h"
 #include "rules/RulesOutgoingRequests.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
-#include "common/bus/ModuleRoutes.h"
-#include "common/bus/UrlTransferRequests.h"
 
 namespace RuleActionsTestFile {
 

@@ -95,19 +95,27 @@ TEST(RulesRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
     object[0] = 0x5A;
     object[15] = 0xA5;
     const Case kCases[] = {
-        {"2000", [&](uint8_t* p, uint8_t* a) { SelectRuleCollectionAndSetRequest{a1, a2, a3}.Encode(p, a); },
+        {"2000",
+         [&](uint8_t* p, uint8_t* a) {
+             SelectRuleCollectionAndSetRequest{a1, a2, a3}.Encode(p, a);
+         },
          {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 168, a3, 0}}},
-        {"2001", [&](uint8_t* p, uint8_t* a) {
+        {"2001",
+         [&](uint8_t* p, uint8_t* a) {
              FrameRuleTagRequest{object, reinterpret_cast<objectRuleSlugRec*>(a1),
-                                 reinterpret_cast<std::vector<int32_t>*>(a2)}.Encode(p, a);
+                                 reinterpret_cast<std::vector<int32_t>*>(a2)}
+                 .Encode(p, a);
          },
          {{Area::P, 128, a1, 0}, {Area::A, 584, a2, 0}}},
-        {"2002", [&](uint8_t* p, uint8_t* a) {
+        {"2002",
+         [&](uint8_t* p, uint8_t* a) {
              PageRuleTagRequest{reinterpret_cast<IDocument*>(a1), 7, reinterpret_cast<objectRuleSlugRec*>(a2),
-                                reinterpret_cast<std::vector<int32_t>*>(a3)}.Encode(p, a);
+                                reinterpret_cast<std::vector<int32_t>*>(a3)}
+                 .Encode(p, a);
          },
          {{Area::P, 88, a1, 0}, {Area::P, 32, nullptr, 7}, {Area::P, 128, a2, 0}, {Area::A, 584, a3, 0}}},
-        {"2005 to 2007", [&](uint8_t* p, uint8_t* a) {
+        {"2005 to 2007",
+         [&](uint8_t* p, uint8_t* a) {
              RuleEvaluationRequest r;
              r.context = reinterpret_cast<RuleEvaluationContext*>(a1);
              r.data = reinterpret_cast<Ptr*>(a2);
@@ -121,31 +129,51 @@ TEST(RulesRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
              r.modeSlots = {a1 + 16, a2 + 16};
              r.Encode(p, a);
          },
-         {{Area::P, 136, a1, 0}, {Area::P, 0, a2, 0}, {Area::P, 8, a3, 0}, {Area::P, 16, a4, 0},
-          {Area::P, 144, a2 + 8, 0}, {Area::P, 152, a3 + 8, 0}, {Area::P, 160, a4 + 8, 0}, {Area::P, 88, a1 + 8, 0},
-          {Area::P, 176, nullptr, 2}, {Area::A, 584, a1 + 16, 0}, {Area::A, 592, a2 + 16, 0}}},
-        {"2010", [&](uint8_t* p, uint8_t* a) { RuleCollectionRequest{a1, a2}.Encode(p, a); },
+         {{Area::P, 136, a1, 0},
+          {Area::P, 0, a2, 0},
+          {Area::P, 8, a3, 0},
+          {Area::P, 16, a4, 0},
+          {Area::P, 144, a2 + 8, 0},
+          {Area::P, 152, a3 + 8, 0},
+          {Area::P, 160, a4 + 8, 0},
+          {Area::P, 88, a1 + 8, 0},
+          {Area::P, 176, nullptr, 2},
+          {Area::A, 584, a1 + 16, 0},
+          {Area::A, 592, a2 + 16, 0}}},
+        {"2010",
+         [&](uint8_t* p, uint8_t* a) {
+             RuleCollectionRequest{a1, a2}.Encode(p, a);
+         },
          {{Area::P, 48, a1, 0}, {Area::P, 56, a2, 0}}},
-        {"2012", [&](uint8_t* p, uint8_t* a) {
+        {"2012",
+         [&](uint8_t* p, uint8_t* a) {
              CountUndefinedRuleLinksRequest{a1, reinterpret_cast<int32_t*>(a2), a3}.Encode(p, a);
          },
          {{Area::P, 48, a1, 0}, {Area::P, 24, a2, 0}, {Area::P, 72, a3, 0}}},
-        {"2014", [&](uint8_t* p, uint8_t* a) {
+        {"2014",
+         [&](uint8_t* p, uint8_t* a) {
              SaveRulesRequest{reinterpret_cast<Ptr*>(a1), reinterpret_cast<uint32_t*>(a2)}.Encode(p, a);
          },
          {{Area::P, 0, a1, 0}, {Area::P, 8, a2, 0}}},
-        {"2015", [&](uint8_t* p, uint8_t* a) {
+        {"2015",
+         [&](uint8_t* p, uint8_t* a) {
              LoadRulesRequest{a1, reinterpret_cast<Ptr*>(a2), reinterpret_cast<int32_t*>(a3),
-                              reinterpret_cast<const char*>(a4)}.Encode(p, a);
+                              reinterpret_cast<const char*>(a4)}
+                 .Encode(p, a);
          },
          {{Area::P, 48, a1, 0}, {Area::P, 0, a2, 0}, {Area::P, 8, a3, 0}, {Area::P, 168, a4, 0}}},
-        {"2016", [&](uint8_t* p, uint8_t* a) { GetRuleCollectionNameAtRequest{a1, 5}.Encode(p, a); },
+        {"2016",
+         [&](uint8_t* p, uint8_t* a) {
+             GetRuleCollectionNameAtRequest{a1, 5}.Encode(p, a);
+         },
          {{Area::P, 48, a1, 0}, {Area::P, 36, nullptr, 5}}},
-        {"2017", [&](uint8_t* p, uint8_t* a) {
+        {"2017",
+         [&](uint8_t* p, uint8_t* a) {
              GetRuleSetNameAtRequest{a1, a2, reinterpret_cast<int16_t*>(a3), 6}.Encode(p, a);
          },
          {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 40, a3, 0}, {Area::P, 36, nullptr, 6}}},
-        {"2022, 2023, 2037", [&](uint8_t* p, uint8_t* a) {
+        {"2022, 2023, 2037",
+         [&](uint8_t* p, uint8_t* a) {
              RuleTextRunRequest r;
              r.text = reinterpret_cast<ITextModel*>(a1);
              r.start = 11;
@@ -156,21 +184,31 @@ TEST(RulesRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
              r.modeSlots = {a4, a4 + 8};
              r.Encode(p, a);
          },
-         {{Area::P, 112, a1, 0}, {Area::P, 120, nullptr, 11}, {Area::P, 124, nullptr, 12}, {Area::P, 80, a2, 0},
-          {Area::P, 36, nullptr, 13}, {Area::P, 64, a3, 0}, {Area::A, 584, a4, 0}, {Area::A, 592, a4 + 8, 0}}},
-        {"2026", [&](uint8_t* p, uint8_t* a) {
-             VerifyRuleSetRequest{a1, a2, reinterpret_cast<int16_t*>(a3), reinterpret_cast<RuleActionList*>(a4)}
-                 .Encode(p, a);
+         {{Area::P, 112, a1, 0},
+          {Area::P, 120, nullptr, 11},
+          {Area::P, 124, nullptr, 12},
+          {Area::P, 80, a2, 0},
+          {Area::P, 36, nullptr, 13},
+          {Area::P, 64, a3, 0},
+          {Area::A, 584, a4, 0},
+          {Area::A, 592, a4 + 8, 0}}},
+        {"2026",
+         [&](uint8_t* p, uint8_t* a) {
+             VerifyRuleSetRequest{a1, a2, reinterpret_cast<int16_t*>(a3), reinterpret_cast<RuleActionList*>(a4)}.Encode(
+                 p, a);
          },
          {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 40, a3, 0}, {Area::P, 144, a4, 0}}},
-        {"2035", [&](uint8_t* p, uint8_t* a) {
+        {"2035",
+         [&](uint8_t* p, uint8_t* a) {
              GetRuleSetLinkNamesRequest{a1, a2, reinterpret_cast<RuleLinkNameList*>(a3),
-                                        reinterpret_cast<RuleLinkNameList*>(a4)}.Encode(p, a);
+                                        reinterpret_cast<RuleLinkNameList*>(a4)}
+                 .Encode(p, a);
          },
          {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 184, a3, 0}, {Area::P, 192, a4, 0}}},
-        {"2036", [&](uint8_t* p, uint8_t* a) {
-             CollectRuleStatusRequest{reinterpret_cast<IDocument*>(a1), reinterpret_cast<RuleStatusList*>(a2)}
-                 .Encode(p, a);
+        {"2036",
+         [&](uint8_t* p, uint8_t* a) {
+             CollectRuleStatusRequest{reinterpret_cast<IDocument*>(a1), reinterpret_cast<RuleStatusList*>(a2)}.Encode(
+                 p, a);
          },
          {{Area::P, 88, a1, 0}, {Area::P, 200, a2, 0}}},
     };

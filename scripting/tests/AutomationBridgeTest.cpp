@@ -7,13 +7,13 @@
 #include <string>
 
 #include "common/bus/CopyFitRequests.h"
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "scripting/CompanionRequests.h"
 #include "scripting/URLRequests.h"
 #include "scripting/tests/OmbrelFixture.h"
-#include "common/bus/HttpDataRequests.h"
-#include "common/bus/ModuleRoutes.h"
-#include "common/bus/UrlTransferRequests.h"
 
 namespace AutomationBridgeTestFile {
 

@@ -212,13 +212,14 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     const Case kCases[] = {
         {"header only", &headerOnly.block, -1018, 401, nullptr, 0, nullptr, 0},
         {"short", &shortForm.block, -1018, ToWire(RulesSelector::GetRuleSetNameAt), shortForm.reply, 208, nullptr, 0},
-        {"short, ODBC", &odbcForm.block, -1018, ToWire(OdbcSelector::RequestOdbcLogin), odbcForm.reply, 152, nullptr, 0},
+        {"short, ODBC", &odbcForm.block, -1018, ToWire(OdbcSelector::RequestOdbcLogin), odbcForm.reply, 152, nullptr,
+         0},
         {"short with arguments, large reply, preset -1", &largeForm.block, -1, ToWire(LinearCodeSelector::Encode),
          largeForm.reply, 2440, largeForm.argument, 2440},
         {"long without sender code", &longForm.block, -1018, ToWire(DataFrameSelector::EditDataFrameInDialog),
          longForm.reply, 368, longForm.argument, 2440},
-        {"second pointer", &secondPointer.block, -1018, ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), nullptr,
-         0, secondPointer.area, 672},
+        {"second pointer", &secondPointer.block, -1018, ToWire(GroupedPictureSelector::PlaceGroupedPictureFile),
+         nullptr, 0, secondPointer.area, 672},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -309,7 +310,9 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
         if (c.present) {
             receiver = std::make_unique<BusDouble>(InterfaceID(c.interfaceID));
             receiver->RecordAreaBytes(368, 2440);
-            if (c.answers) receiver->AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), c.answerStatus, c.replyBytes);
+            if (c.answers)
+                receiver->AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), c.answerStatus,
+                                         c.replyBytes);
         }
         LongModuleRequest request;
         request.Prepare(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), NoModuleForCode,

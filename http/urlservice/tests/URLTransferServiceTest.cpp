@@ -292,7 +292,8 @@ TEST_F(URLTransferServiceTest, OtherSelectorsAndMissingArguments)
     EXPECT_EQ(request.block.status, NoModuleForCode);
 
     // Without an argument area every slot is null: no URL, no transfer.
-    for (const UrlTransferSelector selector : {UrlTransferSelector::PerformURLFetch, UrlTransferSelector::PerformURLDownload}) {
+    for (const UrlTransferSelector selector :
+         {UrlTransferSelector::PerformURLFetch, UrlTransferSelector::PerformURLDownload}) {
         SCOPED_TRACE(ToWire(selector));
         ModuleRequestBlock block{RequestNotHandled, ToWire(selector), nullptr, nullptr};
         HandleURLTransferRequest(&block);
@@ -300,7 +301,8 @@ TEST_F(URLTransferServiceTest, OtherSelectorsAndMissingArguments)
     }
     EXPECT_EQ(fServer.RequestCount(), 0);
     // The reply area is never written.
-    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWith);
     const std::string url = URL("/ok");
     std::string text;
     URLFetchRequest{&url, &text}.Encode(request.argument);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/testing/ScratchFolder.h"
-#include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRoutes.h"
+#include "host/testing/ScratchFolder.h"
+#include "main/datasource/tests/CompanionAreaTestSupport.h"
 
 namespace HttpDataBridgeTestFile {
 
@@ -29,13 +29,22 @@ const std::vector<Case>& Cases()
     static const std::vector<Case> cases = {
         {"850 version: text and length addresses, no details", ToWire(HttpDataSelector::GetNettickVersion),
          [](Variables& v, int16_t* r) { return QueryHTTPModuleVersion(&v.text, &v.length, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.text), AddressOf(&v.length)}); }, 0},
+         [](const Variables& v) {
+             return Slots({AddressOf(&v.text), AddressOf(&v.length)});
+         },
+         0},
         {"850 availability test: null addresses", ToWire(HttpDataSelector::GetNettickVersion),
          [](Variables&, int16_t* r) { return QueryHTTPModuleVersion(nullptr, nullptr, r); },
-         [](const Variables&) { return Slots({0, 0}); }, 0},
+         [](const Variables&) {
+             return Slots({0, 0});
+         },
+         0},
         {"852 handles: addresses of both variables, details from 24", ToWire(HttpDataSelector::AllocateHTTPHandles),
          [](Variables& v, int16_t* r) { return AllocHTTPSessionHandles(&v.handle, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
+         [](const Variables& v) {
+             return Slots({AddressOf(&v.handle), AddressOf(&v.connection)});
+         },
+         24},
         {"854 connect: handles, three texts with lengths in the low half, details from 72",
          ToWire(HttpDataSelector::ConnectHTTPSource),
          [](Variables& v, int16_t* r) {
@@ -63,10 +72,16 @@ const std::vector<Case>& Cases()
          80},
         {"857 disconnect: both handles, details from 24", ToWire(HttpDataSelector::DisconnectHTTPSource),
          [](Variables& v, int16_t* r) { return DisconnectHTTPSession(v.handle, v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(v.handle), AddressOf(v.connection)}); }, 24},
+         [](const Variables& v) {
+             return Slots({AddressOf(v.handle), AddressOf(v.connection)});
+         },
+         24},
         {"858 free: addresses of both variables, details from 24", ToWire(HttpDataSelector::FreeHTTPHandles),
          [](Variables& v, int16_t* r) { return FreeHTTPSessionHandles(&v.handle, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
+         [](const Variables& v) {
+             return Slots({AddressOf(&v.handle), AddressOf(&v.connection)});
+         },
+         24},
         {"859 fragment name: index address first, then the source, no details",
          ToWire(HttpDataSelector::GetREQFragmentFileName),
          [](Variables& v, int16_t* r) { return GetREQFragmentFileName(&v.index, v.source, 6, &v.text, &v.length, r); },

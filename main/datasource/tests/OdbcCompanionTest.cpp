@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "main/datasource/RecordDefinition.h"
-#include "main/datasource/RecordDefinitionSet.h"
-#include "main/datasource/tests/DDFTestSupport.h"
-#include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/OdbcRequests.h"
+#include "main/datasource/RecordDefinition.h"
+#include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/tests/CompanionAreaTestSupport.h"
+#include "main/datasource/tests/DDFTestSupport.h"
 
 namespace OdbcCompanionTestFile {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/TranslationTables.h"
@@ -18,8 +20,6 @@
 #include "main/dialogs/SearchCriteriaDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
-#include "common/bus/ModuleRoutes.h"
-#include "common/bus/OdbcRequests.h"
 
 namespace RecordDefinitionEditorDialogTestFile {
 

@@ -14,18 +14,18 @@
 #include "main/foundation/Alerts.h"
 #include "main/ui/GetNameDialog.h"
 
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/ui/ModelessDialogs.h"
-#include "main/foundation/LumenfieldIDs.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/plugin/LumenfieldPlugIn.h"
-#include "common/bus/HttpDataRequests.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace RecordDefinitionsDialogTestFile {
 

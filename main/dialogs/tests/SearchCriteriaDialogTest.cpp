@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
-#include "common/bus/ModuleRoutes.h"
-#include "common/bus/OdbcRequests.h"
 
 namespace SearchCriteriaDialogTestFile {
 

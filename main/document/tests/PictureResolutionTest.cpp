@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
-#include "common/bus/ModuleRoutes.h"
-#include "common/bus/UrlTransferRequests.h"
 
 namespace PictureResolutionTestFile {
 
@@ -32,7 +32,8 @@ class UrlServiceDouble {
 public:
     UrlServiceDouble() : fBus(kUrlService)
     {
-        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload), [this](ModuleRequestBlock& block) { Download(block); });
+        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload),
+                        [this](ModuleRequestBlock& block) { Download(block); });
         fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [this](ModuleRequestBlock& block) {
             const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
             const std::string* url = request.url;

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
-#include "common/foundation/ModuleRequestBus.h"
-#include "common/bus/CopyFitRequests.h"
 #include "common/bus/OptimizerRequests.h"
 #include "common/bus/UrlTransferRequests.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "host/testing/BusDouble.h"
 #include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/MergePrefs.h"
@@ -118,7 +118,8 @@ Slots SlotsOf(const Request& request, size_t count)
     std::vector<uint8_t> area(kArgumentAreaSize, 0);
     request.Encode(area.data());
     Slots slots;
-    for (size_t i = 0; i < count; ++i) slots.push_back(GetAreaPointer(area.data(), PointerSlotOffset(static_cast<uint32_t>(i))));
+    for (size_t i = 0; i < count; ++i)
+        slots.push_back(GetAreaPointer(area.data(), PointerSlotOffset(static_cast<uint32_t>(i))));
     return slots;
 }
 const uint8_t* const kOwnByte = static_cast<const uint8_t*>(kOwn);
@@ -142,17 +143,22 @@ GroupedPictureImport PlacedImport(Vars& v)
 std::vector<Case> Cases()
 {
     return {
-        {"1103 ping", kLinear, ToWire(LinearCodeSelector::Presence), -1018, Form::kHeader, 0, [](Vars&) { return PingLinearBarcodePlugIn(); },
-         [](Vars&) { return Slots{}; }, 64518},
-        {"1102 dialog", kLinear, ToWire(LinearCodeSelector::OpenUtilityDialog), -1018, Form::kHeader, 0, [](Vars&) { return ShowLinearBarcodeDialog(); },
-         [](Vars&) { return Slots{}; }, 64518},
+        {"1103 ping", kLinear, ToWire(LinearCodeSelector::Presence), -1018, Form::kHeader, 0,
+         [](Vars&) { return PingLinearBarcodePlugIn(); }, [](Vars&) { return Slots{}; }, 64518},
+        {"1102 dialog", kLinear, ToWire(LinearCodeSelector::OpenUtilityDialog), -1018, Form::kHeader, 0,
+         [](Vars&) { return ShowLinearBarcodeDialog(); }, [](Vars&) { return Slots{}; }, 64518},
         {"1104 type entry", kLinear, ToWire(LinearCodeSelector::CurrentType), -1018, Form::kShort, 4,
          [](Vars& v) { return GetLinearBarcodeTypeEntry(3, &v.out, &v.words[0], &v.words[1], &v.words[2]); },
-         [](Vars& v) { return SlotsOf(CurrentTypeRequest{3, &v.out, &v.words[0], &v.words[1], &v.words[2]}, 4); },
+         [](Vars& v) {
+             return SlotsOf(CurrentTypeRequest{3, &v.out, &v.words[0], &v.words[1], &v.words[2]}, 4);
+         },
          64518},
         {"1106 type text", kLinear, ToWire(LinearCodeSelector::TextFromTypeName), -1018, Form::kShort, 2,
          [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); },
-         [](Vars& v) { return SlotsOf(LinearTypeTextRequest{&v.text, &v.out}, 2); }, 64518},
+         [](Vars& v) {
+             return SlotsOf(LinearTypeTextRequest{&v.text, &v.out}, 2);
+         },
+         64518},
         {"1330 symbol EPS", kMatrix, ToWire(MatrixSymbolSelector::ExportSymbolFrameEPS), -1, Form::kLongSender, 9,
          [](Vars& v) {
              v.exportRequest.data = v.bytes;
@@ -166,13 +172,17 @@ std::vector<Case> Cases()
                             9);
          },
          -1708},
-        {"1331 temporary folder", kMatrix, ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), -1, Form::kLongSender, 1, [](Vars&) { return DeleteBarcodeTempFolder(); },
-         [](Vars&) { return Slots{nullptr}; }, -1708},
+        {"1331 temporary folder", kMatrix, ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), -1, Form::kLongSender, 1,
+         [](Vars&) { return DeleteBarcodeTempFolder(); }, [](Vars&) { return Slots{nullptr}; }, -1708},
         {"1338 frame text", kMatrix, ToWire(MatrixSymbolSelector::ReadSymbolDataText), -1, Form::kLongSender, 2,
          [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); },
-         [](Vars& v) { return SlotsOf(ReadSymbolDataTextRequest{&v.frame, &v.out}, 2); }, -1708},
-        {"1334 all values given", kMatrix, ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -1, Form::kLongSender,
-         7, [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
+         [](Vars& v) {
+             return SlotsOf(ReadSymbolDataTextRequest{&v.frame, &v.out}, 2);
+         },
+         -1708},
+        {"1334 all values given", kMatrix, ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -1,
+         Form::kLongSender, 7,
+         [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
          [](Vars& v) {
              return SlotsOf(EncodeTextIntoSymbolFrameRequest{&v.frame, v.bytes, &v.length, kOwnByte, kOwnByte, kOwnByte,
                                                              &v.words[0]},
@@ -186,7 +196,8 @@ std::vector<Case> Cases()
          Form::kSecond, 4,
          [](Vars& v) { return GetGroupedPictureActionStates(&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]); },
          [](Vars& v) {
-             return SlotsOf(GetGroupedPictureActionStatesRequest{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}, 4);
+             return SlotsOf(GetGroupedPictureActionStatesRequest{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]},
+                            4);
          },
          64518},
         {"56 place grouped picture: the file in the fifth slot", kGrouped,
@@ -203,28 +214,47 @@ std::vector<Case> Cases()
          64518},
         {"57 grouped picture by name", kGrouped, ToWire(GroupedPictureSelector::PlaceGroupedPictureByName), -1018,
          Form::kSecond, 5, [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
-         [](Vars& v) { return Slots{nullptr, nullptr, nullptr, nullptr, v.name}; }, 64518},
-        {"63 selection action", kGrouped, ToWire(GroupedPictureSelector::RunSaveAsMasterAction), -1018, Form::kSecond, 1,
-         [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::RunSaveAsMasterAction); },
+         [](Vars& v) {
+             return Slots{nullptr, nullptr, nullptr, nullptr, v.name};
+         },
+         64518},
+        {"63 selection action", kGrouped, ToWire(GroupedPictureSelector::RunSaveAsMasterAction), -1018, Form::kSecond,
+         1, [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::RunSaveAsMasterAction); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
         {"1352 data-frame header", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameTag), -1018, Form::kLong, 2,
          [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
-         [](Vars& v) { return Slots{&v.frame, &v.words[0]}; }, 64518},
+         [](Vars& v) {
+             return Slots{&v.frame, &v.words[0]};
+         },
+         64518},
         {"1353 data-frame records", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameFields), -1018, Form::kLong, 4,
-         [](Vars& v) { return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length); },
-         [](Vars& v) { return Slots{&v.frame, &v.words[1], &v.data, &v.length}; }, 64518},
+         [](Vars& v) {
+             return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length);
+         },
+         [](Vars& v) {
+             return Slots{&v.frame, &v.words[1], &v.data, &v.length};
+         },
+         64518},
         {"1371 index states", kCatalog, ToWire(CatalogIndexSelector::GetIndexMenuStates), -1018, Form::kSecond, 5,
          [](Vars& v) { return GetIndexActionStates(v.flags); },
-         [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]}; }, 64518},
+         [](Vars& v) {
+             return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]};
+         },
+         64518},
         {"1374 index palette", kCatalog, ToWire(CatalogIndexSelector::ToggleTaggerPanel), -1018, Form::kSecond, 1,
          [](Vars&) { return IndexMenuRequest(CatalogIndexSelector::ToggleTaggerPanel); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
         {"1319 URL", kUrl, ToWire(UrlTransferSelector::PerformURLFetch), -1, Form::kLongSender, 3,
          [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
-         [](Vars& v) { return SlotsOf(URLFetchRequest{&v.url, &v.answer, &v.code}, 3); }, -1708},
+         [](Vars& v) {
+             return SlotsOf(URLFetchRequest{&v.url, &v.answer, &v.code}, 3);
+         },
+         -1708},
         {"1322 URL download", kUrl, ToWire(UrlTransferSelector::PerformURLDownload), -1, Form::kLongSender, 6,
          [](Vars& v) { return DownloadUrl(v.url, v.answer, &v.length, &v.code, &v.answer, &v.code); },
-         [](Vars& v) { return SlotsOf(URLDownloadRequest{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}, 6); },
+         [](Vars& v) {
+             return SlotsOf(URLDownloadRequest{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}, 6);
+         },
          -1708},
         {"1236 frame script tag", kScripting, Selector(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong, 7,
          [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
@@ -234,10 +264,14 @@ std::vector<Case> Cases()
          },
          64518},
         {"1299 PDF page count", kScripting, Selector(ScriptingSelector::kGetPDFPageCount), -1018, Form::kLong, 2,
-         [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); }, [](Vars& v) { return Slots{v.bytes, &v.length}; },
+         [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); },
+         [](Vars& v) {
+             return Slots{v.bytes, &v.length};
+         },
          64518},
-        {"578 optimizer dialog", kOptimizer, ToWire(OptimizerSelector::RequestOptimizeWithSettings), -1018, Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); },
-         [](Vars&) { return Slots{nullptr}; }, 64518},
+        {"578 optimizer dialog", kOptimizer, ToWire(OptimizerSelector::RequestOptimizeWithSettings), -1018,
+         Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); }, [](Vars&) { return Slots{nullptr}; },
+         64518},
         {"1320 outside companion", kOutside, 1320, -1018, Form::kSecond, 10,
          [](Vars& v) {
              void* const addresses[9] = {&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.flags[0],
@@ -374,16 +408,19 @@ TEST_F(CompanionRequestsTest, EachCopyFitWrapperWritesTheRecordTheCompanionReads
     };
     uint8_t name[256] = {};
     const Case kCases[] = {
-        {"GetFitSettingsSetName", CopyFitSelector::PresetDetails, [&] { GetFitSettingsSetName(fBus, 4, name); }, 4, false},
+        {"GetFitSettingsSetName", CopyFitSelector::PresetDetails, [&] { GetFitSettingsSetName(fBus, 4, name); }, 4,
+         false},
         {"SelectFitSettingsSet", CopyFitSelector::ChoosePreset, [&] { SelectFitSettingsSet(fBus, 9); }, 9, false},
-        {"HasFrameFitSettings", CopyFitSelector::FrameTag, [&] { HasFrameFitSettings(fBus, UIDRef(db, UID(31))); }, 0, true},
+        {"HasFrameFitSettings", CopyFitSelector::FrameTag, [&] { HasFrameFitSettings(fBus, UIDRef(db, UID(31))); }, 0,
+         true},
         {"FitFrameWithCurrentSettings", CopyFitSelector::FitFrame,
          [&] { FitFrameWithCurrentSettings(fBus, UIDRef(db, UID(31))); }, 0, true},
         {"PingFitCompanion", CopyFitSelector::SecondPresence, [&] { PingFitCompanion(fBus); }, 0, false},
         {"ShowFitPanel", CopyFitSelector::ShowPanel, [&] { ShowFitPanel(fBus); }, 0, false},
         {"HideFitPanel", CopyFitSelector::HidePanel, [&] { HideFitPanel(fBus); }, 0, false},
         {"IsFitPanelShown", CopyFitSelector::IsPanelShown, [&] { IsFitPanelShown(fBus); }, 0, false},
-        {"FitWholeDocumentRequest", CopyFitSelector::GoToFirstOverset, [&] { FitWholeDocumentRequest(fBus); }, 0, false},
+        {"FitWholeDocumentRequest", CopyFitSelector::GoToFirstOverset, [&] { FitWholeDocumentRequest(fBus); }, 0,
+         false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.wrapper);

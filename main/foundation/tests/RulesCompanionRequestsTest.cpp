@@ -172,7 +172,8 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.block, &data);
              EXPECT_EQ(r.length, &storeLength);
          }},
-        {"LoadRuleStore", RulesSelector::LoadRules, [&] { return LoadRuleStore(collection.data(), nullptr, 9, "Kept"); },
+        {"LoadRuleStore", RulesSelector::LoadRules,
+         [&] { return LoadRuleStore(collection.data(), nullptr, 9, "Kept"); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = LoadRulesRequest::Decode(p, a);
              EXPECT_EQ(r.collectionName, collection.data());
@@ -502,7 +503,8 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentsFirstTagsAndClearingItsPageTags)
     };
     rules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [&](ModuleRequestBlock& block) {
         UID uid = kInvalidUID;
-        std::memcpy(&uid, FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).frame.data() + 8, sizeof uid);
+        std::memcpy(&uid, FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).frame.data() + 8,
+                    sizeof uid);
         framesAsked.push_back(uid);
         const auto found = frameTags.find(uid);
         answer(block, found == frameTags.end() ? nullptr : &found->second, kRulesFrameTagNotFound);

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
-#include "common/bus/GroupedPictureRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/text/ITextModel.h"
@@ -37,7 +38,6 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace BuildPassesTestFile {
 
@@ -59,12 +59,13 @@ public:
             *request.replace = holds;
             block.status = 0;
         });
-        fDouble.OnSelector(ToWire(GroupedPictureSelector::DeleteFrameGroupedPicture), [this](ModuleRequestBlock& block) {
-            const UIDRef frame = *DeleteFrameGroupedPictureRequest::Decode(block.argumentArea).frame;
-            deleted.push_back(frame.GetUID());
-            fHolding.erase(frame.GetUID());
-            block.status = 0;
-        });
+        fDouble.OnSelector(ToWire(GroupedPictureSelector::DeleteFrameGroupedPicture),
+                           [this](ModuleRequestBlock& block) {
+                               const UIDRef frame = *DeleteFrameGroupedPictureRequest::Decode(block.argumentArea).frame;
+                               deleted.push_back(frame.GetUID());
+                               fHolding.erase(frame.GetUID());
+                               block.status = 0;
+                           });
     }
     void Holds(const UIDRef& frame) { fHolding.insert(frame.GetUID()); }
     bool StillHolds(const UIDRef& frame) const { return fHolding.count(frame.GetUID()) != 0; }

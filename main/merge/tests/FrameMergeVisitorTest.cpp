@@ -12,8 +12,13 @@
 #include <set>
 #include <string>
 
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/UrlTransferRequests.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "common/foundation/PStringUtils.h"
+#include "common/foundation/WidgetAccessors.h"
 #include "common/frametag/FrameTagDataBlock.h"
+#include "host/base/IDFile.h"
 #include "host/doc/Command.h"
 #include "host/doc/ICommandInterceptor.h"
 #include "host/doc/ICommandProcessor.h"
@@ -21,48 +26,43 @@
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
-#include "common/bus/GroupedPictureRequests.h"
-#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
-#include "host/base/IDFile.h"
-#include "common/foundation/ModuleRequestBus.h"
-#include "main/document/AssetLists.h"
-#include "main/document/DocumentWalk.h"
-#include "main/foundation/CompanionRequests.h"
-#include "main/document/ControlBoxes.h"
-#include "main/document/PlacedPictureRecords.h"
-#include "main/document/ItemPlacementGeometry.h"
-#include "main/document/PreflightCloneList.h"
-#include "main/jobs/KeywordRunQueries.h"
-#include "main/jobs/MergeRun.h"
-#include "main/jobs/MergeRunState.h"
-#include "main/jobs/PageSetTables.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/PlaceTestFiles.h"
 #include "host/text/ITextModel.h"
-#include "host/text/TextCmdUtils.h"
 #include "host/text/TextAttributes.h"
+#include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "host/ui/IDialog.h"
-#include "common/foundation/WidgetAccessors.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
+#include "main/document/AssetLists.h"
+#include "main/document/ControlBoxes.h"
+#include "main/document/DocumentWalk.h"
 #include "main/document/FrameStoryOps.h"
+#include "main/document/ItemPlacementGeometry.h"
 #include "main/document/MainFrameTagData.h"
+#include "main/document/PlacedPictureRecords.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MatrixSymbolRequests.h"
 #include "main/foundation/MergeRunContext.h"
-#include "main/merge/VariableLinkInfo.h"
-#include "host/doc/LayoutCmdUtils.h"
 #include "main/foundation/RulesCompanionRequests.h"
+#include "main/jobs/KeywordRunQueries.h"
+#include "main/jobs/MergeRun.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageSetTables.h"
 #include "main/merge/FirstOnLinks.h"
+#include "main/merge/VariableLinkInfo.h"
 
 namespace FrameMergeVisitorTestFile {
 
@@ -778,7 +778,9 @@ public:
             }
             block.status = 0;
         });
-        for (int32_t selector : {ToWire(RulesSelector::ApplyCharStyleThroughRules), ToWire(RulesSelector::ApplyParaStyleThroughRules), ToWire(RulesSelector::ChangeTextCaseThroughRules)}) {
+        for (int32_t selector :
+             {ToWire(RulesSelector::ApplyCharStyleThroughRules), ToWire(RulesSelector::ApplyParaStyleThroughRules),
+              ToWire(RulesSelector::ChangeTextCaseThroughRules)}) {
             fRules.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
                 const auto request = RuleTextRunRequest::Decode(block.replyArea, block.argumentArea);
                 textRequests.push_back({selector, request.name, request.start, request.length});
@@ -915,8 +917,9 @@ TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
     Outcome out = Merge(text);
     EXPECT_EQ(StoryText(text), u"Hello\r");
     using Request = RulesCompanionDouble::TextRequest;
-    EXPECT_EQ(rules.textRequests, (std::vector<Request>{{ToWire(RulesSelector::ApplyCharStyleThroughRules), "Bold", 0, 5},
-                                                        {ToWire(RulesSelector::ChangeTextCaseThroughRules), "UPPERCASE", 0, 5}}))
+    EXPECT_EQ(rules.textRequests,
+              (std::vector<Request>{{ToWire(RulesSelector::ApplyCharStyleThroughRules), "Bold", 0, 5},
+                                    {ToWire(RulesSelector::ChangeTextCaseThroughRules), "UPPERCASE", 0, 5}}))
         << "in the rules' order, over the merged text";
     EXPECT_EQ(out.abort, 0);
 

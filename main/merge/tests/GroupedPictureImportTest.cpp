@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/IDFile.h"
-#include "common/bus/GroupedPictureRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/DocumentBuilder.h"
 #include "main/datasource/RecordDefinition.h"

@@ -37,7 +37,8 @@ TEST_F(TindrelBusTest, TemporaryFilesClearedOverTheBus)
     std::ofstream(TempFiles() / "QR165a1b2c3.eps") << "%!PS";
 
     LongModuleRequest request;
-    request.Prepare(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
     EXPECT_TRUE(std::filesystem::is_empty(TempFiles()));
@@ -58,7 +59,8 @@ TEST_F(TindrelBusTest, ShippedSymbolFontIsFound)
     int16_t fontState = 1;
     int16_t copyState = 1;
     LongModuleRequest request;
-    request.Prepare(ToWire(MatrixSymbolSelector::CheckSymbolFont), RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(MatrixSymbolSelector::CheckSymbolFont), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     CheckSymbolFontRequest{nullptr, &fontState, &copyState}.Encode(request.argument);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
@@ -87,7 +89,8 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     });
     const PMString templateText("MECARD:N:Holt;;");
     LongModuleRequest request;
-    request.Prepare(ToWire(MatrixSymbolSelector::RunTemplateEditor), RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(MatrixSymbolSelector::RunTemplateEditor), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     RunTemplateEditorRequest{&templateText}.Encode(request.argument);
     UI().ExpectAlert("was not found", 1);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), RequestNotAnswered);
@@ -97,7 +100,8 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     EXPECT_EQ(seenData, "MECARD:N:Holt;;");
 
     // Without a document there is no frame to open the create and edit dialog for: nothing opens, status 0.
-    request.Prepare(ToWire(MatrixSymbolSelector::OpenSymbolDialog), RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(MatrixSymbolSelector::OpenSymbolDialog), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
     EXPECT_TRUE(UI().Dialogs().empty());

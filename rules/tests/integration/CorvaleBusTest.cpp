@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/doc/IDataBase.h"
@@ -21,7 +22,6 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/HostFixture.h"
 #include "rules/RulesRequestService.h"
-#include "common/bus/RulesWireRecords.h"
 #include "rules/tests/RulesRequestHelper.h"
 
 namespace CorvaleBusTestFile {
@@ -199,8 +199,9 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
     Ptr bytes = MemNewPtr(static_cast<uint32_t>(rules.size()));
     std::memcpy(bytes, rules.data(), rules.size());
     int32_t length = static_cast<int32_t>(rules.size());
-    RulesRequest load(RulesSelector::LoadRules,
-                      LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x09" "Customers"), &bytes, &length});
+    RulesRequest load(RulesSelector::LoadRules, LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x09"
+                                                                                                  "Customers"),
+                                                                 &bytes, &length});
     ASSERT_EQ(load.Send(), 0);
     MemDisposePtr(bytes);
 

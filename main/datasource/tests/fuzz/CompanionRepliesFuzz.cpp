@@ -19,13 +19,13 @@
 #include "common/bus/OdbcRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/FuzzHost.h"
-#include "platform/memory/ISessionMemoryService.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/OdbcCompanion.h"
 #include "main/datasource/RequestFragments.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "platform/memory/ISessionMemoryService.h"
 
 namespace {
 
