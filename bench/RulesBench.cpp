@@ -200,10 +200,11 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
     std::memcpy(bytes, block.data(), block.size());
     int32_t blockLength = static_cast<int32_t>(block.size());
     ShortModuleRequestWithArguments<> load;
-    load.Prepare(kLoadRulesSelector);
-    SetAreaPointer(load.reply, kRulesCollectionOffset, "\x05" "Bench");
-    SetAreaPointer(load.reply, kRulesDataOffset, &bytes);
-    SetAreaPointer(load.reply, kRulesLengthOffset, &blockLength);
+    load.Prepare(ToWire(RulesSelector::LoadRules));
+    LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x05"
+                                                      "Bench"),
+                     &bytes, &blockLength}
+        .Encode(load.reply, load.argument);
     RouteModuleRequest(kRoutes, kRulesModuleCode, &load.block);
     MemDisposePtr(bytes);
     if (load.block.status != 0) {
@@ -222,13 +223,15 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
         std::memcpy(data, record.data(), record.size());
         int32_t length = static_cast<int32_t>(record.size());
         ShortModuleRequestWithArguments<> request;
-        request.Prepare(kEvaluateLinkRulesSelector);
-        SetAreaPointer(request.reply, kRulesContextOffset, &context);
-        SetAreaPointer(request.reply, kRulesDataOffset, &data);
-        SetAreaPointer(request.reply, kRulesLengthOffset, &length);
-        SetAreaPointer(request.reply, kRulesList1Offset, &list1);
-        SetAreaPointer(request.reply, kRulesList2Offset, &list2);
-        SetAreaPointer(request.reply, kRulesModeOffset, &mode);
+        request.Prepare(ToWire(RulesSelector::EvaluateLinkRules));
+        RuleEvaluationRequest slots;
+        slots.context = &context;
+        slots.data = &data;
+        slots.length = &length;
+        slots.list1 = &list1;
+        slots.list2 = &list2;
+        slots.mode = &mode;
+        slots.Encode(request.reply, request.argument);
         RouteModuleRequest(kRoutes, kRulesModuleCode, &request.block);
         MemDisposePtr(data);
         if (request.block.status != 0) {

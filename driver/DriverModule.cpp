@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/OutputDriverRequests.h"
+#include "common/bus/OutputDriverWire.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
@@ -84,7 +86,7 @@ bool IsMainStepSelector(int32_t selector)
     case SelectorNumber(LumenfieldSelector::kCloseTempCopy):
     case SelectorNumber(LumenfieldSelector::kRememberSourceDocument):
     case SelectorNumber(LumenfieldSelector::kReopenSourceDocument):
-    case kRunOutputOptimizerSelector:
+    case ToWire(OptimizerSelector::RunOptimizeSequence):
     case SelectorNumber(LumenfieldSelector::kCollectOutputFiles):
     case SelectorNumber(LumenfieldSelector::kRunWorkflowPreprocessingScript): return true;
     default:
@@ -102,7 +104,7 @@ int32_t AwaitedSelector(int32_t waitingState)
     case kJobCheckingResources: return SelectorNumber(LumenfieldSelector::kCheckDocumentResources);
     case kJobAwaitRememberSource: return SelectorNumber(LumenfieldSelector::kRememberSourceDocument);
     case kJobAwaitCollectFiles: return SelectorNumber(LumenfieldSelector::kCollectOutputFiles);
-    case kJobOptimizerBusy: return kRunOutputOptimizerSelector;
+    case kJobOptimizerBusy: return ToWire(OptimizerSelector::RunOptimizeSequence);
     case kJobAwaitSaveCopy: return SelectorNumber(LumenfieldSelector::kSaveTempCopy);
     case kJobAwaitCloseCopy:
     case kJobAwaitCloseCopyLate: return SelectorNumber(LumenfieldSelector::kCloseTempCopy);

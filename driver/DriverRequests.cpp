@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/OptimizerRequests.h"
+#include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "host/base/IDFile.h"
@@ -57,28 +60,20 @@ constexpr uint32_t kByte0 = 0, kByte1 = 1, kByte2 = 2, kByte3 = 3, kByte4 = 4;
 constexpr uint32_t kInt16At20 = 20, kInt16At22 = 22;
 constexpr uint32_t kInt32At100 = 100, kInt32At104 = 104, kInt32At108 = 108, kInt32At112 = 112, kInt32At116 = 116;
 
-// The rules form: a 208-byte reply area, the page number at 32, the document's IDocument at 88, the rule area at
-// 128; the variant with actions has an argument area behind it whose slot 0 points at the action vector.
-constexpr uint32_t kRulesPageNumberOffset = 32;
-constexpr uint32_t kRulesDocumentOffset = 88;
-constexpr uint32_t kRulesRuleAreaOffset = 128;
-
+// The rules form (common/bus/RulesRequests.h): a 208-byte reply area; the variant with actions has an argument
+// area behind it whose slot 0 points at the action vector.
 int16_t SendPageRules(const UIDRef& document, int32_t pageNumber, uint8_t* ruleArea, std::vector<int32_t>* actions)
 {
     ShortModuleRequestWithArguments<kShortReplyAreaSize> request;
-    request.Prepare(kApplyPageRulesSelector, RequestNotHandled);
+    request.Prepare(ToWire(RulesSelector::GetPageRuleTag), RequestNotHandled);
     if (!actions) request.block.argumentArea = nullptr;
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
-    SetAreaInt32(request.reply, kRulesPageNumberOffset, pageNumber);
-    SetAreaPointer(request.reply, kRulesDocumentOffset, documentData.get());
-    SetAreaPointer(request.reply, kRulesRuleAreaOffset, ruleArea);
-    if (actions) Slot(request.argument, 0, actions);
+    // The caller's 588-byte rule area is the companion's rule tag record.
+    const PageRuleTagRequest slots{documentData.get(), pageNumber, reinterpret_cast<objectRuleSlugRec*>(ruleArea),
+                                   actions};
+    slots.Encode(request.reply, request.block.argumentArea);
     return SendForStatus(kRulesModuleCode, request.block);
 }
-
-// The copy-fitting form of 906: the preset index at reply offset 4, the name at 32.
-constexpr uint32_t kFitPresetIndexOffset = 4;
-constexpr uint32_t kFitPresetNameOffset = 32;
 
 }  // namespace
 
@@ -350,7 +345,7 @@ int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect
 int16_t QueryOptimizerItemData(const UIDRef& frame)
 {
     LongModuleRequest request;
-    PrepareLong(request, kQueryOptimizerItemDataSelector);
+    PrepareLong(request, ToWire(OptimizerSelector::ReadOptimizedItemData));
     Slot(request.argument, 0, &frame);
     return SendForReplyWord(kOptimizerModuleCode, request);
 }
@@ -359,7 +354,7 @@ int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arg
 {
     if (arguments.mode == 0) return 0;
     LongModuleRequest request;
-    PrepareLong(request, kRunOutputOptimizerSelector);
+    PrepareLong(request, ToWire(OptimizerSelector::RunOptimizeSequence));
     uint8_t* a = request.argument;
     SetAreaInt32(a, kInt32At100, arguments.mode);
     SetAreaInt32(a, kInt32At104, arguments.bleed[0]);
@@ -418,18 +413,19 @@ int16_t GetPDFEmbeddedData(const char* pdfPath, const char* embeddedName, char**
 
 int16_t GetFitPresetName(int16_t presetIndex, uint8_t* name)
 {
+    // The copy-fitting record (common/bus/CopyFitRequests.h) at the start of the long form's cleared reply area.
     LongModuleRequest request;
-    request.Prepare(kFitPresetNameSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
-    SetAreaInt16(request.reply, kFitPresetIndexOffset, presetIndex);
+    request.Prepare(ToWire(CopyFitSelector::PresetDetails), NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
+    FitRequestRecord record = EmptyFitRequest();
+    record.presetNumber = presetIndex;
+    record.Encode(request.reply);
     RouteDriverRequest(kCopyFitModuleCode, 0, &request.block);
     if (request.block.status != RequestHandled) return static_cast<int16_t>(request.block.status);
-    const int16_t result = GetAreaInt16(request.reply, 0);
+    record = FitRequestRecord::Decode(request.reply);
     if (name) {
-        const uint8_t* answer = request.reply + kFitPresetNameOffset;
-        const uint32_t room = kLongReplyAreaSize - kFitPresetNameOffset - 1;
-        const uint8_t length = static_cast<uint8_t>(std::min<uint32_t>(answer[0], room));
+        const uint8_t length = std::min<uint8_t>(record.presetName[0], sizeof record.presetName - 1);
         name[0] = length;
-        std::memcpy(name + 1, answer + 1, length);
+        std::memcpy(name + 1, record.presetName + 1, length);
     }
-    return result;
+    return static_cast<int16_t>(record.result);
 }

@@ -40,11 +40,7 @@ constexpr int16_t kDriverRequestNotAnswered = -1708;
 // Selectors the driver sends to the other plug-ins (those to the main merge plug-in are in
 // LumenfieldRequests.h).
 enum DriverRequestSelector : int32_t {
-    kRunOutputOptimizerSelector = 571,
-    kQueryOptimizerItemDataSelector = 574,
-    kFitPresetNameSelector = 906,
     kPostStatusToURLSelector = 1282,
-    kApplyPageRulesSelector = 2002,
 };
 
 // ---- Requests to the main merge plug-in ('RozM').
@@ -207,7 +203,8 @@ struct OptimizerArguments {
 int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arguments, uint8_t* errorFlag);
 // 'RozH' 1282: posts the JSON text to the URL; the answer text goes into *answer.
 int16_t PostStatusToURL(const char* json, PMString* answer, const PMString& url);
-// 'AQMw' 2002: the rules of the page (1-based) applied with a 588-byte rule area of the caller's.
+// 'AQMw' 2002 (RulesSelector::GetPageRuleTag): the page's (1-based) rule tag read into a 588-byte rule area of
+// the caller's.
 constexpr uint32_t kPageRuleAreaSize = 588;
 int16_t ApplyPageRules(const UIDRef& document, int32_t pageNumber, uint8_t* ruleArea);
 // The same; *actions receives the page's rule action codes.

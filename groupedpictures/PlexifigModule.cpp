@@ -16,95 +16,78 @@ namespace {
 
 constexpr int32_t kNotHandled = -1018;
 constexpr int32_t kArgumentMissing = 1;
-constexpr uint32_t kSlotCount = 11;
-
-// The pointer of slot k; null when the block has no argument area.
-template <typename T>
-T* Slot(const ModuleRequestBlock* block, uint32_t k)
-{
-    if (!block->argumentArea || k >= kSlotCount) return nullptr;
-    return static_cast<T*>(GetAreaPointer(block->argumentArea, PointerSlotOffset(k)));
-}
 
 template <typename T>
-T ValueOr(const ModuleRequestBlock* block, uint32_t k, T otherwise)
+T ValueOr(const T* value, T otherwise)
 {
-    const T* value = Slot<const T>(block, k);
     return value ? *value : otherwise;
 }
 
-int32_t Place(ModuleRequestBlock* block, bool byName)
+int32_t Place(const PlaceGroupedPictureRequest& request, bool byName)
 {
-    const UIDRef* document = Slot<const UIDRef>(block, 0);
-    UIDRef* frame = Slot<UIDRef>(block, 1);
-    const double* left = Slot<const double>(block, 2);
-    const double* top = Slot<const double>(block, 3);
-    const int16_t* frameAction = Slot<const int16_t>(block, 5);
-    const uint8_t* groupWithFrame = Slot<const uint8_t>(block, 6);
-    const int16_t* placeMode = Slot<const int16_t>(block, 7);
+    const UIDRef* document = request.document;
     // The required values: a request without them is answered, never read through a null pointer.
-    if (!document || !document->GetDataBase() || !Slot<const void>(block, 4) || !frameAction || !groupWithFrame || !placeMode)
+    if (!document || !document->GetDataBase() || !request.picture || !request.frameAction || !request.groupWithFrame ||
+        !request.placeMode)
         return kArgumentMissing;
-    const int32_t textIndex = ValueOr<int32_t>(block, 8, kPXNotAnchored);
-    const int32_t replaceCount = ValueOr<int32_t>(block, 9, 0);
+    const int32_t textIndex = ValueOr<int32_t>(request.textIndex, kPXNotAnchored);
+    const int32_t replaceCount = ValueOr<int32_t>(request.replaceCount, 0);
     InterfacePtr<IPlexifigUtils> utils(QueryPlexifigUtils());
     if (!utils) return kArgumentMissing;
     // Both coordinates, or none.
-    const bool positioned = left && top;
+    const bool positioned = request.left && request.top;
+    const double* left = positioned ? request.left : nullptr;
+    const double* top = positioned ? request.top : nullptr;
     if (byName) {
         // The length byte is the only terminator; the bytes are taken as stored, not translated.
-        const uint8_t* name = Slot<const uint8_t>(block, 4);
+        const auto* name = static_cast<const uint8_t*>(request.picture);
         PMString text;
         text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(name + 1), name[0]));
         text.SetTranslatable(false);
-        return utils->PlacePictureByName(*document, frame, positioned ? left : nullptr, positioned ? top : nullptr, text,
-                                         *frameAction, *groupWithFrame, *placeMode, textIndex, replaceCount);
+        return utils->PlacePictureByName(*document, request.frame, left, top, text, *request.frameAction,
+                                         *request.groupWithFrame, *request.placeMode, textIndex, replaceCount);
     }
-    const IDFile* file = Slot<const IDFile>(block, 4);
-    return utils->PlacePictureFromFile(*document, frame, positioned ? left : nullptr, positioned ? top : nullptr, *file,
-                                       *frameAction, *groupWithFrame, *placeMode, textIndex, replaceCount,
-                                       ValueOr<int32_t>(block, 10, 0));
+    const auto* file = static_cast<const IDFile*>(request.picture);
+    return utils->PlacePictureFromFile(*document, request.frame, left, top, *file, *request.frameAction,
+                                       *request.groupWithFrame, *request.placeMode, textIndex, replaceCount,
+                                       ValueOr<int32_t>(request.pageIndex, 0));
 }
 
-int32_t QueryFrame(ModuleRequestBlock* block)
+int32_t QueryFrame(const QueryFrameGroupedPictureRequest& request)
 {
-    const UIDRef* frame = Slot<const UIDRef>(block, 0);
-    uint8_t* linkedOut = Slot<uint8_t>(block, 1);
-    uint8_t* replaceOut = Slot<uint8_t>(block, 2);
     InterfacePtr<IPlexifigUtils> utils(QueryPlexifigUtils());
     bool linked = false, replace = false;
-    if (utils) utils->QueryPlacedPicture(frame ? *frame : UIDRef(), &linked, &replace);
-    if (linkedOut) *linkedOut = linked ? 1 : 0;
-    if (replaceOut) *replaceOut = replace ? 1 : 0;
+    if (utils) utils->QueryPlacedPicture(request.frame ? *request.frame : UIDRef(), &linked, &replace);
+    if (request.holds) *request.holds = linked ? 1 : 0;
+    if (request.replace) *request.replace = replace ? 1 : 0;
     return 0;
 }
 
-int32_t DeleteFramePicture(ModuleRequestBlock* block)
+int32_t DeleteFramePicture(const DeleteFrameGroupedPictureRequest& request)
 {
-    const UIDRef* frame = Slot<const UIDRef>(block, 0);
-    if (!frame) return kArgumentMissing;
+    if (!request.frame) return kArgumentMissing;
     InterfacePtr<IPlexifigUtils> utils(QueryPlexifigUtils());
-    return utils ? utils->DeletePlacedPicture(*frame) : kArgumentMissing;
+    return utils ? utils->DeletePlacedPicture(*request.frame) : kArgumentMissing;
 }
 
-int32_t ActionStates(ModuleRequestBlock* block)
+int32_t ActionStates(const GetGroupedPictureActionStatesRequest& request)
 {
     InterfacePtr<IPlexifigSuite> suite(QueryPlexifigSuite());
     bool (IPlexifigSuite::*const questions[])() = {&IPlexifigSuite::CanSaveToFile, &IPlexifigSuite::CanImportFromFile,
                                                    &IPlexifigSuite::CanSaveAsMaster, &IPlexifigSuite::CanImportByName};
     for (uint32_t k = 0; k < 4; ++k)
-        if (uint8_t* out = Slot<uint8_t>(block, k)) *out = suite && (suite.get()->*questions[k])() ? 1 : 0;
+        if (uint8_t* out = request.Flag(k)) *out = suite && (suite.get()->*questions[k])() ? 1 : 0;
     return 0;
 }
 
-int32_t RunAction(int32_t selector)
+int32_t RunAction(GroupedPictureSelector selector)
 {
     InterfacePtr<IPlexifigSuite> suite(QueryPlexifigSuite());
     if (!suite) return 0;
-    if (selector == kPXRunSaveAsFileSelector) suite->SaveToFile();
-    else if (selector == kPXRunPlaceFromFileSelector) suite->ImportFromFile();
-    else if (selector == kPXRunSaveAsMasterSelector) suite->SaveAsMaster();
-    else if (selector == kPXRunPlaceByNameSelector) suite->ImportByName();
+    if (selector == GroupedPictureSelector::RunSaveAsFileAction) suite->SaveToFile();
+    else if (selector == GroupedPictureSelector::RunPlaceFromFileAction) suite->ImportFromFile();
+    else if (selector == GroupedPictureSelector::RunSaveAsMasterAction) suite->SaveAsMaster();
+    else if (selector == GroupedPictureSelector::RunPlaceByNameAction) suite->ImportByName();
     return 0;
 }
 
@@ -121,26 +104,35 @@ CREATE_PMINTERFACE(PlexifigModule, kPlexifigModuleImpl.Get())
 void HandlePlexifigRequest(ModuleRequestBlock* block)
 {
     if (!block) return;
-    switch (block->selector) {
-    case kPXPingSelector: block->status = 0; break;
-    case kPXPlaceFromFileSelector:
-    case kPXPlaceByNameSelector: {
+    const uint8_t* a = block->argumentArea;
+    const auto selector = static_cast<GroupedPictureSelector>(block->selector);
+    switch (selector) {
+    case GroupedPictureSelector::Ping: block->status = 0; break;
+    case GroupedPictureSelector::PlaceGroupedPictureFile:
+    case GroupedPictureSelector::PlaceGroupedPictureByName: {
         // A run places record after record from the same few files: they stay open until the target closes.
         PlexifigState& state = GetPlexifigState();
         const bool kept = state.keepSourcesOpen;
         state.keepSourcesOpen = true;
-        block->status = Place(block, block->selector == kPXPlaceByNameSelector);
+        block->status =
+            Place(PlaceGroupedPictureRequest::Decode(a), selector == GroupedPictureSelector::PlaceGroupedPictureByName);
         state.keepSourcesOpen = kept;
         break;
     }
-    case kPXQueryFrameSelector: block->status = QueryFrame(block); break;
-    case kPXDeleteFramePictureSelector: block->status = DeleteFramePicture(block); break;
-    case kPXActionStatesSelector: block->status = ActionStates(block); break;
-    case kPXRunSaveAsFileSelector:
-    case kPXRunPlaceFromFileSelector:
-    case kPXRunSaveAsMasterSelector:
-    case kPXRunPlaceByNameSelector: block->status = RunAction(block->selector); break;
-    case kPXShowPrefsSelector:
+    case GroupedPictureSelector::QueryFrameGroupedPicture:
+        block->status = QueryFrame(QueryFrameGroupedPictureRequest::Decode(a));
+        break;
+    case GroupedPictureSelector::DeleteFrameGroupedPicture:
+        block->status = DeleteFramePicture(DeleteFrameGroupedPictureRequest::Decode(a));
+        break;
+    case GroupedPictureSelector::GetGroupedPictureActionStates:
+        block->status = ActionStates(GetGroupedPictureActionStatesRequest::Decode(a));
+        break;
+    case GroupedPictureSelector::RunSaveAsFileAction:
+    case GroupedPictureSelector::RunPlaceFromFileAction:
+    case GroupedPictureSelector::RunSaveAsMasterAction:
+    case GroupedPictureSelector::RunPlaceByNameAction: block->status = RunAction(selector); break;
+    case GroupedPictureSelector::ShowGroupedPicturePrefs:
         ShowPlexifigPrefsDialog();
         block->status = 0;
         break;

@@ -1,6 +1,7 @@
 // Plexifig's module service: the requests of the module message bus under the code 'AQME'. The handler reads its
-// arguments through the pointers of the argument area's slots (slot k at byte 584 + 8k) and writes each result
-// into the block's status word; the reply area is never touched.
+// arguments through the pointers of the argument area's slots (slot k at byte 584 + 8k; each request's slots in
+// common/bus/GroupedPictureRequests.h) and writes each result into the block's status word; the reply area is
+// never touched.
 //
 //   1  ping: 0.
 //   56 place from a file, 57 place by master name: slot 0 the document (UIDRef), 1 the frame (UIDRef, in and
@@ -17,6 +18,7 @@
 //   Any other selector: -1018.
 #pragma once
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "groupedpictures/PlexifigPlugIn.h"
 
@@ -24,17 +26,5 @@ class IPlexifigModule : public IModuleRequestHandler {
 public:
     static constexpr InterfaceID kDefaultIID = IID_IPLEXIFIGMODULE;
 };
-
-constexpr int32_t kPXPingSelector = 1;
-constexpr int32_t kPXPlaceFromFileSelector = 56;
-constexpr int32_t kPXPlaceByNameSelector = 57;
-constexpr int32_t kPXQueryFrameSelector = 58;
-constexpr int32_t kPXDeleteFramePictureSelector = 59;
-constexpr int32_t kPXActionStatesSelector = 60;
-constexpr int32_t kPXRunSaveAsFileSelector = 61;
-constexpr int32_t kPXRunPlaceFromFileSelector = 62;
-constexpr int32_t kPXRunSaveAsMasterSelector = 63;
-constexpr int32_t kPXRunPlaceByNameSelector = 64;
-constexpr int32_t kPXShowPrefsSelector = 65;
 
 void HandlePlexifigRequest(ModuleRequestBlock* block);

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "host/base/CAlert.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/CDialogObserver.h"
-#include "host/ui/IDialog.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/IListBoxController.h"
 #include "host/ui/IListControlData.h"
@@ -37,12 +38,12 @@ namespace {
 template <typename T>
 T* PendingSlot(const uint8_t* area, uint32_t slot)
 {
-    return static_cast<T*>(GetAreaPointer(area, NettickSlotOffset(slot)));
+    return static_cast<T*>(GetAreaPointer(area, HttpDataSlotOffset(slot)));
 }
 std::string_view PendingText(const uint8_t* area, uint32_t slot)
 {
     const char* text = PendingSlot<const char>(area, slot);
-    const int32_t length = GetAreaInt32(area, NettickSlotOffset(slot + 1));
+    const int32_t length = GetAreaInt32(area, HttpDataSlotOffset(slot + 1));
     return text && length > 0 ? std::string_view(text, static_cast<size_t>(std::min(length, 255))) : std::string_view();
 }
 HTTPRequestOutputs PendingOutputs(const uint8_t* area)
@@ -373,12 +374,12 @@ public:
             const std::string source(PStringText(state.dialog.source));
             const std::string first = ChosenFragment(kHTTPFirstFragmentPopupWidgetID, fFirstExtra);
             const std::string second = ChosenFragment(kHTTPSecondFragmentPopupWidgetID, fSecondExtra);
-            const bool raw = pending[NettickSlotOffset(18)] != 0;
+            const bool raw = pending[HttpDataSlotOffset(18)] != 0;
             const int16_t result = RunHTTPQuery(
                 PendingSlot<void>(pending, 0), PendingSlot<void>(pending, 1), source.data(),
                 static_cast<int32_t>(source.size()), first.data(), static_cast<int32_t>(first.size()), second.data(),
                 static_cast<int32_t>(second.size()), rows.Data(), rows.Count(), PendingOutputs(pending), raw);
-            SetAreaInt16(pending, kNettickResultOffset, result);
+            SetAreaInt16(pending, kHttpDataResultOffset, result);
             state.prefs.showQueryDialog = fWorking->showQueryDialog;
             state.prefs.previewWithParameters = fWorking->previewWithParameters;
             state.prefs.showRawAnswer = fWorking->showRawAnswer;
@@ -414,7 +415,7 @@ public:
     void Cancelled()
     {
         NettickState& state = GetNettickState();
-        if (state.pendingQuery) SetAreaInt16(state.pendingQuery, kNettickResultOffset, kHTTPResultCancelled);
+        if (state.pendingQuery) SetAreaInt16(state.pendingQuery, kHttpDataResultOffset, kHTTPResultCancelled);
         else Release();
     }
 
@@ -548,7 +549,8 @@ private:
         }
         if (uint8_t* pending = GetNettickState().pendingQuery) {
             const auto* pairs = PendingSlot<const HTTPReplacementPair>(pending, 8);
-            const int32_t count = pairs ? std::clamp(GetAreaInt32(pending, NettickSlotOffset(9)), 0, kNettickMaxPairs) : 0;
+            const int32_t count =
+                pairs ? std::clamp(GetAreaInt32(pending, HttpDataSlotOffset(9)), 0, kNettickMaxPairs) : 0;
             bool refused = false;
             for (int32_t p = 0; p < count; ++p) {
                 const HTTPReplacementPair& pair = pairs[p];
@@ -760,22 +762,22 @@ int16_t RunQueryDialogForPendingQuery(uint8_t* area)
 {
     NettickState& state = GetNettickState();
     PendingOutputs(area).Clear();
-    SetAreaInt16(area, kNettickResultOffset, 0);
+    SetAreaInt16(area, kHttpDataResultOffset, 0);
     state.pendingQuery = area;
     const bool shown = RunMainDialog();
     state.pendingQuery = nullptr;
-    if (shown) return GetAreaInt16(area, kNettickResultOffset);
+    if (shown) return GetAreaInt16(area, kHttpDataResultOffset);
     // Without a dialog the query runs as it would without the flag.
     const std::string_view first = PendingText(area, 4);
     if (first.empty()) return 0;
     const auto* pairs = PendingSlot<const HTTPReplacementPair>(area, 8);
-    const int32_t count = std::clamp(GetAreaInt32(area, NettickSlotOffset(9)), 0, kNettickMaxPairs);
+    const int32_t count = std::clamp(GetAreaInt32(area, HttpDataSlotOffset(9)), 0, kNettickMaxPairs);
     const std::string_view source = PendingText(area, 2);
     const std::string_view second = PendingText(area, 6);
     return RunHTTPQuery(PendingSlot<void>(area, 0), PendingSlot<void>(area, 1), source.data(),
                         static_cast<int32_t>(source.size()), first.data(), static_cast<int32_t>(first.size()),
                         second.data(), static_cast<int32_t>(second.size()), pairs, count, PendingOutputs(area),
-                        area[NettickSlotOffset(18)] != 0);
+                        area[HttpDataSlotOffset(18)] != 0);
 }
 
 void OpenNettickDialog(std::string_view source, std::string_view user, std::string_view password)

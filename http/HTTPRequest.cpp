@@ -6,6 +6,7 @@
 #include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/HostClock.h"
 #include "host/base/PMString.h"
@@ -66,12 +67,10 @@ bool FetchURL(const std::string& url, std::string& answer, int32_t& transferCode
     transferCode = 0;
     httpStatus = 0;
     LongModuleRequest request;
-    request.Prepare(kURLFetchRequestSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWithout);
     SetAreaInt32(request.reply, kSenderCodeOffset, kHttpDataModuleCode);
-    SetAreaPointer(request.argument, PointerSlotOffset(0), &url);
-    SetAreaPointer(request.argument, PointerSlotOffset(1), &answer);
-    SetAreaPointer(request.argument, PointerSlotOffset(2), &transferCode);
-    SetAreaPointer(request.argument, PointerSlotOffset(3), &httpStatus);
+    URLFetchRequest{&url, &answer, &transferCode, &httpStatus}.Encode(request.argument);
     return RouteModuleRequest(kUrlTransferModuleCode, 0, &request.block) == RequestHandled;
 }
 

@@ -20,38 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/foundation/MemoryLayer.h"
 
-// One placeholder and its value passed with a query, 48 bytes (the layout of the main merge plug-in's
-// placeholder entries):
-//
-//   offset  size  meaning
-//        0     8  address of the name text (no terminator)
-//        8     4  int32 name length
-//       16     8  address of the value text
-//       24     4  int32 value length
-//       32     8  address of the description text (read only by the query dialog), or null
-//       40     4  int32 description length
-//       44     4  unused
+// One placeholder and its value passed with a query: HTTPReplacementPair (common/bus/HttpDataRequests.h).
 // Lengths outside 0 to kHTTPPairTextMax make the pair count as absent.
-struct HTTPReplacementPair {
-    const char* name = nullptr;
-    int32_t nameLength = 0;
-    uint8_t unused12[4] = {};
-    const char* value = nullptr;
-    int32_t valueLength = 0;
-    uint8_t unused28[4] = {};
-    const char* description = nullptr;
-    int32_t descriptionLength = 0;
-    uint8_t unused44[4] = {};
-};
-static_assert(offsetof(HTTPReplacementPair, nameLength) == 8);
-static_assert(offsetof(HTTPReplacementPair, value) == 16);
-static_assert(offsetof(HTTPReplacementPair, valueLength) == 24);
-static_assert(offsetof(HTTPReplacementPair, description) == 32);
-static_assert(offsetof(HTTPReplacementPair, descriptionLength) == 40);
-static_assert(sizeof(HTTPReplacementPair) == 48);
-
 constexpr int32_t kHTTPPairTextMax = 64 * 1024;
 
 // Pairs that hold their own texts, for the senders inside the plug-in (the query dialog) and for tests.
@@ -71,8 +44,6 @@ constexpr const char* kSearchKeyListPlaceholder = "<SEARCH_KEY_LIST>";
 constexpr const char* kUserPlaceholder = "<USER>";
 constexpr const char* kPasswordPlaceholder = "<PASSWORD>";
 
-// Selectors and slots that Nettick sends.
-constexpr int32_t kURLFetchRequestSelector = 1319;  // to 'AQMl'
 // The transfer code reported when no URL transfer service is on the bus.
 constexpr int16_t kURLTransferServiceAbsent = -1;
 // The transfer code reported for a request that was not sent because its connection's run time is used up (the

@@ -19,11 +19,11 @@ namespace {
 template <typename T>
 T* Slot(const uint8_t* area, uint32_t slot)
 {
-    return static_cast<T*>(GetAreaPointer(area, NettickSlotOffset(slot)));
+    return static_cast<T*>(GetAreaPointer(area, HttpDataSlotOffset(slot)));
 }
-int32_t SlotInt32(const uint8_t* area, uint32_t slot) { return GetAreaInt32(area, NettickSlotOffset(slot)); }
-uint8_t SlotByte(const uint8_t* area, uint32_t slot) { return area[NettickSlotOffset(slot)]; }
-void SetResult(uint8_t* area, int16_t result) { SetAreaInt16(area, kNettickResultOffset, result); }
+int32_t SlotInt32(const uint8_t* area, uint32_t slot) { return GetAreaInt32(area, HttpDataSlotOffset(slot)); }
+uint8_t SlotByte(const uint8_t* area, uint32_t slot) { return area[HttpDataSlotOffset(slot)]; }
+void SetResult(uint8_t* area, int16_t result) { SetAreaInt16(area, kHttpDataResultOffset, result); }
 
 // Clears the outputs of slots first to last, each taken as the address of a variable of the given kinds: an
 // int16, a text pointer or an int32. The error-detail outputs of most requests are these six in a row.
@@ -61,8 +61,9 @@ bool HandBack(std::string_view text, char** out, int32_t* length)
 
 int16_t HandleVersion(uint8_t* area)
 {
-    auto* text = Slot<Ptr>(area, 0);
-    auto* length = Slot<int32_t>(area, 1);
+    const GetNettickVersionRequest request = GetNettickVersionRequest::Decode(area);
+    Ptr* text = request.version;
+    int32_t* length = request.length;
     if (!text) return 0;
     const size_t count = std::strlen(kNettickVersionText);
     const Ptr block = MemNewPtr(static_cast<uint32_t>(count + 1));
@@ -76,9 +77,10 @@ int16_t HandleVersion(uint8_t* area)
 
 int16_t HandleAllocate(uint8_t* area)
 {
-    auto* environment = Slot<void*>(area, 0);
-    auto* connection = Slot<void*>(area, 1);
-    ClearDetails(area, 2);
+    const HttpHandlePairRequest request = HttpHandlePairRequest::Decode(area);
+    auto* environment = static_cast<void**>(request.environment);
+    auto* connection = static_cast<void**>(request.connection);
+    request.details.Clear();
     void* newEnvironment = nullptr;
     void* newConnection = nullptr;
     const int16_t result = AllocateHTTPHandles(&newEnvironment, &newConnection);
@@ -91,7 +93,7 @@ int16_t HandleAllocate(uint8_t* area)
 
 int16_t HandleRowCount(uint8_t* area)
 {
-    ClearDetails(area, 6);
+    ClearDetails(area, kHttpRowCountDetailsSlot);
     auto* count = Slot<int32_t>(area, 1);
     if (Slot<void>(area, 0) && count) *count = -1;
     return 0;
@@ -99,22 +101,23 @@ int16_t HandleRowCount(uint8_t* area)
 
 int16_t HandleConnect(uint8_t* area)
 {
-    ClearDetails(area, 8);
-    return ConnectHTTPSource(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
-                             Slot<const char>(area, 4), SlotInt32(area, 5), Slot<const char>(area, 6),
-                             SlotInt32(area, 7));
+    const ConnectHTTPSourceRequest request = ConnectHTTPSourceRequest::Decode(area);
+    request.details.Clear();
+    return ConnectHTTPSource(request.environment, request.connection, request.source, request.sourceLength,
+                             request.user, request.userLength, request.password, request.passwordLength);
 }
 
 int16_t HandleLogIn(uint8_t* area)
 {
-    ClearDetails(area, 9);
-    auto* source = Slot<char*>(area, 2);
-    auto* sourceLength = Slot<int32_t>(area, 3);
-    auto* user = Slot<char*>(area, 4);
-    auto* userLength = Slot<int32_t>(area, 5);
-    auto* password = Slot<char*>(area, 6);
-    auto* passwordLength = Slot<int32_t>(area, 7);
-    if (!Slot<void>(area, 0) || !Slot<void>(area, 1) || !source || !sourceLength) return 0;
+    const LogInHTTPSourceRequest request = LogInHTTPSourceRequest::Decode(area);
+    request.details.Clear();
+    char** source = request.source;
+    int32_t* sourceLength = request.sourceLength;
+    char** user = request.user;
+    int32_t* userLength = request.userLength;
+    char** password = request.password;
+    int32_t* passwordLength = request.passwordLength;
+    if (!request.environment || !request.connection || !source || !sourceLength) return 0;
 
     // The texts given become the dialog's current connection.
     NettickDialogConnection& dialog = GetNettickState().dialog;
@@ -157,47 +160,54 @@ HTTPRequestOutputs OutputsFrom(const uint8_t* area, uint32_t first)
 
 int16_t HandleSendRequest(uint8_t* area)
 {
-    return SendHTTPRequest(Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3), OutputsFrom(area, 4),
-                           SlotByte(area, 12) != 0);
+    return SendHTTPRequest(Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
+                           OutputsFrom(area, kHttpSendRequestOutputsSlot),
+                           SlotByte(area, kHttpSendRequestRawFlagSlot) != 0);
 }
 
 int16_t HandleDisconnect(uint8_t* area)
 {
-    ClearDetails(area, 2);
-    void* environment = Slot<void>(area, 0);
-    void* connection = Slot<void>(area, 1);
-    if (environment && connection) ClearConnectionLogin(connection);
+    const HttpHandlePairRequest request = HttpHandlePairRequest::Decode(area);
+    request.details.Clear();
+    if (request.environment && request.connection) ClearConnectionLogin(request.connection);
     return 0;
 }
 
 int16_t HandleFree(uint8_t* area)
 {
-    ClearDetails(area, 2);
-    auto* environment = Slot<void*>(area, 0);
-    auto* connection = Slot<void*>(area, 1);
+    const HttpHandlePairRequest request = HttpHandlePairRequest::Decode(area);
+    request.details.Clear();
+    auto* environment = static_cast<void**>(request.environment);
+    auto* connection = static_cast<void**>(request.connection);
     if (environment && connection) FreeHTTPHandles(environment, connection);
     return 0;
 }
 
 int16_t HandleListFragment(uint8_t* area)
 {
-    return ListREQFragment(Slot<const char>(area, 1), SlotInt32(area, 2), Slot<int32_t>(area, 0), Slot<Ptr>(area, 3),
-                           Slot<int32_t>(area, 4));
+    const GetREQFragmentFileNameRequest request = GetREQFragmentFileNameRequest::Decode(area);
+    return ListREQFragment(request.source, request.sourceLength, request.index, request.name, request.nameLength);
 }
 
 int16_t HandleRunQuery(uint8_t* area)
 {
     if (GetNettickState().prefs.showQueryDialog) return RunQueryDialogForPendingQuery(area);
-    const HTTPRequestOutputs outputs = OutputsFrom(area, 10);
+    const RunREQQueryRequest request = RunREQQueryRequest::Decode(area);
+    HTTPRequestOutputs outputs;
+    outputs.data = request.data;
+    outputs.dataLength = request.dataLength;
+    outputs.transferCode = request.details.nativeError;
+    outputs.spareText = request.details.firstText;
+    outputs.spareLength = request.details.firstLength;
+    outputs.spareCode = request.details.code;
+    outputs.errorText = request.details.secondText;
+    outputs.errorLength = request.details.secondLength;
     outputs.Clear();
-    const char* first = Slot<const char>(area, 4);
-    const int32_t firstLength = SlotInt32(area, 5);
-    if (View(first, firstLength).empty()) return 0;
-    const auto* pairs = Slot<const HTTPReplacementPair>(area, 8);
-    const int32_t count = std::clamp(SlotInt32(area, 9), 0, kNettickMaxPairs);
-    return RunHTTPQuery(Slot<void>(area, 0), Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3), first,
-                        firstLength, Slot<const char>(area, 6), SlotInt32(area, 7), pairs, count, outputs,
-                        SlotByte(area, 18) != 0);
+    if (View(request.firstFragment, request.firstLength).empty()) return 0;
+    const int32_t count = std::clamp(request.pairCount, 0, kNettickMaxPairs);
+    return RunHTTPQuery(request.environment, request.connection, request.source, request.sourceLength,
+                        request.firstFragment, request.firstLength, request.secondFragment, request.secondLength,
+                        request.pairs, count, outputs, request.raw != 0);
 }
 
 void HandleOpenDialog(uint8_t* area)
@@ -290,37 +300,38 @@ void HandleNettickMessage(ModuleRequestBlock* block)
 {
     if (!block) return;
     block->status = RequestHandled;
-    const int32_t selector = block->selector;
+    using enum HttpDataSelector;
+    const auto selector = static_cast<HttpDataSelector>(block->selector);
     uint8_t* area = block->replyArea;
-    if (selector < kGetNettickVersionSelector || selector > kSetHTTPReplaceableParameterSelector) {
+    if (block->selector < ToWire(GetNettickVersion) || block->selector > ToWire(SetHTTPReplaceableParameter)) {
         block->status = RequestNotHandled;
         return;
     }
-    if (selector == kSetHTTPReplaceableParameterSelector) {
+    if (selector == SetHTTPReplaceableParameter) {
         block->status = HandleSetParameter(block->argumentArea);
         return;
     }
     if (!area) {
-        const bool needsArea = selector == kGetNettickVersionSelector || selector == kPingNettickSelector ||
-                               selector == kOpenNettickDialogSelector;
+        const bool needsArea =
+            selector == GetNettickVersion || selector == PingNettick || selector == OpenNettickDialog;
         if (needsArea) block->status = RequestNotHandled;
         return;
     }
     int16_t result = 0;
     switch (selector) {
-    case kGetNettickVersionSelector: result = HandleVersion(area); break;
-    case kPingNettickSelector: break;
-    case kAllocateHTTPHandlesSelector: result = HandleAllocate(area); break;
-    case kGetHTTPRowCountSelector: result = HandleRowCount(area); break;
-    case kConnectHTTPSourceSelector: result = HandleConnect(area); break;
-    case kLogInHTTPSourceSelector: result = HandleLogIn(area); break;
-    case kSendHTTPRequestMessageSelector: result = HandleSendRequest(area); break;
-    case kDisconnectHTTPSourceSelector: result = HandleDisconnect(area); break;
-    case kFreeHTTPHandlesSelector: result = HandleFree(area); break;
-    case kGetREQFragmentFileNameSelector: result = HandleListFragment(area); break;
-    case kRunREQQuerySelector: result = HandleRunQuery(area); break;
-    case kReservedNettickRequestSelector: break;
-    case kOpenNettickDialogSelector:
+    case GetNettickVersion: result = HandleVersion(area); break;
+    case PingNettick: break;
+    case AllocateHTTPHandles: result = HandleAllocate(area); break;
+    case GetHTTPRowCount: result = HandleRowCount(area); break;
+    case ConnectHTTPSource: result = HandleConnect(area); break;
+    case LogInHTTPSource: result = HandleLogIn(area); break;
+    case SendHTTPRequestMessage: result = HandleSendRequest(area); break;
+    case DisconnectHTTPSource: result = HandleDisconnect(area); break;
+    case FreeHTTPHandles: result = HandleFree(area); break;
+    case GetREQFragmentFileName: result = HandleListFragment(area); break;
+    case RunREQQuery: result = HandleRunQuery(area); break;
+    case ReservedNettickRequest: break;
+    case OpenNettickDialog:
         // Nothing is written into the area.
         HandleOpenDialog(area);
         return;
@@ -341,7 +352,7 @@ public:
         try {
             HandleNettickMessage(block);
         } catch (const std::exception&) {
-            if (block && block->replyArea && block->selector != kSetHTTPReplaceableParameterSelector)
+            if (block && block->replyArea && block->selector != ToWire(HttpDataSelector::SetHTTPReplaceableParameter))
                 SetResult(block->replyArea, kHTTPResultNoMemoryForRequest);
         }
     }

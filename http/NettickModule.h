@@ -22,28 +22,11 @@
 
 #include <cstdint>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "http/NettickPlugIn.h"
 
-constexpr int32_t kGetNettickVersionSelector = 850;
-constexpr int32_t kPingNettickSelector = 851;
-constexpr int32_t kAllocateHTTPHandlesSelector = 852;
-constexpr int32_t kGetHTTPRowCountSelector = 853;
-constexpr int32_t kConnectHTTPSourceSelector = 854;
-constexpr int32_t kLogInHTTPSourceSelector = 855;
-constexpr int32_t kSendHTTPRequestMessageSelector = 856;
-constexpr int32_t kDisconnectHTTPSourceSelector = 857;
-constexpr int32_t kFreeHTTPHandlesSelector = 858;
-constexpr int32_t kGetREQFragmentFileNameSelector = 859;
-constexpr int32_t kRunREQQuerySelector = 860;
-constexpr int32_t kReservedNettickRequestSelector = 861;
-constexpr int32_t kOpenNettickDialogSelector = 862;
-constexpr int32_t kSetHTTPReplaceableParameterSelector = 863;
-
-constexpr uint32_t kNettickRequestAreaSize = 160;
-constexpr uint32_t kNettickResultOffset = 2;
 // Offset of parameter slot n (0-based): 8, 16, 24 ...
-constexpr uint32_t NettickSlotOffset(uint32_t slot) { return 8 + 8 * slot; }
 
 constexpr const char* kNettickVersionText = "1.04";
 // When a log-in is given no source and no default source is set, it answers this text as the source.

@@ -155,53 +155,48 @@ uint16_t CallEncoder(int16_t type, Ptr* data, int32_t* length, uint16_t checkOpt
 
 int32_t HandleEncode(uint8_t* area)
 {
-    auto* data = static_cast<Ptr*>(GetAreaPointer(area, PointerSlotOffset(0)));
-    auto* recognised = static_cast<int16_t*>(GetAreaPointer(area, PointerSlotOffset(1)));
-    auto* hint = static_cast<PMString*>(GetAreaPointer(area, PointerSlotOffset(2)));
-    int32_t length = GetAreaInt32(area, kEncodeLengthOffset);
-    double ratio = 0;
-    std::memcpy(&ratio, area + kEncodeRatioOffset, sizeof ratio);
-    uint8_t typeName[kTypeNameFieldSize];
-    std::memcpy(typeName, area + kTypeNameOffset, sizeof typeName);
-
-    const uint16_t result = EncodeLinearSymbol(data, typeName, &length, area[kEncodeTranslateFlagOffset], recognised,
-                                               area[kEncodeCheckOptionOffset], ratio, 0, hint, nullptr);
-    SetAreaInt32(area, kEncodeLengthOffset, length);
+    LinearEncodeRequest request = LinearEncodeRequest::Decode(area);
+    const uint16_t result =
+        EncodeLinearSymbol(request.data, request.typeName, &request.length, request.translate, request.recognised,
+                           request.checkOption, request.ratio, 0, request.hint, nullptr);
+    LinearEncodeRequest::SetLengthAfter(area, request.length);
     // The 16-bit result widened with its sign: 59234 arrives as -6302.
     return static_cast<int16_t>(result);
 }
 
 int32_t HandleLegacyTypeName(uint8_t* area)
 {
-    const int16_t index = GetAreaInt16(area, kTypeEntryIndexOffset);
+    const int16_t index = LegacyTypeNameRequest::Decode(area).index;
     std::string_view name;
     if (index >= 0 && index < kLegacyTypeCount) {
         const LinearCodeType& entry = GetLinearCodeTypeTable().Entry(index);
         if (entry.type != 0) name = PStringView(entry.name);
     }
-    SetPStringField(area + kTypeNameOffset, name);
+    SetPStringField(LegacyTypeNameRequest::TypeNameField(area), name);
     return RequestHandled;
 }
 
 int32_t HandleCurrentType(uint8_t* area)
 {
-    const int16_t index = GetAreaInt16(area, kTypeEntryIndexOffset);
-    auto* text = static_cast<PMString*>(GetAreaPointer(area, PointerSlotOffset(0)));
+    const CurrentTypeRequest request = CurrentTypeRequest::Decode(area);
+    const int16_t index = request.index;
+    PMString* text = request.displayText;
     if (text) text->Clear();
     if (index < 0 || index >= kLegacyTypeCount) return RequestHandled;
     const LinearCodeType& entry = GetLinearCodeTypeTable().Entry(kFirstCurrentTypeIndex + index);
     if (entry.type == 0) return RequestHandled;
     if (text) *text = entry.displayText;
-    const int16_t flags[3] = {entry.checkOptionEnabled, entry.checkOptionDefault, entry.ratioOptionEnabled};
-    for (uint32_t slot = 1; slot <= 3; ++slot)
-        if (auto* out = static_cast<int16_t*>(GetAreaPointer(area, PointerSlotOffset(slot)))) *out = flags[slot - 1];
+    if (request.checkOptionEnabled) *request.checkOptionEnabled = entry.checkOptionEnabled;
+    if (request.checkOptionDefault) *request.checkOptionDefault = entry.checkOptionDefault;
+    if (request.ratioOptionEnabled) *request.ratioOptionEnabled = entry.ratioOptionEnabled;
     return RequestHandled;
 }
 
 int32_t HandleTypeNameFromText(uint8_t* area)
 {
-    const auto* text = static_cast<const PMString*>(GetAreaPointer(area, PointerSlotOffset(0)));
-    auto* name = static_cast<PMString*>(GetAreaPointer(area, PointerSlotOffset(1)));
+    const LinearTypeTextRequest request = LinearTypeTextRequest::Decode(area);
+    const PMString* text = request.in;
+    PMString* name = request.out;
     uint8_t found[kTypeNameFieldSize];
     FindLinearCodeTypeByText(text ? *text : PMString(), found);  // no match: an empty name, still status 0
     if (name) *name = PlatformText(PStringView(found));
@@ -210,8 +205,9 @@ int32_t HandleTypeNameFromText(uint8_t* area)
 
 int32_t HandleTextFromTypeName(uint8_t* area)
 {
-    const auto* nameText = static_cast<const PMString*>(GetAreaPointer(area, PointerSlotOffset(0)));
-    auto* text = static_cast<PMString*>(GetAreaPointer(area, PointerSlotOffset(1)));
+    const LinearTypeTextRequest request = LinearTypeTextRequest::Decode(area);
+    const PMString* nameText = request.in;
+    PMString* text = request.out;
     std::string name = nameText ? nameText->GetPlatformString() : std::string();
     if (name.size() > 255) name.resize(255);
     const LinearCodeTypeTable& table = GetLinearCodeTypeTable();
@@ -372,21 +368,19 @@ void HandleLinearCodeModuleMessage(ModuleRequestBlock* block)
 {
     if (!block) return;
     uint8_t* area = block->replyArea;
-    switch (block->selector) {
-    case kOpenUtilityDialogSelector:
+    const auto selector = static_cast<LinearCodeSelector>(block->selector);
+    switch (selector) {
+    case LinearCodeSelector::OpenUtilityDialog:
         // The answer does not depend on whether the utility dialog could be made.
         OpenPluginDialog(kWXMUtilityDialogRsrc, kWXMUtilityDialogKind, false, kWexmoorPluginID);
         block->status = RequestHandled;
         return;
-    case kLinearPingSelector:
-        block->status = RequestHandled;
-        return;
-    case kLinearEncodeSelector:
-    case kLegacyTypeNameSelector:
-    case kCurrentTypeSelector:
-    case kTypeNameFromTextSelector:
-    case kTextFromTypeNameSelector:
-        break;
+    case LinearCodeSelector::Presence: block->status = RequestHandled; return;
+    case LinearCodeSelector::Encode:
+    case LinearCodeSelector::LegacyTypeName:
+    case LinearCodeSelector::CurrentType:
+    case LinearCodeSelector::TypeNameFromText:
+    case LinearCodeSelector::TextFromTypeName: break;
     default:
         block->status = RequestNotHandled;
         return;
@@ -396,12 +390,12 @@ void HandleLinearCodeModuleMessage(ModuleRequestBlock* block)
         block->status = RequestNotHandled;
         return;
     }
-    switch (block->selector) {
-    case kLinearEncodeSelector: block->status = HandleEncode(area); break;
-    case kLegacyTypeNameSelector: block->status = HandleLegacyTypeName(area); break;
-    case kCurrentTypeSelector: block->status = HandleCurrentType(area); break;
-    case kTypeNameFromTextSelector: block->status = HandleTypeNameFromText(area); break;
-    case kTextFromTypeNameSelector: block->status = HandleTextFromTypeName(area); break;
+    switch (selector) {
+    case LinearCodeSelector::Encode: block->status = HandleEncode(area); break;
+    case LinearCodeSelector::LegacyTypeName: block->status = HandleLegacyTypeName(area); break;
+    case LinearCodeSelector::CurrentType: block->status = HandleCurrentType(area); break;
+    case LinearCodeSelector::TypeNameFromText: block->status = HandleTypeNameFromText(area); break;
+    case LinearCodeSelector::TextFromTypeName: block->status = HandleTextFromTypeName(area); break;
     default: break;
     }
 }

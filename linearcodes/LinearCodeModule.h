@@ -3,19 +3,7 @@
 // dispatcher EncodeLinearSymbol that sends a type name's data to its encoder and reports failures.
 //
 // The 'AQMk' requests use the block's first area pointer (offset 8) for a 2440-byte area, LinearEncodeArgs; it
-// is null for 1102 and 1103. Offsets inside the area, native byte order:
-//
-//   offset  size  meaning
-//        0     1  1100: translate flag (the data is UTF-8 and is narrowed before encoding)
-//        1     1  1100: check option (add the optional check character; meaning per encoder)
-//       20     2  1101, 1104: entry index
-//      100     4  1100: data length in bytes, in and out
-//      264     8  1100: wide-to-narrow ratio as a float64 (2.0, 2.5 or 3.0)
-//      584     8  slot 0: 1100 address of the caller's data pointer; 1104 PMString out; 1105, 1106 PMString in
-//      592     8  slot 1: 1100 int16 recognised flag out (may be null); 1104 int16 out; 1105, 1106 PMString out
-//      600     8  slot 2: 1100 PMString hint text out; 1104 int16 out
-//      608     8  slot 3: 1104 int16 out
-//      904   256  length-prefixed string: 1100 the type name in; 1101 a type name out
+// is null for 1102 and 1103. common/bus/LinearCodeRequests.h lays out each request's fields in that area.
 //
 // The data of 1100 is a block of the shared memory service holding exactly the given number of bytes. The
 // encoder frees it and stores a new block of exactly the output length in the caller's pointer; the caller owns
@@ -26,31 +14,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/LinearCodeRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "linearcodes/WexmoorPlugIn.h"
-#include "common/foundation/MemoryLayer.h"
 
 // ---- Requests
 
-constexpr int32_t kLinearEncodeSelector = 1100;        // encode the data of a type name
-constexpr int32_t kLegacyTypeNameSelector = 1101;      // the name of a legacy type by index
-constexpr int32_t kOpenUtilityDialogSelector = 1102;   // open the bar-code utility dialog
-constexpr int32_t kLinearPingSelector = 1103;          // presence check
-constexpr int32_t kCurrentTypeSelector = 1104;         // a current type's display text and option flags
-constexpr int32_t kTypeNameFromTextSelector = 1105;    // display text to type name
-constexpr int32_t kTextFromTypeNameSelector = 1106;    // type name to display text
-
-constexpr uint32_t kLinearEncodeArgsSize = kLargeReplyAreaSize;
-constexpr uint32_t kEncodeTranslateFlagOffset = 0;
-constexpr uint32_t kEncodeCheckOptionOffset = 1;
-constexpr uint32_t kTypeEntryIndexOffset = 20;
-constexpr uint32_t kEncodeLengthOffset = 100;
-constexpr uint32_t kEncodeRatioOffset = 264;
-constexpr uint32_t kTypeNameOffset = 904;
-constexpr uint32_t kTypeNameFieldSize = 256;
-static_assert(kTypeNameOffset + kTypeNameFieldSize <= kLinearEncodeArgsSize);
-static_assert(PointerSlotOffset(3) + kPointerSlotSize <= kTypeNameOffset);
+// The type-name fields of the table, as long as the request's field.
+constexpr uint32_t kTypeNameFieldSize = linear_wire::kTypeNameFieldSize;
 
 // What 1106 answers when no entry carries the name.
 constexpr int32_t kTypeNameUnknownStatus = -1;

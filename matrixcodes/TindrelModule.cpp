@@ -37,45 +37,34 @@ void DeleteFolderTree(const IDFile& folder)
     FileUtils::DeleteFile(folder);
 }
 
-// Argument k of a request: the pointer in its slot, null when not given.
-template <typename T>
-T* Argument(const ModuleRequestBlock* block, uint32_t k)
-{
-    return block->argumentArea ? static_cast<T*>(GetAreaPointer(block->argumentArea, PointerSlotOffset(k))) : nullptr;
-}
-
 bool FlagSet(const uint8_t* flag) { return flag && *flag != 0; }
 
 // The given frame, or none for a missing or invalid reference.
-UIDRef FrameArgument(const ModuleRequestBlock* block)
-{
-    const UIDRef* frame = Argument<UIDRef>(block, 0);
-    return frame && frame->IsValid() ? *frame : UIDRef();
-}
+UIDRef FrameArgument(const UIDRef* frame) { return frame && frame->IsValid() ? *frame : UIDRef(); }
 
 // A symbol frame's EPS file and record (1330).
-int16_t ExportSymbolFrameEPS(const ModuleRequestBlock* block)
+int16_t ExportSymbolFrameEPS(const ExportSymbolFrameEPSRequest& request)
 {
-    uint8_t* isSymbol = Argument<uint8_t>(block, 5);
-    uint8_t* sizeModeMatch = Argument<uint8_t>(block, 8);
+    uint8_t* isSymbol = request.isSymbolFrame;
+    uint8_t* sizeModeMatch = request.sizeModeMatchesPrevious;
     if (isSymbol) *isSymbol = 0;
     if (sizeModeMatch) *sizeModeMatch = 0;
-    const UIDRef frame = FrameArgument(block);
+    const UIDRef frame = FrameArgument(request.frame);
     SymbolParamsRecord record;
     int32_t version = 0;
     if (!frame.IsValid() || ReadSymbolParams(frame, &record, &version) != 0) return 0;
     if (isSymbol) *isSymbol = 1;
     if (sizeModeMatch) *sizeModeMatch = record.sizeMode == kSizeMatchPrevious ? 1 : 0;
-    if (int32_t* versionOut = Argument<int32_t>(block, 7)) *versionOut = version;
+    if (int32_t* versionOut = request.version) *versionOut = version;
 
-    const char* text = Argument<const char>(block, 3);
-    const uint32_t* length = Argument<const uint32_t>(block, 4);
+    const char* text = request.data;
+    const uint32_t* length = request.length;
     const size_t n = text && length ? std::min<size_t>(*length, kSymbolDataSize - 1) : 0;
     if (n > 0) std::memcpy(record.data, text, n);
     record.data[n] = '\0';
 
-    const bool store = FlagSet(Argument<const uint8_t>(block, 2));
-    if (FlagSet(Argument<const uint8_t>(block, 1))) {
+    const bool store = FlagSet(request.storeRecord);
+    if (FlagSet(request.exportFile)) {
         IDFile file;
         const int16_t made = MakeSymbolTempFile(GetSymbolWorkFolder(kSymbolTempFolderName), record.symbology, file);
         if (made != 0) return made;
@@ -94,7 +83,7 @@ int16_t ExportSymbolFrameEPS(const ModuleRequestBlock* block)
             FileUtils::DeleteFile(file);
             return written;
         }
-        if (IDFile* fileOut = Argument<IDFile>(block, 6)) *fileOut = file;
+        if (IDFile* fileOut = request.epsFile) *fileOut = file;
         // A record that cannot be stored is reported, so that the sender does not take it for kept.
         if (store && WriteSymbolParams(frame, record) != 0) return 1;
         // Data that makes no symbol still gives a file (it draws the error text, as the frame would show it):
@@ -106,10 +95,10 @@ int16_t ExportSymbolFrameEPS(const ModuleRequestBlock* block)
 }
 
 // The frame's data text (1338).
-int16_t ReadSymbolDataText(const ModuleRequestBlock* block)
+int16_t ReadSymbolDataText(const ReadSymbolDataTextRequest& request)
 {
-    PMString* text = Argument<PMString>(block, 1);
-    const UIDRef frame = FrameArgument(block);
+    PMString* text = request.text;
+    const UIDRef frame = FrameArgument(request.frame);
     if (!text || !frame.IsValid()) return -1;
     Ptr memory = MemNewPtr(sizeof(SymbolParamsRecord));
     if (!memory) return -1;
@@ -121,30 +110,26 @@ int16_t ReadSymbolDataText(const ModuleRequestBlock* block)
 }
 
 // Text into a symbol frame with its stored options (1334). The text comes as UTF-8.
-int16_t EncodeTextRequest(const ModuleRequestBlock* block)
+int16_t EncodeTextRequest(const EncodeTextIntoSymbolFrameRequest& request)
 {
-    const UIDRef* frame = Argument<UIDRef>(block, 0);
-    const char* text = Argument<const char>(block, 1);
-    const int32_t* length = Argument<const int32_t>(block, 2);
-    if (!frame || !text || !length || *length < 0) return -1;
-    return EncodeTextIntoSymbolFrame(*frame, std::string_view(text, static_cast<size_t>(*length)),
-                                     FlagSet(Argument<const uint8_t>(block, 3)), FlagSet(Argument<const uint8_t>(block, 4)),
-                                     FlagSet(Argument<const uint8_t>(block, 5)), Argument<int16_t>(block, 6));
+    if (!request.frame || !request.text || !request.length || *request.length < 0) return -1;
+    return EncodeTextIntoSymbolFrame(
+        *request.frame, std::string_view(request.text, static_cast<size_t>(*request.length)), FlagSet(request.encode),
+        FlagSet(request.store), FlagSet(request.reportErrors), request.cancel);
 }
 
-int16_t PlacePlainTextRequest(const ModuleRequestBlock* block)
+int16_t PlacePlainTextRequest(const PlacePlainTextInFrameRequest& request)
 {
-    const PMString* text = Argument<const PMString>(block, 1);
-    if (!text) return 1;
-    return PlacePlainTextInFrame(FrameArgument(block), *text);
+    if (!request.text) return 1;
+    return PlacePlainTextInFrame(FrameArgument(request.frame), *request.text);
 }
 
 // The font check, its answers as reply codes (1336).
-int16_t FontCheckRequest(const ModuleRequestBlock* block)
+int16_t FontCheckRequest(const CheckSymbolFontRequest& request)
 {
-    int16_t* fontOut = Argument<int16_t>(block, 1);
-    int16_t* copyOut = Argument<int16_t>(block, 2);
-    IPMUnknown* document = Argument<IPMUnknown>(block, 0);
+    int16_t* fontOut = request.fontState;
+    int16_t* copyOut = request.documentFontCopyState;
+    IPMUnknown* document = request.document;
     const UIDRef documentRef = document ? GetUIDRef(document) : UIDRef();
     int16_t fontState = -1;
     int16_t copyState = -1;
@@ -177,18 +162,35 @@ int16_t ClearSymbolTempFiles()
 void Handle2DCodeModuleMessage(ModuleRequestBlock* block)
 {
     if (!block) return;
-    switch (block->selector) {
-    case kExportSymbolFrameEPSSelector: block->status = ExportSymbolFrameEPS(block); break;
-    case kClearSymbolTempFilesSelector: block->status = ClearSymbolTempFiles(); break;
-    case kOpenSymbolDialogSelector: OpenSymbolDialog(FrameArgument(block)); block->status = 0; break;
-    case kRemoveSymbolSelector: RemoveSymbol(FrameArgument(block)); block->status = 0; break;
-    case kEncodeTextIntoSymbolFrameSelector: block->status = EncodeTextRequest(block); break;
-    case kPlacePlainTextInFrameSelector: block->status = PlacePlainTextRequest(block); break;
-    case kCheckSymbolFontSelector: block->status = FontCheckRequest(block); break;
-    case kRunTemplateEditorSelector:
-        block->status = static_cast<int16_t>(RunTemplateEditor(Argument<const PMString>(block, 0)));
+    const uint8_t* a = block->argumentArea;
+    switch (static_cast<MatrixSymbolSelector>(block->selector)) {
+    case MatrixSymbolSelector::ExportSymbolFrameEPS:
+        block->status = ExportSymbolFrameEPS(ExportSymbolFrameEPSRequest::Decode(a));
         break;
-    case kReadSymbolDataTextSelector: block->status = ReadSymbolDataText(block); break;
+    case MatrixSymbolSelector::ClearSymbolTempFiles: block->status = ClearSymbolTempFiles(); break;
+    case MatrixSymbolSelector::OpenSymbolDialog:
+        OpenSymbolDialog(FrameArgument(SymbolFrameRequest::Decode(a).frame));
+        block->status = 0;
+        break;
+    case MatrixSymbolSelector::RemoveSymbol:
+        RemoveSymbol(FrameArgument(SymbolFrameRequest::Decode(a).frame));
+        block->status = 0;
+        break;
+    case MatrixSymbolSelector::EncodeTextIntoSymbolFrame:
+        block->status = EncodeTextRequest(EncodeTextIntoSymbolFrameRequest::Decode(a));
+        break;
+    case MatrixSymbolSelector::PlacePlainTextInFrame:
+        block->status = PlacePlainTextRequest(PlacePlainTextInFrameRequest::Decode(a));
+        break;
+    case MatrixSymbolSelector::CheckSymbolFont:
+        block->status = FontCheckRequest(CheckSymbolFontRequest::Decode(a));
+        break;
+    case MatrixSymbolSelector::RunTemplateEditor:
+        block->status = static_cast<int16_t>(RunTemplateEditor(RunTemplateEditorRequest::Decode(a).templateData));
+        break;
+    case MatrixSymbolSelector::ReadSymbolDataText:
+        block->status = ReadSymbolDataText(ReadSymbolDataTextRequest::Decode(a));
+        break;
     default: block->status = RequestNotHandled; break;
     }
 }

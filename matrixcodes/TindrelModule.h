@@ -2,7 +2,8 @@
 // plug-in's temporary-files folder that the symbol EPS files are written into.
 //
 // Every request uses the long form: argument k of a selector is the pointer in the slot at offset 584 + 8k of
-// the argument area (the block's second pointer); a null pointer is an argument not given. The service writes
+// the argument area (the block's second pointer; common/bus/MatrixSymbolRequests.h lays out each request's
+// slots); a null pointer is an argument not given. The service writes
 // each operation's 16-bit result, sign-extended, into the block's status word and never writes the reply area.
 //
 //   1330  a symbol frame's EPS file: 0: UIDRef* frame, 1: byte export, 2: byte store the record, 3: char* data
@@ -29,19 +30,10 @@
 
 #include <cstdint>
 
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "host/base/IDFile.h"
 #include "matrixcodes/TindrelPlugIn.h"
-
-constexpr int32_t kExportSymbolFrameEPSSelector = 1330;
-constexpr int32_t kClearSymbolTempFilesSelector = 1331;
-constexpr int32_t kOpenSymbolDialogSelector = 1332;
-constexpr int32_t kRemoveSymbolSelector = 1333;
-constexpr int32_t kEncodeTextIntoSymbolFrameSelector = 1334;
-constexpr int32_t kPlacePlainTextInFrameSelector = 1335;
-constexpr int32_t kCheckSymbolFontSelector = 1336;
-constexpr int32_t kRunTemplateEditorSelector = 1337;
-constexpr int32_t kReadSymbolDataTextSelector = 1338;
 
 // The session interface of the module service.
 class ITNDRModule : public IModuleRequestHandler {

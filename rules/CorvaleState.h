@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/bus/RulesWireRecords.h"
 #include "rules/RuleRecords.h"
 #include "rules/RulesPrefs.h"
-#include "rules/RulesWireRecords.h"
 
 class RuleDocumentSide;
 

@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
 
 class ITextModel;
 

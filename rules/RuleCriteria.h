@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/bus/RulesWireRecords.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
 
 // What the criteria of one evaluation test against.
 struct CriteriaInput {

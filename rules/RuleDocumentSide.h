@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 class ITextModel;
 

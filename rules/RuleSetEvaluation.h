@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/RulesWireRecords.h"
 #include "rules/RuleActions.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
 
 // Request 2005: the data pointer and length may be replaced by the data actions.
 int16_t EvaluateLinkRulesHandler(RuleEvaluationContext* context, Ptr* data, int32_t* length, const int16_t* encoding,

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // 0, the failure of finding the set, or -1008 without a store. An empty collection name means the current
 // record definition's.

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
 
 // The store cleared, then one empty collection "Default"; the current collection index 0.
 int16_t InitRuleEngine();

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/RulesWireRecords.h"
+#include "common/bus/RulesWireRecords.h"
 
 // Converts stored tag bytes into the record: version 2 is copied, version 1 is converted (an empty key text,
 // the number text cut to the 64 bytes its new field holds, the status moved to 584); another version leaves

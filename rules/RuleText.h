@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/RulesWireRecords.h"
 #include "host/base/PMString.h"
 #include "rules/RuleRecords.h"
-#include "rules/RulesWireRecords.h"
 
 // The "If" part of a rule-list row; with lastRow the criteria are written by their links only.
 std::string FormatRuleRowText(const Rule& rule, bool lastRow);

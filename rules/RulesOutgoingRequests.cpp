@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bus/ScriptingRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "rules/RulesRequestService.h"
 #include "rules/RulesStatus.h"
 
@@ -340,10 +341,8 @@ int16_t GetScriptNameAt(int32_t index, char** name, int32_t* length)
 
 int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t* transferCode, int32_t* routed)
 {
-    OutgoingRequest r(kUrlTransferModuleCode, kFetchURLSelector, NoModuleForCode, true);
-    r.Slot(0, &url);
-    r.Slot(1, &result);
-    r.Slot(2, transferCode);
+    OutgoingRequest r(kUrlTransferModuleCode, ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode, true);
+    URLFetchRequest{&url, &result, transferCode}.Encode(r.A());
     r.Send();
     if (routed) *routed = r.routed;
     return r.RS1();
@@ -353,16 +352,12 @@ int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t
 
 namespace {
 
-int16_t RequestRuleTag(int32_t selector, const RuleItemRef* frame, IDocument* document, int32_t pageNumber,
-                       objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
+template <typename Request>
+int16_t RequestRuleTag(RulesSelector selector, const Request& tagRequest)
 {
     ShortModuleRequestWithArguments<> request;
-    request.Prepare(selector);
-    if (frame) std::memcpy(request.reply + kRulesItemOffset, frame->bytes, sizeof frame->bytes);
-    SetAreaPointer(request.reply, kRulesDocumentOffset, document);
-    SetAreaInt32(request.reply, kRulesPageNumberOffset, pageNumber);
-    SetAreaPointer(request.reply, kRulesTagOffset, &tag);
-    SetAreaPointer(request.argument, kRulesActionCodesSlot, actionCodes);
+    request.Prepare(ToWire(selector));
+    tagRequest.Encode(request.reply, request.argument);
     RouteCorvaleRequest(kRulesModuleCode, 0, &request.block);
     return static_cast<int16_t>(request.block.status);
 }
@@ -371,11 +366,15 @@ int16_t RequestRuleTag(int32_t selector, const RuleItemRef* frame, IDocument* do
 
 int16_t RequestFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, std::vector<int32_t>* actionCodes)
 {
-    return RequestRuleTag(kGetFrameRuleTagSelector, &frame, nullptr, 0, tag, actionCodes);
+    FrameRuleTagRequest request;
+    std::memcpy(request.frame.data(), frame.bytes, sizeof frame.bytes);
+    request.tag = &tag;
+    request.actionCodes = actionCodes;
+    return RequestRuleTag(RulesSelector::GetFrameRuleTag, request);
 }
 
 int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag,
                            std::vector<int32_t>* actionCodes)
 {
-    return RequestRuleTag(kGetPageRuleTagSelector, nullptr, document, pageNumber, tag, actionCodes);
+    return RequestRuleTag(RulesSelector::GetPageRuleTag, PageRuleTagRequest{document, pageNumber, &tag, actionCodes});
 }

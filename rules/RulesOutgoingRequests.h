@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
-#include "rules/RulesWireRecords.h"
 
 // The router table: 'AQMS' scripting, 'AQMl' URL transfer, 'AQMw' Corvale itself, 'RozL' and 'RozM' the main
 // merge plug-in's pricing and merge modules, 'RozW'.
@@ -34,9 +34,8 @@ std::span<const ModuleRoute> GetCorvaleModuleRoutes();
 // session serves the code's interface (the block is then untouched).
 int32_t RouteCorvaleRequest(int32_t code, int32_t unused, ModuleRequestBlock* block);
 
-// Selectors of the requests Corvale sends to the URL transfer service (those to the main merge plug-in are in
-// LumenfieldRequests.h, those to the scripting plug-in in ScriptingRequests.h).
-constexpr int32_t kFetchURLSelector = 1319;
+// The selectors of the requests Corvale sends are in the bus headers of their receivers (LumenfieldRequests.h,
+// ScriptingRequests.h, UrlTransferRequests.h).
 
 // What the scripting plug-in answers for a script file it cannot find.
 constexpr int32_t kScriptFileNotFound = -6151;

@@ -19,28 +19,12 @@
 
 namespace {
 
-// ---- Reading the parameter area
+// ---- Reading the decoded slots
 
-template <typename T>
-T* PointerAt(const uint8_t* area, uint32_t offset)
+// A length-prefixed name, empty for a null pointer.
+std::string NameOf(const uint8_t* name)
 {
-    return area ? static_cast<T*>(GetAreaPointer(area, offset)) : nullptr;
-}
-
-// A length-prefixed name addressed at the offset; empty for a null pointer.
-std::string NameAt(const uint8_t* area, uint32_t offset)
-{
-    const auto* name = PointerAt<const uint8_t>(area, offset);
     return name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
-}
-
-// A length-prefixed name addressed at the offset, or nothing for a null pointer.
-bool OptionalNameAt(const uint8_t* area, uint32_t offset, std::string& name)
-{
-    const auto* bytes = PointerAt<const uint8_t>(area, offset);
-    if (!bytes) return false;
-    name.assign(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
-    return true;
 }
 
 void PutName(uint8_t* buffer, std::string_view name)
@@ -51,35 +35,34 @@ void PutName(uint8_t* buffer, std::string_view name)
     if (length > 0) std::memcpy(buffer + 1, name.data(), length);
 }
 
-RuleItemRef ItemAt(const uint8_t* area, uint32_t offset)
+RuleItemRef ItemOf(const RuleObjectRef& object)
 {
     RuleItemRef item;
-    if (area) std::memcpy(item.bytes, area + offset, sizeof item.bytes);
+    std::memcpy(item.bytes, object.data(), sizeof item.bytes);
     return item;
 }
 
-IDocument* DocumentAt(const uint8_t* area) { return PointerAt<IDocument>(area, kRulesDocumentOffset); }
-
 void CopySwitchBytes(const uint8_t* argument)
 {
-    if (!argument) return;
+    const RuleRequestModeSlots slots = RuleRequestModeSlots::Decode(argument);
     CorvaleState& state = GetCorvaleState();
-    if (const auto* mode = PointerAt<const uint8_t>(argument, kRulesRequestModeSlot)) state.requestModeByte = *mode;
-    if (const auto* show = PointerAt<const uint8_t>(argument, kRulesShowAlertsSlot)) state.showAlertsByte = *show;
+    if (slots.requestMode) state.requestModeByte = *slots.requestMode;
+    if (slots.showAlerts) state.showAlertsByte = *slots.showAlerts;
 }
 
-bool SetsBusy(int32_t selector)
+bool SetsBusy(RulesSelector selector)
 {
-    return selector == kEvaluateLinkRulesSelector || selector == kEvaluateItemRulesSelector ||
-           selector == kEvaluatePageRulesSelector || selector == kCountUndefinedLinksSelector ||
-           selector == kVerifyRuleSetSelector;
+    return selector == RulesSelector::EvaluateLinkRules || selector == RulesSelector::EvaluateItemRules ||
+           selector == RulesSelector::EvaluatePageRules || selector == RulesSelector::CountUndefinedRuleLinks ||
+           selector == RulesSelector::VerifyRuleSet;
 }
 
-bool CarriesSwitchBytes(int32_t selector)
+bool CarriesSwitchBytes(RulesSelector selector)
 {
-    return selector == kEvaluateLinkRulesSelector || selector == kEvaluateItemRulesSelector ||
-           selector == kEvaluatePageRulesSelector || selector == kApplyCharStyleSelector ||
-           selector == kApplyParaStyleSelector || selector == kChangeCaseSelector;
+    return selector == RulesSelector::EvaluateLinkRules || selector == RulesSelector::EvaluateItemRules ||
+           selector == RulesSelector::EvaluatePageRules || selector == RulesSelector::ApplyCharStyleThroughRules ||
+           selector == RulesSelector::ApplyParaStyleThroughRules ||
+           selector == RulesSelector::ChangeTextCaseThroughRules;
 }
 
 void RaiseTagChangedFlags()
@@ -109,161 +92,182 @@ bool IsRulesPaletteShown()
 
 // ---- The requests
 
-int16_t TextRunRequest(int32_t selector, const uint8_t* p)
+int16_t TextRunRequest(RulesSelector selector, const uint8_t* p)
 {
-    auto* text = PointerAt<ITextModel>(p, kRulesTextModelOffset);
-    const int32_t start = GetAreaInt32(p, kRulesStartOffset);
-    const int32_t length = GetAreaInt32(p, kRulesRangeLengthOffset);
-    const char* nameBytes = PointerAt<const char>(p, kRulesStyleNameOffset);
-    const std::string name = nameBytes ? std::string(nameBytes, strnlen(nameBytes, 255)) : std::string();
-    const int32_t record = GetAreaInt32(p, kRulesIndexOffset);
-    const std::string setName = NameAt(p, kRulesSetNameOffset);
-    const RuleItemRef item = ItemAt(p, kRulesItemOffset);
+    const RuleTextRunRequest request = RuleTextRunRequest::Decode(p, nullptr);
+    const std::string name = request.name ? std::string(request.name, strnlen(request.name, 255)) : std::string();
+    const std::string setName = NameOf(request.setName);
+    const RuleItemRef item = ItemOf(request.item);
     switch (selector) {
-    case kApplyCharStyleSelector: return ApplyRuleCharStyle(text, start, length, name, record, setName, item);
-    case kApplyParaStyleSelector: return ApplyRuleParaStyle(text, start, length, name, record, setName, item);
-    default: return ChangeRuleTextCase(text, start, length, name, record, setName, item);
+    case RulesSelector::ApplyCharStyleThroughRules:
+        return ApplyRuleCharStyle(request.text, request.start, request.length, name, request.recordNumber, setName,
+                                  item);
+    case RulesSelector::ApplyParaStyleThroughRules:
+        return ApplyRuleParaStyle(request.text, request.start, request.length, name, request.recordNumber, setName,
+                                  item);
+    default:
+        return ChangeRuleTextCase(request.text, request.start, request.length, name, request.recordNumber, setName,
+                                  item);
     }
 }
 
-int32_t Serve(int32_t selector, const uint8_t* p)
+int32_t Serve(RulesSelector selector, const uint8_t* p)
 {
     CorvaleState& state = GetCorvaleState();
     switch (selector) {
-    case kRulesPingSelector: return 0;
-    case kOpenRulesBuilderSelector: {
-        std::string setName;
-        const bool hasSet = OptionalNameAt(p, kRulesSetNameOffset, setName);
-        return OpenRulesBuilder(NameAt(p, kRulesCollectionOffset), hasSet ? &setName : nullptr);
+    case RulesSelector::VersionHandshake: return 0;
+    case RulesSelector::SelectRuleCollectionAndSet: {
+        const auto request = SelectRuleCollectionAndSetRequest::Decode(p, nullptr);
+        std::string setName = NameOf(request.setName);
+        return OpenRulesBuilder(NameOf(request.collectionName), request.setName ? &setName : nullptr);
     }
-    case kSetFrameRuleTagSelector:
-    case kSetPageRuleTagSelector: {
-        const auto* tag = PointerAt<const objectRuleSlugRec>(p, kRulesTagOffset);
-        if (!tag) return kRuleActionFailed;
-        const int16_t status = selector == kSetFrameRuleTagSelector
-                                   ? WriteFrameRuleTag(ItemAt(p, kRulesItemOffset), *tag)
-                                   : WritePageRuleTag(DocumentAt(p), GetAreaInt32(p, kRulesPageNumberOffset), *tag);
+    case RulesSelector::SetFrameRuleTag: {
+        const auto request = FrameRuleTagRequest::Decode(p, nullptr);
+        if (!request.tag) return kRuleActionFailed;
+        const int16_t status = WriteFrameRuleTag(ItemOf(request.frame), *request.tag);
         RaiseTagChangedFlags();
         return status;
     }
-    case kEvaluateLinkRulesSelector:
-        return EvaluateLinkRulesHandler(PointerAt<RuleEvaluationContext>(p, kRulesContextOffset),
-                                        PointerAt<Ptr>(p, kRulesDataOffset), PointerAt<int32_t>(p, kRulesLengthOffset),
-                                        PointerAt<const int16_t>(p, kRulesEncodingOffset),
-                                        PointerAt<RuleActionList>(p, kRulesList1Offset),
-                                        PointerAt<RuleActionList>(p, kRulesList2Offset),
-                                        PointerAt<const int16_t>(p, kRulesModeOffset));
-    case kEvaluateItemRulesSelector:
-        return EvaluateItemRulesHandler(PointerAt<RuleEvaluationContext>(p, kRulesContextOffset),
-                                        PointerAt<const int16_t>(p, kRulesEncodingOffset),
-                                        PointerAt<RuleActionList>(p, kRulesList1Offset),
-                                        PointerAt<RuleActionList>(p, kRulesList2Offset),
-                                        PointerAt<const int16_t>(p, kRulesModeOffset));
-    case kEvaluatePageRulesSelector:
-        state.parentPageOption = GetAreaInt16(p, kRulesParentOptionOffset);
-        return EvaluatePageRulesHandler(DocumentAt(p), PointerAt<RuleEvaluationContext>(p, kRulesContextOffset),
-                                        PointerAt<const int16_t>(p, kRulesEncodingOffset),
-                                        PointerAt<RuleActionList>(p, kRulesList1Offset),
-                                        PointerAt<RuleActionList>(p, kRulesList2Offset),
-                                        PointerAt<const int16_t>(p, kRulesModeOffset));
-    case kCreateCollectionSelector: return CreateRuleCollection(NameAt(p, kRulesCollectionOffset));
-    case kDeleteCollectionSelector: return DeleteRuleCollection(NameAt(p, kRulesCollectionOffset));
-    case kCopyCollectionSelector:
-        return CopyRuleCollection(NameAt(p, kRulesCollectionOffset), NameAt(p, kRulesSecondNameOffset));
-    case kRenameCollectionSelector:
-        return RenameRuleCollection(NameAt(p, kRulesCollectionOffset), NameAt(p, kRulesSecondNameOffset));
-    case kCountUndefinedLinksSelector: {
-        int32_t count = 0;
-        std::string firstName;
-        const int16_t status = CountUndefinedRuleLinks(NameAt(p, kRulesCollectionOffset), count, firstName);
-        if (auto* out = PointerAt<int32_t>(p, kRulesCountOffset)) *out = count;
-        PutName(PointerAt<uint8_t>(p, kRulesNameBufferOffset), firstName);
+    case RulesSelector::SetPageRuleTag: {
+        const auto request = PageRuleTagRequest::Decode(p, nullptr);
+        if (!request.tag) return kRuleActionFailed;
+        const int16_t status = WritePageRuleTag(request.document, request.pageNumber, *request.tag);
+        RaiseTagChangedFlags();
         return status;
     }
-    case kCollectionExistsSelector: return RuleCollectionExists(NameAt(p, kRulesCollectionOffset));
-    case kSaveRulesSelector: {
+    case RulesSelector::EvaluateLinkRules: {
+        const auto request = RuleEvaluationRequest::Decode(p, nullptr);
+        return EvaluateLinkRulesHandler(request.context, request.data, request.length, request.encoding, request.list1,
+                                        request.list2, request.mode);
+    }
+    case RulesSelector::EvaluateItemRules: {
+        const auto request = RuleEvaluationRequest::Decode(p, nullptr);
+        return EvaluateItemRulesHandler(request.context, request.encoding, request.list1, request.list2, request.mode);
+    }
+    case RulesSelector::EvaluatePageRules: {
+        const auto request = RuleEvaluationRequest::Decode(p, nullptr);
+        state.parentPageOption = request.parentPageOption;
+        return EvaluatePageRulesHandler(request.document, request.context, request.encoding, request.list1,
+                                        request.list2, request.mode);
+    }
+    case RulesSelector::CreateRuleCollection:
+        return CreateRuleCollection(NameOf(RuleCollectionRequest::Decode(p, nullptr).collectionName));
+    case RulesSelector::DeleteRuleCollection:
+        return DeleteRuleCollection(NameOf(RuleCollectionRequest::Decode(p, nullptr).collectionName));
+    case RulesSelector::CopyRuleCollection: {
+        const auto request = RuleCollectionRequest::Decode(p, nullptr);
+        return CopyRuleCollection(NameOf(request.collectionName), NameOf(request.secondName));
+    }
+    case RulesSelector::RenameRuleCollection: {
+        const auto request = RuleCollectionRequest::Decode(p, nullptr);
+        return RenameRuleCollection(NameOf(request.collectionName), NameOf(request.secondName));
+    }
+    case RulesSelector::CountUndefinedRuleLinks: {
+        const auto request = CountUndefinedRuleLinksRequest::Decode(p, nullptr);
+        int32_t count = 0;
+        std::string firstName;
+        const int16_t status = CountUndefinedRuleLinks(NameOf(request.collectionName), count, firstName);
+        if (request.count) *request.count = count;
+        PutName(request.firstName, firstName);
+        return status;
+    }
+    case RulesSelector::RuleCollectionExists:
+        return RuleCollectionExists(NameOf(RuleCollectionRequest::Decode(p, nullptr).collectionName));
+    case RulesSelector::SaveRules: {
+        const auto request = SaveRulesRequest::Decode(p, nullptr);
         Ptr block = nullptr;
         uint32_t length = 0;
         const int16_t status = WriteRuleStore(&block, &length);
-        auto* blockOut = PointerAt<Ptr>(p, kRulesDataOffset);
-        auto* lengthOut = PointerAt<uint32_t>(p, kRulesLengthOffset);
-        if (blockOut) *blockOut = block;
+        if (request.block) *request.block = block;
         else if (block) MemDisposePtr(block);
-        if (lengthOut) *lengthOut = length;
+        if (request.length) *request.length = length;
         return status;
     }
-    case kLoadRulesSelector: {
-        const auto* block = PointerAt<Ptr>(p, kRulesDataOffset);
-        const auto* length = PointerAt<const int32_t>(p, kRulesLengthOffset);
+    case RulesSelector::LoadRules: {
+        const auto request = LoadRulesRequest::Decode(p, nullptr);
+        const Ptr* block = request.block;
         const int16_t status =
-            ReadRuleStore(NameAt(p, kRulesCollectionOffset), block ? reinterpret_cast<const uint8_t*>(*block) : nullptr,
-                          length && block && *block ? *length : 0);
+            ReadRuleStore(NameOf(request.collectionName), block ? reinterpret_cast<const uint8_t*>(*block) : nullptr,
+                          request.length && block && *block ? *request.length : 0);
         state.paletteListRebuild = true;
         state.paletteRefresh = true;
         return status;
     }
-    case kCollectionNameAtSelector: {
+    case RulesSelector::GetRuleCollectionNameAt: {
+        const auto request = GetRuleCollectionNameAtRequest::Decode(p, nullptr);
         std::string name;
-        const int16_t status = GetRuleCollectionNameAt(GetAreaInt32(p, kRulesIndexOffset), name);
-        PutName(PointerAt<uint8_t>(p, kRulesCollectionOffset), name);
+        const int16_t status = GetRuleCollectionNameAt(request.index, name);
+        PutName(request.name, name);
         return status;
     }
-    case kRuleSetNameAtSelector: {
+    case RulesSelector::GetRuleSetNameAt: {
+        const auto request = GetRuleSetNameAtRequest::Decode(p, nullptr);
         std::string name;
-        const int16_t status = GetRuleSetNameAt(NameAt(p, kRulesCollectionOffset), GetAreaInt32(p, kRulesIndexOffset),
-                                                name, PointerAt<int16_t>(p, kRulesKindOffset));
-        PutName(PointerAt<uint8_t>(p, kRulesSetNameOffset), name);
+        const int16_t status = GetRuleSetNameAt(NameOf(request.collectionName), request.index, name, request.kind);
+        PutName(request.name, name);
         return status;
     }
-    case kApplyCharStyleSelector:
-    case kApplyParaStyleSelector:
-    case kChangeCaseSelector:
-        return TextRunRequest(selector, p);
-    case kVerifyRuleSetSelector: {
-        const auto* kind = PointerAt<const int16_t>(p, kRulesKindOffset);
-        return VerifyRuleSet(NameAt(p, kRulesCollectionOffset), NameAt(p, kRulesSetNameOffset), kind ? *kind : 0,
-                             PointerAt<RuleActionList>(p, kRulesList1Offset));
+    case RulesSelector::ApplyCharStyleThroughRules:
+    case RulesSelector::ApplyParaStyleThroughRules:
+    case RulesSelector::ChangeTextCaseThroughRules: return TextRunRequest(selector, p);
+    case RulesSelector::VerifyRuleSet: {
+        const auto request = VerifyRuleSetRequest::Decode(p, nullptr);
+        return VerifyRuleSet(NameOf(request.collectionName), NameOf(request.setName),
+                             request.expectedKind ? *request.expectedKind : 0, request.problems);
     }
-    case kShowPaletteSelector: return ShowRulesPalette(true);
-    case kHidePaletteSelector: return ShowRulesPalette(false);
-    case kIsPaletteShownSelector:
-        if (p) const_cast<uint8_t*>(p)[0] = IsRulesPaletteShown() ? 1 : 0;
+    case RulesSelector::ShowRulesPalette: return ShowRulesPalette(true);
+    case RulesSelector::HideRulesPalette: return ShowRulesPalette(false);
+    case RulesSelector::IsRulesPaletteShown:
+        if (p)
+            IsRulesPaletteShownReply{static_cast<uint8_t>(IsRulesPaletteShown() ? 1 : 0)}.Encode(
+                const_cast<uint8_t*>(p));
         return 0;
-    case kRefreshPaletteSelector:
-        state.paletteRefresh = true;
-        return 0;
-    case kClearFrameTagSelector: return ClearFrameRuleTag(ItemAt(p, kRulesItemOffset));
-    case kClearPageTagSelector: return ClearPageRuleTag(DocumentAt(p), GetAreaInt32(p, kRulesPageNumberOffset));
-    case kResetPrefsSelector: return ResetRulesPrefs();
-    case kRuleSetLinkNamesSelector:
-        return CollectRuleSetLinkNames(NameAt(p, kRulesCollectionOffset), NameAt(p, kRulesSetNameOffset),
-                                       PointerAt<std::vector<RuleLinkNameEntry>>(p, kRulesCriteriaLinksOffset),
-                                       PointerAt<std::vector<RuleLinkNameEntry>>(p, kRulesActionLinksOffset));
-    case kRuleUsageSelector:
-        return CollectRuleStatus(DocumentAt(p), PointerAt<std::vector<RuleStatusRecordBytes>>(p, kRulesStatusListOffset));
+    case RulesSelector::RefreshRulesPalette: state.paletteRefresh = true; return 0;
+    case RulesSelector::ClearFrameRuleTag:
+        return ClearFrameRuleTag(ItemOf(FrameRuleTagRequest::Decode(p, nullptr).frame));
+    case RulesSelector::ClearPageRuleTag: {
+        const auto request = PageRuleTagRequest::Decode(p, nullptr);
+        return ClearPageRuleTag(request.document, request.pageNumber);
+    }
+    case RulesSelector::ResetRulesPreferences: return ResetRulesPrefs();
+    case RulesSelector::GetRuleSetLinkNames: {
+        const auto request = GetRuleSetLinkNamesRequest::Decode(p, nullptr);
+        return CollectRuleSetLinkNames(NameOf(request.collectionName), NameOf(request.setName), request.criteriaLinks,
+                                       request.actionLinks);
+    }
+    case RulesSelector::CollectRuleStatus: {
+        const auto request = CollectRuleStatusRequest::Decode(p, nullptr);
+        return CollectRuleStatus(request.document, request.records);
+    }
     default: return RequestNotHandled;
     }
 }
 
-int32_t ServeRuleTagRead(int32_t selector, const uint8_t* p, const uint8_t* argument)
+int32_t ServeRuleTagRead(RulesSelector selector, const uint8_t* p, const uint8_t* argument)
 {
-    auto* tag = PointerAt<objectRuleSlugRec>(p, kRulesTagOffset);
-    if (!tag) return kRuleActionFailed;
-    auto* codes = PointerAt<std::vector<int32_t>>(argument, kRulesActionCodesSlot);
-    if (selector == kGetFrameRuleTagSelector) return ReadFrameRuleTag(ItemAt(p, kRulesItemOffset), *tag, codes);
-    return ReadPageRuleTag(DocumentAt(p), GetAreaInt32(p, kRulesPageNumberOffset), *tag, codes);
+    if (selector == RulesSelector::GetFrameRuleTag) {
+        const auto request = FrameRuleTagRequest::Decode(p, argument);
+        if (!request.tag) return kRuleActionFailed;
+        return ReadFrameRuleTag(ItemOf(request.frame), *request.tag, request.actionCodes);
+    }
+    const auto request = PageRuleTagRequest::Decode(p, argument);
+    if (!request.tag) return kRuleActionFailed;
+    return ReadPageRuleTag(request.document, request.pageNumber, *request.tag, request.actionCodes);
 }
 
-// The requests that read or write their parameter area.
+// The requests that read or write their parameter area: every selector from 2000 to 2037 that the dispatcher
+// serves, but the four palette and preference requests without slots.
 bool NeedsParameterArea(int32_t selector)
 {
-    if (selector < kOpenRulesBuilderSelector || selector > kChangeCaseSelector) return false;
-    switch (selector) {
-    case kShowPaletteSelector: case kHidePaletteSelector: case kRefreshPaletteSelector: case kResetPrefsSelector:
-    case 2018: case 2019: case 2020: case 2021: case 2024: case 2025: case 2027:
+    if (selector < ToWire(RulesSelector::SelectRuleCollectionAndSet) ||
+        selector > ToWire(RulesSelector::ChangeTextCaseThroughRules))
         return false;
-    default:
-        return true;
+    switch (static_cast<RulesSelector>(selector)) {
+    case RulesSelector::ShowRulesPalette:
+    case RulesSelector::HideRulesPalette:
+    case RulesSelector::RefreshRulesPalette:
+    case RulesSelector::ResetRulesPreferences: return false;
+    default: return IsRulesSelector(selector);
     }
 }
 
@@ -287,13 +291,19 @@ private:
 
 }  // namespace
 
-bool IsServedWhileBusy(int32_t selector)
+bool IsServedWhileBusy(RulesSelector selector)
 {
     switch (selector) {
-    case kRulesPingSelector: case kGetFrameRuleTagSelector: case kGetPageRuleTagSelector:
-    case kCollectionExistsSelector: case kSaveRulesSelector: case kCollectionNameAtSelector:
-    case kRuleSetNameAtSelector: case kShowPaletteSelector: case kHidePaletteSelector: case kIsPaletteShownSelector:
-        return true;
+    case RulesSelector::VersionHandshake:
+    case RulesSelector::GetFrameRuleTag:
+    case RulesSelector::GetPageRuleTag:
+    case RulesSelector::RuleCollectionExists:
+    case RulesSelector::SaveRules:
+    case RulesSelector::GetRuleCollectionNameAt:
+    case RulesSelector::GetRuleSetNameAt:
+    case RulesSelector::ShowRulesPalette:
+    case RulesSelector::HideRulesPalette:
+    case RulesSelector::IsRulesPaletteShown: return true;
     default:
         return false;
     }
@@ -303,7 +313,7 @@ void HandleRulesMessage(ModuleRequestBlock* block)
 {
     if (!block) return;
     CorvaleState& state = GetCorvaleState();
-    const int32_t selector = block->selector;
+    const auto selector = static_cast<RulesSelector>(block->selector);
     // A nested request never lowers the guard of the request it runs inside: the depth counts every
     // evaluation, link count and verification still running.
     if (state.busyDepth > 0 && !IsServedWhileBusy(selector)) {
@@ -315,11 +325,11 @@ void HandleRulesMessage(ModuleRequestBlock* block)
     if (CarriesSwitchBytes(selector)) CopySwitchBytes(block->argumentArea);
     if (outermostEvaluation && SetsBusy(selector)) state.criterionFailureReported = false;
     const uint8_t* p = block->replyArea;
-    if (!p && NeedsParameterArea(selector)) {
+    if (!p && NeedsParameterArea(block->selector)) {
         block->status = kRuleActionFailed;  // a known request without its arguments
         return;
     }
-    if (selector == kGetFrameRuleTagSelector || selector == kGetPageRuleTagSelector) {
+    if (selector == RulesSelector::GetFrameRuleTag || selector == RulesSelector::GetPageRuleTag) {
         block->status = ServeRuleTagRead(selector, p, block->argumentArea);
         return;
     }

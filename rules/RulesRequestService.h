@@ -1,9 +1,9 @@
 // Corvale's request service: the module object ORVSCorvale on the session (interface 0xE6306, bus code
 // 'AQMw') and its dispatcher HandleRulesMessage.
 //
-// Every request uses the short form: the block's status and selector, a pointer to the parameter area P (208
-// bytes, cleared by the sender) and one to the argument area A (2,440 bytes, or null). Arguments and results
-// travel in P at the offsets below, pointers as 8 bytes, integers in native order. The dispatcher writes the
+// Every request uses the short form (common/bus/RulesRequests.h lays out each request's slots; the dispatcher
+// decodes them from there): the block's status and selector, a pointer to the parameter area P (208 bytes,
+// cleared by the sender) and one to the argument area A (2,440 bytes, or null). The dispatcher writes the
 // operation's status into the block's status word.
 //
 // For 2005, 2006, 2007, 2022, 2023 and 2037, A+584 and A+592 point to the sender's request-mode and
@@ -57,73 +57,8 @@
 #include <cstdint>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/RulesRequests.h"
 #include "rules/CorvalePlugIn.h"
-
-// Parameter-area offsets.
-constexpr uint32_t kRulesDataOffset = 0;
-constexpr uint32_t kRulesLengthOffset = 8;
-constexpr uint32_t kRulesEncodingOffset = 16;
-constexpr uint32_t kRulesCountOffset = 24;
-constexpr uint32_t kRulesPageNumberOffset = 32;
-constexpr uint32_t kRulesIndexOffset = 36;
-constexpr uint32_t kRulesKindOffset = 40;
-constexpr uint32_t kRulesCollectionOffset = 48;
-constexpr uint32_t kRulesSecondNameOffset = 56;
-constexpr uint32_t kRulesSetNameOffset = 64;
-constexpr uint32_t kRulesNameBufferOffset = 72;
-constexpr uint32_t kRulesStyleNameOffset = 80;
-constexpr uint32_t kRulesDocumentOffset = 88;
-constexpr uint32_t kRulesItemOffset = 96;
-constexpr uint32_t kRulesTextModelOffset = 112;
-constexpr uint32_t kRulesStartOffset = 120;
-constexpr uint32_t kRulesRangeLengthOffset = 124;
-constexpr uint32_t kRulesTagOffset = 128;
-constexpr uint32_t kRulesContextOffset = 136;
-constexpr uint32_t kRulesList1Offset = 144;
-constexpr uint32_t kRulesList2Offset = 152;
-constexpr uint32_t kRulesModeOffset = 160;
-constexpr uint32_t kRulesParentOptionOffset = 176;
-constexpr uint32_t kRulesCriteriaLinksOffset = 184;
-constexpr uint32_t kRulesActionLinksOffset = 192;
-constexpr uint32_t kRulesStatusListOffset = 200;
-// Argument-area slots.
-constexpr uint32_t kRulesRequestModeSlot = 584;
-constexpr uint32_t kRulesShowAlertsSlot = 592;
-constexpr uint32_t kRulesActionCodesSlot = 584;
-
-// Selectors.
-constexpr int32_t kRulesPingSelector = 401;
-constexpr int32_t kOpenRulesBuilderSelector = 2000;
-constexpr int32_t kGetFrameRuleTagSelector = 2001;
-constexpr int32_t kGetPageRuleTagSelector = 2002;
-constexpr int32_t kSetFrameRuleTagSelector = 2003;
-constexpr int32_t kSetPageRuleTagSelector = 2004;
-constexpr int32_t kEvaluateLinkRulesSelector = 2005;
-constexpr int32_t kEvaluateItemRulesSelector = 2006;
-constexpr int32_t kEvaluatePageRulesSelector = 2007;
-constexpr int32_t kCreateCollectionSelector = 2008;
-constexpr int32_t kDeleteCollectionSelector = 2009;
-constexpr int32_t kCopyCollectionSelector = 2010;
-constexpr int32_t kRenameCollectionSelector = 2011;
-constexpr int32_t kCountUndefinedLinksSelector = 2012;
-constexpr int32_t kCollectionExistsSelector = 2013;
-constexpr int32_t kSaveRulesSelector = 2014;
-constexpr int32_t kLoadRulesSelector = 2015;
-constexpr int32_t kCollectionNameAtSelector = 2016;
-constexpr int32_t kRuleSetNameAtSelector = 2017;
-constexpr int32_t kApplyCharStyleSelector = 2022;
-constexpr int32_t kApplyParaStyleSelector = 2023;
-constexpr int32_t kVerifyRuleSetSelector = 2026;
-constexpr int32_t kShowPaletteSelector = 2028;
-constexpr int32_t kHidePaletteSelector = 2029;
-constexpr int32_t kIsPaletteShownSelector = 2030;
-constexpr int32_t kRefreshPaletteSelector = 2031;
-constexpr int32_t kClearFrameTagSelector = 2032;
-constexpr int32_t kClearPageTagSelector = 2033;
-constexpr int32_t kResetPrefsSelector = 2034;
-constexpr int32_t kRuleSetLinkNamesSelector = 2035;
-constexpr int32_t kRuleUsageSelector = 2036;
-constexpr int32_t kChangeCaseSelector = 2037;
 
 // The module object's interface.
 class IORVSCorvale : public IModuleRequestHandler {
@@ -134,4 +69,4 @@ public:
 // Serves one request (see above) and writes its status.
 void HandleRulesMessage(ModuleRequestBlock* block);
 // Whether the selector is served while an evaluation, link count or verification runs.
-bool IsServedWhileBusy(int32_t selector);
+bool IsServedWhileBusy(RulesSelector selector);

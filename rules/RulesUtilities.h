@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/RulesWireRecords.h"
 #include "host/base/PMString.h"
-#include "rules/RulesWireRecords.h"
 
 // Operators compared with one typed value: 1-4, 6-9, 25-34.
 bool IsSingleValueOperator(int16_t op);

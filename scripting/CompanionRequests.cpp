@@ -2,28 +2,39 @@
 
 #include <cstring>
 
+#include "common/bus/CopyFitRequests.h"
+#include "common/bus/DataFrameRequests.h"
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/OdbcRequests.h"
 #include "scripting/AutomationBridge.h"
 #include "scripting/ScriptingUtilities.h"
 
 int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[3])
 {
-    OmbrelRequest request(arguments.taggedOnly ? kFitTaggedFramesSelector : kFitDocumentSelector,
-                          OmbrelRequest::SenderCode::kWithout);
-    SetAreaInt16(request.reply, kFitSettingsOffset, arguments.settings);
-    SetAreaInt16(request.reply, kFitFirstPageOffset, arguments.firstPage);
-    SetAreaInt16(request.reply, kFitLastPageOffset, arguments.lastPage);
-    request.reply[kFitIgnoreWhiteSpaceOffset] = arguments.ignoreWhiteSpace;
-    request.reply[kFitProofModeOffset] = arguments.proofMode;
-    SetAreaInt32(request.reply, kFitSenderCodeOffset, kScriptingModuleCode);
-    std::memcpy(request.reply + kFitDocumentOffset, &arguments.document, sizeof(UIDRef));
+    const CopyFitSelector selector = arguments.taggedOnly ? CopyFitSelector::FitTaggedPages : CopyFitSelector::FitPages;
+    OmbrelRequest request(ToWire(selector), OmbrelRequest::SenderCode::kWithout);
+    // The copy-fitting record at the start of the cleared reply area.
+    FitRequestRecord record = FitRequestRecord::Decode(request.reply);
+    record.presetNumber = arguments.settings;
+    record.firstPage = arguments.firstPage;
+    record.lastPage = arguments.lastPage;
+    record.whiteSpace = arguments.ignoreWhiteSpace;
+    record.proofMode = arguments.proofMode;
+    record.senderCode = kScriptingModuleCode;
+    record.SetTarget(arguments.document);
+    record.Encode(request.reply);
     request.Send(kCopyFitModuleCode);
-    for (int i = 0; i < 3; ++i) counters[i] = GetAreaInt32(request.reply, kFitCountersOffset + 4 * static_cast<uint32_t>(i));
+    record = FitRequestRecord::Decode(request.reply);
+    counters[0] = record.oversetCount;
+    counters[1] = record.limitCount;
+    counters[2] = record.thirdCount;
     return request.GeneralResult();
 }
 
 int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 {
-    OmbrelRequest request(kAssignDataFrameSelector);
+    OmbrelRequest request(ToWire(DataFrameSelector::AssignDataFrame));
     request.Slot(0, &arguments.item);
     request.Slot(1, &arguments.tagID);
     request.Slot(2, &arguments.frameType);
@@ -38,7 +49,7 @@ int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 
 int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer)
 {
-    OmbrelRequest request(kGetDataFrameSelector);
+    OmbrelRequest request(ToWire(DataFrameSelector::ReadDataFrameTag));
     request.Slot(0, &item);
     request.Slot(1, &answer.hasDataFrame);
     for (uint32_t i = 0; i < 4; ++i) request.Slot(2 + i, answer.texts[i]);
@@ -48,15 +59,19 @@ int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer)
 
 namespace {
 
-void PlacementSlots(OmbrelRequest& request, const GroupedPictureArguments& arguments)
+// The script's placement arguments as the grouped-picture request's slots: the target document and frame, the
+// frame action, group-with-frame and place mode, the anchoring index and the characters replaced.
+PlaceGroupedPictureRequest PlacementSlots(const GroupedPictureArguments& arguments)
 {
-    request.Slot(0, &arguments.target);
-    request.Slot(1, &arguments.root);
-    request.Slot(5, &arguments.action);
-    request.Slot(6, &arguments.addPage);
-    request.Slot(7, &arguments.position);
-    request.Slot(8, &arguments.offset);
-    request.Slot(9, &arguments.selection);
+    PlaceGroupedPictureRequest slots;
+    slots.document = &arguments.target;
+    slots.frame = const_cast<UIDRef*>(&arguments.root);
+    slots.frameAction = &arguments.action;
+    slots.groupWithFrame = &arguments.addPage;
+    slots.placeMode = &arguments.position;
+    slots.textIndex = &arguments.offset;
+    slots.replaceCount = &arguments.selection;
+    return slots;
 }
 
 int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMString& name, const PMString& value,
@@ -76,10 +91,11 @@ int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMStri
 
 int16_t PlaceGroupedPictureFile(const GroupedPictureArguments& arguments, const IDFile& file)
 {
-    OmbrelRequest request(kPlaceGroupedPictureFileSelector);
-    PlacementSlots(request, arguments);
-    request.Slot(4, &file);
-    request.Slot(10, &arguments.pageIndex);
+    OmbrelRequest request(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile));
+    PlaceGroupedPictureRequest slots = PlacementSlots(arguments);
+    slots.picture = &file;
+    slots.pageIndex = &arguments.pageIndex;
+    slots.Encode(request.argument);
     request.Send(kGroupedPictureModuleCode);
     return request.GeneralResult();
 }
@@ -88,19 +104,22 @@ int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, cons
 {
     uint8_t pname[256]{};
     PMStringToPascalUTF8(name, pname, 256);
-    OmbrelRequest request(kPlaceGroupedPictureNameSelector);
-    PlacementSlots(request, arguments);
-    request.Slot(4, pname);
+    OmbrelRequest request(ToWire(GroupedPictureSelector::PlaceGroupedPictureByName));
+    PlaceGroupedPictureRequest slots = PlacementSlots(arguments);
+    slots.picture = pname;
+    slots.Encode(request.argument);
     request.Send(kGroupedPictureModuleCode);
     return request.GeneralResult();
 }
 
 int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kHttpDataModuleCode, kHTTPReplaceableParameterSelector, name, value, description);
+    return SendReplaceableParameter(kHttpDataModuleCode, ToWire(HttpDataSelector::SetHTTPReplaceableParameter), name,
+                                    value, description);
 }
 
 int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kOdbcModuleCode, kODBCReplaceableParameterSelector, name, value, description);
+    return SendReplaceableParameter(kOdbcModuleCode, ToWire(OdbcSelector::SetODBCReplaceableParameter), name, value,
+                                    description);
 }

@@ -11,17 +11,8 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 
-constexpr int32_t kFitDocumentSelector = 901;
-constexpr int32_t kFitTaggedFramesSelector = 902;
-constexpr int32_t kAssignDataFrameSelector = 1354;
-constexpr int32_t kGetDataFrameSelector = 1352;
-constexpr int32_t kPlaceGroupedPictureFileSelector = 56;
-constexpr int32_t kPlaceGroupedPictureNameSelector = 57;
-constexpr int32_t kHTTPReplaceableParameterSelector = 863;
-constexpr int32_t kODBCReplaceableParameterSelector = 813;
-
-// Reply-area layout of the copy-fitting request: the settings choice, the page range, the two flags, three
-// counters read back, the sender code and the document.
+// The copy-fitting request (FitRequestRecord, common/bus/CopyFitRequests.h): the preset, the page range, the two
+// flags, the sender code and the document; the three counters are read back.
 struct FitDocumentArguments {
     UIDRef document;
     bool taggedOnly = false;
@@ -31,14 +22,6 @@ struct FitDocumentArguments {
     uint8_t ignoreWhiteSpace = 0;
     uint8_t proofMode = 0;
 };
-constexpr uint32_t kFitSettingsOffset = 4;
-constexpr uint32_t kFitFirstPageOffset = 10;
-constexpr uint32_t kFitLastPageOffset = 12;
-constexpr uint32_t kFitIgnoreWhiteSpaceOffset = 15;
-constexpr uint32_t kFitProofModeOffset = 16;
-constexpr uint32_t kFitCountersOffset = 20;
-constexpr uint32_t kFitSenderCodeOffset = 336;
-constexpr uint32_t kFitDocumentOffset = 344;
 
 // The three counters are copied back whatever the result.
 int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[3]);
@@ -62,14 +45,16 @@ struct DataFrameTagAnswer {
 };
 int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer);
 
+// The script's arguments (their script names after each) and the request slots they fill
+// (PlaceGroupedPictureRequest, common/bus/GroupedPictureRequests.h).
 struct GroupedPictureArguments {
-    UIDRef target;
-    UIDRef root;
-    int16_t action = 0;     // pact
-    uint8_t addPage = 0;    // addp
-    int16_t position = 2;   // ipos
-    int32_t offset = -2;    // toff
-    int32_t selection = 0;  // tsel
+    UIDRef target;          // the target document
+    UIDRef root;            // the target frame, in and out
+    int16_t action = 0;     // pact: the frame action
+    uint8_t addPage = 0;    // addp: group with the frame
+    int16_t position = 2;   // ipos: the place mode
+    int32_t offset = -2;    // toff: the anchoring index in the frame's text
+    int32_t selection = 0;  // tsel: the characters replaced there
     int32_t pageIndex = 0;  // file form only
 };
 int16_t PlaceGroupedPictureFile(const GroupedPictureArguments& arguments, const IDFile& file);

@@ -1,14 +1,13 @@
 #include "scripting/URLRequests.h"
 
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/TextEncodingDetector.h"
 #include "scripting/AutomationBridge.h"
 
 int16_t FetchURLToText(const std::string& url, std::string& answer, int32_t& transferCode)
 {
-    OmbrelRequest request(kFetchURLToTextSelector, OmbrelRequest::SenderCode::kWithout);
-    request.Slot(0, &url);
-    request.Slot(1, &answer);
-    request.Slot(2, &transferCode);
+    OmbrelRequest request(ToWire(UrlTransferSelector::PerformURLFetch), OmbrelRequest::SenderCode::kWithout);
+    URLFetchRequest{&url, &answer, &transferCode}.Encode(request.argument);
     request.Send(kUrlTransferModuleCode);
     return request.URLTransferResult();
 }
@@ -16,13 +15,8 @@ int16_t FetchURLToText(const std::string& url, std::string& answer, int32_t& tra
 int16_t DownloadURLToFile(const std::string& url, const std::string& destination, int32_t& fileTime,
                           int32_t& transferCode, std::string& errorText, int32_t& httpStatus)
 {
-    OmbrelRequest request(kDownloadURLToFileSelector, OmbrelRequest::SenderCode::kWithout);
-    request.Slot(0, &url);
-    request.Slot(1, &destination);
-    request.Slot(2, &fileTime);
-    request.Slot(3, &transferCode);
-    request.Slot(4, &errorText);
-    request.Slot(5, &httpStatus);
+    OmbrelRequest request(ToWire(UrlTransferSelector::PerformURLDownload), OmbrelRequest::SenderCode::kWithout);
+    URLDownloadRequest{&url, &destination, &fileTime, &transferCode, &errorText, &httpStatus}.Encode(request.argument);
     request.Send(kUrlTransferModuleCode);
     return request.URLTransferResult();
 }

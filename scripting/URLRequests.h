@@ -11,8 +11,6 @@
 #include "common/bus/ModuleRequest.h"
 #include "host/base/PMString.h"
 
-constexpr int32_t kFetchURLToTextSelector = 1319;
-constexpr int32_t kDownloadURLToFileSelector = 1322;
 constexpr int32_t kScriptMessageSelector = 1276;
 constexpr int32_t kPostQCMessageSelector = 1282;
 constexpr int32_t kQChoSelector = 1284;

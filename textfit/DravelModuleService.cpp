@@ -22,27 +22,27 @@
 namespace {
 
 // The target page item named by the request: invalid unless its database is given and holds the UID.
-UIDRef TargetOf(const uint8_t* reply)
+UIDRef TargetOf(const FitRequestRecord& request)
 {
-    auto* db = static_cast<IDataBase*>(GetAreaPointer(reply, kFitReplyDatabaseOffset));
-    const UID uid = static_cast<UID>(GetAreaInt32(reply, kFitReplyUIDOffset));
+    IDataBase* db = request.database;
+    const UID uid = static_cast<UID>(request.uid);
     if (!db || uid == kInvalidUID || !db->IsValidUID(uid)) return UIDRef();
     return UIDRef(db, uid);
 }
 
-void PutReplyName(uint8_t* reply, const std::string& name)
+void PutReplyName(FitRequestRecord& request, const std::string& name)
 {
-    std::memset(reply + kFitReplyNameOffset, 0, 32);
-    const size_t length = std::min<size_t>(name.size(), 31);
-    reply[kFitReplyNameOffset] = static_cast<uint8_t>(length);
-    std::memcpy(reply + kFitReplyNameOffset + 1, name.data(), length);
+    std::memset(request.presetName, 0, sizeof request.presetName);
+    const size_t length = std::min<size_t>(name.size(), sizeof request.presetName - 1);
+    request.presetName[0] = static_cast<uint8_t>(length);
+    std::memcpy(request.presetName + 1, name.data(), length);
 }
 
 // Replaces the fit mode and stepping policy by the request's non-zero values; false when one is not valid.
-bool ApplyOverrides(const uint8_t* reply, prm& parameters)
+bool ApplyOverrides(const FitRequestRecord& request, prm& parameters)
 {
-    const int16_t mode = GetAreaInt16(reply, kFitReplyModeOffset);
-    const int16_t policy = GetAreaInt16(reply, kFitReplyPolicyOffset);
+    const int16_t mode = request.fitMode;
+    const int16_t policy = request.steppingPolicy;
     if ((mode != 0 && !IsFitModeValid(mode)) || (policy != 0 && !IsSteppingPolicyValid(policy))) return false;
     if (mode != 0) parameters.fitMode = mode;
     if (policy != 0) parameters.steppingPolicy = policy;
@@ -54,33 +54,33 @@ bool AskYesNo(const char* key)
     return CAlert::ModalAlert(TranslateKey(key), PMString("Yes"), PMString("No"), PMString(), 1, 2) == 1;
 }
 
-FitStatus FitFrameWithWorkingSet(uint8_t* reply)
+FitStatus FitFrameWithWorkingSet(const FitRequestRecord& request)
 {
     DravelState& state = GetDravelState();
-    const UIDRef target = TargetOf(reply);
+    const UIDRef target = TargetOf(request);
     if (!target.IsValid()) return 1;
     prm parameters = state.workingSet;
-    if (!ApplyOverrides(reply, parameters)) return 1;
+    if (!ApplyOverrides(request, parameters)) return 1;
     const FitStatus status = DravelFit::FitBoxes(UIDList(target), &parameters, state.prefs.whiteSpace != 0);
-    if (status != 0 && reply[kFitReplyOfferUndoOffset] != 0 && status != kFitCancelled && DravelFit::IsLastUndoAFit() &&
+    if (status != 0 && request.offerUndo != 0 && status != kFitCancelled && DravelFit::IsLastUndoAFit() &&
         AskYesNo(kFitOfferUndoAlertKey))
         (void)DravelFit::UndoLastFit();
     return status;
 }
 
-FitStatus FitPages(uint8_t* reply, bool tagged)
+FitStatus FitPages(FitRequestRecord& request, bool tagged)
 {
     DravelState& state = GetDravelState();
-    auto* db = static_cast<IDataBase*>(GetAreaPointer(reply, kFitReplyDatabaseOffset));
+    IDataBase* db = request.database;
     if (!db) return 1;
     const UIDRef document(db, db->GetRootUID());
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     if (!pages) return 1;
-    const int16_t preset = GetAreaInt16(reply, kFitReplyPresetOffset);
+    const int16_t preset = request.presetNumber;
     prm parameters = state.prefs.presets[preset >= 1 && preset <= kFitPresetCount ? preset - 1 : state.prefs.currentPreset];
-    if (!ApplyOverrides(reply, parameters)) return 1;
-    int32_t first = GetAreaInt16(reply, kFitReplyFirstPageOffset);
-    int32_t last = GetAreaInt16(reply, kFitReplyLastPageOffset);
+    if (!ApplyOverrides(request, parameters)) return 1;
+    int32_t first = request.firstPage;
+    int32_t last = request.lastPage;
     if (first == 0 || last == 0 || last < first) {
         first = 1;
         last = pages->GetPageCount();
@@ -100,101 +100,96 @@ FitStatus FitPages(uint8_t* reply, bool tagged)
         if (status != 0 && status != kFitLimitReached && firstError == 0) firstError = status;
         if (status == kFitCancelled) break;
     }
-    SetAreaInt32(reply, kFitReplyOversetCountOffset, total.overset);
-    SetAreaInt32(reply, kFitReplyLimitCountOffset, total.limit);
-    SetAreaInt32(reply, kFitReplyThirdCountOffset, total.third);
+    request.oversetCount = total.overset;
+    request.limitCount = total.limit;
+    request.thirdCount = total.third;
     if (firstError != 0) return firstError;
     return anyFitted ? 0 : kNothingFitted;
 }
 
-int32_t HandleSelector(int32_t selector, uint8_t* reply)
+int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
 {
     DravelState& state = GetDravelState();
     const bool whiteSpace = state.prefs.whiteSpace != 0;
     switch (selector) {
-    case kDravelPresence:
-    case kDravelPresence2: return 0;
-    case kDravelFitFrame: return MapFitResult(FitFrameWithWorkingSet(reply));
-    case kDravelFitPages: return MapFitResult(FitPages(reply, false));
-    case kDravelFitTaggedPages: return MapFitResult(FitPages(reply, true));
-    case kDravelIsFrameOverset: {
-        const UIDRef target = TargetOf(reply);
+    case CopyFitSelector::Presence:
+    case CopyFitSelector::SecondPresence: return 0;
+    case CopyFitSelector::FitFrame: return MapFitResult(FitFrameWithWorkingSet(request));
+    case CopyFitSelector::FitPages: return MapFitResult(FitPages(request, false));
+    case CopyFitSelector::FitTaggedPages: return MapFitResult(FitPages(request, true));
+    case CopyFitSelector::IsFrameOverset: {
+        const UIDRef target = TargetOf(request);
         if (!target.IsValid()) return -1;
         const UID story = TextUtils::StoryOfFrame(target.GetDataBase(), target.GetUID());
         if (story == kInvalidUID) return -1;
-        reply[kFitReplyOversetOffset] =
-            IsThreadOverset(UIDRef(target.GetDataBase(), story), reply[kFitReplyWhiteSpaceOffset] != 0) ? 1 : 0;
+        request.overset = IsThreadOverset(UIDRef(target.GetDataBase(), story), request.whiteSpace != 0) ? 1 : 0;
         return 0;
     }
-    case kDravelTagFrame: {
-        const UIDRef target = TargetOf(reply);
+    case CopyFitSelector::TagFrame: {
+        const UIDRef target = TargetOf(request);
         if (!target.IsValid()) return -1;
         dravelslug slug;
         if (BuildPanelSlug(slug) == 0) return -1;
         return MapFitResult(DravelFit::WriteTags(UIDList(target), &slug));
     }
-    case kDravelClearFrameTag: {
-        const UIDRef target = TargetOf(reply);
+    case CopyFitSelector::ClearFrameTag: {
+        const UIDRef target = TargetOf(request);
         if (!target.IsValid()) return -1;
         return MapFitResult(DravelFit::WriteTags(UIDList(target), nullptr));
     }
-    case kDravelPresetDetails: {
-        PutReplyName(reply, std::string());
-        const int16_t number = GetAreaInt16(reply, kFitReplyPresetOffset);
+    case CopyFitSelector::PresetDetails: {
+        PutReplyName(request, std::string());
+        const int16_t number = request.presetNumber;
         if (number < 1 || number > kFitPresetCount) return -1;
-        PutReplyName(reply, state.prefs.presetNames[number - 1]);
-        SetAreaInt16(reply, kFitReplyModeOffset, state.prefs.presets[number - 1].fitMode);
-        SetAreaInt16(reply, kFitReplyPolicyOffset, state.prefs.presets[number - 1].steppingPolicy);
+        PutReplyName(request, state.prefs.presetNames[number - 1]);
+        request.fitMode = state.prefs.presets[number - 1].fitMode;
+        request.steppingPolicy = state.prefs.presets[number - 1].steppingPolicy;
         return 0;
     }
-    case kDravelChoosePreset: {
-        const int16_t number = GetAreaInt16(reply, kFitReplyPresetOffset);
+    case CopyFitSelector::ChoosePreset: {
+        const int16_t number = request.presetNumber;
         if (number < 1 || number > kFitPresetCount) return -1;
         state.workingSet = state.prefs.presets[number - 1];
         if (!SelectPanelListItem(kDravelPresetListWidgetID, number - 1)) return -1;
-        const int16_t mode = GetAreaInt16(reply, kFitReplyModeOffset);
-        const int16_t policy = GetAreaInt16(reply, kFitReplyPolicyOffset);
+        const int16_t mode = request.fitMode;
+        const int16_t policy = request.steppingPolicy;
         if (IsFitModeValid(mode)) SelectPanelListItem(kDravelModeListWidgetID, mode - 1);
         if (IsSteppingPolicyValid(policy)) SelectPanelListItem(kDravelPolicyListWidgetID, policy - 1);
         return 0;
     }
-    case kDravelCurrentPreset: {
-        SetAreaInt16(reply, kFitReplyPresetOffset, static_cast<int16_t>(state.prefs.currentPreset + 1));
-        PutReplyName(reply, state.prefs.presetNames[static_cast<size_t>(state.prefs.currentPreset) % kFitPresetCount]);
+    case CopyFitSelector::CurrentPreset: {
+        request.presetNumber = static_cast<int16_t>(state.prefs.currentPreset + 1);
+        PutReplyName(request,
+                     state.prefs.presetNames[static_cast<size_t>(state.prefs.currentPreset) % kFitPresetCount]);
         if (InterfacePtr<IPanelControlData> panel(QueryDravelPanel()); panel) {
-            SetAreaInt16(reply, kFitReplyModeOffset, static_cast<int16_t>(GetPanelListSelection(kDravelModeListWidgetID) + 1));
-            SetAreaInt16(reply, kFitReplyPolicyOffset,
-                         static_cast<int16_t>(GetPanelListSelection(kDravelPolicyListWidgetID) + 1));
+            request.fitMode = static_cast<int16_t>(GetPanelListSelection(kDravelModeListWidgetID) + 1);
+            request.steppingPolicy = static_cast<int16_t>(GetPanelListSelection(kDravelPolicyListWidgetID) + 1);
         }
         return 0;
     }
-    case kDravelFrameTag: {
-        const UIDRef target = TargetOf(reply);
+    case CopyFitSelector::FrameTag: {
+        const UIDRef target = TargetOf(request);
         dravelslug slug;
         if (!target.IsValid() || !DravelFit::ReadItemTag(target, &slug) || slug.version != kDravelSlugVersion)
             return kFitNoValidTag;
-        SetAreaInt16(reply, kFitReplyModeOffset, slug.parameters.fitMode);
-        SetAreaInt16(reply, kFitReplyPolicyOffset, slug.parameters.steppingPolicy);
-        SetAreaInt16(reply, kFitReplyPresetOffset, slug.presetNumber);
+        request.fitMode = slug.parameters.fitMode;
+        request.steppingPolicy = slug.parameters.steppingPolicy;
+        request.presetNumber = slug.presetNumber;
         const bool named = slug.presetNumber >= 1 && slug.presetNumber <= kFitPresetCount;
-        PutReplyName(reply, named ? state.prefs.presetNames[slug.presetNumber - 1] : std::string());
+        PutReplyName(request, named ? state.prefs.presetNames[slug.presetNumber - 1] : std::string());
         return 0;
     }
-    case kDravelShowPanel:
-        SetDravelPanelShown(true);
-        return -1;
-    case kDravelHidePanel:
-        SetDravelPanelShown(false);
-        return -1;
-    case kDravelIsPanelShown: return IsDravelPanelShown() ? 0 : -1;
-    case kDravelLoadFrameTag: {
-        const UIDRef target = TargetOf(reply);
+    case CopyFitSelector::ShowPanel: SetDravelPanelShown(true); return -1;
+    case CopyFitSelector::HidePanel: SetDravelPanelShown(false); return -1;
+    case CopyFitSelector::IsPanelShown: return IsDravelPanelShown() ? 0 : -1;
+    case CopyFitSelector::LoadFrameTag: {
+        const UIDRef target = TargetOf(request);
         dravelslug slug;
         if (!target.IsValid() || !DravelFit::ReadItemTag(target, &slug)) return kFitNoValidTag;
         state.workingSet = slug.parameters;
         return LoadPanelPrm(slug.parameters) ? 0 : kFitNoValidTag;
     }
-    case kDravelGoToFirstOverset: {
+    case CopyFitSelector::GoToFirstOverset: {
         IDocument* front = LayoutUtils::GetFrontDocument();
         if (!front) return -1;
         const UIDRef frame = DravelFit::FindFirstOversetFrame(GetUIDRef(front), whiteSpace);
@@ -209,7 +204,8 @@ int32_t HandleSelector(int32_t selector, uint8_t* reply)
 
 bool IsKnownSelector(int32_t selector)
 {
-    return selector == kDravelPresence || (selector >= kDravelFitFrame && selector <= kDravelGoToFirstOverset);
+    return selector == ToWire(CopyFitSelector::Presence) ||
+           (selector >= ToWire(CopyFitSelector::FitFrame) && selector <= ToWire(CopyFitSelector::GoToFirstOverset));
 }
 
 class DravelModuleAPI : public CPMUnknown<IDravelModuleAPI> {
@@ -245,12 +241,14 @@ void HandleFitModuleMessage(ModuleRequestBlock* block)
     }
     state.requestInProgress = true;
     Utils<IDravelFacade> facade;
+    FitRequestRecord request = FitRequestRecord::Decode(reply);
     int32_t result = -1;
     if (!IsKnownSelector(block->selector))
         block->status = -1;
     else if (facade && state.prefs.suspend == 0)
-        result = HandleSelector(block->selector, reply);
-    SetAreaInt32(reply, kFitReplyResultOffset, result);
+        result = HandleSelector(static_cast<CopyFitSelector>(block->selector), request);
+    request.result = result;
+    request.Encode(reply);
     state.requestInProgress = false;
 }
 

@@ -8,10 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/RulesRequests.h"
 #include "common/foundation/FileLayer.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace DriverHelpersTestFile {
 
@@ -174,9 +175,10 @@ TEST_F(DriverHelpersTest, PageHasOmitActionLooksForTheOmitCodes)
     for (const Case& c : kCases) {
         BusDouble rules{kRulesModuleInterface};
         int32_t page = 0;
-        rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
-            page = GetAreaInt32(block.replyArea, 32);
-            *static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))) = c.codes;
+        rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+            const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+            page = request.pageNumber;
+            *request.actionCodes = c.codes;
             block.status = RequestHandled;
         });
         EXPECT_EQ(PageHasOmitAction(UIDRef(), 4), c.omitted) << c.codes.size();

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/CopyFitRequests.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/testing/BusDouble.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace DriverRequestsTestFile {
 
@@ -153,13 +155,14 @@ std::vector<WrapperRow> Wrappers()
              PMString answer;
              return PostStatusToURL("{}", &answer, gText);
          }},
-        {"ApplyPageRules", kRulesInterface, 2002, Form::kRules, [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
-        {"ApplyPageRulesWithActions", kRulesInterface, 2002, Form::kRules,
+        {"ApplyPageRules", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules,
+         [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
+        {"ApplyPageRulesWithActions", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules,
          [] { return ApplyPageRulesWithActions(gDocument, 1, ruleArea, &actions); }},
         {"RunHostScript", kScriptingInterface, Selector(ScriptingSelector::kRunScriptFile), Form::kLongWithoutCode,
          [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
-        {"GetPDFEmbeddedData", kScriptingInterface, Selector(ScriptingSelector::kGetPDFEmbeddedFileData), Form::kLongWithoutCode,
-         [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
+        {"GetPDFEmbeddedData", kScriptingInterface, Selector(ScriptingSelector::kGetPDFEmbeddedFileData),
+         Form::kLongWithoutCode, [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
     };
 }
 
@@ -306,11 +309,13 @@ TEST_F(DriverRequestsTest, TheRulesRequestCarriesThePageTheDocumentAndTheRuleAre
     BusDouble rules{InterfaceID(kRulesInterface)};
     uint8_t ruleArea[kPageRuleAreaSize] = {};
     std::vector<int32_t> actions;
-    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
-        EXPECT_EQ(GetAreaInt32(block.replyArea, 32), 3);
-        EXPECT_EQ(GetAreaPointer(block.replyArea, 128), ruleArea);
+    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+        // As the rules companion decodes it.
         ASSERT_NE(block.argumentArea, nullptr);
-        static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)))->push_back(26);
+        const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+        EXPECT_EQ(request.pageNumber, 3);
+        EXPECT_EQ(static_cast<void*>(request.tag), ruleArea);
+        request.actionCodes->push_back(26);
         block.status = RequestHandled;
     });
     EXPECT_EQ(ApplyPageRulesWithActions(gDocument, 3, ruleArea, &actions), 0);
@@ -324,11 +329,14 @@ TEST_F(DriverRequestsTest, FitPresetNameIsCopiedOnlyWhenCopyFittingAnswers)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "old");
 
     BusDouble fit{InterfaceID(kCopyFitInterface)};
-    fit.OnSelector(906, [](ModuleRequestBlock& block) {
-        EXPECT_EQ(GetAreaInt16(block.replyArea, 4), 2);
+    fit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [](ModuleRequestBlock& block) {
+        // As the copy-fitting service decodes and answers it.
+        FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
+        EXPECT_EQ(record.presetNumber, 2);
         EXPECT_EQ(GetAreaInt32(block.replyArea, kSenderCodeOffset), 0);
-        const uint8_t answer[] = {5, 'T', 'i', 'g', 'h', 't'};
-        std::memcpy(block.replyArea + 32, answer, sizeof answer);
+        std::memcpy(record.presetName, "\x05Tight", 6);
+        record.result = 0;
+        record.Encode(block.replyArea);
         block.status = RequestHandled;
     });
     EXPECT_EQ(GetFitPresetName(2, name), 0);

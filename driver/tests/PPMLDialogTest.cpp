@@ -11,22 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/RulesRequests.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverState.h"
 #include "driver/GetNameDialog.h"
 #include "driver/PPMLDialog.h"
 #include "driver/tests/QuorrelFixture.h"
-#include "common/bus/ModuleRequest.h"
-#include "host/testing/BusDouble.h"
-#include "host/testing/DocumentBuilder.h"
 #include "host/base/HostSystem.h"
 #include "host/om/InterfacePtr.h"
+#include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
 #include "host/ui/IControlView.h"
-#include "host/ui/IPanelControlData.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IDropDownListController.h"
-#include "common/bus/ModuleRoutes.h"
+#include "host/ui/IPanelControlData.h"
 
 namespace PPMLDialogTestFile {
 
@@ -412,8 +413,8 @@ TEST_F(PPMLDialogTest, ASavedPresetIsKeptOnOK)
 TEST_F(PPMLDialogTest, RuleActionsOnAPageAskBeforeTheOptimizerRuns)
 {
     BusDouble rules{kRulesModuleInterface};
-    rules.OnSelector(2002, [](ModuleRequestBlock& block) {
-        *static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))) = {3, 26};
+    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [](ModuleRequestBlock& block) {
+        *PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).actionCodes = {3, 26};
         block.status = RequestHandled;
     });
     GetDriverPrefs().ppmlCurrent.zundraMode.Set(2);

@@ -10,11 +10,12 @@
 
 #include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "driver/PageItemRequests.h"
 #include "driver/tests/QuorrelFixture.h"
 #include "host/testing/BusDouble.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace PageItemRequestsTestFile {
 
@@ -116,7 +117,7 @@ TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingI
 TEST_F(PageItemRequestsTest, TheOptimizersPathAndRectanglesAreTakenOver)
 {
     BusDouble optimizer(kOptimizerModuleInterface);
-    optimizer.OnSelector(574, [](ModuleRequestBlock& block) {
+    optimizer.OnSelector(ToWire(OptimizerSelector::ReadOptimizedItemData), [](ModuleRequestBlock& block) {
         if (Ptr* path = Slot<Ptr>(block, 1)) {
             *path = MemNewPtr(11);
             std::memcpy(*path, "/run/O.eps", 11);

@@ -50,11 +50,21 @@ struct Vars {
 
 // Sends the request through the router with the short form's area behind the second pointer (as the main
 // plug-in does), preset -1018; answers the status word as the sender reads it (unsigned 16 bits).
-uint16_t Send(int32_t selector, const std::vector<const void*>& slots)
+uint16_t Send(GroupedPictureSelector selector, const std::vector<const void*>& slots)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(selector);
+    request.Prepare(ToWire(selector));
     for (size_t k = 0; k < slots.size(); ++k) SetAreaPointer(request.area, PointerSlotOffset(static_cast<uint32_t>(k)), slots[k]);
+    return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
+}
+
+// The same with the slots written by the request's struct of the bus header, as the senders' wrappers write them.
+template <typename Request>
+uint16_t SendRequest(GroupedPictureSelector selector, const Request& slots)
+{
+    SecondPointerModuleRequest<kArgumentAreaSize> request;
+    request.Prepare(ToWire(selector));
+    slots.Encode(request.area);
     return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
 }
 
@@ -88,7 +98,7 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
 
     struct Case {
         const char* why;
-        int32_t selector;
+        GroupedPictureSelector selector;
         std::function<std::vector<const void*>(Vars&)> slots;
         uint16_t status;
         std::function<void(Vars&)> check;  // what the request left behind (may be null)
@@ -98,14 +108,15 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
                                         &v.placeMode, nullptr, nullptr, nullptr};
     };
     const Case kCases[] = {
-        {"1 answers 0", kPXPingSelector, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
-        {"56 places the file into the frame, which receives the placed picture", kPXPlaceFromFileSelector, placeSlots, 0,
+        {"1 answers 0", GroupedPictureSelector::Ping, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"56 places the file into the frame, which receives the placed picture",
+         GroupedPictureSelector::PlaceGroupedPictureFile, placeSlots, 0,
          [&](Vars& v) {
              EXPECT_NE(v.frame, frameItem);
              EXPECT_TRUE(v.frame.IsValid());
              EXPECT_EQ(FileOf(v.frame), path);
          }},
-        {"56 with only the left edge ignores the position", kPXPlaceFromFileSelector,
+        {"56 with only the left edge ignores the position", GroupedPictureSelector::PlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, &v.left, nullptr, &v.file, &v.frameAction, &v.group,
                                              &v.placeMode, nullptr, nullptr, nullptr};
@@ -115,79 +126,90 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              EXPECT_NEAR(Bounds(v.frame).left, Bounds(frameItem).left, 1e-6);
              EXPECT_NEAR(Bounds(v.frame).top, Bounds(frameItem).top, 1e-6);
          }},
-        {"56 with both edges puts the picture there", kPXPlaceFromFileSelector,
+        {"56 with both edges puts the picture there", GroupedPictureSelector::PlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, nullptr, &v.left, &v.top, &v.file, &v.frameAction, &v.group,
                                              &v.placeMode, nullptr, nullptr, nullptr};
          },
          0, nullptr},
-        {"56 without a document answers 1", kPXPlaceFromFileSelector,
+        {"56 without a document answers 1", GroupedPictureSelector::PlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{nullptr, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
                                              &v.placeMode};
          },
          1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
-        {"56 without the frame action (once read without a test) answers 1", kPXPlaceFromFileSelector,
+        {"56 without the frame action (once read without a test) answers 1",
+         GroupedPictureSelector::PlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, nullptr, &v.group,
                                              &v.placeMode};
          },
          1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
-        {"56 without group flag or place mode answers 1", kPXPlaceFromFileSelector,
+        {"56 without group flag or place mode answers 1", GroupedPictureSelector::PlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction};
          },
          1, nullptr},
-        {"56 without the file answers 1", kPXPlaceFromFileSelector,
+        {"56 without the file answers 1", GroupedPictureSelector::PlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, nullptr, &v.frameAction, &v.group,
                                              &v.placeMode};
          },
          1, nullptr},
-        {"57 places the master of the name", kPXPlaceByNameSelector,
+        {"57 places the master of the name", GroupedPictureSelector::PlaceGroupedPictureByName,
          [](Vars& v) {
              v.SetName("Badge");
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
                                              &v.placeMode};
          },
          0, [&](Vars& v) { EXPECT_EQ(MasterOf(v.frame), "Badge"); }},
-        {"57 with a name that no master has answers its error", kPXPlaceByNameSelector,
+        {"57 with a name that no master has answers its error", GroupedPictureSelector::PlaceGroupedPictureByName,
          [](Vars& v) {
              v.SetName("badge");
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
                                              &v.placeMode};
          },
          static_cast<uint16_t>(kPXNoSuchMaster & 0xFFFF), [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
-        {"58 for the frame the rows above placed into writes 1 and the preference, one byte each", kPXQueryFrameSelector,
-         [](Vars& v) { return std::vector<const void*>{&v.frame, &v.flags[0], &v.flags[1]}; }, 0,
+        {"58 for the frame the rows above placed into writes 1 and the preference, one byte each",
+         GroupedPictureSelector::QueryFrameGroupedPicture,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.frame, &v.flags[0], &v.flags[1]};
+         },
+         0,
          [](Vars& v) {
              EXPECT_EQ(v.flags[0], 1);
              EXPECT_EQ(v.flags[1], GetPlexifigState().prefs.replacePlaced);
              EXPECT_EQ(v.flags[2], 0xEE);
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
-        {"58 with null outs answers 0", kPXQueryFrameSelector, [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
-         nullptr},
-        {"59 deletes the frame's picture", kPXDeleteFramePictureSelector,
+        {"58 with null outs answers 0", GroupedPictureSelector::QueryFrameGroupedPicture,
+         [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0, nullptr},
+        {"59 deletes the frame's picture", GroupedPictureSelector::DeleteFrameGroupedPicture,
          [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
          [](Vars& v) {
              uint8_t linked = 0xEE;
-             EXPECT_EQ(Send(kPXQueryFrameSelector, {&v.frame, &linked}), 0);
+             EXPECT_EQ(Send(GroupedPictureSelector::QueryFrameGroupedPicture, {&v.frame, &linked}), 0);
              EXPECT_EQ(linked, 0);
          }},
-        {"59 without a frame answers 1", kPXDeleteFramePictureSelector, [](Vars&) { return std::vector<const void*>{}; }, 1,
-         nullptr},
-        {"60 without a selection writes 0 into each flag", kPXActionStatesSelector,
-         [](Vars& v) { return std::vector<const void*>{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}; }, 0,
+        {"59 without a frame answers 1", GroupedPictureSelector::DeleteFrameGroupedPicture,
+         [](Vars&) { return std::vector<const void*>{}; }, 1, nullptr},
+        {"60 without a selection writes 0 into each flag", GroupedPictureSelector::GetGroupedPictureActionStates,
+         [](Vars& v) {
+             return std::vector<const void*>{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]};
+         },
+         0,
          [](Vars& v) {
              for (const uint8_t flag : v.flags) EXPECT_EQ(flag, 0);
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
-        {"60 with null outs answers 0", kPXActionStatesSelector, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
-        {"61 to 64 without a selection do nothing", kPXRunSaveAsMasterSelector, [](Vars&) { return std::vector<const void*>{}; },
-         0, nullptr},
-        {"66 is not handled", 66, [](Vars&) { return std::vector<const void*>{}; }, 64518, nullptr},
-        {"0 is not handled", 0, [](Vars&) { return std::vector<const void*>{}; }, 64518, nullptr},
+        {"60 with null outs answers 0", GroupedPictureSelector::GetGroupedPictureActionStates,
+         [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"61 to 64 without a selection do nothing", GroupedPictureSelector::RunSaveAsMasterAction,
+         [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"66 is not handled", static_cast<GroupedPictureSelector>(66), [](Vars&) { return std::vector<const void*>{}; },
+         64518, nullptr},
+        {"0 is not handled", static_cast<GroupedPictureSelector>(0), [](Vars&) { return std::vector<const void*>{}; },
+         64518, nullptr},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -211,28 +233,48 @@ TEST_F(PlexifigModuleTest, AFramesPictureIsFoundAndDeletedThroughFiftyEightAndFi
     v.document = b.Document();
     v.frame = frame;
     v.file = IDFile(path);
-    ASSERT_EQ(Send(kPXPlaceFromFileSelector, {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
-                                              &v.placeMode}),
-              0);
+    // The senders' road, each request written by its struct of the bus header.
+    PlaceGroupedPictureRequest place;
+    place.document = &v.document;
+    place.frame = &v.frame;
+    place.picture = &v.file;
+    place.frameAction = &v.frameAction;
+    place.groupWithFrame = &v.group;
+    place.placeMode = &v.placeMode;
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::PlaceGroupedPictureFile, place), 0);
     const UIDRef placed = v.frame;
     ASSERT_NE(placed, frame);
-    GetPlexifigState().prefs.replacePlaced = 1;
     uint8_t flags[3] = {0xEE, 0xEE, 0xEE};
-    ASSERT_EQ(Send(kPXQueryFrameSelector, {&frame, &flags[0], &flags[1]}), 0);
+    GetPlexifigState().prefs.replacePlaced = 0;
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+                          QueryFrameGroupedPictureRequest{&frame, &flags[0], &flags[1]}),
+              0);
+    EXPECT_EQ(flags[0], 1) << "the frame holds its picture";
+    EXPECT_EQ(flags[1], 0) << "the preference, in its own slot";
+    GetPlexifigState().prefs.replacePlaced = 1;
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+                          QueryFrameGroupedPictureRequest{&frame, &flags[0], &flags[1]}),
+              0);
     EXPECT_EQ(flags[0], 1);
     EXPECT_EQ(flags[1], 1);
     EXPECT_EQ(flags[2], 0xEE);
     // The placed picture itself is no frame with a picture.
-    ASSERT_EQ(Send(kPXQueryFrameSelector, {&placed, &flags[0]}), 0);
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+                          QueryFrameGroupedPictureRequest{&placed, &flags[0]}),
+              0);
     EXPECT_EQ(flags[0], 0);
 
-    ASSERT_EQ(Send(kPXDeleteFramePictureSelector, {&frame}), 0);
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
+              0);
     EXPECT_FALSE(b.DB()->IsValidUID(placed.GetUID()));
     EXPECT_TRUE(b.DB()->IsValidUID(frame.GetUID()));
-    ASSERT_EQ(Send(kPXQueryFrameSelector, {&frame, &flags[0], &flags[1]}), 0);
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+                          QueryFrameGroupedPictureRequest{&frame, &flags[0], &flags[1]}),
+              0);
     EXPECT_EQ(flags[0], 0);
     // Nothing left to delete.
-    EXPECT_EQ(Send(kPXDeleteFramePictureSelector, {&frame}), 0);
+    EXPECT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
+              0);
 }
 
 // A run's requests keep the file open for the target: the master item is released once, when the file is first
@@ -262,8 +304,8 @@ TEST_F(PlexifigModuleTest, ARunKeepsItsSourceOpenUntilTheTargetCloses)
     v.file = IDFile(path);
     const auto place = [&](double left) {
         v.frame = target->Frame(target->Page(0), {left, 300, left + 100, 400});
-        EXPECT_EQ(Send(kPXPlaceFromFileSelector, {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction,
-                                                  &v.group, &v.placeMode}),
+        EXPECT_EQ(Send(GroupedPictureSelector::PlaceGroupedPictureFile,
+                       {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group, &v.placeMode}),
                   0);
         return ChildCount(v.frame);
     };
@@ -298,12 +340,13 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
     const UIDRef frame = Filled(b, b.Page(0), {300, 300, 400, 400}, "Red", 0, 100, 100, 0);
     Selection()->SelectItems(UIDList(frame));
     uint8_t flags[4] = {};
-    ASSERT_EQ(Send(kPXActionStatesSelector, {&flags[0], &flags[1], &flags[2], &flags[3]}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
+              0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 1);
 
     // 63 saves the selection as a master: the name is asked for, then the master made.
     UI().ExpectDialog(kPlexifigAskMasterDialogRsrcID, DialogScript().SetText(kPXMasterNameWidgetID, "Logo").PressOK());
-    ASSERT_EQ(Send(kPXRunSaveAsMasterSelector, {}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::RunSaveAsMasterAction, {}), 0);
     EXPECT_EQ(MasterOf(frame), "Logo");
     const std::vector<std::string> masters = MasterNames(b.DB());
     EXPECT_NE(std::find(masters.begin(), masters.end(), "Logo"), masters.end());
@@ -311,7 +354,8 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
 
     // Nothing selected: nothing offered.
     Selection()->DeselectAll();
-    ASSERT_EQ(Send(kPXActionStatesSelector, {&flags[0], &flags[1], &flags[2], &flags[3]}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
+              0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 0);
 }
 
@@ -328,14 +372,14 @@ TEST_F(PlexifigModuleTest, SixtyFiveShowsThePreferencesAndTheirAnswersAreKept)
                                                       })
                                                       .ChooseItemAt(kPXPlaceModeListWidgetID, 1)
                                                       .PressOK());
-    ASSERT_EQ(Send(kPXShowPrefsSelector, {}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::ShowGroupedPicturePrefs, {}), 0);
     UI().ExpectAllAnswered();
     EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
     EXPECT_EQ(GetPlexifigState().prefs.groupWithFrame, 0);
     EXPECT_EQ(GetPlexifigState().prefs.placeMode.Get(), 1);
     // Cancelled, nothing changes.
     UI().ExpectDialog(kPlexifigPrefsDialogRsrcID, DialogScript().Click(kPXFrameKeepRadioWidgetID).PressCancel());
-    ASSERT_EQ(Send(kPXShowPrefsSelector, {}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::ShowGroupedPicturePrefs, {}), 0);
     EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
 }
 

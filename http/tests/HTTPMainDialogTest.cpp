@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/ui/IDialog.h"
 #include "http/HTTPEditREQFragmentDialog.h"
@@ -41,17 +42,17 @@ protected:
     {
         UI().ExpectDialog(kHTTPMainDialogRsrc, std::move(script));
         if (queueMore) queueMore();
-        ShortModuleRequest<kNettickRequestAreaSize> request;
-        request.Prepare(kOpenNettickDialogSelector, -1);
-        SetAreaPointer(request.reply, NettickSlotOffset(2), source.data());
-        SetAreaInt32(request.reply, NettickSlotOffset(3), static_cast<int32_t>(source.size()));
-        SetAreaPointer(request.reply, NettickSlotOffset(4), user.data());
-        SetAreaInt32(request.reply, NettickSlotOffset(5), static_cast<int32_t>(user.size()));
-        SetAreaPointer(request.reply, NettickSlotOffset(6), password.data());
-        SetAreaInt32(request.reply, NettickSlotOffset(7), static_cast<int32_t>(password.size()));
+        ShortModuleRequest<kHttpDataRequestAreaSize> request;
+        request.Prepare(ToWire(HttpDataSelector::OpenNettickDialog), -1);
+        SetAreaPointer(request.reply, HttpDataSlotOffset(2), source.data());
+        SetAreaInt32(request.reply, HttpDataSlotOffset(3), static_cast<int32_t>(source.size()));
+        SetAreaPointer(request.reply, HttpDataSlotOffset(4), user.data());
+        SetAreaInt32(request.reply, HttpDataSlotOffset(5), static_cast<int32_t>(user.size()));
+        SetAreaPointer(request.reply, HttpDataSlotOffset(6), password.data());
+        SetAreaInt32(request.reply, HttpDataSlotOffset(7), static_cast<int32_t>(password.size()));
         RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
         EXPECT_EQ(request.block.status, 0);
-        for (uint32_t i = kNettickResultOffset; i < kNettickResultOffset + 2; ++i) EXPECT_EQ(request.reply[i], 0);
+        for (uint32_t i = kHttpDataResultOffset; i < kHttpDataResultOffset + 2; ++i) EXPECT_EQ(request.reply[i], 0);
     }
 
     struct PendingResult {
@@ -77,28 +78,28 @@ protected:
         int32_t dataLength = 0;
         Ptr error = nullptr;
         int32_t errorLength = 0;
-        ShortModuleRequest<kNettickRequestAreaSize> request;
-        request.Prepare(kRunREQQuerySelector, -1);
+        ShortModuleRequest<kHttpDataRequestAreaSize> request;
+        request.Prepare(ToWire(HttpDataSelector::RunREQQuery), -1);
         uint8_t* area = request.reply;
-        SetAreaPointer(area, NettickSlotOffset(0), environment);
-        SetAreaPointer(area, NettickSlotOffset(1), connection);
-        SetAreaPointer(area, NettickSlotOffset(2), source.data());
-        SetAreaInt32(area, NettickSlotOffset(3), 3);
-        SetAreaPointer(area, NettickSlotOffset(4), first.data());
-        SetAreaInt32(area, NettickSlotOffset(5), 5);
-        SetAreaPointer(area, NettickSlotOffset(8), pairs.Data());
-        SetAreaInt32(area, NettickSlotOffset(9), pairs.Count());
-        SetAreaPointer(area, NettickSlotOffset(10), &data);
-        SetAreaPointer(area, NettickSlotOffset(11), &dataLength);
-        SetAreaPointer(area, NettickSlotOffset(16), &error);
-        SetAreaPointer(area, NettickSlotOffset(17), &errorLength);
+        SetAreaPointer(area, HttpDataSlotOffset(0), environment);
+        SetAreaPointer(area, HttpDataSlotOffset(1), connection);
+        SetAreaPointer(area, HttpDataSlotOffset(2), source.data());
+        SetAreaInt32(area, HttpDataSlotOffset(3), 3);
+        SetAreaPointer(area, HttpDataSlotOffset(4), first.data());
+        SetAreaInt32(area, HttpDataSlotOffset(5), 5);
+        SetAreaPointer(area, HttpDataSlotOffset(8), pairs.Data());
+        SetAreaInt32(area, HttpDataSlotOffset(9), pairs.Count());
+        SetAreaPointer(area, HttpDataSlotOffset(10), &data);
+        SetAreaPointer(area, HttpDataSlotOffset(11), &dataLength);
+        SetAreaPointer(area, HttpDataSlotOffset(16), &error);
+        SetAreaPointer(area, HttpDataSlotOffset(17), &errorLength);
         // What the dialog shows while it opens comes before its script.
         if (queueMore) queueMore();
         UI().ExpectDialog(kHTTPMainDialogRsrc, std::move(script));
         RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
         EXPECT_EQ(request.block.status, 0);
         PendingResult out;
-        out.result = GetAreaInt16(area, kNettickResultOffset);
+        out.result = GetAreaInt16(area, kHttpDataResultOffset);
         out.data = TakeText(data, dataLength);
         out.error = TakeText(error, errorLength);
         FreeHTTPHandles(&environment, &connection);

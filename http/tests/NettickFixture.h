@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/om/InterfacePtr.h"
@@ -23,7 +25,6 @@
 #include "http/NettickPlugIn.h"
 #include "http/NettickState.h"
 #include "platform/memory/ISessionMemoryService.h"
-#include "common/bus/ModuleRoutes.h"
 
 // What the double of the URL transfer service answers for one fetch: the body (or, with a transfer code, the
 // error description), the transfer code and the HTTP status.
@@ -39,7 +40,8 @@ public:
 
     URLServiceDouble() : fBus(kUrlTransferModuleInterface)
     {
-        fBus.OnSelector(1319, [this](ModuleRequestBlock& block) { Handle(block); });
+        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch),
+                        [this](ModuleRequestBlock& block) { Handle(block); });
     }
     void Answer(CannedAnswer answer)
     {
@@ -51,12 +53,12 @@ public:
 private:
     void Handle(ModuleRequestBlock& block)
     {
-        const uint8_t* area = block.argumentArea;
-        auto slot = [&](uint32_t n) { return area ? GetAreaPointer(area, PointerSlotOffset(n)) : nullptr; };
-        const auto* url = static_cast<const std::string*>(slot(0));
-        auto* text = static_cast<std::string*>(slot(1));
-        auto* code = static_cast<int32_t*>(slot(2));
-        auto* http = static_cast<int32_t*>(slot(3));
+        // As the URL transfer service decodes it.
+        const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
+        const std::string* url = request.url;
+        std::string* text = request.text;
+        int32_t* code = request.transferCode;
+        int32_t* http = request.httpStatus;
         const CannedAnswer answer = fRoute && url ? fRoute(*url) : CannedAnswer{};
         if (url) fURLs.push_back(*url);
         if (text) {

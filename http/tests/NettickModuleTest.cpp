@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "http/HTTPRequest.h"
 #include "http/HTTPResultCodes.h"
@@ -21,7 +24,7 @@ namespace {
 // A short-form request to 'AQML' as the main merge plug-in fills it: status preset -1, the 160-byte area zeroed
 // with its first int16 1, parameters in 8-byte slots from offset 8.
 struct NettickRequest {
-    ShortModuleRequest<kNettickRequestAreaSize> request;
+    ShortModuleRequest<kHttpDataRequestAreaSize> request;
     std::list<std::string> texts;
 
     explicit NettickRequest(int32_t selector)
@@ -31,12 +34,12 @@ struct NettickRequest {
     }
     NettickRequest& Pointer(uint32_t slot, const void* value)
     {
-        SetAreaPointer(request.reply, NettickSlotOffset(slot), value);
+        SetAreaPointer(request.reply, HttpDataSlotOffset(slot), value);
         return *this;
     }
     NettickRequest& Int32(uint32_t slot, int32_t value)
     {
-        SetAreaInt32(request.reply, NettickSlotOffset(slot), value);
+        SetAreaInt32(request.reply, HttpDataSlotOffset(slot), value);
         return *this;
     }
     // A text and its length; the request keeps its own copy for the call.
@@ -51,7 +54,7 @@ struct NettickRequest {
         return *this;
     }
     int32_t Status() const { return request.block.status; }
-    int16_t Result() const { return GetAreaInt16(request.reply, kNettickResultOffset); }
+    int16_t Result() const { return GetAreaInt16(request.reply, kHttpDataResultOffset); }
 };
 
 // The six error-detail variables of most requests, preset to values the request must clear.
@@ -82,21 +85,21 @@ protected:
     Handles Allocate()
     {
         Handles handles;
-        NettickRequest request(kAllocateHTTPHandlesSelector);
+        NettickRequest request(ToWire(HttpDataSelector::AllocateHTTPHandles));
         request.Pointer(0, &handles.environment).Pointer(1, &handles.connection).Send();
         EXPECT_EQ(request.Result(), 0);
         return handles;
     }
     void Free(Handles& handles)
     {
-        NettickRequest request(kFreeHTTPHandlesSelector);
+        NettickRequest request(ToWire(HttpDataSelector::FreeHTTPHandles));
         request.Pointer(0, &handles.environment).Pointer(1, &handles.connection).Send();
         EXPECT_EQ(request.Result(), 0);
     }
     void Connect(const Handles& handles, const std::string& source, const std::string& user = "",
                  const std::string& password = "")
     {
-        NettickRequest request(kConnectHTTPSourceSelector);
+        NettickRequest request(ToWire(HttpDataSelector::ConnectHTTPSource));
         request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, source).Text(4, user).Text(6, password);
         EXPECT_EQ(request.Send().Result(), 0);
     }
@@ -119,12 +122,12 @@ protected:
         Ptr data = reinterpret_cast<Ptr>(0x1);
         int32_t dataLength = 77;
         Details details;
-        NettickRequest request(kRunREQQuerySelector);
+        NettickRequest request(ToWire(HttpDataSelector::RunREQQuery));
         request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, source).Text(4, first);
         request.Text(6, second).Pointer(8, pairs.Data()).Int32(9, pairs.Count());
         request.Pointer(10, &data).Pointer(11, &dataLength);
         details.PointFrom(request, 12);
-        request.request.reply[NettickSlotOffset(18)] = raw;
+        request.request.reply[HttpDataSlotOffset(18)] = raw;
         request.Send();
         Query query;
         query.status = request.Status();
@@ -139,11 +142,115 @@ protected:
     }
 };
 
+// The receiving half of the contract: the request structs of the bus header put each slot where the service's
+// table reads it (offsets of the request area from the service's selector table); the main plug-in's bridge
+// tests check that its wrappers write what the structs decode.
+TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
+{
+    const auto at = [](uintptr_t n) { return reinterpret_cast<void*>(n); };
+    struct Slot {
+        uint32_t offset;
+        uintptr_t pointer;  // 0: an int32 value slot
+        int32_t value;
+    };
+    struct Case {
+        const char* request;
+        std::function<void(uint8_t*)> encode;
+        std::vector<Slot> slots;
+    };
+    const Case kCases[] = {
+        {"850",
+         [&](uint8_t* a) {
+             GetNettickVersionRequest{static_cast<Ptr*>(at(0x10)), static_cast<int32_t*>(at(0x20))}.Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}}},
+        {"852, 857, 858",
+         [&](uint8_t* a) {
+             HttpHandlePairRequest r{at(0x10), at(0x20)};
+             r.details = {static_cast<int16_t*>(at(0x30)), nullptr, nullptr, nullptr, static_cast<Ptr*>(at(0x70)),
+                          static_cast<int32_t*>(at(0x80))};
+             r.Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0x30, 0}, {56, 0x70, 0}, {64, 0x80, 0}}},
+        {"854",
+         [&](uint8_t* a) {
+             ConnectHTTPSourceRequest r{at(0x10), at(0x20), static_cast<const char*>(at(0x30)), 5};
+             r.details.nativeError = static_cast<int16_t*>(at(0x90));
+             r.details.secondLength = static_cast<int32_t*>(at(0xE0));
+             r.Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0x30, 0}, {32, 0, 5}, {72, 0x90, 0}, {112, 0xE0, 0}}},
+        {"855",
+         [&](uint8_t* a) {
+             LogInHTTPSourceRequest r{at(0x10), at(0x20), static_cast<Ptr*>(at(0x30)), static_cast<int32_t*>(at(0x40))};
+             r.flag = static_cast<uint8_t*>(at(0x90));
+             r.details.nativeError = static_cast<int16_t*>(at(0xA0));
+             r.Encode(a);
+         },
+         {{24, 0x30, 0}, {32, 0x40, 0}, {72, 0x90, 0}, {80, 0xA0, 0}}},
+        {"859",
+         [&](uint8_t* a) {
+             GetREQFragmentFileNameRequest{static_cast<int32_t*>(at(0x10)), static_cast<const char*>(at(0x20)), 7,
+                                           static_cast<Ptr*>(at(0x40)), static_cast<int32_t*>(at(0x50))}
+                 .Encode(a);
+         },
+         {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0, 7}, {32, 0x40, 0}, {40, 0x50, 0}}},
+        {"860",
+         [&](uint8_t* a) {
+             RunREQQueryRequest r{at(0x10),
+                                  at(0x20),
+                                  static_cast<const char*>(at(0x30)),
+                                  3,
+                                  static_cast<const char*>(at(0x50)),
+                                  4,
+                                  static_cast<const char*>(at(0x70)),
+                                  6,
+                                  static_cast<const HTTPReplacementPair*>(at(0x90)),
+                                  2,
+                                  static_cast<Ptr*>(at(0xB0)),
+                                  static_cast<int32_t*>(at(0xC0))};
+             r.details.nativeError = static_cast<int16_t*>(at(0xD0));
+             r.details.secondText = static_cast<Ptr*>(at(0x110));
+             r.details.secondLength = static_cast<int32_t*>(at(0x120));
+             r.Encode(a);
+         },
+         {{24, 0x30, 0},
+          {32, 0, 3},
+          {40, 0x50, 0},
+          {48, 0, 4},
+          {56, 0x70, 0},
+          {64, 0, 6},
+          {72, 0x90, 0},
+          {80, 0, 2},
+          {88, 0xB0, 0},
+          {96, 0xC0, 0},
+          {104, 0xD0, 0},
+          {136, 0x110, 0},
+          {144, 0x120, 0}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.request);
+        std::vector<uint8_t> area(kHttpDataRequestAreaSize, 0);
+        c.encode(area.data());
+        for (const Slot& slot : c.slots) {
+            SCOPED_TRACE(slot.offset);
+            if (slot.pointer) EXPECT_EQ(GetAreaPointer(area.data(), slot.offset), at(slot.pointer));
+            else EXPECT_EQ(GetAreaInt32(area.data(), slot.offset), slot.value);
+        }
+    }
+    // The raw flag of 860 is a byte at 152.
+    std::vector<uint8_t> area(kHttpDataRequestAreaSize, 0);
+    RunREQQueryRequest raw;
+    raw.raw = 1;
+    raw.Encode(area.data());
+    EXPECT_EQ(area[152], 1);
+}
+
 TEST_F(NettickModuleTest, TheVersionAndThePing)
 {
     Ptr version = nullptr;
     int32_t length = 0;
-    NettickRequest request(kGetNettickVersionSelector);
+    NettickRequest request(ToWire(HttpDataSelector::GetNettickVersion));
     request.Pointer(0, &version).Pointer(1, &length).Send();
     EXPECT_EQ(request.Status(), 0);
     EXPECT_EQ(request.Result(), 0);
@@ -154,11 +261,11 @@ TEST_F(NettickModuleTest, TheVersionAndThePing)
     MemDisposePtr(version);
 
     // Without pointers it only answers: the main merge plug-in learns so that Nettick is there.
-    EXPECT_EQ(NettickRequest(kGetNettickVersionSelector).Send().Status(), 0);
-    EXPECT_EQ(NettickRequest(kPingNettickSelector).Send().Status(), 0);
+    EXPECT_EQ(NettickRequest(ToWire(HttpDataSelector::GetNettickVersion)).Send().Status(), 0);
+    EXPECT_EQ(NettickRequest(ToWire(HttpDataSelector::PingNettick)).Send().Status(), 0);
 
     MemoryFaults().FailAllocation(1, false);
-    NettickRequest starved(kGetNettickVersionSelector);
+    NettickRequest starved(ToWire(HttpDataSelector::GetNettickVersion));
     starved.Pointer(0, &version).Pointer(1, &length).Send();
     EXPECT_EQ(starved.Result(), kHTTPResultNoMemoryForVersion);
 }
@@ -171,16 +278,19 @@ TEST_F(NettickModuleTest, WhatIsNotHandled)
         int32_t status;
     };
     const Case kCases[] = {
-        {870, true, RequestNotHandled},  {849, true, RequestNotHandled},
-        {kGetNettickVersionSelector, false, RequestNotHandled}, {kPingNettickSelector, false, RequestNotHandled},
-        {kOpenNettickDialogSelector, false, RequestNotHandled},
+        {870, true, RequestNotHandled},
+        {849, true, RequestNotHandled},
+        {ToWire(HttpDataSelector::GetNettickVersion), false, RequestNotHandled},
+        {ToWire(HttpDataSelector::PingNettick), false, RequestNotHandled},
+        {ToWire(HttpDataSelector::OpenNettickDialog), false, RequestNotHandled},
         // 852 to 861 without an area end with status 0 and nothing done.
-        {kAllocateHTTPHandlesSelector, false, 0}, {kRunREQQuerySelector, false, 0},
-        {kReservedNettickRequestSelector, true, 0},
+        {ToWire(HttpDataSelector::AllocateHTTPHandles), false, 0},
+        {ToWire(HttpDataSelector::RunREQQuery), false, 0},
+        {ToWire(HttpDataSelector::ReservedNettickRequest), true, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.selector);
-        ShortModuleRequest<kNettickRequestAreaSize> request;
+        ShortModuleRequest<kHttpDataRequestAreaSize> request;
         request.Prepare(c.selector, -1);
         if (!c.withArea) request.block.replyArea = nullptr;
         RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
@@ -192,7 +302,7 @@ TEST_F(NettickModuleTest, HandlesAreAllocatedAndFreed)
 {
     Handles handles;
     Details details;
-    NettickRequest request(kAllocateHTTPHandlesSelector);
+    NettickRequest request(ToWire(HttpDataSelector::AllocateHTTPHandles));
     request.Pointer(0, &handles.environment).Pointer(1, &handles.connection);
     details.PointFrom(request, 2);
     request.Send();
@@ -205,7 +315,7 @@ TEST_F(NettickModuleTest, HandlesAreAllocatedAndFreed)
 
     int32_t rows = 0;
     Details rowDetails;
-    NettickRequest count(kGetHTTPRowCountSelector);
+    NettickRequest count(ToWire(HttpDataSelector::GetHTTPRowCount));
     count.Pointer(0, handles.environment).Pointer(1, &rows);
     rowDetails.PointFrom(count, 6);
     EXPECT_EQ(count.Send().Result(), 0);
@@ -223,7 +333,7 @@ TEST_F(NettickModuleTest, NoMemoryForTheHandles)
         SCOPED_TRACE(failing);
         Handles handles;
         MemoryFaults().FailAllocation(failing, false);
-        NettickRequest request(kAllocateHTTPHandlesSelector);
+        NettickRequest request(ToWire(HttpDataSelector::AllocateHTTPHandles));
         request.Pointer(0, &handles.environment).Pointer(1, &handles.connection).Send();
         EXPECT_EQ(request.Result(), failing == 1 ? kHTTPResultNoMemoryForEnvironment : kHTTPResultNoMemoryForConnection);
         EXPECT_EQ(handles.environment, nullptr) << "the first handle is freed when the second cannot be made";
@@ -235,7 +345,7 @@ TEST_F(NettickModuleTest, AConnectionKeepsItsLogInUntilItIsDisconnected)
 {
     Handles handles = Allocate();
     Details details;
-    NettickRequest connect(kConnectHTTPSourceSelector);
+    NettickRequest connect(ToWire(HttpDataSelector::ConnectHTTPSource));
     const std::string source = "https://shop.example/api";
     connect.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, source).Text(4, "clerk").Text(6, "pw");
     details.PointFrom(connect, 8);
@@ -247,13 +357,13 @@ TEST_F(NettickModuleTest, AConnectionKeepsItsLogInUntilItIsDisconnected)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(login->user + 1), login->user[0]), "clerk");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(login->password + 1), login->password[0]), "pw");
 
-    NettickRequest disconnect(kDisconnectHTTPSourceSelector);
+    NettickRequest disconnect(ToWire(HttpDataSelector::DisconnectHTTPSource));
     disconnect.Pointer(0, handles.environment).Pointer(1, handles.connection).Send();
     EXPECT_EQ(disconnect.Result(), 0);
     EXPECT_EQ(GetConnectionLogin(handles.connection), nullptr);
 
     // Without both handles, or without a source, nothing is kept.
-    NettickRequest halfConnect(kConnectHTTPSourceSelector);
+    NettickRequest halfConnect(ToWire(HttpDataSelector::ConnectHTTPSource));
     halfConnect.Pointer(1, handles.connection).Text(2, source).Send();
     EXPECT_EQ(GetConnectionLogin(handles.connection), nullptr);
     Connect(handles, "");
@@ -290,7 +400,7 @@ TEST_F(NettickModuleTest, TheLogInAnswersTheSourceAndKeepsUserAndPassword)
         int32_t passwordLength = static_cast<int32_t>(password.size());
         uint8_t cancelled = 9;
         Details details;
-        NettickRequest request(kLogInHTTPSourceSelector);
+        NettickRequest request(ToWire(HttpDataSelector::LogInHTTPSource));
         request.Pointer(0, handles.environment).Pointer(1, handles.connection).Pointer(2, &sourceText);
         request.Pointer(3, &sourceLength).Pointer(4, &userText).Pointer(5, &userLength).Pointer(6, &passwordText);
         request.Pointer(7, &passwordLength).Pointer(8, &cancelled);
@@ -318,7 +428,7 @@ TEST_F(NettickModuleTest, FragmentNamesAreListedOneByOne)
             Ptr name = nullptr;
             int32_t length = 0;
             int32_t asked = index;
-            NettickRequest request(kGetREQFragmentFileNameSelector);
+            NettickRequest request(ToWire(HttpDataSelector::GetREQFragmentFileName));
             request.Pointer(0, &asked).Text(1, source).Pointer(3, &name).Pointer(4, &length).Send();
             EXPECT_EQ(request.Result(), 0);
             if (asked == -1) break;
@@ -385,7 +495,7 @@ TEST_F(NettickModuleTest, ARequestTextIsSentAsItIs)
     Ptr data = nullptr;
     int32_t length = 0;
     int16_t transferCode = 5;
-    NettickRequest request(kSendHTTPRequestMessageSelector);
+    NettickRequest request(ToWire(HttpDataSelector::SendHTTPRequestMessage));
     request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, text).Pointer(4, &data);
     request.Pointer(5, &length).Pointer(6, &transferCode).Send();
     EXPECT_EQ(request.Result(), 0);
@@ -403,7 +513,8 @@ TEST_F(NettickModuleTest, ReplaceableParametersAreSetOverTheBus)
         SetPStringField(v, value.data(), value.size());
         SetPStringField(d, description.data(), description.size());
         LongModuleRequest request;
-        request.Prepare(kSetHTTPReplaceableParameterSelector, -1, LongModuleRequest::SenderCode::kWith);
+        request.Prepare(ToWire(HttpDataSelector::SetHTTPReplaceableParameter), -1,
+                        LongModuleRequest::SenderCode::kWith);
         SetAreaPointer(request.argument, PointerSlotOffset(0), n);
         SetAreaPointer(request.argument, PointerSlotOffset(1), v);
         SetAreaPointer(request.argument, PointerSlotOffset(2), d);
@@ -435,7 +546,7 @@ TEST_F(NettickModuleTest, ReplaceableParametersAreSetOverTheBus)
     EXPECT_EQ(set("<REGION>", "south", "changed"), 0) << "an existing name still changes in a full table";
     EXPECT_EQ(entry(24), "<REGION>=south:changed");
 
-    ModuleRequestBlock bare{-1, kSetHTTPReplaceableParameterSelector, nullptr, nullptr};
+    ModuleRequestBlock bare{-1, ToWire(HttpDataSelector::SetHTTPReplaceableParameter), nullptr, nullptr};
     RouteModuleRequest(kHttpDataModuleCode, 0, &bare);
     EXPECT_EQ(bare.status, kParameterNameRefused);
 }

@@ -220,15 +220,6 @@ CURLcode Outcome(CURLcode performed, CURLcode callbackReason)
     return performed;
 }
 
-std::string* SlotString(const uint8_t* area, uint32_t slot)
-{
-    return area ? static_cast<std::string*>(GetAreaPointer(area, PointerSlotOffset(slot))) : nullptr;
-}
-int32_t* SlotInt32(const uint8_t* area, uint32_t slot)
-{
-    return area ? static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(slot))) : nullptr;
-}
-
 }  // namespace
 
 size_t AppendReceivedBytes(const char* data, size_t size, size_t count, void* sinkAddress)
@@ -346,16 +337,18 @@ void HandleURLTransferRequest(ModuleRequestBlock* block)
     block->status = RequestHandled;
     const uint8_t* area = block->argumentArea;
     int16_t code = 0;
-    switch (block->selector) {
-    case kURLFetchSelector: {
-        code = PerformURLFetch(SlotString(area, 0), SlotString(area, 1), SlotInt32(area, 3));
-        if (int32_t* out = SlotInt32(area, 2)) *out = code;
+    switch (static_cast<UrlTransferSelector>(block->selector)) {
+    case UrlTransferSelector::PerformURLFetch: {
+        const URLFetchRequest request = URLFetchRequest::Decode(area);
+        code = PerformURLFetch(request.url, request.text, request.httpStatus);
+        if (request.transferCode) *request.transferCode = code;
         break;
     }
-    case kURLDownloadSelector: {
-        code = PerformURLDownload(SlotString(area, 0), SlotString(area, 1), SlotInt32(area, 2), SlotString(area, 4),
-                                  SlotInt32(area, 5));
-        if (int32_t* out = SlotInt32(area, 3)) *out = code;
+    case UrlTransferSelector::PerformURLDownload: {
+        const URLDownloadRequest request = URLDownloadRequest::Decode(area);
+        code = PerformURLDownload(request.url, request.destination, request.timeValue, request.errorText,
+                                  request.httpStatus);
+        if (request.transferCode) *request.transferCode = code;
         break;
     }
     default:

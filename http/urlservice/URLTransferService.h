@@ -3,8 +3,8 @@
 // a file), and writes nothing into the reply area: results travel through the argument pointers into objects
 // the sender owns, and through the block's status word.
 //
-// Argument slots (ModuleRequestArgumentArea, 8-byte pointers from offset 584; a null argument area counts as
-// all slots null). Strings are std::string objects of the sender (the runtime library all plug-ins share).
+// Argument slots (ModuleRequestArgumentArea, 8-byte pointers from offset 584, laid out by the request structs
+// of common/bus/UrlTransferRequests.h; a null argument area counts as all slots null). Strings are std::string objects of the sender (the runtime library all plug-ins share).
 //
 //   1319 fetch     slot 0  string, in       the URL, escaped by the caller, passed to the library byte for byte
 //                  slot 1  string, in/out   receives the body, appended; after a failure the error text instead
@@ -37,17 +37,13 @@
 #include <string>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "http/urlservice/OstrevinPlugIn.h"
-
-constexpr int32_t kURLFetchSelector = 1319;
-constexpr int32_t kURLDownloadSelector = 1322;
 
 // The status word of a failed transfer (59456 as an unsigned 16-bit value).
 constexpr int32_t kURLTransferFailed = -6080;
 // The transfer code when there is no URL or no transfer handle.
 constexpr int16_t kURLTransferNoHandle = -1;
-// The download's time value that asks for the head only.
-constexpr int32_t kURLDownloadAskOnly = -1;
 
 // The user agent of every transfer.
 constexpr const char* kURLTransferUserAgent =

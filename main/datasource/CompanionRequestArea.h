@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
 
@@ -34,27 +35,10 @@ constexpr uint32_t CompanionSlotOffset(uint32_t slot) { return 8 + 8 * slot; }
 static_assert(CompanionSlotOffset(0) == 8 && CompanionSlotOffset(12) == 104);
 
 // One entry of the placeholder list of a statement or request (ODBC 810, HTTP 860): entries follow each other
-// every 48 bytes. The texts are not terminated; the list and its texts belong to the caller for the call.
-//
-//   offset  size  meaning
-//        0     8  address of the placeholder's name text (for example "<DOC_NAME>")
-//        8     4  int32 name length in bytes
-//       16     8  address of the value text
-//       24     4  int32 value length in bytes
-//       32    16  unused, zero
-struct HTTPPlaceholderValue {
-    const char* name = nullptr;
-    int32_t nameLength = 0;
-    uint8_t reserved12[4] = {};
-    const char* value = nullptr;
-    int32_t valueLength = 0;
-    uint8_t unused[20] = {};
-};
-static_assert(offsetof(HTTPPlaceholderValue, name) == 0);
-static_assert(offsetof(HTTPPlaceholderValue, nameLength) == 8);
-static_assert(offsetof(HTTPPlaceholderValue, value) == 16);
-static_assert(offsetof(HTTPPlaceholderValue, valueLength) == 24);
-static_assert(sizeof(HTTPPlaceholderValue) == 48);
+// every 48 bytes, laid out as the HTTP data companion's HTTPReplacementPair (common/bus/HttpDataRequests.h; the
+// senders leave the description null). The texts are not terminated; the list and its texts belong to the caller
+// for the call.
+using HTTPPlaceholderValue = HTTPReplacementPair;
 
 // The source, user and password a data companion connects with (texts with their lengths, no terminator).
 struct CompanionLogin {

@@ -12,74 +12,80 @@
 
 namespace {
 
-using HTTPRequest = ShortModuleRequest<kHttpReplyAreaSize>;
+using HTTPRequest = ShortModuleRequest<kHttpDataRequestAreaSize>;
 
-bool SendHandlePair(int32_t selector, const void* first, const void* second, int16_t* result)
+// One request: the version word and the preset, the slots written by the request's struct, the six error details
+// (when the request has them) pointed at the bridge's own variables.
+template <typename Slots>
+bool SendRequest(HttpDataSelector selector, const Slots& slots, const uint32_t* detailsOffset, int16_t* result)
 {
-    return SendCompanionHandlePair<kHttpReplyAreaSize>(kHttpDataModuleCode, selector, first, second,
-                                                       kHTTPHandleRequestDetailsOffset, result);
+    HTTPRequest request;
+    PrepareCompanionRequest(request, ToWire(selector), result);
+    slots.Encode(request.reply);
+    if (detailsOffset) return SendCompanionRequest(kHttpDataModuleCode, request, *detailsOffset, result);
+    return SendCompanionRequest(kHttpDataModuleCode, request, static_cast<CompanionErrorDetails*>(nullptr), result);
+}
+
+bool SendHandlePair(HttpDataSelector selector, void* first, void* second, int16_t* result)
+{
+    return SendRequest(selector, HttpHandlePairRequest{first, second}, &kHTTPHandleRequestDetailsOffset, result);
 }
 
 }  // namespace
 
 bool QueryHTTPModuleVersion(char** version, int32_t* length, int16_t* result)
 {
-    HTTPRequest request;
-    PrepareCompanionRequest(request, kQueryHTTPModuleVersionSelector, result);
-    SetCompanionSlots(request, version, length);
-    return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
+    return SendRequest(HttpDataSelector::GetNettickVersion, GetNettickVersionRequest{version, length}, nullptr, result);
 }
 
 bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result)
 {
-    return SendHandlePair(kAllocHTTPSessionHandlesSelector, session, connection, result);
+    return SendHandlePair(HttpDataSelector::AllocateHTTPHandles, session, connection, result);
 }
 
 bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& login, int16_t* result)
 {
-    HTTPRequest request;
-    PrepareCompanionRequest(request, kConnectHTTPSessionSelector, result);
-    SetCompanionSlots(request, session, connection, login.source, login.sourceLength, login.user, login.userLength,
-                      login.password, login.passwordLength);
-    return SendCompanionRequest(kHttpDataModuleCode, request, kConnectHTTPSessionDetailsOffset, result);
+    return SendRequest(HttpDataSelector::ConnectHTTPSource,
+                       ConnectHTTPSourceRequest{session, connection, login.source, login.sourceLength, login.user,
+                                                login.userLength, login.password, login.passwordLength},
+                       &kConnectHTTPSessionDetailsOffset, result);
 }
 
 bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginBlocks& login, uint8_t* cancelled,
                           int16_t* result)
 {
-    HTTPRequest request;
-    PrepareCompanionRequest(request, kBrowseHTTPDataSourceSelector, result);
-    SetCompanionSlots(request, session, connection, login.source, login.sourceLength, login.user, login.userLength,
-                      login.password, login.passwordLength, cancelled);
-    return SendCompanionRequest(kHttpDataModuleCode, request, kBrowseHTTPDataSourceDetailsOffset, result);
+    return SendRequest(HttpDataSelector::LogInHTTPSource,
+                       LogInHTTPSourceRequest{session, connection, login.source, login.sourceLength, login.user,
+                                              login.userLength, login.password, login.passwordLength, cancelled},
+                       &kBrowseHTTPDataSourceDetailsOffset, result);
 }
 
 bool DisconnectHTTPSession(void* session, void* connection, int16_t* result)
 {
-    return SendHandlePair(kDisconnectHTTPSessionSelector, session, connection, result);
+    return SendHandlePair(HttpDataSelector::DisconnectHTTPSource, session, connection, result);
 }
 
 bool FreeHTTPSessionHandles(void** session, void** connection, int16_t* result)
 {
-    return SendHandlePair(kFreeHTTPSessionHandlesSelector, session, connection, result);
+    return SendHandlePair(HttpDataSelector::FreeHTTPHandles, session, connection, result);
 }
 
 bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLength, char** name,
                             int32_t* nameLength, int16_t* result)
 {
-    HTTPRequest request;
-    PrepareCompanionRequest(request, kGetREQFragmentFileNameSelector, result);
-    SetCompanionSlots(request, index, source, sourceLength, name, nameLength);
-    return SendCompanionRequest(kHttpDataModuleCode, request, nullptr, result);
+    return SendRequest(HttpDataSelector::GetREQFragmentFileName,
+                       GetREQFragmentFileNameRequest{index, source, sourceLength, name, nameLength}, nullptr, result);
 }
 
 bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataRequest& send, char** reply,
                          int32_t* replyLength, int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, kSendHTTPDataRequestSelector, result);
-    SetCompanionSlots(request, session, connection, send.source, send.sourceLength, send.text, send.textLength,
-                      send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply, replyLength);
+    PrepareCompanionRequest(request, ToWire(HttpDataSelector::RunREQQuery), result);
+    RunREQQueryRequest slots{
+        session,         connection,        send.source,       send.sourceLength,     send.text, send.textLength,
+        send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply,     replyLength};
+    slots.Encode(request.reply);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kSendHTTPDataRequestDetailsOffset);
 

@@ -11,22 +11,16 @@
 
 #include <cstdint>
 
+#include "common/bus/HttpDataRequests.h"
 #include "main/datasource/CompanionRequestArea.h"
 
-constexpr int32_t kQueryHTTPModuleVersionSelector = 850;
-constexpr int32_t kAllocHTTPSessionHandlesSelector = 852;
-constexpr int32_t kConnectHTTPSessionSelector = 854;
-constexpr int32_t kBrowseHTTPDataSourceSelector = 855;
-constexpr int32_t kDisconnectHTTPSessionSelector = 857;
-constexpr int32_t kFreeHTTPSessionHandlesSelector = 858;
-constexpr int32_t kGetREQFragmentFileNameSelector = 859;
-constexpr int32_t kSendHTTPDataRequestSelector = 860;
-
-// Where each request's error-detail slots begin in the area (850 and 859 have none).
-constexpr uint32_t kHTTPHandleRequestDetailsOffset = 24;  // 852, 857, 858
-constexpr uint32_t kConnectHTTPSessionDetailsOffset = 72;
-constexpr uint32_t kBrowseHTTPDataSourceDetailsOffset = 80;
-constexpr uint32_t kSendHTTPDataRequestDetailsOffset = 104;
+// Where each request's error-detail slots begin in the area (850 and 859 have none; the request slots of each
+// in common/bus/HttpDataRequests.h).
+constexpr uint32_t kHTTPHandleRequestDetailsOffset = HttpDataSlotOffset(kHttpHandlePairDetailsSlot);  // 852, 857, 858
+constexpr uint32_t kConnectHTTPSessionDetailsOffset = HttpDataSlotOffset(kHttpConnectDetailsSlot);
+constexpr uint32_t kBrowseHTTPDataSourceDetailsOffset = HttpDataSlotOffset(kHttpLogInDetailsSlot);
+// The data text and its length come first, then the six details.
+constexpr uint32_t kSendHTTPDataRequestDetailsOffset = HttpDataSlotOffset(kHttpRunQueryOutputsSlot + 2);
 
 // Results of request 860 whose second detail text the bridge shows: the transfer failed, the answer is not
 // valid JSON.

@@ -1,9 +1,11 @@
 #include "main/datasource/OdbcCompanion.h"
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OdbcRequests.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/RecordDefinition.h"
-#include "common/foundation/ModuleRequestBus.h"
 
 namespace {
 
@@ -29,20 +31,20 @@ void SetTextPair(ShortModuleRequest<AreaSize>& request, uint32_t slot, const uin
 bool QueryODBCModuleVersion(char** version, int32_t* length, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, kQueryODBCModuleVersionSelector, result);
+    PrepareCompanionRequest(request, ToWire(OdbcSelector::QueryODBCModuleVersion), result);
     SetCompanionSlots(request, version, length);
     return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
 }
 
 bool AllocODBCHandles(void** environment, void** connection, int16_t* result)
 {
-    return SendHandlePair(kAllocODBCHandlesSelector, environment, connection, result);
+    return SendHandlePair(ToWire(OdbcSelector::AllocODBCHandles), environment, connection, result);
 }
 
 bool ConnectODBCSource(void* environment, void* connection, const CompanionLogin& login, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, kConnectODBCSourceSelector, result);
+    PrepareCompanionRequest(request, ToWire(OdbcSelector::ConnectODBCSource), result);
     SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
                       login.password, login.passwordLength);
     return SendCompanionRequest(kOdbcModuleCode, request, kConnectODBCSourceDetailsOffset, result);
@@ -52,7 +54,7 @@ bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLo
                           int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, kBrowseODBCDataSourceSelector, result);
+    PrepareCompanionRequest(request, ToWire(OdbcSelector::BrowseODBCDataSource), result);
     SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
                       login.password, login.passwordLength, cancelled);
     return SendCompanionRequest(kOdbcModuleCode, request, kBrowseODBCDataSourceDetailsOffset, result);
@@ -60,19 +62,19 @@ bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLo
 
 bool DisconnectODBCSource(void* environment, void* connection, int16_t* result)
 {
-    return SendHandlePair(kDisconnectODBCSourceSelector, environment, connection, result);
+    return SendHandlePair(ToWire(OdbcSelector::DisconnectODBCSource), environment, connection, result);
 }
 
 bool FreeODBCHandles(void** environment, void** connection, int16_t* result)
 {
-    return SendHandlePair(kFreeODBCHandlesSelector, environment, connection, result);
+    return SendHandlePair(ToWire(OdbcSelector::FreeODBCHandles), environment, connection, result);
 }
 
 bool GetSQLFragmentFileName(const char* source, int32_t sourceLength, int32_t* index, char** name,
                             int32_t* nameLength, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, kGetSQLFragmentFileNameSelector, result);
+    PrepareCompanionRequest(request, ToWire(OdbcSelector::GetSQLFragmentFileName), result);
     SetCompanionSlots(request, source, sourceLength, index, name, nameLength);
     return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
 }
@@ -81,7 +83,7 @@ bool SendODBCStatement(void* environment, void* connection, const CompanionDataR
                        int32_t* replyLength, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, kSendODBCStatementSelector, result);
+    PrepareCompanionRequest(request, ToWire(OdbcSelector::SendODBCStatement), result);
     SetCompanionSlots(request, environment, connection, statement.source, statement.sourceLength, statement.text,
                       statement.textLength, statement.secondText, statement.secondLength, statement.placeholders,
                       statement.placeholderCount, reply, replyLength);
@@ -92,7 +94,7 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition)
 {
     ODBCRequest request;
     // No version word here: the area stays zero but for the three pairs.
-    request.Prepare(kRequestOdbcLoginSelector, RequestNotHandled);
+    request.Prepare(ToWire(OdbcSelector::RequestOdbcLogin), RequestNotHandled);
     DataSourceLogin login{};
     if (definition) {
         TakeDataSourceLogin(*definition, false, &login);
@@ -108,7 +110,7 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition)
 uint16_t ShowHttpSourceDialog(const RecordDefinition* definition)
 {
     ShortModuleRequest<kHttpReplyAreaSize> request;
-    request.Prepare(kShowHttpSourceDialogSelector, RequestNotHandled);
+    request.Prepare(ToWire(HttpDataSelector::OpenNettickDialog), RequestNotHandled);
     DataSourceLogin login{};
     if (definition && definition->httpDataSourceName[0] != 0) {
         TakeDataSourceLogin(*definition, true, &login);

@@ -15,16 +15,6 @@
 
 struct RecordDefinition;
 
-constexpr int32_t kQueryODBCModuleVersionSelector = 800;
-constexpr int32_t kAllocODBCHandlesSelector = 802;
-constexpr int32_t kConnectODBCSourceSelector = 804;
-constexpr int32_t kBrowseODBCDataSourceSelector = 805;
-constexpr int32_t kDisconnectODBCSourceSelector = 807;
-constexpr int32_t kFreeODBCHandlesSelector = 808;
-constexpr int32_t kGetSQLFragmentFileNameSelector = 809;
-constexpr int32_t kSendODBCStatementSelector = 810;
-constexpr int32_t kRequestOdbcLoginSelector = 812;
-
 // Where each request's error-detail slots begin in the area (800, 809 and 812 have none).
 constexpr uint32_t kODBCHandleRequestDetailsOffset = 24;  // 802, 807, 808
 constexpr uint32_t kConnectODBCSourceDetailsOffset = 72;
@@ -70,5 +60,4 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition);
 // Opens the HTTP companion's data-source dialog ('AQML' 862) with the HTTP source, user and password of the
 // definition in the same three pairs (an empty source name, or no definition, sends three zero pairs). Answers
 // the status word read as unsigned 16-bit: 0 done, 64518 (-1018) when nobody answered.
-constexpr int32_t kShowHttpSourceDialogSelector = 862;
 uint16_t ShowHttpSourceDialog(const RecordDefinition* definition);

@@ -5,6 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/DataFrameRequests.h"
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/LinearCodeRequests.h"
+#include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OptimizerRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/MergePrefs.h"
@@ -19,13 +26,17 @@ void PutSlots(uint8_t* area, std::initializer_list<const void*> values)
 
 // ---- Linear bar codes.
 
-using LinearRequest = ShortModuleRequest<kLargeReplyAreaSize>;
-constexpr uint32_t kLinearTranslateOffset = 0;
-constexpr uint32_t kLinearCheckOffset = 1;
-constexpr uint32_t kLinearIndexOffset = 20;
-constexpr uint32_t kLinearLengthOffset = 100;
-constexpr uint32_t kLinearRatioOffset = 264;
-constexpr uint32_t kLinearTypeNameOffset = 904;
+// The short form with the 2440-byte LinearEncodeArgs area behind the first pointer.
+using LinearRequest = ShortModuleRequest<kLinearEncodeArgsSize>;
+
+template <typename Slots>
+uint16_t SendLinear(LinearCodeSelector selector, const Slots& slots)
+{
+    LinearRequest request;
+    request.Prepare(ToWire(selector));
+    slots.Encode(request.reply);
+    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+}
 
 uint16_t SendHeaderOnly(ModuleCode code, int32_t selector, int32_t preset = RequestNotHandled)
 {
@@ -36,13 +47,20 @@ uint16_t SendHeaderOnly(ModuleCode code, int32_t selector, int32_t preset = Requ
 
 // ---- Long-form requests.
 
-int16_t SendMatrix(int32_t selector, std::initializer_list<const void*> slots)
+// A matrix-symbol request: the long form with the sender code, its slots written by the request's struct.
+template <typename Slots>
+int16_t SendMatrix(MatrixSymbolSelector selector, const Slots& slots)
 {
     LongModuleRequest request;
-    request.Prepare(selector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-    PutSlots(request.argument, slots);
+    request.Prepare(ToWire(selector), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    slots.Encode(request.argument);
     return SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block);
 }
+
+// A matrix-symbol request without arguments.
+struct NoSlots {
+    void Encode(uint8_t*) const {}
+};
 
 uint16_t SendLong(ModuleCode code, int32_t selector, std::initializer_list<const void*> slots)
 {
@@ -64,144 +82,159 @@ uint16_t SendSecondPointer(ModuleCode code, int32_t selector, std::initializer_l
 
 // ---- Linear bar codes.
 
-uint16_t PingLinearBarcodePlugIn() { return SendHeaderOnly(kLinearBarcodeModuleCode, kPingLinearBarcodeSelector); }
+uint16_t PingLinearBarcodePlugIn()
+{
+    return SendHeaderOnly(kLinearBarcodeModuleCode, ToWire(LinearCodeSelector::Presence));
+}
 
-uint16_t ShowLinearBarcodeDialog() { return SendHeaderOnly(kLinearBarcodeModuleCode, kShowLinearBarcodeDialogSelector); }
+uint16_t ShowLinearBarcodeDialog()
+{
+    return SendHeaderOnly(kLinearBarcodeModuleCode, ToWire(LinearCodeSelector::OpenUtilityDialog));
+}
 
 uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName, const LinearBarcodeEncoding& options)
 {
     LinearRequest request;
-    request.Prepare(kEncodeLinearBarcodeSelector, NoModuleForCode);
-    request.reply[kLinearTranslateOffset] = options.translate;
-    request.reply[kLinearCheckOffset] = options.checkOption;
-    SetAreaInt32(request.reply, kLinearLengthOffset, length ? *length : 0);
-    std::memcpy(request.reply + kLinearRatioOffset, &options.ratio, sizeof options.ratio);
-    PutSlots(request.reply, {data, options.recognised, options.hint});
-    if (typeName) std::memcpy(request.reply + kLinearTypeNameOffset, typeName, size_t{typeName[0]} + 1);
+    request.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
+    LinearEncodeRequest slots;
+    slots.translate = options.translate;
+    slots.checkOption = options.checkOption;
+    slots.length = length ? *length : 0;
+    slots.ratio = options.ratio;
+    slots.SetTypeName(typeName);
+    slots.data = data;
+    slots.recognised = options.recognised;
+    slots.hint = options.hint;
+    slots.Encode(request.reply);
     const uint16_t status = SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
-    if (length) *length = GetAreaInt32(request.reply, kLinearLengthOffset);
+    if (length) *length = LinearEncodeRequest::LengthAfter(request.reply);
     return status;
 }
 
 uint16_t GetLinearBarcodeTypeEntry(int16_t index, PMString* name, int16_t* value1, int16_t* value2, int16_t* value3)
 {
-    LinearRequest request;
-    request.Prepare(kGetLinearBarcodeTypeEntrySelector);
-    SetAreaInt16(request.reply, kLinearIndexOffset, index);
-    PutSlots(request.reply, {name, value1, value2, value3});
-    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+    return SendLinear(LinearCodeSelector::CurrentType, CurrentTypeRequest{index, name, value1, value2, value3});
 }
 
 uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted)
 {
-    LinearRequest request;
-    request.Prepare(kConvertLinearBarcodeTextSelector);
     PMString copy = text;  // the request's own copy, gone when it returns
-    PutSlots(request.reply, {&copy, converted});
-    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+    return SendLinear(LinearCodeSelector::TypeNameFromText, LinearTypeTextRequest{&copy, converted});
 }
 
 uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text)
 {
-    LinearRequest request;
-    request.Prepare(kGetLinearBarcodeTypeTextSelector);
-    PutSlots(request.reply, {&typeName, text});
-    return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
+    return SendLinear(LinearCodeSelector::TextFromTypeName, LinearTypeTextRequest{&typeName, text});
 }
 
 // ---- Matrix symbols.
 
 int16_t CreateMatrixBarcode(const UIDRef& frame, MatrixBarcodeExport& r)
 {
-    return SendMatrix(kCreateMatrixBarcodeSelector, {&frame, &r.exportFile, &r.storeRecord, r.data, &r.length, &r.done,
-                                                     r.epsFile, &r.version, &r.matchPrevious});
+    return SendMatrix(MatrixSymbolSelector::ExportSymbolFrameEPS,
+                      ExportSymbolFrameEPSRequest{&frame, &r.exportFile, &r.storeRecord, r.data, &r.length, &r.done,
+                                                  r.epsFile, &r.version, &r.matchPrevious});
 }
 
-int16_t DeleteBarcodeTempFolder() { return SendMatrix(kDeleteBarcodeTempFolderSelector, {}); }
+int16_t DeleteBarcodeTempFolder() { return SendMatrix(MatrixSymbolSelector::ClearSymbolTempFiles, NoSlots{}); }
 
-int16_t MatrixSymbolMenuRequest(int32_t selector, const UIDRef& frame) { return SendMatrix(selector, {&frame}); }
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const UIDRef& frame)
+{
+    return SendMatrix(selector, SymbolFrameRequest{&frame});
+}
 
-int16_t MatrixSymbolMenuRequest(int32_t selector, const PMString& text) { return SendMatrix(selector, {&text}); }
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const PMString& text)
+{
+    return SendMatrix(selector, RunTemplateEditorRequest{&text});
+}
 
 int16_t EncodeMatrixBarcodeInFrame(const UIDRef& frame, const char* text, int32_t length)
 {
-    uint8_t first = 0, second = 0, third = 1;
-    return SendMatrix(kEncodeMatrixBarcodeSelector, {&frame, text, &length, &first, &second, &third});
+    uint8_t encode = 0, store = 0, reportErrors = 1;
+    return SendMatrix(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+                      EncodeTextIntoSymbolFrameRequest{&frame, text, &length, &encode, &store, &reportErrors});
 }
 
 int16_t EncodeMatrixBarcode(const UIDRef& frame, const char* text, int32_t* length, uint8_t encode, uint8_t store,
                             uint8_t reportErrors, int16_t* stop)
 {
-    return SendMatrix(kEncodeMatrixBarcodeSelector, {&frame, text, length, &encode, &store, &reportErrors, stop});
+    return SendMatrix(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+                      EncodeTextIntoSymbolFrameRequest{&frame, text, length, &encode, &store, &reportErrors, stop});
 }
 
 int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text)
 {
-    return SendMatrix(kGetMatrixSymbolFrameTextSelector, {&frame, text});
+    return SendMatrix(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{&frame, text});
 }
 
 // ---- Grouped pictures.
 
 namespace {
-uint16_t SendGroupedPictureImport(int32_t selector, const GroupedPictureImport& import, const void* picture)
+template <typename Slots>
+uint16_t SendGroupedPicture(GroupedPictureSelector selector, const Slots& slots)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(selector);
-    for (uint32_t i = 0; i < 10; ++i) SetAreaPointer(request.area, PointerSlotOffset(i), import.arguments[i]);
-    SetAreaPointer(request.area, PointerSlotOffset(4), picture);
+    request.Prepare(ToWire(selector));
+    slots.Encode(request.area);
     return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
 }
 }  // namespace
 
 uint16_t PlaceGroupedPicture(const GroupedPictureImport& import, IDFile* file)
 {
-    return SendGroupedPictureImport(kPlaceGroupedPictureSelector, import, file);
+    GroupedPictureImport slots = import;
+    slots.picture = file;
+    return SendGroupedPicture(GroupedPictureSelector::PlaceGroupedPictureFile, slots);
 }
 
 uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const uint8_t* name)
 {
-    return SendGroupedPictureImport(kPlaceGroupedPictureFromTextSelector, import, name);
-}
-
-uint16_t ReplaceGroupedPictureContent(const void* first, const void* second, const void* third)
-{
-    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {first, second, third});
+    GroupedPictureImport slots = import;
+    slots.picture = name;
+    return SendGroupedPicture(GroupedPictureSelector::PlaceGroupedPictureByName, slots);
 }
 
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
 {
-    return SendSecondPointer(kGroupedPictureModuleCode, kDeleteFrameGroupedPictureSelector, {&frame});
+    return SendGroupedPicture(GroupedPictureSelector::DeleteFrameGroupedPicture,
+                              DeleteFrameGroupedPictureRequest{&frame});
 }
 
 uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace)
 {
-    return SendSecondPointer(kGroupedPictureModuleCode, kReplaceGroupedPictureContentSelector, {&frame, holds, replace});
+    return SendGroupedPicture(GroupedPictureSelector::QueryFrameGroupedPicture,
+                              QueryFrameGroupedPictureRequest{&frame, holds, replace});
 }
 
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth)
 {
-    return SendSecondPointer(kGroupedPictureModuleCode, kGetGroupedPictureActionStatesSelector, {first, second, third, fourth});
+    return SendGroupedPicture(GroupedPictureSelector::GetGroupedPictureActionStates,
+                              GetGroupedPictureActionStatesRequest{first, second, third, fourth});
 }
 
-uint16_t GroupedPictureSelectionAction(int32_t selector)
+uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
 {
-    if (selector < kFirstGroupedPictureActionSelector || selector > kLastGroupedPictureActionSelector)
+    if (!IsGroupedPictureAction(ToWire(selector)) && selector != GroupedPictureSelector::ShowGroupedPicturePrefs)
         return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kGroupedPictureModuleCode, selector, {});
+    return SendGroupedPicture(selector, NoSlots{});
 }
 
 // ---- Data frames.
 
-uint16_t EditDataFrameInDialog(const UIDRef& frame) { return SendLong(kDataFrameModuleCode, kEditDataFrameSelector, {&frame}); }
+uint16_t EditDataFrameInDialog(const UIDRef& frame)
+{
+    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::EditDataFrameInDialog), {&frame});
+}
 
 uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader)
 {
-    return SendLong(kDataFrameModuleCode, kQueryDataFrameHeaderSelector, {&frame, hasHeader});
+    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameTag), {&frame, hasHeader});
 }
 
 uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count)
 {
-    return SendLong(kDataFrameModuleCode, kReadDataFrameRecordsSelector, {&frame, value, records, count});
+    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameFields),
+                    {&frame, value, records, count});
 }
 
 // ---- Catalogue indexing.
@@ -209,14 +242,14 @@ uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** record
 uint16_t GetIndexActionStates(uint8_t* flags5)
 {
     if (!flags5) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, kGetIndexActionStatesSelector,
+    return SendSecondPointer(kCatalogIndexModuleCode, ToWire(CatalogIndexSelector::GetIndexMenuStates),
                              {flags5, flags5 + 1, flags5 + 2, flags5 + 3, flags5 + 4});
 }
 
-uint16_t IndexMenuRequest(int32_t selector)
+uint16_t IndexMenuRequest(CatalogIndexSelector selector)
 {
-    if (selector < kFirstIndexMenuSelector || selector > kLastIndexMenuSelector) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, selector, {});
+    if (!IsCatalogIndexMenuRequest(ToWire(selector))) return static_cast<uint16_t>(RequestNotHandled);
+    return SendSecondPointer(kCatalogIndexModuleCode, ToWire(selector), {});
 }
 
 // ---- URL transfer.
@@ -224,8 +257,9 @@ uint16_t IndexMenuRequest(int32_t selector)
 int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode)
 {
     LongModuleRequest request;
-    request.Prepare(kResolveUrlSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-    PutSlots(request.argument, {&url, answer, errorCode});
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWith);
+    URLFetchRequest{&url, answer, errorCode}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
 
@@ -234,8 +268,9 @@ int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* 
 {
     // The service answers through the slots.
     LongModuleRequest request;
-    request.Prepare(kDownloadUrlSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-    PutSlots(request.argument, {&url, &target, timeValue, errorCode, errorText, httpStatus});
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLDownload), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWith);
+    URLDownloadRequest{&url, &target, timeValue, errorCode, errorText, httpStatus}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
 
@@ -299,7 +334,8 @@ uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)
 uint16_t ShowOptimizerDialog()
 {
     LongModuleRequest request;
-    request.Prepare(kShowOptimizerDialogSelector, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(OptimizerSelector::RequestOptimizeWithSettings), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     return SendModuleRequest(kOptimizerModuleCode, &request.block);
 }
 

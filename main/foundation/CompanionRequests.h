@@ -9,9 +9,15 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/DataFrameRequests.h"
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/OutputDriverRequests.h"
 #include "common/bus/ScriptingRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -19,14 +25,8 @@
 
 class ModuleRequestBus;
 
-// ---- Linear bar codes ('AQMk'; short form, the 2440-byte area behind the first pointer; preset -1018).
-
-constexpr int32_t kEncodeLinearBarcodeSelector = 1100;
-constexpr int32_t kShowLinearBarcodeDialogSelector = 1102;
-constexpr int32_t kPingLinearBarcodeSelector = 1103;
-constexpr int32_t kGetLinearBarcodeTypeEntrySelector = 1104;
-constexpr int32_t kConvertLinearBarcodeTextSelector = 1105;
-constexpr int32_t kGetLinearBarcodeTypeTextSelector = 1106;
+// ---- Linear bar codes ('AQMk'; short form, the 2440-byte area behind the first pointer; preset -1018; the
+// fields of each request in common/bus/LinearCodeRequests.h).
 // What callers that need the companion show when the ping finds none.
 constexpr const char* kNoLinearBarcodeCompanionKey = "0x1B9B00kORVSNoWexmoorWarningKey";
 
@@ -43,19 +43,16 @@ struct LinearBarcodeEncoding {
     PMString* hint = nullptr;       // out, may be null
 };
 uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName, const LinearBarcodeEncoding& options);
-// The name and three settings of the type at index 0 to 14.
+// The display text and three option flags (check option enabled, its default, ratio enabled) of current type
+// 0 to 14.
 uint16_t GetLinearBarcodeTypeEntry(int16_t index, PMString* name, int16_t* value1, int16_t* value2, int16_t* value3);
 // The companion's conversion of a display text into a type name.
 uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted);
 // The display text of a type name; the companion answers -1 for a name it does not know.
 uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text);
 
-// ---- Matrix symbols ('Roz6'; long form with the sender code; preset -1). Each answers 0 or -1708.
-
-constexpr int32_t kCreateMatrixBarcodeSelector = 1330;
-constexpr int32_t kDeleteBarcodeTempFolderSelector = 1331;
-constexpr int32_t kEncodeMatrixBarcodeSelector = 1334;
-constexpr int32_t kGetMatrixSymbolFrameTextSelector = 1338;
+// ---- Matrix symbols ('Roz6'; long form with the sender code; preset -1; the slots of each request in
+// common/bus/MatrixSymbolRequests.h). Each answers 0 or -1708.
 
 // The frame's symbol as an EPS file (the merge links that file in place of the data).
 struct MatrixBarcodeExport {
@@ -66,14 +63,15 @@ struct MatrixBarcodeExport {
     uint8_t done = 0;            // out: the frame is a symbol frame
     IDFile* epsFile = nullptr;   // out
     int32_t version = 0;         // out
-    uint8_t matchPrevious = 0;   // out
+    uint8_t matchPrevious = 0;   // out: the symbol's size mode is "match previous"
 };
 int16_t CreateMatrixBarcode(const UIDRef& frame, MatrixBarcodeExport& request);
 // Empties the companion's temporary folder (at the start and end of build and output runs).
 int16_t DeleteBarcodeTempFolder();
-// The matrix-symbol menu requests: 1332 and 1333 for a frame, 1337 with a text.
-int16_t MatrixSymbolMenuRequest(int32_t selector, const UIDRef& frame);
-int16_t MatrixSymbolMenuRequest(int32_t selector, const PMString& text);
+// The matrix-symbol menu requests: the dialog and the removal (OpenSymbolDialog, RemoveSymbol) for a frame, the
+// template editor (RunTemplateEditor) with a text.
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const UIDRef& frame);
+int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const PMString& text);
 // The text's bytes into the frame's symbol with its stored options; the three switches go as 0, 0 and 1.
 int16_t EncodeMatrixBarcodeInFrame(const UIDRef& frame, const char* text, int32_t length);
 // The same request with every value given by the caller.
@@ -81,60 +79,43 @@ int16_t EncodeMatrixBarcode(const UIDRef& frame, const char* text, int32_t* leng
                             uint8_t reportErrors, int16_t* stop);
 int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text);
 
-// ---- Grouped pictures ('AQME'; the 2440-byte area behind the second pointer; preset -1018).
+// ---- Grouped pictures ('AQME'; the 2440-byte area behind the second pointer; preset -1018; the slots of each
+// request in common/bus/GroupedPictureRequests.h).
 
-constexpr int32_t kPlaceGroupedPictureSelector = 56;
-constexpr int32_t kPlaceGroupedPictureFromTextSelector = 57;
-constexpr int32_t kReplaceGroupedPictureContentSelector = 58;
-constexpr int32_t kDeleteFrameGroupedPictureSelector = 59;
-constexpr int32_t kGetGroupedPictureActionStatesSelector = 60;
-constexpr int32_t kFirstGroupedPictureActionSelector = 61;
-constexpr int32_t kLastGroupedPictureActionSelector = 65;
-
-// The ten arguments of a grouped-picture import, in slot order; the fifth slot carries the picture (the file
-// for 56, the length-prefixed name for 57) in place of the argument given there.
-struct GroupedPictureImport {
-    const void* arguments[10] = {};
-};
+// A grouped-picture import: the request's slots but the picture, which the wrapper puts in slot 4 (the file for
+// PlaceGroupedPicture, the length-prefixed master name for PlaceGroupedPictureFromText).
+using GroupedPictureImport = PlaceGroupedPictureRequest;
 uint16_t PlaceGroupedPicture(const GroupedPictureImport& import, IDFile* file);
 uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const uint8_t* name);
-uint16_t ReplaceGroupedPictureContent(const void* first, const void* second, const void* third);
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame);
-// Whether the frame holds a grouped picture placed for it, and whether the companion replaces such a picture
-// (its answer to 58 with the frame and two one-byte flags).
+// Whether the frame holds a grouped picture placed for it, and whether the companion replaces such a picture.
 uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace);
 // Whether each of the companion's four selection operations is possible.
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth);
-// The companion's selection operation 61 to 65; another selector is not sent and answers -1018.
-uint16_t GroupedPictureSelectionAction(int32_t selector);
+// The companion's four selection operations and its preferences dialog (61 to 65); another selector is not sent
+// and answers -1018.
+uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector);
 
 // ---- Data frames ('RozG'; long form without the sender code; preset -1018).
 
-constexpr int32_t kEditDataFrameSelector = 1350;
-constexpr int32_t kQueryDataFrameHeaderSelector = 1352;
-constexpr int32_t kReadDataFrameRecordsSelector = 1353;
 uint16_t EditDataFrameInDialog(const UIDRef& frame);
 uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader);
 uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count);
 
 // ---- Catalogue indexing ('AQMq'; second-pointer form; preset -1018).
 
-constexpr int32_t kGetIndexActionStatesSelector = 1371;
-constexpr int32_t kFirstIndexMenuSelector = 1372;
-constexpr int32_t kLastIndexMenuSelector = 1376;
 // Five flags for the catalogue menu's enabling and check marks.
 uint16_t GetIndexActionStates(uint8_t* flags5);
 // The catalogue menu entries 1372 to 1376; another selector is not sent and answers -1018.
-uint16_t IndexMenuRequest(int32_t selector);
+uint16_t IndexMenuRequest(CatalogIndexSelector selector);
 
-// ---- URL transfer ('AQMl'; long form with the sender code; preset -1). 0 or -1708.
+// ---- URL transfer ('AQMl'; long form with the sender code; preset -1; the slots of each request in
+// common/bus/UrlTransferRequests.h). 0 or -1708.
 
-constexpr int32_t kResolveUrlSelector = 1319;
 // The URL's body appended to the answer (the error text after a failure); the transfer code when asked for.
 int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode);
-constexpr int32_t kDownloadUrlSelector = 1322;
 // The download time value: 0 downloads into the target, -1 only checks (nothing is written).
-constexpr int32_t kDownloadUrlCheckOnly = -1;
+constexpr int32_t kDownloadUrlCheckOnly = kURLDownloadAskOnly;
 // Downloads the URL into the target (UTF-8) or only checks it, as the time value (in; out: the remote file
 // time) asks; the transfer code, error text and HTTP status of the service come back through the outs (each may
 // be null). 0, or -1708 when the service is absent or the transfer failed (the outs tell which).
@@ -159,7 +140,6 @@ uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount);
 
 // ---- Output optimizer, a companion outside the suite, the output drivers.
 
-constexpr int32_t kShowOptimizerDialogSelector = 578;
 constexpr int32_t kAqmpRequestSelector = 1320;
 // The optimizer's settings dialog, applied to the front document unless cancelled.
 uint16_t ShowOptimizerDialog();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGraphicFrameData.h"
@@ -9,30 +10,36 @@
 
 namespace {
 
-struct FitRecord {
-    ModuleRequestReplyArea bytes[kFitRequestRecordSize] = {};
-    int16_t Result() const { return GetAreaInt16(bytes, kFitResultOffset); }
-    void SetFrame(const UIDRef& frame) { std::memcpy(bytes + kFitFrameOffset, &frame, sizeof frame); }
-};
-static_assert(sizeof(UIDRef) <= kFitRequestRecordSize - kFitFrameOffset);
-
-// The record's result when the companion took the request, kFitCompanionAbsent when nobody did.
-uint16_t Send(ModuleRequestBus& bus, FitRecord& record, int16_t selector)
+// Sends the record and reads the companion's answer back into it; false when nobody took the request.
+bool Exchange(ModuleRequestBus& bus, FitRequestRecord& record, CopyFitSelector selector)
 {
-    if (bus.SendToOutputDriver(record.bytes, nullptr, selector) != 0) return kFitCompanionAbsent;
-    return static_cast<uint16_t>(record.Result());
+    ModuleRequestReplyArea bytes[kFitRequestRecordSize];
+    record.Encode(bytes);
+    if (bus.SendToOutputDriver(bytes, nullptr, ToWire(selector)) != 0) return false;
+    record = FitRequestRecord::Decode(bytes);
+    return true;
 }
 
-uint16_t SendPlain(ModuleRequestBus& bus, int16_t selector)
+// The result's first int16, as the senders read it.
+int16_t ResultWord(const FitRequestRecord& record) { return static_cast<int16_t>(record.result); }
+
+// The record's result when the companion took the request, kFitCompanionAbsent when nobody did.
+uint16_t Send(ModuleRequestBus& bus, FitRequestRecord& record, CopyFitSelector selector)
 {
-    FitRecord record;
+    if (!Exchange(bus, record, selector)) return kFitCompanionAbsent;
+    return static_cast<uint16_t>(ResultWord(record));
+}
+
+uint16_t SendPlain(ModuleRequestBus& bus, CopyFitSelector selector)
+{
+    FitRequestRecord record = EmptyFitRequest();
     return Send(bus, record, selector);
 }
 
-uint16_t SendForFrame(ModuleRequestBus& bus, int16_t selector, const UIDRef& frame)
+uint16_t SendForFrame(ModuleRequestBus& bus, CopyFitSelector selector, const UIDRef& frame)
 {
-    FitRecord record;
-    record.SetFrame(frame);
+    FitRequestRecord record = EmptyFitRequest();
+    record.SetTarget(frame);
     return Send(bus, record, selector);
 }
 
@@ -41,40 +48,40 @@ uint16_t SendForFrame(ModuleRequestBus& bus, int16_t selector, const UIDRef& fra
 int16_t GetFitSettingsSetName(ModuleRequestBus& bus, int16_t setNumber, uint8_t* name)
 {
     if (name) name[0] = 0;
-    ModuleRequestReplyArea record[kFitRequestRecordSize] = {};
-    SetAreaInt16(record, kFitSetNumberOffset, setNumber);
-    if (bus.SendToOutputDriver(record, nullptr, kGetFitSettingsSetNameSelector) != 0) return -1;
-    const int16_t result = GetAreaInt16(record, kFitResultOffset);
-    if (result == 0 && name) std::memcpy(name, record + kFitSetNameOffset, size_t{record[kFitSetNameOffset]} + 1);
+    FitRequestRecord record = EmptyFitRequest();
+    record.presetNumber = setNumber;
+    if (!Exchange(bus, record, CopyFitSelector::PresetDetails)) return -1;
+    const int16_t result = ResultWord(record);
+    if (result == 0 && name) std::memcpy(name, record.presetName, size_t{record.presetName[0]} + 1);
     return result;
 }
 
-uint16_t PingFitCompanion(ModuleRequestBus& bus) { return SendPlain(bus, kPingFitCompanionSelector); }
+uint16_t PingFitCompanion(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::SecondPresence); }
 
-bool IsFitPanelShown(ModuleRequestBus& bus) { return SendPlain(bus, kIsFitPanelShownSelector) == 0; }
+bool IsFitPanelShown(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::IsPanelShown) == 0; }
 
-uint16_t ShowFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, kShowFitPanelSelector); }
+uint16_t ShowFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::ShowPanel); }
 
-uint16_t HideFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, kHideFitPanelSelector); }
+uint16_t HideFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::HidePanel); }
 
 uint16_t SelectFitSettingsSet(ModuleRequestBus& bus, int16_t setNumber)
 {
-    FitRecord record;
-    SetAreaInt16(record.bytes, kFitSetNumberOffset, setNumber);
-    return Send(bus, record, kSelectFitSettingsSetSelector);
+    FitRequestRecord record = EmptyFitRequest();
+    record.presetNumber = setNumber;
+    return Send(bus, record, CopyFitSelector::ChoosePreset);
 }
 
 bool HasFrameFitSettings(ModuleRequestBus& bus, const UIDRef& frame)
 {
-    FitRecord record;
-    record.SetFrame(frame);
-    if (bus.SendToOutputDriver(record.bytes, nullptr, kHasFrameFitSettingsSelector) != 0) return false;
-    return record.Result() >= 0;
+    FitRequestRecord record = EmptyFitRequest();
+    record.SetTarget(frame);
+    if (!Exchange(bus, record, CopyFitSelector::FrameTag)) return false;
+    return ResultWord(record) >= 0;
 }
 
 uint16_t FitFrameWithCurrentSettings(ModuleRequestBus& bus, const UIDRef& frame)
 {
-    return SendForFrame(bus, kFitFrameWithCurrentSettingsSelector, frame);
+    return SendForFrame(bus, CopyFitSelector::FitFrame, frame);
 }
 
 uint16_t FitFrameWithOwnSettings(ModuleRequestBus& bus, const UIDRef& frame)
@@ -83,7 +90,7 @@ uint16_t FitFrameWithOwnSettings(ModuleRequestBus& bus, const UIDRef& frame)
     if (!db || !db->IsValidUID(frame.GetUID())) return static_cast<uint16_t>(-1);
     InterfacePtr<IGraphicFrameData> frameData(frame, IID_IGRAPHICFRAMEDATA);
     if (!frameData || !frameData->IsTextFrame()) return static_cast<uint16_t>(-1);
-    return SendForFrame(bus, kFitFrameWithOwnSettingsSelector, frame);
+    return SendForFrame(bus, CopyFitSelector::LoadFrameTag, frame);
 }
 
-uint16_t FitWholeDocumentRequest(ModuleRequestBus& bus) { return SendPlain(bus, kFitWholeDocumentSelector); }
+uint16_t FitWholeDocumentRequest(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::GoToFirstOverset); }

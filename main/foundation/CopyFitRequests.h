@@ -1,5 +1,6 @@
 // Requests to the copy-fitting companion ('AQMK'): sent through the plug-in's generic sender with a cleared
-// 360-byte request record whose first int16 receives the operation's result. Each wrapper answers 0xFFFF when
+// 360-byte request record (FitRequestRecord, common/bus/CopyFitRequests.h) whose first int16 receives the
+// operation's result. Each wrapper answers 0xFFFF when
 // the companion is absent (nobody took the request), else the record's result, unless it says otherwise.
 #pragma once
 
@@ -9,23 +10,6 @@
 
 class ModuleRequestBus;
 
-constexpr int16_t kFitFrameWithCurrentSettingsSelector = 900;
-constexpr int16_t kGetFitSettingsSetNameSelector = 906;
-constexpr int16_t kSelectFitSettingsSetSelector = 907;
-constexpr int16_t kHasFrameFitSettingsSelector = 909;
-constexpr int16_t kShowFitPanelSelector = 910;
-constexpr int16_t kHideFitPanelSelector = 911;
-constexpr int16_t kIsFitPanelShownSelector = 912;
-constexpr int16_t kFitFrameWithOwnSettingsSelector = 913;
-constexpr int16_t kPingFitCompanionSelector = 914;
-constexpr int16_t kFitWholeDocumentSelector = 915;
-// Record offsets.
-constexpr uint32_t kFitResultOffset = 0;
-constexpr uint32_t kFitSetNumberOffset = 4;
-constexpr uint32_t kFitFirstChoiceOffset = 6;
-constexpr uint32_t kFitSecondChoiceOffset = 8;
-constexpr uint32_t kFitSetNameOffset = 32;
-constexpr uint32_t kFitFrameOffset = 344;
 // The settings set that fits only frames with settings of their own.
 constexpr int16_t kFitOwnSettingsSet = 12;
 // What a wrapper answers when nobody took the request.

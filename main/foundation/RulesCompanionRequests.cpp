@@ -70,61 +70,67 @@ uint16_t Send(ModuleRequestBlock& block) { return SendModuleRequest(kRulesModule
 
 // The request-mode slots of the evaluation and style requests: the addresses of the serving-request flag and
 // the show-prompts switch, kept with the plug-in's state.
-void PutRequestModeSlots(uint8_t* argument)
+RuleRequestModeSlots RequestModeSlots()
 {
     RulesCompanionState& state = GetRulesCompanionState();
     state.servingRequestByte = RequestInProgress() ? 1 : 0;
     state.showPromptsByte = ShowPromptsWhenScripted() ? 1 : 0;
-    SetAreaPointer(argument, PointerSlotOffset(0), &state.servingRequestByte);
-    SetAreaPointer(argument, PointerSlotOffset(1), &state.showPromptsByte);
+    return {&state.servingRequestByte, &state.showPromptsByte};
+}
+
+// One request with an argument area, its slots written by the request's struct.
+template <typename Slots>
+uint16_t SendWithArguments(RulesSelector selector, const Slots& slots)
+{
+    RulesRequest request;
+    request.Prepare(ToWire(selector));
+    slots.Encode(request.reply, request.argument);
+    return Send(request.block);
+}
+
+// One request with the reply area alone.
+template <typename Slots>
+uint16_t SendReplyOnly(RulesSelector selector, const Slots& slots)
+{
+    ShortModuleRequest<> request;
+    request.Prepare(ToWire(selector));
+    slots.Encode(request.reply, nullptr);
+    return Send(request.block);
 }
 
 // The common part of the three evaluation requests: the context, the two action lists, the mode and the
 // request-mode slots.
-void PrepareEvaluation(RulesRequest& request, int32_t selector, RuleEvaluationContext* context, RuleActionList* list1,
-                       RuleActionList* list2, int16_t* mode)
+RuleEvaluationRequest Evaluation(RuleEvaluationContext* context, RuleActionList* list1, RuleActionList* list2,
+                                 int16_t* mode)
 {
-    request.Prepare(selector);
-    SetAreaPointer(request.reply, kRuleContextOffset, context);
-    SetAreaPointer(request.reply, kRuleList1Offset, list1);
-    SetAreaPointer(request.reply, kRuleList2Offset, list2);
-    SetAreaPointer(request.reply, kRuleModeOffset, mode);
-    PutRequestModeSlots(request.argument);
+    RuleEvaluationRequest slots;
+    slots.context = context;
+    slots.list1 = list1;
+    slots.list2 = list2;
+    slots.mode = mode;
+    slots.modeSlots = RequestModeSlots();
+    return slots;
 }
 
-uint16_t SendTagRequest(int32_t selector, const RuleObjectRef* frame, IDocument* document, int32_t pageNumber,
-                        const RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
-{
-    RulesRequest request;
-    request.Prepare(selector);
-    if (frame) std::memcpy(request.reply + kRuleFrameOffset, frame->data(), frame->size());
-    SetAreaPointer(request.reply, kRuleDocumentOffset, document);
-    SetAreaInt32(request.reply, kRulePageNumberOffset, pageNumber);
-    SetAreaPointer(request.reply, kRuleTagOffset, tag);
-    SetAreaPointer(request.argument, PointerSlotOffset(0), actionCodes);
-    return Send(request.block);
-}
-
-uint16_t SendTextRunRequest(int32_t selector, ITextModel* text, int32_t start, int32_t length, const char* name,
+uint16_t SendTextRunRequest(RulesSelector selector, ITextModel* text, int32_t start, int32_t length, const char* name,
                             int32_t recordNumber, const uint8_t* ruleName)
 {
-    RulesRequest request;
-    request.Prepare(selector);
-    SetAreaPointer(request.reply, kRuleTextModelOffset, text);
-    SetAreaInt32(request.reply, kRuleStartOffset, start);
-    SetAreaInt32(request.reply, kRuleLengthOffset, length);
-    SetAreaPointer(request.reply, kRuleStyleNameOffset, name);
-    SetAreaInt32(request.reply, kRuleIndexOffset, recordNumber);
-    SetAreaPointer(request.reply, kRuleSetNameOffset, ruleName);
+    RuleTextRunRequest slots;
+    slots.text = text;
+    slots.start = start;
+    slots.length = length;
+    slots.name = name;
+    slots.recordNumber = recordNumber;
+    slots.setName = ruleName;
     // The item reference at 96 stays 16 zero bytes.
-    PutRequestModeSlots(request.argument);
-    return Send(request.block);
+    slots.modeSlots = RequestModeSlots();
+    return SendWithArguments(selector, slots);
 }
 
-uint16_t SendHeaderOnly(int32_t selector)
+uint16_t SendHeaderOnly(RulesSelector selector)
 {
     HeaderOnlyModuleRequest request;
-    request.Prepare(selector);
+    request.Prepare(ToWire(selector));
     return Send(request.block);
 }
 
@@ -189,178 +195,154 @@ REGISTER_RESOURCE_FRAGMENT(RulesCompanionRequests, kFragment)
 
 // ---- One-request wrappers
 
-uint16_t PingRulesCompanion() { return SendHeaderOnly(kRulesPingSelector); }
+uint16_t PingRulesCompanion() { return SendHeaderOnly(RulesSelector::VersionHandshake); }
 
 uint16_t SelectRuleCollectionAndSet(const uint8_t* collectionName, const uint8_t* setName, const PMString* documentName)
 {
-    RulesRequest request;
-    request.Prepare(kSelectRuleCollectionSelector);
-    SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
-    SetAreaPointer(request.reply, kRuleSetNameOffset, setName);
-    SetAreaPointer(request.reply, kRuleDocumentNameOffset,
-                   documentName && !documentName->IsEmpty() ? documentName : nullptr);
-    return Send(request.block);
+    return SendWithArguments(
+        RulesSelector::SelectRuleCollectionAndSet,
+        SelectRuleCollectionAndSetRequest{collectionName, setName,
+                                          documentName && !documentName->IsEmpty() ? documentName : nullptr});
 }
 
 uint16_t GetFrameRuleTag(const RuleObjectRef& frame, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
 {
-    return SendTagRequest(kGetFrameRuleTagSelector, &frame, nullptr, 0, tag, actionCodes);
+    return SendWithArguments(RulesSelector::GetFrameRuleTag, FrameRuleTagRequest{frame, tag, actionCodes});
 }
 
 uint16_t GetPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
 {
-    return SendTagRequest(kGetPageRuleTagSelector, nullptr, document, pageNumber, tag, actionCodes);
+    return SendWithArguments(RulesSelector::GetPageRuleTag, PageRuleTagRequest{document, pageNumber, tag, actionCodes});
 }
 
 uint16_t SetFrameRuleTag(const RuleObjectRef& frame, const RuleTagRecord* tag)
 {
-    return SendTagRequest(kSetFrameRuleTagSelector, &frame, nullptr, 0, tag, nullptr);
+    // The companion only reads the tag of a store request.
+    return SendWithArguments(RulesSelector::SetFrameRuleTag,
+                             FrameRuleTagRequest{frame, const_cast<RuleTagRecord*>(tag), nullptr});
 }
 
 uint16_t SetPageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord* tag)
 {
-    return SendTagRequest(kSetPageRuleTagSelector, nullptr, document, pageNumber, tag, nullptr);
+    return SendWithArguments(RulesSelector::SetPageRuleTag,
+                             PageRuleTagRequest{document, pageNumber, const_cast<RuleTagRecord*>(tag), nullptr});
 }
 
-uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int32_t* length, int16_t* resultFlag,
+uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int32_t* length, int16_t* encoding,
                                   RuleActionList* list1, RuleActionList* list2, int16_t* mode)
 {
-    RulesRequest request;
-    PrepareEvaluation(request, kEvaluateLinkRulesSelector, context, list1, list2, mode);
-    SetAreaPointer(request.reply, kRuleStoreBytesOffset, data);
-    SetAreaPointer(request.reply, kRuleStoreLengthOffset, length);
-    SetAreaPointer(request.reply, kRuleResultFlagOffset, resultFlag);
-    return Send(request.block);
+    RuleEvaluationRequest slots = Evaluation(context, list1, list2, mode);
+    slots.data = data;
+    slots.length = length;
+    slots.encoding = encoding;
+    return SendWithArguments(RulesSelector::EvaluateLinkRules, slots);
 }
 
 uint16_t EvaluateFrameRulesRequest(RuleEvaluationContext* context, RuleActionList* list1, RuleActionList* list2,
                                    int16_t* mode)
 {
-    RulesRequest request;
-    PrepareEvaluation(request, kEvaluateFrameRulesSelector, context, list1, list2, mode);
-    return Send(request.block);
+    return SendWithArguments(RulesSelector::EvaluateItemRules, Evaluation(context, list1, list2, mode));
 }
 
 uint16_t EvaluatePageRulesRequest(IDocument* document, RuleEvaluationContext* context, RuleActionList* list1,
                                   RuleActionList* list2, int16_t* mode, int16_t parentPageOption)
 {
-    RulesRequest request;
-    PrepareEvaluation(request, kEvaluatePageRulesSelector, context, list1, list2, mode);
-    SetAreaPointer(request.reply, kRuleDocumentOffset, document);
-    SetAreaInt16(request.reply, kRuleParentOptionOffset, parentPageOption);
-    return Send(request.block);
+    RuleEvaluationRequest slots = Evaluation(context, list1, list2, mode);
+    slots.document = document;
+    slots.parentPageOption = parentPageOption;
+    return SendWithArguments(RulesSelector::EvaluatePageRules, slots);
 }
 
 uint16_t GetRuleStore(Ptr* bytes, uint32_t* length)
 {
-    ShortModuleRequest<> request;
-    request.Prepare(kGetRuleStoreSelector);
-    SetAreaPointer(request.reply, kRuleStoreBytesOffset, bytes);
-    SetAreaPointer(request.reply, kRuleStoreLengthOffset, length);
-    return Send(request.block);
+    return SendReplyOnly(RulesSelector::SaveRules, SaveRulesRequest{bytes, length});
 }
 
 uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length, const char* documentName)
 {
     // The companion reads the store through the addresses while it handles the request.
     Ptr storeBytes = bytes;
-    uint32_t storeLength = bytes ? length : 0;
-    ShortModuleRequest<> request;
-    request.Prepare(kLoadRuleStoreSelector);
-    SetAreaPointer(request.reply, kRuleStoreBytesOffset, &storeBytes);
-    SetAreaPointer(request.reply, kRuleStoreLengthOffset, &storeLength);
-    SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
-    SetAreaPointer(request.reply, kRuleDocumentNameOffset, documentName);
-    return Send(request.block);
+    int32_t storeLength = bytes ? static_cast<int32_t>(length) : 0;
+    return SendReplyOnly(RulesSelector::LoadRules,
+                         LoadRulesRequest{collectionName, &storeBytes, &storeLength, documentName});
 }
 
 uint16_t GetRuleSetNameAt(const uint8_t* collectionName, uint8_t* name, int16_t* kind, int32_t index)
 {
     int16_t unused = 0;
-    ShortModuleRequest<> request;
-    request.Prepare(kGetRuleSetNameAtSelector);
-    SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
-    SetAreaPointer(request.reply, kRuleSetNameOffset, name);
-    SetAreaPointer(request.reply, kRuleKindOffset, kind ? kind : &unused);
-    SetAreaInt32(request.reply, kRuleIndexOffset, index);
-    return Send(request.block);
+    return SendReplyOnly(RulesSelector::GetRuleSetNameAt,
+                         GetRuleSetNameAtRequest{collectionName, name, kind ? kind : &unused, index});
 }
 
 uint16_t ApplyCharStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
                                     int32_t recordNumber, const uint8_t* ruleName)
 {
-    return SendTextRunRequest(kApplyCharStyleSelector, text, start, length, styleName, recordNumber, ruleName);
+    return SendTextRunRequest(RulesSelector::ApplyCharStyleThroughRules, text, start, length, styleName, recordNumber,
+                              ruleName);
 }
 
 uint16_t ApplyParaStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
                                     int32_t recordNumber, const uint8_t* ruleName)
 {
-    return SendTextRunRequest(kApplyParaStyleSelector, text, start, length, styleName, recordNumber, ruleName);
+    return SendTextRunRequest(RulesSelector::ApplyParaStyleThroughRules, text, start, length, styleName, recordNumber,
+                              ruleName);
 }
 
 uint16_t ChangeTextCaseThroughRules(ITextModel* text, int32_t start, int32_t length, const char* caseName,
                                     int32_t recordNumber, const uint8_t* ruleName)
 {
-    return SendTextRunRequest(kChangeTextCaseSelector, text, start, length, caseName, recordNumber, ruleName);
+    return SendTextRunRequest(RulesSelector::ChangeTextCaseThroughRules, text, start, length, caseName, recordNumber,
+                              ruleName);
 }
 
-uint16_t ShowRulesPalette() { return SendHeaderOnly(kShowRulesPaletteSelector); }
+uint16_t ShowRulesPalette() { return SendHeaderOnly(RulesSelector::ShowRulesPalette); }
 
-uint16_t HideRulesPalette() { return SendHeaderOnly(kHideRulesPaletteSelector); }
+uint16_t HideRulesPalette() { return SendHeaderOnly(RulesSelector::HideRulesPalette); }
 
 uint8_t IsRulesPaletteShown()
 {
-    ShortModuleRequest<kLargeReplyAreaSize> request;
-    request.Prepare(kIsRulesPaletteShownSelector);
+    ShortModuleRequest<IsRulesPaletteShownReply::kParameterAreaSize> request;
+    request.Prepare(ToWire(RulesSelector::IsRulesPaletteShown));
     if (Send(request.block) != 0) return 0;
-    return request.reply[0];
+    return IsRulesPaletteShownReply::Decode(request.reply).shown;
 }
 
 uint16_t MarkRulesChanged()
 {
     ShortModuleRequest<> request;
-    request.Prepare(kMarkRulesChangedSelector);
+    request.Prepare(ToWire(RulesSelector::RefreshRulesPalette));
     return Send(request.block);
 }
 
 uint16_t ClearFrameRuleTag(const RuleObjectRef& frame)
 {
-    return SendTagRequest(kClearFrameRuleTagSelector, &frame, nullptr, 0, nullptr, nullptr);
+    return SendWithArguments(RulesSelector::ClearFrameRuleTag, FrameRuleTagRequest{frame});
 }
 
 uint16_t ClearPageRuleTag(IDocument* document, uint32_t pageIndex)
 {
     // The companion finds a page by its 1-based number, as in every other page-tag request.
-    return SendTagRequest(kClearPageRuleTagSelector, nullptr, document, static_cast<int32_t>(pageIndex) + 1, nullptr,
-                          nullptr);
+    return SendWithArguments(RulesSelector::ClearPageRuleTag,
+                             PageRuleTagRequest{document, static_cast<int32_t>(pageIndex) + 1});
 }
 
 uint16_t ResetRulesPreferences()
 {
     ShortModuleRequest<> request;
-    request.Prepare(kResetRulesPrefsSelector);
+    request.Prepare(ToWire(RulesSelector::ResetRulesPreferences));
     return Send(request.block);
 }
 
 uint16_t GetRuleSetLinkNames(const uint8_t* collectionName, const uint8_t* setName, RuleLinkNameList* criteriaLinks,
                              RuleLinkNameList* actionLinks)
 {
-    ShortModuleRequest<> request;
-    request.Prepare(kGetRuleSetLinkNamesSelector);
-    SetAreaPointer(request.reply, kRuleCollectionNameOffset, collectionName);
-    SetAreaPointer(request.reply, kRuleSetNameOffset, setName);
-    SetAreaPointer(request.reply, kRuleCriteriaLinksOffset, criteriaLinks);
-    SetAreaPointer(request.reply, kRuleActionLinksOffset, actionLinks);
-    return Send(request.block);
+    return SendReplyOnly(RulesSelector::GetRuleSetLinkNames,
+                         GetRuleSetLinkNamesRequest{collectionName, setName, criteriaLinks, actionLinks});
 }
 
 uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags)
 {
-    ShortModuleRequest<> request;
-    request.Prepare(kCollectDocumentRuleTagsSelector);
-    SetAreaPointer(request.reply, kRuleDocumentOffset, document);
-    SetAreaPointer(request.reply, kRuleTagListOffset, tags);
-    return Send(request.block);
+    return SendReplyOnly(RulesSelector::CollectRuleStatus, CollectRuleStatusRequest{document, tags});
 }
 
 // ---- Operations
@@ -429,7 +411,7 @@ int16_t EvaluateLinkRules(const LinkRuleEvaluation& evaluation)
 
     int16_t modeWord = evaluation.value;
     const int16_t result =
-        AsStatus(EvaluateLinkRulesRequest(&context, evaluation.data, evaluation.length, evaluation.resultFlag,
+        AsStatus(EvaluateLinkRulesRequest(&context, evaluation.data, evaluation.length, evaluation.encoding,
                                           evaluation.list1, evaluation.list2, &modeWord));
     if (context.rulesSwitch != prefs.rulesRequestSwitch) {
         prefs.rulesRequestSwitch = context.rulesSwitch;

@@ -2,8 +2,9 @@
 // RuleEvaluationContext that describes the record, page and item being merged, the link-rule evaluation, and
 // the rule error report that decides whether a merge goes on after a failed rule.
 //
-// Every wrapper uses the short form (status preset -1018, a 208-byte reply area R, and where a row names
-// argument slots the 2,440-byte argument area A) and answers the status word read as unsigned 16-bit: 0 done,
+// Every wrapper uses the short form (status preset -1018, a 208-byte reply area R, and where a request has
+// argument slots the 2,440-byte argument area A; each request's slots are laid out in common/bus/RulesRequests.h)
+// and answers the status word read as unsigned 16-bit: 0 done,
 // 64518 (-1018) when no companion answered, else the companion's error. Pointers in R are addresses of the
 // caller's variables that the companion reads or fills during the call.
 //
@@ -21,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/bus/RulesRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
@@ -29,69 +31,14 @@
 class IDocument;
 class ITextModel;
 
-// Selectors.
-constexpr int32_t kRulesPingSelector = 401;
-constexpr int32_t kSelectRuleCollectionSelector = 2000;
-constexpr int32_t kGetFrameRuleTagSelector = 2001;
-constexpr int32_t kGetPageRuleTagSelector = 2002;
-constexpr int32_t kSetFrameRuleTagSelector = 2003;
-constexpr int32_t kSetPageRuleTagSelector = 2004;
-constexpr int32_t kEvaluateLinkRulesSelector = 2005;
-constexpr int32_t kEvaluateFrameRulesSelector = 2006;
-constexpr int32_t kEvaluatePageRulesSelector = 2007;
-constexpr int32_t kGetRuleStoreSelector = 2014;
-constexpr int32_t kLoadRuleStoreSelector = 2015;
-constexpr int32_t kGetRuleSetNameAtSelector = 2017;
-constexpr int32_t kApplyCharStyleSelector = 2022;
-constexpr int32_t kApplyParaStyleSelector = 2023;
-constexpr int32_t kShowRulesPaletteSelector = 2028;
-constexpr int32_t kHideRulesPaletteSelector = 2029;
-constexpr int32_t kIsRulesPaletteShownSelector = 2030;
-constexpr int32_t kMarkRulesChangedSelector = 2031;
-constexpr int32_t kClearFrameRuleTagSelector = 2032;
-constexpr int32_t kClearPageRuleTagSelector = 2033;
-constexpr int32_t kResetRulesPrefsSelector = 2034;
-constexpr int32_t kGetRuleSetLinkNamesSelector = 2035;
-constexpr int32_t kCollectDocumentRuleTagsSelector = 2036;
-constexpr int32_t kChangeTextCaseSelector = 2037;
-
-// Reply-area offsets.
-constexpr uint32_t kRuleStoreBytesOffset = 0;      // address of the variable holding the store's bytes
-constexpr uint32_t kRuleStoreLengthOffset = 8;     // address of the length
-constexpr uint32_t kRuleResultFlagOffset = 16;     // address of the int16 result flag (2005)
-constexpr uint32_t kRulePageNumberOffset = 32;
-constexpr uint32_t kRuleIndexOffset = 36;          // also the record number of the style requests
-constexpr uint32_t kRuleKindOffset = 40;
-constexpr uint32_t kRuleCollectionNameOffset = 48; // address of the collection name (length-prefixed)
-constexpr uint32_t kRuleSetNameOffset = 64;        // address of the set name or the rule name
-constexpr uint32_t kRuleStyleNameOffset = 80;
-constexpr uint32_t kRuleDocumentOffset = 88;
-constexpr uint32_t kRuleFrameOffset = 96;          // the frame reference itself, 16 bytes
-constexpr uint32_t kRuleTextModelOffset = 112;
-constexpr uint32_t kRuleStartOffset = 120;
-constexpr uint32_t kRuleLengthOffset = 124;
-constexpr uint32_t kRuleTagOffset = 128;
-constexpr uint32_t kRuleContextOffset = 136;
-constexpr uint32_t kRuleList1Offset = 144;
-constexpr uint32_t kRuleList2Offset = 152;
-constexpr uint32_t kRuleModeOffset = 160;          // address of the int16 mode
-constexpr uint32_t kRuleDocumentNameOffset = 168;  // address of the kept document name, or null
-constexpr uint32_t kRuleParentOptionOffset = 176;
-constexpr uint32_t kRuleCriteriaLinksOffset = 184;
-constexpr uint32_t kRuleActionLinksOffset = 192;
-constexpr uint32_t kRuleTagListOffset = 200;
-
 // The rules companion's answers that the engine tells apart and the statuses of the rule requests are in
 // FoundationStatus.h; a request that no rules companion answers answers this (-1018 in 16 bits unsigned).
 constexpr uint16_t kRulesCompanionAbsent = 64518;
 
-// A host object reference (16 bytes) as the companion receives it.
-using RuleObjectRef = std::array<uint8_t, 16>;
-
-// RuleTagRecord, the companion's rule tag of a frame or page (588 bytes): uint32 version at 0, flags at 4, the
+// objectRuleSlugRec, the companion's rule tag of a frame or page (588 bytes): uint32 version at 0, flags at 4, the
 // collection name (length-prefixed, 256 bytes) at 5, the set text at 261 (65 bytes; read as a number, the tag's
 // record step), the key text at 326 (256 bytes), int32 status at 584.
-struct RuleTagRecord {
+struct objectRuleSlugRec {
     uint32_t version = 2;
     uint8_t flags = 0;
     uint8_t collectionName[256] = {};
@@ -100,9 +47,11 @@ struct RuleTagRecord {
     uint8_t reserved582[2] = {};
     int32_t status = -1;
 };
-static_assert(sizeof(RuleTagRecord) == 588);
-static_assert(offsetof(RuleTagRecord, setText) == 261 && offsetof(RuleTagRecord, keyText) == 326);
-static_assert(offsetof(RuleTagRecord, status) == 584);
+static_assert(sizeof(objectRuleSlugRec) == 588);
+static_assert(offsetof(objectRuleSlugRec, setText) == 261 && offsetof(objectRuleSlugRec, keyText) == 326);
+static_assert(offsetof(objectRuleSlugRec, status) == 584);
+// The merge's name of the record.
+using RuleTagRecord = objectRuleSlugRec;
 
 // RuleEvaluationContext (1,608 bytes), cleared and filled before each evaluation request:
 //   0 int32 record number; 4 int32 page of the item or tagged page (1-based); 8 int32 spread (1-based);
@@ -152,9 +101,8 @@ struct RuleActionList {
 };
 static_assert(sizeof(RuleActionList) == 67784);
 
-// The link-name lists of 2035 (64-byte length-prefixed names) and the tag records of 2036 (808 bytes each).
-using RuleLinkNameList = std::vector<std::array<uint8_t, 64>>;
-using RuleTagStatusList = std::vector<std::array<uint8_t, 808>>;
+// The tag records of 2036 (808 bytes each); the link-name lists of 2035 are RuleLinkNameList.
+using RuleTagStatusList = RuleStatusList;
 
 // What the companion's evaluations are told besides the record: the one context record of the plug-in, the
 // page that the companion's page questions are answered for, whether a merge run is in progress, and the two
@@ -183,7 +131,7 @@ uint16_t GetPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord* 
 uint16_t SetFrameRuleTag(const RuleObjectRef& frame, const RuleTagRecord* tag);
 uint16_t SetPageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord* tag);
 // The three evaluation requests. The mode travels by address (an int16).
-uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int32_t* length, int16_t* resultFlag,
+uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int32_t* length, int16_t* encoding,
                                   RuleActionList* list1, RuleActionList* list2, int16_t* mode);
 uint16_t EvaluateFrameRulesRequest(RuleEvaluationContext* context, RuleActionList* list1, RuleActionList* list2,
                                    int16_t* mode);
@@ -251,7 +199,7 @@ struct LinkRuleEvaluation {
     const uint8_t* linkName = nullptr;
     Ptr* data = nullptr;  // the value block, replaced as the companion answers
     int32_t* length = nullptr;
-    int16_t* resultFlag = nullptr;
+    int16_t* encoding = nullptr;  // 1 when the data is UTF-8
     RuleActionList* list1 = nullptr;
     RuleActionList* list2 = nullptr;
     int32_t recordNumber = 0;

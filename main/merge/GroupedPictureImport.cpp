@@ -14,21 +14,6 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/merge/PageItemLinkOps.h"
 
-namespace {
-
-// The slots of the import arguments (the fifth carries the picture, set by the request wrapper).
-enum : int {
-    kSlotDocument = 0,     // UIDRef of the frame's document
-    kSlotFrame = 1,        // UIDRef: the frame, replaced by the placed item
-    kSlotLeft = 2,         // double, or null
-    kSlotTop = 3,          // double, or null
-    kSlotFrameAction = 5,  // int16
-    kSlotGroup = 6,        // uint8
-    kSlotPlaceMode = 7,    // int16
-};
-
-}  // namespace
-
 GroupedPictureImportResult ImportGroupedPicture(const GroupedPictureImportArguments& arguments)
 {
     GroupedPictureImportResult result;
@@ -45,14 +30,15 @@ GroupedPictureImportResult ImportGroupedPicture(const GroupedPictureImportArgume
     int16_t frameAction = arguments.link ? arguments.link->pictureBoxAction : 0;
     uint8_t groupWithFrame = arguments.link ? arguments.link->addPicBoxToGroup : 0;
     int16_t placeMode = arguments.link ? arguments.link->importPosition : -1;
+    // The frame is replaced by the placed item; the picture itself goes in by the wrapper.
     GroupedPictureImport import;
-    import.arguments[kSlotDocument] = &documentRef;
-    import.arguments[kSlotFrame] = &placed;
-    import.arguments[kSlotLeft] = arguments.left && arguments.top ? arguments.left : nullptr;
-    import.arguments[kSlotTop] = arguments.left && arguments.top ? arguments.top : nullptr;
-    import.arguments[kSlotFrameAction] = &frameAction;
-    import.arguments[kSlotGroup] = &groupWithFrame;
-    import.arguments[kSlotPlaceMode] = &placeMode;
+    import.document = &documentRef;
+    import.frame = &placed;
+    import.left = arguments.left && arguments.top ? arguments.left : nullptr;
+    import.top = arguments.left && arguments.top ? arguments.top : nullptr;
+    import.frameAction = &frameAction;
+    import.groupWithFrame = &groupWithFrame;
+    import.placeMode = &placeMode;
 
     if (arguments.kind == kGroupedPictureByName) {
         uint8_t name[256] = {};

@@ -261,7 +261,7 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& 
     evaluation.linkName = info.ruleName;
     evaluation.data = &data;
     evaluation.length = &dataLength;
-    evaluation.resultFlag = utf8;
+    evaluation.encoding = utf8;
     evaluation.list2 = rule.actions;
     evaluation.recordNumber = rule.recordIndex + 1;
     evaluation.mode = rule.mode;

@@ -15,15 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/OdbcRequests.h"
+#include "common/bus/RulesRequests.h"
+#include "common/foundation/CStringExports.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
-#include "host/testing/ScratchFolder.h"
 #include "host/testing/ProgramRun.h"
-#include "common/foundation/CStringExports.h"
+#include "host/testing/ScratchFolder.h"
 #include "main/foundation/LumenfieldIDs.h"
-#include "common/foundation/ModuleRequestBus.h"
 #include "platform/memory/ISessionMemoryService.h"
 
 namespace LumenfieldIntegrationTestFile {
@@ -137,9 +139,9 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 {
     BusDouble rules(kRulesModuleInterface);
     rules.RecordAreaBytes(kShortReplyAreaSize, 0);
-    rules.AnswerSelector(2017, RequestHandled, {4, 'B', 'a', 's', 'e'});
+    rules.AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), RequestHandled, {4, 'B', 'a', 's', 'e'});
     ShortModuleRequest<> request;
-    request.Prepare(2017);
+    request.Prepare(ToWire(RulesSelector::GetRuleSetNameAt));
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), 0);
     EXPECT_EQ(request.block.status, RequestHandled);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.reply), 5), std::string("\x04" "Base"));
@@ -148,7 +150,7 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 
     // Nobody serves the ODBC companion's code: the router answers -1 and the preset stays.
     ShortModuleRequest<kOdbcReplyAreaSize> odbc;
-    odbc.Prepare(812);
+    odbc.Prepare(ToWire(OdbcSelector::RequestOdbcLogin));
     EXPECT_EQ(RouteModuleRequest(kOdbcModuleCode, 0, &odbc.block), NoModuleForCode);
     EXPECT_EQ(odbc.block.status, RequestNotHandled);
     EXPECT_EQ(SendModuleRequest(kOdbcModuleCode, &odbc.block), 64518);

@@ -88,7 +88,9 @@ TEST_F(TemplateEditorTest, ModuleServiceStartsTheSuitesEditorAndReportsFailures)
         }
         if (c.alert) UI().ExpectAlert(c.alert, 1);
         const PMString text(c.templateText ? c.templateText : "");
-        EXPECT_EQ(Send(kRunTemplateEditorSelector, {c.templateText ? &text : nullptr}), c.status);
+        EXPECT_EQ(
+            Send(MatrixSymbolSelector::RunTemplateEditor, RunTemplateEditorRequest{c.templateText ? &text : nullptr}),
+            c.status);
         UI().ExpectAllAnswered();
         if (!c.answer) continue;
         ASSERT_EQ(runs.size(), 1u);

@@ -72,7 +72,21 @@ protected:
         return next.Start(options);
     }
 
-    // Sends a request to the module service with the arguments in its slots; answers the status.
+    // Sends a request to the module service with its slots written as the senders write them; answers the
+    // status.
+    template <typename Request>
+    static int16_t Send(MatrixSymbolSelector selector, const Request& request)
+    {
+        std::vector<uint8_t> area(kArgumentAreaSize, 0);
+        request.Encode(area.data());
+        ModuleRequestBlock block{};
+        block.selector = ToWire(selector);
+        block.status = RequestNotHandled;
+        block.argumentArea = area.data();
+        Handle2DCodeModuleMessage(&block);
+        return static_cast<int16_t>(block.status);
+    }
+    // The same with bare arguments in slot order, for selectors that are not requests of the service.
     static int16_t Send(int32_t selector, std::initializer_list<const void*> arguments)
     {
         std::vector<uint8_t> area(kArgumentAreaSize, 0);

@@ -46,13 +46,13 @@ TEST_F(TindrelModuleTest, ClearingTheTemporaryFilesFolder)
     std::ofstream(TempFiles() / "nested" / "deeper" / "x") << "x";
     std::ofstream(RoamingMakerFolder() / "Tindrel" / "beside.txt") << "stays";
 
-    EXPECT_EQ(Send(kClearSymbolTempFilesSelector), 0);
+    EXPECT_EQ(Send(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles)), 0);
     ASSERT_TRUE(std::filesystem::is_directory(TempFiles()));
     EXPECT_TRUE(std::filesystem::is_empty(TempFiles()));
     EXPECT_TRUE(std::filesystem::exists(RoamingMakerFolder() / "Tindrel" / "beside.txt"));
 
     std::filesystem::remove_all(RoamingMakerFolder() / "Tindrel");
-    EXPECT_EQ(Send(kClearSymbolTempFilesSelector), 0) << "a missing folder is made";
+    EXPECT_EQ(Send(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles)), 0) << "a missing folder is made";
     EXPECT_TRUE(std::filesystem::is_directory(TempFiles()));
 }
 

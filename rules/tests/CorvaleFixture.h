@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/PMString.h"
@@ -26,7 +27,6 @@
 #include "rules/CorvaleState.h"
 #include "rules/RuleRecords.h"
 #include "rules/RulesRequestService.h"
-#include "rules/RulesWireRecords.h"
 #include "rules/tests/RulesRequestHelper.h"
 
 template <typename Base = HostFixture>

@@ -6,14 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/ScriptingRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/base/CAlert.h"
 #include "rules/RuleActions.h"
 #include "rules/RulesOutgoingRequests.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
 #include "rules/tests/FixtureDocumentSide.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace RuleActionsTestFile {
 
@@ -364,9 +365,10 @@ TEST_F(RuleActionsTest, URLsAreFetchedOnlyOverHTTPThroughTheURLService)
     BusDouble service(kUrlTransferModuleInterface);
     std::string asked;
     bool fails = false;
-    service.OnSelector(1319, [&](ModuleRequestBlock& block) {
-        asked = *static_cast<const std::string*>(GetAreaPointer(block.argumentArea, 584));
-        auto* body = static_cast<std::string*>(GetAreaPointer(block.argumentArea, 592));
+    service.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [&](ModuleRequestBlock& block) {
+        const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
+        asked = *request.url;
+        std::string* body = request.text;
         *body += fails ? "Could not resolve host" : "the answer";
         block.status = fails ? -6080 : 0;
     });

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/ScriptingRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "rules/RulesOutgoingRequests.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace RulesOutgoingRequestsTestFile {
 
@@ -41,28 +42,41 @@ TEST_F(RulesOutgoingRequestsTest, EachSenderAndItsConvention)
     PMString text;
     std::string name;
     const Case kCases[] = {
-        {"GetMergeModeAndSearchKeyFlag", kMerge, 1256, -1018, false, [&] { return GetMergeModeAndSearchKeyFlag(&word, &word); }, -1018, -7},
-        {"TranslateRuleRecordNumber", kMerge, 1293, -1, false, [&] { return TranslateRuleRecordNumber(&number); }, -1708, -1708},
+        {"GetMergeModeAndSearchKeyFlag", kMerge, 1256, -1018, false,
+         [&] { return GetMergeModeAndSearchKeyFlag(&word, &word); }, -1018, -7},
+        {"TranslateRuleRecordNumber", kMerge, 1293, -1, false, [&] { return TranslateRuleRecordNumber(&number); },
+         -1708, -1708},
         {"IsParentSpreadListed", kMerge, 1407, -1, true, [&] { return IsParentSpreadListed(5, &byte); }, -1708, -1708},
-        {"GetSearchCriteriaInfo", kPricing, 622, -1, true, [&] { return GetSearchCriteriaInfo(&number, &name); }, -1708, -1708},
+        {"GetSearchCriteriaInfo", kPricing, 622, -1, true, [&] { return GetSearchCriteriaInfo(&number, &name); }, -1708,
+         -1708},
         {"EnsureMergeDefinition", kMerge, 546, -1, false, [&] { return EnsureMergeDefinition(); }, 0, 3},
-        {"EditTextInMergeDialog", kMerge, 1239, -1, false, [&] { return EditTextInMergeDialog(&text, nullptr); }, -1708, -1708},
+        {"EditTextInMergeDialog", kMerge, 1239, -1, false, [&] { return EditTextInMergeDialog(&text, nullptr); }, -1708,
+         -1708},
         {"RunMergeSearchCriteriaAction", kMerge, 623, -1, false, [&] { return RunMergeSearchCriteriaAction(); }, 0, 3},
-        {"GetCurrentDefinitionName", kMerge, 528, -1, false, [&] { return GetCurrentDefinitionName(name); }, -1708, -1708},
-        {"GetMergeRecordCounts", kMerge, 529, -1, false, [&] { return GetMergeRecordCounts(&number, &word, &byte); }, -1708, -1708},
+        {"GetCurrentDefinitionName", kMerge, 528, -1, false, [&] { return GetCurrentDefinitionName(name); }, -1708,
+         -1708},
+        {"GetMergeRecordCounts", kMerge, 529, -1, false, [&] { return GetMergeRecordCounts(&number, &word, &byte); },
+         -1708, -1708},
         {"GetLinkNameAt", kMerge, 512, -1, false, [&] { return GetLinkNameAt(0, name); }, -1, -1},
         {"SetPageOmitted", kMerge, 541, -1, false, [&] { return SetPageOmitted(RuleItemRef(), 0, 1); }, -1, -7},
-        {"GetRecordCountInfo", kMerge, 503, -1, false, [&] { return GetRecordCountInfo(&number, &word); }, -1708, -1708},
-        {"ExpandLinkReferences", kMerge, 1275, -1, false, [&] { return ExpandLinkReferences(text, 0, RuleItemRef()); }, -1708, -1708},
+        {"GetRecordCountInfo", kMerge, 503, -1, false, [&] { return GetRecordCountInfo(&number, &word); }, -1708,
+         -1708},
+        {"ExpandLinkReferences", kMerge, 1275, -1, false, [&] { return ExpandLinkReferences(text, 0, RuleItemRef()); },
+         -1708, -1708},
         {"NotifyMergeRules2024", kMerge, 2024, -1, false, [&] { return NotifyMergeRules2024(); }, 0, 3},
         {"NotifyMergeRules2021", kMerge, 2021, -1, false, [&] { return NotifyMergeRules2021(); }, 0, 3},
         {"ReloadMergeDefinitionRules", kMerge, 2025, -1, false, [&] { return ReloadMergeDefinitionRules(); }, 0, 3},
-        {"SetMergeLayerVisible", kMerge, 1417, -1018, false, [&] { return SetMergeLayerVisible(nullptr, 1); }, -1018, -7},
+        {"SetMergeLayerVisible", kMerge, 1417, -1018, false, [&] { return SetMergeLayerVisible(nullptr, 1); }, -1018,
+         -7},
         {"SetPlacedPDFPage", kMerge, 1279, -1018, false, [&] { return SetPlacedPDFPage(RuleItemRef(), 2); }, -1018, -7},
-        {"SetScriptInputText", kScripting, Selector(ScriptingSelector::kSetScriptValues), -1, true, [&] { return SetScriptInputText(&data, &number); }, -1708, -1708},
-        {"GetScriptOutputText", kScripting, Selector(ScriptingSelector::kGetScriptReturnValue), -1, true, [&] { return GetScriptOutputText(&data, &number); }, -1708, -1708},
-        {"RunRuleScript", kScripting, Selector(ScriptingSelector::kRunScriptFile), -1, false, [&] { return RunRuleScript(reinterpret_cast<const uint8_t*>("\x01x"), nullptr); }, -1, -7},
-        {"FetchURLTextForRule", kURLService, 1319, -1, true, [&] { return FetchURLTextForRule("http://a", name, nullptr, nullptr); }, -1708, -1708},
+        {"SetScriptInputText", kScripting, Selector(ScriptingSelector::kSetScriptValues), -1, true,
+         [&] { return SetScriptInputText(&data, &number); }, -1708, -1708},
+        {"GetScriptOutputText", kScripting, Selector(ScriptingSelector::kGetScriptReturnValue), -1, true,
+         [&] { return GetScriptOutputText(&data, &number); }, -1708, -1708},
+        {"RunRuleScript", kScripting, Selector(ScriptingSelector::kRunScriptFile), -1, false,
+         [&] { return RunRuleScript(reinterpret_cast<const uint8_t*>("\x01x"), nullptr); }, -1, -7},
+        {"FetchURLTextForRule", kURLService, ToWire(UrlTransferSelector::PerformURLFetch), -1, true,
+         [&] { return FetchURLTextForRule("http://a", name, nullptr, nullptr); }, -1708, -1708},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.sender);

@@ -2,6 +2,10 @@
 // the busy guard that lets only read-only and palette requests through while an evaluation runs at any depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "rules/RuleStoreBlock.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
@@ -22,18 +26,18 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [&](ModuleRequestBlock& block) {
         // While it fetches the link's data, the main plug-in asks Corvale again.
         objectRuleSlugRec tag;
-        RulesRequest frameTag(kGetFrameRuleTagSelector);
-        frameTag.Pointer(kRulesTagOffset, &tag);
+        FrameRuleTagRequest frameTagSlots;
+        frameTagSlots.tag = &tag;
+        RulesRequest frameTag(RulesSelector::GetFrameRuleTag, frameTagSlots);
         nested.push_back(frameTag.Send());
-        RulesRequest style(kApplyCharStyleSelector);
+        RulesRequest style(RulesSelector::ApplyCharStyleThroughRules);
         nested.push_back(style.Send());
-        RulesRequest exists(kCollectionExistsSelector);
         const uint8_t name[] = "\x07Mailing";
-        exists.Pointer(kRulesCollectionOffset, name);
+        RulesRequest exists(RulesSelector::RuleCollectionExists, RuleCollectionRequest{name});
         nested.push_back(exists.Send());
-        RulesRequest load(kLoadRulesSelector);
+        RulesRequest load(RulesSelector::LoadRules);
         nested.push_back(load.Send());
-        RulesRequest evaluate(kEvaluateLinkRulesSelector);
+        RulesRequest evaluate(RulesSelector::EvaluateLinkRules);
         nested.push_back(evaluate.Send());
         SetAreaPointer(block.argumentArea, 584, NewDataBlock("DE"));
         SetAreaInt32(block.argumentArea, 100, 2);
@@ -45,13 +49,14 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
     int32_t length = 1;
     RuleActionList list1, list2;
     const int16_t mode = 0;
-    RulesRequest request(kEvaluateLinkRulesSelector);
-    request.Pointer(kRulesContextOffset, &context);
-    request.Pointer(kRulesDataOffset, &data);
-    request.Pointer(kRulesLengthOffset, &length);
-    request.Pointer(kRulesList1Offset, &list1);
-    request.Pointer(kRulesList2Offset, &list2);
-    request.Pointer(kRulesModeOffset, &mode);
+    RuleEvaluationRequest slots;
+    slots.context = &context;
+    slots.data = &data;
+    slots.length = &length;
+    slots.list1 = &list1;
+    slots.list2 = &list2;
+    slots.mode = &mode;
+    RulesRequest request(RulesSelector::EvaluateLinkRules, slots);
     EXPECT_EQ(request.Send(), 0);
     EXPECT_EQ(nested, (std::vector<int32_t>{kFrameRuleTagNotFound, RequestNotHandled, 0, RequestNotHandled, RequestNotHandled}))
         << "the tag read and the existence test are served; the style, the load and a second evaluation are refused, "
@@ -60,10 +65,178 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
     EXPECT_EQ(GetCorvaleState().busyDepth, 0);
     MemDisposePtr(data);
 
-    RulesRequest after(kCreateCollectionSelector);
     const uint8_t name[] = "\x05Other";
-    after.Pointer(kRulesCollectionOffset, name);
+    RulesRequest after(RulesSelector::CreateRuleCollection, RuleCollectionRequest{name});
     EXPECT_EQ(after.Send(), 0) << "after the evaluation returned, requests are served again";
+}
+
+// The receiving half of the contract: the request structs of the bus header put each slot where this service's
+// table reads it (offsets from the service's request table, RulesRequestService.h). The senders' tests decode
+// their wrappers' requests with the same structs, so a slot that one side moves alone fails on that side.
+TEST(RulesRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
+{
+    auto* const a1 = reinterpret_cast<uint8_t*>(0x1110);
+    auto* const a2 = reinterpret_cast<uint8_t*>(0x2220);
+    auto* const a3 = reinterpret_cast<uint8_t*>(0x3330);
+    auto* const a4 = reinterpret_cast<uint8_t*>(0x4440);
+    enum class Area { P, A };
+    struct Slot {
+        Area area;
+        uint32_t offset;
+        const void* pointer;  // the address the slot holds, or null for an int32 slot
+        int32_t number;       // the int32 (int16 for P+176) the slot holds
+    };
+    struct Case {
+        const char* request;
+        std::function<void(uint8_t*, uint8_t*)> encode;
+        std::vector<Slot> slots;
+    };
+    RuleObjectRef object{};
+    object[0] = 0x5A;
+    object[15] = 0xA5;
+    const Case kCases[] = {
+        {"2000",
+         [&](uint8_t* p, uint8_t* a) {
+             SelectRuleCollectionAndSetRequest{a1, a2, a3}.Encode(p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 168, a3, 0}}},
+        {"2001",
+         [&](uint8_t* p, uint8_t* a) {
+             FrameRuleTagRequest{object, reinterpret_cast<objectRuleSlugRec*>(a1),
+                                 reinterpret_cast<std::vector<int32_t>*>(a2)}
+                 .Encode(p, a);
+         },
+         {{Area::P, 128, a1, 0}, {Area::A, 584, a2, 0}}},
+        {"2002",
+         [&](uint8_t* p, uint8_t* a) {
+             PageRuleTagRequest{reinterpret_cast<IDocument*>(a1), 7, reinterpret_cast<objectRuleSlugRec*>(a2),
+                                reinterpret_cast<std::vector<int32_t>*>(a3)}
+                 .Encode(p, a);
+         },
+         {{Area::P, 88, a1, 0}, {Area::P, 32, nullptr, 7}, {Area::P, 128, a2, 0}, {Area::A, 584, a3, 0}}},
+        {"2005 to 2007",
+         [&](uint8_t* p, uint8_t* a) {
+             RuleEvaluationRequest r;
+             r.context = reinterpret_cast<RuleEvaluationContext*>(a1);
+             r.data = reinterpret_cast<Ptr*>(a2);
+             r.length = reinterpret_cast<int32_t*>(a3);
+             r.encoding = reinterpret_cast<int16_t*>(a4);
+             r.list1 = reinterpret_cast<RuleActionList*>(a2 + 8);
+             r.list2 = reinterpret_cast<RuleActionList*>(a3 + 8);
+             r.mode = reinterpret_cast<int16_t*>(a4 + 8);
+             r.document = reinterpret_cast<IDocument*>(a1 + 8);
+             r.parentPageOption = 2;
+             r.modeSlots = {a1 + 16, a2 + 16};
+             r.Encode(p, a);
+         },
+         {{Area::P, 136, a1, 0},
+          {Area::P, 0, a2, 0},
+          {Area::P, 8, a3, 0},
+          {Area::P, 16, a4, 0},
+          {Area::P, 144, a2 + 8, 0},
+          {Area::P, 152, a3 + 8, 0},
+          {Area::P, 160, a4 + 8, 0},
+          {Area::P, 88, a1 + 8, 0},
+          {Area::P, 176, nullptr, 2},
+          {Area::A, 584, a1 + 16, 0},
+          {Area::A, 592, a2 + 16, 0}}},
+        {"2010",
+         [&](uint8_t* p, uint8_t* a) {
+             RuleCollectionRequest{a1, a2}.Encode(p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 56, a2, 0}}},
+        {"2012",
+         [&](uint8_t* p, uint8_t* a) {
+             CountUndefinedRuleLinksRequest{a1, reinterpret_cast<int32_t*>(a2), a3}.Encode(p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 24, a2, 0}, {Area::P, 72, a3, 0}}},
+        {"2014",
+         [&](uint8_t* p, uint8_t* a) {
+             SaveRulesRequest{reinterpret_cast<Ptr*>(a1), reinterpret_cast<uint32_t*>(a2)}.Encode(p, a);
+         },
+         {{Area::P, 0, a1, 0}, {Area::P, 8, a2, 0}}},
+        {"2015",
+         [&](uint8_t* p, uint8_t* a) {
+             LoadRulesRequest{a1, reinterpret_cast<Ptr*>(a2), reinterpret_cast<int32_t*>(a3),
+                              reinterpret_cast<const char*>(a4)}
+                 .Encode(p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 0, a2, 0}, {Area::P, 8, a3, 0}, {Area::P, 168, a4, 0}}},
+        {"2016",
+         [&](uint8_t* p, uint8_t* a) {
+             GetRuleCollectionNameAtRequest{a1, 5}.Encode(p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 36, nullptr, 5}}},
+        {"2017",
+         [&](uint8_t* p, uint8_t* a) {
+             GetRuleSetNameAtRequest{a1, a2, reinterpret_cast<int16_t*>(a3), 6}.Encode(p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 40, a3, 0}, {Area::P, 36, nullptr, 6}}},
+        {"2022, 2023, 2037",
+         [&](uint8_t* p, uint8_t* a) {
+             RuleTextRunRequest r;
+             r.text = reinterpret_cast<ITextModel*>(a1);
+             r.start = 11;
+             r.length = 12;
+             r.name = reinterpret_cast<const char*>(a2);
+             r.recordNumber = 13;
+             r.setName = a3;
+             r.modeSlots = {a4, a4 + 8};
+             r.Encode(p, a);
+         },
+         {{Area::P, 112, a1, 0},
+          {Area::P, 120, nullptr, 11},
+          {Area::P, 124, nullptr, 12},
+          {Area::P, 80, a2, 0},
+          {Area::P, 36, nullptr, 13},
+          {Area::P, 64, a3, 0},
+          {Area::A, 584, a4, 0},
+          {Area::A, 592, a4 + 8, 0}}},
+        {"2026",
+         [&](uint8_t* p, uint8_t* a) {
+             VerifyRuleSetRequest{a1, a2, reinterpret_cast<int16_t*>(a3), reinterpret_cast<RuleActionList*>(a4)}.Encode(
+                 p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 40, a3, 0}, {Area::P, 144, a4, 0}}},
+        {"2035",
+         [&](uint8_t* p, uint8_t* a) {
+             GetRuleSetLinkNamesRequest{a1, a2, reinterpret_cast<RuleLinkNameList*>(a3),
+                                        reinterpret_cast<RuleLinkNameList*>(a4)}
+                 .Encode(p, a);
+         },
+         {{Area::P, 48, a1, 0}, {Area::P, 64, a2, 0}, {Area::P, 184, a3, 0}, {Area::P, 192, a4, 0}}},
+        {"2036",
+         [&](uint8_t* p, uint8_t* a) {
+             CollectRuleStatusRequest{reinterpret_cast<IDocument*>(a1), reinterpret_cast<RuleStatusList*>(a2)}.Encode(
+                 p, a);
+         },
+         {{Area::P, 88, a1, 0}, {Area::P, 200, a2, 0}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.request);
+        std::vector<uint8_t> p(kShortReplyAreaSize), a(kArgumentAreaSize);
+        c.encode(p.data(), a.data());
+        for (const Slot& slot : c.slots) {
+            SCOPED_TRACE(slot.offset);
+            const uint8_t* area = slot.area == Area::P ? p.data() : a.data();
+            if (slot.pointer) EXPECT_EQ(GetAreaPointer(area, slot.offset), slot.pointer);
+            else if (slot.offset == 176) EXPECT_EQ(GetAreaInt16(area, slot.offset), slot.number);
+            else EXPECT_EQ(GetAreaInt32(area, slot.offset), slot.number);
+        }
+    }
+    // The frame reference travels as its 16 bytes at P+96.
+    std::vector<uint8_t> p(kShortReplyAreaSize);
+    FrameRuleTagRequest{object}.Encode(p.data(), nullptr);
+    EXPECT_EQ(p[96], 0x5A);
+    EXPECT_EQ(p[111], 0xA5);
+    RuleTextRunRequest run;
+    run.item = object;
+    std::fill(p.begin(), p.end(), 0);
+    run.Encode(p.data(), nullptr);
+    EXPECT_EQ(p[96], 0x5A);
+    // 2030 answers in P's first byte.
+    IsRulesPaletteShownReply{1}.Encode(p.data());
+    EXPECT_EQ(p[0], 1);
 }
 
 TEST_F(RulesRequestServiceTest, SelectorsTheServiceDoesNotTakeAreRefused)
@@ -73,23 +246,23 @@ TEST_F(RulesRequestServiceTest, SelectorsTheServiceDoesNotTakeAreRefused)
         RulesRequest request(selector);
         EXPECT_EQ(request.Send(), RequestNotHandled);
     }
-    RulesRequest ping(kRulesPingSelector);
+    RulesRequest ping(RulesSelector::VersionHandshake);
     EXPECT_EQ(ping.Send(), 0);
 }
 
 TEST_F(RulesRequestServiceTest, TheSwitchBytesOfARequestAreKept)
 {
     uint8_t requestMode = 1, showAlerts = 0;
-    RulesRequest request(kApplyParaStyleSelector);
-    SetAreaPointer(request.A(), 584, &requestMode);
-    SetAreaPointer(request.A(), 592, &showAlerts);
+    RuleTextRunRequest slots;
+    slots.modeSlots = {&requestMode, &showAlerts};
+    RulesRequest request(RulesSelector::ApplyParaStyleThroughRules, slots);
     request.Send();
     EXPECT_EQ(GetCorvaleState().requestModeByte, 1);
     EXPECT_EQ(GetCorvaleState().showAlertsByte, 0);
     EXPECT_TRUE(UI().Alerts().empty()) << "the style is missing, and the request keeps alerts off";
-    RulesRequest keeps(kApplyParaStyleSelector);
+    slots.modeSlots = {nullptr, &showAlerts};
+    RulesRequest keeps(RulesSelector::ApplyParaStyleThroughRules, slots);
     showAlerts = 1;
-    SetAreaPointer(keeps.A(), 592, &showAlerts);
     UI().ExpectAlert("the action \"Apply Para Style Sheet:\" refers to", 2);
     keeps.Send();
     EXPECT_EQ(GetCorvaleState().requestModeByte, 1) << "a null pointer keeps the value";
@@ -98,16 +271,17 @@ TEST_F(RulesRequestServiceTest, TheSwitchBytesOfARequestAreKept)
 
 TEST_F(RulesRequestServiceTest, ThePaletteRequests)
 {
-    RulesRequest isShown(kIsPaletteShownSelector);
+    RulesRequest isShown(RulesSelector::IsRulesPaletteShown);
     isShown.P()[0] = 7;
     EXPECT_EQ(isShown.Send(), 0);
-    EXPECT_EQ(isShown.P()[0], 0) << "the palette is hidden (it comes with the plug-in's user interface)";
-    for (int32_t selector : {kShowPaletteSelector, kHidePaletteSelector}) {
+    EXPECT_EQ(IsRulesPaletteShownReply::Decode(isShown.P()).shown, 0)
+        << "the palette is hidden (it comes with the plug-in's user interface)";
+    for (RulesSelector selector : {RulesSelector::ShowRulesPalette, RulesSelector::HideRulesPalette}) {
         RulesRequest request(selector);
         EXPECT_EQ(request.Send(), 0);
     }
     GetCorvaleState().paletteRefresh = false;
-    RulesRequest refresh(kRefreshPaletteSelector);
+    RulesRequest refresh(RulesSelector::RefreshRulesPalette);
     EXPECT_EQ(refresh.Send(), 0);
     EXPECT_TRUE(GetCorvaleState().paletteRefresh);
 }
@@ -121,37 +295,27 @@ TEST_F(RulesRequestServiceTest, LoadingAndSavingTheRules)
     Ptr block = NewDataBlock(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     int32_t length = static_cast<int32_t>(bytes.size());
     const uint8_t name[] = "\x07Mailing";
-    RulesRequest load(kLoadRulesSelector);
-    load.Pointer(kRulesCollectionOffset, name);
-    load.Pointer(kRulesDataOffset, &block);
-    load.Pointer(kRulesLengthOffset, &length);
+    RulesRequest load(RulesSelector::LoadRules, LoadRulesRequest{name, &block, &length});
     EXPECT_EQ(load.Send(), 0);
     MemDisposePtr(block);
     EXPECT_TRUE(GetCorvaleState().paletteListRebuild);
 
     uint8_t buffer[256] = {};
-    RulesRequest nameAt(kCollectionNameAtSelector);
-    nameAt.Pointer(kRulesCollectionOffset, buffer);
-    SetAreaInt32(nameAt.P(), kRulesIndexOffset, 0);
+    RulesRequest nameAt(RulesSelector::GetRuleCollectionNameAt, GetRuleCollectionNameAtRequest{buffer, 0});
     EXPECT_EQ(nameAt.Send(), 0);
     EXPECT_EQ(PText(buffer), "Mailing");
 
     int16_t kind = 0;
-    RulesRequest setAt(kRuleSetNameAtSelector);
-    setAt.Pointer(kRulesCollectionOffset, name);
-    setAt.Pointer(kRulesSetNameOffset, buffer);
-    setAt.Pointer(kRulesKindOffset, &kind);
+    RulesRequest setAt(RulesSelector::GetRuleSetNameAt, GetRuleSetNameAtRequest{name, buffer, &kind, 0});
     EXPECT_EQ(setAt.Send(), 0);
     EXPECT_EQ(PText(buffer), "Greeting");
     EXPECT_EQ(kind, kLinkRuleKind);
-    SetAreaInt32(setAt.P(), kRulesIndexOffset, 1);
+    setAt.Encode(GetRuleSetNameAtRequest{name, buffer, &kind, 1});
     EXPECT_EQ(setAt.Send(), kRuleSetNotFound);
 
     Ptr saved = nullptr;
     uint32_t savedLength = 0;
-    RulesRequest save(kSaveRulesSelector);
-    save.Pointer(kRulesDataOffset, &saved);
-    save.Pointer(kRulesLengthOffset, &savedLength);
+    RulesRequest save(RulesSelector::SaveRules, SaveRulesRequest{&saved, &savedLength});
     EXPECT_EQ(save.Send(), 0);
     collection.name = "Mailing";
     EXPECT_EQ(std::vector<uint8_t>(saved, saved + savedLength), EncodeRuleCollection(collection));
@@ -163,22 +327,20 @@ TEST_F(RulesRequestServiceTest, CollectionsByName)
     const uint8_t mailing[] = "\x07Mailing";
     const uint8_t orders[] = "\x06Orders";
     const uint8_t copy[] = "\x04" "Copy";
-    auto send = [](int32_t selector, const uint8_t* first, const uint8_t* second = nullptr) {
-        RulesRequest request(selector);
-        request.Pointer(kRulesCollectionOffset, first);
-        request.Pointer(kRulesSecondNameOffset, second);
+    auto send = [](RulesSelector selector, const uint8_t* first, const uint8_t* second = nullptr) {
+        RulesRequest request(selector, RuleCollectionRequest{first, second});
         return request.Send();
     };
-    EXPECT_EQ(send(kCollectionExistsSelector, mailing), kRuleCollectionNotFound);
-    EXPECT_EQ(send(kCreateCollectionSelector, mailing), 0);
-    EXPECT_EQ(send(kCollectionExistsSelector, mailing), 0);
-    EXPECT_EQ(send(kCopyCollectionSelector, mailing, copy), 0);
-    EXPECT_EQ(send(kRenameCollectionSelector, copy, orders), 0);
-    EXPECT_EQ(send(kRenameCollectionSelector, orders, orders), 0);
-    EXPECT_EQ(send(kCollectionExistsSelector, orders), 0) << "a rename to its own name keeps it";
-    EXPECT_EQ(send(kDeleteCollectionSelector, orders), 0);
-    EXPECT_EQ(send(kCollectionExistsSelector, orders), kRuleCollectionNotFound);
-    RulesRequest noArea(kCreateCollectionSelector);
+    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, mailing), kRuleCollectionNotFound);
+    EXPECT_EQ(send(RulesSelector::CreateRuleCollection, mailing), 0);
+    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, mailing), 0);
+    EXPECT_EQ(send(RulesSelector::CopyRuleCollection, mailing, copy), 0);
+    EXPECT_EQ(send(RulesSelector::RenameRuleCollection, copy, orders), 0);
+    EXPECT_EQ(send(RulesSelector::RenameRuleCollection, orders, orders), 0);
+    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, orders), 0) << "a rename to its own name keeps it";
+    EXPECT_EQ(send(RulesSelector::DeleteRuleCollection, orders), 0);
+    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, orders), kRuleCollectionNotFound);
+    RulesRequest noArea(RulesSelector::CreateRuleCollection);
     noArea.request.block.replyArea = nullptr;
     EXPECT_EQ(noArea.Send(), kRuleActionFailed) << "a request without its parameter area";
 }
@@ -190,11 +352,8 @@ TEST_F(RulesRequestServiceTest, TheLinkNamesOfASet)
     const uint8_t mailing[] = "\x07Mailing";
     const uint8_t greeting[] = "\x08Greeting";
     std::vector<RuleLinkNameEntry> criteria, actions;
-    RulesRequest request(kRuleSetLinkNamesSelector);
-    request.Pointer(kRulesCollectionOffset, mailing);
-    request.Pointer(kRulesSetNameOffset, greeting);
-    request.Pointer(kRulesCriteriaLinksOffset, &criteria);
-    request.Pointer(kRulesActionLinksOffset, &actions);
+    RulesRequest request(RulesSelector::GetRuleSetLinkNames,
+                         GetRuleSetLinkNamesRequest{mailing, greeting, &criteria, &actions});
     EXPECT_EQ(request.Send(), 0);
     ASSERT_EQ(criteria.size(), 1u);
     EXPECT_EQ(PText(criteria[0].data()), "Country");
@@ -207,31 +366,23 @@ TEST_F(RulesRequestServiceTest, RuleTagsThroughTheDocumentSide)
     FixtureDocumentSide document;
     objectRuleSlugRec tag;
     tag.setName.Set("Frames");
-    RulesRequest store(kSetFrameRuleTagSelector);
-    std::memcpy(store.P() + kRulesItemOffset, ItemRef(1).bytes, 16);
-    store.Pointer(kRulesTagOffset, &tag);
+    RulesRequest store(RulesSelector::SetFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1)), &tag, nullptr});
     GetCorvaleState().paletteRefresh = false;
     EXPECT_EQ(store.Send(), 0);
     EXPECT_TRUE(GetCorvaleState().paletteRefresh && GetCorvaleState().paletteSelectionReread);
 
     objectRuleSlugRec read;
-    RulesRequest get(kGetFrameRuleTagSelector);
-    std::memcpy(get.P() + kRulesItemOffset, ItemRef(1).bytes, 16);
-    get.Pointer(kRulesTagOffset, &read);
+    RulesRequest get(RulesSelector::GetFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1)), &read, nullptr});
     EXPECT_EQ(get.Send(), 0);
     EXPECT_EQ(read.setName.View(), "Frames");
     EXPECT_EQ(read.status, 0);
 
-    RulesRequest clear(kClearFrameTagSelector);
-    std::memcpy(clear.P() + kRulesItemOffset, ItemRef(1).bytes, 16);
+    RulesRequest clear(RulesSelector::ClearFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1))});
     EXPECT_EQ(clear.Send(), 0);
     EXPECT_EQ(get.Send(), kFrameRuleTagNotFound);
     EXPECT_EQ(read.status, -1);
 
-    RulesRequest page(kSetPageRuleTagSelector);
-    page.Pointer(kRulesDocumentOffset, document.Document());
-    SetAreaInt32(page.P(), kRulesPageNumberOffset, 9);
-    page.Pointer(kRulesTagOffset, &tag);
+    RulesRequest page(RulesSelector::SetPageRuleTag, PageRuleTagRequest{document.Document(), 9, &tag});
     UI().ExpectAlert("The rule tag could not be stored", 1);
     EXPECT_EQ(page.Send(), RequestNotHandled) << "a page the document does not have";
 }

@@ -6,11 +6,14 @@
 
 #include <string>
 
+#include "common/bus/CopyFitRequests.h"
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "scripting/CompanionRequests.h"
 #include "scripting/URLRequests.h"
 #include "scripting/tests/OmbrelFixture.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace AutomationBridgeTestFile {
 
@@ -95,10 +98,11 @@ TEST_F(AutomationBridgeTest, TheURLConventionPassesTheServicesStatusThrough)
 {
     BusDouble url(kUrlTransferModuleInterface);
     url.RecordAreaBytes(368, 2440);
-    url.OnSelector(kFetchURLToTextSelector, [](ModuleRequestBlock& block) {
-        auto* answer = static_cast<std::string*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-        auto* code = static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-        const auto* sent = static_cast<const std::string*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+    url.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [](ModuleRequestBlock& block) {
+        const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
+        std::string* answer = request.text;
+        int32_t* code = request.transferCode;
+        const std::string* sent = request.url;
         *answer = "failed: " + *sent;
         *code = 7;
         block.status = -6080;
@@ -122,7 +126,7 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
 {
     BusDouble http(kHttpDataModuleInterface);
     std::vector<std::string> texts;
-    http.OnSelector(kHTTPReplaceableParameterSelector, [&](ModuleRequestBlock& block) {
+    http.OnSelector(ToWire(HttpDataSelector::SetHTTPReplaceableParameter), [&](ModuleRequestBlock& block) {
         for (uint32_t i = 0; i < 3; ++i) {
             const auto* p = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(i)));
             texts.emplace_back(reinterpret_cast<const char*>(p + 1), p[0]);
@@ -137,10 +141,13 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
 
     BusDouble fitting(kCopyFitModuleInterface);
     fitting.RecordAreaBytes(368, 0);
-    fitting.OnSelector(kFitTaggedFramesSelector, [](ModuleRequestBlock& block) {
-        SetAreaInt32(block.replyArea, 20, 3);
-        SetAreaInt32(block.replyArea, 24, 2);
-        SetAreaInt32(block.replyArea, 28, 1);
+    fitting.OnSelector(ToWire(CopyFitSelector::FitTaggedPages), [](ModuleRequestBlock& block) {
+        // As the copy-fitting service answers: the counters of its record.
+        FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
+        record.oversetCount = 3;
+        record.limitCount = 2;
+        record.thirdCount = 1;
+        record.Encode(block.replyArea);
         block.status = 0;
     });
     FitDocumentArguments fit;
@@ -154,12 +161,13 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
     EXPECT_EQ(counters[0] * 100 + counters[1] * 10 + counters[2], 321);
     ASSERT_EQ(fitting.Requests().size(), 1u);
     const auto& reply = fitting.Requests()[0].reply;
-    EXPECT_EQ(GetAreaInt16(reply.data(), 4), 4);
-    EXPECT_EQ(GetAreaInt16(reply.data(), 10), 2);
-    EXPECT_EQ(GetAreaInt16(reply.data(), 12), 5);
-    EXPECT_EQ(reply[16], 1);
-    EXPECT_EQ(GetAreaInt32(reply.data(), 336), MakeModuleCode("AQMS"));
-    EXPECT_EQ(GetAreaInt32(reply.data(), 360), 0);
+    const FitRequestRecord sent = FitRequestRecord::Decode(reply.data());
+    EXPECT_EQ(sent.presetNumber, 4);
+    EXPECT_EQ(sent.firstPage, 2);
+    EXPECT_EQ(sent.lastPage, 5);
+    EXPECT_EQ(sent.proofMode, 1);
+    EXPECT_EQ(sent.senderCode, MakeModuleCode("AQMS"));
+    EXPECT_EQ(GetAreaInt32(reply.data(), 360), 0) << "no sender code of the long form";
 }
 
 TEST_F(AutomationBridgeTest, AnswersAreDecodedByTheChosenOrSniffedEncoding)

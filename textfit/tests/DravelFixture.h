@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/om/InterfacePtr.h"
@@ -78,22 +79,29 @@ protected:
         return model ? model->GetAllText().GetUTF8String() : std::string();
     }
 
-    // A request sent to the module service as the main merge plug-in sends it: a cleared 360-byte record, the
-    // target (database and UID) at 344 and 352.
+    // A request sent to the module service as its senders send it: a cleared 360-byte record, its fields written
+    // through the record of the bus header and read back from it after the call.
     struct FitRequest {
-        uint8_t reply[360] = {};
+        FitRequestRecord record = EmptyFitRequest();
+        uint8_t reply[kFitRequestRecordSize] = {};
         ModuleRequestBlock block{-1, 0, reply, nullptr};
         explicit FitRequest(int32_t selector) { block.selector = selector; }
+        explicit FitRequest(CopyFitSelector selector) : FitRequest(ToWire(selector)) {}
         void Target(const UIDRef& item)
         {
-            SetAreaPointer(reply, kFitReplyDatabaseOffset, item.GetDataBase());
-            SetAreaInt32(reply, kFitReplyUIDOffset, static_cast<int32_t>(item.GetUID()));
+            record.database = item.GetDataBase();
+            record.uid = static_cast<int32_t>(item.GetUID());
         }
         int32_t Send()
         {
+            record.Encode(reply);
             HandleFitModuleMessage(&block);
-            return GetAreaInt32(reply, kFitReplyResultOffset);
+            record = FitRequestRecord::Decode(reply);
+            return record.result;
         }
-        std::string Name() const { return std::string(reinterpret_cast<const char*>(reply + 33), reply[32]); }
+        std::string Name() const
+        {
+            return std::string(reinterpret_cast<const char*>(record.presetName + 1), record.presetName[0]);
+        }
     };
 };

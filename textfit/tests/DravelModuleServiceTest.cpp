@@ -15,35 +15,35 @@ TEST_F(DravelModuleServiceTest, PresetDetailsAndUnknownSelectors)
 {
     struct Case {
         const char* why;
-        int32_t selector;
+        CopyFitSelector selector;
         int16_t preset;
         int32_t result;
         int32_t status;
         const char* name;
     };
     const Case kCases[] = {
-        {"preset 1", kDravelPresetDetails, 1, 0, 0, "Copy Fit Set 1"},
-        {"preset 10", kDravelPresetDetails, 10, 0, 0, "Copy Fit Set 10"},
-        {"preset 0: empty name", kDravelPresetDetails, 0, -1, 0, ""},
-        {"preset 11: empty name", kDravelPresetDetails, 11, -1, 0, ""},
-        {"presence", kDravelPresence, 0, 0, 0, ""},
-        {"presence, second selector", kDravelPresence2, 0, 0, 0, ""},
-        {"a selector not listed", 916, 0, -1, -1, ""},
-        {"the current preset", kDravelCurrentPreset, 0, 0, 0, "Copy Fit Set 1"},
+        {"preset 1", CopyFitSelector::PresetDetails, 1, 0, 0, "Copy Fit Set 1"},
+        {"preset 10", CopyFitSelector::PresetDetails, 10, 0, 0, "Copy Fit Set 10"},
+        {"preset 0: empty name", CopyFitSelector::PresetDetails, 0, -1, 0, ""},
+        {"preset 11: empty name", CopyFitSelector::PresetDetails, 11, -1, 0, ""},
+        {"presence", CopyFitSelector::Presence, 0, 0, 0, ""},
+        {"presence, second selector", CopyFitSelector::SecondPresence, 0, 0, 0, ""},
+        {"a selector not listed", static_cast<CopyFitSelector>(916), 0, -1, -1, ""},
+        {"the current preset", CopyFitSelector::CurrentPreset, 0, 0, 0, "Copy Fit Set 1"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         FitRequest request(c.selector);
-        SetAreaInt16(request.reply, kFitReplyPresetOffset, c.preset);
-        std::memcpy(request.reply + kFitReplyNameOffset, "\x03old", 4);
+        request.record.presetNumber = c.preset;
+        std::memcpy(request.record.presetName, "\x03old", 4);
         EXPECT_EQ(request.Send(), c.result);
         EXPECT_EQ(request.block.status, c.status);
-        if (c.selector == kDravelPresetDetails || c.selector == kDravelCurrentPreset) {
+        if (c.selector == CopyFitSelector::PresetDetails || c.selector == CopyFitSelector::CurrentPreset) {
             EXPECT_EQ(request.Name(), c.name);
         }
-        if (c.selector == kDravelPresetDetails && c.result == 0) {
-            EXPECT_EQ(GetAreaInt16(request.reply, kFitReplyModeOffset), kFitShrink);
-            EXPECT_EQ(GetAreaInt16(request.reply, kFitReplyPolicyOffset), kStepCumulative);
+        if (c.selector == CopyFitSelector::PresetDetails && c.result == 0) {
+            EXPECT_EQ(request.record.fitMode, kFitShrink);
+            EXPECT_EQ(request.record.steppingPolicy, kStepCumulative);
         }
     }
 }
@@ -55,31 +55,31 @@ TEST_F(DravelModuleServiceTest, AFrameIsFittedWithItsOwnTagAsTheMergeAsksForIt)
     const UIDRef frame = TextFrame(b, 125, 16);
     const UIDRef story = Story(b, kTwentyOne, {frame});
 
-    FitRequest untagged(kDravelFrameTag);
+    FitRequest untagged(CopyFitSelector::FrameTag);
     untagged.Target(frame);
     EXPECT_EQ(untagged.Send(), kFitNoValidTag);
-    FitRequest loadUntagged(kDravelLoadFrameTag);
+    FitRequest loadUntagged(CopyFitSelector::LoadFrameTag);
     loadUntagged.Target(frame);
     EXPECT_EQ(loadUntagged.Send(), kFitNoValidTag);
-    FitRequest withNothing(kDravelFitFrame);
+    FitRequest withNothing(CopyFitSelector::FitFrame);
     withNothing.Target(frame);
     EXPECT_EQ(withNothing.Send(), static_cast<int32_t>(kNoAttributeEnabled)) << "the working set starts all zero";
 
     const dravelslug slug = MakeDravelSlug(DefaultFitParameters(), 2);
     ASSERT_EQ(DravelFit::WriteTags(UIDList(frame), &slug), 0);
-    FitRequest tag(kDravelFrameTag);
+    FitRequest tag(CopyFitSelector::FrameTag);
     tag.Target(frame);
     EXPECT_EQ(tag.Send(), 0);
-    EXPECT_EQ(GetAreaInt16(tag.reply, kFitReplyPresetOffset), 3);
+    EXPECT_EQ(tag.record.presetNumber, 3);
     EXPECT_EQ(tag.Name(), "Copy Fit Set 3");
-    FitRequest load(kDravelLoadFrameTag);
+    FitRequest load(CopyFitSelector::LoadFrameTag);
     load.Target(frame);
     EXPECT_EQ(load.Send(), 0) << "the panel shows the tag's settings";
     prm shown;
     ASSERT_EQ(ReadPanelPrm(shown), 1);
     EXPECT_EQ(shown.fitMode, kFitShrink);
     EXPECT_NEAR(shown.blocks[2].minimum, 1.0, 1e-9);
-    FitRequest fit(kDravelFitFrame);
+    FitRequest fit(CopyFitSelector::FitFrame);
     fit.Target(frame);
     EXPECT_EQ(fit.Send(), 0);
     EXPECT_FALSE(IsThreadOverset(story, false));
@@ -91,28 +91,29 @@ TEST_F(DravelModuleServiceTest, MissingTargetsAndBadOverridesAreRefused)
     DocumentBuilder b;
     const UIDRef frame = TextFrame(b, 125, 16);
     Story(b, kTwentyOne, {frame});
-    for (int32_t selector : {kDravelFitFrame, kDravelIsFrameOverset, kDravelClearFrameTag}) {
-        SCOPED_TRACE(selector);
+    for (CopyFitSelector selector :
+         {CopyFitSelector::FitFrame, CopyFitSelector::IsFrameOverset, CopyFitSelector::ClearFrameTag}) {
+        SCOPED_TRACE(ToWire(selector));
         FitRequest request(selector);
         EXPECT_EQ(request.Send(), -1);
         FitRequest gone(selector);
         gone.Target(UIDRef(b.DB(), 999999));
         EXPECT_EQ(gone.Send(), -1);
     }
-    FitRequest choose(kDravelChoosePreset);
-    SetAreaInt16(choose.reply, kFitReplyPresetOffset, 1);
+    FitRequest choose(CopyFitSelector::ChoosePreset);
+    choose.record.presetNumber = 1;
     choose.Send();
-    FitRequest badMode(kDravelFitFrame);
+    FitRequest badMode(CopyFitSelector::FitFrame);
     badMode.Target(frame);
-    SetAreaInt16(badMode.reply, kFitReplyModeOffset, 4);
+    badMode.record.fitMode = 4;
     EXPECT_EQ(badMode.Send(), -1);
-    FitRequest badPolicy(kDravelFitFrame);
+    FitRequest badPolicy(CopyFitSelector::FitFrame);
     badPolicy.Target(frame);
-    SetAreaInt16(badPolicy.reply, kFitReplyPolicyOffset, 9);
+    badPolicy.record.steppingPolicy = 9;
     EXPECT_EQ(badPolicy.Send(), -1);
     GetDravelState().prefs.suspend = 1;
-    FitRequest suspended(kDravelPresetDetails);
-    SetAreaInt16(suspended.reply, kFitReplyPresetOffset, 1);
+    FitRequest suspended(CopyFitSelector::PresetDetails);
+    suspended.record.presetNumber = 1;
     EXPECT_EQ(suspended.Send(), -1);
 }
 
@@ -122,11 +123,11 @@ TEST_F(DravelModuleServiceTest, TheOversetQuestionUsesTheRequestsWhiteSpaceFlag)
     const UIDRef frame = TextFrame(b, 125, 16);
     Story(b, "ABC\r  \r", {frame});
     for (uint8_t flag : {0, 1}) {
-        FitRequest request(kDravelIsFrameOverset);
+        FitRequest request(CopyFitSelector::IsFrameOverset);
         request.Target(frame);
-        request.reply[kFitReplyWhiteSpaceOffset] = flag;
+        request.record.whiteSpace = flag;
         EXPECT_EQ(request.Send(), 0);
-        EXPECT_EQ(request.reply[kFitReplyOversetOffset], flag ? 0 : 1);
+        EXPECT_EQ(request.record.overset, flag ? 0 : 1);
     }
 }
 
@@ -142,13 +143,13 @@ protected:
                       {TextFrame(b, frames[page][i].first, frames[page][i].second, static_cast<int32_t>(page), 10 + 40 * i)});
         return b.Document();
     }
-    FitRequest Pages(DocumentBuilder& b, int32_t selector, int16_t first, int16_t last)
+    FitRequest Pages(DocumentBuilder& b, CopyFitSelector selector, int16_t first, int16_t last)
     {
         FitRequest request(selector);
-        SetAreaPointer(request.reply, kFitReplyDatabaseOffset, b.DB());
-        SetAreaInt16(request.reply, kFitReplyPresetOffset, 1);
-        SetAreaInt16(request.reply, kFitReplyFirstPageOffset, first);
-        SetAreaInt16(request.reply, kFitReplyLastPageOffset, last);
+        request.record.database = b.DB();
+        request.record.presetNumber = 1;
+        request.record.firstPage = first;
+        request.record.lastPage = last;
         return request;
     }
 };
@@ -161,17 +162,17 @@ TEST_F(FitPagesTest, EveryPageIsFittedAndTheCountersAddUp)
     // Page 2 holds no text frame; page 3 a text that cannot fit (a frame half a point high holds no line at any
     // size); the others fit.
     FivePages(b, {{{125, 16}}, {}, {{125, 0.5}, {125, 16}}, {{112, 16}}, {{125, 16}}});
-    FitRequest request = Pages(b, kDravelFitPages, 3, 2);  // last before first: all pages
+    FitRequest request = Pages(b, CopyFitSelector::FitPages, 3, 2);  // last before first: all pages
     EXPECT_EQ(request.Send(), 0);
-    EXPECT_EQ(GetAreaInt32(request.reply, kFitReplyOversetCountOffset), 1);
-    EXPECT_EQ(GetAreaInt32(request.reply, kFitReplyLimitCountOffset), 0);
-    EXPECT_EQ(GetAreaInt32(request.reply, kFitReplyThirdCountOffset), 0);
+    EXPECT_EQ(request.record.oversetCount, 1);
+    EXPECT_EQ(request.record.limitCount, 0);
+    EXPECT_EQ(request.record.thirdCount, 0);
     // The frame after the one that cannot fit on page 3, and pages 4 and 5, were fitted all the same.
     std::vector<bool> overset;
     for (UID story : TextUtils::GetStories(b.DB())) overset.push_back(IsThreadOverset(UIDRef(b.DB(), story), false));
     EXPECT_EQ(overset, (std::vector<bool>{false, true, false, false, false}));
 
-    FitRequest tagged = Pages(b, kDravelFitTaggedPages, 0, 0);
+    FitRequest tagged = Pages(b, CopyFitSelector::FitTaggedPages, 0, 0);
     EXPECT_EQ(tagged.Send(), static_cast<int32_t>(kNothingFitted)) << "no frame carries a tag";
 }
 

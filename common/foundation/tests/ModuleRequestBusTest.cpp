@@ -8,6 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/CopyFitRequests.h"
+#include "common/bus/DataFrameRequests.h"
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/LinearCodeRequests.h"
+#include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OdbcRequests.h"
+#include "common/bus/RulesRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/TestPlugIn.h"
@@ -153,19 +160,19 @@ TEST_F(ModuleRequestBusTest, ReceiversAreFoundAnewOnEveryRequest)
     HeaderOnlyModuleRequest request;
     {
         BusDouble rules(kRulesModuleInterface);
-        rules.AnswerSelector(401, RequestHandled);
-        request.Prepare(401);
+        rules.AnswerSelector(ToWire(RulesSelector::VersionHandshake), RequestHandled);
+        request.Prepare(ToWire(RulesSelector::VersionHandshake));
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 0);
         EXPECT_EQ(rules.Requests().size(), 1u);
     }
     // Unloaded: the preset comes back.
-    request.Prepare(401);
+    request.Prepare(ToWire(RulesSelector::VersionHandshake));
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), NoModuleForCode);
     EXPECT_EQ(request.block.status, RequestNotHandled);
     // Loaded again: the new receiver takes it, with its own answer.
     BusDouble again(kRulesModuleInterface);
-    again.AnswerSelector(401, -1004);
-    request.Prepare(401);
+    again.AnswerSelector(ToWire(RulesSelector::VersionHandshake), -1004);
+    request.Prepare(ToWire(RulesSelector::VersionHandshake));
     EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 64532);  // -1004 + 65536
     EXPECT_EQ(again.Requests().size(), 1u);
 }
@@ -185,11 +192,12 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     std::memset(&longForm, 0xA5, sizeof longForm);
     std::memset(&secondPointer, 0xA5, sizeof secondPointer);
     headerOnly.Prepare(401);
-    shortForm.Prepare(2017);
-    odbcForm.Prepare(812);
-    largeForm.Prepare(1100, NoModuleForCode);
-    longForm.Prepare(1350, RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
-    secondPointer.Prepare(56);
+    shortForm.Prepare(ToWire(RulesSelector::GetRuleSetNameAt));
+    odbcForm.Prepare(ToWire(OdbcSelector::RequestOdbcLogin));
+    largeForm.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
+    longForm.Prepare(ToWire(DataFrameSelector::EditDataFrameInDialog), RequestNotHandled,
+                     LongModuleRequest::SenderCode::kWithout);
+    secondPointer.Prepare(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile));
 
     struct Case {
         const char* why;
@@ -203,12 +211,15 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     };
     const Case kCases[] = {
         {"header only", &headerOnly.block, -1018, 401, nullptr, 0, nullptr, 0},
-        {"short", &shortForm.block, -1018, 2017, shortForm.reply, 208, nullptr, 0},
-        {"short, ODBC", &odbcForm.block, -1018, 812, odbcForm.reply, 152, nullptr, 0},
-        {"short with arguments, large reply, preset -1", &largeForm.block, -1, 1100, largeForm.reply, 2440,
-         largeForm.argument, 2440},
-        {"long without sender code", &longForm.block, -1018, 1350, longForm.reply, 368, longForm.argument, 2440},
-        {"second pointer", &secondPointer.block, -1018, 56, nullptr, 0, secondPointer.area, 672},
+        {"short", &shortForm.block, -1018, ToWire(RulesSelector::GetRuleSetNameAt), shortForm.reply, 208, nullptr, 0},
+        {"short, ODBC", &odbcForm.block, -1018, ToWire(OdbcSelector::RequestOdbcLogin), odbcForm.reply, 152, nullptr,
+         0},
+        {"short with arguments, large reply, preset -1", &largeForm.block, -1, ToWire(LinearCodeSelector::Encode),
+         largeForm.reply, 2440, largeForm.argument, 2440},
+        {"long without sender code", &longForm.block, -1018, ToWire(DataFrameSelector::EditDataFrameInDialog),
+         longForm.reply, 368, longForm.argument, 2440},
+        {"second pointer", &secondPointer.block, -1018, ToWire(GroupedPictureSelector::PlaceGroupedPictureFile),
+         nullptr, 0, secondPointer.area, 672},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -252,16 +263,16 @@ TEST_F(ModuleRequestBusTest, OneRequestWrapperAnswersTheStatusWordUnsigned)
         if (c.present) {
             rules = std::make_unique<BusDouble>(kRulesModuleInterface);
             rules->RecordAreaBytes(208, 2440);
-            if (c.answers) rules->AnswerSelector(2017, c.answerStatus);
+            if (c.answers) rules->AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), c.answerStatus);
         }
         ShortModuleRequestWithArguments<> request;
-        request.Prepare(2017, c.preset);
+        request.Prepare(ToWire(RulesSelector::GetRuleSetNameAt), c.preset);
         SetAreaInt32(request.reply, 36, 3);  // an argument at its place
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), c.want);
         if (rules) {
             ASSERT_EQ(rules->Requests().size(), 1u);
             const auto& seen = rules->Requests().front();
-            EXPECT_EQ(seen.selector, 2017);
+            EXPECT_EQ(seen.selector, ToWire(RulesSelector::GetRuleSetNameAt));
             EXPECT_EQ(seen.status, c.preset);
             ASSERT_EQ(seen.reply.size(), 208u);
             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 36), 3);
@@ -299,10 +310,13 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
         if (c.present) {
             receiver = std::make_unique<BusDouble>(InterfaceID(c.interfaceID));
             receiver->RecordAreaBytes(368, 2440);
-            if (c.answers) receiver->AnswerSelector(1334, c.answerStatus, c.replyBytes);
+            if (c.answers)
+                receiver->AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), c.answerStatus,
+                                         c.replyBytes);
         }
         LongModuleRequest request;
-        request.Prepare(1334, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+        request.Prepare(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), NoModuleForCode,
+                        LongModuleRequest::SenderCode::kWith);
         EXPECT_EQ(SendModuleRequestForReplyWord(c.code, &request.block), c.want);
         if (receiver) {
             ASSERT_EQ(receiver->Requests().size(), 1u);
@@ -323,6 +337,8 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
 {
     constexpr int32_t kStartRun = Selector(OutputDriverSelector::kStartOutputRun);
     constexpr int32_t kQueryRun = Selector(OutputDriverSelector::kQueryOutputRun);
+    constexpr int16_t kFitFrame = ToWire(CopyFitSelector::FitFrame);
+    constexpr int16_t kGoToFirstOverset = ToWire(CopyFitSelector::GoToFirstOverset);
     enum Receiver { kNone, kPdf, kPpml, kCopyFit };
     struct Case {
         const char* why;
@@ -343,8 +359,8 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
         {"307 to the PPML driver, its error -3 unsigned", "AQMf", kQueryRun, true, 65533, kPpml},
         {"307 to the PDF driver, which only knows 306: the preset -1 stays", "RozF", kQueryRun, true, 0xFFFF, kPdf},
         {"307 to a PostScript driver that is not loaded", "RozD", kQueryRun, true, 0xFFFF, kNone},
-        {"900 goes to copy fitting whatever the record holds", "RozF", 900, false, 0, kCopyFit},
-        {"915 goes to copy fitting", nullptr, 915, false, 0, kCopyFit},
+        {"900 goes to copy fitting whatever the record holds", "RozF", kFitFrame, false, 0, kCopyFit},
+        {"915 goes to copy fitting", nullptr, kGoToFirstOverset, false, 0, kCopyFit},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -353,8 +369,8 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
         BusDouble copyFit(kCopyFitModuleInterface);
         pdf.AnswerSelector(kStartRun, RequestHandled, {0x11, 0x22});
         ppml.AnswerSelector(kQueryRun, -3);
-        copyFit.AnswerSelector(900, RequestHandled, {0xFF, 0xFF});
-        copyFit.AnswerSelector(915, RequestHandled, {0xFF, 0xFF});
+        copyFit.AnswerSelector(kFitFrame, RequestHandled, {0xFF, 0xFF});
+        copyFit.AnswerSelector(kGoToFirstOverset, RequestHandled, {0xFF, 0xFF});
         for (BusDouble* one : {&pdf, &ppml, &copyFit}) one->RecordAreaBytes(kOutputRunRecordSize, kArgumentAreaSize);
 
         std::array<uint8_t, kFitRequestRecordSize> record{};
@@ -396,35 +412,35 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBloc
     std::array<uint8_t, kFitRequestRecordSize> outer{};
     std::array<uint8_t, kFitRequestRecordSize> inner{};
     uint16_t nestedAnswer = 0;
-    copyFit.OnSelector(906, [&](ModuleRequestBlock& block) {
+    copyFit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [&](ModuleRequestBlock& block) {
         EXPECT_TRUE(bus.IsSending());
-        nestedAnswer = bus.SendToOutputDriver(inner.data(), nullptr, 910);
+        nestedAnswer = bus.SendToOutputDriver(inner.data(), nullptr, ToWire(CopyFitSelector::ShowPanel));
         // The outer request is still whole.
-        EXPECT_EQ(block.selector, 906);
+        EXPECT_EQ(block.selector, ToWire(CopyFitSelector::PresetDetails));
         EXPECT_EQ(block.status, -1);
         EXPECT_EQ(block.replyArea, outer.data());
         SetAreaInt16(block.replyArea, 0, 4);
         block.status = RequestHandled;
     });
-    copyFit.AnswerSelector(910, RequestHandled);
+    copyFit.AnswerSelector(ToWire(CopyFitSelector::ShowPanel), RequestHandled);
 
-    EXPECT_EQ(bus.SendToOutputDriver(outer.data(), nullptr, 906), 0);
+    EXPECT_EQ(bus.SendToOutputDriver(outer.data(), nullptr, ToWire(CopyFitSelector::PresetDetails)), 0);
     EXPECT_EQ(nestedAnswer, kOutputDriverBlockBusy);
     EXPECT_EQ(nestedAnswer, 64518);
     EXPECT_EQ(GetAreaInt16(outer.data(), 0), 4);
     ASSERT_EQ(copyFit.Requests().size(), 1u);
     EXPECT_FALSE(bus.IsSending());
     // Once the outer call has returned, the block is free again.
-    EXPECT_EQ(bus.SendToOutputDriver(inner.data(), nullptr, 910), 0);
+    EXPECT_EQ(bus.SendToOutputDriver(inner.data(), nullptr, ToWire(CopyFitSelector::ShowPanel)), 0);
     EXPECT_EQ(copyFit.Requests().size(), 2u);
 }
 
 TEST_F(ModuleRequestBusTest, SendToOutputDriverWithoutARecordSendsNothing)
 {
     BusDouble copyFit(kCopyFitModuleInterface);
-    copyFit.AnswerSelector(914, RequestHandled);
+    copyFit.AnswerSelector(ToWire(CopyFitSelector::SecondPresence), RequestHandled);
     ModuleRequestBus bus;
-    EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, 914), 0xFFFF);
+    EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, ToWire(CopyFitSelector::SecondPresence)), 0xFFFF);
     EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, 500), 0);
     EXPECT_TRUE(copyFit.Requests().empty());
 }

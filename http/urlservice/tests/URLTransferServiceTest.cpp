@@ -102,11 +102,9 @@ protected:
         FetchResult out;
         out.text = std::move(start);
         LongModuleRequest request;
-        request.Prepare(kURLFetchSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-        SetAreaPointer(request.argument, PointerSlotOffset(0), &url);
-        SetAreaPointer(request.argument, PointerSlotOffset(1), &out.text);
-        SetAreaPointer(request.argument, PointerSlotOffset(2), &out.code);
-        SetAreaPointer(request.argument, PointerSlotOffset(3), &out.http);
+        request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+                        LongModuleRequest::SenderCode::kWith);
+        URLFetchRequest{&url, &out.text, &out.code, &out.http}.Encode(request.argument);
         HandleURLTransferRequest(&request.block);
         out.status = request.block.status;
         return out;
@@ -118,13 +116,10 @@ protected:
         DownloadResult out;
         if (time) out.time = *time;
         LongModuleRequest request;
-        request.Prepare(kURLDownloadSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
-        SetAreaPointer(request.argument, PointerSlotOffset(0), &url);
-        SetAreaPointer(request.argument, PointerSlotOffset(1), destination);
-        SetAreaPointer(request.argument, PointerSlotOffset(2), time ? &out.time : nullptr);
-        SetAreaPointer(request.argument, PointerSlotOffset(3), &out.code);
-        SetAreaPointer(request.argument, PointerSlotOffset(4), &out.error);
-        SetAreaPointer(request.argument, PointerSlotOffset(5), &out.http);
+        request.Prepare(ToWire(UrlTransferSelector::PerformURLDownload), NoModuleForCode,
+                        LongModuleRequest::SenderCode::kWith);
+        URLDownloadRequest{&url, destination, time ? &out.time : nullptr, &out.code, &out.error, &out.http}.Encode(
+            request.argument);
         HandleURLTransferRequest(&request.block);
         out.status = request.block.status;
         return out;
@@ -297,19 +292,20 @@ TEST_F(URLTransferServiceTest, OtherSelectorsAndMissingArguments)
     EXPECT_EQ(request.block.status, NoModuleForCode);
 
     // Without an argument area every slot is null: no URL, no transfer.
-    for (const int32_t selector : {kURLFetchSelector, kURLDownloadSelector}) {
-        SCOPED_TRACE(selector);
-        ModuleRequestBlock block{RequestNotHandled, selector, nullptr, nullptr};
+    for (const UrlTransferSelector selector :
+         {UrlTransferSelector::PerformURLFetch, UrlTransferSelector::PerformURLDownload}) {
+        SCOPED_TRACE(ToWire(selector));
+        ModuleRequestBlock block{RequestNotHandled, ToWire(selector), nullptr, nullptr};
         HandleURLTransferRequest(&block);
         EXPECT_EQ(block.status, kURLTransferFailed);
     }
     EXPECT_EQ(fServer.RequestCount(), 0);
     // The reply area is never written.
-    request.Prepare(kURLFetchSelector, NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+                    LongModuleRequest::SenderCode::kWith);
     const std::string url = URL("/ok");
     std::string text;
-    SetAreaPointer(request.argument, PointerSlotOffset(0), &url);
-    SetAreaPointer(request.argument, PointerSlotOffset(1), &text);
+    URLFetchRequest{&url, &text}.Encode(request.argument);
     HandleURLTransferRequest(&request.block);
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(text, "hello");

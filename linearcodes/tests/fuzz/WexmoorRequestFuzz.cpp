@@ -38,20 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)filled;
     const int64_t live = faults->GetLiveBlockCount();
-    int32_t selector = kLinearEncodeSelector + data[0] % 7;
-    if (selector == kOpenUtilityDialogSelector) selector = kLinearPingSelector;
+    int32_t selector = ToWire(LinearCodeSelector::Encode) + data[0] % 7;
+    if (selector == ToWire(LinearCodeSelector::OpenUtilityDialog)) selector = ToWire(LinearCodeSelector::Presence);
     const uint8_t* scalars = data + 3;
     const uint8_t* bytes = scalars + kScalars;
     const size_t byteCount = size - 3 - kScalars;
     const size_t blockSize = std::min<size_t>(data[1] | (data[2] << 8), byteCount);
 
     std::vector<uint8_t> area(kLinearEncodeArgsSize, 0);
-    area[kEncodeTranslateFlagOffset] = scalars[0];
-    area[kEncodeCheckOptionOffset] = scalars[1];
-    std::memcpy(area.data() + kTypeEntryIndexOffset, scalars + 2, 2);
-    std::memcpy(area.data() + kEncodeLengthOffset, scalars + 4, 4);
-    std::memcpy(area.data() + kEncodeRatioOffset, scalars + 8, 8);
-    std::memcpy(area.data() + kTypeNameOffset, scalars + 16, kTypeNameFieldSize);
+    area[linear_wire::kTranslateFlagOffset] = scalars[0];
+    area[linear_wire::kCheckOptionOffset] = scalars[1];
+    std::memcpy(area.data() + linear_wire::kEntryIndexOffset, scalars + 2, 2);
+    std::memcpy(area.data() + linear_wire::kLengthOffset, scalars + 4, 4);
+    std::memcpy(area.data() + linear_wire::kRatioOffset, scalars + 8, 8);
+    std::memcpy(area.data() + linear_wire::kTypeNameOffset, scalars + 16, kTypeNameFieldSize);
 
     Ptr block = MemNewPtr(static_cast<uint32_t>(blockSize));
     if (block && blockSize > 0) std::memcpy(block, bytes, blockSize);
@@ -62,17 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PMString textIn(text.c_str(), PMString::kDontTranslateDuringCall);
     PMString textOut;
     switch (selector) {
-    case kLinearEncodeSelector:
+    case ToWire(LinearCodeSelector::Encode):
         SetAreaPointer(area.data(), PointerSlotOffset(0), &block);
         SetAreaPointer(area.data(), PointerSlotOffset(1), &recognised);
         SetAreaPointer(area.data(), PointerSlotOffset(2), &hint);
         break;
-    case kCurrentTypeSelector:
+    case ToWire(LinearCodeSelector::CurrentType):
         SetAreaPointer(area.data(), PointerSlotOffset(0), &textOut);
         for (uint32_t slot = 1; slot <= 3; ++slot) SetAreaPointer(area.data(), PointerSlotOffset(slot), &flags[slot - 1]);
         break;
-    case kTypeNameFromTextSelector:
-    case kTextFromTypeNameSelector:
+    case ToWire(LinearCodeSelector::TypeNameFromText):
+    case ToWire(LinearCodeSelector::TextFromTypeName):
         SetAreaPointer(area.data(), PointerSlotOffset(0), &textIn);
         SetAreaPointer(area.data(), PointerSlotOffset(1), &textOut);
         break;
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.status = RequestNotHandled;
     request.replyArea = area.data();
     HandleLinearCodeModuleMessage(&request);
-    if (selector == kLinearEncodeSelector && block) {
-        FuzzHost::Require(GetAreaInt32(area.data(), kEncodeLengthOffset) <= MemGetPtrSize(block),
+    if (selector == ToWire(LinearCodeSelector::Encode) && block) {
+        FuzzHost::Require(GetAreaInt32(area.data(), linear_wire::kLengthOffset) <= MemGetPtrSize(block),
                           "the length answered lies inside the block");
     }
     if (block) MemDisposePtr(block);

@@ -57,22 +57,24 @@ protected:
         PMString hint("unchanged");
 
         LinearRequest request;
-        request.Prepare(kLinearEncodeSelector, NoModuleForCode);
+        request.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
         uint8_t* area = request.reply;
-        area[kEncodeTranslateFlagOffset] = translate;
-        area[kEncodeCheckOptionOffset] = check;
-        SetAreaInt32(area, kEncodeLengthOffset, lengthOverride >= 0 ? lengthOverride : static_cast<int32_t>(input.size()));
-        std::memcpy(area + kEncodeRatioOffset, &ratio, sizeof ratio);
-        area[kTypeNameOffset] = static_cast<uint8_t>(name.size());
-        std::memcpy(area + kTypeNameOffset + 1, name.data(), name.size());
-        SetAreaPointer(area, PointerSlotOffset(0), &data);
-        SetAreaPointer(area, PointerSlotOffset(1), &recognised);
-        SetAreaPointer(area, PointerSlotOffset(2), &hint);
+        LinearEncodeRequest slots;
+        slots.translate = translate;
+        slots.checkOption = check;
+        slots.length = lengthOverride >= 0 ? lengthOverride : static_cast<int32_t>(input.size());
+        slots.ratio = ratio;
+        slots.typeName[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(slots.typeName + 1, name.data(), name.size());
+        slots.data = &data;
+        slots.recognised = &recognised;
+        slots.hint = &hint;
+        slots.Encode(area);
 
         EncodeResult out{};
         out.routed = Send(request);
         out.status = request.block.status;
-        out.length = GetAreaInt32(area, kEncodeLengthOffset);
+        out.length = LinearEncodeRequest::LengthAfter(area);
         out.recognised = recognised;
         out.hint = hint.GetUTF8String();
         out.blockReplaced = data != handedOver;
@@ -158,12 +160,12 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
     for (const NameCase& c : kNames) {
         SCOPED_TRACE(c.index);
         LinearRequest request;
-        request.Prepare(kLegacyTypeNameSelector);
-        SetAreaInt16(request.reply, kTypeEntryIndexOffset, c.index);
-        request.reply[kTypeNameOffset] = 3;  // something there before
+        request.Prepare(ToWire(LinearCodeSelector::LegacyTypeName));
+        LegacyTypeNameRequest{c.index}.Encode(request.reply);
+        LegacyTypeNameRequest::TypeNameField(request.reply)[0] = 3;  // something there before
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
-        const uint8_t* name = request.reply + kTypeNameOffset;
+        const uint8_t* name = LegacyTypeNameRequest::TypeNameField(request.reply);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), c.name);
     }
 
@@ -175,10 +177,8 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString text("previous");
         int16_t flags[3] = {-7, -7, -7};
         LinearRequest request;
-        request.Prepare(kCurrentTypeSelector);
-        SetAreaInt16(request.reply, kTypeEntryIndexOffset, index);
-        SetAreaPointer(request.reply, PointerSlotOffset(0), &text);
-        for (uint32_t k = 0; k < 3; ++k) SetAreaPointer(request.reply, PointerSlotOffset(k + 1), &flags[k]);
+        request.Prepare(ToWire(LinearCodeSelector::CurrentType));
+        CurrentTypeRequest{index, &text, &flags[0], &flags[1], &flags[2]}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
         if (index == 0) {
@@ -209,9 +209,8 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString in(c.text);
         PMString out("previous");
         LinearRequest request;
-        request.Prepare(kTypeNameFromTextSelector);
-        SetAreaPointer(request.reply, PointerSlotOffset(0), &in);
-        SetAreaPointer(request.reply, PointerSlotOffset(1), &out);
+        request.Prepare(ToWire(LinearCodeSelector::TypeNameFromText));
+        LinearTypeTextRequest{&in, &out}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(out.GetUTF8String(), c.name);
@@ -231,9 +230,8 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString in(c.name);
         PMString out("previous");
         LinearRequest request;
-        request.Prepare(kTextFromTypeNameSelector);
-        SetAreaPointer(request.reply, PointerSlotOffset(0), &in);
-        SetAreaPointer(request.reply, PointerSlotOffset(1), &out);
+        request.Prepare(ToWire(LinearCodeSelector::TextFromTypeName));
+        LinearTypeTextRequest{&in, &out}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, c.status);
         EXPECT_EQ(out.GetUTF8String(), c.text);
@@ -244,13 +242,13 @@ TEST_F(WexmoorBusTest, PresenceUtilityAndUnknownSelectors)
 {
     struct Case { const char* why; int32_t selector; bool withArea; int32_t status; };
     const Case kCases[] = {
-        {"1103 answers that the plug-in is present", kLinearPingSelector, false, 0},
-        {"1102 answers 0 whether or not a dialog is made", kOpenUtilityDialogSelector, false, 0},
+        {"1103 answers that the plug-in is present", ToWire(LinearCodeSelector::Presence), false, 0},
+        {"1102 answers 0 whether or not a dialog is made", ToWire(LinearCodeSelector::OpenUtilityDialog), false, 0},
         {"a selector below the range", 1099, true, -1018},
         {"a selector above the range", 1107, true, -1018},
         {"another companion's selector", 1330, true, -1018},
-        {"1100 without its area is not handled", kLinearEncodeSelector, false, -1018},
-        {"1104 without its area is not handled", kCurrentTypeSelector, false, -1018},
+        {"1100 without its area is not handled", ToWire(LinearCodeSelector::Encode), false, -1018},
+        {"1104 without its area is not handled", ToWire(LinearCodeSelector::CurrentType), false, -1018},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -262,7 +260,7 @@ TEST_F(WexmoorBusTest, PresenceUtilityAndUnknownSelectors)
     }
     // The one-selector wrapper of the main plug-in reads the status as 16 bits: 0 when Wexmoor is there.
     HeaderOnlyModuleRequest ping;
-    ping.Prepare(kLinearPingSelector);
+    ping.Prepare(ToWire(LinearCodeSelector::Presence));
     EXPECT_EQ(SendModuleRequest(kLinearBarcodeModuleCode, &ping.block), 0);
 }
 
@@ -284,7 +282,7 @@ class WexmoorAbsentTest : public SessionMemoryFixture {};
 TEST_F(WexmoorAbsentTest, ThePresetStays)
 {
     LinearRequest request;
-    request.Prepare(kLinearPingSelector);
+    request.Prepare(ToWire(LinearCodeSelector::Presence));
     EXPECT_EQ(RouteModuleRequest(kLinearBarcodeModuleCode, 0, &request.block), -1);
     EXPECT_EQ(request.block.status, -1018);
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OdbcRequests.h"
+#include "common/foundation/WorkingFolders.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/FileFaults.h"
 #include "main/datasource/CompanionRequestArea.h"
@@ -26,13 +28,12 @@
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/DataSourceEngine.h"
+#include "main/datasource/LinkValues.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/SecretStoreSink.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/datasource/LinkValues.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "common/foundation/WorkingFolders.h"
 #include "main/foundation/RequestMode.h"
 #include "platform/credentials/MemorySecretStore.h"
 
@@ -305,7 +306,8 @@ TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSess
          [](RecordDefinition* d, const std::string&) { d->dataAccessMode = DataAccessMode::kODBC; }, true, AcquireResult::kNoSource},
     };
     BusDouble odbc(kOdbcCompanionInterface);
-    odbc.OnSelector(800, [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
+    odbc.OnSelector(ToWire(OdbcSelector::QueryODBCModuleVersion),
+                    [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace HttpDataBridgeTestFile {
 
@@ -26,16 +27,26 @@ using Case = CompanionRequestCase;
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = {
-        {"850 version: text and length addresses, no details", 850,
+        {"850 version: text and length addresses, no details", ToWire(HttpDataSelector::GetNettickVersion),
          [](Variables& v, int16_t* r) { return QueryHTTPModuleVersion(&v.text, &v.length, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.text), AddressOf(&v.length)}); }, 0},
-        {"850 availability test: null addresses", 850,
+         [](const Variables& v) {
+             return Slots({AddressOf(&v.text), AddressOf(&v.length)});
+         },
+         0},
+        {"850 availability test: null addresses", ToWire(HttpDataSelector::GetNettickVersion),
          [](Variables&, int16_t* r) { return QueryHTTPModuleVersion(nullptr, nullptr, r); },
-         [](const Variables&) { return Slots({0, 0}); }, 0},
-        {"852 handles: addresses of both variables, details from 24", 852,
+         [](const Variables&) {
+             return Slots({0, 0});
+         },
+         0},
+        {"852 handles: addresses of both variables, details from 24", ToWire(HttpDataSelector::AllocateHTTPHandles),
          [](Variables& v, int16_t* r) { return AllocHTTPSessionHandles(&v.handle, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
-        {"854 connect: handles, three texts with lengths in the low half, details from 72", 854,
+         [](const Variables& v) {
+             return Slots({AddressOf(&v.handle), AddressOf(&v.connection)});
+         },
+         24},
+        {"854 connect: handles, three texts with lengths in the low half, details from 72",
+         ToWire(HttpDataSelector::ConnectHTTPSource),
          [](Variables& v, int16_t* r) {
              return ConnectHTTPSession(v.handle, v.connection, CompanionLogin{v.source, 6, v.user, 4, v.password, 6},
                                        r);
@@ -45,7 +56,8 @@ const std::vector<Case>& Cases()
                            4, AddressOf(v.password), 6});
          },
          72},
-        {"855 browse: six in/out addresses and the cancelled byte, details from 80", 855,
+        {"855 browse: six in/out addresses and the cancelled byte, details from 80",
+         ToWire(HttpDataSelector::LogInHTTPSource),
          [](Variables& v, int16_t* r) {
              return BrowseHTTPDataSource(v.handle, v.connection,
                                          CompanionLoginBlocks{&v.text, &v.length, &v.userText, &v.userLength,
@@ -58,19 +70,26 @@ const std::vector<Case>& Cases()
                            AddressOf(&v.passwordLength), AddressOf(&v.cancelled)});
          },
          80},
-        {"857 disconnect: both handles, details from 24", 857,
+        {"857 disconnect: both handles, details from 24", ToWire(HttpDataSelector::DisconnectHTTPSource),
          [](Variables& v, int16_t* r) { return DisconnectHTTPSession(v.handle, v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(v.handle), AddressOf(v.connection)}); }, 24},
-        {"858 free: addresses of both variables, details from 24", 858,
+         [](const Variables& v) {
+             return Slots({AddressOf(v.handle), AddressOf(v.connection)});
+         },
+         24},
+        {"858 free: addresses of both variables, details from 24", ToWire(HttpDataSelector::FreeHTTPHandles),
          [](Variables& v, int16_t* r) { return FreeHTTPSessionHandles(&v.handle, &v.connection, r); },
-         [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
-        {"859 fragment name: index address first, then the source, no details", 859,
+         [](const Variables& v) {
+             return Slots({AddressOf(&v.handle), AddressOf(&v.connection)});
+         },
+         24},
+        {"859 fragment name: index address first, then the source, no details",
+         ToWire(HttpDataSelector::GetREQFragmentFileName),
          [](Variables& v, int16_t* r) { return GetREQFragmentFileName(&v.index, v.source, 6, &v.text, &v.length, r); },
          [](const Variables& v) {
              return Slots({AddressOf(&v.index), AddressOf(v.source), 6, AddressOf(&v.text), AddressOf(&v.length)});
          },
          0},
-        {"860 data request: twelve arguments, details from 104", 860,
+        {"860 data request: twelve arguments, details from 104", ToWire(HttpDataSelector::RunREQQuery),
          [](Variables& v, int16_t* r) {
              return SendHTTPDataRequest(v.handle, v.connection,
                                         CompanionDataRequest{v.source, 6, v.request, 10, v.second, 8, v.placeholders, 2},
@@ -82,7 +101,7 @@ const std::vector<Case>& Cases()
                            AddressOf(&v.text), AddressOf(&v.length)});
          },
          104},
-        {"860 without a second text or placeholders: null and 0", 860,
+        {"860 without a second text or placeholders: null and 0", ToWire(HttpDataSelector::RunREQQuery),
          [](Variables& v, int16_t* r) {
              return SendHTTPDataRequest(v.handle, v.connection, CompanionDataRequest{v.source, 6, v.request, 10},
                                         &v.text, &v.length, r);
@@ -116,7 +135,7 @@ TEST_F(HttpDataBridgeTest, CompanionWritesThroughTheCallersAddresses)
 {
     BusDouble companion(kHttpCompanionInterface);
     // The REQ fragment names of a source: two, then the companion's end of the list.
-    companion.OnSelector(859, [](ModuleRequestBlock& block) {
+    companion.OnSelector(ToWire(HttpDataSelector::GetREQFragmentFileName), [](ModuleRequestBlock& block) {
         auto* index = static_cast<int32_t*>(GetAreaPointer(block.replyArea, 8));
         const std::string source(static_cast<const char*>(GetAreaPointer(block.replyArea, 16)),
                                  static_cast<size_t>(GetAreaInt32(block.replyArea, 24)));
@@ -150,7 +169,7 @@ TEST_F(HttpDataBridgeTest, PlaceholderEntriesReachTheCompanionEvery48Bytes)
 {
     BusDouble companion(kHttpCompanionInterface);
     std::vector<std::string> seen;
-    companion.OnSelector(860, [&](ModuleRequestBlock& block) {
+    companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery), [&](ModuleRequestBlock& block) {
         const auto* list = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 72));
         const int32_t count = GetAreaInt32(block.replyArea, 80);
         for (int32_t i = 0; i < count; ++i) {
@@ -220,12 +239,13 @@ TEST_F(HttpDataBridgeTest, TransferAndJsonFailuresShowTheCompanionsTextAndSetThe
         BusDouble companion(kHttpCompanionInterface);
         if (c.length == -5) {
             // A negative length cannot come from AnswerWithDetails's default; write it afterwards.
-            companion.OnSelector(860, [&](ModuleRequestBlock& block) {
+            companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery), [&](ModuleRequestBlock& block) {
                 AnswerWithDetails(104, c.result, c.text)(block);
                 *static_cast<int32_t*>(GetAreaPointer(block.replyArea, 144)) = -5;
             });
         } else {
-            companion.OnSelector(860, AnswerWithDetails(104, c.result, c.text, c.length));
+            companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery),
+                                 AnswerWithDetails(104, c.result, c.text, c.length));
         }
         if (c.alert) UI().ExpectAlert(c.alert, 1);
         const size_t alertsBefore = UI().Alerts().size();
@@ -253,7 +273,8 @@ TEST_F(HttpDataBridgeTest, WhileServingARequestTheTextGoesToTheJobLogOnly)
     GetRequestModeState().requestInProgress = true;
     SetJobLogFilePath(log.c_str());
     BusDouble companion(kHttpCompanionInterface);
-    companion.OnSelector(860, AnswerWithDetails(104, kHTTPTransferFailed, "timed out"));
+    companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery),
+                         AnswerWithDetails(104, kHTTPTransferFailed, "timed out"));
     int16_t result = 0;
     EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, CompanionDataRequest{"s", 1, "r", 1, nullptr, 0, nullptr, 0},
                                     nullptr, nullptr, &result));

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionSet.h"
-#include "main/datasource/tests/DDFTestSupport.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
-#include "common/bus/ModuleRoutes.h"
+#include "main/datasource/tests/DDFTestSupport.h"
 
 namespace OdbcCompanionTestFile {
 
@@ -106,7 +108,7 @@ TEST_F(OdbcCompanionTest, TheCompanionOutsideTheSuiteIsAbsentAndEveryRequestSays
 TEST_F(OdbcCompanionTest, A_CompanionErrorStatusIsNotDoneAndItsTextsAreStillFreed)
 {
     BusDouble companion(kOdbcCompanionInterface);
-    companion.OnSelector(804, [](ModuleRequestBlock& block) {
+    companion.OnSelector(ToWire(OdbcSelector::ConnectODBCSource), [](ModuleRequestBlock& block) {
         AnswerWithDetails(72, 0)(block);
         block.status = -3;  // the companion failed the call itself
     });
@@ -146,7 +148,7 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
         BusDouble companion(kOdbcCompanionInterface);
         companion.RecordAreaBytes(kAreaSize, 0);
         std::string texts;
-        companion.OnSelector(812, [&](ModuleRequestBlock& block) {
+        companion.OnSelector(ToWire(OdbcSelector::RequestOdbcLogin), [&](ModuleRequestBlock& block) {
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 texts += std::string(static_cast<const char*>(GetAreaPointer(block.replyArea, slot)),
                                      static_cast<size_t>(GetAreaInt32(block.replyArea, slot + 8))) +
@@ -203,7 +205,7 @@ TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
         BusDouble companion(kHttpCompanionInterface);
         std::string texts;
         int32_t preset = 0;
-        companion.OnSelector(862, [&](ModuleRequestBlock& block) {
+        companion.OnSelector(ToWire(HttpDataSelector::OpenNettickDialog), [&](ModuleRequestBlock& block) {
             preset = block.status;
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 const auto* text = static_cast<const char*>(GetAreaPointer(block.replyArea, slot));

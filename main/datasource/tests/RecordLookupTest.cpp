@@ -13,20 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 #include "host/base/StringTables.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataFileIndexBuild.h"
 #include "main/datasource/DataFileReader.h"
 #include "main/datasource/DataSourceEngine.h"
-#include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/FieldNumberTable.h"
+#include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/OdbcCompanion.h"
 #include "main/datasource/TranslationTables.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace RecordLookupTestFile {
 
@@ -1298,7 +1300,8 @@ TEST_F(RecordLookupCompanionTest, ConnectionSessionsAskTheirCompanion)
         fSent.clear();
         BusDouble companion(c.http ? kHttpCompanion : kOdbcCompanion);
         ASSERT_TRUE(companion.IsInstalled());
-        companion.OnSelector(c.http ? kSendHTTPDataRequestSelector : kSendODBCStatementSelector, Reply("42"));
+        companion.OnSelector(c.http ? ToWire(HttpDataSelector::RunREQQuery) : ToWire(OdbcSelector::SendODBCStatement),
+                             Reply("42"));
         DataSourceConnection connection = Connection(c.rowCount);
         DataSourceSession session;
         std::memset(static_cast<void*>(&session), 0, sizeof(session));

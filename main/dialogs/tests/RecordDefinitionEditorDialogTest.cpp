@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/TranslationTables.h"
@@ -18,7 +20,6 @@
 #include "main/dialogs/SearchCriteriaDialog.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace RecordDefinitionEditorDialogTestFile {
 
@@ -66,7 +67,7 @@ protected:
     static std::unique_ptr<BusDouble> OdbcCompanion(std::vector<std::string> fragments)
     {
         auto bus = PresentCompanion(kOdbcModuleInterface, 800);
-        bus->OnSelector(809, [fragments](ModuleRequestBlock& block) {
+        bus->OnSelector(ToWire(OdbcSelector::GetSQLFragmentFileName), [fragments](ModuleRequestBlock& block) {
             uint8_t* area = block.replyArea;
             const int32_t index = *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(2)));
             if (index >= 0 && index < static_cast<int32_t>(fragments.size())) {

@@ -14,17 +14,18 @@
 #include "main/foundation/Alerts.h"
 #include "main/ui/GetNameDialog.h"
 
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/ui/ModelessDialogs.h"
-#include "main/foundation/LumenfieldIDs.h"
 #include "main/datasource/RecordDefinitionWriter.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/DataPreviewState.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/plugin/LumenfieldPlugIn.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace RecordDefinitionsDialogTestFile {
 
@@ -68,19 +69,19 @@ protected:
     // The HTTP companion: present, handing out handles; connect answered as the test says.
     static std::unique_ptr<BusDouble> HttpCompanion(bool connects)
     {
-        auto bus = PresentCompanion(kHttpCompanion, 850);
+        auto bus = PresentCompanion(kHttpCompanion, ToWire(HttpDataSelector::GetNettickVersion));
         const auto handled = [](ModuleRequestBlock& block) {
             SetAreaInt16(block.replyArea, kCompanionAreaResultOffset, 0);
             block.status = RequestHandled;
         };
-        bus->OnSelector(852, [handled](ModuleRequestBlock& block) {
+        bus->OnSelector(ToWire(HttpDataSelector::AllocateHTTPHandles), [handled](ModuleRequestBlock& block) {
             *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(0))) = reinterpret_cast<void*>(0xE1);
             *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(1))) = reinterpret_cast<void*>(0xC2);
             handled(block);
         });
-        if (connects) bus->OnSelector(854, handled);
-        bus->OnSelector(857, handled);
-        bus->OnSelector(858, handled);
+        if (connects) bus->OnSelector(ToWire(HttpDataSelector::ConnectHTTPSource), handled);
+        bus->OnSelector(ToWire(HttpDataSelector::DisconnectHTTPSource), handled);
+        bus->OnSelector(ToWire(HttpDataSelector::FreeHTTPHandles), handled);
         return bus;
     }
     int16_t fFlag = 0;
@@ -140,7 +141,8 @@ TEST_F(RecordDefinitionsDialogTest, AStatusTheCompanionCannotGiveLeavesTheInform
     RecordDefinition* web = MakeCurrent("Web");
     web->dataAccessMode = DataAccessMode::kHTTP;
     Put(web->httpDataSourceName, "catalogue-api");
-    const auto http = PresentCompanion(kHttpCompanion, 850);  // handles are never handed out
+    // Handles are never handed out.
+    const auto http = PresentCompanion(kHttpCompanion, ToWire(HttpDataSelector::GetNettickVersion));
     RunDefinitions(DialogScript()
                        .Inspect([](IDialog& d) {
                            EXPECT_EQ(Text(d, kDefinitionModeTextWidgetID), "");

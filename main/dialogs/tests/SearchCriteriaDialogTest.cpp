@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/OdbcRequests.h"
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
 #include "main/ui/GetNameDialog.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace SearchCriteriaDialogTestFile {
 
@@ -323,7 +324,7 @@ TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets
     Put(alpha->sqlFragment.text, "gone.sql");
     Put(Definition()->odbcDataSourceName, "sales");
     auto odbc = PresentCompanion(kOdbcModuleInterface, 800);
-    odbc->OnSelector(809, [](ModuleRequestBlock& block) {
+    odbc->OnSelector(ToWire(OdbcSelector::GetSQLFragmentFileName), [](ModuleRequestBlock& block) {
         uint8_t* area = block.replyArea;
         const int32_t index = *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(2)));
         if (index == 0) {

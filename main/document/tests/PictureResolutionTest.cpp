@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace PictureResolutionTestFile {
 
@@ -31,11 +32,13 @@ class UrlServiceDouble {
 public:
     UrlServiceDouble() : fBus(kUrlService)
     {
-        fBus.OnSelector(1322, [this](ModuleRequestBlock& block) { Download(block); });
-        fBus.OnSelector(1319, [this](ModuleRequestBlock& block) {
-            const auto* url = static_cast<const std::string*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            auto* text = static_cast<std::string*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            auto* code = static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
+        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload),
+                        [this](ModuleRequestBlock& block) { Download(block); });
+        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [this](ModuleRequestBlock& block) {
+            const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
+            const std::string* url = request.url;
+            std::string* text = request.text;
+            int32_t* code = request.transferCode;
             fetched.push_back(*url);
             *text += bodies.count(*url) ? bodies[*url] : "";
             if (code) *code = 0;
@@ -49,13 +52,13 @@ public:
 private:
     void Download(ModuleRequestBlock& block)
     {
-        auto slot = [&](uint32_t i) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(i)); };
-        const auto* url = static_cast<const std::string*>(slot(0));
-        const auto* target = static_cast<const std::string*>(slot(1));
-        const int32_t time = *static_cast<int32_t*>(slot(2));
-        auto* code = static_cast<int32_t*>(slot(3));
-        auto* text = static_cast<std::string*>(slot(4));
-        auto* http = static_cast<int32_t*>(slot(5));
+        const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);
+        const std::string* url = request.url;
+        const std::string* target = request.destination;
+        const int32_t time = *request.timeValue;
+        int32_t* code = request.transferCode;
+        std::string* text = request.errorText;
+        int32_t* http = request.httpStatus;
         downloads.push_back((time == -1 ? "head " : "get ") + *url);
         if (url->find("//down/") != std::string::npos) {
             *code = 7;

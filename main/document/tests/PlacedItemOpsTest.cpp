@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/bus/DataFrameRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGeometry.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/ISpreadList.h"
-#include "host/doc/IHierarchy.h"
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
@@ -28,10 +30,9 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/PlacedPictureRecords.h"
-#include "main/foundation/MergeRunContext.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
-#include "common/bus/ModuleRoutes.h"
+#include "main/foundation/MergeRunContext.h"
 
 namespace PlacedItemOpsTestFile {
 
@@ -541,13 +542,15 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
         if (c.companion) {
             dataFrames = std::make_unique<BusDouble>(kDataFrameModuleInterface);
             const std::vector<uint8_t> block = c.block;
-            dataFrames->OnSelector(1353, [block](ModuleRequestBlock& request) {
-                Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));
-                std::memcpy(answer, block.data(), block.size());
-                *static_cast<void**>(GetAreaPointer(request.argumentArea, 600)) = answer;
-                *static_cast<int32_t*>(GetAreaPointer(request.argumentArea, 608)) = static_cast<int32_t>(block.size());
-                request.status = 0;
-            });
+            dataFrames->OnSelector(ToWire(DataFrameSelector::ReadDataFrameFields),
+                                   [block](ModuleRequestBlock& request) {
+                                       Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));
+                                       std::memcpy(answer, block.data(), block.size());
+                                       *static_cast<void**>(GetAreaPointer(request.argumentArea, 600)) = answer;
+                                       *static_cast<int32_t*>(GetAreaPointer(request.argumentArea, 608)) =
+                                           static_cast<int32_t>(block.size());
+                                       request.status = 0;
+                                   });
         }
         Handle handle = nullptr;
         EXPECT_EQ(ReadDataFrameFields(frame, &handle, c.status), c.status);

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/CopyFitRequests.h"
+#include "common/bus/DataFrameRequests.h"
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/LinearCodeRequests.h"
+#include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OptimizerRequests.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/testing/BusDouble.h"
 #include "main/foundation/CopyFitRequests.h"
@@ -103,20 +111,55 @@ void ExpectSlots(const Slots& seen, const Slots& want)
     }
 }
 
+// The slots a request of a bus header writes: what the companion decodes.
+template <typename Request>
+Slots SlotsOf(const Request& request, size_t count)
+{
+    std::vector<uint8_t> area(kArgumentAreaSize, 0);
+    request.Encode(area.data());
+    Slots slots;
+    for (size_t i = 0; i < count; ++i)
+        slots.push_back(GetAreaPointer(area.data(), PointerSlotOffset(static_cast<uint32_t>(i))));
+    return slots;
+}
+const uint8_t* const kOwnByte = static_cast<const uint8_t*>(kOwn);
+
+// A grouped-picture import with every slot but the picture pointing at a variable of the case.
+GroupedPictureImport PlacedImport(Vars& v)
+{
+    GroupedPictureImport import;
+    import.document = &v.frame;
+    import.frame = &v.frame;
+    import.left = reinterpret_cast<const double*>(&v.words[0]);
+    import.top = reinterpret_cast<const double*>(&v.words[2]);
+    import.frameAction = &v.words[1];
+    import.groupWithFrame = &v.flags[0];
+    import.placeMode = &v.words[3];
+    import.textIndex = &v.length;
+    import.replaceCount = &v.code;
+    return import;
+}
+
 std::vector<Case> Cases()
 {
     return {
-        {"1103 ping", kLinear, 1103, -1018, Form::kHeader, 0, [](Vars&) { return PingLinearBarcodePlugIn(); },
-         [](Vars&) { return Slots{}; }, 64518},
-        {"1102 dialog", kLinear, 1102, -1018, Form::kHeader, 0, [](Vars&) { return ShowLinearBarcodeDialog(); },
-         [](Vars&) { return Slots{}; }, 64518},
-        {"1104 type entry", kLinear, 1104, -1018, Form::kShort, 4,
+        {"1103 ping", kLinear, ToWire(LinearCodeSelector::Presence), -1018, Form::kHeader, 0,
+         [](Vars&) { return PingLinearBarcodePlugIn(); }, [](Vars&) { return Slots{}; }, 64518},
+        {"1102 dialog", kLinear, ToWire(LinearCodeSelector::OpenUtilityDialog), -1018, Form::kHeader, 0,
+         [](Vars&) { return ShowLinearBarcodeDialog(); }, [](Vars&) { return Slots{}; }, 64518},
+        {"1104 type entry", kLinear, ToWire(LinearCodeSelector::CurrentType), -1018, Form::kShort, 4,
          [](Vars& v) { return GetLinearBarcodeTypeEntry(3, &v.out, &v.words[0], &v.words[1], &v.words[2]); },
-         [](Vars& v) { return Slots{&v.out, &v.words[0], &v.words[1], &v.words[2]}; }, 64518},
-        {"1106 type text", kLinear, 1106, -1018, Form::kShort, 2,
-         [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); }, [](Vars& v) { return Slots{&v.text, &v.out}; },
+         [](Vars& v) {
+             return SlotsOf(CurrentTypeRequest{3, &v.out, &v.words[0], &v.words[1], &v.words[2]}, 4);
+         },
          64518},
-        {"1330 symbol EPS", kMatrix, 1330, -1, Form::kLongSender, 9,
+        {"1106 type text", kLinear, ToWire(LinearCodeSelector::TextFromTypeName), -1018, Form::kShort, 2,
+         [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); },
+         [](Vars& v) {
+             return SlotsOf(LinearTypeTextRequest{&v.text, &v.out}, 2);
+         },
+         64518},
+        {"1330 symbol EPS", kMatrix, ToWire(MatrixSymbolSelector::ExportSymbolFrameEPS), -1, Form::kLongSender, 9,
          [](Vars& v) {
              v.exportRequest.data = v.bytes;
              v.exportRequest.epsFile = &v.file;
@@ -124,58 +167,95 @@ std::vector<Case> Cases()
          },
          [](Vars& v) {
              MatrixBarcodeExport& r = v.exportRequest;
-             return Slots{&v.frame, &r.exportFile, &r.storeRecord, v.bytes, &r.length, &r.done, &v.file, &r.version,
-                          &r.matchPrevious};
+             return SlotsOf(ExportSymbolFrameEPSRequest{&v.frame, &r.exportFile, &r.storeRecord, v.bytes, &r.length,
+                                                        &r.done, &v.file, &r.version, &r.matchPrevious},
+                            9);
          },
          -1708},
-        {"1331 temporary folder", kMatrix, 1331, -1, Form::kLongSender, 1, [](Vars&) { return DeleteBarcodeTempFolder(); },
-         [](Vars&) { return Slots{nullptr}; }, -1708},
-        {"1338 frame text", kMatrix, 1338, -1, Form::kLongSender, 2,
-         [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); }, [](Vars& v) { return Slots{&v.frame, &v.out}; },
+        {"1331 temporary folder", kMatrix, ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), -1, Form::kLongSender, 1,
+         [](Vars&) { return DeleteBarcodeTempFolder(); }, [](Vars&) { return Slots{nullptr}; }, -1708},
+        {"1338 frame text", kMatrix, ToWire(MatrixSymbolSelector::ReadSymbolDataText), -1, Form::kLongSender, 2,
+         [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); },
+         [](Vars& v) {
+             return SlotsOf(ReadSymbolDataTextRequest{&v.frame, &v.out}, 2);
+         },
          -1708},
-        {"1334 all values given", kMatrix, 1334, -1, Form::kLongSender, 7,
+        {"1334 all values given", kMatrix, ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -1,
+         Form::kLongSender, 7,
          [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
          [](Vars& v) {
-             return Slots{&v.frame, v.bytes, &v.length, kOwn, kOwn, kOwn, &v.words[0]};
+             return SlotsOf(EncodeTextIntoSymbolFrameRequest{&v.frame, v.bytes, &v.length, kOwnByte, kOwnByte, kOwnByte,
+                                                             &v.words[0]},
+                            7);
          },
          -1708},
-        {"59 delete grouped picture", kGrouped, 59, -1018, Form::kSecond, 2,
-         [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); }, [](Vars& v) { return Slots{&v.frame, nullptr}; }, 64518},
-        {"60 action states", kGrouped, 60, -1018, Form::kSecond, 4,
+        {"59 delete grouped picture", kGrouped, ToWire(GroupedPictureSelector::DeleteFrameGroupedPicture), -1018,
+         Form::kSecond, 2, [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); },
+         [](Vars& v) { return SlotsOf(DeleteFrameGroupedPictureRequest{&v.frame}, 2); }, 64518},
+        {"60 action states", kGrouped, ToWire(GroupedPictureSelector::GetGroupedPictureActionStates), -1018,
+         Form::kSecond, 4,
          [](Vars& v) { return GetGroupedPictureActionStates(&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]); },
-         [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]}; }, 64518},
-        {"56 place grouped picture: the file in the fifth slot", kGrouped, 56, -1018, Form::kSecond, 11,
          [](Vars& v) {
-             for (int i = 0; i < 10; ++i) v.import.arguments[i] = &v.words[i % 4];
+             return SlotsOf(GetGroupedPictureActionStatesRequest{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]},
+                            4);
+         },
+         64518},
+        {"56 place grouped picture: the file in the fifth slot", kGrouped,
+         ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), -1018, Form::kSecond, 11,
+         [](Vars& v) {
+             v.import = PlacedImport(v);
              return PlaceGroupedPicture(v.import, &v.file);
          },
          [](Vars& v) {
-             return Slots{&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.file, &v.words[1],
-                          &v.words[2], &v.words[3], &v.words[0], &v.words[1], nullptr};
+             GroupedPictureImport want = PlacedImport(v);
+             want.picture = &v.file;
+             return SlotsOf(want, 11);
          },
          64518},
-        {"57 grouped picture by name", kGrouped, 57, -1018, Form::kSecond, 5,
-         [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
-         [](Vars& v) { return Slots{nullptr, nullptr, nullptr, nullptr, v.name}; }, 64518},
-        {"63 selection action", kGrouped, 63, -1018, Form::kSecond, 1,
-         [](Vars&) { return GroupedPictureSelectionAction(63); }, [](Vars&) { return Slots{nullptr}; }, 64518},
-        {"1352 data-frame header", kDataFrames, 1352, -1018, Form::kLong, 2,
-         [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
-         [](Vars& v) { return Slots{&v.frame, &v.words[0]}; }, 64518},
-        {"1353 data-frame records", kDataFrames, 1353, -1018, Form::kLong, 4,
-         [](Vars& v) { return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length); },
-         [](Vars& v) { return Slots{&v.frame, &v.words[1], &v.data, &v.length}; }, 64518},
-        {"1371 index states", kCatalog, 1371, -1018, Form::kSecond, 5,
-         [](Vars& v) { return GetIndexActionStates(v.flags); },
-         [](Vars& v) { return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]}; }, 64518},
-        {"1374 index palette", kCatalog, 1374, -1018, Form::kSecond, 1, [](Vars&) { return IndexMenuRequest(1374); },
+        {"57 grouped picture by name", kGrouped, ToWire(GroupedPictureSelector::PlaceGroupedPictureByName), -1018,
+         Form::kSecond, 5, [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
+         [](Vars& v) {
+             return Slots{nullptr, nullptr, nullptr, nullptr, v.name};
+         },
+         64518},
+        {"63 selection action", kGrouped, ToWire(GroupedPictureSelector::RunSaveAsMasterAction), -1018, Form::kSecond,
+         1, [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::RunSaveAsMasterAction); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
-        {"1319 URL", kUrl, 1319, -1, Form::kLongSender, 3,
+        {"1352 data-frame header", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameTag), -1018, Form::kLong, 2,
+         [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
+         [](Vars& v) {
+             return Slots{&v.frame, &v.words[0]};
+         },
+         64518},
+        {"1353 data-frame records", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameFields), -1018, Form::kLong, 4,
+         [](Vars& v) {
+             return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length);
+         },
+         [](Vars& v) {
+             return Slots{&v.frame, &v.words[1], &v.data, &v.length};
+         },
+         64518},
+        {"1371 index states", kCatalog, ToWire(CatalogIndexSelector::GetIndexMenuStates), -1018, Form::kSecond, 5,
+         [](Vars& v) { return GetIndexActionStates(v.flags); },
+         [](Vars& v) {
+             return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]};
+         },
+         64518},
+        {"1374 index palette", kCatalog, ToWire(CatalogIndexSelector::ToggleTaggerPanel), -1018, Form::kSecond, 1,
+         [](Vars&) { return IndexMenuRequest(CatalogIndexSelector::ToggleTaggerPanel); },
+         [](Vars&) { return Slots{nullptr}; }, 64518},
+        {"1319 URL", kUrl, ToWire(UrlTransferSelector::PerformURLFetch), -1, Form::kLongSender, 3,
          [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
-         [](Vars& v) { return Slots{&v.url, &v.answer, &v.code}; }, -1708},
-        {"1322 URL download", kUrl, 1322, -1, Form::kLongSender, 6,
+         [](Vars& v) {
+             return SlotsOf(URLFetchRequest{&v.url, &v.answer, &v.code}, 3);
+         },
+         -1708},
+        {"1322 URL download", kUrl, ToWire(UrlTransferSelector::PerformURLDownload), -1, Form::kLongSender, 6,
          [](Vars& v) { return DownloadUrl(v.url, v.answer, &v.length, &v.code, &v.answer, &v.code); },
-         [](Vars& v) { return Slots{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}; }, -1708},
+         [](Vars& v) {
+             return SlotsOf(URLDownloadRequest{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}, 6);
+         },
+         -1708},
         {"1236 frame script tag", kScripting, Selector(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong, 7,
          [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
          [](Vars& v) {
@@ -184,10 +264,14 @@ std::vector<Case> Cases()
          },
          64518},
         {"1299 PDF page count", kScripting, Selector(ScriptingSelector::kGetPDFPageCount), -1018, Form::kLong, 2,
-         [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); }, [](Vars& v) { return Slots{v.bytes, &v.length}; },
+         [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); },
+         [](Vars& v) {
+             return Slots{v.bytes, &v.length};
+         },
          64518},
-        {"578 optimizer dialog", kOptimizer, 578, -1018, Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); },
-         [](Vars&) { return Slots{nullptr}; }, 64518},
+        {"578 optimizer dialog", kOptimizer, ToWire(OptimizerSelector::RequestOptimizeWithSettings), -1018,
+         Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); }, [](Vars&) { return Slots{nullptr}; },
+         64518},
         {"1320 outside companion", kOutside, 1320, -1018, Form::kSecond, 10,
          [](Vars& v) {
              void* const addresses[9] = {&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.flags[0],
@@ -243,17 +327,17 @@ TEST_F(CompanionRequestsTest, AnAbsentCompanionAnswersThePresetOfItsRequest)
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
     // The companion there but failing looks like absence to the matrix-symbol and URL callers.
     BusDouble matrix(kMatrix);
-    matrix.AnswerSelector(1334, -3);
+    matrix.AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -3);
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
 }
 
 TEST_F(CompanionRequestsTest, SelectorsOutsideAFamilyAreNotSent)
 {
     BusDouble grouped(kGrouped), catalog(kCatalog);
-    EXPECT_EQ(GroupedPictureSelectionAction(66), 64518);
-    EXPECT_EQ(GroupedPictureSelectionAction(60), 64518);
-    EXPECT_EQ(IndexMenuRequest(1371), 64518);
-    EXPECT_EQ(IndexMenuRequest(1377), 64518);
+    EXPECT_EQ(GroupedPictureSelectionAction(static_cast<GroupedPictureSelector>(66)), 64518);
+    EXPECT_EQ(GroupedPictureSelectionAction(GroupedPictureSelector::GetGroupedPictureActionStates), 64518);
+    EXPECT_EQ(IndexMenuRequest(CatalogIndexSelector::GetIndexMenuStates), 64518);
+    EXPECT_EQ(IndexMenuRequest(static_cast<CatalogIndexSelector>(1377)), 64518);
     EXPECT_TRUE(grouped.Requests().empty());
     EXPECT_TRUE(catalog.Requests().empty());
 }
@@ -263,9 +347,10 @@ TEST_F(CompanionRequestsTest, TheMatrixSymbolEncodingInAFrameSendsItsThreeSwitch
     BusDouble matrix(kMatrix);
     std::vector<int> switches;
     int32_t lengthSeen = -1;
-    matrix.OnSelector(1334, [&](ModuleRequestBlock& block) {
-        lengthSeen = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-        for (uint32_t i = 3; i < 6; ++i) switches.push_back(*static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(i))));
+    matrix.OnSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), [&](ModuleRequestBlock& block) {
+        const auto request = EncodeTextIntoSymbolFrameRequest::Decode(block.argumentArea);
+        lengthSeen = *request.length;
+        for (const uint8_t* flag : {request.encode, request.store, request.reportErrors}) switches.push_back(*flag);
         block.status = 0;
     });
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abcde", 5), 0);
@@ -281,18 +366,20 @@ TEST_F(CompanionRequestsTest, LinearEncodingSendsItsValuesAndTakesTheNewLengthBa
     int32_t length = 3;
     double ratioSeen = 0;
     std::string typeSeen;
-    linear.OnSelector(1100, [&](ModuleRequestBlock& b) {
+    linear.OnSelector(ToWire(LinearCodeSelector::Encode), [&](ModuleRequestBlock& b) {
+        // As the linear bar-code service decodes and answers it.
         EXPECT_EQ(b.status, -1);
-        EXPECT_EQ(b.replyArea[0], 1);
-        EXPECT_EQ(b.replyArea[1], 0);
-        EXPECT_EQ(GetAreaInt32(b.replyArea, 100), 3);
-        std::memcpy(&ratioSeen, b.replyArea + 264, sizeof ratioSeen);
-        typeSeen.assign(reinterpret_cast<const char*>(b.replyArea + 905), b.replyArea[904]);
-        Ptr* data = static_cast<Ptr*>(GetAreaPointer(b.replyArea, PointerSlotOffset(0)));
+        const LinearEncodeRequest request = LinearEncodeRequest::Decode(b.replyArea);
+        EXPECT_EQ(request.translate, 1);
+        EXPECT_EQ(request.checkOption, 0);
+        EXPECT_EQ(request.length, 3);
+        ratioSeen = request.ratio;
+        typeSeen.assign(reinterpret_cast<const char*>(request.typeName + 1), request.typeName[0]);
+        Ptr* data = request.data;
         MemDisposePtr(*data);
         *data = MemNewPtr(7);
         std::memcpy(*data, "encoded", 7);
-        SetAreaInt32(b.replyArea, 100, 7);
+        LinearEncodeRequest::SetLengthAfter(b.replyArea, 7);
         b.status = 0;
     });
     LinearBarcodeEncoding options;
@@ -305,6 +392,53 @@ TEST_F(CompanionRequestsTest, LinearEncodingSendsItsValuesAndTakesTheNewLengthBa
     EXPECT_DOUBLE_EQ(ratioSeen, 2.5);
     EXPECT_EQ(typeSeen, "Code128");
     MemDisposePtr(block);
+}
+
+// The sending half of the contract with the copy-fitting companion: each wrapper's record as the companion
+// decodes it (its service tests send records the same header encodes).
+TEST_F(CompanionRequestsTest, EachCopyFitWrapperWritesTheRecordTheCompanionReads)
+{
+    IDataBase* const db = reinterpret_cast<IDataBase*>(0x7000);
+    struct Case {
+        const char* wrapper;
+        CopyFitSelector selector;
+        std::function<void()> send;
+        int16_t presetNumber;
+        bool target;
+    };
+    uint8_t name[256] = {};
+    const Case kCases[] = {
+        {"GetFitSettingsSetName", CopyFitSelector::PresetDetails, [&] { GetFitSettingsSetName(fBus, 4, name); }, 4,
+         false},
+        {"SelectFitSettingsSet", CopyFitSelector::ChoosePreset, [&] { SelectFitSettingsSet(fBus, 9); }, 9, false},
+        {"HasFrameFitSettings", CopyFitSelector::FrameTag, [&] { HasFrameFitSettings(fBus, UIDRef(db, UID(31))); }, 0,
+         true},
+        {"FitFrameWithCurrentSettings", CopyFitSelector::FitFrame,
+         [&] { FitFrameWithCurrentSettings(fBus, UIDRef(db, UID(31))); }, 0, true},
+        {"PingFitCompanion", CopyFitSelector::SecondPresence, [&] { PingFitCompanion(fBus); }, 0, false},
+        {"ShowFitPanel", CopyFitSelector::ShowPanel, [&] { ShowFitPanel(fBus); }, 0, false},
+        {"HideFitPanel", CopyFitSelector::HidePanel, [&] { HideFitPanel(fBus); }, 0, false},
+        {"IsFitPanelShown", CopyFitSelector::IsPanelShown, [&] { IsFitPanelShown(fBus); }, 0, false},
+        {"FitWholeDocumentRequest", CopyFitSelector::GoToFirstOverset, [&] { FitWholeDocumentRequest(fBus); }, 0,
+         false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.wrapper);
+        BusDouble fit(kCopyFit);
+        fit.RecordAreaBytes(kFitRequestRecordSize, 0);
+        fit.AnswerSelector(ToWire(c.selector), 0);
+        c.send();
+        ASSERT_EQ(fit.Requests().size(), 1u);
+        const BusDouble::SeenRequest& seen = fit.Requests()[0];
+        EXPECT_EQ(seen.selector, ToWire(c.selector));
+        EXPECT_FALSE(seen.hadArgument);
+        const FitRequestRecord record = FitRequestRecord::Decode(seen.reply.data());
+        EXPECT_EQ(record.presetNumber, c.presetNumber);
+        EXPECT_EQ(record.database, c.target ? db : nullptr);
+        EXPECT_EQ(record.uid, c.target ? 31 : 0);
+        EXPECT_EQ(record.fitMode, 0) << "no override";
+        EXPECT_EQ(record.steppingPolicy, 0);
+    }
 }
 
 TEST_F(CompanionRequestsTest, CopyFittingAnswersFromTheRecordOrAsAbsent)
@@ -321,32 +455,36 @@ TEST_F(CompanionRequestsTest, CopyFittingAnswersFromTheRecordOrAsAbsent)
 
     BusDouble fit(kCopyFit);
     bool panelShown = false;
-    fit.OnSelector(906, [](ModuleRequestBlock& b) {
-        const int16_t set = GetAreaInt16(b.replyArea, kFitSetNumberOffset);
-        if (set < 1 || set > 10) {
-            SetAreaInt16(b.replyArea, 0, -1);
-        } else {
-            const char text[] = "Tight";
-            b.replyArea[kFitSetNameOffset] = 5;
-            std::memcpy(b.replyArea + kFitSetNameOffset + 1, text, 5);
-            SetAreaInt16(b.replyArea, 0, 0);
-        }
+    // The companion's side, through the record of the bus header.
+    const auto answer = [](ModuleRequestBlock& b, const std::function<void(FitRequestRecord&)>& work) {
+        FitRequestRecord record = FitRequestRecord::Decode(b.replyArea);
+        work(record);
+        record.Encode(b.replyArea);
         b.status = 0;
+    };
+    fit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [&](ModuleRequestBlock& b) {
+        answer(b, [](FitRequestRecord& record) {
+            if (record.presetNumber < 1 || record.presetNumber > 10) {
+                record.result = -1;
+            } else {
+                std::memcpy(record.presetName, "\x05Tight", 6);
+                record.result = 0;
+            }
+        });
     });
-    fit.OnSelector(912, [&](ModuleRequestBlock& b) {
-        SetAreaInt16(b.replyArea, 0, panelShown ? 0 : -1);
-        b.status = 0;
+    fit.OnSelector(ToWire(CopyFitSelector::IsPanelShown), [&](ModuleRequestBlock& b) {
+        answer(b, [&](FitRequestRecord& record) { record.result = panelShown ? 0 : -1; });
     });
-    fit.OnSelector(910, [&](ModuleRequestBlock& b) {
+    fit.OnSelector(ToWire(CopyFitSelector::ShowPanel), [&](ModuleRequestBlock& b) {
         panelShown = true;
-        SetAreaInt16(b.replyArea, 0, -1);
-        b.status = 0;
+        answer(b, [](FitRequestRecord& record) { record.result = -1; });
     });
     UIDRef frameSeen;
-    fit.OnSelector(909, [&](ModuleRequestBlock& b) {
-        std::memcpy(&frameSeen, b.replyArea + kFitFrameOffset, sizeof frameSeen);
-        SetAreaInt16(b.replyArea, 0, frameSeen.GetUID() == UID(7) ? 0 : -1001);
-        b.status = 0;
+    fit.OnSelector(ToWire(CopyFitSelector::FrameTag), [&](ModuleRequestBlock& b) {
+        answer(b, [&](FitRequestRecord& record) {
+            frameSeen = UIDRef(record.database, static_cast<UID>(record.uid));
+            record.result = frameSeen.GetUID() == UID(7) ? 0 : -1001;
+        });
     });
     EXPECT_EQ(GetFitSettingsSetName(fBus, 11, name), -1);
     EXPECT_EQ(name[0], 0) << "set 11 has no name";

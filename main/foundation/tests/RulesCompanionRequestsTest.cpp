@@ -40,6 +40,8 @@ RuleItemPlace OnPageFive()
     return place;
 }
 
+// The sending half of the contract with the rules companion: each wrapper's request, as the companion decodes it
+// with the request structs of the bus header (the companion's tests send what the structs encode).
 TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
 {
     const std::vector<uint8_t> collection = LengthPrefixedBuffer("Mailing");
@@ -50,64 +52,215 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
     RuleTagRecord tag;
     std::vector<int32_t> codes;
     auto* document = reinterpret_cast<IDocument*>(0x1000);
+    auto* text = reinterpret_cast<ITextModel*>(0x2000);
+    RuleEvaluationContext context;
+    RuleActionList list1, list2;
+    int16_t mode = 2, utf8 = 1;
+    Ptr data = nullptr;
+    int32_t length = 0;
+    uint32_t storeLength = 0;
+    uint8_t nameBuffer[256] = {};
+    int16_t kind = 0;
+    RuleLinkNameList criteria, actions;
+    RuleTagStatusList statuses;
+    const PMString keptName("Letters.indd");
+    using Seen = BusDouble::SeenRequest;
     struct Case {
         const char* wrapper;
-        int32_t selector;
+        RulesSelector selector;
         std::function<uint16_t()> send;
-        std::function<void(const BusDouble::SeenRequest&)> check;
+        std::function<void(const uint8_t* p, const uint8_t* a)> check;
     };
-    auto pointerAt = [](const std::vector<uint8_t>& area, uint32_t offset) { return GetAreaPointer(area.data(), offset); };
+    const auto expectModeSlots = [](const RuleRequestModeSlots& slots) {
+        const RulesCompanionState& state = GetRulesCompanionState();
+        EXPECT_EQ(slots.requestMode, &state.servingRequestByte) << "the serving-request flag";
+        EXPECT_EQ(slots.showAlerts, &state.showPromptsByte) << "the show-prompts switch";
+    };
     const Case kCases[] = {
-        {"PingRulesCompanion", 401, [] { return PingRulesCompanion(); }, [](const auto& seen) { EXPECT_FALSE(seen.hadReply); }},
-        {"GetFrameRuleTag", 2001, [&] { return GetFrameRuleTag(frame, &tag, &codes); },
-         [&](const auto& seen) {
-             EXPECT_EQ(seen.reply[96], 0xAB);
-             EXPECT_EQ(seen.reply[111], 0xCD);
-             EXPECT_EQ(pointerAt(seen.reply, 128), &tag);
-             EXPECT_EQ(pointerAt(seen.argument, 584), &codes);
+        {"PingRulesCompanion", RulesSelector::VersionHandshake, [] { return PingRulesCompanion(); },
+         [](const uint8_t* p, const uint8_t*) { EXPECT_EQ(p, nullptr); }},
+        {"SelectRuleCollectionAndSet", RulesSelector::SelectRuleCollectionAndSet,
+         [&] { return SelectRuleCollectionAndSet(collection.data(), set.data(), &keptName); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = SelectRuleCollectionAndSetRequest::Decode(p, a);
+             EXPECT_EQ(r.collectionName, collection.data());
+             EXPECT_EQ(r.setName, set.data());
+             EXPECT_EQ(r.keptDocumentName, &keptName);
          }},
-        {"GetPageRuleTag", 2002, [&] { return GetPageRuleTag(document, 3, &tag, nullptr); },
-         [&](const auto& seen) {
-             EXPECT_EQ(pointerAt(seen.reply, 88), document);
-             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 32), 3);
+        {"SelectRuleCollectionAndSet without a kept name", RulesSelector::SelectRuleCollectionAndSet,
+         [&] { return SelectRuleCollectionAndSet(collection.data(), nullptr, nullptr); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = SelectRuleCollectionAndSetRequest::Decode(p, a);
+             EXPECT_EQ(r.setName, nullptr);
+             EXPECT_EQ(r.keptDocumentName, nullptr);
          }},
-        {"ClearPageRuleTag sends the page's number, not its index", 2033, [&] { return ClearPageRuleTag(document, 0); },
-         [&](const auto& seen) { EXPECT_EQ(GetAreaInt32(seen.reply.data(), 32), 1); }},
-        {"GetRuleSetNameAt", 2017, [&] { return GetRuleSetNameAt(collection.data(), nullptr, nullptr, 4); },
-         [&](const auto& seen) {
-             EXPECT_EQ(pointerAt(seen.reply, 48), collection.data());
-             EXPECT_NE(pointerAt(seen.reply, 40), nullptr) << "a kind of the wrapper's own when none is given";
-             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 36), 4);
+        {"GetFrameRuleTag", RulesSelector::GetFrameRuleTag, [&] { return GetFrameRuleTag(frame, &tag, &codes); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = FrameRuleTagRequest::Decode(p, a);
+             EXPECT_EQ(r.frame, frame);
+             EXPECT_EQ(r.tag, &tag);
+             EXPECT_EQ(r.actionCodes, &codes);
          }},
-        {"ApplyCharStyleThroughRules", 2022, [&] { return ApplyCharStyleThroughRules(nullptr, 5, 7, "Bold", 12, set.data()); },
-         [&](const auto& seen) {
-             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 120), 5);
-             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 124), 7);
-             EXPECT_STREQ(static_cast<const char*>(pointerAt(seen.reply, 80)), "Bold");
-             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 36), 12);
-             EXPECT_EQ(pointerAt(seen.reply, 64), set.data());
-             EXPECT_NE(pointerAt(seen.argument, 584), nullptr) << "the serving-request flag";
-             EXPECT_NE(pointerAt(seen.argument, 592), nullptr) << "the show-prompts switch";
+        {"SetFrameRuleTag", RulesSelector::SetFrameRuleTag, [&] { return SetFrameRuleTag(frame, &tag); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = FrameRuleTagRequest::Decode(p, a);
+             EXPECT_EQ(r.frame, frame);
+             EXPECT_EQ(r.tag, &tag);
+             EXPECT_EQ(r.actionCodes, nullptr);
          }},
-        {"SelectRuleCollectionAndSet", 2000, [&] { return SelectRuleCollectionAndSet(collection.data(), set.data(), nullptr); },
-         [&](const auto& seen) {
-             EXPECT_EQ(pointerAt(seen.reply, 48), collection.data());
-             EXPECT_EQ(pointerAt(seen.reply, 64), set.data());
-             EXPECT_EQ(pointerAt(seen.reply, 168), nullptr);
+        {"ClearFrameRuleTag", RulesSelector::ClearFrameRuleTag, [&] { return ClearFrameRuleTag(frame); },
+         [&](const uint8_t* p, const uint8_t* a) { EXPECT_EQ(FrameRuleTagRequest::Decode(p, a).frame, frame); }},
+        {"GetPageRuleTag", RulesSelector::GetPageRuleTag, [&] { return GetPageRuleTag(document, 3, &tag, &codes); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = PageRuleTagRequest::Decode(p, a);
+             EXPECT_EQ(r.document, document);
+             EXPECT_EQ(r.pageNumber, 3);
+             EXPECT_EQ(r.tag, &tag);
+             EXPECT_EQ(r.actionCodes, &codes);
          }},
-        {"ResetRulesPreferences", 2034, [] { return ResetRulesPreferences(); }, [](const auto&) {}},
+        {"SetPageRuleTag", RulesSelector::SetPageRuleTag, [&] { return SetPageRuleTag(document, 4, &tag); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = PageRuleTagRequest::Decode(p, a);
+             EXPECT_EQ(r.document, document);
+             EXPECT_EQ(r.pageNumber, 4);
+             EXPECT_EQ(r.tag, &tag);
+         }},
+        {"ClearPageRuleTag sends the page's number, not its index", RulesSelector::ClearPageRuleTag,
+         [&] { return ClearPageRuleTag(document, 0); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             EXPECT_EQ(PageRuleTagRequest::Decode(p, a).pageNumber, 1);
+             EXPECT_EQ(PageRuleTagRequest::Decode(p, a).document, document);
+         }},
+        {"EvaluateLinkRulesRequest", RulesSelector::EvaluateLinkRules,
+         [&] { return EvaluateLinkRulesRequest(&context, &data, &length, &utf8, &list1, &list2, &mode); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = RuleEvaluationRequest::Decode(p, a);
+             EXPECT_EQ(r.context, &context);
+             EXPECT_EQ(r.data, &data);
+             EXPECT_EQ(r.length, &length);
+             EXPECT_EQ(r.encoding, &utf8);
+             EXPECT_EQ(r.list1, &list1);
+             EXPECT_EQ(r.list2, &list2);
+             EXPECT_EQ(r.mode, &mode);
+             expectModeSlots(r.modeSlots);
+         }},
+        {"EvaluateFrameRulesRequest", RulesSelector::EvaluateItemRules,
+         [&] { return EvaluateFrameRulesRequest(&context, &list1, &list2, &mode); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = RuleEvaluationRequest::Decode(p, a);
+             EXPECT_EQ(r.context, &context);
+             EXPECT_EQ(r.encoding, nullptr);
+             EXPECT_EQ(r.list1, &list1);
+             EXPECT_EQ(r.list2, &list2);
+             EXPECT_EQ(r.mode, &mode);
+             expectModeSlots(r.modeSlots);
+         }},
+        {"EvaluatePageRulesRequest", RulesSelector::EvaluatePageRules,
+         [&] { return EvaluatePageRulesRequest(document, &context, &list1, &list2, &mode, 3); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = RuleEvaluationRequest::Decode(p, a);
+             EXPECT_EQ(r.document, document);
+             EXPECT_EQ(r.context, &context);
+             EXPECT_EQ(r.list1, &list1);
+             EXPECT_EQ(r.mode, &mode);
+             EXPECT_EQ(r.parentPageOption, 3);
+             expectModeSlots(r.modeSlots);
+         }},
+        {"GetRuleStore", RulesSelector::SaveRules, [&] { return GetRuleStore(&data, &storeLength); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = SaveRulesRequest::Decode(p, a);
+             EXPECT_EQ(r.block, &data);
+             EXPECT_EQ(r.length, &storeLength);
+         }},
+        {"LoadRuleStore", RulesSelector::LoadRules,
+         [&] { return LoadRuleStore(collection.data(), nullptr, 9, "Kept"); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = LoadRulesRequest::Decode(p, a);
+             EXPECT_EQ(r.collectionName, collection.data());
+             ASSERT_NE(r.block, nullptr);
+             ASSERT_NE(r.length, nullptr);
+             EXPECT_STREQ(r.keptDocumentName, "Kept");
+         }},
+        {"GetRuleSetNameAt", RulesSelector::GetRuleSetNameAt,
+         [&] { return GetRuleSetNameAt(collection.data(), nameBuffer, &kind, 4); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = GetRuleSetNameAtRequest::Decode(p, a);
+             EXPECT_EQ(r.collectionName, collection.data());
+             EXPECT_EQ(r.name, nameBuffer);
+             EXPECT_EQ(r.kind, &kind);
+             EXPECT_EQ(r.index, 4);
+         }},
+        {"GetRuleSetNameAt without a kind", RulesSelector::GetRuleSetNameAt,
+         [&] { return GetRuleSetNameAt(collection.data(), nullptr, nullptr, 0); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             EXPECT_NE(GetRuleSetNameAtRequest::Decode(p, a).kind, nullptr) << "a kind of the wrapper's own";
+         }},
+        {"ApplyCharStyleThroughRules", RulesSelector::ApplyCharStyleThroughRules,
+         [&] { return ApplyCharStyleThroughRules(text, 5, 7, "Bold", 12, set.data()); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = RuleTextRunRequest::Decode(p, a);
+             EXPECT_EQ(r.text, text);
+             EXPECT_EQ(r.start, 5);
+             EXPECT_EQ(r.length, 7);
+             EXPECT_STREQ(r.name, "Bold");
+             EXPECT_EQ(r.recordNumber, 12);
+             EXPECT_EQ(r.setName, set.data());
+             EXPECT_EQ(r.item, RuleObjectRef{}) << "no item";
+             expectModeSlots(r.modeSlots);
+         }},
+        {"ApplyParaStyleThroughRules", RulesSelector::ApplyParaStyleThroughRules,
+         [&] { return ApplyParaStyleThroughRules(text, 1, 2, "Body", 3, set.data()); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = RuleTextRunRequest::Decode(p, a);
+             EXPECT_STREQ(r.name, "Body");
+             EXPECT_EQ(r.recordNumber, 3);
+             expectModeSlots(r.modeSlots);
+         }},
+        {"ChangeTextCaseThroughRules", RulesSelector::ChangeTextCaseThroughRules,
+         [&] { return ChangeTextCaseThroughRules(text, 0, 4, "UPPERCASE", 8, set.data()); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = RuleTextRunRequest::Decode(p, a);
+             EXPECT_STREQ(r.name, "UPPERCASE");
+             EXPECT_EQ(r.length, 4);
+             expectModeSlots(r.modeSlots);
+         }},
+        {"ShowRulesPalette", RulesSelector::ShowRulesPalette, [] { return ShowRulesPalette(); },
+         [](const uint8_t* p, const uint8_t*) { EXPECT_EQ(p, nullptr); }},
+        {"HideRulesPalette", RulesSelector::HideRulesPalette, [] { return HideRulesPalette(); },
+         [](const uint8_t* p, const uint8_t*) { EXPECT_EQ(p, nullptr); }},
+        {"MarkRulesChanged", RulesSelector::RefreshRulesPalette, [] { return MarkRulesChanged(); },
+         [](const uint8_t*, const uint8_t*) {}},
+        {"ResetRulesPreferences", RulesSelector::ResetRulesPreferences, [] { return ResetRulesPreferences(); },
+         [](const uint8_t*, const uint8_t*) {}},
+        {"GetRuleSetLinkNames", RulesSelector::GetRuleSetLinkNames,
+         [&] { return GetRuleSetLinkNames(collection.data(), set.data(), &criteria, &actions); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = GetRuleSetLinkNamesRequest::Decode(p, a);
+             EXPECT_EQ(r.collectionName, collection.data());
+             EXPECT_EQ(r.setName, set.data());
+             EXPECT_EQ(r.criteriaLinks, &criteria);
+             EXPECT_EQ(r.actionLinks, &actions);
+         }},
+        {"CollectDocumentRuleTags", RulesSelector::CollectRuleStatus,
+         [&] { return CollectDocumentRuleTags(document, &statuses); },
+         [&](const uint8_t* p, const uint8_t* a) {
+             const auto r = CollectRuleStatusRequest::Decode(p, a);
+             EXPECT_EQ(r.document, document);
+             EXPECT_EQ(r.records, &statuses);
+         }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.wrapper);
         EXPECT_EQ(c.send(), kRulesCompanionAbsent) << "nobody answers";
         BusDouble rules(kRulesInterface);
-        rules.RecordAreaBytes(208, 2440);
-        rules.AnswerSelector(c.selector, -1014);
+        rules.RecordAreaBytes(kShortReplyAreaSize, kArgumentAreaSize);
+        rules.AnswerSelector(ToWire(c.selector), -1014);
         EXPECT_EQ(c.send(), static_cast<uint16_t>(-1014));
         ASSERT_EQ(rules.Requests().size(), 1u);
-        EXPECT_EQ(rules.Requests()[0].selector, c.selector);
-        EXPECT_EQ(rules.Requests()[0].status, -1018);
-        c.check(rules.Requests()[0]);
+        const Seen& seen = rules.Requests()[0];
+        EXPECT_EQ(seen.selector, ToWire(c.selector));
+        EXPECT_EQ(seen.status, -1018);
+        c.check(seen.hadReply ? seen.reply.data() : nullptr, seen.hadArgument ? seen.argument.data() : nullptr);
     }
 }
 
@@ -115,8 +268,8 @@ TEST_F(RulesCompanionRequestsTest, ThePaletteQuestion)
 {
     EXPECT_EQ(IsRulesPaletteShown(), 0) << "nobody answers";
     BusDouble rules(kRulesInterface);
-    rules.OnSelector(2030, [](ModuleRequestBlock& block) {
-        block.replyArea[0] = 1;
+    rules.OnSelector(ToWire(RulesSelector::IsRulesPaletteShown), [](ModuleRequestBlock& block) {
+        IsRulesPaletteShownReply{1}.Encode(block.replyArea);
         block.status = 0;
     });
     EXPECT_EQ(IsRulesPaletteShown(), 1);
@@ -127,10 +280,11 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
     BusDouble rules(kRulesInterface);
     RuleEvaluationContext seen;
     int16_t seenMode = -1;
-    rules.OnSelector(2005, [&](ModuleRequestBlock& block) {
-        seen = *static_cast<const RuleEvaluationContext*>(GetAreaPointer(block.replyArea, 136));
-        seenMode = *static_cast<const int16_t*>(GetAreaPointer(block.replyArea, 160));
-        static_cast<RuleEvaluationContext*>(GetAreaPointer(block.replyArea, 136))->rulesSwitch = 1;
+    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [&](ModuleRequestBlock& block) {
+        const auto request = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea);
+        seen = *request.context;
+        seenMode = *request.mode;
+        request.context->rulesSwitch = 1;
         block.status = 0;
     });
     RuleObjectRef item{};
@@ -200,7 +354,7 @@ TEST_F(RulesCompanionRequestsTest, ALinkEvaluationThatFailsIsReported)
     evaluation.recordNumber = 1;
     EXPECT_EQ(EvaluateLinkRules(evaluation), 0) << "a merge without the companion is a merge without rules";
     BusDouble rules(kRulesInterface);
-    rules.AnswerSelector(2005, -1016);
+    rules.AnswerSelector(ToWire(RulesSelector::EvaluateLinkRules), -1016);
     UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: one of its actions could not be carried out. "
                      "Continue the merge?",
                      2);
@@ -253,10 +407,11 @@ TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
     BusDouble rules(kRulesInterface);
     const std::vector<std::string> names = {"Greeting", "Offer box"};
     std::string askedFor;
-    rules.OnSelector(2017, [&](ModuleRequestBlock& block) {
-        askedFor = Text(static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 48)));
-        const int32_t index = GetAreaInt32(block.replyArea, 36);
-        auto* name = static_cast<uint8_t*>(GetAreaPointer(block.replyArea, 64));
+    rules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [&](ModuleRequestBlock& block) {
+        const auto request = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr);
+        askedFor = Text(request.collectionName);
+        const int32_t index = request.index;
+        auto* name = request.name;
         if (index >= static_cast<int32_t>(names.size())) {
             block.status = -1014;
             return;
@@ -268,7 +423,7 @@ TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
     EXPECT_FALSE(RuleSetExists(LengthPrefixedBuffer("Pages").data()));
     EXPECT_EQ(askedFor, "Mailing");
     EXPECT_TRUE(IsRuleStoreAvailable());
-    rules.AnswerSelector(2017, -1008);
+    rules.AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), -1008);
     EXPECT_TRUE(IsRuleStoreAvailable()) << "a companion without a store is still there";
 }
 
@@ -300,14 +455,16 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompan
     EXPECT_FALSE(QueryFrameRuleActionCodes(frame, codes)) << "nobody answers";
     BusDouble rules(kRulesInterface);
     RuleObjectRef seenFrame{};
-    rules.OnSelector(2001, [&](ModuleRequestBlock& block) {
-        std::memcpy(seenFrame.data(), block.replyArea + 96, 16);
-        static_cast<std::vector<int32_t>*>(GetAreaPointer(block.argumentArea, 584))->push_back(29);
+    rules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [&](ModuleRequestBlock& block) {
+        const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+        seenFrame = request.frame;
+        request.actionCodes->push_back(29);
         block.status = 0;
     });
-    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
-        EXPECT_EQ(GetAreaInt32(block.replyArea, 32), 3);
-        EXPECT_EQ(GetAreaPointer(block.replyArea, 88), nullptr) << "an object that is no document";
+    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+        const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+        EXPECT_EQ(request.pageNumber, 3);
+        EXPECT_EQ(request.document, nullptr) << "an object that is no document";
         block.status = -1005;
     });
     EXPECT_TRUE(QueryFrameRuleActionCodes(frame, codes));
@@ -340,23 +497,24 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentsFirstTagsAndClearingItsPageTags)
     std::vector<int32_t> pagesCleared;
     BusDouble rules(kRulesInterface);
     const auto answer = [](ModuleRequestBlock& block, const std::string* found, int16_t missing) {
-        auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, 128));
+        auto* tag = FrameRuleTagRequest::Decode(block.replyArea, nullptr).tag;
         if (found && tag) CStringToPString(tag->collectionName, found->c_str());
         block.status = found ? 0 : missing;
     };
-    rules.OnSelector(2001, [&](ModuleRequestBlock& block) {
+    rules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [&](ModuleRequestBlock& block) {
         UID uid = kInvalidUID;
-        std::memcpy(&uid, block.replyArea + 96 + 8, sizeof uid);
+        std::memcpy(&uid, FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).frame.data() + 8,
+                    sizeof uid);
         framesAsked.push_back(uid);
         const auto found = frameTags.find(uid);
         answer(block, found == frameTags.end() ? nullptr : &found->second, kRulesFrameTagNotFound);
     });
-    rules.OnSelector(2002, [&](ModuleRequestBlock& block) {
-        const auto found = pageTags.find(GetAreaInt32(block.replyArea, 32));
+    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+        const auto found = pageTags.find(PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).pageNumber);
         answer(block, found == pageTags.end() ? nullptr : &found->second, kRulesPageTagNotFound);
     });
-    rules.OnSelector(2033, [&](ModuleRequestBlock& block) {
-        pagesCleared.push_back(GetAreaInt32(block.replyArea, 32));
+    rules.OnSelector(ToWire(RulesSelector::ClearPageRuleTag), [&](ModuleRequestBlock& block) {
+        pagesCleared.push_back(PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).pageNumber);
         block.status = 0;
     });
 
@@ -383,9 +541,10 @@ class FrameRulesCompanion {
 public:
     FrameRulesCompanion() : fRules(kRulesInterface)
     {
-        fRules.OnSelector(2001, [this](ModuleRequestBlock& block) {
-            std::memcpy(askedFrame.data(), block.replyArea + 96, 16);
-            auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, 128));
+        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
+            const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+            askedFrame = request.frame;
+            auto* tag = request.tag;
             if (tagStatus == 0 && tag) {
                 CStringToPString(tag->collectionName, "Offer box");
                 CStringToPString(tag->setText, setText.c_str());
@@ -394,10 +553,11 @@ public:
             }
             block.status = tagStatus;
         });
-        fRules.OnSelector(2006, [this](ModuleRequestBlock& block) {
-            seen = *static_cast<const RuleEvaluationContext*>(GetAreaPointer(block.replyArea, 136));
-            seenMode = *static_cast<const int16_t*>(GetAreaPointer(block.replyArea, 160));
-            if (auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, 144))) {
+        fRules.OnSelector(ToWire(RulesSelector::EvaluateItemRules), [this](ModuleRequestBlock& block) {
+            const auto request = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea);
+            seen = *request.context;
+            seenMode = *request.mode;
+            if (auto* list = request.list1) {
                 list->count = 1;
                 list->actions[0].code = 13;
             }

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IGraphicFrameData.h"
@@ -36,7 +38,6 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
-#include "common/bus/ModuleRoutes.h"
 
 namespace BuildPassesTestFile {
 
@@ -50,29 +51,27 @@ class GroupedPictureCompanion {
 public:
     GroupedPictureCompanion() : fDouble(kGroupedPictureCompanion)
     {
-        fDouble.OnSelector(58, [this](ModuleRequestBlock& block) {
-            const UIDRef frame = FrameOf(block);
+        fDouble.OnSelector(ToWire(GroupedPictureSelector::QueryFrameGroupedPicture), [this](ModuleRequestBlock& block) {
+            const auto request = QueryFrameGroupedPictureRequest::Decode(block.argumentArea);
+            const UIDRef frame = *request.frame;
             const uint8_t holds = fHolding.count(frame.GetUID()) != 0 ? 1 : 0;
-            *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = holds;
-            *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2))) = holds;
+            *request.holds = holds;
+            *request.replace = holds;
             block.status = 0;
         });
-        fDouble.OnSelector(59, [this](ModuleRequestBlock& block) {
-            const UIDRef frame = FrameOf(block);
-            deleted.push_back(frame.GetUID());
-            fHolding.erase(frame.GetUID());
-            block.status = 0;
-        });
+        fDouble.OnSelector(ToWire(GroupedPictureSelector::DeleteFrameGroupedPicture),
+                           [this](ModuleRequestBlock& block) {
+                               const UIDRef frame = *DeleteFrameGroupedPictureRequest::Decode(block.argumentArea).frame;
+                               deleted.push_back(frame.GetUID());
+                               fHolding.erase(frame.GetUID());
+                               block.status = 0;
+                           });
     }
     void Holds(const UIDRef& frame) { fHolding.insert(frame.GetUID()); }
     bool StillHolds(const UIDRef& frame) const { return fHolding.count(frame.GetUID()) != 0; }
     std::vector<uint32_t> deleted;
 
 private:
-    static UIDRef FrameOf(const ModuleRequestBlock& block)
-    {
-        return *static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-    }
     BusDouble fDouble;
     std::set<uint32_t> fHolding;
 };

@@ -677,9 +677,9 @@ TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
     AddStory({{"<<Name>>", "Name", "1"}});
     BusDouble rules(kRulesInterface);
     ASSERT_TRUE(rules.IsInstalled());
-    rules.AnswerSelector(kGetPageRuleTagSelector, 0);
+    rules.AnswerSelector(ToWire(RulesSelector::GetPageRuleTag), 0);
     std::vector<int32_t> records;
-    rules.OnSelector(kEvaluatePageRulesSelector, [&](ModuleRequestBlock& block) {
+    rules.OnSelector(ToWire(RulesSelector::EvaluatePageRules), [&](ModuleRequestBlock& block) {
         records.push_back(GetRulesCompanionState().context.recordNumber);
         block.status = -1065;  // a missing item: the merge stops without a question
     });
@@ -710,8 +710,8 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
     BusDouble rules(kRulesInterface);
     ASSERT_TRUE(rules.IsInstalled());
     rules.RecordAreaBytes(208, 0);
-    rules.AnswerSelector(kGetPageRuleTagSelector, 0);
-    rules.AnswerSelector(kEvaluatePageRulesSelector, 0);
+    rules.AnswerSelector(ToWire(RulesSelector::GetPageRuleTag), 0);
+    rules.AnswerSelector(ToWire(RulesSelector::EvaluatePageRules), 0);
     struct Case {
         const char* why;
         int32_t firstPage, lastPage;
@@ -735,10 +735,8 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
         const auto& requests = rules.Requests();
         for (; seen < requests.size(); ++seen) {
             const BusDouble::SeenRequest& request = requests[seen];
-            if (request.selector != kGetPageRuleTagSelector || request.reply.size() < 36) continue;
-            int32_t page = 0;
-            std::memcpy(&page, request.reply.data() + kRulePageNumberOffset, sizeof page);
-            asked.push_back(page);
+            if (request.selector != ToWire(RulesSelector::GetPageRuleTag) || request.reply.size() < 36) continue;
+            asked.push_back(PageRuleTagRequest::Decode(request.reply.data(), nullptr).pageNumber);
         }
         EXPECT_EQ(asked, c.asked);
     }

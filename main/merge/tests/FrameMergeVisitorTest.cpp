@@ -12,8 +12,13 @@
 #include <set>
 #include <string>
 
+#include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/UrlTransferRequests.h"
+#include "common/foundation/ModuleRequestBus.h"
 #include "common/foundation/PStringUtils.h"
+#include "common/foundation/WidgetAccessors.h"
 #include "common/frametag/FrameTagDataBlock.h"
+#include "host/base/IDFile.h"
 #include "host/doc/Command.h"
 #include "host/doc/ICommandInterceptor.h"
 #include "host/doc/ICommandProcessor.h"
@@ -21,46 +26,43 @@
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/IPlacedContent.h"
 #include "host/output/place/PlaceUtils.h"
 #include "host/testing/BusDouble.h"
-#include "host/base/IDFile.h"
-#include "common/foundation/ModuleRequestBus.h"
-#include "main/document/AssetLists.h"
-#include "main/document/DocumentWalk.h"
-#include "main/foundation/CompanionRequests.h"
-#include "main/document/ControlBoxes.h"
-#include "main/document/PlacedPictureRecords.h"
-#include "main/document/ItemPlacementGeometry.h"
-#include "main/document/PreflightCloneList.h"
-#include "main/jobs/KeywordRunQueries.h"
-#include "main/jobs/MergeRun.h"
-#include "main/jobs/MergeRunState.h"
-#include "main/jobs/PageSetTables.h"
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/PlaceTestFiles.h"
 #include "host/text/ITextModel.h"
-#include "host/text/TextCmdUtils.h"
 #include "host/text/TextAttributes.h"
+#include "host/text/TextCmdUtils.h"
 #include "host/text/TextUtils.h"
 #include "host/ui/IDialog.h"
-#include "common/foundation/WidgetAccessors.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
+#include "main/document/AssetLists.h"
+#include "main/document/ControlBoxes.h"
+#include "main/document/DocumentWalk.h"
 #include "main/document/FrameStoryOps.h"
+#include "main/document/ItemPlacementGeometry.h"
 #include "main/document/MainFrameTagData.h"
+#include "main/document/PlacedPictureRecords.h"
+#include "main/document/PreflightCloneList.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MatrixSymbolRequests.h"
 #include "main/foundation/MergeRunContext.h"
-#include "main/merge/VariableLinkInfo.h"
-#include "host/doc/LayoutCmdUtils.h"
 #include "main/foundation/RulesCompanionRequests.h"
+#include "main/jobs/KeywordRunQueries.h"
+#include "main/jobs/MergeRun.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/jobs/PageSetTables.h"
 #include "main/merge/FirstOnLinks.h"
+#include "main/merge/VariableLinkInfo.h"
 
 namespace FrameMergeVisitorTestFile {
 
@@ -626,13 +628,13 @@ TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
 {
     BusDouble service(InterfaceID{0xFA406});
     std::vector<std::string> downloads;
-    service.OnSelector(1322, [&](ModuleRequestBlock& block) {
-        auto slot = [&](uint32_t i) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(i)); };
-        const bool headOnly = *static_cast<int32_t*>(slot(2)) == -1;
-        downloads.push_back((headOnly ? "head " : "") + *static_cast<const std::string*>(slot(0)));
-        if (!headOnly) PlaceTestFiles::WritePNG(*static_cast<const std::string*>(slot(1)), 16, 16);
-        *static_cast<int32_t*>(slot(3)) = 0;
-        *static_cast<int32_t*>(slot(5)) = 200;
+    service.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload), [&](ModuleRequestBlock& block) {
+        const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);
+        const bool headOnly = *request.timeValue == kURLDownloadAskOnly;
+        downloads.push_back((headOnly ? "head " : "") + *request.url);
+        if (!headOnly) PlaceTestFiles::WritePNG(*request.destination, 16, 16);
+        *request.transferCode = 0;
+        *request.httpStatus = 200;
         block.status = 0;
     });
     int16_t outOfMemory = 0;
@@ -739,18 +741,18 @@ class RulesCompanionDouble {
 public:
     RulesCompanionDouble() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
             ++tagRequests;
-            if (auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset))) {
+            if (auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag) {
                 CStringToPString(tag->collectionName, "Offer box");
                 CStringToPString(tag->setText, tagSetText.c_str());
                 tag->status = 0;
             }
             block.status = 0;
         });
-        fRules.OnSelector(kEvaluateFrameRulesSelector, [this](ModuleRequestBlock& block) {
-            const auto* context = static_cast<const RuleEvaluationContext*>(GetAreaPointer(block.replyArea, kRuleContextOffset));
-            frameMode = *static_cast<const int16_t*>(GetAreaPointer(block.replyArea, kRuleModeOffset));
+        fRules.OnSelector(ToWire(RulesSelector::EvaluateItemRules), [this](ModuleRequestBlock& block) {
+            const auto* context = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).context;
+            frameMode = *RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).mode;
             frameRecord = context->recordNumber;
             if (deleteFrame) {
                 IDataBase* db = nullptr;
@@ -759,15 +761,15 @@ public:
                 std::memcpy(&uid, context->item.data() + 8, sizeof uid);
                 LayoutCmdUtils::DeleteItems(UIDList(UIDRef(db, uid)));
             }
-            if (auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList1Offset))) {
+            if (auto* list = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).list1) {
                 list->count = 1;
                 list->actions[0].code = kRuleActionSetPDFPage;
                 std::strcpy(list->actions[0].text, pdfPageText.c_str());
             }
             block.status = frameAnswer;
         });
-        fRules.OnSelector(kEvaluateLinkRulesSelector, [this](ModuleRequestBlock& block) {
-            auto* list = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList2Offset));
+        fRules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [this](ModuleRequestBlock& block) {
+            auto* list = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).list2;
             list->count = 0;
             for (const auto& [code, text] : textActions) {
                 list->actions[list->count].code = code;
@@ -776,11 +778,12 @@ public:
             }
             block.status = 0;
         });
-        for (int32_t selector : {kApplyCharStyleSelector, kApplyParaStyleSelector, kChangeTextCaseSelector}) {
+        for (int32_t selector :
+             {ToWire(RulesSelector::ApplyCharStyleThroughRules), ToWire(RulesSelector::ApplyParaStyleThroughRules),
+              ToWire(RulesSelector::ChangeTextCaseThroughRules)}) {
             fRules.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
-                textRequests.push_back({selector, static_cast<const char*>(GetAreaPointer(block.replyArea, kRuleStyleNameOffset)),
-                                        GetAreaInt32(block.replyArea, kRuleStartOffset),
-                                        GetAreaInt32(block.replyArea, kRuleLengthOffset)});
+                const auto request = RuleTextRunRequest::Decode(block.replyArea, block.argumentArea);
+                textRequests.push_back({selector, request.name, request.start, request.length});
                 block.status = textAnswer;
             });
         }
@@ -914,8 +917,9 @@ TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
     Outcome out = Merge(text);
     EXPECT_EQ(StoryText(text), u"Hello\r");
     using Request = RulesCompanionDouble::TextRequest;
-    EXPECT_EQ(rules.textRequests, (std::vector<Request>{{kApplyCharStyleSelector, "Bold", 0, 5},
-                                                        {kChangeTextCaseSelector, "UPPERCASE", 0, 5}}))
+    EXPECT_EQ(rules.textRequests,
+              (std::vector<Request>{{ToWire(RulesSelector::ApplyCharStyleThroughRules), "Bold", 0, 5},
+                                    {ToWire(RulesSelector::ChangeTextCaseThroughRules), "UPPERCASE", 0, 5}}))
         << "in the rules' order, over the merged text";
     EXPECT_EQ(out.abort, 0);
 
@@ -1099,9 +1103,10 @@ TEST_F(FrameMergeTest, GroupedPictureLinksAreImportedByTheirCompanionOrTheFailur
     BusDouble companion(FindModuleInterface(kGroupedPictureModuleCode));
     const UIDRef placed = Frame();
     std::string file;
-    companion.OnSelector(kPlaceGroupedPictureSelector, [&](ModuleRequestBlock& block) {
-        file = static_cast<const IDFile*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(4)))->GetPath();
-        *static_cast<UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = placed;
+    companion.OnSelector(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), [&](ModuleRequestBlock& block) {
+        const PlaceGroupedPictureRequest request = PlaceGroupedPictureRequest::Decode(block.argumentArea);
+        file = static_cast<const IDFile*>(request.picture)->GetPath();
+        *request.frame = placed;
         block.status = 0;
     });
     UIDList deferred(frame.GetDataBase());

@@ -38,16 +38,16 @@ class RulesCompanion {
 public:
     RulesCompanion() : fBus(kRulesModuleInterface)
     {
-        fBus.OnSelector(kSetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
-            const auto* tag = static_cast<const RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));
-            RuleObjectRef frame;
-            std::memcpy(frame.data(), block.replyArea + kRuleFrameOffset, frame.size());
+        fBus.OnSelector(ToWire(RulesSelector::SetFrameRuleTag), [this](ModuleRequestBlock& block) {
+            const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+            const auto* tag = request.tag;
+            const RuleObjectRef frame = request.frame;
             frameTags.push_back({frame, Text(tag->collectionName), tag->version, tag->status});
             block.status = 0;
         });
-        fBus.OnSelector(kSetPageRuleTagSelector, [this](ModuleRequestBlock& block) {
-            const auto* tag = static_cast<const RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));
-            pageTags.push_back({GetAreaInt32(block.replyArea, kRulePageNumberOffset), Text(tag->collectionName)});
+        fBus.OnSelector(ToWire(RulesSelector::SetPageRuleTag), [this](ModuleRequestBlock& block) {
+            const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+            pageTags.push_back({request.pageNumber, Text(request.tag->collectionName)});
             block.status = 0;
         });
     }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/base/IDFile.h"
@@ -61,13 +62,14 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         const char* why;
         int16_t kind;
         uint8_t changeKeys;
-        int32_t selector;   // the request sent
+        GroupedPictureSelector selector;  // the request sent
         const char* link;   // the placed item's link afterwards
     };
     const Case kCases[] = {
-        {"by file", 1, 0, kPlaceGroupedPictureSelector, "inner=1"},
-        {"by name", kGroupedPictureByName, 0, kPlaceGroupedPictureFromTextSelector, "inner=1"},
-        {"keys changed inside the picture when the run asks", 1, 1, kPlaceGroupedPictureSelector, "inner=42"},
+        {"by file", 1, 0, GroupedPictureSelector::PlaceGroupedPictureFile, "inner=1"},
+        {"by name", kGroupedPictureByName, 0, GroupedPictureSelector::PlaceGroupedPictureByName, "inner=1"},
+        {"keys changed inside the picture when the run asks", 1, 1, GroupedPictureSelector::PlaceGroupedPictureFile,
+         "inner=42"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -84,35 +86,35 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
 
         std::string file, name;
         UIDRef seenFrame, seenDocument;
-        int32_t selector = 0;
+        GroupedPictureSelector selector = GroupedPictureSelector::Ping;
         int16_t seenAction = -9, seenMode = -9;
         uint8_t seenGroup = 9;
         bool positionGiven = true, anchorGiven = true;
         BusDouble companion(FindModuleInterface(kGroupedPictureModuleCode));
         ASSERT_TRUE(companion.IsInstalled());
         auto answer = [&](ModuleRequestBlock& block) {
-            selector = block.selector;
-            auto* frameRef = static_cast<UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            seenFrame = *frameRef;
-            // The slots as the companion reads them: the document's UIDRef, the link's three values, no position
+            selector = static_cast<GroupedPictureSelector>(block.selector);
+            // The slots as the companion decodes them: the document's UIDRef, the link's three values, no position
             // and no anchoring.
-            seenDocument = *static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            seenAction = *static_cast<const int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
-            seenGroup = *static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(6)));
-            seenMode = *static_cast<const int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(7)));
-            positionGiven = GetAreaPointer(block.argumentArea, PointerSlotOffset(2)) || GetAreaPointer(block.argumentArea, PointerSlotOffset(3));
-            anchorGiven = GetAreaPointer(block.argumentArea, PointerSlotOffset(8)) || GetAreaPointer(block.argumentArea, PointerSlotOffset(9)) ||
-                          GetAreaPointer(block.argumentArea, PointerSlotOffset(10));
-            const void* picture = GetAreaPointer(block.argumentArea, PointerSlotOffset(4));
-            if (block.selector == kPlaceGroupedPictureSelector)
+            const PlaceGroupedPictureRequest request = PlaceGroupedPictureRequest::Decode(block.argumentArea);
+            UIDRef* frameRef = request.frame;
+            seenFrame = *frameRef;
+            seenDocument = *request.document;
+            seenAction = *request.frameAction;
+            seenGroup = *request.groupWithFrame;
+            seenMode = *request.placeMode;
+            positionGiven = request.left || request.top;
+            anchorGiven = request.textIndex || request.replaceCount || request.pageIndex;
+            const void* picture = request.picture;
+            if (selector == GroupedPictureSelector::PlaceGroupedPictureFile)
                 file = static_cast<const IDFile*>(picture)->GetPath();
             else
                 name = std::string(static_cast<const char*>(picture) + 1, static_cast<const uint8_t*>(picture)[0]);
             *frameRef = placed;
             block.status = 0;
         };
-        companion.OnSelector(kPlaceGroupedPictureSelector, answer);
-        companion.OnSelector(kPlaceGroupedPictureFromTextSelector, answer);
+        companion.OnSelector(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), answer);
+        companion.OnSelector(ToWire(GroupedPictureSelector::PlaceGroupedPictureByName), answer);
 
         const uint8_t key[] = {2, '4', '2'};
         GroupedPictureImportArguments arguments;
@@ -136,7 +138,7 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         EXPECT_EQ(seenMode, 1);
         EXPECT_FALSE(positionGiven);
         EXPECT_FALSE(anchorGiven);
-        if (c.selector == kPlaceGroupedPictureSelector) EXPECT_EQ(file, "/pictures/group.vsgp");
+        if (c.selector == GroupedPictureSelector::PlaceGroupedPictureFile) EXPECT_EQ(file, "/pictures/group.vsgp");
         else EXPECT_EQ(name, "Group One");
         EXPECT_EQ(result.placedItem, placed);
         EXPECT_EQ(result.added, 1);

@@ -250,15 +250,15 @@ public:
             storedScriptName = Text(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))));
             block.status = 0;
         });
-        fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
             if (ruleActivity == -1) return;
-            auto* tag = static_cast<RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));
+            auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag;
             CStringToPString(tag->setText, "old");
             tag->status = ruleActivity;
             block.status = 0;
         });
-        fRules.OnSelector(kSetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
-            const auto* tag = static_cast<const RuleTagRecord*>(GetAreaPointer(block.replyArea, kRuleTagOffset));
+        fRules.OnSelector(ToWire(RulesSelector::SetFrameRuleTag), [this](ModuleRequestBlock& block) {
+            const auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag;
             storedSetText = Text(tag->setText);
             block.status = ruleStoreFails ? -1 : 0;
         });

@@ -10,28 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "common/foundation/WidgetAccessors.h"
 #include "host/doc/IDocument.h"
 #include "host/om/HostIDs.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
-#include "host/ui/IDialog.h"
-#include "common/foundation/WidgetAccessors.h"
-#include "main/foundation/CopyFitRequests.h"
-#include "main/foundation/Alerts.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
+#include "host/ui/IDialog.h"
 #include "main/datasource/CurrentRecordDefinition.h"
-#include "main/merge/ItemVisitorCommands.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/tests/DataSourceTestSupport.h"
-#include "main/document/tests/MainDocumentFixture.h"
 #include "main/document/LinkedTextFile.h"
+#include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/Alerts.h"
+#include "main/foundation/CopyFitRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
@@ -40,12 +40,13 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
+#include "main/merge/ItemVisitorCommands.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/LinkReportLists.h"
-#include "main/merge/tests/LinkRunTestSupport.h"
-#include "main/merge/tests/MergeRecordsFixture.h"
 #include "main/merge/VarTables.h"
 #include "main/merge/VariableLinkInfo.h"
+#include "main/merge/tests/LinkRunTestSupport.h"
+#include "main/merge/tests/MergeRecordsFixture.h"
 
 namespace TextMergeVisitorTestFile {
 
@@ -1029,12 +1030,13 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
         uint8_t fitting;
         int16_t settingsSet;
         bool ownSettings;
-        std::vector<int32_t> asked;
+        std::vector<CopyFitSelector> asked;
     };
+    using enum CopyFitSelector;
     const Case kCases[] = {
-        {"fitting with the current settings", 1, 1, 3, false, {900}},
-        {"set 12 and a frame with settings of its own", 1, 1, 12, true, {909, 913, 900}},
-        {"set 12 and a frame without", 1, 1, 12, false, {909}},
+        {"fitting with the current settings", 1, 1, 3, false, {FitFrame}},
+        {"set 12 and a frame with settings of its own", 1, 1, 12, true, {FrameTag, LoadFrameTag, FitFrame}},
+        {"set 12 and a frame without", 1, 1, 12, false, {FrameTag}},
         {"fitting switched off", 1, 0, 3, true, {}},
         {"no companion at the start", 0, 1, 3, true, {}},
     };
@@ -1044,15 +1046,15 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
         prefs.companions.fitPluginPresent = c.companionThere;
         prefs.copyFitDuringOutput = c.fitting;
         prefs.copyFitSettingsIndex.Set(c.settingsSet);
-        std::vector<int32_t> asked;
+        std::vector<CopyFitSelector> asked;
         BusDouble fit(kCopyFitModuleInterface);
         ASSERT_TRUE(fit.IsInstalled());
-        for (const int32_t selector : {kFitFrameWithCurrentSettingsSelector, kHasFrameFitSettingsSelector,
-                                       kFitFrameWithOwnSettingsSelector}) {
-            fit.OnSelector(selector, [&, selector](ModuleRequestBlock& block) {
+        for (const CopyFitSelector selector : {FitFrame, FrameTag, LoadFrameTag}) {
+            fit.OnSelector(ToWire(selector), [&, selector](ModuleRequestBlock& block) {
                 asked.push_back(selector);
-                SetAreaInt16(block.replyArea, kFitResultOffset,
-                             selector == kHasFrameFitSettingsSelector && !c.ownSettings ? -1 : 0);
+                FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
+                record.result = selector == FrameTag && !c.ownSettings ? -1 : 0;
+                record.Encode(block.replyArea);
                 block.status = 0;
             });
         }
@@ -1075,9 +1077,9 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
     static std::string ruleValue;
     static int32_t ruleReply = 0;
     static std::vector<std::string> seenValues;
-    rules.OnSelector(kEvaluateLinkRulesSelector, [](ModuleRequestBlock& block) {
-        Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
-        int32_t* length = static_cast<int32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
+    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [](ModuleRequestBlock& block) {
+        Ptr* data = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).data;
+        int32_t* length = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).length;
         seenValues.push_back(*data ? std::string(*data, static_cast<size_t>(*length)) : std::string("(none)"));
         if (*data) MemDisposePtr(*data);
         *data = nullptr;
@@ -1088,15 +1090,16 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
             *length = static_cast<int32_t>(ruleValue.size());
         }
         // The companion hands text-run actions (styles, case) back in its second list.
-        auto* actions = static_cast<RuleActionList*>(GetAreaPointer(block.replyArea, kRuleList2Offset));
+        auto* actions = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).list2;
         actions->count = 1;
         actions->actions[0].code = 11;
         std::strcpy(actions->actions[0].text, "Bold");
         block.status = ruleReply;
     });
     static std::vector<std::pair<int32_t, int32_t>> styled;
-    rules.OnSelector(kApplyCharStyleSelector, [](ModuleRequestBlock& block) {
-        styled.emplace_back(GetAreaInt32(block.replyArea, kRuleStartOffset), GetAreaInt32(block.replyArea, kRuleLengthOffset));
+    rules.OnSelector(ToWire(RulesSelector::ApplyCharStyleThroughRules), [](ModuleRequestBlock& block) {
+        const auto request = RuleTextRunRequest::Decode(block.replyArea, block.argumentArea);
+        styled.emplace_back(request.start, request.length);
         block.status = 0;
     });
 
@@ -1339,10 +1342,10 @@ TEST_F(TextMergeTest, ARulesEncodingAnswerHoldsForItsRunOnly)
     BusDouble rules(kRulesCompanionInterface);
     ASSERT_TRUE(rules.IsInstalled());
     // The rule answers UTF-8 text and says so.
-    rules.OnSelector(kEvaluateLinkRulesSelector, [](ModuleRequestBlock& block) {
-        Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
-        int32_t* length = static_cast<int32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
-        auto* utf8 = static_cast<int16_t*>(GetAreaPointer(block.replyArea, kRuleResultFlagOffset));
+    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [](ModuleRequestBlock& block) {
+        Ptr* data = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).data;
+        int32_t* length = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).length;
+        auto* utf8 = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).encoding;
         if (*data) MemDisposePtr(*data);
         const std::string answer = "r\xC3\xA9sum\xC3\xA9";
         *data = MemNewPtr(static_cast<uint32_t>(answer.size()));

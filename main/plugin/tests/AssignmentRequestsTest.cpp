@@ -357,10 +357,11 @@ class RulesCompanion {
 public:
     RulesCompanion() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(kSetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(ToWire(RulesSelector::SetFrameRuleTag), [this](ModuleRequestBlock& block) {
             ++stores;
-            std::memcpy(&stored, GetAreaPointer(block.replyArea, kRuleTagOffset), sizeof stored);
-            std::memcpy(item.data(), block.replyArea + kRuleFrameOffset, item.size());
+            const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+            std::memcpy(&stored, request.tag, sizeof stored);
+            item = request.frame;
             block.status = answer;
         });
     }

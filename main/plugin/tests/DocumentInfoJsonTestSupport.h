@@ -45,10 +45,10 @@ public:
 
     DocInfoRulesDouble() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(kGetRuleSetNameAtSelector, [this](ModuleRequestBlock& block) {
-            const int32_t index = GetAreaInt32(block.replyArea, kRuleIndexOffset);
-            auto* name = static_cast<uint8_t*>(GetAreaPointer(block.replyArea, kRuleSetNameOffset));
-            auto* kind = static_cast<int16_t*>(GetAreaPointer(block.replyArea, kRuleKindOffset));
+        fRules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [this](ModuleRequestBlock& block) {
+            const int32_t index = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).index;
+            auto* name = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).name;
+            auto* kind = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).kind;
             if (name) name[0] = 0;
             if (index >= 0 && static_cast<size_t>(index) < sets.size()) {
                 if (name) CStringToPString(name, sets[index].first.c_str());
@@ -56,10 +56,10 @@ public:
             }
             block.status = 0;
         });
-        fRules.OnSelector(kGetRuleSetLinkNamesSelector, [this](ModuleRequestBlock& block) {
-            const auto* set = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, kRuleSetNameOffset));
-            auto* criteria = static_cast<RuleLinkNameList*>(GetAreaPointer(block.replyArea, kRuleCriteriaLinksOffset));
-            auto* actions = static_cast<RuleLinkNameList*>(GetAreaPointer(block.replyArea, kRuleActionLinksOffset));
+        fRules.OnSelector(ToWire(RulesSelector::GetRuleSetLinkNames), [this](ModuleRequestBlock& block) {
+            const auto* set = GetRuleSetLinkNamesRequest::Decode(block.replyArea, nullptr).setName;
+            auto* criteria = GetRuleSetLinkNamesRequest::Decode(block.replyArea, nullptr).criteriaLinks;
+            auto* actions = GetRuleSetLinkNamesRequest::Decode(block.replyArea, nullptr).actionLinks;
             const std::string name(reinterpret_cast<const char*>(set + 1), set[0]);
             ++linkNameRequests;
             const auto found = linkNames.find(name);
@@ -71,8 +71,8 @@ public:
             for (const std::string& link : found->second.second) actions->push_back(Name64(link));
             block.status = 0;
         });
-        fRules.OnSelector(kCollectDocumentRuleTagsSelector, [this](ModuleRequestBlock& block) {
-            auto* list = static_cast<RuleTagStatusList*>(GetAreaPointer(block.replyArea, kRuleTagListOffset));
+        fRules.OnSelector(ToWire(RulesSelector::CollectRuleStatus), [this](ModuleRequestBlock& block) {
+            auto* list = CollectRuleStatusRequest::Decode(block.replyArea, nullptr).records;
             if (tagsAnswer != 0) {
                 block.status = tagsAnswer;
                 return;

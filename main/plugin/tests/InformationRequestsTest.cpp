@@ -336,11 +336,11 @@ class RuleSetsDouble {
 public:
     RuleSetsDouble() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(kGetRuleSetNameAtSelector, [this](ModuleRequestBlock& block) {
-            const int32_t index = GetAreaInt32(block.replyArea, kRuleIndexOffset);
-            const auto* collection = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, kRuleCollectionNameOffset));
-            auto* name = static_cast<uint8_t*>(GetAreaPointer(block.replyArea, kRuleSetNameOffset));
-            auto* kind = static_cast<int16_t*>(GetAreaPointer(block.replyArea, kRuleKindOffset));
+        fRules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [this](ModuleRequestBlock& block) {
+            const int32_t index = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).index;
+            const auto* collection = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).collectionName;
+            auto* name = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).name;
+            auto* kind = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).kind;
             collections.emplace_back(reinterpret_cast<const char*>(collection + 1), collection[0]);
             if (name) name[0] = 0;
             if (index >= 0 && static_cast<size_t>(index) < sets.size()) {

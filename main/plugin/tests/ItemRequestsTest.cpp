@@ -41,9 +41,10 @@ class RulesCompanion {
 public:
     RulesCompanion() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(kGetFrameRuleTagSelector, [this](ModuleRequestBlock& block) {
-            std::memcpy(asked.data(), block.replyArea + kRuleFrameOffset, asked.size());
-            std::memcpy(GetAreaPointer(block.replyArea, kRuleTagOffset), &tag, sizeof tag);
+        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
+            const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+            asked = request.frame;
+            std::memcpy(request.tag, &tag, sizeof tag);
             block.status = answer;
         });
     }

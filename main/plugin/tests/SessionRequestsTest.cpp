@@ -568,9 +568,9 @@ TEST_F(SessionRequestsTest, ChangedRulesAreStoredWithTheDefinitionFromTheRulesCo
     definition->ruleSetOn = 0;
     // The rules companion hands out its store as a new block of the memory service.
     BusDouble rules(InterfaceID{0xE6306});
-    rules.OnSelector(kGetRuleStoreSelector, [](ModuleRequestBlock& block) {
-        Ptr* bytes = static_cast<Ptr*>(GetAreaPointer(block.replyArea, kRuleStoreBytesOffset));
-        auto* length = static_cast<uint32_t*>(GetAreaPointer(block.replyArea, kRuleStoreLengthOffset));
+    rules.OnSelector(ToWire(RulesSelector::SaveRules), [](ModuleRequestBlock& block) {
+        Ptr* bytes = SaveRulesRequest::Decode(block.replyArea, nullptr).block;
+        auto* length = SaveRulesRequest::Decode(block.replyArea, nullptr).length;
         *bytes = MemNewPtr(5);
         std::memcpy(*bytes, "RULES", 5);
         *length = 5;
@@ -588,7 +588,7 @@ TEST_F(SessionRequestsTest, ChangedRulesAreStoredWithTheDefinitionFromTheRulesCo
     ASSERT_EQ(MemGetPtrSize(found->rulesStore), 5);
     EXPECT_EQ(std::memcmp(found->rulesStore, "RULES", 5), 0) << "the companion's store is the definition's rules";
     ASSERT_FALSE(rules.Requests().empty());
-    EXPECT_EQ(rules.Requests()[0].selector, kGetRuleStoreSelector);
+    EXPECT_EQ(rules.Requests()[0].selector, ToWire(RulesSelector::SaveRules));
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "common/bus/CopyFitRequests.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/WorkingFolders.h"
 #include "host/base/MemoryStream.h"
 #include "host/om/HostIDs.h"
 #include "host/om/IIdleTask.h"
@@ -22,22 +26,19 @@
 #include "main/datasource/RecordDefinitionSet.h"
 #include "main/foundation/AppPrefs.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
+#include "main/jobs/KeywordRunQueries.h"
+#include "main/jobs/MergeRunState.h"
+#include "main/merge/FrameMergeRun.h"
+#include "main/merge/KeywordLinkValues.h"
 #include "main/plugin/EngineGlobalsSetup.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/LumenfieldPlugIn.h"
-#include "main/plugin/tests/LumenfieldFixture.h"
-#include "main/plugin/tests/MergeModuleTestRequest.h"
-#include "main/jobs/MergeRunState.h"
-#include "common/foundation/MemoryLayer.h"
-#include "main/foundation/MergePrefs.h"
-#include "main/jobs/KeywordRunQueries.h"
-#include "main/merge/FrameMergeRun.h"
-#include "main/merge/KeywordLinkValues.h"
 #include "main/plugin/LumenfieldState.h"
 #include "main/plugin/MergeBatch.h"
-#include "main/foundation/RulesCompanionRequests.h"
-#include "common/foundation/WorkingFolders.h"
-#include "common/bus/ModuleRoutes.h"
+#include "main/plugin/tests/LumenfieldFixture.h"
+#include "main/plugin/tests/MergeModuleTestRequest.h"
 
 namespace StartupShutdownTestFile {
 
@@ -236,7 +237,7 @@ TEST_F(StartupShutdownTest, TheRulesCompanionsAnswersToANewCurrentDefinition)
         bool seenDocument = true;
         if (c.present) {
             rules = std::make_unique<BusDouble>(kRulesInterface);
-            rules->OnSelector(kLoadRuleStoreSelector, [&](ModuleRequestBlock& block) {
+            rules->OnSelector(ToWire(RulesSelector::LoadRules), [&](ModuleRequestBlock& block) {
                 const auto* collection = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 48));
                 seenName = TextOf(collection);
                 seenLength = *static_cast<const uint32_t*>(GetAreaPointer(block.replyArea, 8));
@@ -304,7 +305,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         std::unique_ptr<BusDouble> fit;
         if (c.present) {
             fit = std::make_unique<BusDouble>(kCopyFitInterface);
-            fit->AnswerSelector(906, 0, {0, 0});
+            fit->AnswerSelector(ToWire(CopyFitSelector::PresetDetails), 0, {0, 0});
         }
         RunIdleTick();
         EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);
@@ -315,7 +316,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         fit.reset();
         // Asked once per session, whatever comes later.
         BusDouble later(kCopyFitInterface);
-        later.AnswerSelector(906, 0, {0, 0});
+        later.AnswerSelector(ToWire(CopyFitSelector::PresetDetails), 0, {0, 0});
         RunIdleTick();
         EXPECT_TRUE(later.Requests().empty());
         EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);

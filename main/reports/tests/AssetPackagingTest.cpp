@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/RecordDefinition.h"
@@ -111,13 +112,13 @@ TEST_F(AssetPackagingTest, ACheckedHTTPAssetIsDownloadedIntoItsFileAndPackaged)
 {
     BusDouble service(InterfaceID{0xFA406});
     int downloads = 0;
-    service.OnSelector(1322, [&](ModuleRequestBlock& block) {
-        auto slot = [&](uint32_t i) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(i)); };
-        const auto* target = static_cast<const std::string*>(slot(1));
+    service.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload), [&](ModuleRequestBlock& block) {
+        const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);
+        const std::string* target = request.destination;
         ++downloads;
-        if (*static_cast<int32_t*>(slot(2)) == 0) WriteWholeFile(*target, "remote picture");
-        *static_cast<int32_t*>(slot(3)) = 0;
-        *static_cast<int32_t*>(slot(5)) = 200;
+        if (*request.timeValue == 0) WriteWholeFile(*target, "remote picture");
+        *request.transferCode = 0;
+        *request.httpStatus = 200;
         block.status = 0;
     });
     AssetTransferStatus checked;

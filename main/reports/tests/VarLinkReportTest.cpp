@@ -59,10 +59,11 @@ protected:
     // A rules companion that lists the rule sets "Greeting" and "Offer".
     static void ListRuleSets(BusDouble& rules)
     {
-        rules.OnSelector(2017, [](ModuleRequestBlock& block) {
+        rules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [](ModuleRequestBlock& block) {
             static const char* const kNames[] = {"Greeting", "Offer"};
-            const int32_t index = GetAreaInt32(block.replyArea, 36);
-            auto* name = static_cast<uint8_t*>(GetAreaPointer(block.replyArea, 64));
+            const auto request = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr);
+            const int32_t index = request.index;
+            auto* name = request.name;
             if (index < 0 || index >= 2) {
                 block.status = -1014;
                 return;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/script/IScriptArgs.h"
@@ -36,7 +37,8 @@ TEST_F(TindrelBusTest, TemporaryFilesClearedOverTheBus)
     std::ofstream(TempFiles() / "QR165a1b2c3.eps") << "%!PS";
 
     LongModuleRequest request;
-    request.Prepare(1331, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
     EXPECT_TRUE(std::filesystem::is_empty(TempFiles()));
@@ -57,9 +59,9 @@ TEST_F(TindrelBusTest, ShippedSymbolFontIsFound)
     int16_t fontState = 1;
     int16_t copyState = 1;
     LongModuleRequest request;
-    request.Prepare(1336, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
-    SetAreaPointer(request.argument, PointerSlotOffset(1), &fontState);
-    SetAreaPointer(request.argument, PointerSlotOffset(2), &copyState);
+    request.Prepare(ToWire(MatrixSymbolSelector::CheckSymbolFont), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
+    CheckSymbolFontRequest{nullptr, &fontState, &copyState}.Encode(request.argument);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(fontState, 0);
@@ -87,8 +89,9 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     });
     const PMString templateText("MECARD:N:Holt;;");
     LongModuleRequest request;
-    request.Prepare(1337, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
-    SetAreaPointer(request.argument, PointerSlotOffset(0), &templateText);
+    request.Prepare(ToWire(MatrixSymbolSelector::RunTemplateEditor), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
+    RunTemplateEditorRequest{&templateText}.Encode(request.argument);
     UI().ExpectAlert("was not found", 1);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), RequestNotAnswered);
     EXPECT_EQ(request.block.status, -6151);
@@ -97,7 +100,8 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     EXPECT_EQ(seenData, "MECARD:N:Holt;;");
 
     // Without a document there is no frame to open the create and edit dialog for: nothing opens, status 0.
-    request.Prepare(1332, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(ToWire(MatrixSymbolSelector::OpenSymbolDialog), RequestNotHandled,
+                    LongModuleRequest::SenderCode::kWith);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
     EXPECT_TRUE(UI().Dialogs().empty());

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/doc/IDataBase.h"
@@ -21,7 +22,6 @@
 #include "host/testing/DocumentBuilder.h"
 #include "host/testing/HostFixture.h"
 #include "rules/RulesRequestService.h"
-#include "rules/RulesWireRecords.h"
 #include "rules/tests/RulesRequestHelper.h"
 
 namespace CorvaleBusTestFile {
@@ -50,10 +50,7 @@ protected:
         uint8_t name[256];
         name[0] = static_cast<uint8_t>(std::strlen(definition));
         std::memcpy(name + 1, definition, name[0]);
-        RulesRequest load(kLoadRulesSelector);
-        load.Pointer(kRulesCollectionOffset, name);
-        load.Pointer(kRulesDataOffset, &block);
-        load.Pointer(kRulesLengthOffset, &length);
+        RulesRequest load(RulesSelector::LoadRules, LoadRulesRequest{name, &block, &length});
         const int32_t status = load.Send();
         MemDisposePtr(block);
         return status;
@@ -65,7 +62,7 @@ TEST_F(CorvaleBusTest, StartUpWritesThePreferencesAndTheServiceAnswers)
     const auto file = RoamingFolder() / "Talvern" / "Config" / "Corvale.prf";
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), 72u);
-    RulesRequest ping(kRulesPingSelector);
+    RulesRequest ping(RulesSelector::VersionHandshake);
     EXPECT_EQ(ping.Send(), 0);
     RulesRequest unknown(2018);
     EXPECT_EQ(unknown.Send(), RequestNotHandled);
@@ -85,9 +82,7 @@ TEST_F(CorvaleBusTest, RulesLoadedAreSavedBackTheSameInVersion4)
     ASSERT_EQ(LoadRules("small.v2.bin", "Mailing"), 0);
     Ptr saved = nullptr;
     uint32_t length = 0;
-    RulesRequest save(kSaveRulesSelector);
-    save.Pointer(kRulesDataOffset, &saved);
-    save.Pointer(kRulesLengthOffset, &length);
+    RulesRequest save(RulesSelector::SaveRules, SaveRulesRequest{&saved, &length});
     ASSERT_EQ(save.Send(), 0);
     std::ifstream in(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "rules/tests/data/rulestore/small.v4.bin", std::ios::binary);
     const std::vector<uint8_t> v4((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -119,15 +114,15 @@ TEST_F(CorvaleBusTest, ALinkIsEvaluatedWithDataFromTheMainPlugIn)
     RuleActionList list1, list2;
     int16_t mode = 0;
     uint8_t requestMode = 1, showAlerts = 0;
-    RulesRequest evaluate(kEvaluateLinkRulesSelector);
-    evaluate.Pointer(kRulesContextOffset, &context);
-    evaluate.Pointer(kRulesDataOffset, &data);
-    evaluate.Pointer(kRulesLengthOffset, &length);
-    evaluate.Pointer(kRulesList1Offset, &list1);
-    evaluate.Pointer(kRulesList2Offset, &list2);
-    evaluate.Pointer(kRulesModeOffset, &mode);
-    SetAreaPointer(evaluate.A(), kRulesRequestModeSlot, &requestMode);
-    SetAreaPointer(evaluate.A(), kRulesShowAlertsSlot, &showAlerts);
+    RuleEvaluationRequest slots;
+    slots.context = &context;
+    slots.data = &data;
+    slots.length = &length;
+    slots.list1 = &list1;
+    slots.list2 = &list2;
+    slots.mode = &mode;
+    slots.modeSlots = {&requestMode, &showAlerts};
+    RulesRequest evaluate(RulesSelector::EvaluateLinkRules, slots);
     ASSERT_EQ(evaluate.Send(), 0);
     EXPECT_EQ(std::string(data, static_cast<size_t>(length)), "Hallo") << "the rule on Country = DE set the data";
     ASSERT_EQ(list1.count, 1);
@@ -148,10 +143,8 @@ TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
     Ptr bytes = MemNewPtr(static_cast<uint32_t>(block.size()));
     std::memcpy(bytes, block.data(), block.size());
     int32_t length = static_cast<int32_t>(block.size());
-    RulesRequest load(kLoadRulesSelector);
-    load.Pointer(kRulesCollectionOffset, "\x07Mailing");
-    load.Pointer(kRulesDataOffset, &bytes);
-    load.Pointer(kRulesLengthOffset, &length);
+    RulesRequest load(RulesSelector::LoadRules,
+                      LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x07Mailing"), &bytes, &length});
     ASSERT_EQ(load.Send(), 0);
     MemDisposePtr(bytes);
 
@@ -160,11 +153,12 @@ TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
     context.setName.Set("Boxy");
     RuleActionList list1, list2;
     int16_t mode = 0;
-    RulesRequest evaluate(kEvaluateItemRulesSelector);
-    evaluate.Pointer(kRulesContextOffset, &context);
-    evaluate.Pointer(kRulesList1Offset, &list1);
-    evaluate.Pointer(kRulesList2Offset, &list2);
-    evaluate.Pointer(kRulesModeOffset, &mode);
+    RuleEvaluationRequest slots;
+    slots.context = &context;
+    slots.list1 = &list1;
+    slots.list2 = &list2;
+    slots.mode = &mode;
+    RulesRequest evaluate(RulesSelector::EvaluateItemRules, slots);
     ASSERT_EQ(evaluate.Send(), 0);
     ASSERT_EQ(list1.count, 2) << "Delete Frame stops the rule; both of its actions are handed back";
     EXPECT_EQ(list1.actions[0].code, 13);
@@ -205,10 +199,9 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
     Ptr bytes = MemNewPtr(static_cast<uint32_t>(rules.size()));
     std::memcpy(bytes, rules.data(), rules.size());
     int32_t length = static_cast<int32_t>(rules.size());
-    RulesRequest load(kLoadRulesSelector);
-    load.Pointer(kRulesCollectionOffset, "\x09" "Customers");
-    load.Pointer(kRulesDataOffset, &bytes);
-    load.Pointer(kRulesLengthOffset, &length);
+    RulesRequest load(RulesSelector::LoadRules, LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x09"
+                                                                                                  "Customers"),
+                                                                 &bytes, &length});
     ASSERT_EQ(load.Send(), 0);
     MemDisposePtr(bytes);
 
@@ -239,10 +232,11 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
         context.setName.Set("Offer box");
         PutObjectRef(reinterpret_cast<uint8_t*>(&context), 16, frame);
         RuleActionList list1, list2;
-        RulesRequest evaluate(kEvaluateItemRulesSelector);
-        evaluate.Pointer(kRulesContextOffset, &context);
-        evaluate.Pointer(kRulesList1Offset, &list1);
-        evaluate.Pointer(kRulesList2Offset, &list2);
+        RuleEvaluationRequest slots;
+        slots.context = &context;
+        slots.list1 = &list1;
+        slots.list2 = &list2;
+        RulesRequest evaluate(RulesSelector::EvaluateItemRules, slots);
         return evaluate.Send();
     };
     EXPECT_EQ(evaluateFrame(2), 0);
@@ -257,11 +251,12 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
     page.pageNumber = 2;
     page.source3Value = 2;
     RuleActionList list1, list2;
-    RulesRequest evaluate(kEvaluatePageRulesSelector);
-    evaluate.Pointer(kRulesDocumentOffset, InterfacePtr<IDocument>(document.Document(), IID_IDOCUMENT).get());
-    evaluate.Pointer(kRulesContextOffset, &page);
-    evaluate.Pointer(kRulesList1Offset, &list1);
-    evaluate.Pointer(kRulesList2Offset, &list2);
+    RuleEvaluationRequest slots;
+    slots.document = InterfacePtr<IDocument>(document.Document(), IID_IDOCUMENT).get();
+    slots.context = &page;
+    slots.list1 = &list1;
+    slots.list2 = &list2;
+    RulesRequest evaluate(RulesSelector::EvaluatePageRules, slots);
     EXPECT_EQ(evaluate.Send(), 0);
     InterfacePtr<IDocumentLayer> offers(document.Layer("Offers"), IID_IDOCUMENTLAYER);
     EXPECT_FALSE(offers->IsVisible());

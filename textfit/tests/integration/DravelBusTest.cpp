@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/doc/IGeometry.h"
 #include "host/om/InterfacePtr.h"
@@ -27,16 +28,21 @@ protected:
         options.pluginLibraries.push_back(BuiltPlugIn("SessionMemory"));
         options.pluginLibraries.push_back(BuiltPlugIn("Dravel"));
     }
+    // A request as the senders write it: the record of the bus header, read back after the call.
     struct Request {
-        uint8_t reply[360] = {};
+        FitRequestRecord record = EmptyFitRequest();
+        uint8_t reply[kFitRequestRecordSize] = {};
         ModuleRequestBlock block{-1, 0, reply, nullptr};
         int32_t routed = 0;
         int32_t Send(int32_t selector)
         {
             block.selector = selector;
+            record.Encode(reply);
             routed = RouteModuleRequest(kCopyFit, 0, &block);
-            return GetAreaInt32(reply, 0);
+            record = FitRequestRecord::Decode(reply);
+            return record.result;
         }
+        int32_t Send(CopyFitSelector selector) { return Send(ToWire(selector)); }
     };
 };
 
@@ -46,12 +52,13 @@ TEST_F(DravelBusTest, StartUpWritesThePreferencesAndThePresetsAnswer)
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), 3344u);
     Request presence;
-    EXPECT_EQ(presence.Send(914), 0);
+    EXPECT_EQ(presence.Send(CopyFitSelector::SecondPresence), 0);
     EXPECT_EQ(presence.routed, 0);
     Request name;
-    SetAreaInt16(name.reply, 4, 1);
-    EXPECT_EQ(name.Send(906), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.reply + 33), name.reply[32]), "Copy Fit Set 1");
+    name.record.presetNumber = 1;
+    EXPECT_EQ(name.Send(CopyFitSelector::PresetDetails), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.record.presetName + 1), name.record.presetName[0]),
+              "Copy Fit Set 1");
     Request unknown;
     EXPECT_EQ(unknown.Send(899), -1);
     EXPECT_EQ(unknown.block.status, -1);
@@ -76,16 +83,16 @@ TEST_F(DravelBusTest, ATaggedFrameIsFittedAndTheFirstOversetFrameIsSelected)
     }
     // The stored tag of the default set, preset 1: version 6, shrink, cumulative, tracking, scale and size.
     Request details;
-    SetAreaInt16(details.reply, 4, 1);
-    ASSERT_EQ(details.Send(906), 0);
+    details.record.presetNumber = 1;
+    ASSERT_EQ(details.Send(CopyFitSelector::PresetDetails), 0);
     InterfacePtr<IGeometry> item(tagged, IID_IGEOMETRY);
     PMString empty;
     ASSERT_EQ(ScriptUtils::GetProperty(item.get(), MakeScriptID("DRsd"), empty), kSuccess);
     EXPECT_TRUE(empty.IsEmpty());
 
     Request fitTagged;
-    SetAreaPointer(fitTagged.reply, 344, b.DB());
-    EXPECT_EQ(fitTagged.Send(902), 0xF4B02) << "nothing is tagged yet";
+    fitTagged.record.database = b.DB();
+    EXPECT_EQ(fitTagged.Send(CopyFitSelector::FitTaggedPages), 0xF4B02) << "nothing is tagged yet";
 
     // A tag written by a script (the default set of preset 1, as the python oracle encodes it).
     const std::string hex =
@@ -100,14 +107,14 @@ TEST_F(DravelBusTest, ATaggedFrameIsFittedAndTheFirstOversetFrameIsSelected)
     ASSERT_EQ(ScriptUtils::SetProperty(item.get(), MakeScriptID("DRsd"), PMString(hex.c_str())), kSuccess);
 
     Request fit;
-    SetAreaPointer(fit.reply, 344, b.DB());
-    EXPECT_EQ(fit.Send(902), 0);
-    EXPECT_EQ(GetAreaInt32(fit.reply, 20), 0);
+    fit.record.database = b.DB();
+    EXPECT_EQ(fit.Send(CopyFitSelector::FitTaggedPages), 0);
+    EXPECT_EQ(fit.record.oversetCount, 0);
     EXPECT_FALSE(TextComposer::IsOverset(stories[0]));
     EXPECT_TRUE(TextComposer::IsOverset(stories[1])) << "the untagged frame is left alone";
 
     Request first;
-    EXPECT_EQ(first.Send(915), 0);
+    EXPECT_EQ(first.Send(CopyFitSelector::GoToFirstOverset), 0);
     EXPECT_EQ(ToolUtils::GetCurrentLayoutTool(), kTextToolBoss);
 }
 

@@ -14,16 +14,18 @@
 #include <memory>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OdbcRequests.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/FuzzHost.h"
-#include "platform/memory/ISessionMemoryService.h"
 #include "main/datasource/CompanionRequestArea.h"
 #include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/HttpDataBridge.h"
 #include "main/datasource/OdbcCompanion.h"
 #include "main/datasource/RequestFragments.h"
 #include "main/plugin/LumenfieldPlugIn.h"
+#include "platform/memory/ISessionMemoryService.h"
 
 namespace {
 
@@ -54,20 +56,20 @@ struct ReplyForm {
     uint32_t details;
 };
 const std::map<int32_t, ReplyForm> kForms = {
-    {kQueryODBCModuleVersionSelector, {{{0, 1}}, 0}},
-    {kBrowseODBCDataSourceSelector, {{{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
-    {kSendODBCStatementSelector, {{{10, 11}}, kSendODBCStatementDetailsOffset}},
-    {kConnectODBCSourceSelector, {{}, kConnectODBCSourceDetailsOffset}},
-    {kAllocODBCHandlesSelector, {{}, kODBCHandleRequestDetailsOffset}},
-    {kDisconnectODBCSourceSelector, {{}, kODBCHandleRequestDetailsOffset}},
-    {kFreeODBCHandlesSelector, {{}, kODBCHandleRequestDetailsOffset}},
-    {kQueryHTTPModuleVersionSelector, {{{0, 1}}, 0}},
-    {kBrowseHTTPDataSourceSelector, {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
-    {kSendHTTPDataRequestSelector, {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
-    {kConnectHTTPSessionSelector, {{}, kConnectHTTPSessionDetailsOffset}},
-    {kAllocHTTPSessionHandlesSelector, {{}, kHTTPHandleRequestDetailsOffset}},
-    {kDisconnectHTTPSessionSelector, {{}, kHTTPHandleRequestDetailsOffset}},
-    {kFreeHTTPSessionHandlesSelector, {{}, kHTTPHandleRequestDetailsOffset}},
+    {ToWire(OdbcSelector::QueryODBCModuleVersion), {{{0, 1}}, 0}},
+    {ToWire(OdbcSelector::BrowseODBCDataSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
+    {ToWire(OdbcSelector::SendODBCStatement), {{{10, 11}}, kSendODBCStatementDetailsOffset}},
+    {ToWire(OdbcSelector::ConnectODBCSource), {{}, kConnectODBCSourceDetailsOffset}},
+    {ToWire(OdbcSelector::AllocODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
+    {ToWire(OdbcSelector::DisconnectODBCSource), {{}, kODBCHandleRequestDetailsOffset}},
+    {ToWire(OdbcSelector::FreeODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::GetNettickVersion), {{{0, 1}}, 0}},
+    {ToWire(HttpDataSelector::LogInHTTPSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
+    {ToWire(HttpDataSelector::RunREQQuery), {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::ConnectHTTPSource), {{}, kConnectHTTPSessionDetailsOffset}},
+    {ToWire(HttpDataSelector::AllocateHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::DisconnectHTTPSource), {{}, kHTTPHandleRequestDetailsOffset}},
+    {ToWire(HttpDataSelector::FreeHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
 };
 
 // A companion's text: a new block of the input's size, and the length it claims.

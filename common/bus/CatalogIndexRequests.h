@@ -1,0 +1,33 @@
+// The selectors of the catalogue-indexing companion Haskor ('AQMq'), a companion outside this suite that the main
+// merge plug-in's menu addresses. Each request has only the argument area behind the second pointer (status
+// preset -1018); the result comes back in the status word.
+//
+//   1370  presence test
+//   1371  menu states: slots 0 to 4 point to one byte each (a front layout view, always 1, the tagger palette is
+//         shown, the selection has a text target, always 1); a null pointer is skipped
+//   1372  page proof of the front document's index
+//   1373  build the index (with its dialog)
+//   1374  show or hide the tagger palette
+//   1375  import tags into the selection
+//   1376  the preferences dialog
+#pragma once
+
+#include <cstdint>
+
+enum class CatalogIndexSelector : int32_t {
+    Presence = 1370,
+    GetIndexMenuStates = 1371,
+    ProofFrontDocumentIndex = 1372,
+    StartIndexBuild = 1373,
+    ToggleTaggerPanel = 1374,
+    ImportTagsIntoSelection = 1375,
+    OpenHaskorPrefsDialog = 1376,
+};
+constexpr int32_t ToWire(CatalogIndexSelector selector) { return static_cast<int32_t>(selector); }
+
+// The five menu entries that the main merge plug-in's menu sends (1372 to 1376).
+constexpr bool IsCatalogIndexMenuRequest(int32_t selector)
+{
+    return selector >= ToWire(CatalogIndexSelector::ProofFrontDocumentIndex) &&
+           selector <= ToWire(CatalogIndexSelector::OpenHaskorPrefsDialog);
+}

@@ -1,0 +1,121 @@
+// The requests of the grouped-picture companion Plexifig ('AQME'), as the main merge plug-in and the scripting
+// plug-in send them and the request handler decodes them. The arguments are pointers in the slots of the
+// argument area (SlotArguments.h): the main merge plug-in sends the short form with only that area (status
+// preset -1018), the scripting plug-in the long form (preset -1, its own code in the reply area). The handler
+// answers through the status word and the out-arguments; it never writes the reply area.
+#pragma once
+
+#include <cstdint>
+
+#include "common/bus/SlotArguments.h"
+
+class IDFile;
+class UIDRef;
+
+enum class GroupedPictureSelector : int32_t {
+    Ping = 1,
+    PlaceGroupedPictureFile = 56,
+    PlaceGroupedPictureByName = 57,
+    QueryFrameGroupedPicture = 58,
+    DeleteFrameGroupedPicture = 59,
+    GetGroupedPictureActionStates = 60,
+    RunSaveAsFileAction = 61,
+    RunPlaceFromFileAction = 62,
+    RunSaveAsMasterAction = 63,
+    RunPlaceByNameAction = 64,
+    ShowGroupedPicturePrefs = 65,
+};
+constexpr int32_t ToWire(GroupedPictureSelector selector) { return static_cast<int32_t>(selector); }
+
+// The four menu operations in their one order (the flags of 60 and the selectors 61 to 64): save the selection as a
+// grouped-picture file, place from a file, save the selection as a named master, place by name.
+constexpr bool IsGroupedPictureAction(int32_t selector)
+{
+    return selector >= ToWire(GroupedPictureSelector::RunSaveAsFileAction) &&
+           selector <= ToWire(GroupedPictureSelector::RunPlaceByNameAction);
+}
+
+// ---- 56 and 57: a grouped picture placed from a file (56) or from the master spread of that name (57).
+struct PlaceGroupedPictureRequest {
+    const UIDRef* document = nullptr;      // slot 0: the target document (required)
+    UIDRef* frame = nullptr;               // slot 1: the target frame, in and out: the placed grouped picture
+    const double* left = nullptr;          // slot 2: wanted left edge; counts only with slot 3
+    const double* top = nullptr;           // slot 3: wanted top edge
+    const void* picture = nullptr;         // slot 4: 56 the IDFile, 57 the length-prefixed master name (required)
+    const int16_t* frameAction = nullptr;  // slot 5: 0 keep the frame, 1 delete it, 2 fit it (required)
+    const uint8_t* groupWithFrame = nullptr;  // slot 6 (required)
+    const int16_t* placeMode = nullptr;    // slot 7: 0, 1, or -1 the preference (required)
+    const int32_t* textIndex = nullptr;    // slot 8: anchor index in the frame's text, -1 at the end; null: none
+    const int32_t* replaceCount = nullptr; // slot 9: characters replaced at the index; null: 0
+    const int32_t* pageIndex = nullptr;    // slot 10, 56 only: zero-based page of the file; null: 0
+    void Encode(uint8_t* a) const
+    {
+        PutSlotArgument(a, 0, document);
+        PutSlotArgument(a, 1, frame);
+        PutSlotArgument(a, 2, left);
+        PutSlotArgument(a, 3, top);
+        PutSlotArgument(a, 4, picture);
+        PutSlotArgument(a, 5, frameAction);
+        PutSlotArgument(a, 6, groupWithFrame);
+        PutSlotArgument(a, 7, placeMode);
+        PutSlotArgument(a, 8, textIndex);
+        PutSlotArgument(a, 9, replaceCount);
+        PutSlotArgument(a, 10, pageIndex);
+    }
+    static PlaceGroupedPictureRequest Decode(const uint8_t* a)
+    {
+        return {SlotArgument<const UIDRef>(a, 0),   SlotArgument<UIDRef>(a, 1),        SlotArgument<const double>(a, 2),
+                SlotArgument<const double>(a, 3),   SlotArgument<const void>(a, 4),    SlotArgument<const int16_t>(a, 5),
+                SlotArgument<const uint8_t>(a, 6),  SlotArgument<const int16_t>(a, 7), SlotArgument<const int32_t>(a, 8),
+                SlotArgument<const int32_t>(a, 9),  SlotArgument<const int32_t>(a, 10)};
+    }
+};
+
+// ---- 58: whether the frame holds a grouped picture placed with it, and the preference to replace such a picture.
+struct QueryFrameGroupedPictureRequest {
+    const UIDRef* frame = nullptr;  // slot 0
+    uint8_t* holds = nullptr;       // slot 1, out (may be null)
+    uint8_t* replace = nullptr;     // slot 2, out (may be null)
+    void Encode(uint8_t* a) const
+    {
+        PutSlotArgument(a, 0, frame);
+        PutSlotArgument(a, 1, holds);
+        PutSlotArgument(a, 2, replace);
+    }
+    static QueryFrameGroupedPictureRequest Decode(const uint8_t* a)
+    {
+        return {SlotArgument<const UIDRef>(a, 0), SlotArgument<uint8_t>(a, 1), SlotArgument<uint8_t>(a, 2)};
+    }
+};
+
+// ---- 59: the grouped picture placed with the frame deleted.
+struct DeleteFrameGroupedPictureRequest {
+    const UIDRef* frame = nullptr;  // slot 0
+    void Encode(uint8_t* a) const { PutSlotArgument(a, 0, frame); }
+    static DeleteFrameGroupedPictureRequest Decode(const uint8_t* a) { return {SlotArgument<const UIDRef>(a, 0)}; }
+};
+
+// ---- 60: whether each of the four menu operations is possible for the active selection (each out may be null).
+struct GetGroupedPictureActionStatesRequest {
+    uint8_t* canSaveToFile = nullptr;      // slot 0
+    uint8_t* canImportFromFile = nullptr;  // slot 1
+    uint8_t* canSaveAsMaster = nullptr;    // slot 2
+    uint8_t* canImportByName = nullptr;    // slot 3
+    void Encode(uint8_t* a) const
+    {
+        PutSlotArgument(a, 0, canSaveToFile);
+        PutSlotArgument(a, 1, canImportFromFile);
+        PutSlotArgument(a, 2, canSaveAsMaster);
+        PutSlotArgument(a, 3, canImportByName);
+    }
+    static GetGroupedPictureActionStatesRequest Decode(const uint8_t* a)
+    {
+        return {SlotArgument<uint8_t>(a, 0), SlotArgument<uint8_t>(a, 1), SlotArgument<uint8_t>(a, 2),
+                SlotArgument<uint8_t>(a, 3)};
+    }
+    uint8_t* Flag(uint32_t k) const
+    {
+        uint8_t* const flags[] = {canSaveToFile, canImportFromFile, canSaveAsMaster, canImportByName};
+        return k < 4 ? flags[k] : nullptr;
+    }
+};
