@@ -200,7 +200,7 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
     std::memcpy(bytes, block.data(), block.size());
     int32_t blockLength = static_cast<int32_t>(block.size());
     ShortModuleRequestWithArguments<> load;
-    load.Prepare(ToWire(RulesSelector::LoadRules));
+    load.Prepare(SelectorNumber(RulesSelector::kLoadRules));
     LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x05"
                                                       "Bench"),
                      &bytes, &blockLength}
@@ -223,7 +223,7 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
         std::memcpy(data, record.data(), record.size());
         int32_t length = static_cast<int32_t>(record.size());
         ShortModuleRequestWithArguments<> request;
-        request.Prepare(ToWire(RulesSelector::EvaluateLinkRules));
+        request.Prepare(SelectorNumber(RulesSelector::kEvaluateLinkRules));
         RuleEvaluationRequest slots;
         slots.context = &context;
         slots.data = &data;

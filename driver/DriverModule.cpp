@@ -86,7 +86,7 @@ bool IsMainStepSelector(int32_t selector)
     case SelectorNumber(LumenfieldSelector::kCloseTempCopy):
     case SelectorNumber(LumenfieldSelector::kRememberSourceDocument):
     case SelectorNumber(LumenfieldSelector::kReopenSourceDocument):
-    case ToWire(OptimizerSelector::RunOptimizeSequence):
+    case SelectorNumber(OptimizerSelector::kRunOptimizeSequence):
     case SelectorNumber(LumenfieldSelector::kCollectOutputFiles):
     case SelectorNumber(LumenfieldSelector::kRunWorkflowPreprocessingScript): return true;
     default:
@@ -104,7 +104,7 @@ int32_t AwaitedSelector(int32_t waitingState)
     case kJobCheckingResources: return SelectorNumber(LumenfieldSelector::kCheckDocumentResources);
     case kJobAwaitRememberSource: return SelectorNumber(LumenfieldSelector::kRememberSourceDocument);
     case kJobAwaitCollectFiles: return SelectorNumber(LumenfieldSelector::kCollectOutputFiles);
-    case kJobOptimizerBusy: return ToWire(OptimizerSelector::RunOptimizeSequence);
+    case kJobOptimizerBusy: return SelectorNumber(OptimizerSelector::kRunOptimizeSequence);
     case kJobAwaitSaveCopy: return SelectorNumber(LumenfieldSelector::kSaveTempCopy);
     case kJobAwaitCloseCopy:
     case kJobAwaitCloseCopyLate: return SelectorNumber(LumenfieldSelector::kCloseTempCopy);

@@ -65,7 +65,7 @@ constexpr uint32_t kInt32At100 = 100, kInt32At104 = 104, kInt32At108 = 108, kInt
 int16_t SendPageRules(const UIDRef& document, int32_t pageNumber, uint8_t* ruleArea, std::vector<int32_t>* actions)
 {
     ShortModuleRequestWithArguments<kShortReplyAreaSize> request;
-    request.Prepare(ToWire(RulesSelector::GetPageRuleTag), RequestNotHandled);
+    request.Prepare(SelectorNumber(RulesSelector::kGetPageRuleTag), RequestNotHandled);
     if (!actions) request.block.argumentArea = nullptr;
     InterfacePtr<IDocument> documentData(document, IID_IDOCUMENT);
     // The caller's 588-byte rule area is the companion's rule tag record.
@@ -345,7 +345,7 @@ int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect
 int16_t QueryOptimizerItemData(const UIDRef& frame)
 {
     LongModuleRequest request;
-    PrepareLong(request, ToWire(OptimizerSelector::ReadOptimizedItemData));
+    PrepareLong(request, SelectorNumber(OptimizerSelector::kReadOptimizedItemData));
     Slot(request.argument, 0, &frame);
     return SendForReplyWord(kOptimizerModuleCode, request);
 }
@@ -354,7 +354,7 @@ int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arg
 {
     if (arguments.mode == 0) return 0;
     LongModuleRequest request;
-    PrepareLong(request, ToWire(OptimizerSelector::RunOptimizeSequence));
+    PrepareLong(request, SelectorNumber(OptimizerSelector::kRunOptimizeSequence));
     uint8_t* a = request.argument;
     SetAreaInt32(a, kInt32At100, arguments.mode);
     SetAreaInt32(a, kInt32At104, arguments.bleed[0]);
@@ -398,7 +398,7 @@ int16_t ApplyPageRulesWithActions(const UIDRef& document, int32_t pageNumber, ui
 int16_t RunHostScript(const uint8_t* scriptName, char** text, int32_t* length, const IDFile* folder)
 {
     LongModuleRequest request;
-    PrepareLong(request, Selector(ScriptingSelector::kRunScriptFile), OwnCode::kWithout);
+    PrepareLong(request, SelectorNumber(ScriptingSelector::kRunScriptFile), OwnCode::kWithout);
     EncodeScriptRunRequest({scriptName, text, length, folder}, request.argument);
     return SendForStatus(kScriptingModuleCode, request.block);
 }
@@ -406,7 +406,7 @@ int16_t RunHostScript(const uint8_t* scriptName, char** text, int32_t* length, c
 int16_t GetPDFEmbeddedData(const char* pdfPath, const char* embeddedName, char** data, int32_t* length)
 {
     LongModuleRequest request;
-    PrepareLong(request, Selector(ScriptingSelector::kGetPDFEmbeddedFileData), OwnCode::kWithout);
+    PrepareLong(request, SelectorNumber(ScriptingSelector::kGetPDFEmbeddedFileData), OwnCode::kWithout);
     EncodePDFEmbeddedFileDataRequest({pdfPath, embeddedName, data, length}, request.argument);
     return SendForStatus(kScriptingModuleCode, request.block);
 }
@@ -415,7 +415,7 @@ int16_t GetFitPresetName(int16_t presetIndex, uint8_t* name)
 {
     // The copy-fitting record (common/bus/CopyFitRequests.h) at the start of the long form's cleared reply area.
     LongModuleRequest request;
-    request.Prepare(ToWire(CopyFitSelector::PresetDetails), NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
+    request.Prepare(SelectorNumber(CopyFitSelector::kPresetDetails), NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
     FitRequestRecord record = EmptyFitRequest();
     record.presetNumber = presetIndex;
     record.Encode(request.reply);

@@ -203,7 +203,7 @@ struct OptimizerArguments {
 int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arguments, uint8_t* errorFlag);
 // 'RozH' 1282: posts the JSON text to the URL; the answer text goes into *answer.
 int16_t PostStatusToURL(const char* json, PMString* answer, const PMString& url);
-// 'AQMw' 2002 (RulesSelector::GetPageRuleTag): the page's (1-based) rule tag read into a 588-byte rule area of
+// 'AQMw' 2002 (RulesSelector::kGetPageRuleTag): the page's (1-based) rule tag read into a 588-byte rule area of
 // the caller's.
 constexpr uint32_t kPageRuleAreaSize = 588;
 int16_t ApplyPageRules(const UIDRef& document, int32_t pageNumber, uint8_t* ruleArea);

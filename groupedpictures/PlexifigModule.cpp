@@ -84,10 +84,10 @@ int32_t RunAction(GroupedPictureSelector selector)
 {
     InterfacePtr<IPlexifigSuite> suite(QueryPlexifigSuite());
     if (!suite) return 0;
-    if (selector == GroupedPictureSelector::RunSaveAsFileAction) suite->SaveToFile();
-    else if (selector == GroupedPictureSelector::RunPlaceFromFileAction) suite->ImportFromFile();
-    else if (selector == GroupedPictureSelector::RunSaveAsMasterAction) suite->SaveAsMaster();
-    else if (selector == GroupedPictureSelector::RunPlaceByNameAction) suite->ImportByName();
+    if (selector == GroupedPictureSelector::kRunSaveAsFileAction) suite->SaveToFile();
+    else if (selector == GroupedPictureSelector::kRunPlaceFromFileAction) suite->ImportFromFile();
+    else if (selector == GroupedPictureSelector::kRunSaveAsMasterAction) suite->SaveAsMaster();
+    else if (selector == GroupedPictureSelector::kRunPlaceByNameAction) suite->ImportByName();
     return 0;
 }
 
@@ -107,32 +107,32 @@ void HandlePlexifigRequest(ModuleRequestBlock* block)
     const uint8_t* a = block->argumentArea;
     const auto selector = static_cast<GroupedPictureSelector>(block->selector);
     switch (selector) {
-    case GroupedPictureSelector::Ping: block->status = 0; break;
-    case GroupedPictureSelector::PlaceGroupedPictureFile:
-    case GroupedPictureSelector::PlaceGroupedPictureByName: {
+    case GroupedPictureSelector::kPing: block->status = 0; break;
+    case GroupedPictureSelector::kPlaceGroupedPictureFile:
+    case GroupedPictureSelector::kPlaceGroupedPictureByName: {
         // A run places record after record from the same few files: they stay open until the target closes.
         PlexifigState& state = GetPlexifigState();
         const bool kept = state.keepSourcesOpen;
         state.keepSourcesOpen = true;
         block->status =
-            Place(PlaceGroupedPictureRequest::Decode(a), selector == GroupedPictureSelector::PlaceGroupedPictureByName);
+            Place(PlaceGroupedPictureRequest::Decode(a), selector == GroupedPictureSelector::kPlaceGroupedPictureByName);
         state.keepSourcesOpen = kept;
         break;
     }
-    case GroupedPictureSelector::QueryFrameGroupedPicture:
+    case GroupedPictureSelector::kQueryFrameGroupedPicture:
         block->status = QueryFrame(QueryFrameGroupedPictureRequest::Decode(a));
         break;
-    case GroupedPictureSelector::DeleteFrameGroupedPicture:
+    case GroupedPictureSelector::kDeleteFrameGroupedPicture:
         block->status = DeleteFramePicture(DeleteFrameGroupedPictureRequest::Decode(a));
         break;
-    case GroupedPictureSelector::GetGroupedPictureActionStates:
+    case GroupedPictureSelector::kGetGroupedPictureActionStates:
         block->status = ActionStates(GetGroupedPictureActionStatesRequest::Decode(a));
         break;
-    case GroupedPictureSelector::RunSaveAsFileAction:
-    case GroupedPictureSelector::RunPlaceFromFileAction:
-    case GroupedPictureSelector::RunSaveAsMasterAction:
-    case GroupedPictureSelector::RunPlaceByNameAction: block->status = RunAction(selector); break;
-    case GroupedPictureSelector::ShowGroupedPicturePrefs:
+    case GroupedPictureSelector::kRunSaveAsFileAction:
+    case GroupedPictureSelector::kRunPlaceFromFileAction:
+    case GroupedPictureSelector::kRunSaveAsMasterAction:
+    case GroupedPictureSelector::kRunPlaceByNameAction: block->status = RunAction(selector); break;
+    case GroupedPictureSelector::kShowGroupedPicturePrefs:
         ShowPlexifigPrefsDialog();
         block->status = 0;
         break;

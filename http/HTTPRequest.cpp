@@ -67,7 +67,7 @@ bool FetchURL(const std::string& url, std::string& answer, int32_t& transferCode
     transferCode = 0;
     httpStatus = 0;
     LongModuleRequest request;
-    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+    request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWithout);
     SetAreaInt32(request.reply, kSenderCodeOffset, kHttpDataModuleCode);
     URLFetchRequest{&url, &answer, &transferCode, &httpStatus}.Encode(request.argument);

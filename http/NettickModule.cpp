@@ -303,35 +303,35 @@ void HandleNettickMessage(ModuleRequestBlock* block)
     using enum HttpDataSelector;
     const auto selector = static_cast<HttpDataSelector>(block->selector);
     uint8_t* area = block->replyArea;
-    if (block->selector < ToWire(GetNettickVersion) || block->selector > ToWire(SetHTTPReplaceableParameter)) {
+    if (block->selector < SelectorNumber(kGetNettickVersion) || block->selector > SelectorNumber(kSetHTTPReplaceableParameter)) {
         block->status = RequestNotHandled;
         return;
     }
-    if (selector == SetHTTPReplaceableParameter) {
+    if (selector == kSetHTTPReplaceableParameter) {
         block->status = HandleSetParameter(block->argumentArea);
         return;
     }
     if (!area) {
         const bool needsArea =
-            selector == GetNettickVersion || selector == PingNettick || selector == OpenNettickDialog;
+            selector == kGetNettickVersion || selector == kPingNettick || selector == kOpenNettickDialog;
         if (needsArea) block->status = RequestNotHandled;
         return;
     }
     int16_t result = 0;
     switch (selector) {
-    case GetNettickVersion: result = HandleVersion(area); break;
-    case PingNettick: break;
-    case AllocateHTTPHandles: result = HandleAllocate(area); break;
-    case GetHTTPRowCount: result = HandleRowCount(area); break;
-    case ConnectHTTPSource: result = HandleConnect(area); break;
-    case LogInHTTPSource: result = HandleLogIn(area); break;
-    case SendHTTPRequestMessage: result = HandleSendRequest(area); break;
-    case DisconnectHTTPSource: result = HandleDisconnect(area); break;
-    case FreeHTTPHandles: result = HandleFree(area); break;
-    case GetREQFragmentFileName: result = HandleListFragment(area); break;
-    case RunREQQuery: result = HandleRunQuery(area); break;
-    case ReservedNettickRequest: break;
-    case OpenNettickDialog:
+    case kGetNettickVersion: result = HandleVersion(area); break;
+    case kPingNettick: break;
+    case kAllocateHTTPHandles: result = HandleAllocate(area); break;
+    case kGetHTTPRowCount: result = HandleRowCount(area); break;
+    case kConnectHTTPSource: result = HandleConnect(area); break;
+    case kLogInHTTPSource: result = HandleLogIn(area); break;
+    case kSendHTTPRequestMessage: result = HandleSendRequest(area); break;
+    case kDisconnectHTTPSource: result = HandleDisconnect(area); break;
+    case kFreeHTTPHandles: result = HandleFree(area); break;
+    case kGetREQFragmentFileName: result = HandleListFragment(area); break;
+    case kRunREQQuery: result = HandleRunQuery(area); break;
+    case kReservedNettickRequest: break;
+    case kOpenNettickDialog:
         // Nothing is written into the area.
         HandleOpenDialog(area);
         return;
@@ -352,7 +352,7 @@ public:
         try {
             HandleNettickMessage(block);
         } catch (const std::exception&) {
-            if (block && block->replyArea && block->selector != ToWire(HttpDataSelector::SetHTTPReplaceableParameter))
+            if (block && block->replyArea && block->selector != SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter))
                 SetResult(block->replyArea, kHTTPResultNoMemoryForRequest);
         }
     }

@@ -370,17 +370,17 @@ void HandleLinearCodeModuleMessage(ModuleRequestBlock* block)
     uint8_t* area = block->replyArea;
     const auto selector = static_cast<LinearCodeSelector>(block->selector);
     switch (selector) {
-    case LinearCodeSelector::OpenUtilityDialog:
+    case LinearCodeSelector::kOpenUtilityDialog:
         // The answer does not depend on whether the utility dialog could be made.
         OpenPluginDialog(kWXMUtilityDialogRsrc, kWXMUtilityDialogKind, false, kWexmoorPluginID);
         block->status = RequestHandled;
         return;
-    case LinearCodeSelector::Presence: block->status = RequestHandled; return;
-    case LinearCodeSelector::Encode:
-    case LinearCodeSelector::LegacyTypeName:
-    case LinearCodeSelector::CurrentType:
-    case LinearCodeSelector::TypeNameFromText:
-    case LinearCodeSelector::TextFromTypeName: break;
+    case LinearCodeSelector::kPresence: block->status = RequestHandled; return;
+    case LinearCodeSelector::kEncode:
+    case LinearCodeSelector::kLegacyTypeName:
+    case LinearCodeSelector::kCurrentType:
+    case LinearCodeSelector::kTypeNameFromText:
+    case LinearCodeSelector::kTextFromTypeName: break;
     default:
         block->status = RequestNotHandled;
         return;
@@ -391,11 +391,11 @@ void HandleLinearCodeModuleMessage(ModuleRequestBlock* block)
         return;
     }
     switch (selector) {
-    case LinearCodeSelector::Encode: block->status = HandleEncode(area); break;
-    case LinearCodeSelector::LegacyTypeName: block->status = HandleLegacyTypeName(area); break;
-    case LinearCodeSelector::CurrentType: block->status = HandleCurrentType(area); break;
-    case LinearCodeSelector::TypeNameFromText: block->status = HandleTypeNameFromText(area); break;
-    case LinearCodeSelector::TextFromTypeName: block->status = HandleTextFromTypeName(area); break;
+    case LinearCodeSelector::kEncode: block->status = HandleEncode(area); break;
+    case LinearCodeSelector::kLegacyTypeName: block->status = HandleLegacyTypeName(area); break;
+    case LinearCodeSelector::kCurrentType: block->status = HandleCurrentType(area); break;
+    case LinearCodeSelector::kTypeNameFromText: block->status = HandleTypeNameFromText(area); break;
+    case LinearCodeSelector::kTextFromTypeName: block->status = HandleTextFromTypeName(area); break;
     default: break;
     }
 }

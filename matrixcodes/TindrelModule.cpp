@@ -164,31 +164,31 @@ void Handle2DCodeModuleMessage(ModuleRequestBlock* block)
     if (!block) return;
     const uint8_t* a = block->argumentArea;
     switch (static_cast<MatrixSymbolSelector>(block->selector)) {
-    case MatrixSymbolSelector::ExportSymbolFrameEPS:
+    case MatrixSymbolSelector::kExportSymbolFrameEPS:
         block->status = ExportSymbolFrameEPS(ExportSymbolFrameEPSRequest::Decode(a));
         break;
-    case MatrixSymbolSelector::ClearSymbolTempFiles: block->status = ClearSymbolTempFiles(); break;
-    case MatrixSymbolSelector::OpenSymbolDialog:
+    case MatrixSymbolSelector::kClearSymbolTempFiles: block->status = ClearSymbolTempFiles(); break;
+    case MatrixSymbolSelector::kOpenSymbolDialog:
         OpenSymbolDialog(FrameArgument(SymbolFrameRequest::Decode(a).frame));
         block->status = 0;
         break;
-    case MatrixSymbolSelector::RemoveSymbol:
+    case MatrixSymbolSelector::kRemoveSymbol:
         RemoveSymbol(FrameArgument(SymbolFrameRequest::Decode(a).frame));
         block->status = 0;
         break;
-    case MatrixSymbolSelector::EncodeTextIntoSymbolFrame:
+    case MatrixSymbolSelector::kEncodeTextIntoSymbolFrame:
         block->status = EncodeTextRequest(EncodeTextIntoSymbolFrameRequest::Decode(a));
         break;
-    case MatrixSymbolSelector::PlacePlainTextInFrame:
+    case MatrixSymbolSelector::kPlacePlainTextInFrame:
         block->status = PlacePlainTextRequest(PlacePlainTextInFrameRequest::Decode(a));
         break;
-    case MatrixSymbolSelector::CheckSymbolFont:
+    case MatrixSymbolSelector::kCheckSymbolFont:
         block->status = FontCheckRequest(CheckSymbolFontRequest::Decode(a));
         break;
-    case MatrixSymbolSelector::RunTemplateEditor:
+    case MatrixSymbolSelector::kRunTemplateEditor:
         block->status = static_cast<int16_t>(RunTemplateEditor(RunTemplateEditorRequest::Decode(a).templateData));
         break;
-    case MatrixSymbolSelector::ReadSymbolDataText:
+    case MatrixSymbolSelector::kReadSymbolDataText:
         block->status = ReadSymbolDataText(ReadSymbolDataTextRequest::Decode(a));
         break;
     default: block->status = RequestNotHandled; break;

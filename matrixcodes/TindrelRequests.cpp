@@ -23,7 +23,7 @@ int32_t RunScriptFileRequest(const uint8_t* scriptName, char** resultText, int32
                              const IDFile* folder)
 {
     LongModuleRequest request;
-    request.Prepare(Selector(ScriptingSelector::kRunScriptFile), NoModuleForCode,
+    request.Prepare(SelectorNumber(ScriptingSelector::kRunScriptFile), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWithout);
     EncodeScriptRunRequest({scriptName, resultText, resultLength, folder}, request.argument);
     RouteTindrelRequest(kScriptingModuleCode, 0, &request.block);

@@ -303,7 +303,7 @@ int16_t SetPlacedPDFPage(const RuleItemRef& item, int32_t pageNumber)
 
 int16_t SetScriptInputText(Ptr* data, int32_t* length)
 {
-    OutgoingRequest r(kScriptingModuleCode, Selector(ScriptingSelector::kSetScriptValues), NoModuleForCode, true);
+    OutgoingRequest r(kScriptingModuleCode, SelectorNumber(ScriptingSelector::kSetScriptValues), NoModuleForCode, true);
     EncodeScriptValuesRequest({data, reinterpret_cast<const uint32_t*>(length)}, r.A());
     r.Send();
     return r.RS1();
@@ -311,7 +311,7 @@ int16_t SetScriptInputText(Ptr* data, int32_t* length)
 
 int16_t GetScriptOutputText(Ptr* data, int32_t* length)
 {
-    OutgoingRequest r(kScriptingModuleCode, Selector(ScriptingSelector::kGetScriptReturnValue), NoModuleForCode, true);
+    OutgoingRequest r(kScriptingModuleCode, SelectorNumber(ScriptingSelector::kGetScriptReturnValue), NoModuleForCode, true);
     EncodeScriptReturnValueRequest({data, length}, r.A());
     r.Send();
     return r.RS1();
@@ -319,7 +319,7 @@ int16_t GetScriptOutputText(Ptr* data, int32_t* length)
 
 int16_t RunRuleScript(const uint8_t* scriptName, const IDFile* folder)
 {
-    OutgoingRequest r(kScriptingModuleCode, Selector(ScriptingSelector::kRunScriptFile));
+    OutgoingRequest r(kScriptingModuleCode, SelectorNumber(ScriptingSelector::kRunScriptFile));
     ScriptRunRequest run;
     run.scriptName = scriptName;
     run.folder = folder;
@@ -331,7 +331,7 @@ int16_t RunRuleScript(const uint8_t* scriptName, const IDFile* folder)
 int16_t GetScriptNameAt(int32_t index, char** name, int32_t* length)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(Selector(ScriptingSelector::kGetScriptFileName), RequestNotHandled);
+    request.Prepare(SelectorNumber(ScriptingSelector::kGetScriptFileName), RequestNotHandled);
     EncodeScriptFileNameRequest({&index, name, length, nullptr}, request.area);
     RouteCorvaleRequest(kScriptingModuleCode, 0, &request.block);
     return static_cast<int16_t>(request.block.status);
@@ -341,7 +341,7 @@ int16_t GetScriptNameAt(int32_t index, char** name, int32_t* length)
 
 int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t* transferCode, int32_t* routed)
 {
-    OutgoingRequest r(kUrlTransferModuleCode, ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode, true);
+    OutgoingRequest r(kUrlTransferModuleCode, SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode, true);
     URLFetchRequest{&url, &result, transferCode}.Encode(r.A());
     r.Send();
     if (routed) *routed = r.routed;
@@ -356,7 +356,7 @@ template <typename Request>
 int16_t RequestRuleTag(RulesSelector selector, const Request& tagRequest)
 {
     ShortModuleRequestWithArguments<> request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     tagRequest.Encode(request.reply, request.argument);
     RouteCorvaleRequest(kRulesModuleCode, 0, &request.block);
     return static_cast<int16_t>(request.block.status);
@@ -370,11 +370,11 @@ int16_t RequestFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, st
     std::memcpy(request.frame.data(), frame.bytes, sizeof frame.bytes);
     request.tag = &tag;
     request.actionCodes = actionCodes;
-    return RequestRuleTag(RulesSelector::GetFrameRuleTag, request);
+    return RequestRuleTag(RulesSelector::kGetFrameRuleTag, request);
 }
 
 int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag,
                            std::vector<int32_t>* actionCodes)
 {
-    return RequestRuleTag(RulesSelector::GetPageRuleTag, PageRuleTagRequest{document, pageNumber, &tag, actionCodes});
+    return RequestRuleTag(RulesSelector::kGetPageRuleTag, PageRuleTagRequest{document, pageNumber, &tag, actionCodes});
 }

@@ -52,17 +52,17 @@ void CopySwitchBytes(const uint8_t* argument)
 
 bool SetsBusy(RulesSelector selector)
 {
-    return selector == RulesSelector::EvaluateLinkRules || selector == RulesSelector::EvaluateItemRules ||
-           selector == RulesSelector::EvaluatePageRules || selector == RulesSelector::CountUndefinedRuleLinks ||
-           selector == RulesSelector::VerifyRuleSet;
+    return selector == RulesSelector::kEvaluateLinkRules || selector == RulesSelector::kEvaluateItemRules ||
+           selector == RulesSelector::kEvaluatePageRules || selector == RulesSelector::kCountUndefinedRuleLinks ||
+           selector == RulesSelector::kVerifyRuleSet;
 }
 
 bool CarriesSwitchBytes(RulesSelector selector)
 {
-    return selector == RulesSelector::EvaluateLinkRules || selector == RulesSelector::EvaluateItemRules ||
-           selector == RulesSelector::EvaluatePageRules || selector == RulesSelector::ApplyCharStyleThroughRules ||
-           selector == RulesSelector::ApplyParaStyleThroughRules ||
-           selector == RulesSelector::ChangeTextCaseThroughRules;
+    return selector == RulesSelector::kEvaluateLinkRules || selector == RulesSelector::kEvaluateItemRules ||
+           selector == RulesSelector::kEvaluatePageRules || selector == RulesSelector::kApplyCharStyleThroughRules ||
+           selector == RulesSelector::kApplyParaStyleThroughRules ||
+           selector == RulesSelector::kChangeTextCaseThroughRules;
 }
 
 void RaiseTagChangedFlags()
@@ -99,10 +99,10 @@ int16_t TextRunRequest(RulesSelector selector, const uint8_t* p)
     const std::string setName = NameOf(request.setName);
     const RuleItemRef item = ItemOf(request.item);
     switch (selector) {
-    case RulesSelector::ApplyCharStyleThroughRules:
+    case RulesSelector::kApplyCharStyleThroughRules:
         return ApplyRuleCharStyle(request.text, request.start, request.length, name, request.recordNumber, setName,
                                   item);
-    case RulesSelector::ApplyParaStyleThroughRules:
+    case RulesSelector::kApplyParaStyleThroughRules:
         return ApplyRuleParaStyle(request.text, request.start, request.length, name, request.recordNumber, setName,
                                   item);
     default:
@@ -115,54 +115,54 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
 {
     CorvaleState& state = GetCorvaleState();
     switch (selector) {
-    case RulesSelector::VersionHandshake: return 0;
-    case RulesSelector::SelectRuleCollectionAndSet: {
+    case RulesSelector::kVersionHandshake: return 0;
+    case RulesSelector::kSelectRuleCollectionAndSet: {
         const auto request = SelectRuleCollectionAndSetRequest::Decode(p, nullptr);
         std::string setName = NameOf(request.setName);
         return OpenRulesBuilder(NameOf(request.collectionName), request.setName ? &setName : nullptr);
     }
-    case RulesSelector::SetFrameRuleTag: {
+    case RulesSelector::kSetFrameRuleTag: {
         const auto request = FrameRuleTagRequest::Decode(p, nullptr);
         if (!request.tag) return kRuleActionFailed;
         const int16_t status = WriteFrameRuleTag(ItemOf(request.frame), *request.tag);
         RaiseTagChangedFlags();
         return status;
     }
-    case RulesSelector::SetPageRuleTag: {
+    case RulesSelector::kSetPageRuleTag: {
         const auto request = PageRuleTagRequest::Decode(p, nullptr);
         if (!request.tag) return kRuleActionFailed;
         const int16_t status = WritePageRuleTag(request.document, request.pageNumber, *request.tag);
         RaiseTagChangedFlags();
         return status;
     }
-    case RulesSelector::EvaluateLinkRules: {
+    case RulesSelector::kEvaluateLinkRules: {
         const auto request = RuleEvaluationRequest::Decode(p, nullptr);
         return EvaluateLinkRulesHandler(request.context, request.data, request.length, request.encoding, request.list1,
                                         request.list2, request.mode);
     }
-    case RulesSelector::EvaluateItemRules: {
+    case RulesSelector::kEvaluateItemRules: {
         const auto request = RuleEvaluationRequest::Decode(p, nullptr);
         return EvaluateItemRulesHandler(request.context, request.encoding, request.list1, request.list2, request.mode);
     }
-    case RulesSelector::EvaluatePageRules: {
+    case RulesSelector::kEvaluatePageRules: {
         const auto request = RuleEvaluationRequest::Decode(p, nullptr);
         state.parentPageOption = request.parentPageOption;
         return EvaluatePageRulesHandler(request.document, request.context, request.encoding, request.list1,
                                         request.list2, request.mode);
     }
-    case RulesSelector::CreateRuleCollection:
+    case RulesSelector::kCreateRuleCollection:
         return CreateRuleCollection(NameOf(RuleCollectionRequest::Decode(p, nullptr).collectionName));
-    case RulesSelector::DeleteRuleCollection:
+    case RulesSelector::kDeleteRuleCollection:
         return DeleteRuleCollection(NameOf(RuleCollectionRequest::Decode(p, nullptr).collectionName));
-    case RulesSelector::CopyRuleCollection: {
+    case RulesSelector::kCopyRuleCollection: {
         const auto request = RuleCollectionRequest::Decode(p, nullptr);
         return CopyRuleCollection(NameOf(request.collectionName), NameOf(request.secondName));
     }
-    case RulesSelector::RenameRuleCollection: {
+    case RulesSelector::kRenameRuleCollection: {
         const auto request = RuleCollectionRequest::Decode(p, nullptr);
         return RenameRuleCollection(NameOf(request.collectionName), NameOf(request.secondName));
     }
-    case RulesSelector::CountUndefinedRuleLinks: {
+    case RulesSelector::kCountUndefinedRuleLinks: {
         const auto request = CountUndefinedRuleLinksRequest::Decode(p, nullptr);
         int32_t count = 0;
         std::string firstName;
@@ -171,9 +171,9 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
         PutName(request.firstName, firstName);
         return status;
     }
-    case RulesSelector::RuleCollectionExists:
+    case RulesSelector::kRuleCollectionExists:
         return RuleCollectionExists(NameOf(RuleCollectionRequest::Decode(p, nullptr).collectionName));
-    case RulesSelector::SaveRules: {
+    case RulesSelector::kSaveRules: {
         const auto request = SaveRulesRequest::Decode(p, nullptr);
         Ptr block = nullptr;
         uint32_t length = 0;
@@ -183,7 +183,7 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
         if (request.length) *request.length = length;
         return status;
     }
-    case RulesSelector::LoadRules: {
+    case RulesSelector::kLoadRules: {
         const auto request = LoadRulesRequest::Decode(p, nullptr);
         const Ptr* block = request.block;
         const int16_t status =
@@ -193,49 +193,49 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
         state.paletteRefresh = true;
         return status;
     }
-    case RulesSelector::GetRuleCollectionNameAt: {
+    case RulesSelector::kGetRuleCollectionNameAt: {
         const auto request = GetRuleCollectionNameAtRequest::Decode(p, nullptr);
         std::string name;
         const int16_t status = GetRuleCollectionNameAt(request.index, name);
         PutName(request.name, name);
         return status;
     }
-    case RulesSelector::GetRuleSetNameAt: {
+    case RulesSelector::kGetRuleSetNameAt: {
         const auto request = GetRuleSetNameAtRequest::Decode(p, nullptr);
         std::string name;
         const int16_t status = GetRuleSetNameAt(NameOf(request.collectionName), request.index, name, request.kind);
         PutName(request.name, name);
         return status;
     }
-    case RulesSelector::ApplyCharStyleThroughRules:
-    case RulesSelector::ApplyParaStyleThroughRules:
-    case RulesSelector::ChangeTextCaseThroughRules: return TextRunRequest(selector, p);
-    case RulesSelector::VerifyRuleSet: {
+    case RulesSelector::kApplyCharStyleThroughRules:
+    case RulesSelector::kApplyParaStyleThroughRules:
+    case RulesSelector::kChangeTextCaseThroughRules: return TextRunRequest(selector, p);
+    case RulesSelector::kVerifyRuleSet: {
         const auto request = VerifyRuleSetRequest::Decode(p, nullptr);
         return VerifyRuleSet(NameOf(request.collectionName), NameOf(request.setName),
                              request.expectedKind ? *request.expectedKind : 0, request.problems);
     }
-    case RulesSelector::ShowRulesPalette: return ShowRulesPalette(true);
-    case RulesSelector::HideRulesPalette: return ShowRulesPalette(false);
-    case RulesSelector::IsRulesPaletteShown:
+    case RulesSelector::kShowRulesPalette: return ShowRulesPalette(true);
+    case RulesSelector::kHideRulesPalette: return ShowRulesPalette(false);
+    case RulesSelector::kIsRulesPaletteShown:
         if (p)
             IsRulesPaletteShownReply{static_cast<uint8_t>(IsRulesPaletteShown() ? 1 : 0)}.Encode(
                 const_cast<uint8_t*>(p));
         return 0;
-    case RulesSelector::RefreshRulesPalette: state.paletteRefresh = true; return 0;
-    case RulesSelector::ClearFrameRuleTag:
+    case RulesSelector::kRefreshRulesPalette: state.paletteRefresh = true; return 0;
+    case RulesSelector::kClearFrameRuleTag:
         return ClearFrameRuleTag(ItemOf(FrameRuleTagRequest::Decode(p, nullptr).frame));
-    case RulesSelector::ClearPageRuleTag: {
+    case RulesSelector::kClearPageRuleTag: {
         const auto request = PageRuleTagRequest::Decode(p, nullptr);
         return ClearPageRuleTag(request.document, request.pageNumber);
     }
-    case RulesSelector::ResetRulesPreferences: return ResetRulesPrefs();
-    case RulesSelector::GetRuleSetLinkNames: {
+    case RulesSelector::kResetRulesPreferences: return ResetRulesPrefs();
+    case RulesSelector::kGetRuleSetLinkNames: {
         const auto request = GetRuleSetLinkNamesRequest::Decode(p, nullptr);
         return CollectRuleSetLinkNames(NameOf(request.collectionName), NameOf(request.setName), request.criteriaLinks,
                                        request.actionLinks);
     }
-    case RulesSelector::CollectRuleStatus: {
+    case RulesSelector::kCollectRuleStatus: {
         const auto request = CollectRuleStatusRequest::Decode(p, nullptr);
         return CollectRuleStatus(request.document, request.records);
     }
@@ -245,7 +245,7 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
 
 int32_t ServeRuleTagRead(RulesSelector selector, const uint8_t* p, const uint8_t* argument)
 {
-    if (selector == RulesSelector::GetFrameRuleTag) {
+    if (selector == RulesSelector::kGetFrameRuleTag) {
         const auto request = FrameRuleTagRequest::Decode(p, argument);
         if (!request.tag) return kRuleActionFailed;
         return ReadFrameRuleTag(ItemOf(request.frame), *request.tag, request.actionCodes);
@@ -259,14 +259,14 @@ int32_t ServeRuleTagRead(RulesSelector selector, const uint8_t* p, const uint8_t
 // serves, but the four palette and preference requests without slots.
 bool NeedsParameterArea(int32_t selector)
 {
-    if (selector < ToWire(RulesSelector::SelectRuleCollectionAndSet) ||
-        selector > ToWire(RulesSelector::ChangeTextCaseThroughRules))
+    if (selector < SelectorNumber(RulesSelector::kSelectRuleCollectionAndSet) ||
+        selector > SelectorNumber(RulesSelector::kChangeTextCaseThroughRules))
         return false;
     switch (static_cast<RulesSelector>(selector)) {
-    case RulesSelector::ShowRulesPalette:
-    case RulesSelector::HideRulesPalette:
-    case RulesSelector::RefreshRulesPalette:
-    case RulesSelector::ResetRulesPreferences: return false;
+    case RulesSelector::kShowRulesPalette:
+    case RulesSelector::kHideRulesPalette:
+    case RulesSelector::kRefreshRulesPalette:
+    case RulesSelector::kResetRulesPreferences: return false;
     default: return IsRulesSelector(selector);
     }
 }
@@ -294,16 +294,16 @@ private:
 bool IsServedWhileBusy(RulesSelector selector)
 {
     switch (selector) {
-    case RulesSelector::VersionHandshake:
-    case RulesSelector::GetFrameRuleTag:
-    case RulesSelector::GetPageRuleTag:
-    case RulesSelector::RuleCollectionExists:
-    case RulesSelector::SaveRules:
-    case RulesSelector::GetRuleCollectionNameAt:
-    case RulesSelector::GetRuleSetNameAt:
-    case RulesSelector::ShowRulesPalette:
-    case RulesSelector::HideRulesPalette:
-    case RulesSelector::IsRulesPaletteShown: return true;
+    case RulesSelector::kVersionHandshake:
+    case RulesSelector::kGetFrameRuleTag:
+    case RulesSelector::kGetPageRuleTag:
+    case RulesSelector::kRuleCollectionExists:
+    case RulesSelector::kSaveRules:
+    case RulesSelector::kGetRuleCollectionNameAt:
+    case RulesSelector::kGetRuleSetNameAt:
+    case RulesSelector::kShowRulesPalette:
+    case RulesSelector::kHideRulesPalette:
+    case RulesSelector::kIsRulesPaletteShown: return true;
     default:
         return false;
     }
@@ -329,7 +329,7 @@ void HandleRulesMessage(ModuleRequestBlock* block)
         block->status = kRuleActionFailed;  // a known request without its arguments
         return;
     }
-    if (selector == RulesSelector::GetFrameRuleTag || selector == RulesSelector::GetPageRuleTag) {
+    if (selector == RulesSelector::kGetFrameRuleTag || selector == RulesSelector::kGetPageRuleTag) {
         block->status = ServeRuleTagRead(selector, p, block->argumentArea);
         return;
     }

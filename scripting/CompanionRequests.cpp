@@ -12,8 +12,8 @@
 
 int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[3])
 {
-    const CopyFitSelector selector = arguments.taggedOnly ? CopyFitSelector::FitTaggedPages : CopyFitSelector::FitPages;
-    OmbrelRequest request(ToWire(selector), OmbrelRequest::SenderCode::kWithout);
+    const CopyFitSelector selector = arguments.taggedOnly ? CopyFitSelector::kFitTaggedPages : CopyFitSelector::kFitPages;
+    OmbrelRequest request(SelectorNumber(selector), OmbrelRequest::SenderCode::kWithout);
     // The copy-fitting record at the start of the cleared reply area.
     FitRequestRecord record = FitRequestRecord::Decode(request.reply);
     record.presetNumber = arguments.settings;
@@ -34,7 +34,7 @@ int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[
 
 int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 {
-    OmbrelRequest request(ToWire(DataFrameSelector::AssignDataFrame));
+    OmbrelRequest request(SelectorNumber(DataFrameSelector::kAssignDataFrame));
     request.Slot(0, &arguments.item);
     request.Slot(1, &arguments.tagID);
     request.Slot(2, &arguments.frameType);
@@ -49,7 +49,7 @@ int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 
 int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer)
 {
-    OmbrelRequest request(ToWire(DataFrameSelector::ReadDataFrameTag));
+    OmbrelRequest request(SelectorNumber(DataFrameSelector::kReadDataFrameTag));
     request.Slot(0, &item);
     request.Slot(1, &answer.hasDataFrame);
     for (uint32_t i = 0; i < 4; ++i) request.Slot(2 + i, answer.texts[i]);
@@ -91,7 +91,7 @@ int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMStri
 
 int16_t PlaceGroupedPictureFile(const GroupedPictureArguments& arguments, const IDFile& file)
 {
-    OmbrelRequest request(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile));
+    OmbrelRequest request(SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureFile));
     PlaceGroupedPictureRequest slots = PlacementSlots(arguments);
     slots.picture = &file;
     slots.pageIndex = &arguments.pageIndex;
@@ -104,7 +104,7 @@ int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, cons
 {
     uint8_t pname[256]{};
     PMStringToPascalUTF8(name, pname, 256);
-    OmbrelRequest request(ToWire(GroupedPictureSelector::PlaceGroupedPictureByName));
+    OmbrelRequest request(SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureByName));
     PlaceGroupedPictureRequest slots = PlacementSlots(arguments);
     slots.picture = pname;
     slots.Encode(request.argument);
@@ -114,12 +114,12 @@ int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, cons
 
 int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kHttpDataModuleCode, ToWire(HttpDataSelector::SetHTTPReplaceableParameter), name,
+    return SendReplaceableParameter(kHttpDataModuleCode, SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), name,
                                     value, description);
 }
 
 int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kOdbcModuleCode, ToWire(OdbcSelector::SetODBCReplaceableParameter), name, value,
+    return SendReplaceableParameter(kOdbcModuleCode, SelectorNumber(OdbcSelector::kSetODBCReplaceableParameter), name, value,
                                     description);
 }

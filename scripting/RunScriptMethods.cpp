@@ -567,7 +567,7 @@ template <typename Params>
 int16_t SendDriverParams(ModuleCode driver, OutputDriverSelector selector, const Params& params,
                          void (*encode)(const Params&, ModuleRequestArgumentArea*))
 {
-    OmbrelRequest request(Selector(selector));
+    OmbrelRequest request(SelectorNumber(selector));
     encode(params, request.argument);
     request.Send(driver);
     return request.GeneralResult();

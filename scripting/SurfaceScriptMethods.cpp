@@ -61,7 +61,7 @@ ErrorCode HandleSelfTest(ScriptID method, ScriptRequestData& data)
     for (int32_t index = 0;; ++index) {
         char* name = nullptr;
         int32_t length = 0;
-        OmbrelRequest request(Selector(ScriptingSelector::kGetScriptFileName));
+        OmbrelRequest request(SelectorNumber(ScriptingSelector::kGetScriptFileName));
         EncodeScriptFileNameRequest({&index, &name, &length, nullptr}, request.argument);
         request.Send(kScriptingModuleCode);
         std::free(name);

@@ -6,7 +6,7 @@
 
 int16_t FetchURLToText(const std::string& url, std::string& answer, int32_t& transferCode)
 {
-    OmbrelRequest request(ToWire(UrlTransferSelector::PerformURLFetch), OmbrelRequest::SenderCode::kWithout);
+    OmbrelRequest request(SelectorNumber(UrlTransferSelector::kPerformURLFetch), OmbrelRequest::SenderCode::kWithout);
     URLFetchRequest{&url, &answer, &transferCode}.Encode(request.argument);
     request.Send(kUrlTransferModuleCode);
     return request.URLTransferResult();
@@ -15,7 +15,7 @@ int16_t FetchURLToText(const std::string& url, std::string& answer, int32_t& tra
 int16_t DownloadURLToFile(const std::string& url, const std::string& destination, int32_t& fileTime,
                           int32_t& transferCode, std::string& errorText, int32_t& httpStatus)
 {
-    OmbrelRequest request(ToWire(UrlTransferSelector::PerformURLDownload), OmbrelRequest::SenderCode::kWithout);
+    OmbrelRequest request(SelectorNumber(UrlTransferSelector::kPerformURLDownload), OmbrelRequest::SenderCode::kWithout);
     URLDownloadRequest{&url, &destination, &fileTime, &transferCode, &errorText, &httpStatus}.Encode(request.argument);
     request.Send(kUrlTransferModuleCode);
     return request.URLTransferResult();

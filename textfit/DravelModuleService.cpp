@@ -112,12 +112,12 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
     DravelState& state = GetDravelState();
     const bool whiteSpace = state.prefs.whiteSpace != 0;
     switch (selector) {
-    case CopyFitSelector::Presence:
-    case CopyFitSelector::SecondPresence: return 0;
-    case CopyFitSelector::FitFrame: return MapFitResult(FitFrameWithWorkingSet(request));
-    case CopyFitSelector::FitPages: return MapFitResult(FitPages(request, false));
-    case CopyFitSelector::FitTaggedPages: return MapFitResult(FitPages(request, true));
-    case CopyFitSelector::IsFrameOverset: {
+    case CopyFitSelector::kPresence:
+    case CopyFitSelector::kSecondPresence: return 0;
+    case CopyFitSelector::kFitFrame: return MapFitResult(FitFrameWithWorkingSet(request));
+    case CopyFitSelector::kFitPages: return MapFitResult(FitPages(request, false));
+    case CopyFitSelector::kFitTaggedPages: return MapFitResult(FitPages(request, true));
+    case CopyFitSelector::kIsFrameOverset: {
         const UIDRef target = TargetOf(request);
         if (!target.IsValid()) return -1;
         const UID story = TextUtils::StoryOfFrame(target.GetDataBase(), target.GetUID());
@@ -125,19 +125,19 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
         request.overset = IsThreadOverset(UIDRef(target.GetDataBase(), story), request.whiteSpace != 0) ? 1 : 0;
         return 0;
     }
-    case CopyFitSelector::TagFrame: {
+    case CopyFitSelector::kTagFrame: {
         const UIDRef target = TargetOf(request);
         if (!target.IsValid()) return -1;
         dravelslug slug;
         if (BuildPanelSlug(slug) == 0) return -1;
         return MapFitResult(DravelFit::WriteTags(UIDList(target), &slug));
     }
-    case CopyFitSelector::ClearFrameTag: {
+    case CopyFitSelector::kClearFrameTag: {
         const UIDRef target = TargetOf(request);
         if (!target.IsValid()) return -1;
         return MapFitResult(DravelFit::WriteTags(UIDList(target), nullptr));
     }
-    case CopyFitSelector::PresetDetails: {
+    case CopyFitSelector::kPresetDetails: {
         PutReplyName(request, std::string());
         const int16_t number = request.presetNumber;
         if (number < 1 || number > kFitPresetCount) return -1;
@@ -146,7 +146,7 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
         request.steppingPolicy = state.prefs.presets[number - 1].steppingPolicy;
         return 0;
     }
-    case CopyFitSelector::ChoosePreset: {
+    case CopyFitSelector::kChoosePreset: {
         const int16_t number = request.presetNumber;
         if (number < 1 || number > kFitPresetCount) return -1;
         state.workingSet = state.prefs.presets[number - 1];
@@ -157,7 +157,7 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
         if (IsSteppingPolicyValid(policy)) SelectPanelListItem(kDravelPolicyListWidgetID, policy - 1);
         return 0;
     }
-    case CopyFitSelector::CurrentPreset: {
+    case CopyFitSelector::kCurrentPreset: {
         request.presetNumber = static_cast<int16_t>(state.prefs.currentPreset + 1);
         PutReplyName(request,
                      state.prefs.presetNames[static_cast<size_t>(state.prefs.currentPreset) % kFitPresetCount]);
@@ -167,7 +167,7 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
         }
         return 0;
     }
-    case CopyFitSelector::FrameTag: {
+    case CopyFitSelector::kFrameTag: {
         const UIDRef target = TargetOf(request);
         dravelslug slug;
         if (!target.IsValid() || !DravelFit::ReadItemTag(target, &slug) || slug.version != kDravelSlugVersion)
@@ -179,17 +179,17 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
         PutReplyName(request, named ? state.prefs.presetNames[slug.presetNumber - 1] : std::string());
         return 0;
     }
-    case CopyFitSelector::ShowPanel: SetDravelPanelShown(true); return -1;
-    case CopyFitSelector::HidePanel: SetDravelPanelShown(false); return -1;
-    case CopyFitSelector::IsPanelShown: return IsDravelPanelShown() ? 0 : -1;
-    case CopyFitSelector::LoadFrameTag: {
+    case CopyFitSelector::kShowPanel: SetDravelPanelShown(true); return -1;
+    case CopyFitSelector::kHidePanel: SetDravelPanelShown(false); return -1;
+    case CopyFitSelector::kIsPanelShown: return IsDravelPanelShown() ? 0 : -1;
+    case CopyFitSelector::kLoadFrameTag: {
         const UIDRef target = TargetOf(request);
         dravelslug slug;
         if (!target.IsValid() || !DravelFit::ReadItemTag(target, &slug)) return kFitNoValidTag;
         state.workingSet = slug.parameters;
         return LoadPanelPrm(slug.parameters) ? 0 : kFitNoValidTag;
     }
-    case CopyFitSelector::GoToFirstOverset: {
+    case CopyFitSelector::kGoToFirstOverset: {
         IDocument* front = LayoutUtils::GetFrontDocument();
         if (!front) return -1;
         const UIDRef frame = DravelFit::FindFirstOversetFrame(GetUIDRef(front), whiteSpace);
@@ -204,8 +204,8 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
 
 bool IsKnownSelector(int32_t selector)
 {
-    return selector == ToWire(CopyFitSelector::Presence) ||
-           (selector >= ToWire(CopyFitSelector::FitFrame) && selector <= ToWire(CopyFitSelector::GoToFirstOverset));
+    return selector == SelectorNumber(CopyFitSelector::kPresence) ||
+           (selector >= SelectorNumber(CopyFitSelector::kFitFrame) && selector <= SelectorNumber(CopyFitSelector::kGoToFirstOverset));
 }
 
 class DravelModuleAPI : public CPMUnknown<IDravelModuleAPI> {

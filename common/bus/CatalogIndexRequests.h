@@ -15,19 +15,19 @@
 #include <cstdint>
 
 enum class CatalogIndexSelector : int32_t {
-    Presence = 1370,
-    GetIndexMenuStates = 1371,
-    ProofFrontDocumentIndex = 1372,
-    StartIndexBuild = 1373,
-    ToggleTaggerPanel = 1374,
-    ImportTagsIntoSelection = 1375,
-    OpenHaskorPrefsDialog = 1376,
+    kPresence = 1370,
+    kGetIndexMenuStates = 1371,
+    kProofFrontDocumentIndex = 1372,
+    kStartIndexBuild = 1373,
+    kToggleTaggerPanel = 1374,
+    kImportTagsIntoSelection = 1375,
+    kOpenHaskorPrefsDialog = 1376,
 };
-constexpr int32_t ToWire(CatalogIndexSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(CatalogIndexSelector selector) { return static_cast<int32_t>(selector); }
 
 // The five menu entries that the main merge plug-in's menu sends (1372 to 1376).
 constexpr bool IsCatalogIndexMenuRequest(int32_t selector)
 {
-    return selector >= ToWire(CatalogIndexSelector::ProofFrontDocumentIndex) &&
-           selector <= ToWire(CatalogIndexSelector::OpenHaskorPrefsDialog);
+    return selector >= SelectorNumber(CatalogIndexSelector::kProofFrontDocumentIndex) &&
+           selector <= SelectorNumber(CatalogIndexSelector::kOpenHaskorPrefsDialog);
 }

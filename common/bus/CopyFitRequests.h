@@ -36,25 +36,25 @@
 class IDataBase;
 
 enum class CopyFitSelector : int32_t {
-    Presence = 401,
-    FitFrame = 900,           // fit a frame with the working set
-    FitPages = 901,           // fit pages with a preset
-    FitTaggedPages = 902,     // fit the tagged frames of pages
-    IsFrameOverset = 903,
-    TagFrame = 904,           // tag a frame with the panel's settings
-    ClearFrameTag = 905,
-    PresetDetails = 906,
-    ChoosePreset = 907,
-    CurrentPreset = 908,
-    FrameTag = 909,           // a frame's tag
-    ShowPanel = 910,
-    HidePanel = 911,
-    IsPanelShown = 912,
-    LoadFrameTag = 913,       // load a frame's tag into the working set and the panel
-    SecondPresence = 914,
-    GoToFirstOverset = 915,   // go to the first overset frame
+    kPresence = 401,
+    kFitFrame = 900,           // fit a frame with the working set
+    kFitPages = 901,           // fit pages with a preset
+    kFitTaggedPages = 902,     // fit the tagged frames of pages
+    kIsFrameOverset = 903,
+    kTagFrame = 904,           // tag a frame with the panel's settings
+    kClearFrameTag = 905,
+    kPresetDetails = 906,
+    kChoosePreset = 907,
+    kCurrentPreset = 908,
+    kFrameTag = 909,           // a frame's tag
+    kShowPanel = 910,
+    kHidePanel = 911,
+    kIsPanelShown = 912,
+    kLoadFrameTag = 913,       // load a frame's tag into the working set and the panel
+    kSecondPresence = 914,
+    kGoToFirstOverset = 915,   // go to the first overset frame
 };
-constexpr int32_t ToWire(CopyFitSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(CopyFitSelector selector) { return static_cast<int32_t>(selector); }
 
 // FitRequestRecord, little-endian:
 //   offset  size  field

@@ -15,10 +15,10 @@
 #include <cstdint>
 
 enum class DataFrameSelector : int32_t {
-    EditDataFrameInDialog = 1350,
-    RemoveDataFrame = 1351,
-    ReadDataFrameTag = 1352,
-    ReadDataFrameFields = 1353,
-    AssignDataFrame = 1354,
+    kEditDataFrameInDialog = 1350,
+    kRemoveDataFrame = 1351,
+    kReadDataFrameTag = 1352,
+    kReadDataFrameFields = 1353,
+    kAssignDataFrame = 1354,
 };
-constexpr int32_t ToWire(DataFrameSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(DataFrameSelector selector) { return static_cast<int32_t>(selector); }

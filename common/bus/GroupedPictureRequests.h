@@ -13,26 +13,26 @@ class IDFile;
 class UIDRef;
 
 enum class GroupedPictureSelector : int32_t {
-    Ping = 1,
-    PlaceGroupedPictureFile = 56,
-    PlaceGroupedPictureByName = 57,
-    QueryFrameGroupedPicture = 58,
-    DeleteFrameGroupedPicture = 59,
-    GetGroupedPictureActionStates = 60,
-    RunSaveAsFileAction = 61,
-    RunPlaceFromFileAction = 62,
-    RunSaveAsMasterAction = 63,
-    RunPlaceByNameAction = 64,
-    ShowGroupedPicturePrefs = 65,
+    kPing = 1,
+    kPlaceGroupedPictureFile = 56,
+    kPlaceGroupedPictureByName = 57,
+    kQueryFrameGroupedPicture = 58,
+    kDeleteFrameGroupedPicture = 59,
+    kGetGroupedPictureActionStates = 60,
+    kRunSaveAsFileAction = 61,
+    kRunPlaceFromFileAction = 62,
+    kRunSaveAsMasterAction = 63,
+    kRunPlaceByNameAction = 64,
+    kShowGroupedPicturePrefs = 65,
 };
-constexpr int32_t ToWire(GroupedPictureSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(GroupedPictureSelector selector) { return static_cast<int32_t>(selector); }
 
 // The four menu operations in their one order (the flags of 60 and the selectors 61 to 64): save the selection as a
 // grouped-picture file, place from a file, save the selection as a named master, place by name.
 constexpr bool IsGroupedPictureAction(int32_t selector)
 {
-    return selector >= ToWire(GroupedPictureSelector::RunSaveAsFileAction) &&
-           selector <= ToWire(GroupedPictureSelector::RunPlaceByNameAction);
+    return selector >= SelectorNumber(GroupedPictureSelector::kRunSaveAsFileAction) &&
+           selector <= SelectorNumber(GroupedPictureSelector::kRunPlaceByNameAction);
 }
 
 // ---- 56 and 57: a grouped picture placed from a file (56) or from the master spread of that name (57).

@@ -23,26 +23,26 @@
 #include "common/foundation/MemoryLayer.h"
 
 enum class HttpDataSelector : int32_t {
-    GetNettickVersion = 850,            // 0 text out (optional), 1 int32 length out
-    PingNettick = 851,
-    AllocateHTTPHandles = 852,          // 0 environment handle out, 1 connection handle out; details from 2
-    GetHTTPRowCount = 853,              // 0 environment handle, 1 int32 row count out; details from 6
-    ConnectHTTPSource = 854,            // 0, 1 handles, 2 source text, 3 length, 4 user, 5 length, 6 password,
+    kGetNettickVersion = 850,            // 0 text out (optional), 1 int32 length out
+    kPingNettick = 851,
+    kAllocateHTTPHandles = 852,          // 0 environment handle out, 1 connection handle out; details from 2
+    kGetHTTPRowCount = 853,              // 0 environment handle, 1 int32 row count out; details from 6
+    kConnectHTTPSource = 854,            // 0, 1 handles, 2 source text, 3 length, 4 user, 5 length, 6 password,
                                         // 7 length; details from 8
-    LogInHTTPSource = 855,              // 0, 1 handles, 2 to 7 source, user and password texts and lengths, in/out;
+    kLogInHTTPSource = 855,              // 0, 1 handles, 2 to 7 source, user and password texts and lengths, in/out;
                                         // 8 a byte flag (not read); details from 9
-    SendHTTPRequestMessage = 856,       // 1 connection handle, 2 request text, 3 length; outputs from 4; 12 raw flag
-    DisconnectHTTPSource = 857,         // 0, 1 handles; details from 2
-    FreeHTTPHandles = 858,              // 0, 1 addresses of the handle variables; details from 2
-    GetREQFragmentFileName = 859,       // 0 int32 index in/out, 1 source name, 2 length, 3 name out, 4 length out
-    RunREQQuery = 860,                  // 0, 1 handles, 2 source name, 3 length, 4 first fragment, 5 length,
+    kSendHTTPRequestMessage = 856,       // 1 connection handle, 2 request text, 3 length; outputs from 4; 12 raw flag
+    kDisconnectHTTPSource = 857,         // 0, 1 handles; details from 2
+    kFreeHTTPHandles = 858,              // 0, 1 addresses of the handle variables; details from 2
+    kGetREQFragmentFileName = 859,       // 0 int32 index in/out, 1 source name, 2 length, 3 name out, 4 length out
+    kRunREQQuery = 860,                  // 0, 1 handles, 2 source name, 3 length, 4 first fragment, 5 length,
                                         // 6 second fragment, 7 length, 8 HTTPReplacementPair list, 9 count;
                                         // outputs from 10; 18 raw flag
-    ReservedNettickRequest = 861,
-    OpenNettickDialog = 862,            // 2 source text, 3 length, 4 user, 5 length, 6 password, 7 length
-    SetHTTPReplaceableParameter = 863,  // long form: argument slots 0 name, 1 value, 2 description
+    kReservedNettickRequest = 861,
+    kOpenNettickDialog = 862,            // 2 source text, 3 length, 4 user, 5 length, 6 password, 7 length
+    kSetHTTPReplaceableParameter = 863,  // long form: argument slots 0 name, 1 value, 2 description
 };
-constexpr int32_t ToWire(HttpDataSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(HttpDataSelector selector) { return static_cast<int32_t>(selector); }
 
 constexpr uint32_t kHttpDataRequestAreaSize = kHttpReplyAreaSize;
 static_assert(kHttpDataRequestAreaSize == 160);

@@ -26,15 +26,15 @@
 class PMString;
 
 enum class LinearCodeSelector : int32_t {
-    Encode = 1100,             // encode the data of a type name (EncodeLinearSymbol)
-    LegacyTypeName = 1101,     // the name of a legacy type by index
-    OpenUtilityDialog = 1102,  // open the bar-code utility dialog
-    Presence = 1103,           // presence check
-    CurrentType = 1104,        // a current type's display text and option flags
-    TypeNameFromText = 1105,   // display text to type name
-    TextFromTypeName = 1106,   // type name to display text
+    kEncode = 1100,             // encode the data of a type name (EncodeLinearSymbol)
+    kLegacyTypeName = 1101,     // the name of a legacy type by index
+    kOpenUtilityDialog = 1102,  // open the bar-code utility dialog
+    kPresence = 1103,           // presence check
+    kCurrentType = 1104,        // a current type's display text and option flags
+    kTypeNameFromText = 1105,   // display text to type name
+    kTextFromTypeName = 1106,   // type name to display text
 };
-constexpr int32_t ToWire(LinearCodeSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(LinearCodeSelector selector) { return static_cast<int32_t>(selector); }
 
 constexpr uint32_t kLinearEncodeArgsSize = kLargeReplyAreaSize;
 namespace linear_wire {

@@ -14,17 +14,17 @@ class PMString;
 class UIDRef;
 
 enum class MatrixSymbolSelector : int32_t {
-    ExportSymbolFrameEPS = 1330,
-    ClearSymbolTempFiles = 1331,
-    OpenSymbolDialog = 1332,
-    RemoveSymbol = 1333,
-    EncodeTextIntoSymbolFrame = 1334,
-    PlacePlainTextInFrame = 1335,
-    CheckSymbolFont = 1336,
-    RunTemplateEditor = 1337,
-    ReadSymbolDataText = 1338,
+    kExportSymbolFrameEPS = 1330,
+    kClearSymbolTempFiles = 1331,
+    kOpenSymbolDialog = 1332,
+    kRemoveSymbol = 1333,
+    kEncodeTextIntoSymbolFrame = 1334,
+    kPlacePlainTextInFrame = 1335,
+    kCheckSymbolFont = 1336,
+    kRunTemplateEditor = 1337,
+    kReadSymbolDataText = 1338,
 };
-constexpr int32_t ToWire(MatrixSymbolSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(MatrixSymbolSelector selector) { return static_cast<int32_t>(selector); }
 
 // ---- 1330: a symbol frame's EPS file, and its record stored with new data text.
 struct ExportSymbolFrameEPSRequest {

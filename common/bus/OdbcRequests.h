@@ -8,15 +8,15 @@
 #include <cstdint>
 
 enum class OdbcSelector : int32_t {
-    QueryODBCModuleVersion = 800,
-    AllocODBCHandles = 802,
-    ConnectODBCSource = 804,
-    BrowseODBCDataSource = 805,
-    DisconnectODBCSource = 807,
-    FreeODBCHandles = 808,
-    GetSQLFragmentFileName = 809,
-    SendODBCStatement = 810,
-    RequestOdbcLogin = 812,
-    SetODBCReplaceableParameter = 813,
+    kQueryODBCModuleVersion = 800,
+    kAllocODBCHandles = 802,
+    kConnectODBCSource = 804,
+    kBrowseODBCDataSource = 805,
+    kDisconnectODBCSource = 807,
+    kFreeODBCHandles = 808,
+    kGetSQLFragmentFileName = 809,
+    kSendODBCStatement = 810,
+    kRequestOdbcLogin = 812,
+    kSetODBCReplaceableParameter = 813,
 };
-constexpr int32_t ToWire(OdbcSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(OdbcSelector selector) { return static_cast<int32_t>(selector); }

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 enum class OptimizerSelector : int32_t {
-    RunOptimizeSequence = 571,
-    ReadOptimizedItemData = 574,
-    RequestOptimizeWithSettings = 578,
+    kRunOptimizeSequence = 571,
+    kReadOptimizedItemData = 574,
+    kRequestOptimizeWithSettings = 578,
 };
-constexpr int32_t ToWire(OptimizerSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(OptimizerSelector selector) { return static_cast<int32_t>(selector); }

@@ -46,7 +46,7 @@ enum class OutputDriverSelector : int32_t {
 };
 
 // The selector as the request block carries it.
-constexpr int32_t Selector(OutputDriverSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(OutputDriverSelector selector) { return static_cast<int32_t>(selector); }
 
 // The status of a 306 that did not start a run (a run is active, or the request holds no records).
 constexpr int32_t kOutputRunRefusedStatus = RequestNotHandled;

@@ -53,60 +53,60 @@ struct RuleEvaluationContext;
 struct RuleActionList;
 
 enum class RulesSelector : int32_t {
-    VersionHandshake = 401,
-    SelectRuleCollectionAndSet = 2000,
-    GetFrameRuleTag = 2001,
-    GetPageRuleTag = 2002,
-    SetFrameRuleTag = 2003,
-    SetPageRuleTag = 2004,
-    EvaluateLinkRules = 2005,
-    EvaluateItemRules = 2006,
-    EvaluatePageRules = 2007,
-    CreateRuleCollection = 2008,
-    DeleteRuleCollection = 2009,
-    CopyRuleCollection = 2010,
-    RenameRuleCollection = 2011,
-    CountUndefinedRuleLinks = 2012,
-    RuleCollectionExists = 2013,
-    SaveRules = 2014,
-    LoadRules = 2015,
-    GetRuleCollectionNameAt = 2016,
-    GetRuleSetNameAt = 2017,
-    ApplyCharStyleThroughRules = 2022,
-    ApplyParaStyleThroughRules = 2023,
-    VerifyRuleSet = 2026,
-    ShowRulesPalette = 2028,
-    HideRulesPalette = 2029,
-    IsRulesPaletteShown = 2030,
-    RefreshRulesPalette = 2031,
-    ClearFrameRuleTag = 2032,
-    ClearPageRuleTag = 2033,
-    ResetRulesPreferences = 2034,
-    GetRuleSetLinkNames = 2035,
-    CollectRuleStatus = 2036,
-    ChangeTextCaseThroughRules = 2037,
+    kVersionHandshake = 401,
+    kSelectRuleCollectionAndSet = 2000,
+    kGetFrameRuleTag = 2001,
+    kGetPageRuleTag = 2002,
+    kSetFrameRuleTag = 2003,
+    kSetPageRuleTag = 2004,
+    kEvaluateLinkRules = 2005,
+    kEvaluateItemRules = 2006,
+    kEvaluatePageRules = 2007,
+    kCreateRuleCollection = 2008,
+    kDeleteRuleCollection = 2009,
+    kCopyRuleCollection = 2010,
+    kRenameRuleCollection = 2011,
+    kCountUndefinedRuleLinks = 2012,
+    kRuleCollectionExists = 2013,
+    kSaveRules = 2014,
+    kLoadRules = 2015,
+    kGetRuleCollectionNameAt = 2016,
+    kGetRuleSetNameAt = 2017,
+    kApplyCharStyleThroughRules = 2022,
+    kApplyParaStyleThroughRules = 2023,
+    kVerifyRuleSet = 2026,
+    kShowRulesPalette = 2028,
+    kHideRulesPalette = 2029,
+    kIsRulesPaletteShown = 2030,
+    kRefreshRulesPalette = 2031,
+    kClearFrameRuleTag = 2032,
+    kClearPageRuleTag = 2033,
+    kResetRulesPreferences = 2034,
+    kGetRuleSetLinkNames = 2035,
+    kCollectRuleStatus = 2036,
+    kChangeTextCaseThroughRules = 2037,
 };
-constexpr int32_t ToWire(RulesSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(RulesSelector selector) { return static_cast<int32_t>(selector); }
 
 // Every selector above, for the receiver's checks; the numbers between them (2018 to 2021, 2024, 2025, 2027) are
 // not requests to the rules companion.
 inline constexpr RulesSelector kRulesSelectors[] = {
-    RulesSelector::VersionHandshake, RulesSelector::SelectRuleCollectionAndSet, RulesSelector::GetFrameRuleTag,
-    RulesSelector::GetPageRuleTag, RulesSelector::SetFrameRuleTag, RulesSelector::SetPageRuleTag,
-    RulesSelector::EvaluateLinkRules, RulesSelector::EvaluateItemRules, RulesSelector::EvaluatePageRules,
-    RulesSelector::CreateRuleCollection, RulesSelector::DeleteRuleCollection, RulesSelector::CopyRuleCollection,
-    RulesSelector::RenameRuleCollection, RulesSelector::CountUndefinedRuleLinks, RulesSelector::RuleCollectionExists,
-    RulesSelector::SaveRules, RulesSelector::LoadRules, RulesSelector::GetRuleCollectionNameAt,
-    RulesSelector::GetRuleSetNameAt, RulesSelector::ApplyCharStyleThroughRules,
-    RulesSelector::ApplyParaStyleThroughRules, RulesSelector::VerifyRuleSet, RulesSelector::ShowRulesPalette,
-    RulesSelector::HideRulesPalette, RulesSelector::IsRulesPaletteShown, RulesSelector::RefreshRulesPalette,
-    RulesSelector::ClearFrameRuleTag, RulesSelector::ClearPageRuleTag, RulesSelector::ResetRulesPreferences,
-    RulesSelector::GetRuleSetLinkNames, RulesSelector::CollectRuleStatus, RulesSelector::ChangeTextCaseThroughRules,
+    RulesSelector::kVersionHandshake, RulesSelector::kSelectRuleCollectionAndSet, RulesSelector::kGetFrameRuleTag,
+    RulesSelector::kGetPageRuleTag, RulesSelector::kSetFrameRuleTag, RulesSelector::kSetPageRuleTag,
+    RulesSelector::kEvaluateLinkRules, RulesSelector::kEvaluateItemRules, RulesSelector::kEvaluatePageRules,
+    RulesSelector::kCreateRuleCollection, RulesSelector::kDeleteRuleCollection, RulesSelector::kCopyRuleCollection,
+    RulesSelector::kRenameRuleCollection, RulesSelector::kCountUndefinedRuleLinks, RulesSelector::kRuleCollectionExists,
+    RulesSelector::kSaveRules, RulesSelector::kLoadRules, RulesSelector::kGetRuleCollectionNameAt,
+    RulesSelector::kGetRuleSetNameAt, RulesSelector::kApplyCharStyleThroughRules,
+    RulesSelector::kApplyParaStyleThroughRules, RulesSelector::kVerifyRuleSet, RulesSelector::kShowRulesPalette,
+    RulesSelector::kHideRulesPalette, RulesSelector::kIsRulesPaletteShown, RulesSelector::kRefreshRulesPalette,
+    RulesSelector::kClearFrameRuleTag, RulesSelector::kClearPageRuleTag, RulesSelector::kResetRulesPreferences,
+    RulesSelector::kGetRuleSetLinkNames, RulesSelector::kCollectRuleStatus, RulesSelector::kChangeTextCaseThroughRules,
 };
 constexpr bool IsRulesSelector(int32_t selector)
 {
     for (RulesSelector known : kRulesSelectors)
-        if (ToWire(known) == selector) return true;
+        if (SelectorNumber(known) == selector) return true;
     return false;
 }
 static_assert(IsRulesSelector(2017) && !IsRulesSelector(2018) && !IsRulesSelector(2027));
@@ -194,7 +194,7 @@ struct RuleRequestModeSlots {
 
 // ---- 2000: the collection (created when missing) and its set become current and the rules builder opens.
 struct SelectRuleCollectionAndSetRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::SelectRuleCollectionAndSet;
+    static constexpr RulesSelector kSelector = RulesSelector::kSelectRuleCollectionAndSet;
     const uint8_t* collectionName = nullptr;  // P+48
     const uint8_t* setName = nullptr;         // P+64, or null
     const void* keptDocumentName = nullptr;   // P+168: the sender's kept merge document name (a PMString), or null
@@ -315,7 +315,7 @@ struct RuleCollectionRequest {
 
 // ---- 2012: the links the collection's rules use that the record definition does not define.
 struct CountUndefinedRuleLinksRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::CountUndefinedRuleLinks;
+    static constexpr RulesSelector kSelector = RulesSelector::kCountUndefinedRuleLinks;
     const uint8_t* collectionName = nullptr;  // P+48
     int32_t* count = nullptr;                 // P+24, filled
     uint8_t* firstName = nullptr;             // P+72: a 256-byte buffer for the first such link's name
@@ -335,7 +335,7 @@ struct CountUndefinedRuleLinksRequest {
 
 // ---- 2014: the current rules written into a new store block that the sender owns and frees.
 struct SaveRulesRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::SaveRules;
+    static constexpr RulesSelector kSelector = RulesSelector::kSaveRules;
     Ptr* block = nullptr;       // P+0, filled
     uint32_t* length = nullptr; // P+8, filled
     void Encode(uint8_t* p, uint8_t*) const
@@ -352,7 +352,7 @@ struct SaveRulesRequest {
 
 // ---- 2015: the named collection's store replaced by the block (none or length 0: an empty collection).
 struct LoadRulesRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::LoadRules;
+    static constexpr RulesSelector kSelector = RulesSelector::kLoadRules;
     const uint8_t* collectionName = nullptr;  // P+48
     const Ptr* block = nullptr;               // P+0
     const int32_t* length = nullptr;          // P+8
@@ -375,7 +375,7 @@ struct LoadRulesRequest {
 
 // ---- 2016: the index-th collection's name.
 struct GetRuleCollectionNameAtRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::GetRuleCollectionNameAt;
+    static constexpr RulesSelector kSelector = RulesSelector::kGetRuleCollectionNameAt;
     uint8_t* name = nullptr;  // P+48: a 256-byte buffer, filled
     int32_t index = 0;        // P+36
     void Encode(uint8_t* p, uint8_t*) const
@@ -392,7 +392,7 @@ struct GetRuleCollectionNameAtRequest {
 
 // ---- 2017: the index-th set's name and kind.
 struct GetRuleSetNameAtRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::GetRuleSetNameAt;
+    static constexpr RulesSelector kSelector = RulesSelector::kGetRuleSetNameAt;
     const uint8_t* collectionName = nullptr;  // P+48
     uint8_t* name = nullptr;                  // P+64: a 256-byte buffer, filled
     int16_t* kind = nullptr;                  // P+40: filled, or null
@@ -451,7 +451,7 @@ struct RuleTextRunRequest {
 
 // ---- 2026: a rule set checked before use; the problems fill the list.
 struct VerifyRuleSetRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::VerifyRuleSet;
+    static constexpr RulesSelector kSelector = RulesSelector::kVerifyRuleSet;
     const uint8_t* collectionName = nullptr;  // P+48 (empty: the current record definition's)
     const uint8_t* setName = nullptr;         // P+64
     const int16_t* expectedKind = nullptr;    // P+40
@@ -474,7 +474,7 @@ struct VerifyRuleSetRequest {
 
 // ---- 2030: whether the rules palette is shown, answered in P's first byte (a 2,440-byte P).
 struct IsRulesPaletteShownReply {
-    static constexpr RulesSelector kSelector = RulesSelector::IsRulesPaletteShown;
+    static constexpr RulesSelector kSelector = RulesSelector::kIsRulesPaletteShown;
     static constexpr uint32_t kParameterAreaSize = kLargeReplyAreaSize;
     uint8_t shown = 0;  // P+0
     void Encode(uint8_t* p) const { p[0] = shown; }
@@ -483,7 +483,7 @@ struct IsRulesPaletteShownReply {
 
 // ---- 2035: the link names the set's criteria and actions use, appended to the two lists.
 struct GetRuleSetLinkNamesRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::GetRuleSetLinkNames;
+    static constexpr RulesSelector kSelector = RulesSelector::kGetRuleSetLinkNames;
     const uint8_t* collectionName = nullptr;  // P+48 (empty: the current record definition's)
     const uint8_t* setName = nullptr;         // P+64
     RuleLinkNameList* criteriaLinks = nullptr; // P+184
@@ -506,7 +506,7 @@ struct GetRuleSetLinkNamesRequest {
 
 // ---- 2036: one 808-byte RuleStatusRecord appended per rule tag of the document's frames and pages.
 struct CollectRuleStatusRequest {
-    static constexpr RulesSelector kSelector = RulesSelector::CollectRuleStatus;
+    static constexpr RulesSelector kSelector = RulesSelector::kCollectRuleStatus;
     IDocument* document = nullptr;     // P+88
     RuleStatusList* records = nullptr; // P+200
     void Encode(uint8_t* p, uint8_t*) const

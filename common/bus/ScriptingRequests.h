@@ -47,7 +47,7 @@ enum class ScriptingSelector : int32_t {
 };
 
 // The selector as the request block carries it.
-constexpr int32_t Selector(ScriptingSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(ScriptingSelector selector) { return static_cast<int32_t>(selector); }
 
 // The results of the module service.
 constexpr int16_t kScriptingFileNotFound = -6151;     // 1201: no such script file

@@ -12,10 +12,10 @@
 #include "common/bus/SlotArguments.h"
 
 enum class UrlTransferSelector : int32_t {
-    PerformURLFetch = 1319,     // fetch a URL into a text
-    PerformURLDownload = 1322,  // download a URL into a file
+    kPerformURLFetch = 1319,     // fetch a URL into a text
+    kPerformURLDownload = 1322,  // download a URL into a file
 };
-constexpr int32_t ToWire(UrlTransferSelector selector) { return static_cast<int32_t>(selector); }
+constexpr int32_t SelectorNumber(UrlTransferSelector selector) { return static_cast<int32_t>(selector); }
 
 // ---- 1319: the body of the URL appended to the text (after a failure the error text instead).
 struct URLFetchRequest {

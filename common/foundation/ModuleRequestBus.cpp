@@ -98,8 +98,8 @@ int16_t SendModuleRequestForReplyWord(ModuleCode code, ModuleRequestBlock* block
 uint16_t ModuleRequestBus::SendToOutputDriver(ModuleRequestReplyArea* record, ModuleRequestArgumentArea* argumentArea,
                                               int16_t selector)
 {
-    const bool toDriver = selector == Selector(OutputDriverSelector::kStartOutputRun) ||
-                          selector == Selector(OutputDriverSelector::kQueryOutputRun);
+    const bool toDriver = selector == SelectorNumber(OutputDriverSelector::kStartOutputRun) ||
+                          selector == SelectorNumber(OutputDriverSelector::kQueryOutputRun);
     const bool toCopyFit = selector >= kFirstCopyFitSelector && selector <= kLastCopyFitSelector;
     if (!toDriver && !toCopyFit) return 0;
     // The one block belongs to the call in progress; a nested call would overwrite the selector and areas

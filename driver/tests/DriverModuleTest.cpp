@@ -54,24 +54,24 @@ protected:
         WriteWireRecord(record.data(), request);
         std::vector<uint8_t> argument(kArgumentAreaSize);
         SetAreaInt32(argument.data(), kRunDataRecordCountOffset, 21);
-        return Send(Selector(OutputDriverSelector::kStartOutputRun), record.data(), argument.data());
+        return Send(SelectorNumber(OutputDriverSelector::kStartOutputRun), record.data(), argument.data());
     }
 
     int32_t Complete(int32_t selector, int32_t result, uint8_t stop = 0)
     {
         RequestCompletion completion{result, selector, stop, {}};
-        return Send(Selector(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr);
+        return Send(SelectorNumber(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr);
     }
 };
 
 TEST_F(DriverModuleTest, AnswersTheHandshakeAndRefusesSelectorsItDoesNotKnow)
 {
-    EXPECT_EQ(Send(Selector(OutputDriverSelector::kVersionHandshake), nullptr, nullptr), 0);
+    EXPECT_EQ(Send(SelectorNumber(OutputDriverSelector::kVersionHandshake), nullptr, nullptr), 0);
     EXPECT_EQ(Send(kRegisterOutputKindSelector, nullptr, nullptr), -1) << "the registration goes the other way";
     // Stamping (1295) is taken; without an argument area there is no file to stamp: the result says so.
     uint8_t reply[kLongReplyAreaSize] = {};
     UI().ExpectAlert("Error opening the file", 1);
-    EXPECT_EQ(Send(Selector(OutputDriverSelector::kModifyPDFFile), reply, nullptr), 0);
+    EXPECT_EQ(Send(SelectorNumber(OutputDriverSelector::kModifyPDFFile), reply, nullptr), 0);
     EXPECT_EQ(GetAreaInt16(reply, 0), -1);
     UI().ExpectAllAnswered();
     EXPECT_EQ(Run().state, kJobIdle);
@@ -82,7 +82,7 @@ TEST_F(DriverModuleTest, ScriptedSettingsAnswerInTheReplyArea)
     for (OutputDriverSelector scripted :
          {OutputDriverSelector::kSetScriptedPPMLParams, OutputDriverSelector::kSetScriptedPDFParams,
           OutputDriverSelector::kSetScriptedPSParams, OutputDriverSelector::kSetScriptedOptPSParams}) {
-        const int32_t selector = Selector(scripted);
+        const int32_t selector = SelectorNumber(scripted);
         uint8_t reply[kLongReplyAreaSize] = {};
         SetAreaInt16(reply, 0, 0x7777);
         std::vector<uint8_t> argument(kArgumentAreaSize);  // every slot null: nothing changes
@@ -104,7 +104,7 @@ TEST_F(DriverModuleTest, StatusQueryReportsTheRunAndTakesCancel)
     std::vector<uint8_t> argument(kArgumentAreaSize);
     EncodeOutputRunStatusQuery({&active, &cleared, &percent, &skipped, &output, &omitted, &cancel, &reset},
                                argument.data());
-    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
+    EXPECT_EQ(Send(SelectorNumber(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
     EXPECT_EQ(active, 1);
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(percent, 40);
@@ -115,17 +115,17 @@ TEST_F(DriverModuleTest, StatusQueryReportsTheRunAndTakesCancel)
 
     // The cancel byte is ORed in: a later query without it leaves the request standing.
     cancel = 0;
-    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
+    EXPECT_EQ(Send(SelectorNumber(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
     EXPECT_EQ(run.cancelFlag & 1, 1);
 
     run.state = kJobIdle;
-    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
+    EXPECT_EQ(Send(SelectorNumber(OutputDriverSelector::kQueryOutputRun), nullptr, argument.data()), 0);
     EXPECT_EQ(active, 0);
 
     // Null slots and a null area are skipped.
     std::vector<uint8_t> empty(kArgumentAreaSize);
-    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, empty.data()), 0);
-    EXPECT_EQ(Send(Selector(OutputDriverSelector::kQueryOutputRun), nullptr, nullptr), 0);
+    EXPECT_EQ(Send(SelectorNumber(OutputDriverSelector::kQueryOutputRun), nullptr, empty.data()), 0);
+    EXPECT_EQ(Send(SelectorNumber(OutputDriverSelector::kQueryOutputRun), nullptr, nullptr), 0);
 }
 
 TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)

@@ -155,13 +155,13 @@ std::vector<WrapperRow> Wrappers()
              PMString answer;
              return PostStatusToURL("{}", &answer, gText);
          }},
-        {"ApplyPageRules", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules,
+        {"ApplyPageRules", kRulesInterface, SelectorNumber(RulesSelector::kGetPageRuleTag), Form::kRules,
          [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
-        {"ApplyPageRulesWithActions", kRulesInterface, ToWire(RulesSelector::GetPageRuleTag), Form::kRules,
+        {"ApplyPageRulesWithActions", kRulesInterface, SelectorNumber(RulesSelector::kGetPageRuleTag), Form::kRules,
          [] { return ApplyPageRulesWithActions(gDocument, 1, ruleArea, &actions); }},
-        {"RunHostScript", kScriptingInterface, Selector(ScriptingSelector::kRunScriptFile), Form::kLongWithoutCode,
+        {"RunHostScript", kScriptingInterface, SelectorNumber(ScriptingSelector::kRunScriptFile), Form::kLongWithoutCode,
          [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
-        {"GetPDFEmbeddedData", kScriptingInterface, Selector(ScriptingSelector::kGetPDFEmbeddedFileData),
+        {"GetPDFEmbeddedData", kScriptingInterface, SelectorNumber(ScriptingSelector::kGetPDFEmbeddedFileData),
          Form::kLongWithoutCode, [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
     };
 }
@@ -227,12 +227,12 @@ TEST_F(DriverRequestsTest, ScriptingRequestsCarryTheSlotsTheModuleServiceReads)
 {
     BusDouble scripting(kScriptingModuleInterface);
     std::vector<const void*> seen;
-    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
         const ScriptRunRequest r = DecodeScriptRunRequest(block.argumentArea);
         seen = {r.scriptName, r.resultText, r.resultLength, r.folder};
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kGetPDFEmbeddedFileData), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetPDFEmbeddedFileData), [&](ModuleRequestBlock& block) {
         const PDFEmbeddedFileDataRequest r = DecodePDFEmbeddedFileDataRequest(block.argumentArea);
         seen = {r.pdfPath, r.fileName, r.data, r.size};
         block.status = 0;
@@ -309,7 +309,7 @@ TEST_F(DriverRequestsTest, TheRulesRequestCarriesThePageTheDocumentAndTheRuleAre
     BusDouble rules{InterfaceID(kRulesInterface)};
     uint8_t ruleArea[kPageRuleAreaSize] = {};
     std::vector<int32_t> actions;
-    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [&](ModuleRequestBlock& block) {
         // As the rules companion decodes it.
         ASSERT_NE(block.argumentArea, nullptr);
         const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
@@ -329,7 +329,7 @@ TEST_F(DriverRequestsTest, FitPresetNameIsCopiedOnlyWhenCopyFittingAnswers)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "old");
 
     BusDouble fit{InterfaceID(kCopyFitInterface)};
-    fit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [](ModuleRequestBlock& block) {
+    fit.OnSelector(SelectorNumber(CopyFitSelector::kPresetDetails), [](ModuleRequestBlock& block) {
         // As the copy-fitting service decodes and answers it.
         FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
         EXPECT_EQ(record.presetNumber, 2);

@@ -67,7 +67,7 @@ public:
         RequestCompletion completion{result, selector, stop, {}};
         InterfacePtr<IVSPDModule> driver(GetExecutionContextSession(), IID_IVSPDMODULE);
         ASSERT_TRUE(driver);
-        ModuleRequestBlock block{-1, Selector(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr};
+        ModuleRequestBlock block{-1, SelectorNumber(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr};
         driver->HandleModuleRequest(&block);
     }
 

@@ -313,7 +313,7 @@ protected:
         EncodePDFStampRequest({source, json, destination}, argument.data());
         uint8_t reply[16] = {};
         SetAreaInt16(reply, 0, 77);
-        ModuleRequestBlock block{RequestNotHandled, Selector(OutputDriverSelector::kModifyPDFFile), reply, argument.data()};
+        ModuleRequestBlock block{RequestNotHandled, SelectorNumber(OutputDriverSelector::kModifyPDFFile), reply, argument.data()};
         HandleDriverModuleRequest(&block);
         if (status) *status = block.status;
         return GetAreaInt16(reply, 0);
@@ -395,7 +395,7 @@ TEST_F(PDFStampingTest, ADestinationLeavesTheSourceAndFailuresLeaveEverything)
     // A null area passes null for each path: nothing to open.
     UI().ExpectAlert("Error opening the file", 1);
     uint8_t reply[16] = {};
-    ModuleRequestBlock block{RequestNotHandled, Selector(OutputDriverSelector::kModifyPDFFile), reply, nullptr};
+    ModuleRequestBlock block{RequestNotHandled, SelectorNumber(OutputDriverSelector::kModifyPDFFile), reply, nullptr};
     HandleDriverModuleRequest(&block);
     EXPECT_EQ(GetAreaInt16(reply, 0), -1);
     UI().ExpectAllAnswered();

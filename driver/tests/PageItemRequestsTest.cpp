@@ -117,7 +117,7 @@ TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingI
 TEST_F(PageItemRequestsTest, TheOptimizersPathAndRectanglesAreTakenOver)
 {
     BusDouble optimizer(kOptimizerModuleInterface);
-    optimizer.OnSelector(ToWire(OptimizerSelector::ReadOptimizedItemData), [](ModuleRequestBlock& block) {
+    optimizer.OnSelector(SelectorNumber(OptimizerSelector::kReadOptimizedItemData), [](ModuleRequestBlock& block) {
         if (Ptr* path = Slot<Ptr>(block, 1)) {
             *path = MemNewPtr(11);
             std::memcpy(*path, "/run/O.eps", 11);

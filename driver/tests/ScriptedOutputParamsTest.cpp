@@ -165,7 +165,7 @@ TEST_F(ScriptedOutputParamsTest, JobSplitValuesOfThePDFRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " " << c.ranges.value_or("(none)"));
         ResetDriverPrefs();
-        ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+        ScriptedRequest request(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams));
         request.Int(&PDFSlots::jobSplit, c.value);
         if (c.ranges) request.Text(&PDFSlots::recordRanges, *c.ranges);
         EXPECT_EQ(request.Send(), kScriptedParamsTaken);
@@ -178,7 +178,7 @@ TEST_F(ScriptedOutputParamsTest, JobSplitValuesOfThePDFRequest)
 
 TEST_F(ScriptedOutputParamsTest, SlotTwoAsTheByteTheScriptSendsTurnsModeTwoIntoRanges)
 {
-    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPSParams));
+    ScriptedRequest request(SelectorNumber(OutputDriverSelector::kSetScriptedPSParams));
     request.Int(&PSSlots::jobSplit, 10).Byte(&PSSlots::recordRanges, 1);
     EXPECT_EQ(request.Send(), kScriptedParamsTaken);
     EXPECT_EQ(General().jobSplitMode.Get(), 3);
@@ -188,7 +188,7 @@ TEST_F(ScriptedOutputParamsTest, SlotTwoAsTheByteTheScriptSendsTurnsModeTwoIntoR
 TEST_F(ScriptedOutputParamsTest, PDFSettingsTakenFromEverySlot)
 {
     const std::string folder = (TempFolder() / "out").string();
-    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    ScriptedRequest request(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams));
     request.Text(&PDFSlots::jobName, "Job A")
         .Byte(&PDFSlots::pdfVTOutput, 1)
         .Int(&PDFSlots::zundraMode, 3)
@@ -224,7 +224,7 @@ TEST_F(ScriptedOutputParamsTest, PDFSlotsWithTheirSpecialValues)
     // An empty printer sends the output to disk; an output folder that ends in a separator keeps it; an absolute
     // imposition template is taken as it is and an empty one clears it; optimizer modes outside 1 to 3 (0 is what
     // a script sends when it gives none) keep the setting.
-    ScriptedRequest first(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    ScriptedRequest first(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams));
     first.Text(&PDFSlots::printerName, "").Path(&PDFSlots::outputFolder, "/srv/jobs/").Path(&PDFSlots::impositionTemplatePath, "/templates/a.pdf").Int(&PDFSlots::zundraMode, 0);
     EXPECT_EQ(first.Send(), kScriptedParamsTaken);
     EXPECT_EQ(PDF().pdfDestination.Get(), 1);
@@ -232,7 +232,7 @@ TEST_F(ScriptedOutputParamsTest, PDFSlotsWithTheirSpecialValues)
     EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), "/templates/a.pdf");
     EXPECT_EQ(PDF().zundraMode.Get(), 3);
 
-    ScriptedRequest second(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    ScriptedRequest second(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams));
     second.Path(&PDFSlots::impositionTemplatePath, "").Int(&PDFSlots::zundraMode, 4).Path(&PDFSlots::outputFolder, "");
     EXPECT_EQ(second.Send(), kScriptedParamsTaken);
     EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), "");
@@ -243,11 +243,11 @@ TEST_F(ScriptedOutputParamsTest, PDFSlotsWithTheirSpecialValues)
 TEST_F(ScriptedOutputParamsTest, NullSlotsAndANullAreaChangeNothing)
 {
     const std::string before = RecordBytes();
-    ScriptedRequest empty(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    ScriptedRequest empty(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams));
     EXPECT_EQ(empty.Send(), kScriptedParamsTaken);
     EXPECT_EQ(RecordBytes(), before);
 
-    ScriptedRequest noArea(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    ScriptedRequest noArea(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams));
     noArea.block.argumentArea = nullptr;
     EXPECT_EQ(noArea.Send(), kScriptedParamsTaken);
     EXPECT_EQ(RecordBytes(), before);
@@ -265,26 +265,26 @@ TEST_F(ScriptedOutputParamsTest, RefusedRequestsChangeNothing)
     const std::string tooLong(kPrefsPathSize, 'p');
     const std::string folderTooLong(kScriptedPathLimit + 1, 'f');
     const Case cases[] = {
-        {"PDF page sets -2", Selector(OutputDriverSelector::kSetScriptedPDFParams), [](ScriptedRequest& r) { r.Int(&PDFSlots::jobSplit, -2); }},
-        {"PDF page sets INT_MIN", Selector(OutputDriverSelector::kSetScriptedPDFParams), [](ScriptedRequest& r) { r.Int(&PDFSlots::jobSplit, INT_MIN); }},
-        {"PostScript page sets -1", Selector(OutputDriverSelector::kSetScriptedPSParams), [](ScriptedRequest& r) { r.Int(&PSSlots::jobSplit, -1); }},
-        {"optimized PostScript page sets -3", Selector(OutputDriverSelector::kSetScriptedOptPSParams), [](ScriptedRequest& r) { r.Int(&OptPSSlots::jobSplit, -3); }},
-        {"PPML page sets -1", Selector(OutputDriverSelector::kSetScriptedPPMLParams), [](ScriptedRequest& r) { r.Int(&PPMLSlots::jobSplit, -1); }},
-        {"imposition path of 1,024 bytes", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+        {"PDF page sets -2", SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams), [](ScriptedRequest& r) { r.Int(&PDFSlots::jobSplit, -2); }},
+        {"PDF page sets INT_MIN", SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams), [](ScriptedRequest& r) { r.Int(&PDFSlots::jobSplit, INT_MIN); }},
+        {"PostScript page sets -1", SelectorNumber(OutputDriverSelector::kSetScriptedPSParams), [](ScriptedRequest& r) { r.Int(&PSSlots::jobSplit, -1); }},
+        {"optimized PostScript page sets -3", SelectorNumber(OutputDriverSelector::kSetScriptedOptPSParams), [](ScriptedRequest& r) { r.Int(&OptPSSlots::jobSplit, -3); }},
+        {"PPML page sets -1", SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams), [](ScriptedRequest& r) { r.Int(&PPMLSlots::jobSplit, -1); }},
+        {"imposition path of 1,024 bytes", SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams),
          [&](ScriptedRequest& r) { r.Path(&PDFSlots::impositionTemplatePath, "/" + tooLong.substr(1)); }},
-        {"imposition name too long inside the folder", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+        {"imposition name too long inside the folder", SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams),
          [&](ScriptedRequest& r) { r.Path(&PDFSlots::impositionTemplatePath, tooLong.substr(0, 1000)); }},
-        {"imposition name leading out of the folder", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+        {"imposition name leading out of the folder", SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams),
          [](ScriptedRequest& r) { r.Path(&PDFSlots::impositionTemplatePath, "../../etc/x.pdf"); }},
-        {"PDF output folder too long", Selector(OutputDriverSelector::kSetScriptedPDFParams),
+        {"PDF output folder too long", SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams),
          [&](ScriptedRequest& r) { r.Path(&PDFSlots::outputFolder, folderTooLong); }},
-        {"PostScript output folder too long", Selector(OutputDriverSelector::kSetScriptedPSParams),
+        {"PostScript output folder too long", SelectorNumber(OutputDriverSelector::kSetScriptedPSParams),
          [&](ScriptedRequest& r) { r.Path(&PSSlots::outputFolder, folderTooLong); }},
-        {"reusable objects folder of 1,024 bytes", Selector(OutputDriverSelector::kSetScriptedPPMLParams),
+        {"reusable objects folder of 1,024 bytes", SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams),
          [&](ScriptedRequest& r) { r.Path(&PPMLSlots::reusableObjectsFolder, tooLong); }},
-        {"paper width not a number", Selector(OutputDriverSelector::kSetScriptedPPMLParams),
+        {"paper width not a number", SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams),
          [](ScriptedRequest& r) { r.Real(&PPMLSlots::customPaperWidth, std::nan("")).Real(&PPMLSlots::customPaperHeight, 100); }},
-        {"bleed beyond a 16.16 value", Selector(OutputDriverSelector::kSetScriptedPPMLParams), [](ScriptedRequest& r) { r.Real(&PPMLSlots::bleed, 1e9); }},
+        {"bleed beyond a 16.16 value", SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams), [](ScriptedRequest& r) { r.Real(&PPMLSlots::bleed, 1e9); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,7 +305,7 @@ TEST_F(ScriptedOutputParamsTest, RefusedRequestsChangeNothing)
 TEST_F(ScriptedOutputParamsTest, PathsThatJustFitAreTaken)
 {
     const std::string longest = "/" + std::string(kPrefsPathSize - 2, 'p');
-    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    ScriptedRequest request(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams));
     request.Path(&PDFSlots::impositionTemplatePath, longest);
     EXPECT_EQ(request.Send(), kScriptedParamsTaken);
     EXPECT_EQ(GetPrefsPath(PDF().impositionTemplatePath), longest);
@@ -313,7 +313,7 @@ TEST_F(ScriptedOutputParamsTest, PathsThatJustFitAreTaken)
 
 TEST_F(ScriptedOutputParamsTest, PostScriptAndOptimizedPostScriptSettings)
 {
-    ScriptedRequest ps(Selector(OutputDriverSelector::kSetScriptedPSParams));
+    ScriptedRequest ps(SelectorNumber(OutputDriverSelector::kSetScriptedPSParams));
     ps.Byte(&PSSlots::fatPSOption1, 1).Text(&PSSlots::exportPresetName, "PS preset").Text(&PSSlots::unreadText, "not used").Path(&PSSlots::outputFolder, "/ps");
     EXPECT_EQ(ps.Send(), kScriptedParamsTaken);
     EXPECT_EQ(General().fatPSOption1, 1);
@@ -331,7 +331,7 @@ TEST_F(ScriptedOutputParamsTest, PostScriptAndOptimizedPostScriptSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resolution);
-        ScriptedRequest opt(Selector(OutputDriverSelector::kSetScriptedOptPSParams));
+        ScriptedRequest opt(SelectorNumber(OutputDriverSelector::kSetScriptedOptPSParams));
         opt.Byte(&OptPSSlots::optPSOption1, 1).Byte(&OptPSSlots::insertCachingProcSet, 1).Int(&OptPSSlots::optPSResolutionPreset, c.resolution).Int(&OptPSSlots::optPSChoice, c.choice);
         EXPECT_EQ(opt.Send(), kScriptedParamsTaken);
         EXPECT_EQ(GetPrefsText(General().optPSResolutionPreset), c.preset);
@@ -360,7 +360,7 @@ TEST_F(ScriptedOutputParamsTest, PPMLPaperSizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << *c.width << " x " << *c.height);
         ResetDriverPrefs();
-        ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+        ScriptedRequest request(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams));
         request.Real(&PPMLSlots::customPaperWidth, *c.width).Real(&PPMLSlots::customPaperHeight, *c.height);
         if (c.bleed) request.Real(&PPMLSlots::bleed, *c.bleed);
         EXPECT_EQ(request.Send(), kScriptedParamsTaken);
@@ -379,7 +379,7 @@ TEST_F(ScriptedOutputParamsTest, PPMLPaperSizes)
     }
     // One size alone changes no size.
     ResetDriverPrefs();
-    ScriptedRequest widthOnly(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    ScriptedRequest widthOnly(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams));
     widthOnly.Real(&PPMLSlots::customPaperWidth, 300);
     EXPECT_EQ(widthOnly.Send(), kScriptedParamsTaken);
     EXPECT_EQ(PPML().paperSizeChoice.Get(), 1);
@@ -388,7 +388,7 @@ TEST_F(ScriptedOutputParamsTest, PPMLPaperSizes)
 
 TEST_F(ScriptedOutputParamsTest, PPMLSettingsAndTheirLabels)
 {
-    ScriptedRequest request(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    ScriptedRequest request(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams));
     request.Byte(&PPMLSlots::createBooklets, 1)
         .Byte(&PPMLSlots::downloadFonts, 0)
         .Byte(&PPMLSlots::createZipFile, 0)
@@ -429,7 +429,7 @@ TEST_F(ScriptedOutputParamsTest, PPMLSettingsAndTheirLabels)
 
     // Out-of-range pop-up values keep their settings; an empty reusable-objects path and printer go back to the
     // first destinations.
-    ScriptedRequest second(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    ScriptedRequest second(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams));
     second.Text(&PPMLSlots::printerName, "").Path(&PPMLSlots::reusableObjectsFolder, "").Int(&PPMLSlots::ppmlElementsFormat, 3).Int(&PPMLSlots::ppmlElementsOPI, 0).Int(&PPMLSlots::ppmlChoiceA, 3).Int(&PPMLSlots::ppmlChoiceB, 4).Int(&PPMLSlots::resolutionPreset, 0).Int(&PPMLSlots::zundraMode, 4);
     EXPECT_EQ(second.Send(), kScriptedParamsTaken);
     EXPECT_EQ(PPML().ppmlDestination.Get(), 1);
@@ -445,10 +445,10 @@ TEST_F(ScriptedOutputParamsTest, PPMLSettingsAndTheirLabels)
 
 TEST_F(ScriptedOutputParamsTest, OtherSelectorsAreNotHandled)
 {
-    EXPECT_TRUE(IsScriptedOutputParamsSelector(Selector(OutputDriverSelector::kSetScriptedPPMLParams)));
-    EXPECT_TRUE(IsScriptedOutputParamsSelector(Selector(OutputDriverSelector::kSetScriptedOptPSParams)));
-    EXPECT_FALSE(IsScriptedOutputParamsSelector(Selector(OutputDriverSelector::kSetScriptedPDFParams) + 1));
-    ScriptedRequest request(Selector(OutputDriverSelector::kStartOutputRun));
+    EXPECT_TRUE(IsScriptedOutputParamsSelector(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams)));
+    EXPECT_TRUE(IsScriptedOutputParamsSelector(SelectorNumber(OutputDriverSelector::kSetScriptedOptPSParams)));
+    EXPECT_FALSE(IsScriptedOutputParamsSelector(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams) + 1));
+    ScriptedRequest request(SelectorNumber(OutputDriverSelector::kStartOutputRun));
     EXPECT_EQ(HandleScriptedOutputParams(&request.block), kScriptedParamsRefused);
     EXPECT_EQ(GetAreaInt16(request.reply, 0), 12345);
 }

@@ -53,7 +53,7 @@ struct Vars {
 uint16_t Send(GroupedPictureSelector selector, const std::vector<const void*>& slots)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     for (size_t k = 0; k < slots.size(); ++k) SetAreaPointer(request.area, PointerSlotOffset(static_cast<uint32_t>(k)), slots[k]);
     return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
 }
@@ -63,7 +63,7 @@ template <typename Request>
 uint16_t SendRequest(GroupedPictureSelector selector, const Request& slots)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     slots.Encode(request.area);
     return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
 }
@@ -108,15 +108,15 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
                                         &v.placeMode, nullptr, nullptr, nullptr};
     };
     const Case kCases[] = {
-        {"1 answers 0", GroupedPictureSelector::Ping, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"1 answers 0", GroupedPictureSelector::kPing, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
         {"56 places the file into the frame, which receives the placed picture",
-         GroupedPictureSelector::PlaceGroupedPictureFile, placeSlots, 0,
+         GroupedPictureSelector::kPlaceGroupedPictureFile, placeSlots, 0,
          [&](Vars& v) {
              EXPECT_NE(v.frame, frameItem);
              EXPECT_TRUE(v.frame.IsValid());
              EXPECT_EQ(FileOf(v.frame), path);
          }},
-        {"56 with only the left edge ignores the position", GroupedPictureSelector::PlaceGroupedPictureFile,
+        {"56 with only the left edge ignores the position", GroupedPictureSelector::kPlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, &v.left, nullptr, &v.file, &v.frameAction, &v.group,
                                              &v.placeMode, nullptr, nullptr, nullptr};
@@ -126,44 +126,44 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              EXPECT_NEAR(Bounds(v.frame).left, Bounds(frameItem).left, 1e-6);
              EXPECT_NEAR(Bounds(v.frame).top, Bounds(frameItem).top, 1e-6);
          }},
-        {"56 with both edges puts the picture there", GroupedPictureSelector::PlaceGroupedPictureFile,
+        {"56 with both edges puts the picture there", GroupedPictureSelector::kPlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, nullptr, &v.left, &v.top, &v.file, &v.frameAction, &v.group,
                                              &v.placeMode, nullptr, nullptr, nullptr};
          },
          0, nullptr},
-        {"56 without a document answers 1", GroupedPictureSelector::PlaceGroupedPictureFile,
+        {"56 without a document answers 1", GroupedPictureSelector::kPlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{nullptr, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
                                              &v.placeMode};
          },
          1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
         {"56 without the frame action (once read without a test) answers 1",
-         GroupedPictureSelector::PlaceGroupedPictureFile,
+         GroupedPictureSelector::kPlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, nullptr, &v.group,
                                              &v.placeMode};
          },
          1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
-        {"56 without group flag or place mode answers 1", GroupedPictureSelector::PlaceGroupedPictureFile,
+        {"56 without group flag or place mode answers 1", GroupedPictureSelector::kPlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction};
          },
          1, nullptr},
-        {"56 without the file answers 1", GroupedPictureSelector::PlaceGroupedPictureFile,
+        {"56 without the file answers 1", GroupedPictureSelector::kPlaceGroupedPictureFile,
          [](Vars& v) {
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, nullptr, &v.frameAction, &v.group,
                                              &v.placeMode};
          },
          1, nullptr},
-        {"57 places the master of the name", GroupedPictureSelector::PlaceGroupedPictureByName,
+        {"57 places the master of the name", GroupedPictureSelector::kPlaceGroupedPictureByName,
          [](Vars& v) {
              v.SetName("Badge");
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
                                              &v.placeMode};
          },
          0, [&](Vars& v) { EXPECT_EQ(MasterOf(v.frame), "Badge"); }},
-        {"57 with a name that no master has answers its error", GroupedPictureSelector::PlaceGroupedPictureByName,
+        {"57 with a name that no master has answers its error", GroupedPictureSelector::kPlaceGroupedPictureByName,
          [](Vars& v) {
              v.SetName("badge");
              return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
@@ -171,7 +171,7 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
          },
          static_cast<uint16_t>(kPXNoSuchMaster & 0xFFFF), [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
         {"58 for the frame the rows above placed into writes 1 and the preference, one byte each",
-         GroupedPictureSelector::QueryFrameGroupedPicture,
+         GroupedPictureSelector::kQueryFrameGroupedPicture,
          [](Vars& v) {
              return std::vector<const void*>{&v.frame, &v.flags[0], &v.flags[1]};
          },
@@ -182,18 +182,18 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              EXPECT_EQ(v.flags[2], 0xEE);
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
-        {"58 with null outs answers 0", GroupedPictureSelector::QueryFrameGroupedPicture,
+        {"58 with null outs answers 0", GroupedPictureSelector::kQueryFrameGroupedPicture,
          [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0, nullptr},
-        {"59 deletes the frame's picture", GroupedPictureSelector::DeleteFrameGroupedPicture,
+        {"59 deletes the frame's picture", GroupedPictureSelector::kDeleteFrameGroupedPicture,
          [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
          [](Vars& v) {
              uint8_t linked = 0xEE;
-             EXPECT_EQ(Send(GroupedPictureSelector::QueryFrameGroupedPicture, {&v.frame, &linked}), 0);
+             EXPECT_EQ(Send(GroupedPictureSelector::kQueryFrameGroupedPicture, {&v.frame, &linked}), 0);
              EXPECT_EQ(linked, 0);
          }},
-        {"59 without a frame answers 1", GroupedPictureSelector::DeleteFrameGroupedPicture,
+        {"59 without a frame answers 1", GroupedPictureSelector::kDeleteFrameGroupedPicture,
          [](Vars&) { return std::vector<const void*>{}; }, 1, nullptr},
-        {"60 without a selection writes 0 into each flag", GroupedPictureSelector::GetGroupedPictureActionStates,
+        {"60 without a selection writes 0 into each flag", GroupedPictureSelector::kGetGroupedPictureActionStates,
          [](Vars& v) {
              return std::vector<const void*>{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]};
          },
@@ -202,9 +202,9 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              for (const uint8_t flag : v.flags) EXPECT_EQ(flag, 0);
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
-        {"60 with null outs answers 0", GroupedPictureSelector::GetGroupedPictureActionStates,
+        {"60 with null outs answers 0", GroupedPictureSelector::kGetGroupedPictureActionStates,
          [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
-        {"61 to 64 without a selection do nothing", GroupedPictureSelector::RunSaveAsMasterAction,
+        {"61 to 64 without a selection do nothing", GroupedPictureSelector::kRunSaveAsMasterAction,
          [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
         {"66 is not handled", static_cast<GroupedPictureSelector>(66), [](Vars&) { return std::vector<const void*>{}; },
          64518, nullptr},
@@ -241,39 +241,39 @@ TEST_F(PlexifigModuleTest, AFramesPictureIsFoundAndDeletedThroughFiftyEightAndFi
     place.frameAction = &v.frameAction;
     place.groupWithFrame = &v.group;
     place.placeMode = &v.placeMode;
-    ASSERT_EQ(SendRequest(GroupedPictureSelector::PlaceGroupedPictureFile, place), 0);
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kPlaceGroupedPictureFile, place), 0);
     const UIDRef placed = v.frame;
     ASSERT_NE(placed, frame);
     uint8_t flags[3] = {0xEE, 0xEE, 0xEE};
     GetPlexifigState().prefs.replacePlaced = 0;
-    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kQueryFrameGroupedPicture,
                           QueryFrameGroupedPictureRequest{&frame, &flags[0], &flags[1]}),
               0);
     EXPECT_EQ(flags[0], 1) << "the frame holds its picture";
     EXPECT_EQ(flags[1], 0) << "the preference, in its own slot";
     GetPlexifigState().prefs.replacePlaced = 1;
-    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kQueryFrameGroupedPicture,
                           QueryFrameGroupedPictureRequest{&frame, &flags[0], &flags[1]}),
               0);
     EXPECT_EQ(flags[0], 1);
     EXPECT_EQ(flags[1], 1);
     EXPECT_EQ(flags[2], 0xEE);
     // The placed picture itself is no frame with a picture.
-    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kQueryFrameGroupedPicture,
                           QueryFrameGroupedPictureRequest{&placed, &flags[0]}),
               0);
     EXPECT_EQ(flags[0], 0);
 
-    ASSERT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kDeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
               0);
     EXPECT_FALSE(b.DB()->IsValidUID(placed.GetUID()));
     EXPECT_TRUE(b.DB()->IsValidUID(frame.GetUID()));
-    ASSERT_EQ(SendRequest(GroupedPictureSelector::QueryFrameGroupedPicture,
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kQueryFrameGroupedPicture,
                           QueryFrameGroupedPictureRequest{&frame, &flags[0], &flags[1]}),
               0);
     EXPECT_EQ(flags[0], 0);
     // Nothing left to delete.
-    EXPECT_EQ(SendRequest(GroupedPictureSelector::DeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
+    EXPECT_EQ(SendRequest(GroupedPictureSelector::kDeleteFrameGroupedPicture, DeleteFrameGroupedPictureRequest{&frame}),
               0);
 }
 
@@ -304,7 +304,7 @@ TEST_F(PlexifigModuleTest, ARunKeepsItsSourceOpenUntilTheTargetCloses)
     v.file = IDFile(path);
     const auto place = [&](double left) {
         v.frame = target->Frame(target->Page(0), {left, 300, left + 100, 400});
-        EXPECT_EQ(Send(GroupedPictureSelector::PlaceGroupedPictureFile,
+        EXPECT_EQ(Send(GroupedPictureSelector::kPlaceGroupedPictureFile,
                        {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group, &v.placeMode}),
                   0);
         return ChildCount(v.frame);
@@ -340,13 +340,13 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
     const UIDRef frame = Filled(b, b.Page(0), {300, 300, 400, 400}, "Red", 0, 100, 100, 0);
     Selection()->SelectItems(UIDList(frame));
     uint8_t flags[4] = {};
-    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
+    ASSERT_EQ(Send(GroupedPictureSelector::kGetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
               0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 1);
 
     // 63 saves the selection as a master: the name is asked for, then the master made.
     UI().ExpectDialog(kPlexifigAskMasterDialogRsrcID, DialogScript().SetText(kPXMasterNameWidgetID, "Logo").PressOK());
-    ASSERT_EQ(Send(GroupedPictureSelector::RunSaveAsMasterAction, {}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::kRunSaveAsMasterAction, {}), 0);
     EXPECT_EQ(MasterOf(frame), "Logo");
     const std::vector<std::string> masters = MasterNames(b.DB());
     EXPECT_NE(std::find(masters.begin(), masters.end(), "Logo"), masters.end());
@@ -354,7 +354,7 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
 
     // Nothing selected: nothing offered.
     Selection()->DeselectAll();
-    ASSERT_EQ(Send(GroupedPictureSelector::GetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
+    ASSERT_EQ(Send(GroupedPictureSelector::kGetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
               0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 0);
 }
@@ -372,14 +372,14 @@ TEST_F(PlexifigModuleTest, SixtyFiveShowsThePreferencesAndTheirAnswersAreKept)
                                                       })
                                                       .ChooseItemAt(kPXPlaceModeListWidgetID, 1)
                                                       .PressOK());
-    ASSERT_EQ(Send(GroupedPictureSelector::ShowGroupedPicturePrefs, {}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::kShowGroupedPicturePrefs, {}), 0);
     UI().ExpectAllAnswered();
     EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
     EXPECT_EQ(GetPlexifigState().prefs.groupWithFrame, 0);
     EXPECT_EQ(GetPlexifigState().prefs.placeMode.Get(), 1);
     // Cancelled, nothing changes.
     UI().ExpectDialog(kPlexifigPrefsDialogRsrcID, DialogScript().Click(kPXFrameKeepRadioWidgetID).PressCancel());
-    ASSERT_EQ(Send(GroupedPictureSelector::ShowGroupedPicturePrefs, {}), 0);
+    ASSERT_EQ(Send(GroupedPictureSelector::kShowGroupedPicturePrefs, {}), 0);
     EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
 }
 

@@ -43,7 +43,7 @@ protected:
         UI().ExpectDialog(kHTTPMainDialogRsrc, std::move(script));
         if (queueMore) queueMore();
         ShortModuleRequest<kHttpDataRequestAreaSize> request;
-        request.Prepare(ToWire(HttpDataSelector::OpenNettickDialog), -1);
+        request.Prepare(SelectorNumber(HttpDataSelector::kOpenNettickDialog), -1);
         SetAreaPointer(request.reply, HttpDataSlotOffset(2), source.data());
         SetAreaInt32(request.reply, HttpDataSlotOffset(3), static_cast<int32_t>(source.size()));
         SetAreaPointer(request.reply, HttpDataSlotOffset(4), user.data());
@@ -79,7 +79,7 @@ protected:
         Ptr error = nullptr;
         int32_t errorLength = 0;
         ShortModuleRequest<kHttpDataRequestAreaSize> request;
-        request.Prepare(ToWire(HttpDataSelector::RunREQQuery), -1);
+        request.Prepare(SelectorNumber(HttpDataSelector::kRunREQQuery), -1);
         uint8_t* area = request.reply;
         SetAreaPointer(area, HttpDataSlotOffset(0), environment);
         SetAreaPointer(area, HttpDataSlotOffset(1), connection);

@@ -40,7 +40,7 @@ public:
 
     URLServiceDouble() : fBus(kUrlTransferModuleInterface)
     {
-        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch),
+        fBus.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLFetch),
                         [this](ModuleRequestBlock& block) { Handle(block); });
     }
     void Answer(CannedAnswer answer)

@@ -85,21 +85,21 @@ protected:
     Handles Allocate()
     {
         Handles handles;
-        NettickRequest request(ToWire(HttpDataSelector::AllocateHTTPHandles));
+        NettickRequest request(SelectorNumber(HttpDataSelector::kAllocateHTTPHandles));
         request.Pointer(0, &handles.environment).Pointer(1, &handles.connection).Send();
         EXPECT_EQ(request.Result(), 0);
         return handles;
     }
     void Free(Handles& handles)
     {
-        NettickRequest request(ToWire(HttpDataSelector::FreeHTTPHandles));
+        NettickRequest request(SelectorNumber(HttpDataSelector::kFreeHTTPHandles));
         request.Pointer(0, &handles.environment).Pointer(1, &handles.connection).Send();
         EXPECT_EQ(request.Result(), 0);
     }
     void Connect(const Handles& handles, const std::string& source, const std::string& user = "",
                  const std::string& password = "")
     {
-        NettickRequest request(ToWire(HttpDataSelector::ConnectHTTPSource));
+        NettickRequest request(SelectorNumber(HttpDataSelector::kConnectHTTPSource));
         request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, source).Text(4, user).Text(6, password);
         EXPECT_EQ(request.Send().Result(), 0);
     }
@@ -122,7 +122,7 @@ protected:
         Ptr data = reinterpret_cast<Ptr>(0x1);
         int32_t dataLength = 77;
         Details details;
-        NettickRequest request(ToWire(HttpDataSelector::RunREQQuery));
+        NettickRequest request(SelectorNumber(HttpDataSelector::kRunREQQuery));
         request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, source).Text(4, first);
         request.Text(6, second).Pointer(8, pairs.Data()).Int32(9, pairs.Count());
         request.Pointer(10, &data).Pointer(11, &dataLength);
@@ -250,7 +250,7 @@ TEST_F(NettickModuleTest, TheVersionAndThePing)
 {
     Ptr version = nullptr;
     int32_t length = 0;
-    NettickRequest request(ToWire(HttpDataSelector::GetNettickVersion));
+    NettickRequest request(SelectorNumber(HttpDataSelector::kGetNettickVersion));
     request.Pointer(0, &version).Pointer(1, &length).Send();
     EXPECT_EQ(request.Status(), 0);
     EXPECT_EQ(request.Result(), 0);
@@ -261,11 +261,11 @@ TEST_F(NettickModuleTest, TheVersionAndThePing)
     MemDisposePtr(version);
 
     // Without pointers it only answers: the main merge plug-in learns so that Nettick is there.
-    EXPECT_EQ(NettickRequest(ToWire(HttpDataSelector::GetNettickVersion)).Send().Status(), 0);
-    EXPECT_EQ(NettickRequest(ToWire(HttpDataSelector::PingNettick)).Send().Status(), 0);
+    EXPECT_EQ(NettickRequest(SelectorNumber(HttpDataSelector::kGetNettickVersion)).Send().Status(), 0);
+    EXPECT_EQ(NettickRequest(SelectorNumber(HttpDataSelector::kPingNettick)).Send().Status(), 0);
 
     MemoryFaults().FailAllocation(1, false);
-    NettickRequest starved(ToWire(HttpDataSelector::GetNettickVersion));
+    NettickRequest starved(SelectorNumber(HttpDataSelector::kGetNettickVersion));
     starved.Pointer(0, &version).Pointer(1, &length).Send();
     EXPECT_EQ(starved.Result(), kHTTPResultNoMemoryForVersion);
 }
@@ -280,13 +280,13 @@ TEST_F(NettickModuleTest, WhatIsNotHandled)
     const Case kCases[] = {
         {870, true, RequestNotHandled},
         {849, true, RequestNotHandled},
-        {ToWire(HttpDataSelector::GetNettickVersion), false, RequestNotHandled},
-        {ToWire(HttpDataSelector::PingNettick), false, RequestNotHandled},
-        {ToWire(HttpDataSelector::OpenNettickDialog), false, RequestNotHandled},
+        {SelectorNumber(HttpDataSelector::kGetNettickVersion), false, RequestNotHandled},
+        {SelectorNumber(HttpDataSelector::kPingNettick), false, RequestNotHandled},
+        {SelectorNumber(HttpDataSelector::kOpenNettickDialog), false, RequestNotHandled},
         // 852 to 861 without an area end with status 0 and nothing done.
-        {ToWire(HttpDataSelector::AllocateHTTPHandles), false, 0},
-        {ToWire(HttpDataSelector::RunREQQuery), false, 0},
-        {ToWire(HttpDataSelector::ReservedNettickRequest), true, 0},
+        {SelectorNumber(HttpDataSelector::kAllocateHTTPHandles), false, 0},
+        {SelectorNumber(HttpDataSelector::kRunREQQuery), false, 0},
+        {SelectorNumber(HttpDataSelector::kReservedNettickRequest), true, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.selector);
@@ -302,7 +302,7 @@ TEST_F(NettickModuleTest, HandlesAreAllocatedAndFreed)
 {
     Handles handles;
     Details details;
-    NettickRequest request(ToWire(HttpDataSelector::AllocateHTTPHandles));
+    NettickRequest request(SelectorNumber(HttpDataSelector::kAllocateHTTPHandles));
     request.Pointer(0, &handles.environment).Pointer(1, &handles.connection);
     details.PointFrom(request, 2);
     request.Send();
@@ -315,7 +315,7 @@ TEST_F(NettickModuleTest, HandlesAreAllocatedAndFreed)
 
     int32_t rows = 0;
     Details rowDetails;
-    NettickRequest count(ToWire(HttpDataSelector::GetHTTPRowCount));
+    NettickRequest count(SelectorNumber(HttpDataSelector::kGetHTTPRowCount));
     count.Pointer(0, handles.environment).Pointer(1, &rows);
     rowDetails.PointFrom(count, 6);
     EXPECT_EQ(count.Send().Result(), 0);
@@ -333,7 +333,7 @@ TEST_F(NettickModuleTest, NoMemoryForTheHandles)
         SCOPED_TRACE(failing);
         Handles handles;
         MemoryFaults().FailAllocation(failing, false);
-        NettickRequest request(ToWire(HttpDataSelector::AllocateHTTPHandles));
+        NettickRequest request(SelectorNumber(HttpDataSelector::kAllocateHTTPHandles));
         request.Pointer(0, &handles.environment).Pointer(1, &handles.connection).Send();
         EXPECT_EQ(request.Result(), failing == 1 ? kHTTPResultNoMemoryForEnvironment : kHTTPResultNoMemoryForConnection);
         EXPECT_EQ(handles.environment, nullptr) << "the first handle is freed when the second cannot be made";
@@ -345,7 +345,7 @@ TEST_F(NettickModuleTest, AConnectionKeepsItsLogInUntilItIsDisconnected)
 {
     Handles handles = Allocate();
     Details details;
-    NettickRequest connect(ToWire(HttpDataSelector::ConnectHTTPSource));
+    NettickRequest connect(SelectorNumber(HttpDataSelector::kConnectHTTPSource));
     const std::string source = "https://shop.example/api";
     connect.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, source).Text(4, "clerk").Text(6, "pw");
     details.PointFrom(connect, 8);
@@ -357,13 +357,13 @@ TEST_F(NettickModuleTest, AConnectionKeepsItsLogInUntilItIsDisconnected)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(login->user + 1), login->user[0]), "clerk");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(login->password + 1), login->password[0]), "pw");
 
-    NettickRequest disconnect(ToWire(HttpDataSelector::DisconnectHTTPSource));
+    NettickRequest disconnect(SelectorNumber(HttpDataSelector::kDisconnectHTTPSource));
     disconnect.Pointer(0, handles.environment).Pointer(1, handles.connection).Send();
     EXPECT_EQ(disconnect.Result(), 0);
     EXPECT_EQ(GetConnectionLogin(handles.connection), nullptr);
 
     // Without both handles, or without a source, nothing is kept.
-    NettickRequest halfConnect(ToWire(HttpDataSelector::ConnectHTTPSource));
+    NettickRequest halfConnect(SelectorNumber(HttpDataSelector::kConnectHTTPSource));
     halfConnect.Pointer(1, handles.connection).Text(2, source).Send();
     EXPECT_EQ(GetConnectionLogin(handles.connection), nullptr);
     Connect(handles, "");
@@ -400,7 +400,7 @@ TEST_F(NettickModuleTest, TheLogInAnswersTheSourceAndKeepsUserAndPassword)
         int32_t passwordLength = static_cast<int32_t>(password.size());
         uint8_t cancelled = 9;
         Details details;
-        NettickRequest request(ToWire(HttpDataSelector::LogInHTTPSource));
+        NettickRequest request(SelectorNumber(HttpDataSelector::kLogInHTTPSource));
         request.Pointer(0, handles.environment).Pointer(1, handles.connection).Pointer(2, &sourceText);
         request.Pointer(3, &sourceLength).Pointer(4, &userText).Pointer(5, &userLength).Pointer(6, &passwordText);
         request.Pointer(7, &passwordLength).Pointer(8, &cancelled);
@@ -428,7 +428,7 @@ TEST_F(NettickModuleTest, FragmentNamesAreListedOneByOne)
             Ptr name = nullptr;
             int32_t length = 0;
             int32_t asked = index;
-            NettickRequest request(ToWire(HttpDataSelector::GetREQFragmentFileName));
+            NettickRequest request(SelectorNumber(HttpDataSelector::kGetREQFragmentFileName));
             request.Pointer(0, &asked).Text(1, source).Pointer(3, &name).Pointer(4, &length).Send();
             EXPECT_EQ(request.Result(), 0);
             if (asked == -1) break;
@@ -495,7 +495,7 @@ TEST_F(NettickModuleTest, ARequestTextIsSentAsItIs)
     Ptr data = nullptr;
     int32_t length = 0;
     int16_t transferCode = 5;
-    NettickRequest request(ToWire(HttpDataSelector::SendHTTPRequestMessage));
+    NettickRequest request(SelectorNumber(HttpDataSelector::kSendHTTPRequestMessage));
     request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, text).Pointer(4, &data);
     request.Pointer(5, &length).Pointer(6, &transferCode).Send();
     EXPECT_EQ(request.Result(), 0);
@@ -513,7 +513,7 @@ TEST_F(NettickModuleTest, ReplaceableParametersAreSetOverTheBus)
         SetPStringField(v, value.data(), value.size());
         SetPStringField(d, description.data(), description.size());
         LongModuleRequest request;
-        request.Prepare(ToWire(HttpDataSelector::SetHTTPReplaceableParameter), -1,
+        request.Prepare(SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), -1,
                         LongModuleRequest::SenderCode::kWith);
         SetAreaPointer(request.argument, PointerSlotOffset(0), n);
         SetAreaPointer(request.argument, PointerSlotOffset(1), v);
@@ -546,7 +546,7 @@ TEST_F(NettickModuleTest, ReplaceableParametersAreSetOverTheBus)
     EXPECT_EQ(set("<REGION>", "south", "changed"), 0) << "an existing name still changes in a full table";
     EXPECT_EQ(entry(24), "<REGION>=south:changed");
 
-    ModuleRequestBlock bare{-1, ToWire(HttpDataSelector::SetHTTPReplaceableParameter), nullptr, nullptr};
+    ModuleRequestBlock bare{-1, SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), nullptr, nullptr};
     RouteModuleRequest(kHttpDataModuleCode, 0, &bare);
     EXPECT_EQ(bare.status, kParameterNameRefused);
 }

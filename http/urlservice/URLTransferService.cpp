@@ -338,13 +338,13 @@ void HandleURLTransferRequest(ModuleRequestBlock* block)
     const uint8_t* area = block->argumentArea;
     int16_t code = 0;
     switch (static_cast<UrlTransferSelector>(block->selector)) {
-    case UrlTransferSelector::PerformURLFetch: {
+    case UrlTransferSelector::kPerformURLFetch: {
         const URLFetchRequest request = URLFetchRequest::Decode(area);
         code = PerformURLFetch(request.url, request.text, request.httpStatus);
         if (request.transferCode) *request.transferCode = code;
         break;
     }
-    case UrlTransferSelector::PerformURLDownload: {
+    case UrlTransferSelector::kPerformURLDownload: {
         const URLDownloadRequest request = URLDownloadRequest::Decode(area);
         code = PerformURLDownload(request.url, request.destination, request.timeValue, request.errorText,
                                   request.httpStatus);

@@ -80,7 +80,7 @@ TEST_F(WXMActionComponentTest, Request1102OpensTheUtilityDialog)
     // The module service on the session, as the router finds it for the code 'AQMk'; 1102 carries no area.
     InterfacePtr<IORVSWexmoor> module(Session(), IID_IORVSWEXMOOR);
     ASSERT_TRUE(module);
-    ModuleRequestBlock block{RequestNotHandled, ToWire(LinearCodeSelector::OpenUtilityDialog), nullptr, nullptr};
+    ModuleRequestBlock block{RequestNotHandled, SelectorNumber(LinearCodeSelector::kOpenUtilityDialog), nullptr, nullptr};
     module->HandleModuleRequest(&block);
     EXPECT_EQ(block.status, RequestHandled);
     ASSERT_EQ(OpenDialogCount(), 1);

@@ -20,7 +20,7 @@ template <typename Slots>
 bool SendRequest(HttpDataSelector selector, const Slots& slots, const uint32_t* detailsOffset, int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, ToWire(selector), result);
+    PrepareCompanionRequest(request, SelectorNumber(selector), result);
     slots.Encode(request.reply);
     if (detailsOffset) return SendCompanionRequest(kHttpDataModuleCode, request, *detailsOffset, result);
     return SendCompanionRequest(kHttpDataModuleCode, request, static_cast<CompanionErrorDetails*>(nullptr), result);
@@ -35,17 +35,17 @@ bool SendHandlePair(HttpDataSelector selector, void* first, void* second, int16_
 
 bool QueryHTTPModuleVersion(char** version, int32_t* length, int16_t* result)
 {
-    return SendRequest(HttpDataSelector::GetNettickVersion, GetNettickVersionRequest{version, length}, nullptr, result);
+    return SendRequest(HttpDataSelector::kGetNettickVersion, GetNettickVersionRequest{version, length}, nullptr, result);
 }
 
 bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result)
 {
-    return SendHandlePair(HttpDataSelector::AllocateHTTPHandles, session, connection, result);
+    return SendHandlePair(HttpDataSelector::kAllocateHTTPHandles, session, connection, result);
 }
 
 bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& login, int16_t* result)
 {
-    return SendRequest(HttpDataSelector::ConnectHTTPSource,
+    return SendRequest(HttpDataSelector::kConnectHTTPSource,
                        ConnectHTTPSourceRequest{session, connection, login.source, login.sourceLength, login.user,
                                                 login.userLength, login.password, login.passwordLength},
                        &kConnectHTTPSessionDetailsOffset, result);
@@ -54,7 +54,7 @@ bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& l
 bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginBlocks& login, uint8_t* cancelled,
                           int16_t* result)
 {
-    return SendRequest(HttpDataSelector::LogInHTTPSource,
+    return SendRequest(HttpDataSelector::kLogInHTTPSource,
                        LogInHTTPSourceRequest{session, connection, login.source, login.sourceLength, login.user,
                                               login.userLength, login.password, login.passwordLength, cancelled},
                        &kBrowseHTTPDataSourceDetailsOffset, result);
@@ -62,18 +62,18 @@ bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginB
 
 bool DisconnectHTTPSession(void* session, void* connection, int16_t* result)
 {
-    return SendHandlePair(HttpDataSelector::DisconnectHTTPSource, session, connection, result);
+    return SendHandlePair(HttpDataSelector::kDisconnectHTTPSource, session, connection, result);
 }
 
 bool FreeHTTPSessionHandles(void** session, void** connection, int16_t* result)
 {
-    return SendHandlePair(HttpDataSelector::FreeHTTPHandles, session, connection, result);
+    return SendHandlePair(HttpDataSelector::kFreeHTTPHandles, session, connection, result);
 }
 
 bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLength, char** name,
                             int32_t* nameLength, int16_t* result)
 {
-    return SendRequest(HttpDataSelector::GetREQFragmentFileName,
+    return SendRequest(HttpDataSelector::kGetREQFragmentFileName,
                        GetREQFragmentFileNameRequest{index, source, sourceLength, name, nameLength}, nullptr, result);
 }
 
@@ -81,7 +81,7 @@ bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataReq
                          int32_t* replyLength, int16_t* result)
 {
     HTTPRequest request;
-    PrepareCompanionRequest(request, ToWire(HttpDataSelector::RunREQQuery), result);
+    PrepareCompanionRequest(request, SelectorNumber(HttpDataSelector::kRunREQQuery), result);
     RunREQQueryRequest slots{
         session,         connection,        send.source,       send.sourceLength,     send.text, send.textLength,
         send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply,     replyLength};

@@ -31,20 +31,20 @@ void SetTextPair(ShortModuleRequest<AreaSize>& request, uint32_t slot, const uin
 bool QueryODBCModuleVersion(char** version, int32_t* length, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, ToWire(OdbcSelector::QueryODBCModuleVersion), result);
+    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), result);
     SetCompanionSlots(request, version, length);
     return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
 }
 
 bool AllocODBCHandles(void** environment, void** connection, int16_t* result)
 {
-    return SendHandlePair(ToWire(OdbcSelector::AllocODBCHandles), environment, connection, result);
+    return SendHandlePair(SelectorNumber(OdbcSelector::kAllocODBCHandles), environment, connection, result);
 }
 
 bool ConnectODBCSource(void* environment, void* connection, const CompanionLogin& login, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, ToWire(OdbcSelector::ConnectODBCSource), result);
+    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kConnectODBCSource), result);
     SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
                       login.password, login.passwordLength);
     return SendCompanionRequest(kOdbcModuleCode, request, kConnectODBCSourceDetailsOffset, result);
@@ -54,7 +54,7 @@ bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLo
                           int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, ToWire(OdbcSelector::BrowseODBCDataSource), result);
+    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kBrowseODBCDataSource), result);
     SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
                       login.password, login.passwordLength, cancelled);
     return SendCompanionRequest(kOdbcModuleCode, request, kBrowseODBCDataSourceDetailsOffset, result);
@@ -62,19 +62,19 @@ bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLo
 
 bool DisconnectODBCSource(void* environment, void* connection, int16_t* result)
 {
-    return SendHandlePair(ToWire(OdbcSelector::DisconnectODBCSource), environment, connection, result);
+    return SendHandlePair(SelectorNumber(OdbcSelector::kDisconnectODBCSource), environment, connection, result);
 }
 
 bool FreeODBCHandles(void** environment, void** connection, int16_t* result)
 {
-    return SendHandlePair(ToWire(OdbcSelector::FreeODBCHandles), environment, connection, result);
+    return SendHandlePair(SelectorNumber(OdbcSelector::kFreeODBCHandles), environment, connection, result);
 }
 
 bool GetSQLFragmentFileName(const char* source, int32_t sourceLength, int32_t* index, char** name,
                             int32_t* nameLength, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, ToWire(OdbcSelector::GetSQLFragmentFileName), result);
+    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kGetSQLFragmentFileName), result);
     SetCompanionSlots(request, source, sourceLength, index, name, nameLength);
     return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
 }
@@ -83,7 +83,7 @@ bool SendODBCStatement(void* environment, void* connection, const CompanionDataR
                        int32_t* replyLength, int16_t* result)
 {
     ODBCRequest request;
-    PrepareCompanionRequest(request, ToWire(OdbcSelector::SendODBCStatement), result);
+    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kSendODBCStatement), result);
     SetCompanionSlots(request, environment, connection, statement.source, statement.sourceLength, statement.text,
                       statement.textLength, statement.secondText, statement.secondLength, statement.placeholders,
                       statement.placeholderCount, reply, replyLength);
@@ -94,7 +94,7 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition)
 {
     ODBCRequest request;
     // No version word here: the area stays zero but for the three pairs.
-    request.Prepare(ToWire(OdbcSelector::RequestOdbcLogin), RequestNotHandled);
+    request.Prepare(SelectorNumber(OdbcSelector::kRequestOdbcLogin), RequestNotHandled);
     DataSourceLogin login{};
     if (definition) {
         TakeDataSourceLogin(*definition, false, &login);
@@ -110,7 +110,7 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition)
 uint16_t ShowHttpSourceDialog(const RecordDefinition* definition)
 {
     ShortModuleRequest<kHttpReplyAreaSize> request;
-    request.Prepare(ToWire(HttpDataSelector::OpenNettickDialog), RequestNotHandled);
+    request.Prepare(SelectorNumber(HttpDataSelector::kOpenNettickDialog), RequestNotHandled);
     DataSourceLogin login{};
     if (definition && definition->httpDataSourceName[0] != 0) {
         TakeDataSourceLogin(*definition, true, &login);

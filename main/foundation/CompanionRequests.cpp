@@ -33,7 +33,7 @@ template <typename Slots>
 uint16_t SendLinear(LinearCodeSelector selector, const Slots& slots)
 {
     LinearRequest request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     slots.Encode(request.reply);
     return SendModuleRequest(kLinearBarcodeModuleCode, &request.block);
 }
@@ -52,7 +52,7 @@ template <typename Slots>
 int16_t SendMatrix(MatrixSymbolSelector selector, const Slots& slots)
 {
     LongModuleRequest request;
-    request.Prepare(ToWire(selector), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(SelectorNumber(selector), NoModuleForCode, LongModuleRequest::SenderCode::kWith);
     slots.Encode(request.argument);
     return SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block);
 }
@@ -84,18 +84,18 @@ uint16_t SendSecondPointer(ModuleCode code, int32_t selector, std::initializer_l
 
 uint16_t PingLinearBarcodePlugIn()
 {
-    return SendHeaderOnly(kLinearBarcodeModuleCode, ToWire(LinearCodeSelector::Presence));
+    return SendHeaderOnly(kLinearBarcodeModuleCode, SelectorNumber(LinearCodeSelector::kPresence));
 }
 
 uint16_t ShowLinearBarcodeDialog()
 {
-    return SendHeaderOnly(kLinearBarcodeModuleCode, ToWire(LinearCodeSelector::OpenUtilityDialog));
+    return SendHeaderOnly(kLinearBarcodeModuleCode, SelectorNumber(LinearCodeSelector::kOpenUtilityDialog));
 }
 
 uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName, const LinearBarcodeEncoding& options)
 {
     LinearRequest request;
-    request.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
+    request.Prepare(SelectorNumber(LinearCodeSelector::kEncode), NoModuleForCode);
     LinearEncodeRequest slots;
     slots.translate = options.translate;
     slots.checkOption = options.checkOption;
@@ -113,30 +113,30 @@ uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName
 
 uint16_t GetLinearBarcodeTypeEntry(int16_t index, PMString* name, int16_t* value1, int16_t* value2, int16_t* value3)
 {
-    return SendLinear(LinearCodeSelector::CurrentType, CurrentTypeRequest{index, name, value1, value2, value3});
+    return SendLinear(LinearCodeSelector::kCurrentType, CurrentTypeRequest{index, name, value1, value2, value3});
 }
 
 uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted)
 {
     PMString copy = text;  // the request's own copy, gone when it returns
-    return SendLinear(LinearCodeSelector::TypeNameFromText, LinearTypeTextRequest{&copy, converted});
+    return SendLinear(LinearCodeSelector::kTypeNameFromText, LinearTypeTextRequest{&copy, converted});
 }
 
 uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text)
 {
-    return SendLinear(LinearCodeSelector::TextFromTypeName, LinearTypeTextRequest{&typeName, text});
+    return SendLinear(LinearCodeSelector::kTextFromTypeName, LinearTypeTextRequest{&typeName, text});
 }
 
 // ---- Matrix symbols.
 
 int16_t CreateMatrixBarcode(const UIDRef& frame, MatrixBarcodeExport& r)
 {
-    return SendMatrix(MatrixSymbolSelector::ExportSymbolFrameEPS,
+    return SendMatrix(MatrixSymbolSelector::kExportSymbolFrameEPS,
                       ExportSymbolFrameEPSRequest{&frame, &r.exportFile, &r.storeRecord, r.data, &r.length, &r.done,
                                                   r.epsFile, &r.version, &r.matchPrevious});
 }
 
-int16_t DeleteBarcodeTempFolder() { return SendMatrix(MatrixSymbolSelector::ClearSymbolTempFiles, NoSlots{}); }
+int16_t DeleteBarcodeTempFolder() { return SendMatrix(MatrixSymbolSelector::kClearSymbolTempFiles, NoSlots{}); }
 
 int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const UIDRef& frame)
 {
@@ -151,20 +151,20 @@ int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const PMString& t
 int16_t EncodeMatrixBarcodeInFrame(const UIDRef& frame, const char* text, int32_t length)
 {
     uint8_t encode = 0, store = 0, reportErrors = 1;
-    return SendMatrix(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+    return SendMatrix(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
                       EncodeTextIntoSymbolFrameRequest{&frame, text, &length, &encode, &store, &reportErrors});
 }
 
 int16_t EncodeMatrixBarcode(const UIDRef& frame, const char* text, int32_t* length, uint8_t encode, uint8_t store,
                             uint8_t reportErrors, int16_t* stop)
 {
-    return SendMatrix(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+    return SendMatrix(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
                       EncodeTextIntoSymbolFrameRequest{&frame, text, length, &encode, &store, &reportErrors, stop});
 }
 
 int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text)
 {
-    return SendMatrix(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{&frame, text});
+    return SendMatrix(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{&frame, text});
 }
 
 // ---- Grouped pictures.
@@ -174,7 +174,7 @@ template <typename Slots>
 uint16_t SendGroupedPicture(GroupedPictureSelector selector, const Slots& slots)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     slots.Encode(request.area);
     return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
 }
@@ -184,37 +184,37 @@ uint16_t PlaceGroupedPicture(const GroupedPictureImport& import, IDFile* file)
 {
     GroupedPictureImport slots = import;
     slots.picture = file;
-    return SendGroupedPicture(GroupedPictureSelector::PlaceGroupedPictureFile, slots);
+    return SendGroupedPicture(GroupedPictureSelector::kPlaceGroupedPictureFile, slots);
 }
 
 uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const uint8_t* name)
 {
     GroupedPictureImport slots = import;
     slots.picture = name;
-    return SendGroupedPicture(GroupedPictureSelector::PlaceGroupedPictureByName, slots);
+    return SendGroupedPicture(GroupedPictureSelector::kPlaceGroupedPictureByName, slots);
 }
 
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
 {
-    return SendGroupedPicture(GroupedPictureSelector::DeleteFrameGroupedPicture,
+    return SendGroupedPicture(GroupedPictureSelector::kDeleteFrameGroupedPicture,
                               DeleteFrameGroupedPictureRequest{&frame});
 }
 
 uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace)
 {
-    return SendGroupedPicture(GroupedPictureSelector::QueryFrameGroupedPicture,
+    return SendGroupedPicture(GroupedPictureSelector::kQueryFrameGroupedPicture,
                               QueryFrameGroupedPictureRequest{&frame, holds, replace});
 }
 
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth)
 {
-    return SendGroupedPicture(GroupedPictureSelector::GetGroupedPictureActionStates,
+    return SendGroupedPicture(GroupedPictureSelector::kGetGroupedPictureActionStates,
                               GetGroupedPictureActionStatesRequest{first, second, third, fourth});
 }
 
 uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
 {
-    if (!IsGroupedPictureAction(ToWire(selector)) && selector != GroupedPictureSelector::ShowGroupedPicturePrefs)
+    if (!IsGroupedPictureAction(SelectorNumber(selector)) && selector != GroupedPictureSelector::kShowGroupedPicturePrefs)
         return static_cast<uint16_t>(RequestNotHandled);
     return SendGroupedPicture(selector, NoSlots{});
 }
@@ -223,17 +223,17 @@ uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
 
 uint16_t EditDataFrameInDialog(const UIDRef& frame)
 {
-    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::EditDataFrameInDialog), {&frame});
+    return SendLong(kDataFrameModuleCode, SelectorNumber(DataFrameSelector::kEditDataFrameInDialog), {&frame});
 }
 
 uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader)
 {
-    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameTag), {&frame, hasHeader});
+    return SendLong(kDataFrameModuleCode, SelectorNumber(DataFrameSelector::kReadDataFrameTag), {&frame, hasHeader});
 }
 
 uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count)
 {
-    return SendLong(kDataFrameModuleCode, ToWire(DataFrameSelector::ReadDataFrameFields),
+    return SendLong(kDataFrameModuleCode, SelectorNumber(DataFrameSelector::kReadDataFrameFields),
                     {&frame, value, records, count});
 }
 
@@ -242,14 +242,14 @@ uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** record
 uint16_t GetIndexActionStates(uint8_t* flags5)
 {
     if (!flags5) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, ToWire(CatalogIndexSelector::GetIndexMenuStates),
+    return SendSecondPointer(kCatalogIndexModuleCode, SelectorNumber(CatalogIndexSelector::kGetIndexMenuStates),
                              {flags5, flags5 + 1, flags5 + 2, flags5 + 3, flags5 + 4});
 }
 
 uint16_t IndexMenuRequest(CatalogIndexSelector selector)
 {
-    if (!IsCatalogIndexMenuRequest(ToWire(selector))) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, ToWire(selector), {});
+    if (!IsCatalogIndexMenuRequest(SelectorNumber(selector))) return static_cast<uint16_t>(RequestNotHandled);
+    return SendSecondPointer(kCatalogIndexModuleCode, SelectorNumber(selector), {});
 }
 
 // ---- URL transfer.
@@ -257,7 +257,7 @@ uint16_t IndexMenuRequest(CatalogIndexSelector selector)
 int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCode)
 {
     LongModuleRequest request;
-    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+    request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWith);
     URLFetchRequest{&url, answer, errorCode}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
@@ -268,7 +268,7 @@ int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* 
 {
     // The service answers through the slots.
     LongModuleRequest request;
-    request.Prepare(ToWire(UrlTransferSelector::PerformURLDownload), NoModuleForCode,
+    request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLDownload), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWith);
     URLDownloadRequest{&url, &target, timeValue, errorCode, errorText, httpStatus}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
@@ -282,7 +282,7 @@ uint16_t SendToScripting(ScriptingSelector selector, const Request& arguments,
                          void (*encode)(const Request&, ModuleRequestArgumentArea*))
 {
     LongModuleRequest request;
-    request.Prepare(Selector(selector), RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
+    request.Prepare(SelectorNumber(selector), RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
     encode(arguments, request.argument);
     return SendModuleRequest(kScriptingModuleCode, &request.block);
 }
@@ -334,7 +334,7 @@ uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)
 uint16_t ShowOptimizerDialog()
 {
     LongModuleRequest request;
-    request.Prepare(ToWire(OptimizerSelector::RequestOptimizeWithSettings), RequestNotHandled,
+    request.Prepare(SelectorNumber(OptimizerSelector::kRequestOptimizeWithSettings), RequestNotHandled,
                     LongModuleRequest::SenderCode::kWith);
     return SendModuleRequest(kOptimizerModuleCode, &request.block);
 }
@@ -361,5 +361,5 @@ int32_t QueryOutputRun(ModuleRequestBus& bus, int32_t outputKind, const OutputRu
     ModuleRequestArgumentArea argument[kArgumentAreaSize] = {};
     SetAreaInt32(record, kOutputDriverCodeOffset, driver->moduleCode.Get());
     EncodeOutputRunStatusQuery(query, argument);
-    return bus.SendToOutputDriver(record, argument, Selector(OutputDriverSelector::kQueryOutputRun));
+    return bus.SendToOutputDriver(record, argument, SelectorNumber(OutputDriverSelector::kQueryOutputRun));
 }

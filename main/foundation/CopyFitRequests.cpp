@@ -15,7 +15,7 @@ bool Exchange(ModuleRequestBus& bus, FitRequestRecord& record, CopyFitSelector s
 {
     ModuleRequestReplyArea bytes[kFitRequestRecordSize];
     record.Encode(bytes);
-    if (bus.SendToOutputDriver(bytes, nullptr, ToWire(selector)) != 0) return false;
+    if (bus.SendToOutputDriver(bytes, nullptr, SelectorNumber(selector)) != 0) return false;
     record = FitRequestRecord::Decode(bytes);
     return true;
 }
@@ -50,38 +50,38 @@ int16_t GetFitSettingsSetName(ModuleRequestBus& bus, int16_t setNumber, uint8_t*
     if (name) name[0] = 0;
     FitRequestRecord record = EmptyFitRequest();
     record.presetNumber = setNumber;
-    if (!Exchange(bus, record, CopyFitSelector::PresetDetails)) return -1;
+    if (!Exchange(bus, record, CopyFitSelector::kPresetDetails)) return -1;
     const int16_t result = ResultWord(record);
     if (result == 0 && name) std::memcpy(name, record.presetName, size_t{record.presetName[0]} + 1);
     return result;
 }
 
-uint16_t PingFitCompanion(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::SecondPresence); }
+uint16_t PingFitCompanion(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::kSecondPresence); }
 
-bool IsFitPanelShown(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::IsPanelShown) == 0; }
+bool IsFitPanelShown(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::kIsPanelShown) == 0; }
 
-uint16_t ShowFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::ShowPanel); }
+uint16_t ShowFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::kShowPanel); }
 
-uint16_t HideFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::HidePanel); }
+uint16_t HideFitPanel(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::kHidePanel); }
 
 uint16_t SelectFitSettingsSet(ModuleRequestBus& bus, int16_t setNumber)
 {
     FitRequestRecord record = EmptyFitRequest();
     record.presetNumber = setNumber;
-    return Send(bus, record, CopyFitSelector::ChoosePreset);
+    return Send(bus, record, CopyFitSelector::kChoosePreset);
 }
 
 bool HasFrameFitSettings(ModuleRequestBus& bus, const UIDRef& frame)
 {
     FitRequestRecord record = EmptyFitRequest();
     record.SetTarget(frame);
-    if (!Exchange(bus, record, CopyFitSelector::FrameTag)) return false;
+    if (!Exchange(bus, record, CopyFitSelector::kFrameTag)) return false;
     return ResultWord(record) >= 0;
 }
 
 uint16_t FitFrameWithCurrentSettings(ModuleRequestBus& bus, const UIDRef& frame)
 {
-    return SendForFrame(bus, CopyFitSelector::FitFrame, frame);
+    return SendForFrame(bus, CopyFitSelector::kFitFrame, frame);
 }
 
 uint16_t FitFrameWithOwnSettings(ModuleRequestBus& bus, const UIDRef& frame)
@@ -90,7 +90,7 @@ uint16_t FitFrameWithOwnSettings(ModuleRequestBus& bus, const UIDRef& frame)
     if (!db || !db->IsValidUID(frame.GetUID())) return static_cast<uint16_t>(-1);
     InterfacePtr<IGraphicFrameData> frameData(frame, IID_IGRAPHICFRAMEDATA);
     if (!frameData || !frameData->IsTextFrame()) return static_cast<uint16_t>(-1);
-    return SendForFrame(bus, CopyFitSelector::LoadFrameTag, frame);
+    return SendForFrame(bus, CopyFitSelector::kLoadFrameTag, frame);
 }
 
-uint16_t FitWholeDocumentRequest(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::GoToFirstOverset); }
+uint16_t FitWholeDocumentRequest(ModuleRequestBus& bus) { return SendPlain(bus, CopyFitSelector::kGoToFirstOverset); }

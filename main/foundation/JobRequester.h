@@ -18,7 +18,7 @@
 
 // The completion sent to the requester: OutputDriverSelector::kStepCompletion with a RequestCompletion record.
 constexpr uint32_t kJobCompletionRecordSize = kRequestCompletionRecordSize;
-constexpr int32_t kJobCompletionSelector = Selector(OutputDriverSelector::kStepCompletion);
+constexpr int32_t kJobCompletionSelector = SelectorNumber(OutputDriverSelector::kStepCompletion);
 
 struct PendingJobRequest {
     ModuleCode requester = 0;

@@ -83,7 +83,7 @@ template <typename Slots>
 uint16_t SendWithArguments(RulesSelector selector, const Slots& slots)
 {
     RulesRequest request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     slots.Encode(request.reply, request.argument);
     return Send(request.block);
 }
@@ -93,7 +93,7 @@ template <typename Slots>
 uint16_t SendReplyOnly(RulesSelector selector, const Slots& slots)
 {
     ShortModuleRequest<> request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     slots.Encode(request.reply, nullptr);
     return Send(request.block);
 }
@@ -130,7 +130,7 @@ uint16_t SendTextRunRequest(RulesSelector selector, ITextModel* text, int32_t st
 uint16_t SendHeaderOnly(RulesSelector selector)
 {
     HeaderOnlyModuleRequest request;
-    request.Prepare(ToWire(selector));
+    request.Prepare(SelectorNumber(selector));
     return Send(request.block);
 }
 
@@ -195,36 +195,36 @@ REGISTER_RESOURCE_FRAGMENT(RulesCompanionRequests, kFragment)
 
 // ---- One-request wrappers
 
-uint16_t PingRulesCompanion() { return SendHeaderOnly(RulesSelector::VersionHandshake); }
+uint16_t PingRulesCompanion() { return SendHeaderOnly(RulesSelector::kVersionHandshake); }
 
 uint16_t SelectRuleCollectionAndSet(const uint8_t* collectionName, const uint8_t* setName, const PMString* documentName)
 {
     return SendWithArguments(
-        RulesSelector::SelectRuleCollectionAndSet,
+        RulesSelector::kSelectRuleCollectionAndSet,
         SelectRuleCollectionAndSetRequest{collectionName, setName,
                                           documentName && !documentName->IsEmpty() ? documentName : nullptr});
 }
 
 uint16_t GetFrameRuleTag(const RuleObjectRef& frame, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
 {
-    return SendWithArguments(RulesSelector::GetFrameRuleTag, FrameRuleTagRequest{frame, tag, actionCodes});
+    return SendWithArguments(RulesSelector::kGetFrameRuleTag, FrameRuleTagRequest{frame, tag, actionCodes});
 }
 
 uint16_t GetPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
 {
-    return SendWithArguments(RulesSelector::GetPageRuleTag, PageRuleTagRequest{document, pageNumber, tag, actionCodes});
+    return SendWithArguments(RulesSelector::kGetPageRuleTag, PageRuleTagRequest{document, pageNumber, tag, actionCodes});
 }
 
 uint16_t SetFrameRuleTag(const RuleObjectRef& frame, const RuleTagRecord* tag)
 {
     // The companion only reads the tag of a store request.
-    return SendWithArguments(RulesSelector::SetFrameRuleTag,
+    return SendWithArguments(RulesSelector::kSetFrameRuleTag,
                              FrameRuleTagRequest{frame, const_cast<RuleTagRecord*>(tag), nullptr});
 }
 
 uint16_t SetPageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord* tag)
 {
-    return SendWithArguments(RulesSelector::SetPageRuleTag,
+    return SendWithArguments(RulesSelector::kSetPageRuleTag,
                              PageRuleTagRequest{document, pageNumber, const_cast<RuleTagRecord*>(tag), nullptr});
 }
 
@@ -235,13 +235,13 @@ uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int
     slots.data = data;
     slots.length = length;
     slots.encoding = encoding;
-    return SendWithArguments(RulesSelector::EvaluateLinkRules, slots);
+    return SendWithArguments(RulesSelector::kEvaluateLinkRules, slots);
 }
 
 uint16_t EvaluateFrameRulesRequest(RuleEvaluationContext* context, RuleActionList* list1, RuleActionList* list2,
                                    int16_t* mode)
 {
-    return SendWithArguments(RulesSelector::EvaluateItemRules, Evaluation(context, list1, list2, mode));
+    return SendWithArguments(RulesSelector::kEvaluateItemRules, Evaluation(context, list1, list2, mode));
 }
 
 uint16_t EvaluatePageRulesRequest(IDocument* document, RuleEvaluationContext* context, RuleActionList* list1,
@@ -250,12 +250,12 @@ uint16_t EvaluatePageRulesRequest(IDocument* document, RuleEvaluationContext* co
     RuleEvaluationRequest slots = Evaluation(context, list1, list2, mode);
     slots.document = document;
     slots.parentPageOption = parentPageOption;
-    return SendWithArguments(RulesSelector::EvaluatePageRules, slots);
+    return SendWithArguments(RulesSelector::kEvaluatePageRules, slots);
 }
 
 uint16_t GetRuleStore(Ptr* bytes, uint32_t* length)
 {
-    return SendReplyOnly(RulesSelector::SaveRules, SaveRulesRequest{bytes, length});
+    return SendReplyOnly(RulesSelector::kSaveRules, SaveRulesRequest{bytes, length});
 }
 
 uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length, const char* documentName)
@@ -263,46 +263,46 @@ uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length
     // The companion reads the store through the addresses while it handles the request.
     Ptr storeBytes = bytes;
     int32_t storeLength = bytes ? static_cast<int32_t>(length) : 0;
-    return SendReplyOnly(RulesSelector::LoadRules,
+    return SendReplyOnly(RulesSelector::kLoadRules,
                          LoadRulesRequest{collectionName, &storeBytes, &storeLength, documentName});
 }
 
 uint16_t GetRuleSetNameAt(const uint8_t* collectionName, uint8_t* name, int16_t* kind, int32_t index)
 {
     int16_t unused = 0;
-    return SendReplyOnly(RulesSelector::GetRuleSetNameAt,
+    return SendReplyOnly(RulesSelector::kGetRuleSetNameAt,
                          GetRuleSetNameAtRequest{collectionName, name, kind ? kind : &unused, index});
 }
 
 uint16_t ApplyCharStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
                                     int32_t recordNumber, const uint8_t* ruleName)
 {
-    return SendTextRunRequest(RulesSelector::ApplyCharStyleThroughRules, text, start, length, styleName, recordNumber,
+    return SendTextRunRequest(RulesSelector::kApplyCharStyleThroughRules, text, start, length, styleName, recordNumber,
                               ruleName);
 }
 
 uint16_t ApplyParaStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
                                     int32_t recordNumber, const uint8_t* ruleName)
 {
-    return SendTextRunRequest(RulesSelector::ApplyParaStyleThroughRules, text, start, length, styleName, recordNumber,
+    return SendTextRunRequest(RulesSelector::kApplyParaStyleThroughRules, text, start, length, styleName, recordNumber,
                               ruleName);
 }
 
 uint16_t ChangeTextCaseThroughRules(ITextModel* text, int32_t start, int32_t length, const char* caseName,
                                     int32_t recordNumber, const uint8_t* ruleName)
 {
-    return SendTextRunRequest(RulesSelector::ChangeTextCaseThroughRules, text, start, length, caseName, recordNumber,
+    return SendTextRunRequest(RulesSelector::kChangeTextCaseThroughRules, text, start, length, caseName, recordNumber,
                               ruleName);
 }
 
-uint16_t ShowRulesPalette() { return SendHeaderOnly(RulesSelector::ShowRulesPalette); }
+uint16_t ShowRulesPalette() { return SendHeaderOnly(RulesSelector::kShowRulesPalette); }
 
-uint16_t HideRulesPalette() { return SendHeaderOnly(RulesSelector::HideRulesPalette); }
+uint16_t HideRulesPalette() { return SendHeaderOnly(RulesSelector::kHideRulesPalette); }
 
 uint8_t IsRulesPaletteShown()
 {
     ShortModuleRequest<IsRulesPaletteShownReply::kParameterAreaSize> request;
-    request.Prepare(ToWire(RulesSelector::IsRulesPaletteShown));
+    request.Prepare(SelectorNumber(RulesSelector::kIsRulesPaletteShown));
     if (Send(request.block) != 0) return 0;
     return IsRulesPaletteShownReply::Decode(request.reply).shown;
 }
@@ -310,39 +310,39 @@ uint8_t IsRulesPaletteShown()
 uint16_t MarkRulesChanged()
 {
     ShortModuleRequest<> request;
-    request.Prepare(ToWire(RulesSelector::RefreshRulesPalette));
+    request.Prepare(SelectorNumber(RulesSelector::kRefreshRulesPalette));
     return Send(request.block);
 }
 
 uint16_t ClearFrameRuleTag(const RuleObjectRef& frame)
 {
-    return SendWithArguments(RulesSelector::ClearFrameRuleTag, FrameRuleTagRequest{frame});
+    return SendWithArguments(RulesSelector::kClearFrameRuleTag, FrameRuleTagRequest{frame});
 }
 
 uint16_t ClearPageRuleTag(IDocument* document, uint32_t pageIndex)
 {
     // The companion finds a page by its 1-based number, as in every other page-tag request.
-    return SendWithArguments(RulesSelector::ClearPageRuleTag,
+    return SendWithArguments(RulesSelector::kClearPageRuleTag,
                              PageRuleTagRequest{document, static_cast<int32_t>(pageIndex) + 1});
 }
 
 uint16_t ResetRulesPreferences()
 {
     ShortModuleRequest<> request;
-    request.Prepare(ToWire(RulesSelector::ResetRulesPreferences));
+    request.Prepare(SelectorNumber(RulesSelector::kResetRulesPreferences));
     return Send(request.block);
 }
 
 uint16_t GetRuleSetLinkNames(const uint8_t* collectionName, const uint8_t* setName, RuleLinkNameList* criteriaLinks,
                              RuleLinkNameList* actionLinks)
 {
-    return SendReplyOnly(RulesSelector::GetRuleSetLinkNames,
+    return SendReplyOnly(RulesSelector::kGetRuleSetLinkNames,
                          GetRuleSetLinkNamesRequest{collectionName, setName, criteriaLinks, actionLinks});
 }
 
 uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags)
 {
-    return SendReplyOnly(RulesSelector::CollectRuleStatus, CollectRuleStatusRequest{document, tags});
+    return SendReplyOnly(RulesSelector::kCollectRuleStatus, CollectRuleStatusRequest{document, tags});
 }
 
 // ---- Operations

@@ -195,7 +195,7 @@ int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings&
                                 argument.data());
     }
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
-    ModuleRequestBlock block{RequestNotHandled, Selector(selector), reply, argument.data()};
+    ModuleRequestBlock block{RequestNotHandled, SelectorNumber(selector), reply, argument.data()};
     if (RouteModuleRequest(driver, 0, &block) != 0 || block.status != 0) return RequestNotAnswered;
     return GetAreaInt16(reply, kScriptedParamsResultOffset);
 }

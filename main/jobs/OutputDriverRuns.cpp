@@ -191,7 +191,7 @@ int16_t StartOutputRun(int32_t outputKind)
     uint8_t record[kOutputRunRecordSize];
     WriteWireRecord(record, start.record);
     const uint16_t answer = GetEngineGlobals().bus.SendToOutputDriver(record, start.argument,
-                                                                      Selector(OutputDriverSelector::kStartOutputRun));
+                                                                      SelectorNumber(OutputDriverSelector::kStartOutputRun));
     return static_cast<int16_t>(answer);
 }
 

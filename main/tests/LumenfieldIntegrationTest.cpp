@@ -139,9 +139,9 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 {
     BusDouble rules(kRulesModuleInterface);
     rules.RecordAreaBytes(kShortReplyAreaSize, 0);
-    rules.AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), RequestHandled, {4, 'B', 'a', 's', 'e'});
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), RequestHandled, {4, 'B', 'a', 's', 'e'});
     ShortModuleRequest<> request;
-    request.Prepare(ToWire(RulesSelector::GetRuleSetNameAt));
+    request.Prepare(SelectorNumber(RulesSelector::kGetRuleSetNameAt));
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), 0);
     EXPECT_EQ(request.block.status, RequestHandled);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.reply), 5), std::string("\x04" "Base"));
@@ -150,7 +150,7 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 
     // Nobody serves the ODBC companion's code: the router answers -1 and the preset stays.
     ShortModuleRequest<kOdbcReplyAreaSize> odbc;
-    odbc.Prepare(ToWire(OdbcSelector::RequestOdbcLogin));
+    odbc.Prepare(SelectorNumber(OdbcSelector::kRequestOdbcLogin));
     EXPECT_EQ(RouteModuleRequest(kOdbcModuleCode, 0, &odbc.block), NoModuleForCode);
     EXPECT_EQ(odbc.block.status, RequestNotHandled);
     EXPECT_EQ(SendModuleRequest(kOdbcModuleCode, &odbc.block), 64518);

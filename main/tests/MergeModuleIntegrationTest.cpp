@@ -71,7 +71,7 @@ TEST_F(MergeModuleIntegrationTest, AnAsynchronousStepCompletesToItsSender)
 {
     BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
     driver.RecordAreaBytes(12, 0);
-    driver.AnswerSelector(Selector(OutputDriverSelector::kStepCompletion), 0);
+    driver.AnswerSelector(SelectorNumber(OutputDriverSelector::kStepCompletion), 0);
 
     UIDRef copy(reinterpret_cast<IDataBase*>(0x10), 7);
     LongRequest close(532);
@@ -83,7 +83,7 @@ TEST_F(MergeModuleIntegrationTest, AnAsynchronousStepCompletesToItsSender)
     EXPECT_FALSE(copy.IsValid()) << "no working copy is open: the invalid reference";
 
     ASSERT_EQ(driver.Requests().size(), 1u);
-    EXPECT_EQ(driver.Requests()[0].selector, Selector(OutputDriverSelector::kStepCompletion));
+    EXPECT_EQ(driver.Requests()[0].selector, SelectorNumber(OutputDriverSelector::kStepCompletion));
     ASSERT_EQ(driver.Requests()[0].reply.size(), 12u);
     EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 0), 0);
     EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 4), 532);

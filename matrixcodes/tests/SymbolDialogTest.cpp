@@ -515,13 +515,13 @@ TEST_F(SymbolDialogTest, ModuleServiceOpensTheDialogForAFrameOrTheSelection)
         UI().ExpectDialog(kTNDRMainDialogRsrc, DialogScript()
                                                    .Inspect([&](IDialog& d) { EXPECT_EQ(Text(d, kTNDRDataTextWidgetID), c.data); })
                                                    .PressCancel());
-        EXPECT_EQ(Send(MatrixSymbolSelector::OpenSymbolDialog, SymbolFrameRequest{c.frame}), 0);
+        EXPECT_EQ(Send(MatrixSymbolSelector::kOpenSymbolDialog, SymbolFrameRequest{c.frame}), 0);
         UI().ExpectAllAnswered();
     }
     // A graphic frame opens nothing, and still answers 0.
     const UIDRef picture = b.Frame(b.Page(0), {200, 0, 300, 100});
     const size_t dialogs = UI().Dialogs().size();
-    EXPECT_EQ(Send(MatrixSymbolSelector::OpenSymbolDialog, SymbolFrameRequest{&picture}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::kOpenSymbolDialog, SymbolFrameRequest{&picture}), 0);
     EXPECT_EQ(UI().Dialogs().size(), dialogs);
 }
 

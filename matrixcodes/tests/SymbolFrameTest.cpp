@@ -194,7 +194,7 @@ TEST_F(SymbolFrameTest, EncodedSymbolIsPlacedAsSymbolFontTextOfItsModules)
         // The data was stored with the frame.
         PMString data;
         const UIDRef* frameArgument = &frame;
-        EXPECT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
+        EXPECT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
         EXPECT_EQ(data.GetUTF8String(), c.data);
     }
 }
@@ -409,7 +409,7 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
     int32_t version = -5;
 
     // Not a symbol frame: 0, slot 5 cleared, the file and version untouched.
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+    EXPECT_EQ(Send(MatrixSymbolSelector::kExportSymbolFrameEPS,
                    ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, nullptr, nullptr, &isSymbol,
                                                &eps, &version, &matchMode}),
               0);
@@ -419,7 +419,7 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
 
     ASSERT_EQ(WriteSymbolParams(frame, TestSymbolParams(kSymbologyQRCode, "old data")), 0);
     // Both flags clear: only the answers; the record stays.
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+    EXPECT_EQ(Send(MatrixSymbolSelector::kExportSymbolFrameEPS,
                    ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, nullptr, nullptr, &isSymbol,
                                                &eps, &version, &matchMode}),
               0);
@@ -428,32 +428,32 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
     EXPECT_EQ(version, 4);
     EXPECT_TRUE(eps.GetPath().empty());
     PMString data;
-    ASSERT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
+    ASSERT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), "old data");
 
     // Store with a text of 5,000 bytes: 4,095 are kept.
     const std::string longText(5000, 'x');
     uint32_t length = 5000;
     storeFlag = 1;
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+    EXPECT_EQ(Send(MatrixSymbolSelector::kExportSymbolFrameEPS,
                    ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, longText.data(), &length,
                                                &isSymbol, &eps, &version, &matchMode}),
               0);
-    ASSERT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
+    ASSERT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), std::string(4095, 'x'));
 
     // Export with new data: an EPS file in the temporary folder, the record stored with the data.
     const std::string text = "Holt";
     length = 4;
     exportFlag = 1;
-    EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+    EXPECT_EQ(Send(MatrixSymbolSelector::kExportSymbolFrameEPS,
                    ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, text.data(), &length, &isSymbol,
                                                &eps, &version, &matchMode}),
               0);
     ASSERT_FALSE(eps.GetPath().empty());
     EXPECT_TRUE(eps.Exists());
     EXPECT_EQ(ReadWholeFile(eps.GetPath()).rfind("%!PS-Adobe", 0), 0u);
-    ASSERT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
+    ASSERT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), "Holt");
 
     // Data that makes no symbol is answered as done all the same: the file is written (it draws the error text,
@@ -475,13 +475,13 @@ TEST_F(SymbolFrameTest, ExportRequestOfSymbolFrame)
         SCOPED_TRACE(c.why);
         eps = IDFile();
         length = static_cast<uint32_t>(c.data.size());
-        EXPECT_EQ(Send(MatrixSymbolSelector::ExportSymbolFrameEPS,
+        EXPECT_EQ(Send(MatrixSymbolSelector::kExportSymbolFrameEPS,
                        ExportSymbolFrameEPSRequest{frameArgument, &exportFlag, &storeFlag, c.data.data(), &length,
                                                    &isSymbol, &eps, &version, &matchMode}),
                   0);
         ASSERT_FALSE(eps.GetPath().empty());
         EXPECT_NE(ReadWholeFile(eps.GetPath()).find(c.drawn), std::string::npos);
-        ASSERT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
+        ASSERT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
         EXPECT_EQ(data.GetUTF8String(), c.data);
     }
 }
@@ -494,17 +494,17 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
 
     // 1338 without a record: -1, the string untouched.
     PMString data("unchanged");
-    EXPECT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), -1);
+    EXPECT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), -1);
     EXPECT_EQ(data.GetUTF8String(), "unchanged");
-    EXPECT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument}), -1);
+    EXPECT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument}), -1);
 
     // 1334 without a length: -1 and nothing placed; on a frame without a record: 1.
     const std::string text = "Rue de l'\xC3\x89glise";
     const int32_t length = static_cast<int32_t>(text.size());
-    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+    EXPECT_EQ(Send(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
                    EncodeTextIntoSymbolFrameRequest{frameArgument, text.data()}),
               -1);
-    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+    EXPECT_EQ(Send(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
                    EncodeTextIntoSymbolFrameRequest{frameArgument, text.data(), &length}),
               1);
     EXPECT_EQ(StoryText(frame), "before");
@@ -516,7 +516,7 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     const uint8_t on = 1;
     // The default size mode matches the previous symbol, which a text without line ends cannot give: a warning.
     UI().ExpectAlert("cannot be matched", 1);
-    EXPECT_EQ(Send(MatrixSymbolSelector::EncodeTextIntoSymbolFrame,
+    EXPECT_EQ(Send(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
                    EncodeTextIntoSymbolFrameRequest{frameArgument, text.data(), &length, &off, &off, &on, nullptr}),
               0);
     UI().ExpectAllAnswered();
@@ -524,23 +524,23 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     const UIDRef story = GetFrameStory(frame);
     EXPECT_EQ(TextAttributes::Value(TextUtils::EffectiveAttributes(story, 0), kTextAttrFontFamily).value_or(PMString()).GetUTF8String(),
               ComposerFonts::kDefaultFamily);
-    ASSERT_EQ(Send(MatrixSymbolSelector::ReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
+    ASSERT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), "x");  // nothing stored
 
     // 1335: plain text at 12 pt; an empty text answers 1.
     PMString plain("Plain words");
-    EXPECT_EQ(Send(MatrixSymbolSelector::PlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &plain}),
+    EXPECT_EQ(Send(MatrixSymbolSelector::kPlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &plain}),
               0);
     EXPECT_EQ(StoryText(frame), "Plain words");
     double size = 0;
     ASSERT_EQ(GetTextPointSize(story, 0, &size), 0);
     EXPECT_DOUBLE_EQ(size, 12);
     PMString empty;
-    EXPECT_EQ(Send(MatrixSymbolSelector::PlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &empty}),
+    EXPECT_EQ(Send(MatrixSymbolSelector::kPlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &empty}),
               1);
 
     // 1333 removes the record, the text stays.
-    EXPECT_EQ(Send(MatrixSymbolSelector::RemoveSymbol, SymbolFrameRequest{frameArgument}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::kRemoveSymbol, SymbolFrameRequest{frameArgument}), 0);
     EXPECT_FALSE(HasSymbolParams(frame));
     EXPECT_EQ(StoryText(frame), "Plain words");
 
@@ -552,7 +552,7 @@ TEST_F(SymbolFrameTest, FontCheckAnswers)
     if (!SymbolFontShipped()) GTEST_SKIP() << "the symbol font was not built";
     int16_t fontState = 1;
     int16_t copyState = 1;
-    EXPECT_EQ(Send(MatrixSymbolSelector::CheckSymbolFont, CheckSymbolFontRequest{nullptr, &fontState, &copyState}), 0);
+    EXPECT_EQ(Send(MatrixSymbolSelector::kCheckSymbolFont, CheckSymbolFontRequest{nullptr, &fontState, &copyState}), 0);
     EXPECT_EQ(fontState, 0);
     EXPECT_EQ(copyState, -6085);
 
@@ -565,7 +565,7 @@ TEST_F(SymbolFrameTest, FontCheckAnswers)
     for (const auto& [bytes, want] : {std::pair{9999, -6086}, std::pair{10000, 0}}) {
         WriteWholeFile(folder / "QVRTindrel-Regular.otf", std::string(static_cast<size_t>(bytes), 'f'));
         EXPECT_EQ(
-            Send(MatrixSymbolSelector::CheckSymbolFont, CheckSymbolFontRequest{document.get(), &fontState, &copyState}),
+            Send(MatrixSymbolSelector::kCheckSymbolFont, CheckSymbolFontRequest{document.get(), &fontState, &copyState}),
             0);
         EXPECT_EQ(copyState, want) << bytes;
         EXPECT_EQ(fontState, 0);

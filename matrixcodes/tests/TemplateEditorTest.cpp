@@ -40,7 +40,7 @@ protected:
     // A scripting plug-in that answers every run with the status and records what it was asked.
     void AnswerRuns(BusDouble& scripting, int32_t status)
     {
-        scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [this, status](ModuleRequestBlock& block) {
+        scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [this, status](ModuleRequestBlock& block) {
             SeenRun seen;
             const uint8_t* area = block.argumentArea;
             const auto* name = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));
@@ -89,7 +89,7 @@ TEST_F(TemplateEditorTest, ModuleServiceStartsTheSuitesEditorAndReportsFailures)
         if (c.alert) UI().ExpectAlert(c.alert, 1);
         const PMString text(c.templateText ? c.templateText : "");
         EXPECT_EQ(
-            Send(MatrixSymbolSelector::RunTemplateEditor, RunTemplateEditorRequest{c.templateText ? &text : nullptr}),
+            Send(MatrixSymbolSelector::kRunTemplateEditor, RunTemplateEditorRequest{c.templateText ? &text : nullptr}),
             c.status);
         UI().ExpectAllAnswered();
         if (!c.answer) continue;

@@ -80,7 +80,7 @@ protected:
         std::vector<uint8_t> area(kArgumentAreaSize, 0);
         request.Encode(area.data());
         ModuleRequestBlock block{};
-        block.selector = ToWire(selector);
+        block.selector = SelectorNumber(selector);
         block.status = RequestNotHandled;
         block.argumentArea = area.data();
         Handle2DCodeModuleMessage(&block);

@@ -46,13 +46,13 @@ TEST_F(TindrelModuleTest, ClearingTheTemporaryFilesFolder)
     std::ofstream(TempFiles() / "nested" / "deeper" / "x") << "x";
     std::ofstream(RoamingMakerFolder() / "Tindrel" / "beside.txt") << "stays";
 
-    EXPECT_EQ(Send(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles)), 0);
+    EXPECT_EQ(Send(SelectorNumber(MatrixSymbolSelector::kClearSymbolTempFiles)), 0);
     ASSERT_TRUE(std::filesystem::is_directory(TempFiles()));
     EXPECT_TRUE(std::filesystem::is_empty(TempFiles()));
     EXPECT_TRUE(std::filesystem::exists(RoamingMakerFolder() / "Tindrel" / "beside.txt"));
 
     std::filesystem::remove_all(RoamingMakerFolder() / "Tindrel");
-    EXPECT_EQ(Send(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles)), 0) << "a missing folder is made";
+    EXPECT_EQ(Send(SelectorNumber(MatrixSymbolSelector::kClearSymbolTempFiles)), 0) << "a missing folder is made";
     EXPECT_TRUE(std::filesystem::is_directory(TempFiles()));
 }
 
@@ -94,7 +94,7 @@ TEST_F(TindrelModuleTest, ScriptRunRequest)
     int32_t length = -1;
     {
         BusDouble scripting(kScriptingModuleInterface);
-        scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+        scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
             EXPECT_EQ(block.status, -1) << "preset";
             ASSERT_NE(block.argumentArea, nullptr);
             // Decoded as the module service decodes it.

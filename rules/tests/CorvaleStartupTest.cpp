@@ -111,7 +111,7 @@ TEST_F(CorvaleStartupTest, ResettingThePreferences)
 {
     GetCorvaleState().prefs.builderShowsWholeSet = 1;
     GetCorvaleState().paletteRefresh = false;
-    RulesRequest reset(RulesSelector::ResetRulesPreferences);
+    RulesRequest reset(RulesSelector::kResetRulesPreferences);
     EXPECT_EQ(reset.Send(), 0);
     EXPECT_EQ(FileBytes(), Defaults());
     EXPECT_TRUE(GetCorvaleState().paletteRefresh);

@@ -300,17 +300,17 @@ TEST_F(RuleActionsTest, ScriptsRunOnlyFromTheSuitesScriptsFolder)
     BusDouble scripting(kScriptingModuleInterface);
     std::string ran;
     std::string input;
-    scripting.OnSelector(Selector(ScriptingSelector::kSetScriptValues), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kSetScriptValues), [&](ModuleRequestBlock& block) {
         Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, 584));
         const int32_t* length = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, 592));
         input.assign(*data, static_cast<size_t>(*length));
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
         ran = PText(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, 584)));
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kGetScriptReturnValue), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetScriptReturnValue), [&](ModuleRequestBlock& block) {
         *static_cast<Ptr*>(GetAreaPointer(block.argumentArea, 584)) = NewDataBlock("SMITH");
         *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, 592)) = 5;
         block.status = 0;
@@ -365,7 +365,7 @@ TEST_F(RuleActionsTest, URLsAreFetchedOnlyOverHTTPThroughTheURLService)
     BusDouble service(kUrlTransferModuleInterface);
     std::string asked;
     bool fails = false;
-    service.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [&](ModuleRequestBlock& block) {
+    service.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLFetch), [&](ModuleRequestBlock& block) {
         const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
         asked = *request.url;
         std::string* body = request.text;

@@ -69,13 +69,13 @@ TEST_F(RulesOutgoingRequestsTest, EachSenderAndItsConvention)
         {"SetMergeLayerVisible", kMerge, 1417, -1018, false, [&] { return SetMergeLayerVisible(nullptr, 1); }, -1018,
          -7},
         {"SetPlacedPDFPage", kMerge, 1279, -1018, false, [&] { return SetPlacedPDFPage(RuleItemRef(), 2); }, -1018, -7},
-        {"SetScriptInputText", kScripting, Selector(ScriptingSelector::kSetScriptValues), -1, true,
+        {"SetScriptInputText", kScripting, SelectorNumber(ScriptingSelector::kSetScriptValues), -1, true,
          [&] { return SetScriptInputText(&data, &number); }, -1708, -1708},
-        {"GetScriptOutputText", kScripting, Selector(ScriptingSelector::kGetScriptReturnValue), -1, true,
+        {"GetScriptOutputText", kScripting, SelectorNumber(ScriptingSelector::kGetScriptReturnValue), -1, true,
          [&] { return GetScriptOutputText(&data, &number); }, -1708, -1708},
-        {"RunRuleScript", kScripting, Selector(ScriptingSelector::kRunScriptFile), -1, false,
+        {"RunRuleScript", kScripting, SelectorNumber(ScriptingSelector::kRunScriptFile), -1, false,
          [&] { return RunRuleScript(reinterpret_cast<const uint8_t*>("\x01x"), nullptr); }, -1, -7},
-        {"FetchURLTextForRule", kURLService, ToWire(UrlTransferSelector::PerformURLFetch), -1, true,
+        {"FetchURLTextForRule", kURLService, SelectorNumber(UrlTransferSelector::kPerformURLFetch), -1, true,
          [&] { return FetchURLTextForRule("http://a", name, nullptr, nullptr); }, -1708, -1708},
     };
     for (const Case& c : kCases) {
@@ -169,22 +169,22 @@ TEST_F(RulesOutgoingRequestsTest, ScriptingRequestsCarryTheSlotsTheModuleService
 {
     BusDouble scripting(kScripting);
     std::vector<const void*> seen;
-    scripting.OnSelector(Selector(ScriptingSelector::kSetScriptValues), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kSetScriptValues), [&](ModuleRequestBlock& block) {
         const ScriptValuesRequest r = DecodeScriptValuesRequest(block.argumentArea);
         seen = {r.bytes, r.length};
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kGetScriptReturnValue), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetScriptReturnValue), [&](ModuleRequestBlock& block) {
         const ScriptReturnValueRequest r = DecodeScriptReturnValueRequest(block.argumentArea);
         seen = {r.text, r.length};
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
         const ScriptRunRequest r = DecodeScriptRunRequest(block.argumentArea);
         seen = {r.scriptName, r.resultText, r.resultLength, r.folder};
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kGetScriptFileName), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetScriptFileName), [&](ModuleRequestBlock& block) {
         const ScriptFileNameRequest r = DecodeScriptFileNameRequest(block.argumentArea);
         seen = {r.name, r.length, r.folder, r.index ? reinterpret_cast<const void*>(static_cast<intptr_t>(*r.index)) : nullptr};
         block.status = 0;

@@ -12,7 +12,7 @@
 struct RulesRequest {
     ShortModuleRequestWithArguments<kLargeReplyAreaSize> request;
     explicit RulesRequest(int32_t selector) { request.Prepare(selector); }
-    explicit RulesRequest(RulesSelector selector) : RulesRequest(ToWire(selector)) {}
+    explicit RulesRequest(RulesSelector selector) : RulesRequest(SelectorNumber(selector)) {}
     // A request whose slots the struct writes, as its senders write them.
     template <typename Slots>
     RulesRequest(RulesSelector selector, const Slots& slots) : RulesRequest(selector)

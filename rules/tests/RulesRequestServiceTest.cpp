@@ -28,16 +28,16 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
         objectRuleSlugRec tag;
         FrameRuleTagRequest frameTagSlots;
         frameTagSlots.tag = &tag;
-        RulesRequest frameTag(RulesSelector::GetFrameRuleTag, frameTagSlots);
+        RulesRequest frameTag(RulesSelector::kGetFrameRuleTag, frameTagSlots);
         nested.push_back(frameTag.Send());
-        RulesRequest style(RulesSelector::ApplyCharStyleThroughRules);
+        RulesRequest style(RulesSelector::kApplyCharStyleThroughRules);
         nested.push_back(style.Send());
         const uint8_t name[] = "\x07Mailing";
-        RulesRequest exists(RulesSelector::RuleCollectionExists, RuleCollectionRequest{name});
+        RulesRequest exists(RulesSelector::kRuleCollectionExists, RuleCollectionRequest{name});
         nested.push_back(exists.Send());
-        RulesRequest load(RulesSelector::LoadRules);
+        RulesRequest load(RulesSelector::kLoadRules);
         nested.push_back(load.Send());
-        RulesRequest evaluate(RulesSelector::EvaluateLinkRules);
+        RulesRequest evaluate(RulesSelector::kEvaluateLinkRules);
         nested.push_back(evaluate.Send());
         SetAreaPointer(block.argumentArea, 584, NewDataBlock("DE"));
         SetAreaInt32(block.argumentArea, 100, 2);
@@ -56,7 +56,7 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
     slots.list1 = &list1;
     slots.list2 = &list2;
     slots.mode = &mode;
-    RulesRequest request(RulesSelector::EvaluateLinkRules, slots);
+    RulesRequest request(RulesSelector::kEvaluateLinkRules, slots);
     EXPECT_EQ(request.Send(), 0);
     EXPECT_EQ(nested, (std::vector<int32_t>{kFrameRuleTagNotFound, RequestNotHandled, 0, RequestNotHandled, RequestNotHandled}))
         << "the tag read and the existence test are served; the style, the load and a second evaluation are refused, "
@@ -66,7 +66,7 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
     MemDisposePtr(data);
 
     const uint8_t name[] = "\x05Other";
-    RulesRequest after(RulesSelector::CreateRuleCollection, RuleCollectionRequest{name});
+    RulesRequest after(RulesSelector::kCreateRuleCollection, RuleCollectionRequest{name});
     EXPECT_EQ(after.Send(), 0) << "after the evaluation returned, requests are served again";
 }
 
@@ -246,7 +246,7 @@ TEST_F(RulesRequestServiceTest, SelectorsTheServiceDoesNotTakeAreRefused)
         RulesRequest request(selector);
         EXPECT_EQ(request.Send(), RequestNotHandled);
     }
-    RulesRequest ping(RulesSelector::VersionHandshake);
+    RulesRequest ping(RulesSelector::kVersionHandshake);
     EXPECT_EQ(ping.Send(), 0);
 }
 
@@ -255,13 +255,13 @@ TEST_F(RulesRequestServiceTest, TheSwitchBytesOfARequestAreKept)
     uint8_t requestMode = 1, showAlerts = 0;
     RuleTextRunRequest slots;
     slots.modeSlots = {&requestMode, &showAlerts};
-    RulesRequest request(RulesSelector::ApplyParaStyleThroughRules, slots);
+    RulesRequest request(RulesSelector::kApplyParaStyleThroughRules, slots);
     request.Send();
     EXPECT_EQ(GetCorvaleState().requestModeByte, 1);
     EXPECT_EQ(GetCorvaleState().showAlertsByte, 0);
     EXPECT_TRUE(UI().Alerts().empty()) << "the style is missing, and the request keeps alerts off";
     slots.modeSlots = {nullptr, &showAlerts};
-    RulesRequest keeps(RulesSelector::ApplyParaStyleThroughRules, slots);
+    RulesRequest keeps(RulesSelector::kApplyParaStyleThroughRules, slots);
     showAlerts = 1;
     UI().ExpectAlert("the action \"Apply Para Style Sheet:\" refers to", 2);
     keeps.Send();
@@ -271,17 +271,17 @@ TEST_F(RulesRequestServiceTest, TheSwitchBytesOfARequestAreKept)
 
 TEST_F(RulesRequestServiceTest, ThePaletteRequests)
 {
-    RulesRequest isShown(RulesSelector::IsRulesPaletteShown);
+    RulesRequest isShown(RulesSelector::kIsRulesPaletteShown);
     isShown.P()[0] = 7;
     EXPECT_EQ(isShown.Send(), 0);
     EXPECT_EQ(IsRulesPaletteShownReply::Decode(isShown.P()).shown, 0)
         << "the palette is hidden (it comes with the plug-in's user interface)";
-    for (RulesSelector selector : {RulesSelector::ShowRulesPalette, RulesSelector::HideRulesPalette}) {
+    for (RulesSelector selector : {RulesSelector::kShowRulesPalette, RulesSelector::kHideRulesPalette}) {
         RulesRequest request(selector);
         EXPECT_EQ(request.Send(), 0);
     }
     GetCorvaleState().paletteRefresh = false;
-    RulesRequest refresh(RulesSelector::RefreshRulesPalette);
+    RulesRequest refresh(RulesSelector::kRefreshRulesPalette);
     EXPECT_EQ(refresh.Send(), 0);
     EXPECT_TRUE(GetCorvaleState().paletteRefresh);
 }
@@ -295,18 +295,18 @@ TEST_F(RulesRequestServiceTest, LoadingAndSavingTheRules)
     Ptr block = NewDataBlock(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     int32_t length = static_cast<int32_t>(bytes.size());
     const uint8_t name[] = "\x07Mailing";
-    RulesRequest load(RulesSelector::LoadRules, LoadRulesRequest{name, &block, &length});
+    RulesRequest load(RulesSelector::kLoadRules, LoadRulesRequest{name, &block, &length});
     EXPECT_EQ(load.Send(), 0);
     MemDisposePtr(block);
     EXPECT_TRUE(GetCorvaleState().paletteListRebuild);
 
     uint8_t buffer[256] = {};
-    RulesRequest nameAt(RulesSelector::GetRuleCollectionNameAt, GetRuleCollectionNameAtRequest{buffer, 0});
+    RulesRequest nameAt(RulesSelector::kGetRuleCollectionNameAt, GetRuleCollectionNameAtRequest{buffer, 0});
     EXPECT_EQ(nameAt.Send(), 0);
     EXPECT_EQ(PText(buffer), "Mailing");
 
     int16_t kind = 0;
-    RulesRequest setAt(RulesSelector::GetRuleSetNameAt, GetRuleSetNameAtRequest{name, buffer, &kind, 0});
+    RulesRequest setAt(RulesSelector::kGetRuleSetNameAt, GetRuleSetNameAtRequest{name, buffer, &kind, 0});
     EXPECT_EQ(setAt.Send(), 0);
     EXPECT_EQ(PText(buffer), "Greeting");
     EXPECT_EQ(kind, kLinkRuleKind);
@@ -315,7 +315,7 @@ TEST_F(RulesRequestServiceTest, LoadingAndSavingTheRules)
 
     Ptr saved = nullptr;
     uint32_t savedLength = 0;
-    RulesRequest save(RulesSelector::SaveRules, SaveRulesRequest{&saved, &savedLength});
+    RulesRequest save(RulesSelector::kSaveRules, SaveRulesRequest{&saved, &savedLength});
     EXPECT_EQ(save.Send(), 0);
     collection.name = "Mailing";
     EXPECT_EQ(std::vector<uint8_t>(saved, saved + savedLength), EncodeRuleCollection(collection));
@@ -331,16 +331,16 @@ TEST_F(RulesRequestServiceTest, CollectionsByName)
         RulesRequest request(selector, RuleCollectionRequest{first, second});
         return request.Send();
     };
-    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, mailing), kRuleCollectionNotFound);
-    EXPECT_EQ(send(RulesSelector::CreateRuleCollection, mailing), 0);
-    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, mailing), 0);
-    EXPECT_EQ(send(RulesSelector::CopyRuleCollection, mailing, copy), 0);
-    EXPECT_EQ(send(RulesSelector::RenameRuleCollection, copy, orders), 0);
-    EXPECT_EQ(send(RulesSelector::RenameRuleCollection, orders, orders), 0);
-    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, orders), 0) << "a rename to its own name keeps it";
-    EXPECT_EQ(send(RulesSelector::DeleteRuleCollection, orders), 0);
-    EXPECT_EQ(send(RulesSelector::RuleCollectionExists, orders), kRuleCollectionNotFound);
-    RulesRequest noArea(RulesSelector::CreateRuleCollection);
+    EXPECT_EQ(send(RulesSelector::kRuleCollectionExists, mailing), kRuleCollectionNotFound);
+    EXPECT_EQ(send(RulesSelector::kCreateRuleCollection, mailing), 0);
+    EXPECT_EQ(send(RulesSelector::kRuleCollectionExists, mailing), 0);
+    EXPECT_EQ(send(RulesSelector::kCopyRuleCollection, mailing, copy), 0);
+    EXPECT_EQ(send(RulesSelector::kRenameRuleCollection, copy, orders), 0);
+    EXPECT_EQ(send(RulesSelector::kRenameRuleCollection, orders, orders), 0);
+    EXPECT_EQ(send(RulesSelector::kRuleCollectionExists, orders), 0) << "a rename to its own name keeps it";
+    EXPECT_EQ(send(RulesSelector::kDeleteRuleCollection, orders), 0);
+    EXPECT_EQ(send(RulesSelector::kRuleCollectionExists, orders), kRuleCollectionNotFound);
+    RulesRequest noArea(RulesSelector::kCreateRuleCollection);
     noArea.request.block.replyArea = nullptr;
     EXPECT_EQ(noArea.Send(), kRuleActionFailed) << "a request without its parameter area";
 }
@@ -352,7 +352,7 @@ TEST_F(RulesRequestServiceTest, TheLinkNamesOfASet)
     const uint8_t mailing[] = "\x07Mailing";
     const uint8_t greeting[] = "\x08Greeting";
     std::vector<RuleLinkNameEntry> criteria, actions;
-    RulesRequest request(RulesSelector::GetRuleSetLinkNames,
+    RulesRequest request(RulesSelector::kGetRuleSetLinkNames,
                          GetRuleSetLinkNamesRequest{mailing, greeting, &criteria, &actions});
     EXPECT_EQ(request.Send(), 0);
     ASSERT_EQ(criteria.size(), 1u);
@@ -366,23 +366,23 @@ TEST_F(RulesRequestServiceTest, RuleTagsThroughTheDocumentSide)
     FixtureDocumentSide document;
     objectRuleSlugRec tag;
     tag.setName.Set("Frames");
-    RulesRequest store(RulesSelector::SetFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1)), &tag, nullptr});
+    RulesRequest store(RulesSelector::kSetFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1)), &tag, nullptr});
     GetCorvaleState().paletteRefresh = false;
     EXPECT_EQ(store.Send(), 0);
     EXPECT_TRUE(GetCorvaleState().paletteRefresh && GetCorvaleState().paletteSelectionReread);
 
     objectRuleSlugRec read;
-    RulesRequest get(RulesSelector::GetFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1)), &read, nullptr});
+    RulesRequest get(RulesSelector::kGetFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1)), &read, nullptr});
     EXPECT_EQ(get.Send(), 0);
     EXPECT_EQ(read.setName.View(), "Frames");
     EXPECT_EQ(read.status, 0);
 
-    RulesRequest clear(RulesSelector::ClearFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1))});
+    RulesRequest clear(RulesSelector::kClearFrameRuleTag, FrameRuleTagRequest{WireObject(ItemRef(1))});
     EXPECT_EQ(clear.Send(), 0);
     EXPECT_EQ(get.Send(), kFrameRuleTagNotFound);
     EXPECT_EQ(read.status, -1);
 
-    RulesRequest page(RulesSelector::SetPageRuleTag, PageRuleTagRequest{document.Document(), 9, &tag});
+    RulesRequest page(RulesSelector::kSetPageRuleTag, PageRuleTagRequest{document.Document(), 9, &tag});
     UI().ExpectAlert("The rule tag could not be stored", 1);
     EXPECT_EQ(page.Send(), RequestNotHandled) << "a page the document does not have";
 }

@@ -98,7 +98,7 @@ TEST_F(AutomationBridgeTest, TheURLConventionPassesTheServicesStatusThrough)
 {
     BusDouble url(kUrlTransferModuleInterface);
     url.RecordAreaBytes(368, 2440);
-    url.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [](ModuleRequestBlock& block) {
+    url.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLFetch), [](ModuleRequestBlock& block) {
         const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
         std::string* answer = request.text;
         int32_t* code = request.transferCode;
@@ -126,7 +126,7 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
 {
     BusDouble http(kHttpDataModuleInterface);
     std::vector<std::string> texts;
-    http.OnSelector(ToWire(HttpDataSelector::SetHTTPReplaceableParameter), [&](ModuleRequestBlock& block) {
+    http.OnSelector(SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), [&](ModuleRequestBlock& block) {
         for (uint32_t i = 0; i < 3; ++i) {
             const auto* p = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(i)));
             texts.emplace_back(reinterpret_cast<const char*>(p + 1), p[0]);
@@ -141,7 +141,7 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
 
     BusDouble fitting(kCopyFitModuleInterface);
     fitting.RecordAreaBytes(368, 0);
-    fitting.OnSelector(ToWire(CopyFitSelector::FitTaggedPages), [](ModuleRequestBlock& block) {
+    fitting.OnSelector(SelectorNumber(CopyFitSelector::kFitTaggedPages), [](ModuleRequestBlock& block) {
         // As the copy-fitting service answers: the counters of its record.
         FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
         record.oversetCount = 3;

@@ -172,22 +172,22 @@ TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
         block.status = 0;
         SetAreaInt16(block.replyArea, kScriptedParamsResultOffset, kScriptedParamsTaken);
     };
-    optimized.OnSelector(Selector(OutputDriverSelector::kSetScriptedOptPSParams), [&](ModuleRequestBlock& block) {
+    optimized.OnSelector(SelectorNumber(OutputDriverSelector::kSetScriptedOptPSParams), [&](ModuleRequestBlock& block) {
         const ScriptedOptPSParams p = DecodeScriptedOptPSParams(block.argumentArea);
         answer(block, {text(p.jobName), int32At(p.optPSResolutionPreset), int32At(p.optPSChoice),
                        cString(p.outputFolder), -1, int32At(p.jobSplit), "", "(none)", ranges(p.recordRanges)});
     });
-    pdf.OnSelector(Selector(OutputDriverSelector::kSetScriptedPSParams), [&](ModuleRequestBlock& block) {
+    pdf.OnSelector(SelectorNumber(OutputDriverSelector::kSetScriptedPSParams), [&](ModuleRequestBlock& block) {
         const ScriptedPSParams p = DecodeScriptedPSParams(block.argumentArea);
         answer(block, {text(p.jobName), -99, -99, cString(p.outputFolder), -1, int32At(p.jobSplit), "", "(none)",
                        ranges(p.recordRanges)});
     });
-    pdf.OnSelector(Selector(OutputDriverSelector::kSetScriptedPDFParams), [&](ModuleRequestBlock& block) {
+    pdf.OnSelector(SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams), [&](ModuleRequestBlock& block) {
         const ScriptedPDFParams p = DecodeScriptedPDFParams(block.argumentArea);
         answer(block, {text(p.jobName), -99, int32At(p.zundraMode), cString(p.outputFolder), -1, int32At(p.jobSplit),
                        cString(p.impositionTemplatePath), text(p.printerName), ranges(p.recordRanges)});
     });
-    ppml.OnSelector(Selector(OutputDriverSelector::kSetScriptedPPMLParams), [&](ModuleRequestBlock& block) {
+    ppml.OnSelector(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams), [&](ModuleRequestBlock& block) {
         const ScriptedPPMLParams p = DecodeScriptedPPMLParams(block.argumentArea);
         answer(block, {text(p.jobName), int32At(p.resolutionPreset), int32At(p.zundraMode), cString(p.outputFolder),
                        p.customPaperWidth ? *p.customPaperWidth : -1, int32At(p.jobSplit),
@@ -207,7 +207,7 @@ TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
         {"PPML with a paper width", "app.setPPMLParams('Ppml', 0, false, 595.5);", "0"},
     });
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[0].first, Selector(OutputDriverSelector::kSetScriptedOptPSParams));
+    EXPECT_EQ(seen[0].first, SelectorNumber(OutputDriverSelector::kSetScriptedOptPSParams));
     EXPECT_EQ(seen[0].second.baseName, "Members");
     EXPECT_EQ(seen[0].second.flattener, 1) << "an absent flattener choice is sent as the first preset";
     EXPECT_EQ(seen[0].second.optimizer, 3);
@@ -215,17 +215,17 @@ TEST_F(MergeAutomationMethodsTest, TheOutputParametersReachEachBuildOfTheDriver)
     EXPECT_EQ(seen[1].second.flattener, 3);
     EXPECT_EQ(seen[1].second.optimizer, 0) << "an absent optimizer choice is sent as 0: the driver keeps its own";
     EXPECT_EQ(seen[1].second.pageSets, 5);
-    EXPECT_EQ(seen[2].first, Selector(OutputDriverSelector::kSetScriptedPSParams));
+    EXPECT_EQ(seen[2].first, SelectorNumber(OutputDriverSelector::kSetScriptedPSParams));
     EXPECT_EQ(seen[2].second.baseName, "Plain");
     EXPECT_EQ(seen[2].second.folder, "") << "no folder given: an empty path";
-    EXPECT_EQ(seen[3].first, Selector(OutputDriverSelector::kSetScriptedPDFParams));
+    EXPECT_EQ(seen[3].first, SelectorNumber(OutputDriverSelector::kSetScriptedPDFParams));
     EXPECT_EQ(seen[3].second.pageSets, -3);
     EXPECT_EQ(seen[3].second.optimizer, 2) << "the VDO choice counted from 1";
     EXPECT_EQ(seen[3].second.imposition, "booklet");
     EXPECT_EQ(seen[3].second.printer, "Press 1") << "p_PN is the printer the driver sends the job files to";
     EXPECT_EQ(seen[3].second.byRanges, 1) << "pSSM turns the split into record ranges";
     EXPECT_EQ(seen[2].second.byRanges, 0);
-    EXPECT_EQ(seen[4].first, Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    EXPECT_EQ(seen[4].first, SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams));
     EXPECT_EQ(seen[4].second.width, 595.5);
     EXPECT_EQ(seen[4].second.flattener, 1);
     EXPECT_EQ(seen[4].second.imposition, "") << "no reusable-objects folder: the default destination stays";

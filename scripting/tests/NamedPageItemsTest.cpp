@@ -215,7 +215,7 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     ASSERT_FALSE(HasFatalFailure());
     // 1259 without the optional slots writes show 0, icon 0, size 18 and position 0.
     PText name("Address");
-    ScriptingModuleRequest set(Selector(ScriptingSelector::kSetItemScriptName));
+    ScriptingModuleRequest set(SelectorNumber(ScriptingSelector::kSetItemScriptName));
     SetItemScriptNameRequest written;
     written.item = &first;
     written.name = name.bytes;
@@ -227,7 +227,7 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     Ptr label = nullptr;
     uint8_t show = 9;
     int32_t icon = 9, size = 9, position = 9;
-    ScriptingModuleRequest get(Selector(ScriptingSelector::kGetItemScriptName));
+    ScriptingModuleRequest get(SelectorNumber(ScriptingSelector::kGetItemScriptName));
     get.Encode(GetItemScriptNameRequest{&first, buffer, &label, &show, &icon, &size, &position},
                &EncodeGetItemScriptNameRequest);
     EXPECT_EQ(get.Send(), 0);
@@ -240,13 +240,13 @@ TEST_F(NamedPageItemsTest, RequestsReadAndWriteTheNameForOtherPlugIns)
     EXPECT_EQ(size, 18);
     EXPECT_EQ(position, 0);
 
-    ScriptingModuleRequest noName(Selector(ScriptingSelector::kGetItemScriptName));
+    ScriptingModuleRequest noName(SelectorNumber(ScriptingSelector::kGetItemScriptName));
     GetItemScriptNameRequest unnamed;
     unnamed.item = &second;
     unnamed.name = buffer;
     noName.Encode(unnamed, &EncodeGetItemScriptNameRequest);
     EXPECT_EQ(noName.Send(), kModuleArgumentMissing) << "an item without a record";
-    ScriptingModuleRequest nullSlot(Selector(ScriptingSelector::kSetItemScriptName));
+    ScriptingModuleRequest nullSlot(SelectorNumber(ScriptingSelector::kSetItemScriptName));
     SetItemScriptNameRequest withoutName;
     withoutName.item = &first;
     nullSlot.Encode(withoutName, &EncodeSetItemScriptNameRequest);

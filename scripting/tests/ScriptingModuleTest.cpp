@@ -44,7 +44,7 @@ TEST_F(ScriptingModuleTest, PresenceAndUnknownSelectors)
 TEST_F(ScriptingModuleTest, SelectorTwoOpensDialog251AndWaitsForIt)
 {
     UI().ExpectDialog(kScriptingModuleDialogRsrc, DialogScript().PressOK());
-    ScriptingModuleRequest request(Selector(ScriptingSelector::kAboutDialog));
+    ScriptingModuleRequest request(SelectorNumber(ScriptingSelector::kAboutDialog));
     EXPECT_EQ(request.Send(), 0);
     ASSERT_EQ(UI().Dialogs().size(), 1u);
     EXPECT_EQ(UI().Dialogs()[0].rsrcNumber, kScriptingModuleDialogRsrc);
@@ -59,7 +59,7 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     Ptr block = MemNewPtr(5);
     std::memcpy(block, bytes, 5);
     uint32_t length = 5;
-    ScriptingModuleRequest set(Selector(ScriptingSelector::kSetScriptValues));
+    ScriptingModuleRequest set(SelectorNumber(ScriptingSelector::kSetScriptValues));
     set.Encode(ScriptValuesRequest{&block, &length}, &EncodeScriptValuesRequest);
     EXPECT_EQ(set.Send(), 0);
     MemDisposePtr(block);
@@ -68,7 +68,7 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
 
     Ptr text = nullptr;
     int32_t textLength = -1;
-    ScriptingModuleRequest get(Selector(ScriptingSelector::kGetScriptReturnValue));
+    ScriptingModuleRequest get(SelectorNumber(ScriptingSelector::kGetScriptReturnValue));
     get.Encode(ScriptReturnValueRequest{&text, &textLength}, &EncodeScriptReturnValueRequest);
     EXPECT_EQ(get.Send(), 0);
     ASSERT_EQ(textLength, 5);
@@ -78,12 +78,12 @@ TEST_F(ScriptingModuleTest, ScriptValueTextsTravelInThePlatformEncoding)
     MemDisposePtr(text);
 
     // The length alone, and the null slots of 1224.
-    ScriptingModuleRequest lengthOnly(Selector(ScriptingSelector::kGetScriptReturnValue));
+    ScriptingModuleRequest lengthOnly(SelectorNumber(ScriptingSelector::kGetScriptReturnValue));
     textLength = 0;
     lengthOnly.Encode(ScriptReturnValueRequest{nullptr, &textLength}, &EncodeScriptReturnValueRequest);
     EXPECT_EQ(lengthOnly.Send(), 0);
     EXPECT_EQ(textLength, 5);
-    ScriptingModuleRequest missing(Selector(ScriptingSelector::kSetScriptValues));
+    ScriptingModuleRequest missing(SelectorNumber(ScriptingSelector::kSetScriptValues));
     missing.Encode(ScriptValuesRequest{&block, nullptr}, &EncodeScriptValuesRequest);
     EXPECT_EQ(missing.Send(), kModuleArgumentMissing);
 }
@@ -120,7 +120,7 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
         PText name(c.name);
         char* text = nullptr;
         int32_t length = -1;
-        ScriptingModuleRequest request(Selector(ScriptingSelector::kRunScriptFile));
+        ScriptingModuleRequest request(SelectorNumber(ScriptingSelector::kRunScriptFile));
         request.Encode(ScriptRunRequest{name.bytes, &text, &length, nullptr}, &EncodeScriptRunRequest);
         EXPECT_EQ(request.Send(), c.want);
         if (c.want == 0) {
@@ -136,11 +136,11 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
     fs::create_directories(elsewhere.GetPath());
     std::ofstream(fs::path(elsewhere.GetPath()) / "other.jsx") << "2;";
     PText other("other.jsx");
-    ScriptingModuleRequest inFolder(Selector(ScriptingSelector::kRunScriptFile));
+    ScriptingModuleRequest inFolder(SelectorNumber(ScriptingSelector::kRunScriptFile));
     inFolder.Encode(ScriptRunRequest{other.bytes, nullptr, nullptr, &elsewhere}, &EncodeScriptRunRequest);
     EXPECT_EQ(inFolder.Send(), 0);
     PText onlySecond("second.jsx");
-    ScriptingModuleRequest notInFolder(Selector(ScriptingSelector::kRunScriptFile));
+    ScriptingModuleRequest notInFolder(SelectorNumber(ScriptingSelector::kRunScriptFile));
     notInFolder.Encode(ScriptRunRequest{onlySecond.bytes, nullptr, nullptr, &elsewhere}, &EncodeScriptRunRequest);
     EXPECT_EQ(notInFolder.Send(), kScriptFileNotFound);
 
@@ -149,7 +149,7 @@ TEST_F(ScriptingModuleTest, RunningAScriptFileLooksInTheThreePlacesAndAnswersIts
     for (int32_t index = 0;; ++index) {
         char* fileName = nullptr;
         int32_t fileLength = 0;
-        ScriptingModuleRequest list(Selector(ScriptingSelector::kGetScriptFileName));
+        ScriptingModuleRequest list(SelectorNumber(ScriptingSelector::kGetScriptFileName));
         list.Encode(ScriptFileNameRequest{&index, &fileName, &fileLength, nullptr}, &EncodeScriptFileNameRequest);
         if (list.Send() != 0) break;
         names.emplace_back(fileName, static_cast<size_t>(fileLength));
@@ -163,12 +163,12 @@ TEST_F(ScriptingModuleTest, ScriptFileNamesRefuseNullSlotsAndNegativeIndices)
     char* name = reinterpret_cast<char*>(1);
     int32_t length = 7;
     int32_t index = -1;
-    ScriptingModuleRequest negative(Selector(ScriptingSelector::kGetScriptFileName));
+    ScriptingModuleRequest negative(SelectorNumber(ScriptingSelector::kGetScriptFileName));
     negative.Encode(ScriptFileNameRequest{&index, &name, &length, nullptr}, &EncodeScriptFileNameRequest);
     EXPECT_EQ(negative.Send(), kScriptingNoFileAtIndex);
     EXPECT_EQ(name, nullptr);
     EXPECT_EQ(length, 0);
-    ScriptingModuleRequest noLength(Selector(ScriptingSelector::kGetScriptFileName));
+    ScriptingModuleRequest noLength(SelectorNumber(ScriptingSelector::kGetScriptFileName));
     index = 0;
     noLength.Encode(ScriptFileNameRequest{&index, &name, nullptr, nullptr}, &EncodeScriptFileNameRequest);
     EXPECT_EQ(noLength.Send(), kScriptingNoFileAtIndex);
@@ -179,7 +179,7 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     const std::string pdf = (TempFolder() / "in.pdf").string();
     ASSERT_TRUE(WriteTestPdf(pdf, NumberedPdf(3)));
     int32_t pages = 0;
-    ScriptingModuleRequest count(Selector(ScriptingSelector::kGetPDFPageCount));
+    ScriptingModuleRequest count(SelectorNumber(ScriptingSelector::kGetPDFPageCount));
     count.Encode(PDFPageCountRequest{pdf.c_str(), &pages}, &EncodePDFPageCountRequest);
     EXPECT_EQ(count.Send(), 0);
     EXPECT_EQ(pages, 3);
@@ -188,14 +188,14 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
     const std::string data = "{\"job\":1}";
     int32_t size = static_cast<int32_t>(data.size());
     int16_t compress = 1;
-    ScriptingModuleRequest set(Selector(ScriptingSelector::kSetPDFEmbeddedFileData));
+    ScriptingModuleRequest set(SelectorNumber(ScriptingSelector::kSetPDFEmbeddedFileData));
     set.Encode(SetPDFEmbeddedFileDataRequest{pdf.c_str(), "JOBDATA", data.data(), &size, &compress, out.c_str()},
                &EncodeSetPDFEmbeddedFileDataRequest);
     EXPECT_EQ(set.Send(), 0);
 
     Ptr read = nullptr;
     int32_t readSize = 0;
-    ScriptingModuleRequest get(Selector(ScriptingSelector::kGetPDFEmbeddedFileData));
+    ScriptingModuleRequest get(SelectorNumber(ScriptingSelector::kGetPDFEmbeddedFileData));
     get.Encode(PDFEmbeddedFileDataRequest{out.c_str(), "JOBDATA", &read, &readSize}, &EncodePDFEmbeddedFileDataRequest);
     EXPECT_EQ(get.Send(), 0);
     ASSERT_NE(read, nullptr);
@@ -204,12 +204,12 @@ TEST_F(ScriptingModuleTest, PdfRequestsCountReadAndWriteEmbeddedFiles)
 
     // A request 1418 without an output path at all is refused, and the PDF left as it was.
     const std::string before = ReadTestFile(pdf);
-    ScriptingModuleRequest noOutput(Selector(ScriptingSelector::kSetPDFEmbeddedFileData));
+    ScriptingModuleRequest noOutput(SelectorNumber(ScriptingSelector::kSetPDFEmbeddedFileData));
     noOutput.Encode(SetPDFEmbeddedFileDataRequest{pdf.c_str(), "JOBDATA", data.data(), &size, &compress, nullptr},
                     &EncodeSetPDFEmbeddedFileDataRequest);
     EXPECT_EQ(noOutput.Send(), kModuleArgumentMissing);
     EXPECT_EQ(ReadTestFile(pdf), before);
-    ScriptingModuleRequest noCount(Selector(ScriptingSelector::kGetPDFPageCount));
+    ScriptingModuleRequest noCount(SelectorNumber(ScriptingSelector::kGetPDFPageCount));
     noCount.Encode(PDFPageCountRequest{pdf.c_str(), nullptr}, &EncodePDFPageCountRequest);
     EXPECT_EQ(noCount.Send(), kModuleArgumentMissing);
 }

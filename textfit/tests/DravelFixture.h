@@ -86,7 +86,7 @@ protected:
         uint8_t reply[kFitRequestRecordSize] = {};
         ModuleRequestBlock block{-1, 0, reply, nullptr};
         explicit FitRequest(int32_t selector) { block.selector = selector; }
-        explicit FitRequest(CopyFitSelector selector) : FitRequest(ToWire(selector)) {}
+        explicit FitRequest(CopyFitSelector selector) : FitRequest(SelectorNumber(selector)) {}
         void Target(const UIDRef& item)
         {
             record.database = item.GetDataBase();

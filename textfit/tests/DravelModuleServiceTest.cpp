@@ -22,14 +22,14 @@ TEST_F(DravelModuleServiceTest, PresetDetailsAndUnknownSelectors)
         const char* name;
     };
     const Case kCases[] = {
-        {"preset 1", CopyFitSelector::PresetDetails, 1, 0, 0, "Copy Fit Set 1"},
-        {"preset 10", CopyFitSelector::PresetDetails, 10, 0, 0, "Copy Fit Set 10"},
-        {"preset 0: empty name", CopyFitSelector::PresetDetails, 0, -1, 0, ""},
-        {"preset 11: empty name", CopyFitSelector::PresetDetails, 11, -1, 0, ""},
-        {"presence", CopyFitSelector::Presence, 0, 0, 0, ""},
-        {"presence, second selector", CopyFitSelector::SecondPresence, 0, 0, 0, ""},
+        {"preset 1", CopyFitSelector::kPresetDetails, 1, 0, 0, "Copy Fit Set 1"},
+        {"preset 10", CopyFitSelector::kPresetDetails, 10, 0, 0, "Copy Fit Set 10"},
+        {"preset 0: empty name", CopyFitSelector::kPresetDetails, 0, -1, 0, ""},
+        {"preset 11: empty name", CopyFitSelector::kPresetDetails, 11, -1, 0, ""},
+        {"presence", CopyFitSelector::kPresence, 0, 0, 0, ""},
+        {"presence, second selector", CopyFitSelector::kSecondPresence, 0, 0, 0, ""},
         {"a selector not listed", static_cast<CopyFitSelector>(916), 0, -1, -1, ""},
-        {"the current preset", CopyFitSelector::CurrentPreset, 0, 0, 0, "Copy Fit Set 1"},
+        {"the current preset", CopyFitSelector::kCurrentPreset, 0, 0, 0, "Copy Fit Set 1"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -38,10 +38,10 @@ TEST_F(DravelModuleServiceTest, PresetDetailsAndUnknownSelectors)
         std::memcpy(request.record.presetName, "\x03old", 4);
         EXPECT_EQ(request.Send(), c.result);
         EXPECT_EQ(request.block.status, c.status);
-        if (c.selector == CopyFitSelector::PresetDetails || c.selector == CopyFitSelector::CurrentPreset) {
+        if (c.selector == CopyFitSelector::kPresetDetails || c.selector == CopyFitSelector::kCurrentPreset) {
             EXPECT_EQ(request.Name(), c.name);
         }
-        if (c.selector == CopyFitSelector::PresetDetails && c.result == 0) {
+        if (c.selector == CopyFitSelector::kPresetDetails && c.result == 0) {
             EXPECT_EQ(request.record.fitMode, kFitShrink);
             EXPECT_EQ(request.record.steppingPolicy, kStepCumulative);
         }
@@ -55,31 +55,31 @@ TEST_F(DravelModuleServiceTest, AFrameIsFittedWithItsOwnTagAsTheMergeAsksForIt)
     const UIDRef frame = TextFrame(b, 125, 16);
     const UIDRef story = Story(b, kTwentyOne, {frame});
 
-    FitRequest untagged(CopyFitSelector::FrameTag);
+    FitRequest untagged(CopyFitSelector::kFrameTag);
     untagged.Target(frame);
     EXPECT_EQ(untagged.Send(), kFitNoValidTag);
-    FitRequest loadUntagged(CopyFitSelector::LoadFrameTag);
+    FitRequest loadUntagged(CopyFitSelector::kLoadFrameTag);
     loadUntagged.Target(frame);
     EXPECT_EQ(loadUntagged.Send(), kFitNoValidTag);
-    FitRequest withNothing(CopyFitSelector::FitFrame);
+    FitRequest withNothing(CopyFitSelector::kFitFrame);
     withNothing.Target(frame);
     EXPECT_EQ(withNothing.Send(), static_cast<int32_t>(kNoAttributeEnabled)) << "the working set starts all zero";
 
     const dravelslug slug = MakeDravelSlug(DefaultFitParameters(), 2);
     ASSERT_EQ(DravelFit::WriteTags(UIDList(frame), &slug), 0);
-    FitRequest tag(CopyFitSelector::FrameTag);
+    FitRequest tag(CopyFitSelector::kFrameTag);
     tag.Target(frame);
     EXPECT_EQ(tag.Send(), 0);
     EXPECT_EQ(tag.record.presetNumber, 3);
     EXPECT_EQ(tag.Name(), "Copy Fit Set 3");
-    FitRequest load(CopyFitSelector::LoadFrameTag);
+    FitRequest load(CopyFitSelector::kLoadFrameTag);
     load.Target(frame);
     EXPECT_EQ(load.Send(), 0) << "the panel shows the tag's settings";
     prm shown;
     ASSERT_EQ(ReadPanelPrm(shown), 1);
     EXPECT_EQ(shown.fitMode, kFitShrink);
     EXPECT_NEAR(shown.blocks[2].minimum, 1.0, 1e-9);
-    FitRequest fit(CopyFitSelector::FitFrame);
+    FitRequest fit(CopyFitSelector::kFitFrame);
     fit.Target(frame);
     EXPECT_EQ(fit.Send(), 0);
     EXPECT_FALSE(IsThreadOverset(story, false));
@@ -92,27 +92,27 @@ TEST_F(DravelModuleServiceTest, MissingTargetsAndBadOverridesAreRefused)
     const UIDRef frame = TextFrame(b, 125, 16);
     Story(b, kTwentyOne, {frame});
     for (CopyFitSelector selector :
-         {CopyFitSelector::FitFrame, CopyFitSelector::IsFrameOverset, CopyFitSelector::ClearFrameTag}) {
-        SCOPED_TRACE(ToWire(selector));
+         {CopyFitSelector::kFitFrame, CopyFitSelector::kIsFrameOverset, CopyFitSelector::kClearFrameTag}) {
+        SCOPED_TRACE(SelectorNumber(selector));
         FitRequest request(selector);
         EXPECT_EQ(request.Send(), -1);
         FitRequest gone(selector);
         gone.Target(UIDRef(b.DB(), 999999));
         EXPECT_EQ(gone.Send(), -1);
     }
-    FitRequest choose(CopyFitSelector::ChoosePreset);
+    FitRequest choose(CopyFitSelector::kChoosePreset);
     choose.record.presetNumber = 1;
     choose.Send();
-    FitRequest badMode(CopyFitSelector::FitFrame);
+    FitRequest badMode(CopyFitSelector::kFitFrame);
     badMode.Target(frame);
     badMode.record.fitMode = 4;
     EXPECT_EQ(badMode.Send(), -1);
-    FitRequest badPolicy(CopyFitSelector::FitFrame);
+    FitRequest badPolicy(CopyFitSelector::kFitFrame);
     badPolicy.Target(frame);
     badPolicy.record.steppingPolicy = 9;
     EXPECT_EQ(badPolicy.Send(), -1);
     GetDravelState().prefs.suspend = 1;
-    FitRequest suspended(CopyFitSelector::PresetDetails);
+    FitRequest suspended(CopyFitSelector::kPresetDetails);
     suspended.record.presetNumber = 1;
     EXPECT_EQ(suspended.Send(), -1);
 }
@@ -123,7 +123,7 @@ TEST_F(DravelModuleServiceTest, TheOversetQuestionUsesTheRequestsWhiteSpaceFlag)
     const UIDRef frame = TextFrame(b, 125, 16);
     Story(b, "ABC\r  \r", {frame});
     for (uint8_t flag : {0, 1}) {
-        FitRequest request(CopyFitSelector::IsFrameOverset);
+        FitRequest request(CopyFitSelector::kIsFrameOverset);
         request.Target(frame);
         request.record.whiteSpace = flag;
         EXPECT_EQ(request.Send(), 0);
@@ -162,7 +162,7 @@ TEST_F(FitPagesTest, EveryPageIsFittedAndTheCountersAddUp)
     // Page 2 holds no text frame; page 3 a text that cannot fit (a frame half a point high holds no line at any
     // size); the others fit.
     FivePages(b, {{{125, 16}}, {}, {{125, 0.5}, {125, 16}}, {{112, 16}}, {{125, 16}}});
-    FitRequest request = Pages(b, CopyFitSelector::FitPages, 3, 2);  // last before first: all pages
+    FitRequest request = Pages(b, CopyFitSelector::kFitPages, 3, 2);  // last before first: all pages
     EXPECT_EQ(request.Send(), 0);
     EXPECT_EQ(request.record.oversetCount, 1);
     EXPECT_EQ(request.record.limitCount, 0);
@@ -172,7 +172,7 @@ TEST_F(FitPagesTest, EveryPageIsFittedAndTheCountersAddUp)
     for (UID story : TextUtils::GetStories(b.DB())) overset.push_back(IsThreadOverset(UIDRef(b.DB(), story), false));
     EXPECT_EQ(overset, (std::vector<bool>{false, true, false, false, false}));
 
-    FitRequest tagged = Pages(b, CopyFitSelector::FitTaggedPages, 0, 0);
+    FitRequest tagged = Pages(b, CopyFitSelector::kFitTaggedPages, 0, 0);
     EXPECT_EQ(tagged.Send(), static_cast<int32_t>(kNothingFitted)) << "no frame carries a tag";
 }
 

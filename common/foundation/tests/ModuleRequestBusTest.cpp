@@ -160,19 +160,19 @@ TEST_F(ModuleRequestBusTest, ReceiversAreFoundAnewOnEveryRequest)
     HeaderOnlyModuleRequest request;
     {
         BusDouble rules(kRulesModuleInterface);
-        rules.AnswerSelector(ToWire(RulesSelector::VersionHandshake), RequestHandled);
-        request.Prepare(ToWire(RulesSelector::VersionHandshake));
+        rules.AnswerSelector(SelectorNumber(RulesSelector::kVersionHandshake), RequestHandled);
+        request.Prepare(SelectorNumber(RulesSelector::kVersionHandshake));
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 0);
         EXPECT_EQ(rules.Requests().size(), 1u);
     }
     // Unloaded: the preset comes back.
-    request.Prepare(ToWire(RulesSelector::VersionHandshake));
+    request.Prepare(SelectorNumber(RulesSelector::kVersionHandshake));
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), NoModuleForCode);
     EXPECT_EQ(request.block.status, RequestNotHandled);
     // Loaded again: the new receiver takes it, with its own answer.
     BusDouble again(kRulesModuleInterface);
-    again.AnswerSelector(ToWire(RulesSelector::VersionHandshake), -1004);
-    request.Prepare(ToWire(RulesSelector::VersionHandshake));
+    again.AnswerSelector(SelectorNumber(RulesSelector::kVersionHandshake), -1004);
+    request.Prepare(SelectorNumber(RulesSelector::kVersionHandshake));
     EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 64532);  // -1004 + 65536
     EXPECT_EQ(again.Requests().size(), 1u);
 }
@@ -192,12 +192,12 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     std::memset(&longForm, 0xA5, sizeof longForm);
     std::memset(&secondPointer, 0xA5, sizeof secondPointer);
     headerOnly.Prepare(401);
-    shortForm.Prepare(ToWire(RulesSelector::GetRuleSetNameAt));
-    odbcForm.Prepare(ToWire(OdbcSelector::RequestOdbcLogin));
-    largeForm.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
-    longForm.Prepare(ToWire(DataFrameSelector::EditDataFrameInDialog), RequestNotHandled,
+    shortForm.Prepare(SelectorNumber(RulesSelector::kGetRuleSetNameAt));
+    odbcForm.Prepare(SelectorNumber(OdbcSelector::kRequestOdbcLogin));
+    largeForm.Prepare(SelectorNumber(LinearCodeSelector::kEncode), NoModuleForCode);
+    longForm.Prepare(SelectorNumber(DataFrameSelector::kEditDataFrameInDialog), RequestNotHandled,
                      LongModuleRequest::SenderCode::kWithout);
-    secondPointer.Prepare(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile));
+    secondPointer.Prepare(SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureFile));
 
     struct Case {
         const char* why;
@@ -211,14 +211,14 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     };
     const Case kCases[] = {
         {"header only", &headerOnly.block, -1018, 401, nullptr, 0, nullptr, 0},
-        {"short", &shortForm.block, -1018, ToWire(RulesSelector::GetRuleSetNameAt), shortForm.reply, 208, nullptr, 0},
-        {"short, ODBC", &odbcForm.block, -1018, ToWire(OdbcSelector::RequestOdbcLogin), odbcForm.reply, 152, nullptr,
+        {"short", &shortForm.block, -1018, SelectorNumber(RulesSelector::kGetRuleSetNameAt), shortForm.reply, 208, nullptr, 0},
+        {"short, ODBC", &odbcForm.block, -1018, SelectorNumber(OdbcSelector::kRequestOdbcLogin), odbcForm.reply, 152, nullptr,
          0},
-        {"short with arguments, large reply, preset -1", &largeForm.block, -1, ToWire(LinearCodeSelector::Encode),
+        {"short with arguments, large reply, preset -1", &largeForm.block, -1, SelectorNumber(LinearCodeSelector::kEncode),
          largeForm.reply, 2440, largeForm.argument, 2440},
-        {"long without sender code", &longForm.block, -1018, ToWire(DataFrameSelector::EditDataFrameInDialog),
+        {"long without sender code", &longForm.block, -1018, SelectorNumber(DataFrameSelector::kEditDataFrameInDialog),
          longForm.reply, 368, longForm.argument, 2440},
-        {"second pointer", &secondPointer.block, -1018, ToWire(GroupedPictureSelector::PlaceGroupedPictureFile),
+        {"second pointer", &secondPointer.block, -1018, SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureFile),
          nullptr, 0, secondPointer.area, 672},
     };
     for (const Case& c : kCases) {
@@ -263,16 +263,16 @@ TEST_F(ModuleRequestBusTest, OneRequestWrapperAnswersTheStatusWordUnsigned)
         if (c.present) {
             rules = std::make_unique<BusDouble>(kRulesModuleInterface);
             rules->RecordAreaBytes(208, 2440);
-            if (c.answers) rules->AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), c.answerStatus);
+            if (c.answers) rules->AnswerSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), c.answerStatus);
         }
         ShortModuleRequestWithArguments<> request;
-        request.Prepare(ToWire(RulesSelector::GetRuleSetNameAt), c.preset);
+        request.Prepare(SelectorNumber(RulesSelector::kGetRuleSetNameAt), c.preset);
         SetAreaInt32(request.reply, 36, 3);  // an argument at its place
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), c.want);
         if (rules) {
             ASSERT_EQ(rules->Requests().size(), 1u);
             const auto& seen = rules->Requests().front();
-            EXPECT_EQ(seen.selector, ToWire(RulesSelector::GetRuleSetNameAt));
+            EXPECT_EQ(seen.selector, SelectorNumber(RulesSelector::kGetRuleSetNameAt));
             EXPECT_EQ(seen.status, c.preset);
             ASSERT_EQ(seen.reply.size(), 208u);
             EXPECT_EQ(GetAreaInt32(seen.reply.data(), 36), 3);
@@ -311,11 +311,11 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
             receiver = std::make_unique<BusDouble>(InterfaceID(c.interfaceID));
             receiver->RecordAreaBytes(368, 2440);
             if (c.answers)
-                receiver->AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), c.answerStatus,
+                receiver->AnswerSelector(SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), c.answerStatus,
                                          c.replyBytes);
         }
         LongModuleRequest request;
-        request.Prepare(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), NoModuleForCode,
+        request.Prepare(SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), NoModuleForCode,
                         LongModuleRequest::SenderCode::kWith);
         EXPECT_EQ(SendModuleRequestForReplyWord(c.code, &request.block), c.want);
         if (receiver) {
@@ -335,10 +335,10 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
 
 TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
 {
-    constexpr int32_t kStartRun = Selector(OutputDriverSelector::kStartOutputRun);
-    constexpr int32_t kQueryRun = Selector(OutputDriverSelector::kQueryOutputRun);
-    constexpr int16_t kFitFrame = ToWire(CopyFitSelector::FitFrame);
-    constexpr int16_t kGoToFirstOverset = ToWire(CopyFitSelector::GoToFirstOverset);
+    constexpr int32_t kStartRun = SelectorNumber(OutputDriverSelector::kStartOutputRun);
+    constexpr int32_t kQueryRun = SelectorNumber(OutputDriverSelector::kQueryOutputRun);
+    constexpr int16_t kFitFrame = SelectorNumber(CopyFitSelector::kFitFrame);
+    constexpr int16_t kGoToFirstOverset = SelectorNumber(CopyFitSelector::kGoToFirstOverset);
     enum Receiver { kNone, kPdf, kPpml, kCopyFit };
     struct Case {
         const char* why;
@@ -412,35 +412,35 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBloc
     std::array<uint8_t, kFitRequestRecordSize> outer{};
     std::array<uint8_t, kFitRequestRecordSize> inner{};
     uint16_t nestedAnswer = 0;
-    copyFit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [&](ModuleRequestBlock& block) {
+    copyFit.OnSelector(SelectorNumber(CopyFitSelector::kPresetDetails), [&](ModuleRequestBlock& block) {
         EXPECT_TRUE(bus.IsSending());
-        nestedAnswer = bus.SendToOutputDriver(inner.data(), nullptr, ToWire(CopyFitSelector::ShowPanel));
+        nestedAnswer = bus.SendToOutputDriver(inner.data(), nullptr, SelectorNumber(CopyFitSelector::kShowPanel));
         // The outer request is still whole.
-        EXPECT_EQ(block.selector, ToWire(CopyFitSelector::PresetDetails));
+        EXPECT_EQ(block.selector, SelectorNumber(CopyFitSelector::kPresetDetails));
         EXPECT_EQ(block.status, -1);
         EXPECT_EQ(block.replyArea, outer.data());
         SetAreaInt16(block.replyArea, 0, 4);
         block.status = RequestHandled;
     });
-    copyFit.AnswerSelector(ToWire(CopyFitSelector::ShowPanel), RequestHandled);
+    copyFit.AnswerSelector(SelectorNumber(CopyFitSelector::kShowPanel), RequestHandled);
 
-    EXPECT_EQ(bus.SendToOutputDriver(outer.data(), nullptr, ToWire(CopyFitSelector::PresetDetails)), 0);
+    EXPECT_EQ(bus.SendToOutputDriver(outer.data(), nullptr, SelectorNumber(CopyFitSelector::kPresetDetails)), 0);
     EXPECT_EQ(nestedAnswer, kOutputDriverBlockBusy);
     EXPECT_EQ(nestedAnswer, 64518);
     EXPECT_EQ(GetAreaInt16(outer.data(), 0), 4);
     ASSERT_EQ(copyFit.Requests().size(), 1u);
     EXPECT_FALSE(bus.IsSending());
     // Once the outer call has returned, the block is free again.
-    EXPECT_EQ(bus.SendToOutputDriver(inner.data(), nullptr, ToWire(CopyFitSelector::ShowPanel)), 0);
+    EXPECT_EQ(bus.SendToOutputDriver(inner.data(), nullptr, SelectorNumber(CopyFitSelector::kShowPanel)), 0);
     EXPECT_EQ(copyFit.Requests().size(), 2u);
 }
 
 TEST_F(ModuleRequestBusTest, SendToOutputDriverWithoutARecordSendsNothing)
 {
     BusDouble copyFit(kCopyFitModuleInterface);
-    copyFit.AnswerSelector(ToWire(CopyFitSelector::SecondPresence), RequestHandled);
+    copyFit.AnswerSelector(SelectorNumber(CopyFitSelector::kSecondPresence), RequestHandled);
     ModuleRequestBus bus;
-    EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, ToWire(CopyFitSelector::SecondPresence)), 0xFFFF);
+    EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, SelectorNumber(CopyFitSelector::kSecondPresence)), 0xFFFF);
     EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, 500), 0);
     EXPECT_TRUE(copyFit.Requests().empty());
 }

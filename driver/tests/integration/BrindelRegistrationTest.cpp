@@ -67,7 +67,7 @@ TEST_F(BrindelRegistrationTest, ARequestToThePPMLCodeReachesBrindelAlone)
     // its settings and writes its preferences file.
     const char folder[] = "/srv/reusable-objects";
     ShortModuleRequestWithArguments<> request;
-    request.Prepare(Selector(OutputDriverSelector::kSetScriptedPPMLParams));
+    request.Prepare(SelectorNumber(OutputDriverSelector::kSetScriptedPPMLParams));
     ScriptedPPMLParams params;
     params.reusableObjectsFolder = folder;
     EncodeScriptedPPMLParams(params, request.argument);
@@ -94,7 +94,7 @@ TEST_F(BrindelRegistrationTest, ARunStartWithoutRecordsIsRefused)
     std::vector<uint8_t> record(kOutputRunRecordSize);
     WriteWireRecord(record.data(), run);
     std::vector<uint8_t> argument(kArgumentAreaSize);
-    ModuleRequestBlock block{-1, Selector(OutputDriverSelector::kStartOutputRun), record.data(), argument.data()};
+    ModuleRequestBlock block{-1, SelectorNumber(OutputDriverSelector::kStartOutputRun), record.data(), argument.data()};
     (void)RouteModuleRequest(kPpmlDriverModuleCode, 0, &block);
     EXPECT_EQ(block.status, RequestNotHandled);
 }

@@ -63,7 +63,7 @@ TEST_F(FennickRegistrationTest, TheScriptedPostScriptSettingsReachFennickAlone)
     const char preset[] = "[High Resolution]";
     const int32_t flattener = 3;
     ShortModuleRequestWithArguments<> request;
-    request.Prepare(Selector(OutputDriverSelector::kSetScriptedOptPSParams));
+    request.Prepare(SelectorNumber(OutputDriverSelector::kSetScriptedOptPSParams));
     ScriptedOptPSParams params;
     params.optPSResolutionPreset = &flattener;
     EncodeScriptedOptPSParams(params, request.argument);

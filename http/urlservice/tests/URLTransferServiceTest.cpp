@@ -102,7 +102,7 @@ protected:
         FetchResult out;
         out.text = std::move(start);
         LongModuleRequest request;
-        request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+        request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode,
                         LongModuleRequest::SenderCode::kWith);
         URLFetchRequest{&url, &out.text, &out.code, &out.http}.Encode(request.argument);
         HandleURLTransferRequest(&request.block);
@@ -116,7 +116,7 @@ protected:
         DownloadResult out;
         if (time) out.time = *time;
         LongModuleRequest request;
-        request.Prepare(ToWire(UrlTransferSelector::PerformURLDownload), NoModuleForCode,
+        request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLDownload), NoModuleForCode,
                         LongModuleRequest::SenderCode::kWith);
         URLDownloadRequest{&url, destination, time ? &out.time : nullptr, &out.code, &out.error, &out.http}.Encode(
             request.argument);
@@ -293,15 +293,15 @@ TEST_F(URLTransferServiceTest, OtherSelectorsAndMissingArguments)
 
     // Without an argument area every slot is null: no URL, no transfer.
     for (const UrlTransferSelector selector :
-         {UrlTransferSelector::PerformURLFetch, UrlTransferSelector::PerformURLDownload}) {
-        SCOPED_TRACE(ToWire(selector));
-        ModuleRequestBlock block{RequestNotHandled, ToWire(selector), nullptr, nullptr};
+         {UrlTransferSelector::kPerformURLFetch, UrlTransferSelector::kPerformURLDownload}) {
+        SCOPED_TRACE(SelectorNumber(selector));
+        ModuleRequestBlock block{RequestNotHandled, SelectorNumber(selector), nullptr, nullptr};
         HandleURLTransferRequest(&block);
         EXPECT_EQ(block.status, kURLTransferFailed);
     }
     EXPECT_EQ(fServer.RequestCount(), 0);
     // The reply area is never written.
-    request.Prepare(ToWire(UrlTransferSelector::PerformURLFetch), NoModuleForCode,
+    request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWith);
     const std::string url = URL("/ok");
     std::string text;

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)filled;
     const int64_t live = faults->GetLiveBlockCount();
-    int32_t selector = ToWire(LinearCodeSelector::Encode) + data[0] % 7;
-    if (selector == ToWire(LinearCodeSelector::OpenUtilityDialog)) selector = ToWire(LinearCodeSelector::Presence);
+    int32_t selector = SelectorNumber(LinearCodeSelector::kEncode) + data[0] % 7;
+    if (selector == SelectorNumber(LinearCodeSelector::kOpenUtilityDialog)) selector = SelectorNumber(LinearCodeSelector::kPresence);
     const uint8_t* scalars = data + 3;
     const uint8_t* bytes = scalars + kScalars;
     const size_t byteCount = size - 3 - kScalars;
@@ -62,17 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PMString textIn(text.c_str(), PMString::kDontTranslateDuringCall);
     PMString textOut;
     switch (selector) {
-    case ToWire(LinearCodeSelector::Encode):
+    case SelectorNumber(LinearCodeSelector::kEncode):
         SetAreaPointer(area.data(), PointerSlotOffset(0), &block);
         SetAreaPointer(area.data(), PointerSlotOffset(1), &recognised);
         SetAreaPointer(area.data(), PointerSlotOffset(2), &hint);
         break;
-    case ToWire(LinearCodeSelector::CurrentType):
+    case SelectorNumber(LinearCodeSelector::kCurrentType):
         SetAreaPointer(area.data(), PointerSlotOffset(0), &textOut);
         for (uint32_t slot = 1; slot <= 3; ++slot) SetAreaPointer(area.data(), PointerSlotOffset(slot), &flags[slot - 1]);
         break;
-    case ToWire(LinearCodeSelector::TypeNameFromText):
-    case ToWire(LinearCodeSelector::TextFromTypeName):
+    case SelectorNumber(LinearCodeSelector::kTypeNameFromText):
+    case SelectorNumber(LinearCodeSelector::kTextFromTypeName):
         SetAreaPointer(area.data(), PointerSlotOffset(0), &textIn);
         SetAreaPointer(area.data(), PointerSlotOffset(1), &textOut);
         break;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.status = RequestNotHandled;
     request.replyArea = area.data();
     HandleLinearCodeModuleMessage(&request);
-    if (selector == ToWire(LinearCodeSelector::Encode) && block) {
+    if (selector == SelectorNumber(LinearCodeSelector::kEncode) && block) {
         FuzzHost::Require(GetAreaInt32(area.data(), linear_wire::kLengthOffset) <= MemGetPtrSize(block),
                           "the length answered lies inside the block");
     }

@@ -57,7 +57,7 @@ protected:
         PMString hint("unchanged");
 
         LinearRequest request;
-        request.Prepare(ToWire(LinearCodeSelector::Encode), NoModuleForCode);
+        request.Prepare(SelectorNumber(LinearCodeSelector::kEncode), NoModuleForCode);
         uint8_t* area = request.reply;
         LinearEncodeRequest slots;
         slots.translate = translate;
@@ -160,7 +160,7 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
     for (const NameCase& c : kNames) {
         SCOPED_TRACE(c.index);
         LinearRequest request;
-        request.Prepare(ToWire(LinearCodeSelector::LegacyTypeName));
+        request.Prepare(SelectorNumber(LinearCodeSelector::kLegacyTypeName));
         LegacyTypeNameRequest{c.index}.Encode(request.reply);
         LegacyTypeNameRequest::TypeNameField(request.reply)[0] = 3;  // something there before
         EXPECT_EQ(Send(request), 0);
@@ -177,7 +177,7 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString text("previous");
         int16_t flags[3] = {-7, -7, -7};
         LinearRequest request;
-        request.Prepare(ToWire(LinearCodeSelector::CurrentType));
+        request.Prepare(SelectorNumber(LinearCodeSelector::kCurrentType));
         CurrentTypeRequest{index, &text, &flags[0], &flags[1], &flags[2]}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
@@ -209,7 +209,7 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString in(c.text);
         PMString out("previous");
         LinearRequest request;
-        request.Prepare(ToWire(LinearCodeSelector::TypeNameFromText));
+        request.Prepare(SelectorNumber(LinearCodeSelector::kTypeNameFromText));
         LinearTypeTextRequest{&in, &out}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
@@ -230,7 +230,7 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString in(c.name);
         PMString out("previous");
         LinearRequest request;
-        request.Prepare(ToWire(LinearCodeSelector::TextFromTypeName));
+        request.Prepare(SelectorNumber(LinearCodeSelector::kTextFromTypeName));
         LinearTypeTextRequest{&in, &out}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, c.status);
@@ -242,13 +242,13 @@ TEST_F(WexmoorBusTest, PresenceUtilityAndUnknownSelectors)
 {
     struct Case { const char* why; int32_t selector; bool withArea; int32_t status; };
     const Case kCases[] = {
-        {"1103 answers that the plug-in is present", ToWire(LinearCodeSelector::Presence), false, 0},
-        {"1102 answers 0 whether or not a dialog is made", ToWire(LinearCodeSelector::OpenUtilityDialog), false, 0},
+        {"1103 answers that the plug-in is present", SelectorNumber(LinearCodeSelector::kPresence), false, 0},
+        {"1102 answers 0 whether or not a dialog is made", SelectorNumber(LinearCodeSelector::kOpenUtilityDialog), false, 0},
         {"a selector below the range", 1099, true, -1018},
         {"a selector above the range", 1107, true, -1018},
         {"another companion's selector", 1330, true, -1018},
-        {"1100 without its area is not handled", ToWire(LinearCodeSelector::Encode), false, -1018},
-        {"1104 without its area is not handled", ToWire(LinearCodeSelector::CurrentType), false, -1018},
+        {"1100 without its area is not handled", SelectorNumber(LinearCodeSelector::kEncode), false, -1018},
+        {"1104 without its area is not handled", SelectorNumber(LinearCodeSelector::kCurrentType), false, -1018},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -260,7 +260,7 @@ TEST_F(WexmoorBusTest, PresenceUtilityAndUnknownSelectors)
     }
     // The one-selector wrapper of the main plug-in reads the status as 16 bits: 0 when Wexmoor is there.
     HeaderOnlyModuleRequest ping;
-    ping.Prepare(ToWire(LinearCodeSelector::Presence));
+    ping.Prepare(SelectorNumber(LinearCodeSelector::kPresence));
     EXPECT_EQ(SendModuleRequest(kLinearBarcodeModuleCode, &ping.block), 0);
 }
 
@@ -282,7 +282,7 @@ class WexmoorAbsentTest : public SessionMemoryFixture {};
 TEST_F(WexmoorAbsentTest, ThePresetStays)
 {
     LinearRequest request;
-    request.Prepare(ToWire(LinearCodeSelector::Presence));
+    request.Prepare(SelectorNumber(LinearCodeSelector::kPresence));
     EXPECT_EQ(RouteModuleRequest(kLinearBarcodeModuleCode, 0, &request.block), -1);
     EXPECT_EQ(request.block.status, -1018);
 }

@@ -26,7 +26,7 @@ protected:
 TEST_F(WexmoorUtilityRequestTest, Request1102OpensTheUtilityDialog)
 {
     HeaderOnlyModuleRequest request;
-    request.Prepare(ToWire(LinearCodeSelector::OpenUtilityDialog));
+    request.Prepare(SelectorNumber(LinearCodeSelector::kOpenUtilityDialog));
     EXPECT_EQ(RouteModuleRequest(kLinearBarcodeModuleCode, 0, &request.block), 0);
     EXPECT_EQ(request.block.status, RequestHandled);
 

@@ -306,7 +306,7 @@ TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSess
          [](RecordDefinition* d, const std::string&) { d->dataAccessMode = DataAccessMode::kODBC; }, true, AcquireResult::kNoSource},
     };
     BusDouble odbc(kOdbcCompanionInterface);
-    odbc.OnSelector(ToWire(OdbcSelector::QueryODBCModuleVersion),
+    odbc.OnSelector(SelectorNumber(OdbcSelector::kQueryODBCModuleVersion),
                     [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
     int n = 0;
     for (const Case& c : cases) {

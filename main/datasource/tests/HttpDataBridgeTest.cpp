@@ -27,26 +27,26 @@ using Case = CompanionRequestCase;
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = {
-        {"850 version: text and length addresses, no details", ToWire(HttpDataSelector::GetNettickVersion),
+        {"850 version: text and length addresses, no details", SelectorNumber(HttpDataSelector::kGetNettickVersion),
          [](Variables& v, int16_t* r) { return QueryHTTPModuleVersion(&v.text, &v.length, r); },
          [](const Variables& v) {
              return Slots({AddressOf(&v.text), AddressOf(&v.length)});
          },
          0},
-        {"850 availability test: null addresses", ToWire(HttpDataSelector::GetNettickVersion),
+        {"850 availability test: null addresses", SelectorNumber(HttpDataSelector::kGetNettickVersion),
          [](Variables&, int16_t* r) { return QueryHTTPModuleVersion(nullptr, nullptr, r); },
          [](const Variables&) {
              return Slots({0, 0});
          },
          0},
-        {"852 handles: addresses of both variables, details from 24", ToWire(HttpDataSelector::AllocateHTTPHandles),
+        {"852 handles: addresses of both variables, details from 24", SelectorNumber(HttpDataSelector::kAllocateHTTPHandles),
          [](Variables& v, int16_t* r) { return AllocHTTPSessionHandles(&v.handle, &v.connection, r); },
          [](const Variables& v) {
              return Slots({AddressOf(&v.handle), AddressOf(&v.connection)});
          },
          24},
         {"854 connect: handles, three texts with lengths in the low half, details from 72",
-         ToWire(HttpDataSelector::ConnectHTTPSource),
+         SelectorNumber(HttpDataSelector::kConnectHTTPSource),
          [](Variables& v, int16_t* r) {
              return ConnectHTTPSession(v.handle, v.connection, CompanionLogin{v.source, 6, v.user, 4, v.password, 6},
                                        r);
@@ -57,7 +57,7 @@ const std::vector<Case>& Cases()
          },
          72},
         {"855 browse: six in/out addresses and the cancelled byte, details from 80",
-         ToWire(HttpDataSelector::LogInHTTPSource),
+         SelectorNumber(HttpDataSelector::kLogInHTTPSource),
          [](Variables& v, int16_t* r) {
              return BrowseHTTPDataSource(v.handle, v.connection,
                                          CompanionLoginBlocks{&v.text, &v.length, &v.userText, &v.userLength,
@@ -70,26 +70,26 @@ const std::vector<Case>& Cases()
                            AddressOf(&v.passwordLength), AddressOf(&v.cancelled)});
          },
          80},
-        {"857 disconnect: both handles, details from 24", ToWire(HttpDataSelector::DisconnectHTTPSource),
+        {"857 disconnect: both handles, details from 24", SelectorNumber(HttpDataSelector::kDisconnectHTTPSource),
          [](Variables& v, int16_t* r) { return DisconnectHTTPSession(v.handle, v.connection, r); },
          [](const Variables& v) {
              return Slots({AddressOf(v.handle), AddressOf(v.connection)});
          },
          24},
-        {"858 free: addresses of both variables, details from 24", ToWire(HttpDataSelector::FreeHTTPHandles),
+        {"858 free: addresses of both variables, details from 24", SelectorNumber(HttpDataSelector::kFreeHTTPHandles),
          [](Variables& v, int16_t* r) { return FreeHTTPSessionHandles(&v.handle, &v.connection, r); },
          [](const Variables& v) {
              return Slots({AddressOf(&v.handle), AddressOf(&v.connection)});
          },
          24},
         {"859 fragment name: index address first, then the source, no details",
-         ToWire(HttpDataSelector::GetREQFragmentFileName),
+         SelectorNumber(HttpDataSelector::kGetREQFragmentFileName),
          [](Variables& v, int16_t* r) { return GetREQFragmentFileName(&v.index, v.source, 6, &v.text, &v.length, r); },
          [](const Variables& v) {
              return Slots({AddressOf(&v.index), AddressOf(v.source), 6, AddressOf(&v.text), AddressOf(&v.length)});
          },
          0},
-        {"860 data request: twelve arguments, details from 104", ToWire(HttpDataSelector::RunREQQuery),
+        {"860 data request: twelve arguments, details from 104", SelectorNumber(HttpDataSelector::kRunREQQuery),
          [](Variables& v, int16_t* r) {
              return SendHTTPDataRequest(v.handle, v.connection,
                                         CompanionDataRequest{v.source, 6, v.request, 10, v.second, 8, v.placeholders, 2},
@@ -101,7 +101,7 @@ const std::vector<Case>& Cases()
                            AddressOf(&v.text), AddressOf(&v.length)});
          },
          104},
-        {"860 without a second text or placeholders: null and 0", ToWire(HttpDataSelector::RunREQQuery),
+        {"860 without a second text or placeholders: null and 0", SelectorNumber(HttpDataSelector::kRunREQQuery),
          [](Variables& v, int16_t* r) {
              return SendHTTPDataRequest(v.handle, v.connection, CompanionDataRequest{v.source, 6, v.request, 10},
                                         &v.text, &v.length, r);
@@ -135,7 +135,7 @@ TEST_F(HttpDataBridgeTest, CompanionWritesThroughTheCallersAddresses)
 {
     BusDouble companion(kHttpCompanionInterface);
     // The REQ fragment names of a source: two, then the companion's end of the list.
-    companion.OnSelector(ToWire(HttpDataSelector::GetREQFragmentFileName), [](ModuleRequestBlock& block) {
+    companion.OnSelector(SelectorNumber(HttpDataSelector::kGetREQFragmentFileName), [](ModuleRequestBlock& block) {
         auto* index = static_cast<int32_t*>(GetAreaPointer(block.replyArea, 8));
         const std::string source(static_cast<const char*>(GetAreaPointer(block.replyArea, 16)),
                                  static_cast<size_t>(GetAreaInt32(block.replyArea, 24)));
@@ -169,7 +169,7 @@ TEST_F(HttpDataBridgeTest, PlaceholderEntriesReachTheCompanionEvery48Bytes)
 {
     BusDouble companion(kHttpCompanionInterface);
     std::vector<std::string> seen;
-    companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery), [&](ModuleRequestBlock& block) {
+    companion.OnSelector(SelectorNumber(HttpDataSelector::kRunREQQuery), [&](ModuleRequestBlock& block) {
         const auto* list = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 72));
         const int32_t count = GetAreaInt32(block.replyArea, 80);
         for (int32_t i = 0; i < count; ++i) {
@@ -239,12 +239,12 @@ TEST_F(HttpDataBridgeTest, TransferAndJsonFailuresShowTheCompanionsTextAndSetThe
         BusDouble companion(kHttpCompanionInterface);
         if (c.length == -5) {
             // A negative length cannot come from AnswerWithDetails's default; write it afterwards.
-            companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery), [&](ModuleRequestBlock& block) {
+            companion.OnSelector(SelectorNumber(HttpDataSelector::kRunREQQuery), [&](ModuleRequestBlock& block) {
                 AnswerWithDetails(104, c.result, c.text)(block);
                 *static_cast<int32_t*>(GetAreaPointer(block.replyArea, 144)) = -5;
             });
         } else {
-            companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery),
+            companion.OnSelector(SelectorNumber(HttpDataSelector::kRunREQQuery),
                                  AnswerWithDetails(104, c.result, c.text, c.length));
         }
         if (c.alert) UI().ExpectAlert(c.alert, 1);
@@ -273,7 +273,7 @@ TEST_F(HttpDataBridgeTest, WhileServingARequestTheTextGoesToTheJobLogOnly)
     GetRequestModeState().requestInProgress = true;
     SetJobLogFilePath(log.c_str());
     BusDouble companion(kHttpCompanionInterface);
-    companion.OnSelector(ToWire(HttpDataSelector::RunREQQuery),
+    companion.OnSelector(SelectorNumber(HttpDataSelector::kRunREQQuery),
                          AnswerWithDetails(104, kHTTPTransferFailed, "timed out"));
     int16_t result = 0;
     EXPECT_TRUE(SendHTTPDataRequest(nullptr, nullptr, CompanionDataRequest{"s", 1, "r", 1, nullptr, 0, nullptr, 0},

@@ -108,7 +108,7 @@ TEST_F(OdbcCompanionTest, TheCompanionOutsideTheSuiteIsAbsentAndEveryRequestSays
 TEST_F(OdbcCompanionTest, A_CompanionErrorStatusIsNotDoneAndItsTextsAreStillFreed)
 {
     BusDouble companion(kOdbcCompanionInterface);
-    companion.OnSelector(ToWire(OdbcSelector::ConnectODBCSource), [](ModuleRequestBlock& block) {
+    companion.OnSelector(SelectorNumber(OdbcSelector::kConnectODBCSource), [](ModuleRequestBlock& block) {
         AnswerWithDetails(72, 0)(block);
         block.status = -3;  // the companion failed the call itself
     });
@@ -148,7 +148,7 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
         BusDouble companion(kOdbcCompanionInterface);
         companion.RecordAreaBytes(kAreaSize, 0);
         std::string texts;
-        companion.OnSelector(ToWire(OdbcSelector::RequestOdbcLogin), [&](ModuleRequestBlock& block) {
+        companion.OnSelector(SelectorNumber(OdbcSelector::kRequestOdbcLogin), [&](ModuleRequestBlock& block) {
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 texts += std::string(static_cast<const char*>(GetAreaPointer(block.replyArea, slot)),
                                      static_cast<size_t>(GetAreaInt32(block.replyArea, slot + 8))) +
@@ -205,7 +205,7 @@ TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
         BusDouble companion(kHttpCompanionInterface);
         std::string texts;
         int32_t preset = 0;
-        companion.OnSelector(ToWire(HttpDataSelector::OpenNettickDialog), [&](ModuleRequestBlock& block) {
+        companion.OnSelector(SelectorNumber(HttpDataSelector::kOpenNettickDialog), [&](ModuleRequestBlock& block) {
             preset = block.status;
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 const auto* text = static_cast<const char*>(GetAreaPointer(block.replyArea, slot));

@@ -1300,7 +1300,7 @@ TEST_F(RecordLookupCompanionTest, ConnectionSessionsAskTheirCompanion)
         fSent.clear();
         BusDouble companion(c.http ? kHttpCompanion : kOdbcCompanion);
         ASSERT_TRUE(companion.IsInstalled());
-        companion.OnSelector(c.http ? ToWire(HttpDataSelector::RunREQQuery) : ToWire(OdbcSelector::SendODBCStatement),
+        companion.OnSelector(c.http ? SelectorNumber(HttpDataSelector::kRunREQQuery) : SelectorNumber(OdbcSelector::kSendODBCStatement),
                              Reply("42"));
         DataSourceConnection connection = Connection(c.rowCount);
         DataSourceSession session;

@@ -543,9 +543,9 @@ TEST_F(DataPreviewTest, AStepThatPageRulesStopIsShownAsStoppedAndTheRunGoesOn)
     AddLetter(1);
     BusDouble rules(InterfaceID{0xE6306});
     ASSERT_TRUE(rules.IsInstalled());
-    rules.AnswerSelector(ToWire(RulesSelector::GetPageRuleTag), 0);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), 0);
     int32_t asked = 0;
-    rules.OnSelector(ToWire(RulesSelector::EvaluatePageRules), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kEvaluatePageRules), [&](ModuleRequestBlock& block) {
         ++asked;
         block.status = -1065;  // a missing item: the merge stops without a question
     });

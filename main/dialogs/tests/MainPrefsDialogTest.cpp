@@ -266,7 +266,7 @@ TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
 {
     UseMode(ProductMode::kMerge);
     BusDouble rules(kRulesCompanionInterface);
-    rules.AnswerSelector(ToWire(RulesSelector::ResetRulesPreferences), 0);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kResetRulesPreferences), 0);
     SetPrefsByte(GetMergePrefs(), 3140, 0);
     GetMergePrefs().notesFieldCount.Set(3);
     SetPrefsByte(GetMergePrefs(), 3400, 9);  // a reserved byte without a default keeps its value
@@ -283,7 +283,7 @@ TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
     EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3400), 9);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     ASSERT_EQ(rules.Requests().size(), 1u);
-    EXPECT_EQ(rules.Requests()[0].selector, ToWire(RulesSelector::ResetRulesPreferences));
+    EXPECT_EQ(rules.Requests()[0].selector, SelectorNumber(RulesSelector::kResetRulesPreferences));
 
     // Answering No keeps everything.
     SetPrefsByte(GetMergePrefs(), 3140, 0);
@@ -297,7 +297,7 @@ TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
 {
     UseMode(ProductMode::kMerge);
     BusDouble rules(kRulesCompanionInterface);
-    rules.AnswerSelector(ToWire(RulesSelector::RefreshRulesPalette), 0);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kRefreshRulesPalette), 0);
     Run(kMainPrefsDialogRsrc, DialogScript().PressOK());
     EXPECT_TRUE(rules.Requests().empty()) << "nothing changed";
     EXPECT_EQ(GetDialogGlobals().varLinkPanelRefreshFlag, 0);
@@ -305,7 +305,7 @@ TEST_F(MainPrefsDialogTest, FollowUpsOfOKTellThePanelsAndTheRulesCompanion)
     Run(kMainPrefsDialogRsrc,
         DialogScript().SetCheckBox(Switch(&GetMergePrefs().searchKey.askForSearchKey), 0).PressOK());
     ASSERT_EQ(rules.Requests().size(), 1u);
-    EXPECT_EQ(rules.Requests()[0].selector, ToWire(RulesSelector::RefreshRulesPalette));
+    EXPECT_EQ(rules.Requests()[0].selector, SelectorNumber(RulesSelector::kRefreshRulesPalette));
 
     UseMode(ProductMode::kPricing);
     Run(kMainPrefsDialogRsrc, DialogScript().SetCheckBox(Switch(&GetMergePrefs().linkPanelButtonLayout), 2).PressOK());

@@ -67,7 +67,7 @@ protected:
     static std::unique_ptr<BusDouble> OdbcCompanion(std::vector<std::string> fragments)
     {
         auto bus = PresentCompanion(kOdbcModuleInterface, 800);
-        bus->OnSelector(ToWire(OdbcSelector::GetSQLFragmentFileName), [fragments](ModuleRequestBlock& block) {
+        bus->OnSelector(SelectorNumber(OdbcSelector::kGetSQLFragmentFileName), [fragments](ModuleRequestBlock& block) {
             uint8_t* area = block.replyArea;
             const int32_t index = *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(2)));
             if (index >= 0 && index < static_cast<int32_t>(fragments.size())) {

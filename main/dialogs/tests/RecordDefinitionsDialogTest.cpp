@@ -69,19 +69,19 @@ protected:
     // The HTTP companion: present, handing out handles; connect answered as the test says.
     static std::unique_ptr<BusDouble> HttpCompanion(bool connects)
     {
-        auto bus = PresentCompanion(kHttpCompanion, ToWire(HttpDataSelector::GetNettickVersion));
+        auto bus = PresentCompanion(kHttpCompanion, SelectorNumber(HttpDataSelector::kGetNettickVersion));
         const auto handled = [](ModuleRequestBlock& block) {
             SetAreaInt16(block.replyArea, kCompanionAreaResultOffset, 0);
             block.status = RequestHandled;
         };
-        bus->OnSelector(ToWire(HttpDataSelector::AllocateHTTPHandles), [handled](ModuleRequestBlock& block) {
+        bus->OnSelector(SelectorNumber(HttpDataSelector::kAllocateHTTPHandles), [handled](ModuleRequestBlock& block) {
             *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(0))) = reinterpret_cast<void*>(0xE1);
             *static_cast<void**>(GetAreaPointer(block.replyArea, CompanionSlotOffset(1))) = reinterpret_cast<void*>(0xC2);
             handled(block);
         });
-        if (connects) bus->OnSelector(ToWire(HttpDataSelector::ConnectHTTPSource), handled);
-        bus->OnSelector(ToWire(HttpDataSelector::DisconnectHTTPSource), handled);
-        bus->OnSelector(ToWire(HttpDataSelector::FreeHTTPHandles), handled);
+        if (connects) bus->OnSelector(SelectorNumber(HttpDataSelector::kConnectHTTPSource), handled);
+        bus->OnSelector(SelectorNumber(HttpDataSelector::kDisconnectHTTPSource), handled);
+        bus->OnSelector(SelectorNumber(HttpDataSelector::kFreeHTTPHandles), handled);
         return bus;
     }
     int16_t fFlag = 0;
@@ -142,7 +142,7 @@ TEST_F(RecordDefinitionsDialogTest, AStatusTheCompanionCannotGiveLeavesTheInform
     web->dataAccessMode = DataAccessMode::kHTTP;
     Put(web->httpDataSourceName, "catalogue-api");
     // Handles are never handed out.
-    const auto http = PresentCompanion(kHttpCompanion, ToWire(HttpDataSelector::GetNettickVersion));
+    const auto http = PresentCompanion(kHttpCompanion, SelectorNumber(HttpDataSelector::kGetNettickVersion));
     RunDefinitions(DialogScript()
                        .Inspect([](IDialog& d) {
                            EXPECT_EQ(Text(d, kDefinitionModeTextWidgetID), "");

@@ -324,7 +324,7 @@ TEST_F(SearchCriteriaDialogTest, AStoredFragmentThatIsGoneIsShownBetweenBrackets
     Put(alpha->sqlFragment.text, "gone.sql");
     Put(Definition()->odbcDataSourceName, "sales");
     auto odbc = PresentCompanion(kOdbcModuleInterface, 800);
-    odbc->OnSelector(ToWire(OdbcSelector::GetSQLFragmentFileName), [](ModuleRequestBlock& block) {
+    odbc->OnSelector(SelectorNumber(OdbcSelector::kGetSQLFragmentFileName), [](ModuleRequestBlock& block) {
         uint8_t* area = block.replyArea;
         const int32_t index = *static_cast<int32_t*>(GetAreaPointer(area, CompanionSlotOffset(2)));
         if (index == 0) {

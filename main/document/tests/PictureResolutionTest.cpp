@@ -32,9 +32,9 @@ class UrlServiceDouble {
 public:
     UrlServiceDouble() : fBus(kUrlService)
     {
-        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload),
+        fBus.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLDownload),
                         [this](ModuleRequestBlock& block) { Download(block); });
-        fBus.OnSelector(ToWire(UrlTransferSelector::PerformURLFetch), [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLFetch), [this](ModuleRequestBlock& block) {
             const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
             const std::string* url = request.url;
             std::string* text = request.text;

@@ -143,23 +143,23 @@ GroupedPictureImport PlacedImport(Vars& v)
 std::vector<Case> Cases()
 {
     return {
-        {"1103 ping", kLinear, ToWire(LinearCodeSelector::Presence), -1018, Form::kHeader, 0,
+        {"1103 ping", kLinear, SelectorNumber(LinearCodeSelector::kPresence), -1018, Form::kHeader, 0,
          [](Vars&) { return PingLinearBarcodePlugIn(); }, [](Vars&) { return Slots{}; }, 64518},
-        {"1102 dialog", kLinear, ToWire(LinearCodeSelector::OpenUtilityDialog), -1018, Form::kHeader, 0,
+        {"1102 dialog", kLinear, SelectorNumber(LinearCodeSelector::kOpenUtilityDialog), -1018, Form::kHeader, 0,
          [](Vars&) { return ShowLinearBarcodeDialog(); }, [](Vars&) { return Slots{}; }, 64518},
-        {"1104 type entry", kLinear, ToWire(LinearCodeSelector::CurrentType), -1018, Form::kShort, 4,
+        {"1104 type entry", kLinear, SelectorNumber(LinearCodeSelector::kCurrentType), -1018, Form::kShort, 4,
          [](Vars& v) { return GetLinearBarcodeTypeEntry(3, &v.out, &v.words[0], &v.words[1], &v.words[2]); },
          [](Vars& v) {
              return SlotsOf(CurrentTypeRequest{3, &v.out, &v.words[0], &v.words[1], &v.words[2]}, 4);
          },
          64518},
-        {"1106 type text", kLinear, ToWire(LinearCodeSelector::TextFromTypeName), -1018, Form::kShort, 2,
+        {"1106 type text", kLinear, SelectorNumber(LinearCodeSelector::kTextFromTypeName), -1018, Form::kShort, 2,
          [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); },
          [](Vars& v) {
              return SlotsOf(LinearTypeTextRequest{&v.text, &v.out}, 2);
          },
          64518},
-        {"1330 symbol EPS", kMatrix, ToWire(MatrixSymbolSelector::ExportSymbolFrameEPS), -1, Form::kLongSender, 9,
+        {"1330 symbol EPS", kMatrix, SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), -1, Form::kLongSender, 9,
          [](Vars& v) {
              v.exportRequest.data = v.bytes;
              v.exportRequest.epsFile = &v.file;
@@ -172,15 +172,15 @@ std::vector<Case> Cases()
                             9);
          },
          -1708},
-        {"1331 temporary folder", kMatrix, ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), -1, Form::kLongSender, 1,
+        {"1331 temporary folder", kMatrix, SelectorNumber(MatrixSymbolSelector::kClearSymbolTempFiles), -1, Form::kLongSender, 1,
          [](Vars&) { return DeleteBarcodeTempFolder(); }, [](Vars&) { return Slots{nullptr}; }, -1708},
-        {"1338 frame text", kMatrix, ToWire(MatrixSymbolSelector::ReadSymbolDataText), -1, Form::kLongSender, 2,
+        {"1338 frame text", kMatrix, SelectorNumber(MatrixSymbolSelector::kReadSymbolDataText), -1, Form::kLongSender, 2,
          [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); },
          [](Vars& v) {
              return SlotsOf(ReadSymbolDataTextRequest{&v.frame, &v.out}, 2);
          },
          -1708},
-        {"1334 all values given", kMatrix, ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -1,
+        {"1334 all values given", kMatrix, SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), -1,
          Form::kLongSender, 7,
          [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
          [](Vars& v) {
@@ -189,10 +189,10 @@ std::vector<Case> Cases()
                             7);
          },
          -1708},
-        {"59 delete grouped picture", kGrouped, ToWire(GroupedPictureSelector::DeleteFrameGroupedPicture), -1018,
+        {"59 delete grouped picture", kGrouped, SelectorNumber(GroupedPictureSelector::kDeleteFrameGroupedPicture), -1018,
          Form::kSecond, 2, [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); },
          [](Vars& v) { return SlotsOf(DeleteFrameGroupedPictureRequest{&v.frame}, 2); }, 64518},
-        {"60 action states", kGrouped, ToWire(GroupedPictureSelector::GetGroupedPictureActionStates), -1018,
+        {"60 action states", kGrouped, SelectorNumber(GroupedPictureSelector::kGetGroupedPictureActionStates), -1018,
          Form::kSecond, 4,
          [](Vars& v) { return GetGroupedPictureActionStates(&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]); },
          [](Vars& v) {
@@ -201,7 +201,7 @@ std::vector<Case> Cases()
          },
          64518},
         {"56 place grouped picture: the file in the fifth slot", kGrouped,
-         ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), -1018, Form::kSecond, 11,
+         SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureFile), -1018, Form::kSecond, 11,
          [](Vars& v) {
              v.import = PlacedImport(v);
              return PlaceGroupedPicture(v.import, &v.file);
@@ -212,22 +212,22 @@ std::vector<Case> Cases()
              return SlotsOf(want, 11);
          },
          64518},
-        {"57 grouped picture by name", kGrouped, ToWire(GroupedPictureSelector::PlaceGroupedPictureByName), -1018,
+        {"57 grouped picture by name", kGrouped, SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureByName), -1018,
          Form::kSecond, 5, [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
          [](Vars& v) {
              return Slots{nullptr, nullptr, nullptr, nullptr, v.name};
          },
          64518},
-        {"63 selection action", kGrouped, ToWire(GroupedPictureSelector::RunSaveAsMasterAction), -1018, Form::kSecond,
-         1, [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::RunSaveAsMasterAction); },
+        {"63 selection action", kGrouped, SelectorNumber(GroupedPictureSelector::kRunSaveAsMasterAction), -1018, Form::kSecond,
+         1, [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::kRunSaveAsMasterAction); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
-        {"1352 data-frame header", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameTag), -1018, Form::kLong, 2,
+        {"1352 data-frame header", kDataFrames, SelectorNumber(DataFrameSelector::kReadDataFrameTag), -1018, Form::kLong, 2,
          [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
          [](Vars& v) {
              return Slots{&v.frame, &v.words[0]};
          },
          64518},
-        {"1353 data-frame records", kDataFrames, ToWire(DataFrameSelector::ReadDataFrameFields), -1018, Form::kLong, 4,
+        {"1353 data-frame records", kDataFrames, SelectorNumber(DataFrameSelector::kReadDataFrameFields), -1018, Form::kLong, 4,
          [](Vars& v) {
              return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length);
          },
@@ -235,41 +235,41 @@ std::vector<Case> Cases()
              return Slots{&v.frame, &v.words[1], &v.data, &v.length};
          },
          64518},
-        {"1371 index states", kCatalog, ToWire(CatalogIndexSelector::GetIndexMenuStates), -1018, Form::kSecond, 5,
+        {"1371 index states", kCatalog, SelectorNumber(CatalogIndexSelector::kGetIndexMenuStates), -1018, Form::kSecond, 5,
          [](Vars& v) { return GetIndexActionStates(v.flags); },
          [](Vars& v) {
              return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]};
          },
          64518},
-        {"1374 index palette", kCatalog, ToWire(CatalogIndexSelector::ToggleTaggerPanel), -1018, Form::kSecond, 1,
-         [](Vars&) { return IndexMenuRequest(CatalogIndexSelector::ToggleTaggerPanel); },
+        {"1374 index palette", kCatalog, SelectorNumber(CatalogIndexSelector::kToggleTaggerPanel), -1018, Form::kSecond, 1,
+         [](Vars&) { return IndexMenuRequest(CatalogIndexSelector::kToggleTaggerPanel); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
-        {"1319 URL", kUrl, ToWire(UrlTransferSelector::PerformURLFetch), -1, Form::kLongSender, 3,
+        {"1319 URL", kUrl, SelectorNumber(UrlTransferSelector::kPerformURLFetch), -1, Form::kLongSender, 3,
          [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
          [](Vars& v) {
              return SlotsOf(URLFetchRequest{&v.url, &v.answer, &v.code}, 3);
          },
          -1708},
-        {"1322 URL download", kUrl, ToWire(UrlTransferSelector::PerformURLDownload), -1, Form::kLongSender, 6,
+        {"1322 URL download", kUrl, SelectorNumber(UrlTransferSelector::kPerformURLDownload), -1, Form::kLongSender, 6,
          [](Vars& v) { return DownloadUrl(v.url, v.answer, &v.length, &v.code, &v.answer, &v.code); },
          [](Vars& v) {
              return SlotsOf(URLDownloadRequest{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}, 6);
          },
          -1708},
-        {"1236 frame script tag", kScripting, Selector(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong, 7,
+        {"1236 frame script tag", kScripting, SelectorNumber(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong, 7,
          [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
          [](Vars& v) {
              return Slots{&v.frame, v.tag.scriptName, kOwn, &v.tag.flag, &v.tag.values[0], &v.tag.values[1],
                           &v.tag.values[2]};
          },
          64518},
-        {"1299 PDF page count", kScripting, Selector(ScriptingSelector::kGetPDFPageCount), -1018, Form::kLong, 2,
+        {"1299 PDF page count", kScripting, SelectorNumber(ScriptingSelector::kGetPDFPageCount), -1018, Form::kLong, 2,
          [](Vars& v) { return RequestPdfPageCount(v.bytes, &v.length); },
          [](Vars& v) {
              return Slots{v.bytes, &v.length};
          },
          64518},
-        {"578 optimizer dialog", kOptimizer, ToWire(OptimizerSelector::RequestOptimizeWithSettings), -1018,
+        {"578 optimizer dialog", kOptimizer, SelectorNumber(OptimizerSelector::kRequestOptimizeWithSettings), -1018,
          Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); }, [](Vars&) { return Slots{nullptr}; },
          64518},
         {"1320 outside companion", kOutside, 1320, -1018, Form::kSecond, 10,
@@ -327,7 +327,7 @@ TEST_F(CompanionRequestsTest, AnAbsentCompanionAnswersThePresetOfItsRequest)
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
     // The companion there but failing looks like absence to the matrix-symbol and URL callers.
     BusDouble matrix(kMatrix);
-    matrix.AnswerSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), -3);
+    matrix.AnswerSelector(SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), -3);
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abc", 3), -1708);
 }
 
@@ -335,8 +335,8 @@ TEST_F(CompanionRequestsTest, SelectorsOutsideAFamilyAreNotSent)
 {
     BusDouble grouped(kGrouped), catalog(kCatalog);
     EXPECT_EQ(GroupedPictureSelectionAction(static_cast<GroupedPictureSelector>(66)), 64518);
-    EXPECT_EQ(GroupedPictureSelectionAction(GroupedPictureSelector::GetGroupedPictureActionStates), 64518);
-    EXPECT_EQ(IndexMenuRequest(CatalogIndexSelector::GetIndexMenuStates), 64518);
+    EXPECT_EQ(GroupedPictureSelectionAction(GroupedPictureSelector::kGetGroupedPictureActionStates), 64518);
+    EXPECT_EQ(IndexMenuRequest(CatalogIndexSelector::kGetIndexMenuStates), 64518);
     EXPECT_EQ(IndexMenuRequest(static_cast<CatalogIndexSelector>(1377)), 64518);
     EXPECT_TRUE(grouped.Requests().empty());
     EXPECT_TRUE(catalog.Requests().empty());
@@ -347,7 +347,7 @@ TEST_F(CompanionRequestsTest, TheMatrixSymbolEncodingInAFrameSendsItsThreeSwitch
     BusDouble matrix(kMatrix);
     std::vector<int> switches;
     int32_t lengthSeen = -1;
-    matrix.OnSelector(ToWire(MatrixSymbolSelector::EncodeTextIntoSymbolFrame), [&](ModuleRequestBlock& block) {
+    matrix.OnSelector(SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), [&](ModuleRequestBlock& block) {
         const auto request = EncodeTextIntoSymbolFrameRequest::Decode(block.argumentArea);
         lengthSeen = *request.length;
         for (const uint8_t* flag : {request.encode, request.store, request.reportErrors}) switches.push_back(*flag);
@@ -366,7 +366,7 @@ TEST_F(CompanionRequestsTest, LinearEncodingSendsItsValuesAndTakesTheNewLengthBa
     int32_t length = 3;
     double ratioSeen = 0;
     std::string typeSeen;
-    linear.OnSelector(ToWire(LinearCodeSelector::Encode), [&](ModuleRequestBlock& b) {
+    linear.OnSelector(SelectorNumber(LinearCodeSelector::kEncode), [&](ModuleRequestBlock& b) {
         // As the linear bar-code service decodes and answers it.
         EXPECT_EQ(b.status, -1);
         const LinearEncodeRequest request = LinearEncodeRequest::Decode(b.replyArea);
@@ -408,29 +408,29 @@ TEST_F(CompanionRequestsTest, EachCopyFitWrapperWritesTheRecordTheCompanionReads
     };
     uint8_t name[256] = {};
     const Case kCases[] = {
-        {"GetFitSettingsSetName", CopyFitSelector::PresetDetails, [&] { GetFitSettingsSetName(fBus, 4, name); }, 4,
+        {"GetFitSettingsSetName", CopyFitSelector::kPresetDetails, [&] { GetFitSettingsSetName(fBus, 4, name); }, 4,
          false},
-        {"SelectFitSettingsSet", CopyFitSelector::ChoosePreset, [&] { SelectFitSettingsSet(fBus, 9); }, 9, false},
-        {"HasFrameFitSettings", CopyFitSelector::FrameTag, [&] { HasFrameFitSettings(fBus, UIDRef(db, UID(31))); }, 0,
+        {"SelectFitSettingsSet", CopyFitSelector::kChoosePreset, [&] { SelectFitSettingsSet(fBus, 9); }, 9, false},
+        {"HasFrameFitSettings", CopyFitSelector::kFrameTag, [&] { HasFrameFitSettings(fBus, UIDRef(db, UID(31))); }, 0,
          true},
-        {"FitFrameWithCurrentSettings", CopyFitSelector::FitFrame,
+        {"FitFrameWithCurrentSettings", CopyFitSelector::kFitFrame,
          [&] { FitFrameWithCurrentSettings(fBus, UIDRef(db, UID(31))); }, 0, true},
-        {"PingFitCompanion", CopyFitSelector::SecondPresence, [&] { PingFitCompanion(fBus); }, 0, false},
-        {"ShowFitPanel", CopyFitSelector::ShowPanel, [&] { ShowFitPanel(fBus); }, 0, false},
-        {"HideFitPanel", CopyFitSelector::HidePanel, [&] { HideFitPanel(fBus); }, 0, false},
-        {"IsFitPanelShown", CopyFitSelector::IsPanelShown, [&] { IsFitPanelShown(fBus); }, 0, false},
-        {"FitWholeDocumentRequest", CopyFitSelector::GoToFirstOverset, [&] { FitWholeDocumentRequest(fBus); }, 0,
+        {"PingFitCompanion", CopyFitSelector::kSecondPresence, [&] { PingFitCompanion(fBus); }, 0, false},
+        {"ShowFitPanel", CopyFitSelector::kShowPanel, [&] { ShowFitPanel(fBus); }, 0, false},
+        {"HideFitPanel", CopyFitSelector::kHidePanel, [&] { HideFitPanel(fBus); }, 0, false},
+        {"IsFitPanelShown", CopyFitSelector::kIsPanelShown, [&] { IsFitPanelShown(fBus); }, 0, false},
+        {"FitWholeDocumentRequest", CopyFitSelector::kGoToFirstOverset, [&] { FitWholeDocumentRequest(fBus); }, 0,
          false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.wrapper);
         BusDouble fit(kCopyFit);
         fit.RecordAreaBytes(kFitRequestRecordSize, 0);
-        fit.AnswerSelector(ToWire(c.selector), 0);
+        fit.AnswerSelector(SelectorNumber(c.selector), 0);
         c.send();
         ASSERT_EQ(fit.Requests().size(), 1u);
         const BusDouble::SeenRequest& seen = fit.Requests()[0];
-        EXPECT_EQ(seen.selector, ToWire(c.selector));
+        EXPECT_EQ(seen.selector, SelectorNumber(c.selector));
         EXPECT_FALSE(seen.hadArgument);
         const FitRequestRecord record = FitRequestRecord::Decode(seen.reply.data());
         EXPECT_EQ(record.presetNumber, c.presetNumber);
@@ -462,7 +462,7 @@ TEST_F(CompanionRequestsTest, CopyFittingAnswersFromTheRecordOrAsAbsent)
         record.Encode(b.replyArea);
         b.status = 0;
     };
-    fit.OnSelector(ToWire(CopyFitSelector::PresetDetails), [&](ModuleRequestBlock& b) {
+    fit.OnSelector(SelectorNumber(CopyFitSelector::kPresetDetails), [&](ModuleRequestBlock& b) {
         answer(b, [](FitRequestRecord& record) {
             if (record.presetNumber < 1 || record.presetNumber > 10) {
                 record.result = -1;
@@ -472,15 +472,15 @@ TEST_F(CompanionRequestsTest, CopyFittingAnswersFromTheRecordOrAsAbsent)
             }
         });
     });
-    fit.OnSelector(ToWire(CopyFitSelector::IsPanelShown), [&](ModuleRequestBlock& b) {
+    fit.OnSelector(SelectorNumber(CopyFitSelector::kIsPanelShown), [&](ModuleRequestBlock& b) {
         answer(b, [&](FitRequestRecord& record) { record.result = panelShown ? 0 : -1; });
     });
-    fit.OnSelector(ToWire(CopyFitSelector::ShowPanel), [&](ModuleRequestBlock& b) {
+    fit.OnSelector(SelectorNumber(CopyFitSelector::kShowPanel), [&](ModuleRequestBlock& b) {
         panelShown = true;
         answer(b, [](FitRequestRecord& record) { record.result = -1; });
     });
     UIDRef frameSeen;
-    fit.OnSelector(ToWire(CopyFitSelector::FrameTag), [&](ModuleRequestBlock& b) {
+    fit.OnSelector(SelectorNumber(CopyFitSelector::kFrameTag), [&](ModuleRequestBlock& b) {
         answer(b, [&](FitRequestRecord& record) {
             frameSeen = UIDRef(record.database, static_cast<UID>(record.uid));
             record.result = frameSeen.GetUID() == UID(7) ? 0 : -1001;
@@ -508,7 +508,7 @@ TEST_F(CompanionRequestsTest, OutputRunStatusGoesToTheRegisteredDriverOfTheKind)
     BusDouble driver(kPdfDriver);
     std::vector<const void*> slots;
     int32_t codeSeen = 0;
-    driver.OnSelector(Selector(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& b) {
+    driver.OnSelector(SelectorNumber(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& b) {
         codeSeen = GetAreaInt32(b.replyArea, kOutputDriverCodeOffset);
         // Decoded as the driver decodes it.
         const OutputRunStatusQuery q = DecodeOutputRunStatusQuery(b.argumentArea);
@@ -544,23 +544,23 @@ TEST_F(CompanionRequestsTest, ScriptingRequestsCarryTheSlotsTheModuleServiceRead
 {
     BusDouble scripting(kScripting);
     std::vector<const void*> seen;
-    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
         const ScriptRunRequest r = DecodeScriptRunRequest(block.argumentArea);
         seen = {r.scriptName, r.resultText, r.resultLength, r.folder};
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kGetItemScriptName), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetItemScriptName), [&](ModuleRequestBlock& block) {
         const GetItemScriptNameRequest r = DecodeGetItemScriptNameRequest(block.argumentArea);
         seen = {r.item, r.name, r.show, r.iconID, r.labelSize, r.labelPosition};
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kSetItemScriptName), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kSetItemScriptName), [&](ModuleRequestBlock& block) {
         const SetItemScriptNameRequest r = DecodeSetItemScriptNameRequest(block.argumentArea);
         seen = {r.item, r.name, r.show, r.iconID, r.labelSize, r.labelPosition};
         EXPECT_STREQ(r.label, "p=1");
         block.status = 0;
     });
-    scripting.OnSelector(Selector(ScriptingSelector::kGetPDFPageCount), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetPDFPageCount), [&](ModuleRequestBlock& block) {
         const PDFPageCountRequest r = DecodePDFPageCountRequest(block.argumentArea);
         seen = {r.pdfPath, r.pageCount};
         block.status = 0;

@@ -109,7 +109,7 @@ void InstallRecordingHooks()
 TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRulesCompanion)
 {
     BusDouble rules(FindModuleInterface(kRulesModuleCode));
-    rules.AnswerSelector(ToWire(RulesSelector::RefreshRulesPalette), 0);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kRefreshRulesPalette), 0);
     InstallRecordingHooks();
     GetMergePrefs().savedProductMode.Set(ProductModeNumber(ProductMode::kMerge));
     struct Case {
@@ -139,7 +139,7 @@ TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRu
         EXPECT_EQ(GetProductModeState().mainPanelInMode, c.seen.empty() ? 7 : c.panelInMode);
         ASSERT_EQ(rules.Requests().size() - requestsBefore, c.rulesRequests);
         if (c.rulesRequests) {
-            EXPECT_EQ(rules.Requests().back().selector, ToWire(RulesSelector::RefreshRulesPalette));
+            EXPECT_EQ(rules.Requests().back().selector, SelectorNumber(RulesSelector::kRefreshRulesPalette));
         }
     }
 }

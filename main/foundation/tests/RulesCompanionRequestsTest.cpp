@@ -77,9 +77,9 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
         EXPECT_EQ(slots.showAlerts, &state.showPromptsByte) << "the show-prompts switch";
     };
     const Case kCases[] = {
-        {"PingRulesCompanion", RulesSelector::VersionHandshake, [] { return PingRulesCompanion(); },
+        {"PingRulesCompanion", RulesSelector::kVersionHandshake, [] { return PingRulesCompanion(); },
          [](const uint8_t* p, const uint8_t*) { EXPECT_EQ(p, nullptr); }},
-        {"SelectRuleCollectionAndSet", RulesSelector::SelectRuleCollectionAndSet,
+        {"SelectRuleCollectionAndSet", RulesSelector::kSelectRuleCollectionAndSet,
          [&] { return SelectRuleCollectionAndSet(collection.data(), set.data(), &keptName); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = SelectRuleCollectionAndSetRequest::Decode(p, a);
@@ -87,30 +87,30 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.setName, set.data());
              EXPECT_EQ(r.keptDocumentName, &keptName);
          }},
-        {"SelectRuleCollectionAndSet without a kept name", RulesSelector::SelectRuleCollectionAndSet,
+        {"SelectRuleCollectionAndSet without a kept name", RulesSelector::kSelectRuleCollectionAndSet,
          [&] { return SelectRuleCollectionAndSet(collection.data(), nullptr, nullptr); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = SelectRuleCollectionAndSetRequest::Decode(p, a);
              EXPECT_EQ(r.setName, nullptr);
              EXPECT_EQ(r.keptDocumentName, nullptr);
          }},
-        {"GetFrameRuleTag", RulesSelector::GetFrameRuleTag, [&] { return GetFrameRuleTag(frame, &tag, &codes); },
+        {"GetFrameRuleTag", RulesSelector::kGetFrameRuleTag, [&] { return GetFrameRuleTag(frame, &tag, &codes); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = FrameRuleTagRequest::Decode(p, a);
              EXPECT_EQ(r.frame, frame);
              EXPECT_EQ(r.tag, &tag);
              EXPECT_EQ(r.actionCodes, &codes);
          }},
-        {"SetFrameRuleTag", RulesSelector::SetFrameRuleTag, [&] { return SetFrameRuleTag(frame, &tag); },
+        {"SetFrameRuleTag", RulesSelector::kSetFrameRuleTag, [&] { return SetFrameRuleTag(frame, &tag); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = FrameRuleTagRequest::Decode(p, a);
              EXPECT_EQ(r.frame, frame);
              EXPECT_EQ(r.tag, &tag);
              EXPECT_EQ(r.actionCodes, nullptr);
          }},
-        {"ClearFrameRuleTag", RulesSelector::ClearFrameRuleTag, [&] { return ClearFrameRuleTag(frame); },
+        {"ClearFrameRuleTag", RulesSelector::kClearFrameRuleTag, [&] { return ClearFrameRuleTag(frame); },
          [&](const uint8_t* p, const uint8_t* a) { EXPECT_EQ(FrameRuleTagRequest::Decode(p, a).frame, frame); }},
-        {"GetPageRuleTag", RulesSelector::GetPageRuleTag, [&] { return GetPageRuleTag(document, 3, &tag, &codes); },
+        {"GetPageRuleTag", RulesSelector::kGetPageRuleTag, [&] { return GetPageRuleTag(document, 3, &tag, &codes); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = PageRuleTagRequest::Decode(p, a);
              EXPECT_EQ(r.document, document);
@@ -118,20 +118,20 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.tag, &tag);
              EXPECT_EQ(r.actionCodes, &codes);
          }},
-        {"SetPageRuleTag", RulesSelector::SetPageRuleTag, [&] { return SetPageRuleTag(document, 4, &tag); },
+        {"SetPageRuleTag", RulesSelector::kSetPageRuleTag, [&] { return SetPageRuleTag(document, 4, &tag); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = PageRuleTagRequest::Decode(p, a);
              EXPECT_EQ(r.document, document);
              EXPECT_EQ(r.pageNumber, 4);
              EXPECT_EQ(r.tag, &tag);
          }},
-        {"ClearPageRuleTag sends the page's number, not its index", RulesSelector::ClearPageRuleTag,
+        {"ClearPageRuleTag sends the page's number, not its index", RulesSelector::kClearPageRuleTag,
          [&] { return ClearPageRuleTag(document, 0); },
          [&](const uint8_t* p, const uint8_t* a) {
              EXPECT_EQ(PageRuleTagRequest::Decode(p, a).pageNumber, 1);
              EXPECT_EQ(PageRuleTagRequest::Decode(p, a).document, document);
          }},
-        {"EvaluateLinkRulesRequest", RulesSelector::EvaluateLinkRules,
+        {"EvaluateLinkRulesRequest", RulesSelector::kEvaluateLinkRules,
          [&] { return EvaluateLinkRulesRequest(&context, &data, &length, &utf8, &list1, &list2, &mode); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = RuleEvaluationRequest::Decode(p, a);
@@ -144,7 +144,7 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.mode, &mode);
              expectModeSlots(r.modeSlots);
          }},
-        {"EvaluateFrameRulesRequest", RulesSelector::EvaluateItemRules,
+        {"EvaluateFrameRulesRequest", RulesSelector::kEvaluateItemRules,
          [&] { return EvaluateFrameRulesRequest(&context, &list1, &list2, &mode); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = RuleEvaluationRequest::Decode(p, a);
@@ -155,7 +155,7 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.mode, &mode);
              expectModeSlots(r.modeSlots);
          }},
-        {"EvaluatePageRulesRequest", RulesSelector::EvaluatePageRules,
+        {"EvaluatePageRulesRequest", RulesSelector::kEvaluatePageRules,
          [&] { return EvaluatePageRulesRequest(document, &context, &list1, &list2, &mode, 3); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = RuleEvaluationRequest::Decode(p, a);
@@ -166,13 +166,13 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.parentPageOption, 3);
              expectModeSlots(r.modeSlots);
          }},
-        {"GetRuleStore", RulesSelector::SaveRules, [&] { return GetRuleStore(&data, &storeLength); },
+        {"GetRuleStore", RulesSelector::kSaveRules, [&] { return GetRuleStore(&data, &storeLength); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = SaveRulesRequest::Decode(p, a);
              EXPECT_EQ(r.block, &data);
              EXPECT_EQ(r.length, &storeLength);
          }},
-        {"LoadRuleStore", RulesSelector::LoadRules,
+        {"LoadRuleStore", RulesSelector::kLoadRules,
          [&] { return LoadRuleStore(collection.data(), nullptr, 9, "Kept"); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = LoadRulesRequest::Decode(p, a);
@@ -181,7 +181,7 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              ASSERT_NE(r.length, nullptr);
              EXPECT_STREQ(r.keptDocumentName, "Kept");
          }},
-        {"GetRuleSetNameAt", RulesSelector::GetRuleSetNameAt,
+        {"GetRuleSetNameAt", RulesSelector::kGetRuleSetNameAt,
          [&] { return GetRuleSetNameAt(collection.data(), nameBuffer, &kind, 4); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = GetRuleSetNameAtRequest::Decode(p, a);
@@ -190,12 +190,12 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.kind, &kind);
              EXPECT_EQ(r.index, 4);
          }},
-        {"GetRuleSetNameAt without a kind", RulesSelector::GetRuleSetNameAt,
+        {"GetRuleSetNameAt without a kind", RulesSelector::kGetRuleSetNameAt,
          [&] { return GetRuleSetNameAt(collection.data(), nullptr, nullptr, 0); },
          [&](const uint8_t* p, const uint8_t* a) {
              EXPECT_NE(GetRuleSetNameAtRequest::Decode(p, a).kind, nullptr) << "a kind of the wrapper's own";
          }},
-        {"ApplyCharStyleThroughRules", RulesSelector::ApplyCharStyleThroughRules,
+        {"ApplyCharStyleThroughRules", RulesSelector::kApplyCharStyleThroughRules,
          [&] { return ApplyCharStyleThroughRules(text, 5, 7, "Bold", 12, set.data()); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = RuleTextRunRequest::Decode(p, a);
@@ -208,7 +208,7 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.item, RuleObjectRef{}) << "no item";
              expectModeSlots(r.modeSlots);
          }},
-        {"ApplyParaStyleThroughRules", RulesSelector::ApplyParaStyleThroughRules,
+        {"ApplyParaStyleThroughRules", RulesSelector::kApplyParaStyleThroughRules,
          [&] { return ApplyParaStyleThroughRules(text, 1, 2, "Body", 3, set.data()); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = RuleTextRunRequest::Decode(p, a);
@@ -216,7 +216,7 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.recordNumber, 3);
              expectModeSlots(r.modeSlots);
          }},
-        {"ChangeTextCaseThroughRules", RulesSelector::ChangeTextCaseThroughRules,
+        {"ChangeTextCaseThroughRules", RulesSelector::kChangeTextCaseThroughRules,
          [&] { return ChangeTextCaseThroughRules(text, 0, 4, "UPPERCASE", 8, set.data()); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = RuleTextRunRequest::Decode(p, a);
@@ -224,15 +224,15 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.length, 4);
              expectModeSlots(r.modeSlots);
          }},
-        {"ShowRulesPalette", RulesSelector::ShowRulesPalette, [] { return ShowRulesPalette(); },
+        {"ShowRulesPalette", RulesSelector::kShowRulesPalette, [] { return ShowRulesPalette(); },
          [](const uint8_t* p, const uint8_t*) { EXPECT_EQ(p, nullptr); }},
-        {"HideRulesPalette", RulesSelector::HideRulesPalette, [] { return HideRulesPalette(); },
+        {"HideRulesPalette", RulesSelector::kHideRulesPalette, [] { return HideRulesPalette(); },
          [](const uint8_t* p, const uint8_t*) { EXPECT_EQ(p, nullptr); }},
-        {"MarkRulesChanged", RulesSelector::RefreshRulesPalette, [] { return MarkRulesChanged(); },
+        {"MarkRulesChanged", RulesSelector::kRefreshRulesPalette, [] { return MarkRulesChanged(); },
          [](const uint8_t*, const uint8_t*) {}},
-        {"ResetRulesPreferences", RulesSelector::ResetRulesPreferences, [] { return ResetRulesPreferences(); },
+        {"ResetRulesPreferences", RulesSelector::kResetRulesPreferences, [] { return ResetRulesPreferences(); },
          [](const uint8_t*, const uint8_t*) {}},
-        {"GetRuleSetLinkNames", RulesSelector::GetRuleSetLinkNames,
+        {"GetRuleSetLinkNames", RulesSelector::kGetRuleSetLinkNames,
          [&] { return GetRuleSetLinkNames(collection.data(), set.data(), &criteria, &actions); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = GetRuleSetLinkNamesRequest::Decode(p, a);
@@ -241,7 +241,7 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
              EXPECT_EQ(r.criteriaLinks, &criteria);
              EXPECT_EQ(r.actionLinks, &actions);
          }},
-        {"CollectDocumentRuleTags", RulesSelector::CollectRuleStatus,
+        {"CollectDocumentRuleTags", RulesSelector::kCollectRuleStatus,
          [&] { return CollectDocumentRuleTags(document, &statuses); },
          [&](const uint8_t* p, const uint8_t* a) {
              const auto r = CollectRuleStatusRequest::Decode(p, a);
@@ -254,11 +254,11 @@ TEST_F(RulesCompanionRequestsTest, WhereEachWrapperPutsItsArguments)
         EXPECT_EQ(c.send(), kRulesCompanionAbsent) << "nobody answers";
         BusDouble rules(kRulesInterface);
         rules.RecordAreaBytes(kShortReplyAreaSize, kArgumentAreaSize);
-        rules.AnswerSelector(ToWire(c.selector), -1014);
+        rules.AnswerSelector(SelectorNumber(c.selector), -1014);
         EXPECT_EQ(c.send(), static_cast<uint16_t>(-1014));
         ASSERT_EQ(rules.Requests().size(), 1u);
         const Seen& seen = rules.Requests()[0];
-        EXPECT_EQ(seen.selector, ToWire(c.selector));
+        EXPECT_EQ(seen.selector, SelectorNumber(c.selector));
         EXPECT_EQ(seen.status, -1018);
         c.check(seen.hadReply ? seen.reply.data() : nullptr, seen.hadArgument ? seen.argument.data() : nullptr);
     }
@@ -268,7 +268,7 @@ TEST_F(RulesCompanionRequestsTest, ThePaletteQuestion)
 {
     EXPECT_EQ(IsRulesPaletteShown(), 0) << "nobody answers";
     BusDouble rules(kRulesInterface);
-    rules.OnSelector(ToWire(RulesSelector::IsRulesPaletteShown), [](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kIsRulesPaletteShown), [](ModuleRequestBlock& block) {
         IsRulesPaletteShownReply{1}.Encode(block.replyArea);
         block.status = 0;
     });
@@ -280,7 +280,7 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
     BusDouble rules(kRulesInterface);
     RuleEvaluationContext seen;
     int16_t seenMode = -1;
-    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kEvaluateLinkRules), [&](ModuleRequestBlock& block) {
         const auto request = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea);
         seen = *request.context;
         seenMode = *request.mode;
@@ -354,7 +354,7 @@ TEST_F(RulesCompanionRequestsTest, ALinkEvaluationThatFailsIsReported)
     evaluation.recordNumber = 1;
     EXPECT_EQ(EvaluateLinkRules(evaluation), 0) << "a merge without the companion is a merge without rules";
     BusDouble rules(kRulesInterface);
-    rules.AnswerSelector(ToWire(RulesSelector::EvaluateLinkRules), -1016);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kEvaluateLinkRules), -1016);
     UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: one of its actions could not be carried out. "
                      "Continue the merge?",
                      2);
@@ -407,7 +407,7 @@ TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
     BusDouble rules(kRulesInterface);
     const std::vector<std::string> names = {"Greeting", "Offer box"};
     std::string askedFor;
-    rules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), [&](ModuleRequestBlock& block) {
         const auto request = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr);
         askedFor = Text(request.collectionName);
         const int32_t index = request.index;
@@ -423,7 +423,7 @@ TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
     EXPECT_FALSE(RuleSetExists(LengthPrefixedBuffer("Pages").data()));
     EXPECT_EQ(askedFor, "Mailing");
     EXPECT_TRUE(IsRuleStoreAvailable());
-    rules.AnswerSelector(ToWire(RulesSelector::GetRuleSetNameAt), -1008);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), -1008);
     EXPECT_TRUE(IsRuleStoreAvailable()) << "a companion without a store is still there";
 }
 
@@ -455,13 +455,13 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompan
     EXPECT_FALSE(QueryFrameRuleActionCodes(frame, codes)) << "nobody answers";
     BusDouble rules(kRulesInterface);
     RuleObjectRef seenFrame{};
-    rules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [&](ModuleRequestBlock& block) {
         const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
         seenFrame = request.frame;
         request.actionCodes->push_back(29);
         block.status = 0;
     });
-    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [&](ModuleRequestBlock& block) {
         const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
         EXPECT_EQ(request.pageNumber, 3);
         EXPECT_EQ(request.document, nullptr) << "an object that is no document";
@@ -501,7 +501,7 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentsFirstTagsAndClearingItsPageTags)
         if (found && tag) CStringToPString(tag->collectionName, found->c_str());
         block.status = found ? 0 : missing;
     };
-    rules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [&](ModuleRequestBlock& block) {
         UID uid = kInvalidUID;
         std::memcpy(&uid, FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).frame.data() + 8,
                     sizeof uid);
@@ -509,11 +509,11 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentsFirstTagsAndClearingItsPageTags)
         const auto found = frameTags.find(uid);
         answer(block, found == frameTags.end() ? nullptr : &found->second, kRulesFrameTagNotFound);
     });
-    rules.OnSelector(ToWire(RulesSelector::GetPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [&](ModuleRequestBlock& block) {
         const auto found = pageTags.find(PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).pageNumber);
         answer(block, found == pageTags.end() ? nullptr : &found->second, kRulesPageTagNotFound);
     });
-    rules.OnSelector(ToWire(RulesSelector::ClearPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kClearPageRuleTag), [&](ModuleRequestBlock& block) {
         pagesCleared.push_back(PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).pageNumber);
         block.status = 0;
     });
@@ -541,7 +541,7 @@ class FrameRulesCompanion {
 public:
     FrameRulesCompanion() : fRules(kRulesInterface)
     {
-        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [this](ModuleRequestBlock& block) {
             const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
             askedFrame = request.frame;
             auto* tag = request.tag;
@@ -553,7 +553,7 @@ public:
             }
             block.status = tagStatus;
         });
-        fRules.OnSelector(ToWire(RulesSelector::EvaluateItemRules), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kEvaluateItemRules), [this](ModuleRequestBlock& block) {
             const auto request = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea);
             seen = *request.context;
             seenMode = *request.mode;

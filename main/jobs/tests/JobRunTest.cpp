@@ -170,7 +170,7 @@ TEST_F(JobRunTest, EachDriversSettingsAreInTheSlotsItReads)
         BusDouble driver(pdf ? kPdfDriverModuleInterface : postScript ? kPostScriptDriverModuleInterface
                                                                       : kPpmlDriverModuleInterface);
         ASSERT_TRUE(driver.IsInstalled());
-        const int32_t selector = Selector(pdf ? OutputDriverSelector::kSetScriptedPDFParams
+        const int32_t selector = SelectorNumber(pdf ? OutputDriverSelector::kSetScriptedPDFParams
                                           : postScript ? OutputDriverSelector::kSetScriptedOptPSParams
                                                        : OutputDriverSelector::kSetScriptedPPMLParams);
         std::string seen;

@@ -677,9 +677,9 @@ TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
     AddStory({{"<<Name>>", "Name", "1"}});
     BusDouble rules(kRulesInterface);
     ASSERT_TRUE(rules.IsInstalled());
-    rules.AnswerSelector(ToWire(RulesSelector::GetPageRuleTag), 0);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), 0);
     std::vector<int32_t> records;
-    rules.OnSelector(ToWire(RulesSelector::EvaluatePageRules), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kEvaluatePageRules), [&](ModuleRequestBlock& block) {
         records.push_back(GetRulesCompanionState().context.recordNumber);
         block.status = -1065;  // a missing item: the merge stops without a question
     });
@@ -710,8 +710,8 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
     BusDouble rules(kRulesInterface);
     ASSERT_TRUE(rules.IsInstalled());
     rules.RecordAreaBytes(208, 0);
-    rules.AnswerSelector(ToWire(RulesSelector::GetPageRuleTag), 0);
-    rules.AnswerSelector(ToWire(RulesSelector::EvaluatePageRules), 0);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), 0);
+    rules.AnswerSelector(SelectorNumber(RulesSelector::kEvaluatePageRules), 0);
     struct Case {
         const char* why;
         int32_t firstPage, lastPage;
@@ -735,7 +735,7 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
         const auto& requests = rules.Requests();
         for (; seen < requests.size(); ++seen) {
             const BusDouble::SeenRequest& request = requests[seen];
-            if (request.selector != ToWire(RulesSelector::GetPageRuleTag) || request.reply.size() < 36) continue;
+            if (request.selector != SelectorNumber(RulesSelector::kGetPageRuleTag) || request.reply.size() < 36) continue;
             asked.push_back(PageRuleTagRequest::Decode(request.reply.data(), nullptr).pageNumber);
         }
         EXPECT_EQ(asked, c.asked);
@@ -787,14 +787,14 @@ TEST_F(MergeRunTest, AnOutputRunIsStartedInItsDriverAndEndsWhenTheDriverSaysSo)
     int starts = 0, polls = 0;
     int activePolls = 2;
     uint8_t cancelSeen = 0;
-    driver.OnSelector(Selector(OutputDriverSelector::kStartOutputRun), [&](ModuleRequestBlock& block) {
+    driver.OnSelector(SelectorNumber(OutputDriverSelector::kStartOutputRun), [&](ModuleRequestBlock& block) {
         ++starts;
         started = ReadWireRecord<OutputRunRequest>(block.replyArea);
         recordCount = GetAreaInt32(block.argumentArea, kRunDataRecordCountOffset);
         dataFile = started.dataFilePath ? started.dataFilePath : "";
         block.status = RequestHandled;
     });
-    driver.OnSelector(Selector(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& block) {
+    driver.OnSelector(SelectorNumber(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& block) {
         ++polls;
         const OutputRunStatusQuery query = DecodeOutputRunStatusQuery(block.argumentArea);
         *query.active = activePolls-- > 0 ? 1 : 0;

@@ -44,7 +44,7 @@ protected:
         fMagenta = fBuilder->AddSwatch("Magenta", 0, 100, 0, 0).GetUID();
         fYellow = fBuilder->AddSwatch("Yellow", 0, 0, 100, 0).GetUID();
         fScripting = std::make_unique<BusDouble>(kScriptingModuleInterface);
-        fScripting->OnSelector(Selector(ScriptingSelector::kSetItemScriptName), [this](ModuleRequestBlock& block) {
+        fScripting->OnSelector(SelectorNumber(ScriptingSelector::kSetItemScriptName), [this](ModuleRequestBlock& block) {
             const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             char text[256] = {};
             PStringToCString(text, name);

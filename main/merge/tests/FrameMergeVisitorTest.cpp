@@ -628,7 +628,7 @@ TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
 {
     BusDouble service(InterfaceID{0xFA406});
     std::vector<std::string> downloads;
-    service.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload), [&](ModuleRequestBlock& block) {
+    service.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLDownload), [&](ModuleRequestBlock& block) {
         const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);
         const bool headOnly = *request.timeValue == kURLDownloadAskOnly;
         downloads.push_back((headOnly ? "head " : "") + *request.url);
@@ -741,7 +741,7 @@ class RulesCompanionDouble {
 public:
     RulesCompanionDouble() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [this](ModuleRequestBlock& block) {
             ++tagRequests;
             if (auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag) {
                 CStringToPString(tag->collectionName, "Offer box");
@@ -750,7 +750,7 @@ public:
             }
             block.status = 0;
         });
-        fRules.OnSelector(ToWire(RulesSelector::EvaluateItemRules), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kEvaluateItemRules), [this](ModuleRequestBlock& block) {
             const auto* context = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).context;
             frameMode = *RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).mode;
             frameRecord = context->recordNumber;
@@ -768,7 +768,7 @@ public:
             }
             block.status = frameAnswer;
         });
-        fRules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kEvaluateLinkRules), [this](ModuleRequestBlock& block) {
             auto* list = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).list2;
             list->count = 0;
             for (const auto& [code, text] : textActions) {
@@ -779,8 +779,8 @@ public:
             block.status = 0;
         });
         for (int32_t selector :
-             {ToWire(RulesSelector::ApplyCharStyleThroughRules), ToWire(RulesSelector::ApplyParaStyleThroughRules),
-              ToWire(RulesSelector::ChangeTextCaseThroughRules)}) {
+             {SelectorNumber(RulesSelector::kApplyCharStyleThroughRules), SelectorNumber(RulesSelector::kApplyParaStyleThroughRules),
+              SelectorNumber(RulesSelector::kChangeTextCaseThroughRules)}) {
             fRules.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
                 const auto request = RuleTextRunRequest::Decode(block.replyArea, block.argumentArea);
                 textRequests.push_back({selector, request.name, request.start, request.length});
@@ -918,8 +918,8 @@ TEST_F(FrameMergeTest, TheLinkRulesStyleTheTextOfTheTextRoad)
     EXPECT_EQ(StoryText(text), u"Hello\r");
     using Request = RulesCompanionDouble::TextRequest;
     EXPECT_EQ(rules.textRequests,
-              (std::vector<Request>{{ToWire(RulesSelector::ApplyCharStyleThroughRules), "Bold", 0, 5},
-                                    {ToWire(RulesSelector::ChangeTextCaseThroughRules), "UPPERCASE", 0, 5}}))
+              (std::vector<Request>{{SelectorNumber(RulesSelector::kApplyCharStyleThroughRules), "Bold", 0, 5},
+                                    {SelectorNumber(RulesSelector::kChangeTextCaseThroughRules), "UPPERCASE", 0, 5}}))
         << "in the rules' order, over the merged text";
     EXPECT_EQ(out.abort, 0);
 
@@ -1103,7 +1103,7 @@ TEST_F(FrameMergeTest, GroupedPictureLinksAreImportedByTheirCompanionOrTheFailur
     BusDouble companion(FindModuleInterface(kGroupedPictureModuleCode));
     const UIDRef placed = Frame();
     std::string file;
-    companion.OnSelector(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), [&](ModuleRequestBlock& block) {
+    companion.OnSelector(SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureFile), [&](ModuleRequestBlock& block) {
         const PlaceGroupedPictureRequest request = PlaceGroupedPictureRequest::Decode(block.argumentArea);
         file = static_cast<const IDFile*>(request.picture)->GetPath();
         *request.frame = placed;

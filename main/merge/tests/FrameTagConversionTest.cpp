@@ -38,14 +38,14 @@ class RulesCompanion {
 public:
     RulesCompanion() : fBus(kRulesModuleInterface)
     {
-        fBus.OnSelector(ToWire(RulesSelector::SetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(RulesSelector::kSetFrameRuleTag), [this](ModuleRequestBlock& block) {
             const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
             const auto* tag = request.tag;
             const RuleObjectRef frame = request.frame;
             frameTags.push_back({frame, Text(tag->collectionName), tag->version, tag->status});
             block.status = 0;
         });
-        fBus.OnSelector(ToWire(RulesSelector::SetPageRuleTag), [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(SelectorNumber(RulesSelector::kSetPageRuleTag), [this](ModuleRequestBlock& block) {
             const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
             pageTags.push_back({request.pageNumber, Text(request.tag->collectionName)});
             block.status = 0;

@@ -66,9 +66,9 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         const char* link;   // the placed item's link afterwards
     };
     const Case kCases[] = {
-        {"by file", 1, 0, GroupedPictureSelector::PlaceGroupedPictureFile, "inner=1"},
-        {"by name", kGroupedPictureByName, 0, GroupedPictureSelector::PlaceGroupedPictureByName, "inner=1"},
-        {"keys changed inside the picture when the run asks", 1, 1, GroupedPictureSelector::PlaceGroupedPictureFile,
+        {"by file", 1, 0, GroupedPictureSelector::kPlaceGroupedPictureFile, "inner=1"},
+        {"by name", kGroupedPictureByName, 0, GroupedPictureSelector::kPlaceGroupedPictureByName, "inner=1"},
+        {"keys changed inside the picture when the run asks", 1, 1, GroupedPictureSelector::kPlaceGroupedPictureFile,
          "inner=42"},
     };
     for (const Case& c : kCases) {
@@ -86,7 +86,7 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
 
         std::string file, name;
         UIDRef seenFrame, seenDocument;
-        GroupedPictureSelector selector = GroupedPictureSelector::Ping;
+        GroupedPictureSelector selector = GroupedPictureSelector::kPing;
         int16_t seenAction = -9, seenMode = -9;
         uint8_t seenGroup = 9;
         bool positionGiven = true, anchorGiven = true;
@@ -106,15 +106,15 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
             positionGiven = request.left || request.top;
             anchorGiven = request.textIndex || request.replaceCount || request.pageIndex;
             const void* picture = request.picture;
-            if (selector == GroupedPictureSelector::PlaceGroupedPictureFile)
+            if (selector == GroupedPictureSelector::kPlaceGroupedPictureFile)
                 file = static_cast<const IDFile*>(picture)->GetPath();
             else
                 name = std::string(static_cast<const char*>(picture) + 1, static_cast<const uint8_t*>(picture)[0]);
             *frameRef = placed;
             block.status = 0;
         };
-        companion.OnSelector(ToWire(GroupedPictureSelector::PlaceGroupedPictureFile), answer);
-        companion.OnSelector(ToWire(GroupedPictureSelector::PlaceGroupedPictureByName), answer);
+        companion.OnSelector(SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureFile), answer);
+        companion.OnSelector(SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureByName), answer);
 
         const uint8_t key[] = {2, '4', '2'};
         GroupedPictureImportArguments arguments;
@@ -138,7 +138,7 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         EXPECT_EQ(seenMode, 1);
         EXPECT_FALSE(positionGiven);
         EXPECT_FALSE(anchorGiven);
-        if (c.selector == GroupedPictureSelector::PlaceGroupedPictureFile) EXPECT_EQ(file, "/pictures/group.vsgp");
+        if (c.selector == GroupedPictureSelector::kPlaceGroupedPictureFile) EXPECT_EQ(file, "/pictures/group.vsgp");
         else EXPECT_EQ(name, "Group One");
         EXPECT_EQ(result.placedItem, placed);
         EXPECT_EQ(result.added, 1);

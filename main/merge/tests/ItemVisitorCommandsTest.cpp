@@ -139,7 +139,7 @@ TEST_F(ItemVisitorCommandsTest, RemovingTheLinkInformationLeavesNoLinkInTheDocum
     // The rules companion clears each page's rule tag.
     int32_t pageClears = 0;
     BusDouble rules(kRulesModuleInterface);
-    rules.OnSelector(ToWire(RulesSelector::ClearPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kClearPageRuleTag), [&](ModuleRequestBlock& block) {
         ++pageClears;
         block.status = 0;
     });
@@ -179,7 +179,7 @@ TEST_F(ItemVisitorCommandsTest, ADocumentWithoutLinksStillHasItsPageRuleTagsClea
     b.Frame(b.Page(0), {0, 0, 100, 100});
     int32_t pageClears = 0;
     BusDouble rules(kRulesModuleInterface);
-    rules.OnSelector(ToWire(RulesSelector::ClearPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kClearPageRuleTag), [&](ModuleRequestBlock& block) {
         ++pageClears;
         block.status = 0;
     });

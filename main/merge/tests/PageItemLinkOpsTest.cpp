@@ -240,24 +240,24 @@ class TagCompanions {
 public:
     TagCompanions() : fScripting(kScriptingModuleInterface), fRules(kRulesModuleInterface)
     {
-        fScripting.OnSelector(Selector(ScriptingSelector::kGetItemScriptName), [this](ModuleRequestBlock& block) {
+        fScripting.OnSelector(SelectorNumber(ScriptingSelector::kGetItemScriptName), [this](ModuleRequestBlock& block) {
             if (scriptName.empty()) return;
             auto* name = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
             CStringToPString(name, scriptName.c_str());
             block.status = 0;
         });
-        fScripting.OnSelector(Selector(ScriptingSelector::kSetItemScriptName), [this](ModuleRequestBlock& block) {
+        fScripting.OnSelector(SelectorNumber(ScriptingSelector::kSetItemScriptName), [this](ModuleRequestBlock& block) {
             storedScriptName = Text(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))));
             block.status = 0;
         });
-        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [this](ModuleRequestBlock& block) {
             if (ruleActivity == -1) return;
             auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag;
             CStringToPString(tag->setText, "old");
             tag->status = ruleActivity;
             block.status = 0;
         });
-        fRules.OnSelector(ToWire(RulesSelector::SetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kSetFrameRuleTag), [this](ModuleRequestBlock& block) {
             const auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag;
             storedSetText = Text(tag->setText);
             block.status = ruleStoreFails ? -1 : 0;

@@ -89,13 +89,13 @@ TEST_F(RemoveInfoVisitorsTest, AnItemLosesItsLinkAndItsRuleTag)
             std::unique_ptr<BusDouble> rules;
             if (c.rulesThere) {
                 rules = std::make_unique<BusDouble>(kRulesModuleInterface);
-                rules->OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [&](ModuleRequestBlock& block) {
+                rules->OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [&](ModuleRequestBlock& block) {
                     if (c.ruleActivity == -1) return;
                     auto* tag = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).tag;
                     tag->status = c.ruleActivity;
                     block.status = 0;
                 });
-                rules->OnSelector(ToWire(RulesSelector::ClearFrameRuleTag), [&](ModuleRequestBlock& block) {
+                rules->OnSelector(SelectorNumber(RulesSelector::kClearFrameRuleTag), [&](ModuleRequestBlock& block) {
                     ++clears;
                     block.status = c.clearStatus;
                 });

@@ -1034,9 +1034,9 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
     };
     using enum CopyFitSelector;
     const Case kCases[] = {
-        {"fitting with the current settings", 1, 1, 3, false, {FitFrame}},
-        {"set 12 and a frame with settings of its own", 1, 1, 12, true, {FrameTag, LoadFrameTag, FitFrame}},
-        {"set 12 and a frame without", 1, 1, 12, false, {FrameTag}},
+        {"fitting with the current settings", 1, 1, 3, false, {kFitFrame}},
+        {"set 12 and a frame with settings of its own", 1, 1, 12, true, {kFrameTag, kLoadFrameTag, kFitFrame}},
+        {"set 12 and a frame without", 1, 1, 12, false, {kFrameTag}},
         {"fitting switched off", 1, 0, 3, true, {}},
         {"no companion at the start", 0, 1, 3, true, {}},
     };
@@ -1049,11 +1049,11 @@ TEST_F(TextMergeTest, TheCopyFittingCompanionFitsTheMergedFrame)
         std::vector<CopyFitSelector> asked;
         BusDouble fit(kCopyFitModuleInterface);
         ASSERT_TRUE(fit.IsInstalled());
-        for (const CopyFitSelector selector : {FitFrame, FrameTag, LoadFrameTag}) {
-            fit.OnSelector(ToWire(selector), [&, selector](ModuleRequestBlock& block) {
+        for (const CopyFitSelector selector : {kFitFrame, kFrameTag, kLoadFrameTag}) {
+            fit.OnSelector(SelectorNumber(selector), [&, selector](ModuleRequestBlock& block) {
                 asked.push_back(selector);
                 FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
-                record.result = selector == FrameTag && !c.ownSettings ? -1 : 0;
+                record.result = selector == kFrameTag && !c.ownSettings ? -1 : 0;
                 record.Encode(block.replyArea);
                 block.status = 0;
             });
@@ -1077,7 +1077,7 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
     static std::string ruleValue;
     static int32_t ruleReply = 0;
     static std::vector<std::string> seenValues;
-    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kEvaluateLinkRules), [](ModuleRequestBlock& block) {
         Ptr* data = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).data;
         int32_t* length = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).length;
         seenValues.push_back(*data ? std::string(*data, static_cast<size_t>(*length)) : std::string("(none)"));
@@ -1097,7 +1097,7 @@ TEST_F(TextMergeTest, RulesOfTheCompanionChangeValuesAndStyleTheRun)
         block.status = ruleReply;
     });
     static std::vector<std::pair<int32_t, int32_t>> styled;
-    rules.OnSelector(ToWire(RulesSelector::ApplyCharStyleThroughRules), [](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kApplyCharStyleThroughRules), [](ModuleRequestBlock& block) {
         const auto request = RuleTextRunRequest::Decode(block.replyArea, block.argumentArea);
         styled.emplace_back(request.start, request.length);
         block.status = 0;
@@ -1342,7 +1342,7 @@ TEST_F(TextMergeTest, ARulesEncodingAnswerHoldsForItsRunOnly)
     BusDouble rules(kRulesCompanionInterface);
     ASSERT_TRUE(rules.IsInstalled());
     // The rule answers UTF-8 text and says so.
-    rules.OnSelector(ToWire(RulesSelector::EvaluateLinkRules), [](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kEvaluateLinkRules), [](ModuleRequestBlock& block) {
         Ptr* data = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).data;
         int32_t* length = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).length;
         auto* utf8 = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea).encoding;

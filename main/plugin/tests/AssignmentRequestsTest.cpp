@@ -357,7 +357,7 @@ class RulesCompanion {
 public:
     RulesCompanion() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(ToWire(RulesSelector::SetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kSetFrameRuleTag), [this](ModuleRequestBlock& block) {
             ++stores;
             const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
             std::memcpy(&stored, request.tag, sizeof stored);

@@ -45,7 +45,7 @@ public:
 
     DocInfoRulesDouble() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), [this](ModuleRequestBlock& block) {
             const int32_t index = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).index;
             auto* name = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).name;
             auto* kind = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).kind;
@@ -56,7 +56,7 @@ public:
             }
             block.status = 0;
         });
-        fRules.OnSelector(ToWire(RulesSelector::GetRuleSetLinkNames), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kGetRuleSetLinkNames), [this](ModuleRequestBlock& block) {
             const auto* set = GetRuleSetLinkNamesRequest::Decode(block.replyArea, nullptr).setName;
             auto* criteria = GetRuleSetLinkNamesRequest::Decode(block.replyArea, nullptr).criteriaLinks;
             auto* actions = GetRuleSetLinkNamesRequest::Decode(block.replyArea, nullptr).actionLinks;
@@ -71,7 +71,7 @@ public:
             for (const std::string& link : found->second.second) actions->push_back(Name64(link));
             block.status = 0;
         });
-        fRules.OnSelector(ToWire(RulesSelector::CollectRuleStatus), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kCollectRuleStatus), [this](ModuleRequestBlock& block) {
             auto* list = CollectRuleStatusRequest::Decode(block.replyArea, nullptr).records;
             if (tagsAnswer != 0) {
                 block.status = tagsAnswer;

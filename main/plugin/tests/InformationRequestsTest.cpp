@@ -336,7 +336,7 @@ class RuleSetsDouble {
 public:
     RuleSetsDouble() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), [this](ModuleRequestBlock& block) {
             const int32_t index = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).index;
             const auto* collection = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).collectionName;
             auto* name = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr).name;

@@ -41,7 +41,7 @@ class RulesCompanion {
 public:
     RulesCompanion() : fRules(kRulesModuleInterface)
     {
-        fRules.OnSelector(ToWire(RulesSelector::GetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [this](ModuleRequestBlock& block) {
             const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
             asked = request.frame;
             std::memcpy(request.tag, &tag, sizeof tag);

@@ -568,7 +568,7 @@ TEST_F(SessionRequestsTest, ChangedRulesAreStoredWithTheDefinitionFromTheRulesCo
     definition->ruleSetOn = 0;
     // The rules companion hands out its store as a new block of the memory service.
     BusDouble rules(InterfaceID{0xE6306});
-    rules.OnSelector(ToWire(RulesSelector::SaveRules), [](ModuleRequestBlock& block) {
+    rules.OnSelector(SelectorNumber(RulesSelector::kSaveRules), [](ModuleRequestBlock& block) {
         Ptr* bytes = SaveRulesRequest::Decode(block.replyArea, nullptr).block;
         auto* length = SaveRulesRequest::Decode(block.replyArea, nullptr).length;
         *bytes = MemNewPtr(5);
@@ -588,7 +588,7 @@ TEST_F(SessionRequestsTest, ChangedRulesAreStoredWithTheDefinitionFromTheRulesCo
     ASSERT_EQ(MemGetPtrSize(found->rulesStore), 5);
     EXPECT_EQ(std::memcmp(found->rulesStore, "RULES", 5), 0) << "the companion's store is the definition's rules";
     ASSERT_FALSE(rules.Requests().empty());
-    EXPECT_EQ(rules.Requests()[0].selector, ToWire(RulesSelector::SaveRules));
+    EXPECT_EQ(rules.Requests()[0].selector, SelectorNumber(RulesSelector::kSaveRules));
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST_F(StartupShutdownTest, TheRulesCompanionsAnswersToANewCurrentDefinition)
         bool seenDocument = true;
         if (c.present) {
             rules = std::make_unique<BusDouble>(kRulesInterface);
-            rules->OnSelector(ToWire(RulesSelector::LoadRules), [&](ModuleRequestBlock& block) {
+            rules->OnSelector(SelectorNumber(RulesSelector::kLoadRules), [&](ModuleRequestBlock& block) {
                 const auto* collection = static_cast<const uint8_t*>(GetAreaPointer(block.replyArea, 48));
                 seenName = TextOf(collection);
                 seenLength = *static_cast<const uint32_t*>(GetAreaPointer(block.replyArea, 8));
@@ -305,7 +305,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         std::unique_ptr<BusDouble> fit;
         if (c.present) {
             fit = std::make_unique<BusDouble>(kCopyFitInterface);
-            fit->AnswerSelector(ToWire(CopyFitSelector::PresetDetails), 0, {0, 0});
+            fit->AnswerSelector(SelectorNumber(CopyFitSelector::kPresetDetails), 0, {0, 0});
         }
         RunIdleTick();
         EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);
@@ -316,7 +316,7 @@ TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
         fit.reset();
         // Asked once per session, whatever comes later.
         BusDouble later(kCopyFitInterface);
-        later.AnswerSelector(ToWire(CopyFitSelector::PresetDetails), 0, {0, 0});
+        later.AnswerSelector(SelectorNumber(CopyFitSelector::kPresetDetails), 0, {0, 0});
         RunIdleTick();
         EXPECT_TRUE(later.Requests().empty());
         EXPECT_EQ(GetMergePrefs().companions.fitPluginPresent, c.want);

@@ -112,7 +112,7 @@ TEST_F(AssetPackagingTest, ACheckedHTTPAssetIsDownloadedIntoItsFileAndPackaged)
 {
     BusDouble service(InterfaceID{0xFA406});
     int downloads = 0;
-    service.OnSelector(ToWire(UrlTransferSelector::PerformURLDownload), [&](ModuleRequestBlock& block) {
+    service.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLDownload), [&](ModuleRequestBlock& block) {
         const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);
         const std::string* target = request.destination;
         ++downloads;

@@ -59,7 +59,7 @@ protected:
     // A rules companion that lists the rule sets "Greeting" and "Offer".
     static void ListRuleSets(BusDouble& rules)
     {
-        rules.OnSelector(ToWire(RulesSelector::GetRuleSetNameAt), [](ModuleRequestBlock& block) {
+        rules.OnSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), [](ModuleRequestBlock& block) {
             static const char* const kNames[] = {"Greeting", "Offer"};
             const auto request = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr);
             const int32_t index = request.index;

@@ -37,7 +37,7 @@ TEST_F(TindrelBusTest, TemporaryFilesClearedOverTheBus)
     std::ofstream(TempFiles() / "QR165a1b2c3.eps") << "%!PS";
 
     LongModuleRequest request;
-    request.Prepare(ToWire(MatrixSymbolSelector::ClearSymbolTempFiles), RequestNotHandled,
+    request.Prepare(SelectorNumber(MatrixSymbolSelector::kClearSymbolTempFiles), RequestNotHandled,
                     LongModuleRequest::SenderCode::kWith);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
@@ -59,7 +59,7 @@ TEST_F(TindrelBusTest, ShippedSymbolFontIsFound)
     int16_t fontState = 1;
     int16_t copyState = 1;
     LongModuleRequest request;
-    request.Prepare(ToWire(MatrixSymbolSelector::CheckSymbolFont), RequestNotHandled,
+    request.Prepare(SelectorNumber(MatrixSymbolSelector::kCheckSymbolFont), RequestNotHandled,
                     LongModuleRequest::SenderCode::kWith);
     CheckSymbolFontRequest{nullptr, &fontState, &copyState}.Encode(request.argument);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
@@ -79,7 +79,7 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     BusDouble scripting(kScriptingModuleInterface);
     std::string seenName;
     std::string seenData;
-    scripting.OnSelector(Selector(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
         const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
         if (name) seenName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
         PMString data("(none)");
@@ -89,7 +89,7 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     });
     const PMString templateText("MECARD:N:Holt;;");
     LongModuleRequest request;
-    request.Prepare(ToWire(MatrixSymbolSelector::RunTemplateEditor), RequestNotHandled,
+    request.Prepare(SelectorNumber(MatrixSymbolSelector::kRunTemplateEditor), RequestNotHandled,
                     LongModuleRequest::SenderCode::kWith);
     RunTemplateEditorRequest{&templateText}.Encode(request.argument);
     UI().ExpectAlert("was not found", 1);
@@ -100,7 +100,7 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     EXPECT_EQ(seenData, "MECARD:N:Holt;;");
 
     // Without a document there is no frame to open the create and edit dialog for: nothing opens, status 0.
-    request.Prepare(ToWire(MatrixSymbolSelector::OpenSymbolDialog), RequestNotHandled,
+    request.Prepare(SelectorNumber(MatrixSymbolSelector::kOpenSymbolDialog), RequestNotHandled,
                     LongModuleRequest::SenderCode::kWith);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);

@@ -50,7 +50,7 @@ protected:
         uint8_t name[256];
         name[0] = static_cast<uint8_t>(std::strlen(definition));
         std::memcpy(name + 1, definition, name[0]);
-        RulesRequest load(RulesSelector::LoadRules, LoadRulesRequest{name, &block, &length});
+        RulesRequest load(RulesSelector::kLoadRules, LoadRulesRequest{name, &block, &length});
         const int32_t status = load.Send();
         MemDisposePtr(block);
         return status;
@@ -62,7 +62,7 @@ TEST_F(CorvaleBusTest, StartUpWritesThePreferencesAndTheServiceAnswers)
     const auto file = RoamingFolder() / "Talvern" / "Config" / "Corvale.prf";
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), 72u);
-    RulesRequest ping(RulesSelector::VersionHandshake);
+    RulesRequest ping(RulesSelector::kVersionHandshake);
     EXPECT_EQ(ping.Send(), 0);
     RulesRequest unknown(2018);
     EXPECT_EQ(unknown.Send(), RequestNotHandled);
@@ -82,7 +82,7 @@ TEST_F(CorvaleBusTest, RulesLoadedAreSavedBackTheSameInVersion4)
     ASSERT_EQ(LoadRules("small.v2.bin", "Mailing"), 0);
     Ptr saved = nullptr;
     uint32_t length = 0;
-    RulesRequest save(RulesSelector::SaveRules, SaveRulesRequest{&saved, &length});
+    RulesRequest save(RulesSelector::kSaveRules, SaveRulesRequest{&saved, &length});
     ASSERT_EQ(save.Send(), 0);
     std::ifstream in(std::filesystem::path(VELDSPINNER_SOURCE_DIR) / "rules/tests/data/rulestore/small.v4.bin", std::ios::binary);
     const std::vector<uint8_t> v4((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -122,7 +122,7 @@ TEST_F(CorvaleBusTest, ALinkIsEvaluatedWithDataFromTheMainPlugIn)
     slots.list2 = &list2;
     slots.mode = &mode;
     slots.modeSlots = {&requestMode, &showAlerts};
-    RulesRequest evaluate(RulesSelector::EvaluateLinkRules, slots);
+    RulesRequest evaluate(RulesSelector::kEvaluateLinkRules, slots);
     ASSERT_EQ(evaluate.Send(), 0);
     EXPECT_EQ(std::string(data, static_cast<size_t>(length)), "Hallo") << "the rule on Country = DE set the data";
     ASSERT_EQ(list1.count, 1);
@@ -143,7 +143,7 @@ TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
     Ptr bytes = MemNewPtr(static_cast<uint32_t>(block.size()));
     std::memcpy(bytes, block.data(), block.size());
     int32_t length = static_cast<int32_t>(block.size());
-    RulesRequest load(RulesSelector::LoadRules,
+    RulesRequest load(RulesSelector::kLoadRules,
                       LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x07Mailing"), &bytes, &length});
     ASSERT_EQ(load.Send(), 0);
     MemDisposePtr(bytes);
@@ -158,7 +158,7 @@ TEST_F(CorvaleBusTest, AFrameRuleHandsItsFrameActionsBack)
     slots.list1 = &list1;
     slots.list2 = &list2;
     slots.mode = &mode;
-    RulesRequest evaluate(RulesSelector::EvaluateItemRules, slots);
+    RulesRequest evaluate(RulesSelector::kEvaluateItemRules, slots);
     ASSERT_EQ(evaluate.Send(), 0);
     ASSERT_EQ(list1.count, 2) << "Delete Frame stops the rule; both of its actions are handed back";
     EXPECT_EQ(list1.actions[0].code, 13);
@@ -199,7 +199,7 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
     Ptr bytes = MemNewPtr(static_cast<uint32_t>(rules.size()));
     std::memcpy(bytes, rules.data(), rules.size());
     int32_t length = static_cast<int32_t>(rules.size());
-    RulesRequest load(RulesSelector::LoadRules, LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x09"
+    RulesRequest load(RulesSelector::kLoadRules, LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x09"
                                                                                                   "Customers"),
                                                                  &bytes, &length});
     ASSERT_EQ(load.Send(), 0);
@@ -236,7 +236,7 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
         slots.context = &context;
         slots.list1 = &list1;
         slots.list2 = &list2;
-        RulesRequest evaluate(RulesSelector::EvaluateItemRules, slots);
+        RulesRequest evaluate(RulesSelector::kEvaluateItemRules, slots);
         return evaluate.Send();
     };
     EXPECT_EQ(evaluateFrame(2), 0);
@@ -256,7 +256,7 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
     slots.context = &page;
     slots.list1 = &list1;
     slots.list2 = &list2;
-    RulesRequest evaluate(RulesSelector::EvaluatePageRules, slots);
+    RulesRequest evaluate(RulesSelector::kEvaluatePageRules, slots);
     EXPECT_EQ(evaluate.Send(), 0);
     InterfacePtr<IDocumentLayer> offers(document.Layer("Offers"), IID_IDOCUMENTLAYER);
     EXPECT_FALSE(offers->IsVisible());

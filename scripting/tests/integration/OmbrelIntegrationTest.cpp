@@ -68,7 +68,7 @@ TEST_F(OmbrelIntegrationTest, StartUpWritesThePreferencesAndTheModuleServiceAnsw
     const fs::path prefs = RoamingFolder() / "Talvern" / "Config" / "Ombrel.prf";
     ASSERT_TRUE(fs::exists(prefs));
     EXPECT_EQ(fs::file_size(prefs), 320u);
-    for (const auto& [selector, want] : {std::pair{Selector(ScriptingSelector::kPresence), 0}, std::pair{999, -1018}}) {
+    for (const auto& [selector, want] : {std::pair{SelectorNumber(ScriptingSelector::kPresence), 0}, std::pair{999, -1018}}) {
         ModuleRequestBlock block{};
         uint8_t reply[kLongReplyAreaSize]{};
         uint8_t argument[kArgumentAreaSize]{};

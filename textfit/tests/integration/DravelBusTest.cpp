@@ -42,7 +42,7 @@ protected:
             record = FitRequestRecord::Decode(reply);
             return record.result;
         }
-        int32_t Send(CopyFitSelector selector) { return Send(ToWire(selector)); }
+        int32_t Send(CopyFitSelector selector) { return Send(SelectorNumber(selector)); }
     };
 };
 
@@ -52,11 +52,11 @@ TEST_F(DravelBusTest, StartUpWritesThePreferencesAndThePresetsAnswer)
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), 3344u);
     Request presence;
-    EXPECT_EQ(presence.Send(CopyFitSelector::SecondPresence), 0);
+    EXPECT_EQ(presence.Send(CopyFitSelector::kSecondPresence), 0);
     EXPECT_EQ(presence.routed, 0);
     Request name;
     name.record.presetNumber = 1;
-    EXPECT_EQ(name.Send(CopyFitSelector::PresetDetails), 0);
+    EXPECT_EQ(name.Send(CopyFitSelector::kPresetDetails), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.record.presetName + 1), name.record.presetName[0]),
               "Copy Fit Set 1");
     Request unknown;
@@ -84,7 +84,7 @@ TEST_F(DravelBusTest, ATaggedFrameIsFittedAndTheFirstOversetFrameIsSelected)
     // The stored tag of the default set, preset 1: version 6, shrink, cumulative, tracking, scale and size.
     Request details;
     details.record.presetNumber = 1;
-    ASSERT_EQ(details.Send(CopyFitSelector::PresetDetails), 0);
+    ASSERT_EQ(details.Send(CopyFitSelector::kPresetDetails), 0);
     InterfacePtr<IGeometry> item(tagged, IID_IGEOMETRY);
     PMString empty;
     ASSERT_EQ(ScriptUtils::GetProperty(item.get(), MakeScriptID("DRsd"), empty), kSuccess);
@@ -92,7 +92,7 @@ TEST_F(DravelBusTest, ATaggedFrameIsFittedAndTheFirstOversetFrameIsSelected)
 
     Request fitTagged;
     fitTagged.record.database = b.DB();
-    EXPECT_EQ(fitTagged.Send(CopyFitSelector::FitTaggedPages), 0xF4B02) << "nothing is tagged yet";
+    EXPECT_EQ(fitTagged.Send(CopyFitSelector::kFitTaggedPages), 0xF4B02) << "nothing is tagged yet";
 
     // A tag written by a script (the default set of preset 1, as the python oracle encodes it).
     const std::string hex =
@@ -108,13 +108,13 @@ TEST_F(DravelBusTest, ATaggedFrameIsFittedAndTheFirstOversetFrameIsSelected)
 
     Request fit;
     fit.record.database = b.DB();
-    EXPECT_EQ(fit.Send(CopyFitSelector::FitTaggedPages), 0);
+    EXPECT_EQ(fit.Send(CopyFitSelector::kFitTaggedPages), 0);
     EXPECT_EQ(fit.record.oversetCount, 0);
     EXPECT_FALSE(TextComposer::IsOverset(stories[0]));
     EXPECT_TRUE(TextComposer::IsOverset(stories[1])) << "the untagged frame is left alone";
 
     Request first;
-    EXPECT_EQ(first.Send(CopyFitSelector::GoToFirstOverset), 0);
+    EXPECT_EQ(first.Send(CopyFitSelector::kGoToFirstOverset), 0);
     EXPECT_EQ(ToolUtils::GetCurrentLayoutTool(), kTextToolBoss);
 }
 

@@ -56,20 +56,20 @@ struct ReplyForm {
     uint32_t details;
 };
 const std::map<int32_t, ReplyForm> kForms = {
-    {ToWire(OdbcSelector::QueryODBCModuleVersion), {{{0, 1}}, 0}},
-    {ToWire(OdbcSelector::BrowseODBCDataSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
-    {ToWire(OdbcSelector::SendODBCStatement), {{{10, 11}}, kSendODBCStatementDetailsOffset}},
-    {ToWire(OdbcSelector::ConnectODBCSource), {{}, kConnectODBCSourceDetailsOffset}},
-    {ToWire(OdbcSelector::AllocODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
-    {ToWire(OdbcSelector::DisconnectODBCSource), {{}, kODBCHandleRequestDetailsOffset}},
-    {ToWire(OdbcSelector::FreeODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
-    {ToWire(HttpDataSelector::GetNettickVersion), {{{0, 1}}, 0}},
-    {ToWire(HttpDataSelector::LogInHTTPSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
-    {ToWire(HttpDataSelector::RunREQQuery), {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
-    {ToWire(HttpDataSelector::ConnectHTTPSource), {{}, kConnectHTTPSessionDetailsOffset}},
-    {ToWire(HttpDataSelector::AllocateHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
-    {ToWire(HttpDataSelector::DisconnectHTTPSource), {{}, kHTTPHandleRequestDetailsOffset}},
-    {ToWire(HttpDataSelector::FreeHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), {{{0, 1}}, 0}},
+    {SelectorNumber(OdbcSelector::kBrowseODBCDataSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kSendODBCStatement), {{{10, 11}}, kSendODBCStatementDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kConnectODBCSource), {{}, kConnectODBCSourceDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kAllocODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kDisconnectODBCSource), {{}, kODBCHandleRequestDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kFreeODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kGetNettickVersion), {{{0, 1}}, 0}},
+    {SelectorNumber(HttpDataSelector::kLogInHTTPSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kRunREQQuery), {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kConnectHTTPSource), {{}, kConnectHTTPSessionDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kAllocateHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kDisconnectHTTPSource), {{}, kHTTPHandleRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kFreeHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
 };
 
 // A companion's text: a new block of the input's size, and the length it claims.
