@@ -130,6 +130,15 @@ ErrorCode HandlePricingVariableLinkInfo(ScriptID method, ScriptRequestData& data
 // Link name, key, rule name, search criteria name, price style name and the three notes.
 struct LinkNames {
     PText texts[8];
+    LumenfieldLinkNameOuts Outs()
+    {
+        return {.linkName = texts[0].bytes,
+                .key = texts[1].bytes,
+                .ruleName = texts[2].bytes,
+                .searchCriteria = texts[3].bytes,
+                .styleName = texts[4].bytes,
+                .notes = {texts[5].bytes, texts[6].bytes, texts[7].bytes}};
+    }
     void Append(ScriptData::List& values) const
     {
         for (const PText& text : texts) values.push_back(text.Text());
@@ -146,11 +155,13 @@ ErrorCode ObjectVariableLink(ScriptID method, ScriptRequestData& data, Mode mode
     PText pageName;
     int32_t pageIndex = 0;
     uint8_t locked = 0;
-    const int16_t result = SendRequest(
-        mode.code, mode.selector,
-        {&ref, names.texts[0].bytes, names.texts[1].bytes, names.texts[2].bytes, names.texts[3].bytes,
-         names.texts[4].bytes, names.texts[5].bytes, names.texts[6].bytes, names.texts[7].bytes, &auxKeys.block,
-         pageName.bytes, &pageIndex, &locked});
+    const GetObjectVariableLinkRequest request{.item = &ref,
+                                               .names = names.Outs(),
+                                               .auxKeys = &auxKeys.block,
+                                               .pageName = pageName.bytes,
+                                               .pageIndex = &pageIndex,
+                                               .locked = &locked};
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     ScriptData::List values;
     names.Append(values);
     values.insert(values.end(), {auxKeys.Platform(), pageName.Text(), Int(pageIndex), Bool(locked != 0)});
@@ -187,12 +198,25 @@ ErrorCode ObjectLinkValues(ScriptID method, ScriptRequestData& data, Mode mode)
     int32_t pageIndex = 0, linkStart = 0, linkEnd = 0;
     uint8_t locked = 0;
     double left = 0, right = 0, top = 0, bottom = 0;
-    const int16_t result = SendRequest(
-        mode.code, mode.selector,
-        {&ref, &start, &backwardByte, names.texts[0].bytes, names.texts[1].bytes, names.texts[2].bytes,
-         names.texts[3].bytes, names.texts[4].bytes, names.texts[5].bytes, names.texts[6].bytes, names.texts[7].bytes,
-         &auxKeys.block, &linkText.block, pageName.bytes, &pageIndex, &linkStart, &linkEnd, &locked, &textFramesOnly,
-         &coordinates, &left, &right, &top, &bottom, &selectByte});
+    const GetObjectLinkValuesRequest request{.item = &ref,
+                                             .position = &start,
+                                             .backwards = &backwardByte,
+                                             .names = names.Outs(),
+                                             .auxKeys = &auxKeys.block,
+                                             .linkText = &linkText.block,
+                                             .pageName = pageName.bytes,
+                                             .pageIndex = &pageIndex,
+                                             .linkStart = &linkStart,
+                                             .linkEnd = &linkEnd,
+                                             .locked = &locked,
+                                             .textFrameOnly = &textFramesOnly,
+                                             .boundsKind = &coordinates,
+                                             .left = &left,
+                                             .right = &right,
+                                             .top = &top,
+                                             .bottom = &bottom,
+                                             .useSelection = &selectByte};
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     ScriptData::List values;
     names.Append(values);
     values.insert(values.end(), {auxKeys.Platform(), pageName.Text(), Int(pageIndex), Bool(locked != 0),
@@ -272,8 +296,9 @@ ErrorCode RuleSetInfo(ScriptID method, ScriptRequestData& data, LumenfieldSelect
     int32_t found = -1;
     int16_t value = -1;
     PText foundName;
-    const int16_t result =
-        SendRequest(kMergeModuleCode, selector, {&index, nameText.bytes, &found, foundName.bytes, &value});
+    const GetRuleSetInfoRequest request{
+        .index = &index, .name = nameText.bytes, .foundIndex = &found, .foundName = foundName.bytes, .ruleSetKind = &value};
+    const int16_t result = SendRequestAs(kMergeModuleCode, selector, request);
     return Answer(data, method, result, {foundName.Text(), Int(found), Int(value)});
 }
 

@@ -1408,3 +1408,205 @@ struct StateRecordRequest {
 };
 using GetMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetMergeStateRecord>;
 using GetPricingMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetPricingMergeStateRecord>;
+
+// ---- Information requests: a record definition, a field, a rule set, the link on an item, the links in text
+
+// 593 and 599: one record definition, by name when one is given, else the current one for index -1, else by
+// index. Every out is cleared first; the blocks are new C strings of the memory service (the sender frees them).
+template <LumenfieldSelector Selector>
+struct DDFInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int32_t* index = nullptr;           // P0
+    const uint8_t* name = nullptr;            // P1: length-prefixed; empty or absent looks up by index
+    int32_t* position = nullptr;              // P2 out: index of the definition
+    uint8_t* foundName = nullptr;             // P3 out
+    int16_t* dataAccessMode = nullptr;        // P4 out: 0 data file, 1 ODBC, 2 HTTP
+    uint8_t* keyField = nullptr;              // P5 out
+    uint8_t* useKeyfieldCase = nullptr;       // P6 out
+    int16_t* fileType = nullptr;              // P7 out
+    uint8_t* delimiter = nullptr;             // P8 out: the field delimiter as a text
+    uint8_t* textQualifier = nullptr;         // P9 out: empty when its switch is off
+    int32_t* osType = nullptr;                // P10 out
+    char** importTablePath = nullptr;         // P11 out block: the translation table named second (import)
+    char** exportTablePath = nullptr;         // P12 out block: the one named first (export)
+    char** dataFilePath = nullptr;            // P13 out block, UTF-8
+    uint8_t* odbcSource = nullptr;            // P14 out
+    char** sqlPrologue = nullptr;             // P15 out block
+    char** sqlEpilogue = nullptr;             // P16 out block
+    char** sqlRowCount = nullptr;             // P17 out block
+    char** pictureSearchPath = nullptr;       // P18 out block
+    uint8_t* subDirs = nullptr;               // P19 out
+    uint8_t* pictureSearchOn = nullptr;       // P20 out
+    int32_t* dataType = nullptr;              // P21 out
+    uint8_t* httpSource = nullptr;            // P22 out
+    char** reqPrologue = nullptr;             // P23 out block
+    char** reqEpilogue = nullptr;             // P24 out block
+    char** reqRowCount = nullptr;             // P25 out block
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.index);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.position);
+        wire.Slot(3, self.foundName);
+        wire.Slot(4, self.dataAccessMode);
+        wire.Slot(5, self.keyField);
+        wire.Slot(6, self.useKeyfieldCase);
+        wire.Slot(7, self.fileType);
+        wire.Slot(8, self.delimiter);
+        wire.Slot(9, self.textQualifier);
+        wire.Slot(10, self.osType);
+        wire.Slot(11, self.importTablePath);
+        wire.Slot(12, self.exportTablePath);
+        wire.Slot(13, self.dataFilePath);
+        wire.Slot(14, self.odbcSource);
+        wire.Slot(15, self.sqlPrologue);
+        wire.Slot(16, self.sqlEpilogue);
+        wire.Slot(17, self.sqlRowCount);
+        wire.Slot(18, self.pictureSearchPath);
+        wire.Slot(19, self.subDirs);
+        wire.Slot(20, self.pictureSearchOn);
+        wire.Slot(21, self.dataType);
+        wire.Slot(22, self.httpSource);
+        wire.Slot(23, self.reqPrologue);
+        wire.Slot(24, self.reqEpilogue);
+        wire.Slot(25, self.reqRowCount);
+    }
+};
+using GetDDFInfoRequest = DDFInfoRequest<LumenfieldSelector::kGetDDFInfo>;
+using GetPricingDDFInfoRequest = DDFInfoRequest<LumenfieldSelector::kGetPricingDDFInfo>;
+
+// 595 and 1237: one field of the current definition, by name when one is given, else by number.
+template <LumenfieldSelector Selector>
+struct FieldInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int16_t* fieldNumber = nullptr;  // P0
+    const uint8_t* fieldName = nullptr;    // P1: length-prefixed
+    int32_t* foundNumber = nullptr;        // P2 out
+    uint8_t* foundName = nullptr;          // P3 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.fieldNumber);
+        wire.Slot(1, self.fieldName);
+        wire.Slot(2, self.foundNumber);
+        wire.Slot(3, self.foundName);
+    }
+};
+using GetFieldInfoRequest = FieldInfoRequest<LumenfieldSelector::kGetFieldInfo>;
+using GetPricingFieldInfoRequest = FieldInfoRequest<LumenfieldSelector::kGetPricingFieldInfo>;
+
+// 596 and 1268: one rule set of the rule collection named after the current definition, by name or by index.
+template <LumenfieldSelector Selector>
+struct RuleSetInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int32_t* index = nullptr;  // P0
+    const uint8_t* name = nullptr;   // P1: length-prefixed
+    int32_t* foundIndex = nullptr;   // P2 out: -1 when not found
+    uint8_t* foundName = nullptr;    // P3 out
+    int16_t* ruleSetKind = nullptr;  // P4 out: -1 when not found
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.index);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.foundIndex);
+        wire.Slot(3, self.foundName);
+        wire.Slot(4, self.ruleSetKind);
+    }
+};
+using GetRuleSetInfoRequest = RuleSetInfoRequest<LumenfieldSelector::kGetRuleSetInfo>;
+using GetPricingRuleSetInfoRequest = RuleSetInfoRequest<LumenfieldSelector::kGetPricingRuleSetInfo>;
+
+// The names of a variable link that 598 and 597 answer, each a length-prefixed out of 256 bytes, in slot order.
+struct LumenfieldLinkNameOuts {
+    uint8_t* linkName = nullptr;        // the extraction record's name
+    uint8_t* key = nullptr;
+    uint8_t* ruleName = nullptr;
+    uint8_t* searchCriteria = nullptr;
+    uint8_t* styleName = nullptr;       // the price style record
+    uint8_t* notes[3] = {};             // m1, m2, m3
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, uint32_t first, Wire& wire)
+    {
+        wire.Slot(first, self.linkName);
+        wire.Slot(first + 1, self.key);
+        wire.Slot(first + 2, self.ruleName);
+        wire.Slot(first + 3, self.searchCriteria);
+        wire.Slot(first + 4, self.styleName);
+        for (uint32_t i = 0; i < 3; ++i) wire.Slot(first + 5 + i, self.notes[i]);
+    }
+};
+
+// 598 and 591: the variable link stored on a page item; 1 when it carries none.
+template <LumenfieldSelector Selector>
+struct ObjectVariableLinkRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;       // P0
+    LumenfieldLinkNameOuts names;       // P1 to P8 out
+    char** auxKeys = nullptr;           // P9 out: one heap text (the C runtime's allocator)
+    uint8_t* pageName = nullptr;        // P10 out: "0" when the item lies on no page
+    int32_t* pageIndex = nullptr;       // P11 out
+    uint8_t* locked = nullptr;          // P12 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        LumenfieldLinkNameOuts::Fields(self.names, 1, wire);
+        wire.Slot(9, self.auxKeys);
+        wire.Slot(10, self.pageName);
+        wire.Slot(11, self.pageIndex);
+        wire.Slot(12, self.locked);
+    }
+};
+using GetObjectVariableLinkRequest = ObjectVariableLinkRequest<LumenfieldSelector::kGetObjectVariableLink>;
+using GetPricingObjectVariableLinkRequest =
+    ObjectVariableLinkRequest<LumenfieldSelector::kGetPricingObjectVariableLink>;
+
+// 597 and 592: the text link after (or before) a position in the story of an item; 1 when there is none.
+template <LumenfieldSelector Selector>
+struct ObjectLinkValuesRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;            // P0: a text frame or a story
+    const int32_t* position = nullptr;       // P1
+    const uint8_t* backwards = nullptr;      // P2: 1 backwards
+    LumenfieldLinkNameOuts names;            // P3 to P10 out
+    char** auxKeys = nullptr;                // P11 out: heap text
+    char** linkText = nullptr;               // P12 out: heap text
+    uint8_t* pageName = nullptr;             // P13 out: "0" when not found
+    int32_t* pageIndex = nullptr;            // P14 out
+    int32_t* linkStart = nullptr;            // P15 out
+    int32_t* linkEnd = nullptr;              // P16 out: start plus length
+    uint8_t* locked = nullptr;               // P17 out
+    const uint8_t* textFrameOnly = nullptr;  // P18: set, only text frames are searched (not text on a path)
+    const int32_t* boundsKind = nullptr;     // P19: 0 no bounds; 1 item, 2 page, 3 spread, 4 pasteboard
+    double* left = nullptr;                  // P20 out
+    double* right = nullptr;                 // P21 out
+    double* top = nullptr;                   // P22 out
+    double* bottom = nullptr;                // P23 out
+    const uint8_t* useSelection = nullptr;   // P24: absent means set
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.position);
+        wire.Slot(2, self.backwards);
+        LumenfieldLinkNameOuts::Fields(self.names, 3, wire);
+        wire.Slot(11, self.auxKeys);
+        wire.Slot(12, self.linkText);
+        wire.Slot(13, self.pageName);
+        wire.Slot(14, self.pageIndex);
+        wire.Slot(15, self.linkStart);
+        wire.Slot(16, self.linkEnd);
+        wire.Slot(17, self.locked);
+        wire.Slot(18, self.textFrameOnly);
+        wire.Slot(19, self.boundsKind);
+        wire.Slot(20, self.left);
+        wire.Slot(21, self.right);
+        wire.Slot(22, self.top);
+        wire.Slot(23, self.bottom);
+        wire.Slot(24, self.useSelection);
+    }
+};
+using GetObjectLinkValuesRequest = ObjectLinkValuesRequest<LumenfieldSelector::kGetObjectLinkValues>;
+using GetPricingObjectLinkValuesRequest = ObjectLinkValuesRequest<LumenfieldSelector::kGetPricingObjectLinkValues>;
