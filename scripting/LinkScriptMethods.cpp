@@ -47,9 +47,16 @@ ErrorCode LinkDataForRecord(ScriptID method, ScriptRequestData& data, Mode mode)
     Ptr block = nullptr;
     int32_t length = 0;
     MemoryText path;
-    const int16_t result = SendRequest(mode.code, mode.selector,
-                                       {&record, linkText.bytes, &resolveByte, &block, &length, &path.block,
-                                        ruleText.bytes, &document});
+    const GetLinkDataRequest request{.recordNumber = &record,
+                                     .linkName = linkText.bytes,
+                                     .formatFlag = &resolveByte,
+                                     .data = &block,
+                                     .length = &length,
+                                     .assetPath = &path.block,
+                                     .secondName = ruleText.bytes,
+                                     .document = &document};
+    // 1238 lays its arguments out as 1208 does.
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     return AnswerLinkData(data, method, result, block, length, path);
 }
 
@@ -77,10 +84,15 @@ ErrorCode HandleLookUpPricingLinkData(ScriptID method, ScriptRequestData& data)
     Ptr block = nullptr;
     int32_t length = 0;
     MemoryText path;
-    // Lumenfield reads the search criteria from slot 2 and the rule from slot 3.
-    const int16_t result = SendRequest(kPricingModuleCode, LumenfieldSelector::kLookUpPricingLinkData,
-                                       {keyText.bytes, linkText.bytes, criteriaText.bytes, ruleText.bytes, &resolveByte,
-                                        &block, &length, &path.block, &document});
+    const int16_t result = SendRequest(kPricingModuleCode, LookUpPricingLinkDataRequest{.searchKey = keyText.bytes,
+                                                                                        .linkName = linkText.bytes,
+                                                                                        .criteriaName = criteriaText.bytes,
+                                                                                        .secondName = ruleText.bytes,
+                                                                                        .formatFlag = &resolveByte,
+                                                                                        .data = &block,
+                                                                                        .length = &length,
+                                                                                        .assetPath = &path.block,
+                                                                                        .document = &document});
     return AnswerLinkData(data, method, result, block, length, path);
 }
 
@@ -100,18 +112,39 @@ ErrorCode VariableLinkInfo(ScriptID method, ScriptRequestData& data, Mode mode)
     int32_t foundIndex = 0, field = 0, type = 0, count = 0, picturePosition = 0, importFilter = 0, pdfExportType = 0,
             pictureBoxAction = 0, importPosition = 0;
     int16_t nodata = 0;
-    uint8_t deleteline = 0, locked = 0, addToGroup = 0, formatFlag = 0;
+    uint8_t deleteline = 0, useColorAttr = 0, addToGroup = 0, formatFlag = 0;
     PText foundName, nodataString, notes, prefix, suffix, dataFunction, dataFormat;
-    const int16_t result = SendRequest(
-        mode.code, mode.selector,
-        {&document, &index, nameText.bytes, &countByte, &foundIndex, foundName.bytes, &field, &type, &count,
-         &deleteline, &nodata, nodataString.bytes, &picturePosition, &importFilter, &pdfExportType, notes.bytes,
-         &locked, prefix.bytes, suffix.bytes, &pictureBoxAction, &addToGroup, &importPosition, dataFunction.bytes,
-         dataFormat.bytes, &formatFlag});
+    const GetVariableLinkInfoRequest request{.document = &document,
+                                             .index = &index,
+                                             .name = nameText.bytes,
+                                             .countUses = &countByte,
+                                             .foundIndex = &foundIndex,
+                                             .foundName = foundName.bytes,
+                                             .fieldNumber = &field,
+                                             .type = &type,
+                                             .uses = &count,
+                                             .deleteline = &deleteline,
+                                             .nodata = &nodata,
+                                             .nodataString = nodataString.bytes,
+                                             .picturePosition = &picturePosition,
+                                             .xpressTags = &importFilter,
+                                             .pdfExportType = &pdfExportType,
+                                             .notes = notes.bytes,
+                                             .useColorAttr = &useColorAttr,
+                                             .prefix = prefix.bytes,
+                                             .suffix = suffix.bytes,
+                                             .pictureBoxAction = &pictureBoxAction,
+                                             .addPicBoxToGroup = &addToGroup,
+                                             .importPosition = &importPosition,
+                                             .dataFunction = dataFunction.bytes,
+                                             .dataFormat = dataFormat.bytes,
+                                             .dataFormatOn = &formatFlag};
+    // 590 lays its arguments out as 594 does.
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     return Answer(data, method, result,
                   {foundName.Text(), Int(foundIndex), Int(field), Int(type + 1), Int(count), Bool(deleteline != 0),
                    Int(nodata + 1), nodataString.Text(), Int(picturePosition + 1), Int(importFilter + 1),
-                   Int(pdfExportType), notes.Text(), Bool(locked != 0), prefix.Text(), suffix.Text(),
+                   Int(pdfExportType), notes.Text(), Bool(useColorAttr != 0), prefix.Text(), suffix.Text(),
                    Int(pictureBoxAction + 1), Bool(addToGroup != 0), Int(importPosition + 1), dataFunction.Text(),
                    dataFormat.Text(), Bool(formatFlag != 0)});
 }

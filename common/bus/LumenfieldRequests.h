@@ -1610,3 +1610,122 @@ struct ObjectLinkValuesRequest {
 };
 using GetObjectLinkValuesRequest = ObjectLinkValuesRequest<LumenfieldSelector::kGetObjectLinkValues>;
 using GetPricingObjectLinkValuesRequest = ObjectLinkValuesRequest<LumenfieldSelector::kGetPricingObjectLinkValues>;
+
+// 594 and 590: one variable link of the current definition, by name when one is given, else by index; neither:
+// the number of the definition's links into uses. Texts are length-prefixed into 256-byte buffers.
+template <LumenfieldSelector Selector>
+struct VariableLinkInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* document = nullptr;     // P0: the document whose uses are counted
+    const int32_t* index = nullptr;       // P1
+    const uint8_t* name = nullptr;        // P2
+    const uint8_t* countUses = nullptr;   // P3
+    int32_t* foundIndex = nullptr;        // P4 out
+    uint8_t* foundName = nullptr;         // P5 out
+    int32_t* fieldNumber = nullptr;       // P6 out: -1 when no field has the link's field name
+    int32_t* type = nullptr;              // P7 out
+    int32_t* uses = nullptr;              // P8 out: frame links plus text links using it, or the count of links
+    uint8_t* deleteline = nullptr;        // P9 out: deleteline above 0
+    int16_t* nodata = nullptr;            // P10 out
+    uint8_t* nodataString = nullptr;      // P11 out
+    int32_t* picturePosition = nullptr;   // P12 out
+    int32_t* xpressTags = nullptr;        // P13 out: the import filter (4 when the option is on)
+    int32_t* pdfExportType = nullptr;     // P14 out
+    uint8_t* notes = nullptr;             // P15 out
+    uint8_t* useColorAttr = nullptr;      // P16 out
+    uint8_t* prefix = nullptr;            // P17 out
+    uint8_t* suffix = nullptr;            // P18 out
+    int32_t* pictureBoxAction = nullptr;  // P19 out
+    uint8_t* addPicBoxToGroup = nullptr;  // P20 out
+    int32_t* importPosition = nullptr;    // P21 out
+    uint8_t* dataFunction = nullptr;      // P22 out
+    uint8_t* dataFormat = nullptr;        // P23 out
+    uint8_t* dataFormatOn = nullptr;      // P24 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.index);
+        wire.Slot(2, self.name);
+        wire.Slot(3, self.countUses);
+        wire.Slot(4, self.foundIndex);
+        wire.Slot(5, self.foundName);
+        wire.Slot(6, self.fieldNumber);
+        wire.Slot(7, self.type);
+        wire.Slot(8, self.uses);
+        wire.Slot(9, self.deleteline);
+        wire.Slot(10, self.nodata);
+        wire.Slot(11, self.nodataString);
+        wire.Slot(12, self.picturePosition);
+        wire.Slot(13, self.xpressTags);
+        wire.Slot(14, self.pdfExportType);
+        wire.Slot(15, self.notes);
+        wire.Slot(16, self.useColorAttr);
+        wire.Slot(17, self.prefix);
+        wire.Slot(18, self.suffix);
+        wire.Slot(19, self.pictureBoxAction);
+        wire.Slot(20, self.addPicBoxToGroup);
+        wire.Slot(21, self.importPosition);
+        wire.Slot(22, self.dataFunction);
+        wire.Slot(23, self.dataFormat);
+        wire.Slot(24, self.dataFormatOn);
+    }
+};
+using GetVariableLinkInfoRequest = VariableLinkInfoRequest<LumenfieldSelector::kGetVariableLinkInfo>;
+using GetPricingVariableLinkInfoRequest = VariableLinkInfoRequest<LumenfieldSelector::kGetPricingVariableLinkInfo>;
+
+// 1208 and 1238: the data of a variable link for a record of the data (from 1); -6042 past the last record. The
+// data and the resolved path are new blocks of the memory service (the sender frees them).
+template <LumenfieldSelector Selector>
+struct RecordLinkDataRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int32_t* recordNumber = nullptr;  // P0
+    const uint8_t* linkName = nullptr;      // P1: length-prefixed
+    const uint8_t* formatFlag = nullptr;    // P2: set, the data is resolved as an asset
+    char** data = nullptr;                  // P3 out: the data block
+    int32_t* length = nullptr;              // P4 out
+    char** assetPath = nullptr;             // P5 out: given only when the data is resolved
+    const uint8_t* secondName = nullptr;    // P6: length-prefixed (the rule)
+    const UIDRef* document = nullptr;       // P7
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.recordNumber);
+        wire.Slot(1, self.linkName);
+        wire.Slot(2, self.formatFlag);
+        wire.Slot(3, self.data);
+        wire.Slot(4, self.length);
+        wire.Slot(5, self.assetPath);
+        wire.Slot(6, self.secondName);
+        wire.Slot(7, self.document);
+    }
+};
+using GetLinkDataRequest = RecordLinkDataRequest<LumenfieldSelector::kGetLinkData>;
+using GetPricingLinkDataRequest = RecordLinkDataRequest<LumenfieldSelector::kGetPricingLinkData>;
+
+// 1242: the data of a variable link looked up by a key, without a record number.
+struct LookUpPricingLinkDataRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kLookUpPricingLinkData;
+    const uint8_t* searchKey = nullptr;     // P0: length-prefixed
+    const uint8_t* linkName = nullptr;      // P1
+    const uint8_t* criteriaName = nullptr;  // P2: the search criteria
+    const uint8_t* secondName = nullptr;    // P3: a further key text (the rule)
+    const uint8_t* formatFlag = nullptr;    // P4
+    char** data = nullptr;                  // P5 out: the data block
+    int32_t* length = nullptr;              // P6 out
+    char** assetPath = nullptr;             // P7 out
+    const UIDRef* document = nullptr;       // P8
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.searchKey);
+        wire.Slot(1, self.linkName);
+        wire.Slot(2, self.criteriaName);
+        wire.Slot(3, self.secondName);
+        wire.Slot(4, self.formatFlag);
+        wire.Slot(5, self.data);
+        wire.Slot(6, self.length);
+        wire.Slot(7, self.assetPath);
+        wire.Slot(8, self.document);
+    }
+};

@@ -246,7 +246,8 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
               LumenfieldSelector::kGetDocumentInfoJSON, LumenfieldSelector::kSetMergeParams,
               LumenfieldSelector::kStartSessionJobPreflight, LumenfieldSelector::kGetObjectLinkValues,
               LumenfieldSelector::kGetDDFInfo, LumenfieldSelector::kGetFieldInfo, LumenfieldSelector::kGetRuleSetInfo,
-              LumenfieldSelector::kGetObjectVariableLink})
+              LumenfieldSelector::kGetObjectVariableLink, LumenfieldSelector::kGetVariableLinkInfo,
+              LumenfieldSelector::kGetLinkData})
             module->AnswerSelector(SelectorNumber(selector), 0);
     }
     Check({
@@ -262,9 +263,11 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
         {"a field by number", "app.getFieldInfo(2);", "0||0"},
         {"a rule set by name", "app.getRuleSetInfo(-1, 'Sets');", "0||-1|-1"},
         {"the link on an item", "app.getObjectVariableLink(app);", "0|||||||||||0|false"},
+        {"a variable link by name", "app.getVariableLinkInfo(-1, 'Town');", "0||0|0|1|0|false|1||1|1|0||false|||1|false|1|||false"},
+        {"a link's data for a record", "app.getLinkData(3, 'City');", "0||0|"},
     });
     const std::vector<BusDouble::SeenRequest>& requests = merge.Requests();
-    ASSERT_EQ(requests.size(), 10u);
+    ASSERT_EQ(requests.size(), 12u);
 
     // 541: the omit flag and the section switch in bytes 0 and 1, the page index at 100.
     EXPECT_EQ(requests[0].selector, SelectorNumber(LumenfieldSelector::kSetBuiltPageFlags));
@@ -332,6 +335,20 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     EXPECT_NE(objectLink.auxKeys, nullptr);
     EXPECT_NE(objectLink.locked, nullptr);
     EXPECT_EQ(SlotOf(requests[9].argument, 13), nullptr);
+    EXPECT_EQ(requests[10].selector, SelectorNumber(LumenfieldSelector::kGetVariableLinkInfo));
+    const auto link = DecodeLumenfieldArguments<GetVariableLinkInfoRequest>(requests[10].argument.data());
+    EXPECT_NE(link.name, nullptr);
+    EXPECT_NE(link.countUses, nullptr);
+    EXPECT_NE(link.xpressTags, nullptr);
+    EXPECT_NE(link.dataFormatOn, nullptr);
+    EXPECT_EQ(SlotOf(requests[10].argument, 25), nullptr);
+    EXPECT_EQ(requests[11].selector, SelectorNumber(LumenfieldSelector::kGetLinkData));
+    const auto linkData = DecodeLumenfieldArguments<GetLinkDataRequest>(requests[11].argument.data());
+    EXPECT_NE(linkData.recordNumber, nullptr);
+    EXPECT_NE(linkData.secondName, nullptr) << "no rule given: an empty text";
+    EXPECT_NE(linkData.assetPath, nullptr);
+    EXPECT_NE(linkData.document, nullptr);
+    EXPECT_EQ(SlotOf(requests[11].argument, 8), nullptr);
     EXPECT_TRUE(pricing.Requests().empty());
 }
 

@@ -144,6 +144,13 @@ const LayoutRow kLayouts[] = {
      "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
     {LAYOUT(GetPricingObjectLinkValuesRequest),
      "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
+    {LAYOUT(GetVariableLinkInfoRequest),
+     "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
+    {LAYOUT(GetPricingVariableLinkInfoRequest),
+     "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
+    {LAYOUT(GetLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(GetPricingLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(LookUpPricingLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8"},
 };
 
 #undef LAYOUT
@@ -206,6 +213,7 @@ struct ReceiverRow {
 TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStructsName)
 {
     const UIDRef someDocument(nullptr, 77);
+    int32_t marker = 0;  // an address the operations must overwrite with null
     const ReceiverRow kRows[] = {
         {"1293: the run's first and last record into runFirst and runLast",
          [&] {
@@ -382,6 +390,52 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              EXPECT_EQ(subDirs, 0);
              EXPECT_EQ(dataType, 0);
              EXPECT_EQ(http[0], 0);
+         }},
+        {"594 without a current definition: the outs cleared, 1",
+         [&] {
+             int32_t uses = -7, xpressTags = -7;
+             int16_t nodata = -7;
+             uint8_t dataFormatOn = 7, suffix[256] = {1, 's'};
+             MergeModuleTestRequest request(GetVariableLinkInfoRequest{.uses = &uses,
+                                                                       .nodata = &nodata,
+                                                                       .xpressTags = &xpressTags,
+                                                                       .suffix = suffix,
+                                                                       .dataFormatOn = &dataFormatOn});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(uses, 0);
+             EXPECT_EQ(nodata, 0);
+             EXPECT_EQ(xpressTags, 0);
+             EXPECT_EQ(suffix[0], 0);
+             EXPECT_EQ(dataFormatOn, 0);
+         }},
+        {"1208 without a link name: data, length and assetPath cleared, refused",
+         [&] {
+             const int32_t record = 1;
+             char* data = reinterpret_cast<char*>(&marker);
+             int32_t length = -7;
+             char* path = reinterpret_cast<char*>(&marker);
+             MergeModuleTestRequest request(
+                 GetLinkDataRequest{.recordNumber = &record, .data = &data, .length = &length, .assetPath = &path});
+             request.Send();
+             EXPECT_NE(request.Result(), 0);
+             EXPECT_EQ(data, nullptr);
+             EXPECT_EQ(length, 0);
+             EXPECT_EQ(path, nullptr);
+         }},
+        {"1242 without a search key: data, length and assetPath cleared, refused",
+         [&] {
+             const uint8_t link[] = {4, 'N', 'a', 'm', 'e'};
+             char* data = reinterpret_cast<char*>(&marker);
+             int32_t length = -7;
+             char* path = reinterpret_cast<char*>(&marker);
+             MergeModuleTestRequest request(LookUpPricingLinkDataRequest{
+                 .linkName = link, .data = &data, .length = &length, .assetPath = &path});
+             request.Send();
+             EXPECT_NE(request.Result(), 0);
+             EXPECT_EQ(data, nullptr);
+             EXPECT_EQ(length, 0);
+             EXPECT_EQ(path, nullptr);
          }},
         {"537: the TempFiles path into path",
          [&] {
