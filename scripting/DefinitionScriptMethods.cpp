@@ -155,9 +155,15 @@ ErrorCode SearchRecords(ScriptID method, ScriptRequestData& data, Mode mode)
     const PText fieldText(field), resultText(resultField);
     const uint8_t caseByte = Byte(caseSensitive), skipByte = Byte(skipFirst), uniqueByte = Byte(unique);
     RecordSearchHits hits;
-    const int16_t result = SendRequest(mode.code, mode.selector,
-                                       {fieldText.bytes, &value, resultText.bytes, &caseByte, &skipByte, &uniqueByte,
-                                        &hits});
+    const SearchDataRecordsRequest request{.searchLink = fieldText.bytes,
+                                           .searchText = &value,
+                                           .resultLink = resultText.bytes,
+                                           .caseSensitive = &caseByte,
+                                           .headerRecord = &skipByte,
+                                           .distinct = &uniqueByte,
+                                           .hits = &hits};
+    // 1254 lays its arguments out as 1258 does.
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     ScriptData::List values{Int(static_cast<int32_t>(hits.size()))};
     values.reserve(1 + 2 * hits.size());
     for (const RecordSearchHit& hit : hits) values.insert(values.end(), {Text(hit.value), Int(hit.recordNumber)});
@@ -202,7 +208,11 @@ ErrorCode AssignDefinition(ScriptID method, ScriptRequestData& data, Mode mode)
     const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
     const PText nameText(name);
     const uint8_t storeByte = Byte(store);
-    return Answer(data, method, SendRequest(mode.code, mode.selector, {&document, nameText.bytes, &storeByte}));
+    // 558 lays its arguments out as 1207 does.
+    return Answer(data, method,
+                  SendRequestAs(mode.code, mode.selector,
+                                AssignDocumentRecordDefinitionRequest{
+                                    .document = &document, .name = nameText.bytes, .reload = &storeByte}));
 }
 
 ErrorCode HandleAssignDocumentDefinition(ScriptID method, ScriptRequestData& data)

@@ -19,6 +19,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverWire.h"
+#include "common/bus/RecordSearchHit.h"
 #include "host/doc/UIDRef.h"
 
 class IDFile;
@@ -1729,3 +1730,50 @@ struct LookUpPricingLinkDataRequest {
         wire.Slot(8, self.document);
     }
 };
+
+// 1258 and 1254: the data records searched for a field value; the hits are appended to the result list.
+template <LumenfieldSelector Selector>
+struct DataRecordsSearchRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const uint8_t* searchLink = nullptr;       // P0: length-prefixed
+    const PMString* searchText = nullptr;      // P1: absent, no text
+    const uint8_t* resultLink = nullptr;       // P2: length-prefixed
+    const uint8_t* caseSensitive = nullptr;    // P3
+    const uint8_t* headerRecord = nullptr;     // P4: the data file's first record is a header
+    const uint8_t* distinct = nullptr;         // P5: each result value once
+    RecordSearchHits* hits = nullptr;          // P6 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.searchLink);
+        wire.Slot(1, self.searchText);
+        wire.Slot(2, self.resultLink);
+        wire.Slot(3, self.caseSensitive);
+        wire.Slot(4, self.headerRecord);
+        wire.Slot(5, self.distinct);
+        wire.Slot(6, self.hits);
+    }
+};
+using SearchDataRecordsRequest = DataRecordsSearchRequest<LumenfieldSelector::kSearchDataRecords>;
+using SearchPricingDataRecordsRequest = DataRecordsSearchRequest<LumenfieldSelector::kSearchPricingDataRecords>;
+
+// 1207 and 558: a record definition assigned to a document (the front document for the invalid reference); an
+// empty name installs the definition the document keeps.
+template <LumenfieldSelector Selector>
+struct DocumentRecordDefinitionRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* document = nullptr;  // P0
+    const uint8_t* name = nullptr;     // P1: length-prefixed
+    const uint8_t* reload = nullptr;   // P2: 1, the named definition is reloaded afterwards
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.reload);
+    }
+};
+using AssignDocumentRecordDefinitionRequest =
+    DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignDocumentRecordDefinition>;
+using AssignPricingDocumentRecordDefinitionRequest =
+    DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignPricingDocumentRecordDefinition>;

@@ -59,12 +59,6 @@ void Put(T* out, T value)
     if (out) *out = value;
 }
 
-UIDRef RefAt(const Request& request, uint32_t k)
-{
-    const UIDRef* ref = request.P<UIDRef>(k);
-    return ref ? *ref : UIDRef();
-}
-
 // Copies a length-prefixed text into a field of capacity characters (plus its length byte); false, with the
 // field emptied, when the text does not fit: a cut name or key would name something else.
 bool CopyIntoField(uint8_t* field, size_t capacity, const uint8_t* text)
@@ -313,10 +307,12 @@ int16_t AssignDefinition(const MergeModuleRequest& request, const UIDRef& given,
 
 int16_t AssignFromRequest(const MergeModuleRequest& request)
 {
-    const uint8_t* name = request.P<const uint8_t>(1);
-    const int16_t status = AssignDefinition(request, RefAt(request, 0), name,
-                                                          &GetDocumentDefinitionState().recordDefinitionsChanged);
-    const uint8_t* reload = request.P<const uint8_t>(2);
+    // 1207 and 558 lay out their arguments alike.
+    const auto args = request.Decode<AssignDocumentRecordDefinitionRequest>();
+    const uint8_t* name = args.name;
+    const int16_t status = AssignDefinition(request, args.document ? *args.document : UIDRef(), name,
+                                            &GetDocumentDefinitionState().recordDefinitionsChanged);
+    const uint8_t* reload = args.reload;
     if (status != 0 || !reload || *reload != 1) return status;
     return ReloadRecordDefinition(name);
 }

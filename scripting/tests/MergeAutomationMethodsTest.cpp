@@ -247,7 +247,8 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
               LumenfieldSelector::kStartSessionJobPreflight, LumenfieldSelector::kGetObjectLinkValues,
               LumenfieldSelector::kGetDDFInfo, LumenfieldSelector::kGetFieldInfo, LumenfieldSelector::kGetRuleSetInfo,
               LumenfieldSelector::kGetObjectVariableLink, LumenfieldSelector::kGetVariableLinkInfo,
-              LumenfieldSelector::kGetLinkData})
+              LumenfieldSelector::kGetLinkData, LumenfieldSelector::kSearchDataRecords,
+              LumenfieldSelector::kAssignDocumentRecordDefinition})
             module->AnswerSelector(SelectorNumber(selector), 0);
     }
     Check({
@@ -265,9 +266,11 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
         {"the link on an item", "app.getObjectVariableLink(app);", "0|||||||||||0|false"},
         {"a variable link by name", "app.getVariableLinkInfo(-1, 'Town');", "0||0|0|1|0|false|1||1|1|0||false|||1|false|1|||false"},
         {"a link's data for a record", "app.getLinkData(3, 'City');", "0||0|"},
+        {"a search skipping the header line", "app.searchRecords('City', 'Oslo', 'Name', true, true);", "0|0"},
+        {"a definition assigned and reloaded", "app.assignDocumentDDF('Members', true);", "0"},
     });
     const std::vector<BusDouble::SeenRequest>& requests = merge.Requests();
-    ASSERT_EQ(requests.size(), 12u);
+    ASSERT_EQ(requests.size(), 14u);
 
     // 541: the omit flag and the section switch in bytes 0 and 1, the page index at 100.
     EXPECT_EQ(requests[0].selector, SelectorNumber(LumenfieldSelector::kSetBuiltPageFlags));
@@ -349,6 +352,19 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     EXPECT_NE(linkData.assetPath, nullptr);
     EXPECT_NE(linkData.document, nullptr);
     EXPECT_EQ(SlotOf(requests[11].argument, 8), nullptr);
+    EXPECT_EQ(requests[12].selector, SelectorNumber(LumenfieldSelector::kSearchDataRecords));
+    const auto search = DecodeLumenfieldArguments<SearchDataRecordsRequest>(requests[12].argument.data());
+    EXPECT_NE(search.searchText, nullptr);
+    EXPECT_NE(search.headerRecord, nullptr);
+    EXPECT_NE(search.distinct, nullptr);
+    EXPECT_NE(search.hits, nullptr);
+    EXPECT_EQ(SlotOf(requests[12].argument, 7), nullptr);
+    EXPECT_EQ(requests[13].selector, SelectorNumber(LumenfieldSelector::kAssignDocumentRecordDefinition));
+    const auto assigned = DecodeLumenfieldArguments<AssignDocumentRecordDefinitionRequest>(requests[13].argument.data());
+    EXPECT_NE(assigned.document, nullptr);
+    EXPECT_NE(assigned.name, nullptr);
+    EXPECT_NE(assigned.reload, nullptr);
+    EXPECT_EQ(SlotOf(requests[13].argument, 3), nullptr);
     EXPECT_TRUE(pricing.Requests().empty());
 }
 

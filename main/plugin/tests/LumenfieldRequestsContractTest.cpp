@@ -151,6 +151,10 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(GetLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
     {LAYOUT(GetPricingLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
     {LAYOUT(LookUpPricingLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8"},
+    {LAYOUT(SearchDataRecordsRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(SearchPricingDataRecordsRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(AssignDocumentRecordDefinitionRequest), "P0 P1 P2"},
+    {LAYOUT(AssignPricingDocumentRecordDefinitionRequest), "P0 P1 P2"},
 };
 
 #undef LAYOUT
