@@ -368,25 +368,35 @@ struct LinkFields {
     }
 };
 
-// Sends the attach request: the leading slots (the item, or the story and its range), then the link's fields.
-int16_t SendAttach(ModuleCode code, LumenfieldSelector selector, std::vector<const void*> leading,
-                   const LinkFields& fields, bool pricing)
-{
-    const PText key(fields.key), link(fields.linkName), criteria(fields.criteria), style(fields.style),
-        rule(fields.rule), notes(fields.notes);
-    const std::string auxKeys = fields.auxKeys.GetPlatformString();  // whole, zero-terminated
-    const uint8_t locked = Byte(fields.locked), associate = Byte(fields.associate);
-    OmbrelRequest request(selector);
-    std::vector<const void*> slots = std::move(leading);
-    if (pricing)
-        slots.insert(slots.end(), {key.bytes, link.bytes, criteria.bytes, style.bytes, rule.bytes, &locked, &associate,
-                                   notes.bytes, auxKeys.c_str()});
-    else
-        slots.insert(slots.end(), {key.bytes, link.bytes, style.bytes, rule.bytes, &locked});
-    for (uint32_t i = 0; i < slots.size(); ++i) request.Slot(i, slots[i]);
-    request.Send(code);
-    return request.GeneralResult();
-}
+// The link's texts and flags of the attach requests, kept alive while the request is sent.
+struct LinkFieldTexts {
+    PText key, link, criteria, style, rule, notes;
+    std::string auxKeys;  // whole, zero-terminated
+    uint8_t locked, associate;
+    explicit LinkFieldTexts(const LinkFields& fields)
+        : key(fields.key), link(fields.linkName), criteria(fields.criteria), style(fields.style), rule(fields.rule),
+          notes(fields.notes), auxKeys(fields.auxKeys.GetPlatformString()), locked(Byte(fields.locked)),
+          associate(Byte(fields.associate))
+    {
+    }
+    LumenfieldLinkFields Merge() const
+    {
+        return {.key = key.bytes, .linkName = link.bytes, .styleName = style.bytes, .ruleName = rule.bytes,
+                .locked = &locked};
+    }
+    LumenfieldPricingLinkFields Pricing() const
+    {
+        return {.key = key.bytes,
+                .linkName = link.bytes,
+                .searchCriteria = criteria.bytes,
+                .styleName = style.bytes,
+                .ruleName = rule.bytes,
+                .locked = &locked,
+                .associate = &associate,
+                .note1 = notes.bytes,
+                .auxKeys = auxKeys.c_str()};
+    }
+};
 
 ErrorCode AttachToItem(ScriptID method, ScriptRequestData& data, bool pricing)
 {
@@ -395,11 +405,13 @@ ErrorCode AttachToItem(ScriptID method, ScriptRequestData& data, bool pricing)
     LinkFields fields;
     READ(fields.Read(data, pricing));
     const UIDRef ref = item.GetRef();
-    return Answer(data, method,
-                  SendAttach(kPricingModuleCode,
-                             pricing ? LumenfieldSelector::kAssignPricingObjectVariableLink
-                                     : LumenfieldSelector::kAssignObjectVariableLink,
-                             {&ref}, fields, pricing));
+    const LinkFieldTexts texts(fields);
+    // Both go under the pricing code: the selector alone decides the mode.
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode,
+                              AssignPricingObjectVariableLinkRequest{.item = &ref, .link = texts.Pricing()})
+                : SendRequest(kPricingModuleCode, AssignObjectVariableLinkRequest{.item = &ref, .link = texts.Merge()});
+    return Answer(data, method, result);
 }
 
 ErrorCode HandleAssignObjectVariableLink(ScriptID method, ScriptRequestData& data)
@@ -423,11 +435,15 @@ ErrorCode AttachToText(ScriptID method, ScriptRequestData& data, bool pricing)
     READ(fields.Read(data, pricing));
     const UIDRef ref = story.GetRef();
     if (!ref.IsValid()) return 1;
-    return Answer(data, method,
-                  SendAttach(kPricingModuleCode,
-                             pricing ? LumenfieldSelector::kAssignPricingTextVariableLink
-                                     : LumenfieldSelector::kAssignTextVariableLink,
-                             {&ref, &from, &to}, fields, pricing));
+    const LinkFieldTexts texts(fields);
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode,
+                              AssignPricingTextVariableLinkRequest{
+                                  .story = &ref, .firstPosition = &from, .endPosition = &to, .link = texts.Pricing()})
+                : SendRequest(kPricingModuleCode,
+                              AssignTextVariableLinkRequest{
+                                  .story = &ref, .firstPosition = &from, .endPosition = &to, .link = texts.Merge()});
+    return Answer(data, method, result);
 }
 
 ErrorCode HandleAssignTextVariableLink(ScriptID method, ScriptRequestData& data)

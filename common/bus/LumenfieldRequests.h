@@ -1777,3 +1777,90 @@ using AssignDocumentRecordDefinitionRequest =
     DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignDocumentRecordDefinition>;
 using AssignPricingDocumentRecordDefinitionRequest =
     DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignPricingDocumentRecordDefinition>;
+
+// ---- Variable links stored by request on a page item or a text range
+
+// The link's fields that the merge-mode requests 1270 and 1271 carry, length-prefixed texts unless stated.
+struct LumenfieldLinkFields {
+    const uint8_t* key = nullptr;
+    const uint8_t* linkName = nullptr;   // the variable link (extraction record)
+    const uint8_t* styleName = nullptr;  // the price style
+    const uint8_t* ruleName = nullptr;
+    const uint8_t* locked = nullptr;     // byte
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, uint32_t first, Wire& wire)
+    {
+        wire.Slot(first, self.key);
+        wire.Slot(first + 1, self.linkName);
+        wire.Slot(first + 2, self.styleName);
+        wire.Slot(first + 3, self.ruleName);
+        wire.Slot(first + 4, self.locked);
+    }
+};
+
+// The link's fields that the pricing-mode requests 1244 and 557 carry.
+struct LumenfieldPricingLinkFields {
+    const uint8_t* key = nullptr;
+    const uint8_t* linkName = nullptr;
+    const uint8_t* searchCriteria = nullptr;
+    const uint8_t* styleName = nullptr;
+    const uint8_t* ruleName = nullptr;
+    const uint8_t* locked = nullptr;     // byte
+    const uint8_t* associate = nullptr;  // byte
+    const uint8_t* note1 = nullptr;      // the note m1
+    const char* auxKeys = nullptr;       // C string: comma-separated keys
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, uint32_t first, Wire& wire)
+    {
+        wire.Slot(first, self.key);
+        wire.Slot(first + 1, self.linkName);
+        wire.Slot(first + 2, self.searchCriteria);
+        wire.Slot(first + 3, self.styleName);
+        wire.Slot(first + 4, self.ruleName);
+        wire.Slot(first + 5, self.locked);
+        wire.Slot(first + 6, self.associate);
+        wire.Slot(first + 7, self.note1);
+        wire.Slot(first + 8, self.auxKeys);
+    }
+};
+
+// 1270 and 1244: a variable link stored on a page item (replacing the one there); 0, or -1 when not stored.
+template <LumenfieldSelector Selector, typename LinkFields>
+struct ObjectVariableLinkAssignment {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;  // P0
+    LinkFields link;               // P1 on
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        LinkFields::Fields(self.link, 1, wire);
+    }
+};
+using AssignObjectVariableLinkRequest =
+    ObjectVariableLinkAssignment<LumenfieldSelector::kAssignObjectVariableLink, LumenfieldLinkFields>;
+using AssignPricingObjectVariableLinkRequest =
+    ObjectVariableLinkAssignment<LumenfieldSelector::kAssignPricingObjectVariableLink, LumenfieldPricingLinkFields>;
+
+// 1271 and 557: the text range [firstPosition, endPosition) of a story tagged with a variable link; 0, or -1
+// when nothing was tagged.
+template <LumenfieldSelector Selector, typename LinkFields>
+struct TextVariableLinkAssignment {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* story = nullptr;          // P0: the page item holding the text model
+    const int32_t* firstPosition = nullptr; // P1
+    const int32_t* endPosition = nullptr;   // P2
+    LinkFields link;                        // P3 on
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.story);
+        wire.Slot(1, self.firstPosition);
+        wire.Slot(2, self.endPosition);
+        LinkFields::Fields(self.link, 3, wire);
+    }
+};
+using AssignTextVariableLinkRequest =
+    TextVariableLinkAssignment<LumenfieldSelector::kAssignTextVariableLink, LumenfieldLinkFields>;
+using AssignPricingTextVariableLinkRequest =
+    TextVariableLinkAssignment<LumenfieldSelector::kAssignPricingTextVariableLink, LumenfieldPricingLinkFields>;

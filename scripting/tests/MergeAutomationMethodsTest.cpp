@@ -248,7 +248,8 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
               LumenfieldSelector::kGetDDFInfo, LumenfieldSelector::kGetFieldInfo, LumenfieldSelector::kGetRuleSetInfo,
               LumenfieldSelector::kGetObjectVariableLink, LumenfieldSelector::kGetVariableLinkInfo,
               LumenfieldSelector::kGetLinkData, LumenfieldSelector::kSearchDataRecords,
-              LumenfieldSelector::kAssignDocumentRecordDefinition})
+              LumenfieldSelector::kAssignDocumentRecordDefinition, LumenfieldSelector::kAssignObjectVariableLink,
+              LumenfieldSelector::kAssignPricingObjectVariableLink})
             module->AnswerSelector(SelectorNumber(selector), 0);
     }
     Check({
@@ -268,6 +269,8 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
         {"a link's data for a record", "app.getLinkData(3, 'City');", "0||0|"},
         {"a search skipping the header line", "app.searchRecords('City', 'Oslo', 'Name', true, true);", "0|0"},
         {"a definition assigned and reloaded", "app.assignDocumentDDF('Members', true);", "0"},
+        {"a link stored on an item", "app.assignObjectVariableLink(app, '12', 'City', '', 'Rule', true);", "0"},
+        {"a pricing link stored on an item", "app.assignPricingObjectVariableLink(app, '12', 'City');", "0"},
     });
     const std::vector<BusDouble::SeenRequest>& requests = merge.Requests();
     ASSERT_EQ(requests.size(), 14u);
@@ -365,7 +368,23 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     EXPECT_NE(assigned.name, nullptr);
     EXPECT_NE(assigned.reload, nullptr);
     EXPECT_EQ(SlotOf(requests[13].argument, 3), nullptr);
-    EXPECT_TRUE(pricing.Requests().empty());
+
+    // The attach requests go under the pricing code whatever their mode (the selector decides it); the merge-mode
+    // one carries the five fields its struct names, the pricing one nine, the aux keys as a C string.
+    const std::vector<BusDouble::SeenRequest>& attached = pricing.Requests();
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_EQ(attached[0].selector, SelectorNumber(LumenfieldSelector::kAssignObjectVariableLink));
+    const auto onItem = DecodeLumenfieldArguments<AssignObjectVariableLinkRequest>(attached[0].argument.data());
+    EXPECT_NE(onItem.item, nullptr);
+    EXPECT_NE(onItem.link.ruleName, nullptr);
+    EXPECT_NE(onItem.link.locked, nullptr);
+    EXPECT_EQ(SlotOf(attached[0].argument, 6), nullptr);
+    EXPECT_EQ(attached[1].selector, SelectorNumber(LumenfieldSelector::kAssignPricingObjectVariableLink));
+    const auto pricingItem = DecodeLumenfieldArguments<AssignPricingObjectVariableLinkRequest>(attached[1].argument.data());
+    EXPECT_NE(pricingItem.link.searchCriteria, nullptr);
+    EXPECT_NE(pricingItem.link.associate, nullptr);
+    EXPECT_NE(pricingItem.link.auxKeys, nullptr);
+    EXPECT_EQ(SlotOf(attached[1].argument, 10), nullptr);
 }
 
 TEST_F(MergeAutomationMethodsTest, QVSOAnswersTheOpenedDocumentAloneEvenWithoutLumenfield)

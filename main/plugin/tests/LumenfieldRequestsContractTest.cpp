@@ -155,6 +155,10 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(SearchPricingDataRecordsRequest), "P0 P1 P2 P3 P4 P5 P6"},
     {LAYOUT(AssignDocumentRecordDefinitionRequest), "P0 P1 P2"},
     {LAYOUT(AssignPricingDocumentRecordDefinitionRequest), "P0 P1 P2"},
+    {LAYOUT(AssignObjectVariableLinkRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(AssignPricingObjectVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9"},
+    {LAYOUT(AssignTextVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(AssignPricingTextVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11"},
 };
 
 #undef LAYOUT
@@ -316,7 +320,7 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
          [&] {
              uint8_t key[256] = {3, 'k', 'e', 'y'}, note3[256] = {1, 'n'}, page[256] = {};
              int32_t pageIndex = -7;
-             GetObjectVariableLinkRequest args{.pageName = page, .pageIndex = &pageIndex};
+             GetObjectVariableLinkRequest args{.names = {}, .pageName = page, .pageIndex = &pageIndex};
              args.names.key = key;
              args.names.notes[2] = note3;
              MergeModuleTestRequest request(args);
@@ -331,7 +335,7 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
          [&] {
              const int32_t kind = 5;
              int32_t start = -7;
-             MergeModuleTestRequest request(GetObjectLinkValuesRequest{.linkStart = &start, .boundsKind = &kind});
+             MergeModuleTestRequest request(GetObjectLinkValuesRequest{.names = {}, .linkStart = &start, .boundsKind = &kind});
              request.Send();
              EXPECT_EQ(request.Result(), -6077);
              EXPECT_EQ(start, -7);
@@ -341,7 +345,7 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              int32_t start = -7, end = -7;
              double bottom = -7;
              MergeModuleTestRequest request(
-                 GetObjectLinkValuesRequest{.linkStart = &start, .linkEnd = &end, .bottom = &bottom});
+                 GetObjectLinkValuesRequest{.names = {}, .linkStart = &start, .linkEnd = &end, .bottom = &bottom});
              request.Send();
              EXPECT_EQ(request.Result(), 1);
              EXPECT_EQ(start, 0);
@@ -440,6 +444,21 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              EXPECT_EQ(data, nullptr);
              EXPECT_EQ(length, 0);
              EXPECT_EQ(path, nullptr);
+         }},
+        {"1271 with firstPosition equal to endPosition: nothing tagged, -1",
+         [&] {
+             const int32_t at = 4;
+             MergeModuleTestRequest request(
+                 AssignTextVariableLinkRequest{.story = &someDocument, .firstPosition = &at, .endPosition = &at, .link = {}});
+             request.Send();
+             EXPECT_EQ(request.Result(), -1);
+         }},
+        {"1270 for no item: not stored, -1",
+         [&] {
+             const uint8_t key[] = {1, 'k'};
+             MergeModuleTestRequest request(AssignObjectVariableLinkRequest{.link = {.key = key}});
+             request.Send();
+             EXPECT_EQ(request.Result(), -1);
          }},
         {"537: the TempFiles path into path",
          [&] {
