@@ -279,10 +279,13 @@ ErrorCode AssignRule(ScriptID method, ScriptRequestData& data, bool pricing)
     if (pricing) READ(data.ExtractText(ID("SCrN"), criteria, kOptional));
     const UIDRef ref = item.GetRef();
     const PText keyText(key), ruleText(rule), criteriaText(criteria);
-    const int16_t result = pricing ? SendRequest(kPricingModuleCode, LumenfieldSelector::kAssignPricingObjectRule,
-                                                 {&ref, keyText.bytes, ruleText.bytes, criteriaText.bytes})
-                                   : SendRequest(kMergeModuleCode, LumenfieldSelector::kAssignObjectRule,
-                                                 {&ref, keyText.bytes, ruleText.bytes});
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode, AssignPricingObjectRuleRequest{.item = &ref,
+                                                                                 .key = keyText.bytes,
+                                                                                 .ruleName = ruleText.bytes,
+                                                                                 .setName = criteriaText.bytes})
+                : SendRequest(kMergeModuleCode,
+                              AssignObjectRuleRequest{.item = &ref, .key = keyText.bytes, .ruleName = ruleText.bytes});
     // The tag methods answer their result whatever it is, -1 included.
     data.AppendReturnData(method, ScriptData::MakeList({Int(result)}));
     return kSuccess;
@@ -301,11 +304,19 @@ ErrorCode ObjectRule(ScriptID method, ScriptRequestData& data, bool pricing)
     const UIDRef ref = item.GetRef();
     PText rule, key, criteria, pageName;
     int32_t pageNumber = 0;
-    const int16_t result = pricing
-                               ? SendRequest(kPricingModuleCode, LumenfieldSelector::kGetPricingObjectRuleInfo,
-                                             {&ref, rule.bytes, key.bytes, criteria.bytes, pageName.bytes, &pageNumber})
-                               : SendRequest(kMergeModuleCode, LumenfieldSelector::kGetObjectRuleInfo,
-                                             {&ref, rule.bytes, key.bytes, nullptr, pageName.bytes, &pageNumber});
+    // The merge-mode answer has no set name.
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode, GetPricingObjectRuleInfoRequest{.item = &ref,
+                                                                                  .ruleName = rule.bytes,
+                                                                                  .key = key.bytes,
+                                                                                  .setName = criteria.bytes,
+                                                                                  .pageName = pageName.bytes,
+                                                                                  .pageNumber = &pageNumber})
+                : SendRequest(kMergeModuleCode, GetObjectRuleInfoRequest{.item = &ref,
+                                                                         .ruleName = rule.bytes,
+                                                                         .key = key.bytes,
+                                                                         .pageName = pageName.bytes,
+                                                                         .pageNumber = &pageNumber});
     ScriptData::List values{Int(result)};
     if (result == 0) {
         values.insert(values.end(), {rule.Text(), key.Text()});

@@ -1864,3 +1864,49 @@ using AssignTextVariableLinkRequest =
     TextVariableLinkAssignment<LumenfieldSelector::kAssignTextVariableLink, LumenfieldLinkFields>;
 using AssignPricingTextVariableLinkRequest =
     TextVariableLinkAssignment<LumenfieldSelector::kAssignPricingTextVariableLink, LumenfieldPricingLinkFields>;
+
+// ---- Rule tags of page items
+
+// 626 and 624: a rule tag stored on a page item (the rules companion's reply status); 626 sends no set name.
+template <LumenfieldSelector Selector>
+struct ObjectRuleAssignment {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;       // P0
+    const uint8_t* key = nullptr;       // P1: length-prefixed
+    const uint8_t* ruleName = nullptr;  // P2
+    const uint8_t* setName = nullptr;   // P3: the search criteria; empty when not given
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.key);
+        wire.Slot(2, self.ruleName);
+        wire.Slot(3, self.setName);
+    }
+};
+using AssignObjectRuleRequest = ObjectRuleAssignment<LumenfieldSelector::kAssignObjectRule>;
+using AssignPricingObjectRuleRequest = ObjectRuleAssignment<LumenfieldSelector::kAssignPricingObjectRule>;
+
+// 627 and 625: the rule tag of a page item and the item's page (its number from 1; 0 when it lies on none).
+template <LumenfieldSelector Selector>
+struct ObjectRuleInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;    // P0
+    uint8_t* ruleName = nullptr;     // P1 out: length-prefixed
+    uint8_t* key = nullptr;          // P2 out
+    uint8_t* setName = nullptr;      // P3 out: the search criteria
+    uint8_t* pageName = nullptr;     // P4 out
+    int32_t* pageNumber = nullptr;   // P5 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.ruleName);
+        wire.Slot(2, self.key);
+        wire.Slot(3, self.setName);
+        wire.Slot(4, self.pageName);
+        wire.Slot(5, self.pageNumber);
+    }
+};
+using GetObjectRuleInfoRequest = ObjectRuleInfoRequest<LumenfieldSelector::kGetObjectRuleInfo>;
+using GetPricingObjectRuleInfoRequest = ObjectRuleInfoRequest<LumenfieldSelector::kGetPricingObjectRuleInfo>;

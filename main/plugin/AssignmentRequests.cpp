@@ -206,15 +206,17 @@ int16_t SetObjectSequenceNumber(const MergeModuleRequest& request)
 
 int16_t AssignObjectRule(const MergeModuleRequest& request)
 {
-    const UIDRef item = AssignmentRequestsFile::RefAt(request, 0);
+    // 626 and 624 lay out their arguments alike.
+    const auto args = request.Decode<AssignObjectRuleRequest>();
+    const UIDRef item = args.item ? *args.item : UIDRef();
     if (!item.IsValid()) return AssignmentRequestsFile::kItemMissing;
     // The record's fields by place: the rule name at 5, the key at 261 (setText, which the merge reads as the
     // tag's record step) and the search criteria name at 326 (keyText). Its activity word is 0: the tag counts.
     RuleTagRecord tag;
     tag.status = 0;
     using AssignmentRequestsFile::PutText;
-    if (!PutText(tag.setText, request.P<const uint8_t>(1)) || !PutText(tag.collectionName, request.P<const uint8_t>(2)) ||
-        !PutText(tag.keyText, request.P<const uint8_t>(3)))
+    if (!PutText(tag.setText, args.key) || !PutText(tag.collectionName, args.ruleName) ||
+        !PutText(tag.keyText, args.setName))
         return AssignmentRequestsFile::kNotAssigned;
     return static_cast<int16_t>(SetFrameRuleTag(ToRuleObjectRef(item), &tag));
 }

@@ -159,6 +159,10 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(AssignPricingObjectVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9"},
     {LAYOUT(AssignTextVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
     {LAYOUT(AssignPricingTextVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11"},
+    {LAYOUT(AssignObjectRuleRequest), "P0 P1 P2 P3"},
+    {LAYOUT(AssignPricingObjectRuleRequest), "P0 P1 P2 P3"},
+    {LAYOUT(GetObjectRuleInfoRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(GetPricingObjectRuleInfoRequest), "P0 P1 P2 P3 P4 P5"},
 };
 
 #undef LAYOUT
@@ -459,6 +463,19 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              MergeModuleTestRequest request(AssignObjectVariableLinkRequest{.link = {.key = key}});
              request.Send();
              EXPECT_EQ(request.Result(), -1);
+         }},
+        {"627 for no item: ruleName, key, setName and pageNumber cleared",
+         [&] {
+             uint8_t rule[256] = {1, 'r'}, key[256] = {1, 'k'}, setName[256] = {1, 's'};
+             int32_t page = -7;
+             MergeModuleTestRequest request(
+                 GetObjectRuleInfoRequest{.ruleName = rule, .key = key, .setName = setName, .pageNumber = &page});
+             request.Send();
+             EXPECT_NE(request.Result(), 0);
+             EXPECT_EQ(rule[0], 0);
+             EXPECT_EQ(key[0], 0);
+             EXPECT_EQ(setName[0], 0);
+             EXPECT_EQ(page, 0);
          }},
         {"537: the TempFiles path into path",
          [&] {
