@@ -36,35 +36,36 @@ ErrorCode DefinitionInfo(ScriptID method, ScriptRequestData& data, bool pricing)
     PText foundName, keyField, delimiter, qualifier, odbc, http;
     MemoryText table2, table1, dataFile, sqlPrologue, sqlEpilogue, sqlRowCount, searchPath, reqPrologue, reqEpilogue,
         reqRowCount;
+    const GetDDFInfoRequest request{.index = &index,
+                                    .name = nameText.bytes,
+                                    .position = &position,
+                                    .foundName = foundName.bytes,
+                                    .dataAccessMode = &accessMode,
+                                    .keyField = keyField.bytes,
+                                    .useKeyfieldCase = &useKeyCase,
+                                    .fileType = &fileType,
+                                    .delimiter = delimiter.bytes,
+                                    .textQualifier = qualifier.bytes,
+                                    .osType = &osType,
+                                    .importTablePath = &table2.block,
+                                    .exportTablePath = &table1.block,
+                                    .dataFilePath = &dataFile.block,
+                                    .odbcSource = odbc.bytes,
+                                    .sqlPrologue = &sqlPrologue.block,
+                                    .sqlEpilogue = &sqlEpilogue.block,
+                                    .sqlRowCount = &sqlRowCount.block,
+                                    .pictureSearchPath = &searchPath.block,
+                                    .subDirs = &subDirs,
+                                    .pictureSearchOn = &enable,
+                                    .dataType = &dataType,
+                                    .httpSource = http.bytes,
+                                    .reqPrologue = &reqPrologue.block,
+                                    .reqEpilogue = &reqEpilogue.block,
+                                    .reqRowCount = &reqRowCount.block};
+    // 599 lays its arguments out as 593 does.
     const int16_t result =
-        SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode,
-                    pricing ? LumenfieldSelector::kGetPricingDDFInfo : LumenfieldSelector::kGetDDFInfo,
-                    {&index,
-                     nameText.bytes,
-                     &position,
-                     foundName.bytes,
-                     &accessMode,
-                     keyField.bytes,
-                     &useKeyCase,
-                     &fileType,
-                     delimiter.bytes,
-                     qualifier.bytes,
-                     &osType,
-                     &table2.block,
-                     &table1.block,
-                     &dataFile.block,
-                     odbc.bytes,
-                     &sqlPrologue.block,
-                     &sqlEpilogue.block,
-                     &sqlRowCount.block,
-                     &searchPath.block,
-                     &subDirs,
-                     &enable,
-                     &dataType,
-                     http.bytes,
-                     &reqPrologue.block,
-                     &reqEpilogue.block,
-                     &reqRowCount.block});
+        SendRequestAs(pricing ? kPricingModuleCode : kMergeModuleCode,
+                      pricing ? LumenfieldSelector::kGetPricingDDFInfo : LumenfieldSelector::kGetDDFInfo, request);
     return Answer(data, method, result,
                   {foundName.Text(), Int(position), Int(accessMode + 1), keyField.Text(), Bool(useKeyCase != 0),
                    Int(fileType + 1), delimiter.Text(), qualifier.Text(), Int(osType + 1), table2.Platform(),
@@ -91,10 +92,11 @@ ErrorCode FieldInfo(ScriptID method, ScriptRequestData& data, bool pricing)
     const PText nameText(name);
     int32_t foundNumber = 0;
     PText foundName;
+    const GetFieldInfoRequest request{
+        .fieldNumber = &number16, .fieldName = nameText.bytes, .foundNumber = &foundNumber, .foundName = foundName.bytes};
     const int16_t result =
-        SendRequest(pricing ? kPricingModuleCode : kMergeModuleCode,
-                    pricing ? LumenfieldSelector::kGetPricingFieldInfo : LumenfieldSelector::kGetFieldInfo,
-                    {&number16, nameText.bytes, &foundNumber, foundName.bytes});
+        SendRequestAs(pricing ? kPricingModuleCode : kMergeModuleCode,
+                      pricing ? LumenfieldSelector::kGetPricingFieldInfo : LumenfieldSelector::kGetFieldInfo, request);
     return Answer(data, method, result, {foundName.Text(), Int(foundNumber)});
 }
 
@@ -153,9 +155,15 @@ ErrorCode SearchRecords(ScriptID method, ScriptRequestData& data, Mode mode)
     const PText fieldText(field), resultText(resultField);
     const uint8_t caseByte = Byte(caseSensitive), skipByte = Byte(skipFirst), uniqueByte = Byte(unique);
     RecordSearchHits hits;
-    const int16_t result = SendRequest(mode.code, mode.selector,
-                                       {fieldText.bytes, &value, resultText.bytes, &caseByte, &skipByte, &uniqueByte,
-                                        &hits});
+    const SearchDataRecordsRequest request{.searchLink = fieldText.bytes,
+                                           .searchText = &value,
+                                           .resultLink = resultText.bytes,
+                                           .caseSensitive = &caseByte,
+                                           .headerRecord = &skipByte,
+                                           .distinct = &uniqueByte,
+                                           .hits = &hits};
+    // 1254 lays its arguments out as 1258 does.
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     ScriptData::List values{Int(static_cast<int32_t>(hits.size()))};
     values.reserve(1 + 2 * hits.size());
     for (const RecordSearchHit& hit : hits) values.insert(values.end(), {Text(hit.value), Int(hit.recordNumber)});
@@ -200,7 +208,11 @@ ErrorCode AssignDefinition(ScriptID method, ScriptRequestData& data, Mode mode)
     const UIDRef document = ResolveDocumentParameter(data, ID("docu"));
     const PText nameText(name);
     const uint8_t storeByte = Byte(store);
-    return Answer(data, method, SendRequest(mode.code, mode.selector, {&document, nameText.bytes, &storeByte}));
+    // 558 lays its arguments out as 1207 does.
+    return Answer(data, method,
+                  SendRequestAs(mode.code, mode.selector,
+                                AssignDocumentRecordDefinitionRequest{
+                                    .document = &document, .name = nameText.bytes, .reload = &storeByte}));
 }
 
 ErrorCode HandleAssignDocumentDefinition(ScriptID method, ScriptRequestData& data)

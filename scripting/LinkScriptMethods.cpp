@@ -47,9 +47,16 @@ ErrorCode LinkDataForRecord(ScriptID method, ScriptRequestData& data, Mode mode)
     Ptr block = nullptr;
     int32_t length = 0;
     MemoryText path;
-    const int16_t result = SendRequest(mode.code, mode.selector,
-                                       {&record, linkText.bytes, &resolveByte, &block, &length, &path.block,
-                                        ruleText.bytes, &document});
+    const GetLinkDataRequest request{.recordNumber = &record,
+                                     .linkName = linkText.bytes,
+                                     .formatFlag = &resolveByte,
+                                     .data = &block,
+                                     .length = &length,
+                                     .assetPath = &path.block,
+                                     .secondName = ruleText.bytes,
+                                     .document = &document};
+    // 1238 lays its arguments out as 1208 does.
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     return AnswerLinkData(data, method, result, block, length, path);
 }
 
@@ -77,10 +84,15 @@ ErrorCode HandleLookUpPricingLinkData(ScriptID method, ScriptRequestData& data)
     Ptr block = nullptr;
     int32_t length = 0;
     MemoryText path;
-    // Lumenfield reads the search criteria from slot 2 and the rule from slot 3.
-    const int16_t result = SendRequest(kPricingModuleCode, LumenfieldSelector::kLookUpPricingLinkData,
-                                       {keyText.bytes, linkText.bytes, criteriaText.bytes, ruleText.bytes, &resolveByte,
-                                        &block, &length, &path.block, &document});
+    const int16_t result = SendRequest(kPricingModuleCode, LookUpPricingLinkDataRequest{.searchKey = keyText.bytes,
+                                                                                        .linkName = linkText.bytes,
+                                                                                        .criteriaName = criteriaText.bytes,
+                                                                                        .secondName = ruleText.bytes,
+                                                                                        .formatFlag = &resolveByte,
+                                                                                        .data = &block,
+                                                                                        .length = &length,
+                                                                                        .assetPath = &path.block,
+                                                                                        .document = &document});
     return AnswerLinkData(data, method, result, block, length, path);
 }
 
@@ -100,18 +112,39 @@ ErrorCode VariableLinkInfo(ScriptID method, ScriptRequestData& data, Mode mode)
     int32_t foundIndex = 0, field = 0, type = 0, count = 0, picturePosition = 0, importFilter = 0, pdfExportType = 0,
             pictureBoxAction = 0, importPosition = 0;
     int16_t nodata = 0;
-    uint8_t deleteline = 0, locked = 0, addToGroup = 0, formatFlag = 0;
+    uint8_t deleteline = 0, useColorAttr = 0, addToGroup = 0, formatFlag = 0;
     PText foundName, nodataString, notes, prefix, suffix, dataFunction, dataFormat;
-    const int16_t result = SendRequest(
-        mode.code, mode.selector,
-        {&document, &index, nameText.bytes, &countByte, &foundIndex, foundName.bytes, &field, &type, &count,
-         &deleteline, &nodata, nodataString.bytes, &picturePosition, &importFilter, &pdfExportType, notes.bytes,
-         &locked, prefix.bytes, suffix.bytes, &pictureBoxAction, &addToGroup, &importPosition, dataFunction.bytes,
-         dataFormat.bytes, &formatFlag});
+    const GetVariableLinkInfoRequest request{.document = &document,
+                                             .index = &index,
+                                             .name = nameText.bytes,
+                                             .countUses = &countByte,
+                                             .foundIndex = &foundIndex,
+                                             .foundName = foundName.bytes,
+                                             .fieldNumber = &field,
+                                             .type = &type,
+                                             .uses = &count,
+                                             .deleteline = &deleteline,
+                                             .nodata = &nodata,
+                                             .nodataString = nodataString.bytes,
+                                             .picturePosition = &picturePosition,
+                                             .xpressTags = &importFilter,
+                                             .pdfExportType = &pdfExportType,
+                                             .notes = notes.bytes,
+                                             .useColorAttr = &useColorAttr,
+                                             .prefix = prefix.bytes,
+                                             .suffix = suffix.bytes,
+                                             .pictureBoxAction = &pictureBoxAction,
+                                             .addPicBoxToGroup = &addToGroup,
+                                             .importPosition = &importPosition,
+                                             .dataFunction = dataFunction.bytes,
+                                             .dataFormat = dataFormat.bytes,
+                                             .dataFormatOn = &formatFlag};
+    // 590 lays its arguments out as 594 does.
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     return Answer(data, method, result,
                   {foundName.Text(), Int(foundIndex), Int(field), Int(type + 1), Int(count), Bool(deleteline != 0),
                    Int(nodata + 1), nodataString.Text(), Int(picturePosition + 1), Int(importFilter + 1),
-                   Int(pdfExportType), notes.Text(), Bool(locked != 0), prefix.Text(), suffix.Text(),
+                   Int(pdfExportType), notes.Text(), Bool(useColorAttr != 0), prefix.Text(), suffix.Text(),
                    Int(pictureBoxAction + 1), Bool(addToGroup != 0), Int(importPosition + 1), dataFunction.Text(),
                    dataFormat.Text(), Bool(formatFlag != 0)});
 }
@@ -130,6 +163,15 @@ ErrorCode HandlePricingVariableLinkInfo(ScriptID method, ScriptRequestData& data
 // Link name, key, rule name, search criteria name, price style name and the three notes.
 struct LinkNames {
     PText texts[8];
+    LumenfieldLinkNameOuts Outs()
+    {
+        return {.linkName = texts[0].bytes,
+                .key = texts[1].bytes,
+                .ruleName = texts[2].bytes,
+                .searchCriteria = texts[3].bytes,
+                .styleName = texts[4].bytes,
+                .notes = {texts[5].bytes, texts[6].bytes, texts[7].bytes}};
+    }
     void Append(ScriptData::List& values) const
     {
         for (const PText& text : texts) values.push_back(text.Text());
@@ -146,11 +188,13 @@ ErrorCode ObjectVariableLink(ScriptID method, ScriptRequestData& data, Mode mode
     PText pageName;
     int32_t pageIndex = 0;
     uint8_t locked = 0;
-    const int16_t result = SendRequest(
-        mode.code, mode.selector,
-        {&ref, names.texts[0].bytes, names.texts[1].bytes, names.texts[2].bytes, names.texts[3].bytes,
-         names.texts[4].bytes, names.texts[5].bytes, names.texts[6].bytes, names.texts[7].bytes, &auxKeys.block,
-         pageName.bytes, &pageIndex, &locked});
+    const GetObjectVariableLinkRequest request{.item = &ref,
+                                               .names = names.Outs(),
+                                               .auxKeys = &auxKeys.block,
+                                               .pageName = pageName.bytes,
+                                               .pageIndex = &pageIndex,
+                                               .locked = &locked};
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     ScriptData::List values;
     names.Append(values);
     values.insert(values.end(), {auxKeys.Platform(), pageName.Text(), Int(pageIndex), Bool(locked != 0)});
@@ -187,12 +231,25 @@ ErrorCode ObjectLinkValues(ScriptID method, ScriptRequestData& data, Mode mode)
     int32_t pageIndex = 0, linkStart = 0, linkEnd = 0;
     uint8_t locked = 0;
     double left = 0, right = 0, top = 0, bottom = 0;
-    const int16_t result = SendRequest(
-        mode.code, mode.selector,
-        {&ref, &start, &backwardByte, names.texts[0].bytes, names.texts[1].bytes, names.texts[2].bytes,
-         names.texts[3].bytes, names.texts[4].bytes, names.texts[5].bytes, names.texts[6].bytes, names.texts[7].bytes,
-         &auxKeys.block, &linkText.block, pageName.bytes, &pageIndex, &linkStart, &linkEnd, &locked, &textFramesOnly,
-         &coordinates, &left, &right, &top, &bottom, &selectByte});
+    const GetObjectLinkValuesRequest request{.item = &ref,
+                                             .position = &start,
+                                             .backwards = &backwardByte,
+                                             .names = names.Outs(),
+                                             .auxKeys = &auxKeys.block,
+                                             .linkText = &linkText.block,
+                                             .pageName = pageName.bytes,
+                                             .pageIndex = &pageIndex,
+                                             .linkStart = &linkStart,
+                                             .linkEnd = &linkEnd,
+                                             .locked = &locked,
+                                             .textFrameOnly = &textFramesOnly,
+                                             .boundsKind = &coordinates,
+                                             .left = &left,
+                                             .right = &right,
+                                             .top = &top,
+                                             .bottom = &bottom,
+                                             .useSelection = &selectByte};
+    const int16_t result = SendRequestAs(mode.code, mode.selector, request);
     ScriptData::List values;
     names.Append(values);
     values.insert(values.end(), {auxKeys.Platform(), pageName.Text(), Int(pageIndex), Bool(locked != 0),
@@ -222,10 +279,13 @@ ErrorCode AssignRule(ScriptID method, ScriptRequestData& data, bool pricing)
     if (pricing) READ(data.ExtractText(ID("SCrN"), criteria, kOptional));
     const UIDRef ref = item.GetRef();
     const PText keyText(key), ruleText(rule), criteriaText(criteria);
-    const int16_t result = pricing ? SendRequest(kPricingModuleCode, LumenfieldSelector::kAssignPricingObjectRule,
-                                                 {&ref, keyText.bytes, ruleText.bytes, criteriaText.bytes})
-                                   : SendRequest(kMergeModuleCode, LumenfieldSelector::kAssignObjectRule,
-                                                 {&ref, keyText.bytes, ruleText.bytes});
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode, AssignPricingObjectRuleRequest{.item = &ref,
+                                                                                 .key = keyText.bytes,
+                                                                                 .ruleName = ruleText.bytes,
+                                                                                 .setName = criteriaText.bytes})
+                : SendRequest(kMergeModuleCode,
+                              AssignObjectRuleRequest{.item = &ref, .key = keyText.bytes, .ruleName = ruleText.bytes});
     // The tag methods answer their result whatever it is, -1 included.
     data.AppendReturnData(method, ScriptData::MakeList({Int(result)}));
     return kSuccess;
@@ -244,11 +304,19 @@ ErrorCode ObjectRule(ScriptID method, ScriptRequestData& data, bool pricing)
     const UIDRef ref = item.GetRef();
     PText rule, key, criteria, pageName;
     int32_t pageNumber = 0;
-    const int16_t result = pricing
-                               ? SendRequest(kPricingModuleCode, LumenfieldSelector::kGetPricingObjectRuleInfo,
-                                             {&ref, rule.bytes, key.bytes, criteria.bytes, pageName.bytes, &pageNumber})
-                               : SendRequest(kMergeModuleCode, LumenfieldSelector::kGetObjectRuleInfo,
-                                             {&ref, rule.bytes, key.bytes, nullptr, pageName.bytes, &pageNumber});
+    // The merge-mode answer has no set name.
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode, GetPricingObjectRuleInfoRequest{.item = &ref,
+                                                                                  .ruleName = rule.bytes,
+                                                                                  .key = key.bytes,
+                                                                                  .setName = criteria.bytes,
+                                                                                  .pageName = pageName.bytes,
+                                                                                  .pageNumber = &pageNumber})
+                : SendRequest(kMergeModuleCode, GetObjectRuleInfoRequest{.item = &ref,
+                                                                         .ruleName = rule.bytes,
+                                                                         .key = key.bytes,
+                                                                         .pageName = pageName.bytes,
+                                                                         .pageNumber = &pageNumber});
     ScriptData::List values{Int(result)};
     if (result == 0) {
         values.insert(values.end(), {rule.Text(), key.Text()});
@@ -272,8 +340,9 @@ ErrorCode RuleSetInfo(ScriptID method, ScriptRequestData& data, LumenfieldSelect
     int32_t found = -1;
     int16_t value = -1;
     PText foundName;
-    const int16_t result =
-        SendRequest(kMergeModuleCode, selector, {&index, nameText.bytes, &found, foundName.bytes, &value});
+    const GetRuleSetInfoRequest request{
+        .index = &index, .name = nameText.bytes, .foundIndex = &found, .foundName = foundName.bytes, .ruleSetKind = &value};
+    const int16_t result = SendRequestAs(kMergeModuleCode, selector, request);
     return Answer(data, method, result, {foundName.Text(), Int(found), Int(value)});
 }
 
@@ -310,25 +379,35 @@ struct LinkFields {
     }
 };
 
-// Sends the attach request: the leading slots (the item, or the story and its range), then the link's fields.
-int16_t SendAttach(ModuleCode code, LumenfieldSelector selector, std::vector<const void*> leading,
-                   const LinkFields& fields, bool pricing)
-{
-    const PText key(fields.key), link(fields.linkName), criteria(fields.criteria), style(fields.style),
-        rule(fields.rule), notes(fields.notes);
-    const std::string auxKeys = fields.auxKeys.GetPlatformString();  // whole, zero-terminated
-    const uint8_t locked = Byte(fields.locked), associate = Byte(fields.associate);
-    OmbrelRequest request(selector);
-    std::vector<const void*> slots = std::move(leading);
-    if (pricing)
-        slots.insert(slots.end(), {key.bytes, link.bytes, criteria.bytes, style.bytes, rule.bytes, &locked, &associate,
-                                   notes.bytes, auxKeys.c_str()});
-    else
-        slots.insert(slots.end(), {key.bytes, link.bytes, style.bytes, rule.bytes, &locked});
-    for (uint32_t i = 0; i < slots.size(); ++i) request.Slot(i, slots[i]);
-    request.Send(code);
-    return request.GeneralResult();
-}
+// The link's texts and flags of the attach requests, kept alive while the request is sent.
+struct LinkFieldTexts {
+    PText key, link, criteria, style, rule, notes;
+    std::string auxKeys;  // whole, zero-terminated
+    uint8_t locked, associate;
+    explicit LinkFieldTexts(const LinkFields& fields)
+        : key(fields.key), link(fields.linkName), criteria(fields.criteria), style(fields.style), rule(fields.rule),
+          notes(fields.notes), auxKeys(fields.auxKeys.GetPlatformString()), locked(Byte(fields.locked)),
+          associate(Byte(fields.associate))
+    {
+    }
+    LumenfieldLinkFields Merge() const
+    {
+        return {.key = key.bytes, .linkName = link.bytes, .styleName = style.bytes, .ruleName = rule.bytes,
+                .locked = &locked};
+    }
+    LumenfieldPricingLinkFields Pricing() const
+    {
+        return {.key = key.bytes,
+                .linkName = link.bytes,
+                .searchCriteria = criteria.bytes,
+                .styleName = style.bytes,
+                .ruleName = rule.bytes,
+                .locked = &locked,
+                .associate = &associate,
+                .note1 = notes.bytes,
+                .auxKeys = auxKeys.c_str()};
+    }
+};
 
 ErrorCode AttachToItem(ScriptID method, ScriptRequestData& data, bool pricing)
 {
@@ -337,11 +416,13 @@ ErrorCode AttachToItem(ScriptID method, ScriptRequestData& data, bool pricing)
     LinkFields fields;
     READ(fields.Read(data, pricing));
     const UIDRef ref = item.GetRef();
-    return Answer(data, method,
-                  SendAttach(kPricingModuleCode,
-                             pricing ? LumenfieldSelector::kAssignPricingObjectVariableLink
-                                     : LumenfieldSelector::kAssignObjectVariableLink,
-                             {&ref}, fields, pricing));
+    const LinkFieldTexts texts(fields);
+    // Both go under the pricing code: the selector alone decides the mode.
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode,
+                              AssignPricingObjectVariableLinkRequest{.item = &ref, .link = texts.Pricing()})
+                : SendRequest(kPricingModuleCode, AssignObjectVariableLinkRequest{.item = &ref, .link = texts.Merge()});
+    return Answer(data, method, result);
 }
 
 ErrorCode HandleAssignObjectVariableLink(ScriptID method, ScriptRequestData& data)
@@ -365,11 +446,15 @@ ErrorCode AttachToText(ScriptID method, ScriptRequestData& data, bool pricing)
     READ(fields.Read(data, pricing));
     const UIDRef ref = story.GetRef();
     if (!ref.IsValid()) return 1;
-    return Answer(data, method,
-                  SendAttach(kPricingModuleCode,
-                             pricing ? LumenfieldSelector::kAssignPricingTextVariableLink
-                                     : LumenfieldSelector::kAssignTextVariableLink,
-                             {&ref, &from, &to}, fields, pricing));
+    const LinkFieldTexts texts(fields);
+    const int16_t result =
+        pricing ? SendRequest(kPricingModuleCode,
+                              AssignPricingTextVariableLinkRequest{
+                                  .story = &ref, .firstPosition = &from, .endPosition = &to, .link = texts.Pricing()})
+                : SendRequest(kPricingModuleCode,
+                              AssignTextVariableLinkRequest{
+                                  .story = &ref, .firstPosition = &from, .endPosition = &to, .link = texts.Merge()});
+    return Answer(data, method, result);
 }
 
 ErrorCode HandleAssignTextVariableLink(ScriptID method, ScriptRequestData& data)

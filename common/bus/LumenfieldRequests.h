@@ -19,6 +19,7 @@
 
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverWire.h"
+#include "common/bus/RecordSearchHit.h"
 #include "host/doc/UIDRef.h"
 
 class IDFile;
@@ -1408,3 +1409,504 @@ struct StateRecordRequest {
 };
 using GetMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetMergeStateRecord>;
 using GetPricingMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetPricingMergeStateRecord>;
+
+// ---- Information requests: a record definition, a field, a rule set, the link on an item, the links in text
+
+// 593 and 599: one record definition, by name when one is given, else the current one for index -1, else by
+// index. Every out is cleared first; the blocks are new C strings of the memory service (the sender frees them).
+template <LumenfieldSelector Selector>
+struct DDFInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int32_t* index = nullptr;           // P0
+    const uint8_t* name = nullptr;            // P1: length-prefixed; empty or absent looks up by index
+    int32_t* position = nullptr;              // P2 out: index of the definition
+    uint8_t* foundName = nullptr;             // P3 out
+    int16_t* dataAccessMode = nullptr;        // P4 out: 0 data file, 1 ODBC, 2 HTTP
+    uint8_t* keyField = nullptr;              // P5 out
+    uint8_t* useKeyfieldCase = nullptr;       // P6 out
+    int16_t* fileType = nullptr;              // P7 out
+    uint8_t* delimiter = nullptr;             // P8 out: the field delimiter as a text
+    uint8_t* textQualifier = nullptr;         // P9 out: empty when its switch is off
+    int32_t* osType = nullptr;                // P10 out
+    char** importTablePath = nullptr;         // P11 out block: the translation table named second (import)
+    char** exportTablePath = nullptr;         // P12 out block: the one named first (export)
+    char** dataFilePath = nullptr;            // P13 out block, UTF-8
+    uint8_t* odbcSource = nullptr;            // P14 out
+    char** sqlPrologue = nullptr;             // P15 out block
+    char** sqlEpilogue = nullptr;             // P16 out block
+    char** sqlRowCount = nullptr;             // P17 out block
+    char** pictureSearchPath = nullptr;       // P18 out block
+    uint8_t* subDirs = nullptr;               // P19 out
+    uint8_t* pictureSearchOn = nullptr;       // P20 out
+    int32_t* dataType = nullptr;              // P21 out
+    uint8_t* httpSource = nullptr;            // P22 out
+    char** reqPrologue = nullptr;             // P23 out block
+    char** reqEpilogue = nullptr;             // P24 out block
+    char** reqRowCount = nullptr;             // P25 out block
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.index);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.position);
+        wire.Slot(3, self.foundName);
+        wire.Slot(4, self.dataAccessMode);
+        wire.Slot(5, self.keyField);
+        wire.Slot(6, self.useKeyfieldCase);
+        wire.Slot(7, self.fileType);
+        wire.Slot(8, self.delimiter);
+        wire.Slot(9, self.textQualifier);
+        wire.Slot(10, self.osType);
+        wire.Slot(11, self.importTablePath);
+        wire.Slot(12, self.exportTablePath);
+        wire.Slot(13, self.dataFilePath);
+        wire.Slot(14, self.odbcSource);
+        wire.Slot(15, self.sqlPrologue);
+        wire.Slot(16, self.sqlEpilogue);
+        wire.Slot(17, self.sqlRowCount);
+        wire.Slot(18, self.pictureSearchPath);
+        wire.Slot(19, self.subDirs);
+        wire.Slot(20, self.pictureSearchOn);
+        wire.Slot(21, self.dataType);
+        wire.Slot(22, self.httpSource);
+        wire.Slot(23, self.reqPrologue);
+        wire.Slot(24, self.reqEpilogue);
+        wire.Slot(25, self.reqRowCount);
+    }
+};
+using GetDDFInfoRequest = DDFInfoRequest<LumenfieldSelector::kGetDDFInfo>;
+using GetPricingDDFInfoRequest = DDFInfoRequest<LumenfieldSelector::kGetPricingDDFInfo>;
+
+// 595 and 1237: one field of the current definition, by name when one is given, else by number.
+template <LumenfieldSelector Selector>
+struct FieldInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int16_t* fieldNumber = nullptr;  // P0
+    const uint8_t* fieldName = nullptr;    // P1: length-prefixed
+    int32_t* foundNumber = nullptr;        // P2 out
+    uint8_t* foundName = nullptr;          // P3 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.fieldNumber);
+        wire.Slot(1, self.fieldName);
+        wire.Slot(2, self.foundNumber);
+        wire.Slot(3, self.foundName);
+    }
+};
+using GetFieldInfoRequest = FieldInfoRequest<LumenfieldSelector::kGetFieldInfo>;
+using GetPricingFieldInfoRequest = FieldInfoRequest<LumenfieldSelector::kGetPricingFieldInfo>;
+
+// 596 and 1268: one rule set of the rule collection named after the current definition, by name or by index.
+template <LumenfieldSelector Selector>
+struct RuleSetInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int32_t* index = nullptr;  // P0
+    const uint8_t* name = nullptr;   // P1: length-prefixed
+    int32_t* foundIndex = nullptr;   // P2 out: -1 when not found
+    uint8_t* foundName = nullptr;    // P3 out
+    int16_t* ruleSetKind = nullptr;  // P4 out: -1 when not found
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.index);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.foundIndex);
+        wire.Slot(3, self.foundName);
+        wire.Slot(4, self.ruleSetKind);
+    }
+};
+using GetRuleSetInfoRequest = RuleSetInfoRequest<LumenfieldSelector::kGetRuleSetInfo>;
+using GetPricingRuleSetInfoRequest = RuleSetInfoRequest<LumenfieldSelector::kGetPricingRuleSetInfo>;
+
+// The names of a variable link that 598 and 597 answer, each a length-prefixed out of 256 bytes, in slot order.
+struct LumenfieldLinkNameOuts {
+    uint8_t* linkName = nullptr;        // the extraction record's name
+    uint8_t* key = nullptr;
+    uint8_t* ruleName = nullptr;
+    uint8_t* searchCriteria = nullptr;
+    uint8_t* styleName = nullptr;       // the price style record
+    uint8_t* notes[3] = {};             // m1, m2, m3
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, uint32_t first, Wire& wire)
+    {
+        wire.Slot(first, self.linkName);
+        wire.Slot(first + 1, self.key);
+        wire.Slot(first + 2, self.ruleName);
+        wire.Slot(first + 3, self.searchCriteria);
+        wire.Slot(first + 4, self.styleName);
+        for (uint32_t i = 0; i < 3; ++i) wire.Slot(first + 5 + i, self.notes[i]);
+    }
+};
+
+// 598 and 591: the variable link stored on a page item; 1 when it carries none.
+template <LumenfieldSelector Selector>
+struct ObjectVariableLinkRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;       // P0
+    LumenfieldLinkNameOuts names;       // P1 to P8 out
+    char** auxKeys = nullptr;           // P9 out: one heap text (the C runtime's allocator)
+    uint8_t* pageName = nullptr;        // P10 out: "0" when the item lies on no page
+    int32_t* pageIndex = nullptr;       // P11 out
+    uint8_t* locked = nullptr;          // P12 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        LumenfieldLinkNameOuts::Fields(self.names, 1, wire);
+        wire.Slot(9, self.auxKeys);
+        wire.Slot(10, self.pageName);
+        wire.Slot(11, self.pageIndex);
+        wire.Slot(12, self.locked);
+    }
+};
+using GetObjectVariableLinkRequest = ObjectVariableLinkRequest<LumenfieldSelector::kGetObjectVariableLink>;
+using GetPricingObjectVariableLinkRequest =
+    ObjectVariableLinkRequest<LumenfieldSelector::kGetPricingObjectVariableLink>;
+
+// 597 and 592: the text link after (or before) a position in the story of an item; 1 when there is none.
+template <LumenfieldSelector Selector>
+struct ObjectLinkValuesRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;            // P0: a text frame or a story
+    const int32_t* position = nullptr;       // P1
+    const uint8_t* backwards = nullptr;      // P2: 1 backwards
+    LumenfieldLinkNameOuts names;            // P3 to P10 out
+    char** auxKeys = nullptr;                // P11 out: heap text
+    char** linkText = nullptr;               // P12 out: heap text
+    uint8_t* pageName = nullptr;             // P13 out: "0" when not found
+    int32_t* pageIndex = nullptr;            // P14 out
+    int32_t* linkStart = nullptr;            // P15 out
+    int32_t* linkEnd = nullptr;              // P16 out: start plus length
+    uint8_t* locked = nullptr;               // P17 out
+    const uint8_t* textFrameOnly = nullptr;  // P18: set, only text frames are searched (not text on a path)
+    const int32_t* boundsKind = nullptr;     // P19: 0 no bounds; 1 item, 2 page, 3 spread, 4 pasteboard
+    double* left = nullptr;                  // P20 out
+    double* right = nullptr;                 // P21 out
+    double* top = nullptr;                   // P22 out
+    double* bottom = nullptr;                // P23 out
+    const uint8_t* useSelection = nullptr;   // P24: absent means set
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.position);
+        wire.Slot(2, self.backwards);
+        LumenfieldLinkNameOuts::Fields(self.names, 3, wire);
+        wire.Slot(11, self.auxKeys);
+        wire.Slot(12, self.linkText);
+        wire.Slot(13, self.pageName);
+        wire.Slot(14, self.pageIndex);
+        wire.Slot(15, self.linkStart);
+        wire.Slot(16, self.linkEnd);
+        wire.Slot(17, self.locked);
+        wire.Slot(18, self.textFrameOnly);
+        wire.Slot(19, self.boundsKind);
+        wire.Slot(20, self.left);
+        wire.Slot(21, self.right);
+        wire.Slot(22, self.top);
+        wire.Slot(23, self.bottom);
+        wire.Slot(24, self.useSelection);
+    }
+};
+using GetObjectLinkValuesRequest = ObjectLinkValuesRequest<LumenfieldSelector::kGetObjectLinkValues>;
+using GetPricingObjectLinkValuesRequest = ObjectLinkValuesRequest<LumenfieldSelector::kGetPricingObjectLinkValues>;
+
+// 594 and 590: one variable link of the current definition, by name when one is given, else by index; neither:
+// the number of the definition's links into uses. Texts are length-prefixed into 256-byte buffers.
+template <LumenfieldSelector Selector>
+struct VariableLinkInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* document = nullptr;     // P0: the document whose uses are counted
+    const int32_t* index = nullptr;       // P1
+    const uint8_t* name = nullptr;        // P2
+    const uint8_t* countUses = nullptr;   // P3
+    int32_t* foundIndex = nullptr;        // P4 out
+    uint8_t* foundName = nullptr;         // P5 out
+    int32_t* fieldNumber = nullptr;       // P6 out: -1 when no field has the link's field name
+    int32_t* type = nullptr;              // P7 out
+    int32_t* uses = nullptr;              // P8 out: frame links plus text links using it, or the count of links
+    uint8_t* deleteline = nullptr;        // P9 out: deleteline above 0
+    int16_t* nodata = nullptr;            // P10 out
+    uint8_t* nodataString = nullptr;      // P11 out
+    int32_t* picturePosition = nullptr;   // P12 out
+    int32_t* xpressTags = nullptr;        // P13 out: the import filter (4 when the option is on)
+    int32_t* pdfExportType = nullptr;     // P14 out
+    uint8_t* notes = nullptr;             // P15 out
+    uint8_t* useColorAttr = nullptr;      // P16 out
+    uint8_t* prefix = nullptr;            // P17 out
+    uint8_t* suffix = nullptr;            // P18 out
+    int32_t* pictureBoxAction = nullptr;  // P19 out
+    uint8_t* addPicBoxToGroup = nullptr;  // P20 out
+    int32_t* importPosition = nullptr;    // P21 out
+    uint8_t* dataFunction = nullptr;      // P22 out
+    uint8_t* dataFormat = nullptr;        // P23 out
+    uint8_t* dataFormatOn = nullptr;      // P24 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.index);
+        wire.Slot(2, self.name);
+        wire.Slot(3, self.countUses);
+        wire.Slot(4, self.foundIndex);
+        wire.Slot(5, self.foundName);
+        wire.Slot(6, self.fieldNumber);
+        wire.Slot(7, self.type);
+        wire.Slot(8, self.uses);
+        wire.Slot(9, self.deleteline);
+        wire.Slot(10, self.nodata);
+        wire.Slot(11, self.nodataString);
+        wire.Slot(12, self.picturePosition);
+        wire.Slot(13, self.xpressTags);
+        wire.Slot(14, self.pdfExportType);
+        wire.Slot(15, self.notes);
+        wire.Slot(16, self.useColorAttr);
+        wire.Slot(17, self.prefix);
+        wire.Slot(18, self.suffix);
+        wire.Slot(19, self.pictureBoxAction);
+        wire.Slot(20, self.addPicBoxToGroup);
+        wire.Slot(21, self.importPosition);
+        wire.Slot(22, self.dataFunction);
+        wire.Slot(23, self.dataFormat);
+        wire.Slot(24, self.dataFormatOn);
+    }
+};
+using GetVariableLinkInfoRequest = VariableLinkInfoRequest<LumenfieldSelector::kGetVariableLinkInfo>;
+using GetPricingVariableLinkInfoRequest = VariableLinkInfoRequest<LumenfieldSelector::kGetPricingVariableLinkInfo>;
+
+// 1208 and 1238: the data of a variable link for a record of the data (from 1); -6042 past the last record. The
+// data and the resolved path are new blocks of the memory service (the sender frees them).
+template <LumenfieldSelector Selector>
+struct RecordLinkDataRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int32_t* recordNumber = nullptr;  // P0
+    const uint8_t* linkName = nullptr;      // P1: length-prefixed
+    const uint8_t* formatFlag = nullptr;    // P2: set, the data is resolved as an asset
+    char** data = nullptr;                  // P3 out: the data block
+    int32_t* length = nullptr;              // P4 out
+    char** assetPath = nullptr;             // P5 out: given only when the data is resolved
+    const uint8_t* secondName = nullptr;    // P6: length-prefixed (the rule)
+    const UIDRef* document = nullptr;       // P7
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.recordNumber);
+        wire.Slot(1, self.linkName);
+        wire.Slot(2, self.formatFlag);
+        wire.Slot(3, self.data);
+        wire.Slot(4, self.length);
+        wire.Slot(5, self.assetPath);
+        wire.Slot(6, self.secondName);
+        wire.Slot(7, self.document);
+    }
+};
+using GetLinkDataRequest = RecordLinkDataRequest<LumenfieldSelector::kGetLinkData>;
+using GetPricingLinkDataRequest = RecordLinkDataRequest<LumenfieldSelector::kGetPricingLinkData>;
+
+// 1242: the data of a variable link looked up by a key, without a record number.
+struct LookUpPricingLinkDataRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kLookUpPricingLinkData;
+    const uint8_t* searchKey = nullptr;     // P0: length-prefixed
+    const uint8_t* linkName = nullptr;      // P1
+    const uint8_t* criteriaName = nullptr;  // P2: the search criteria
+    const uint8_t* secondName = nullptr;    // P3: a further key text (the rule)
+    const uint8_t* formatFlag = nullptr;    // P4
+    char** data = nullptr;                  // P5 out: the data block
+    int32_t* length = nullptr;              // P6 out
+    char** assetPath = nullptr;             // P7 out
+    const UIDRef* document = nullptr;       // P8
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.searchKey);
+        wire.Slot(1, self.linkName);
+        wire.Slot(2, self.criteriaName);
+        wire.Slot(3, self.secondName);
+        wire.Slot(4, self.formatFlag);
+        wire.Slot(5, self.data);
+        wire.Slot(6, self.length);
+        wire.Slot(7, self.assetPath);
+        wire.Slot(8, self.document);
+    }
+};
+
+// 1258 and 1254: the data records searched for a field value; the hits are appended to the result list.
+template <LumenfieldSelector Selector>
+struct DataRecordsSearchRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const uint8_t* searchLink = nullptr;       // P0: length-prefixed
+    const PMString* searchText = nullptr;      // P1: absent, no text
+    const uint8_t* resultLink = nullptr;       // P2: length-prefixed
+    const uint8_t* caseSensitive = nullptr;    // P3
+    const uint8_t* headerRecord = nullptr;     // P4: the data file's first record is a header
+    const uint8_t* distinct = nullptr;         // P5: each result value once
+    RecordSearchHits* hits = nullptr;          // P6 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.searchLink);
+        wire.Slot(1, self.searchText);
+        wire.Slot(2, self.resultLink);
+        wire.Slot(3, self.caseSensitive);
+        wire.Slot(4, self.headerRecord);
+        wire.Slot(5, self.distinct);
+        wire.Slot(6, self.hits);
+    }
+};
+using SearchDataRecordsRequest = DataRecordsSearchRequest<LumenfieldSelector::kSearchDataRecords>;
+using SearchPricingDataRecordsRequest = DataRecordsSearchRequest<LumenfieldSelector::kSearchPricingDataRecords>;
+
+// 1207 and 558: a record definition assigned to a document (the front document for the invalid reference); an
+// empty name installs the definition the document keeps.
+template <LumenfieldSelector Selector>
+struct DocumentRecordDefinitionRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* document = nullptr;  // P0
+    const uint8_t* name = nullptr;     // P1: length-prefixed
+    const uint8_t* reload = nullptr;   // P2: 1, the named definition is reloaded afterwards
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.reload);
+    }
+};
+using AssignDocumentRecordDefinitionRequest =
+    DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignDocumentRecordDefinition>;
+using AssignPricingDocumentRecordDefinitionRequest =
+    DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignPricingDocumentRecordDefinition>;
+
+// ---- Variable links stored by request on a page item or a text range
+
+// The link's fields that the merge-mode requests 1270 and 1271 carry, length-prefixed texts unless stated.
+struct LumenfieldLinkFields {
+    const uint8_t* key = nullptr;
+    const uint8_t* linkName = nullptr;   // the variable link (extraction record)
+    const uint8_t* styleName = nullptr;  // the price style
+    const uint8_t* ruleName = nullptr;
+    const uint8_t* locked = nullptr;     // byte
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, uint32_t first, Wire& wire)
+    {
+        wire.Slot(first, self.key);
+        wire.Slot(first + 1, self.linkName);
+        wire.Slot(first + 2, self.styleName);
+        wire.Slot(first + 3, self.ruleName);
+        wire.Slot(first + 4, self.locked);
+    }
+};
+
+// The link's fields that the pricing-mode requests 1244 and 557 carry.
+struct LumenfieldPricingLinkFields {
+    const uint8_t* key = nullptr;
+    const uint8_t* linkName = nullptr;
+    const uint8_t* searchCriteria = nullptr;
+    const uint8_t* styleName = nullptr;
+    const uint8_t* ruleName = nullptr;
+    const uint8_t* locked = nullptr;     // byte
+    const uint8_t* associate = nullptr;  // byte
+    const uint8_t* note1 = nullptr;      // the note m1
+    const char* auxKeys = nullptr;       // C string: comma-separated keys
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, uint32_t first, Wire& wire)
+    {
+        wire.Slot(first, self.key);
+        wire.Slot(first + 1, self.linkName);
+        wire.Slot(first + 2, self.searchCriteria);
+        wire.Slot(first + 3, self.styleName);
+        wire.Slot(first + 4, self.ruleName);
+        wire.Slot(first + 5, self.locked);
+        wire.Slot(first + 6, self.associate);
+        wire.Slot(first + 7, self.note1);
+        wire.Slot(first + 8, self.auxKeys);
+    }
+};
+
+// 1270 and 1244: a variable link stored on a page item (replacing the one there); 0, or -1 when not stored.
+template <LumenfieldSelector Selector, typename LinkFields>
+struct ObjectVariableLinkAssignment {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;  // P0
+    LinkFields link;               // P1 on
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        LinkFields::Fields(self.link, 1, wire);
+    }
+};
+using AssignObjectVariableLinkRequest =
+    ObjectVariableLinkAssignment<LumenfieldSelector::kAssignObjectVariableLink, LumenfieldLinkFields>;
+using AssignPricingObjectVariableLinkRequest =
+    ObjectVariableLinkAssignment<LumenfieldSelector::kAssignPricingObjectVariableLink, LumenfieldPricingLinkFields>;
+
+// 1271 and 557: the text range [firstPosition, endPosition) of a story tagged with a variable link; 0, or -1
+// when nothing was tagged.
+template <LumenfieldSelector Selector, typename LinkFields>
+struct TextVariableLinkAssignment {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* story = nullptr;          // P0: the page item holding the text model
+    const int32_t* firstPosition = nullptr; // P1
+    const int32_t* endPosition = nullptr;   // P2
+    LinkFields link;                        // P3 on
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.story);
+        wire.Slot(1, self.firstPosition);
+        wire.Slot(2, self.endPosition);
+        LinkFields::Fields(self.link, 3, wire);
+    }
+};
+using AssignTextVariableLinkRequest =
+    TextVariableLinkAssignment<LumenfieldSelector::kAssignTextVariableLink, LumenfieldLinkFields>;
+using AssignPricingTextVariableLinkRequest =
+    TextVariableLinkAssignment<LumenfieldSelector::kAssignPricingTextVariableLink, LumenfieldPricingLinkFields>;
+
+// ---- Rule tags of page items
+
+// 626 and 624: a rule tag stored on a page item (the rules companion's reply status); 626 sends no set name.
+template <LumenfieldSelector Selector>
+struct ObjectRuleAssignment {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;       // P0
+    const uint8_t* key = nullptr;       // P1: length-prefixed
+    const uint8_t* ruleName = nullptr;  // P2
+    const uint8_t* setName = nullptr;   // P3: the search criteria; empty when not given
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.key);
+        wire.Slot(2, self.ruleName);
+        wire.Slot(3, self.setName);
+    }
+};
+using AssignObjectRuleRequest = ObjectRuleAssignment<LumenfieldSelector::kAssignObjectRule>;
+using AssignPricingObjectRuleRequest = ObjectRuleAssignment<LumenfieldSelector::kAssignPricingObjectRule>;
+
+// 627 and 625: the rule tag of a page item and the item's page (its number from 1; 0 when it lies on none).
+template <LumenfieldSelector Selector>
+struct ObjectRuleInfoRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;    // P0
+    uint8_t* ruleName = nullptr;     // P1 out: length-prefixed
+    uint8_t* key = nullptr;          // P2 out
+    uint8_t* setName = nullptr;      // P3 out: the search criteria
+    uint8_t* pageName = nullptr;     // P4 out
+    int32_t* pageNumber = nullptr;   // P5 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.ruleName);
+        wire.Slot(2, self.key);
+        wire.Slot(3, self.setName);
+        wire.Slot(4, self.pageName);
+        wire.Slot(5, self.pageNumber);
+    }
+};
+using GetObjectRuleInfoRequest = ObjectRuleInfoRequest<LumenfieldSelector::kGetObjectRuleInfo>;
+using GetPricingObjectRuleInfoRequest = ObjectRuleInfoRequest<LumenfieldSelector::kGetPricingObjectRuleInfo>;

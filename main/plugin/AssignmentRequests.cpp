@@ -110,13 +110,41 @@ int16_t StoreObjectLink(const UIDRef& item, const LinkArguments& arguments)
     return SetFrameLinkInfo(item, &link.info) == 0 ? kAssigned : kNotAssigned;
 }
 
-// Tags [first, end) of the story (P0, P1, P2) with the link, for the current product mode.
-int16_t TagTextRange(const Request& request, const LinkArguments& arguments)
+// The link's fields of a merge-mode request (no search criteria, associate flag, note or aux keys).
+LinkArguments FromFields(const LumenfieldLinkFields& fields)
 {
-    const int32_t* first = request.P<const int32_t>(1);
-    const int32_t* end = request.P<const int32_t>(2);
+    LinkArguments arguments;
+    arguments.key = fields.key;
+    arguments.linkName = fields.linkName;
+    arguments.styleName = fields.styleName;
+    arguments.ruleName = fields.ruleName;
+    arguments.locked = fields.locked;
+    return arguments;
+}
+
+LinkArguments FromFields(const LumenfieldPricingLinkFields& fields)
+{
+    LinkArguments arguments;
+    arguments.key = fields.key;
+    arguments.linkName = fields.linkName;
+    arguments.searchCriteria = fields.searchCriteria;
+    arguments.styleName = fields.styleName;
+    arguments.ruleName = fields.ruleName;
+    arguments.locked = fields.locked;
+    arguments.associate = fields.associate;
+    arguments.note1 = fields.note1;
+    arguments.auxKeys = fields.auxKeys;
+    return arguments;
+}
+
+// Tags [first, end) of the story with the link, for the current product mode.
+template <typename Assignment>
+int16_t TagTextRange(const Assignment& args)
+{
+    const int32_t* first = args.firstPosition;
+    const int32_t* end = args.endPosition;
     if (!first || !end || *first == *end) return kNotAssigned;
-    const UIDRef story = RefAt(request, 0);
+    const UIDRef story = args.story ? *args.story : UIDRef();
     if (!story.IsValid()) return kNotAssigned;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kNotAssigned;
@@ -126,7 +154,7 @@ int16_t TagTextRange(const Request& request, const LinkArguments& arguments)
     if (!manager) return kNotAssigned;
 
     RequestLink link;
-    if (!BuildLink(arguments, link.info)) return kNotAssigned;
+    if (!BuildLink(FromFields(args.link), link.info)) return kNotAssigned;
     TagLabelKey label;
     FillTagLabelKey(label, GetMergePrefsState().productMode);
     Ptr blob = nullptr;
@@ -142,54 +170,26 @@ int16_t TagTextRange(const Request& request, const LinkArguments& arguments)
 
 int16_t AssignObjectVariableLink(const MergeModuleRequest& request)
 {
-    AssignmentRequestsFile::LinkArguments arguments;
-    arguments.key = request.P<const uint8_t>(1);
-    arguments.linkName = request.P<const uint8_t>(2);
-    arguments.styleName = request.P<const uint8_t>(3);
-    arguments.ruleName = request.P<const uint8_t>(4);
-    arguments.locked = request.P<const uint8_t>(5);
-    return AssignmentRequestsFile::StoreObjectLink(AssignmentRequestsFile::RefAt(request, 0), arguments);
+    const auto args = request.Decode<AssignObjectVariableLinkRequest>();
+    return AssignmentRequestsFile::StoreObjectLink(args.item ? *args.item : UIDRef(),
+                                                   AssignmentRequestsFile::FromFields(args.link));
 }
 
 int16_t AssignPricingObjectVariableLink(const MergeModuleRequest& request)
 {
-    AssignmentRequestsFile::LinkArguments arguments;
-    arguments.key = request.P<const uint8_t>(1);
-    arguments.linkName = request.P<const uint8_t>(2);
-    arguments.searchCriteria = request.P<const uint8_t>(3);
-    arguments.styleName = request.P<const uint8_t>(4);
-    arguments.ruleName = request.P<const uint8_t>(5);
-    arguments.locked = request.P<const uint8_t>(6);
-    arguments.associate = request.P<const uint8_t>(7);
-    arguments.note1 = request.P<const uint8_t>(8);
-    arguments.auxKeys = request.P<const char>(9);
-    return AssignmentRequestsFile::StoreObjectLink(AssignmentRequestsFile::RefAt(request, 0), arguments);
+    const auto args = request.Decode<AssignPricingObjectVariableLinkRequest>();
+    return AssignmentRequestsFile::StoreObjectLink(args.item ? *args.item : UIDRef(),
+                                                   AssignmentRequestsFile::FromFields(args.link));
 }
 
 int16_t AssignTextVariableLink(const MergeModuleRequest& request)
 {
-    AssignmentRequestsFile::LinkArguments arguments;
-    arguments.key = request.P<const uint8_t>(3);
-    arguments.linkName = request.P<const uint8_t>(4);
-    arguments.styleName = request.P<const uint8_t>(5);
-    arguments.ruleName = request.P<const uint8_t>(6);
-    arguments.locked = request.P<const uint8_t>(7);
-    return AssignmentRequestsFile::TagTextRange(request, arguments);
+    return AssignmentRequestsFile::TagTextRange(request.Decode<AssignTextVariableLinkRequest>());
 }
 
 int16_t AssignPricingTextVariableLink(const MergeModuleRequest& request)
 {
-    AssignmentRequestsFile::LinkArguments arguments;
-    arguments.key = request.P<const uint8_t>(3);
-    arguments.linkName = request.P<const uint8_t>(4);
-    arguments.searchCriteria = request.P<const uint8_t>(5);
-    arguments.styleName = request.P<const uint8_t>(6);
-    arguments.ruleName = request.P<const uint8_t>(7);
-    arguments.locked = request.P<const uint8_t>(8);
-    arguments.associate = request.P<const uint8_t>(9);
-    arguments.note1 = request.P<const uint8_t>(10);
-    arguments.auxKeys = request.P<const char>(11);
-    return AssignmentRequestsFile::TagTextRange(request, arguments);
+    return AssignmentRequestsFile::TagTextRange(request.Decode<AssignPricingTextVariableLinkRequest>());
 }
 
 int16_t SetObjectSequenceNumber(const MergeModuleRequest& request)
@@ -206,15 +206,17 @@ int16_t SetObjectSequenceNumber(const MergeModuleRequest& request)
 
 int16_t AssignObjectRule(const MergeModuleRequest& request)
 {
-    const UIDRef item = AssignmentRequestsFile::RefAt(request, 0);
+    // 626 and 624 lay out their arguments alike.
+    const auto args = request.Decode<AssignObjectRuleRequest>();
+    const UIDRef item = args.item ? *args.item : UIDRef();
     if (!item.IsValid()) return AssignmentRequestsFile::kItemMissing;
     // The record's fields by place: the rule name at 5, the key at 261 (setText, which the merge reads as the
     // tag's record step) and the search criteria name at 326 (keyText). Its activity word is 0: the tag counts.
     RuleTagRecord tag;
     tag.status = 0;
     using AssignmentRequestsFile::PutText;
-    if (!PutText(tag.setText, request.P<const uint8_t>(1)) || !PutText(tag.collectionName, request.P<const uint8_t>(2)) ||
-        !PutText(tag.keyText, request.P<const uint8_t>(3)))
+    if (!PutText(tag.setText, args.key) || !PutText(tag.collectionName, args.ruleName) ||
+        !PutText(tag.keyText, args.setName))
         return AssignmentRequestsFile::kNotAssigned;
     return static_cast<int16_t>(SetFrameRuleTag(ToRuleObjectRef(item), &tag));
 }

@@ -59,12 +59,6 @@ void Put(T* out, T value)
     if (out) *out = value;
 }
 
-UIDRef RefAt(const Request& request, uint32_t k)
-{
-    const UIDRef* ref = request.P<UIDRef>(k);
-    return ref ? *ref : UIDRef();
-}
-
 // Copies a length-prefixed text into a field of capacity characters (plus its length byte); false, with the
 // field emptied, when the text does not fit: a cut name or key would name something else.
 bool CopyIntoField(uint8_t* field, size_t capacity, const uint8_t* text)
@@ -313,10 +307,12 @@ int16_t AssignDefinition(const MergeModuleRequest& request, const UIDRef& given,
 
 int16_t AssignFromRequest(const MergeModuleRequest& request)
 {
-    const uint8_t* name = request.P<const uint8_t>(1);
-    const int16_t status = AssignDefinition(request, RefAt(request, 0), name,
-                                                          &GetDocumentDefinitionState().recordDefinitionsChanged);
-    const uint8_t* reload = request.P<const uint8_t>(2);
+    // 1207 and 558 lay out their arguments alike.
+    const auto args = request.Decode<AssignDocumentRecordDefinitionRequest>();
+    const uint8_t* name = args.name;
+    const int16_t status = AssignDefinition(request, args.document ? *args.document : UIDRef(), name,
+                                            &GetDocumentDefinitionState().recordDefinitionsChanged);
+    const uint8_t* reload = args.reload;
     if (status != 0 || !reload || *reload != 1) return status;
     return ReloadRecordDefinition(name);
 }
@@ -384,14 +380,13 @@ int16_t FetchLinkDataText(const LinkDataTextRequest& lookup, LinkDataTextAnswer&
 
 int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
 {
-    auto* dataOut = request.P<Ptr>(3);
-    auto* lengthOut = request.P<int32_t>(4);
-    auto* pathOut = request.P<char*>(5);
-    Put<Ptr>(dataOut, nullptr);
-    Put(lengthOut, 0);
-    Put<char*>(pathOut, nullptr);
-    const int32_t* record = request.P<const int32_t>(0);
-    const uint8_t* linkName = request.P<const uint8_t>(1);
+    // 1208 and 1238 lay out their arguments alike.
+    const auto args = request.Decode<GetLinkDataRequest>();
+    Put<Ptr>(args.data, nullptr);
+    Put(args.length, 0);
+    Put<char*>(args.assetPath, nullptr);
+    const int32_t* record = args.recordNumber;
+    const uint8_t* linkName = args.linkName;
     if (!record || !linkName) return kLinkDataArgumentMissing;
 
     SetScriptedRun(true);
@@ -412,44 +407,38 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
     GetCurrentPageRefs(nullptr, &currentPage);
     LinkDataTextRequest lookup;
     lookup.linkName = linkName;
-    lookup.secondName = request.P<const uint8_t>(6);
+    lookup.secondName = args.secondName;
     lookup.recordNumber = *record;
     lookup.session = session;
     if (currentPage.IsValid()) lookup.page = currentPage;
-    const uint8_t* format = request.P<const uint8_t>(2);
-    lookup.resolveAsset = format && *format != 0;
-    lookup.document = RefAt(request, 7);
+    lookup.resolveAsset = args.formatFlag && *args.formatFlag != 0;
+    lookup.document = args.document ? *args.document : UIDRef();
     LinkDataTextAnswer answer;
     const int16_t status = FetchLinkDataText(lookup, answer);
-    HandOut(answer, dataOut, lengthOut, pathOut);
+    HandOut(answer, args.data, args.length, args.assetPath);
     SetScriptedRun(false);
     return status;
 }
 
 int16_t LinkDataByKey(const MergeModuleRequest& request)
 {
-    auto* dataOut = request.P<Ptr>(5);
-    auto* lengthOut = request.P<int32_t>(6);
-    auto* pathOut = request.P<char*>(7);
-    Put<Ptr>(dataOut, nullptr);
-    Put(lengthOut, 0);
-    Put<char*>(pathOut, nullptr);
-    const uint8_t* key = request.P<const uint8_t>(0);
-    const uint8_t* linkName = request.P<const uint8_t>(1);
-    if (!key || !linkName) return kLinkDataArgumentMissing;
+    const auto args = request.Decode<LookUpPricingLinkDataRequest>();
+    Put<Ptr>(args.data, nullptr);
+    Put(args.length, 0);
+    Put<char*>(args.assetPath, nullptr);
+    if (!args.searchKey || !args.linkName) return kLinkDataArgumentMissing;
 
     SetScriptedRun(true);
     LinkDataTextRequest lookup;
-    lookup.linkName = linkName;
-    lookup.searchKey = key;
-    lookup.criteriaName = request.P<const uint8_t>(2);
-    lookup.secondName = request.P<const uint8_t>(3);
-    const uint8_t* format = request.P<const uint8_t>(4);
-    lookup.resolveAsset = format && *format != 0;
-    lookup.document = RefAt(request, 8);
+    lookup.linkName = args.linkName;
+    lookup.searchKey = args.searchKey;
+    lookup.criteriaName = args.criteriaName;
+    lookup.secondName = args.secondName;
+    lookup.resolveAsset = args.formatFlag && *args.formatFlag != 0;
+    lookup.document = args.document ? *args.document : UIDRef();
     LinkDataTextAnswer answer;
     const int16_t status = FetchLinkDataText(lookup, answer);
-    HandOut(answer, dataOut, lengthOut, pathOut);
+    HandOut(answer, args.data, args.length, args.assetPath);
     SetScriptedRun(false);
     return status;
 }

@@ -120,17 +120,14 @@ int16_t NewTranslationTablePathBlock(uint8_t on, const uint8_t* name, char** out
 }
 
 // The data source of the definition: the data file path block, the ODBC and HTTP sources.
-int16_t CopyDataSourcePaths(const Request& request, const RecordDefinition& definition, int16_t status)
+int16_t CopyDataSourcePaths(const GetDDFInfoRequest& args, const RecordDefinition& definition, int16_t status)
 {
-    char** pathOut = request.P<char*>(13);
-    uint8_t* odbc = request.P<uint8_t>(14);
-    uint8_t* http = request.P<uint8_t>(22);
-    if (status != 0 || (!pathOut && !odbc && !http)) return status;
+    if (status != 0 || (!args.dataFilePath && !args.odbcSource && !args.httpSource)) return status;
     char* path = nullptr;
-    status = GetDataSourcePaths(&definition, &path, odbc, http, nullptr, status);
+    status = GetDataSourcePaths(&definition, &path, args.odbcSource, args.httpSource, nullptr, status);
     if (status == 0 && !path) status = MemoryErrorOutOfMemory;
-    if (pathOut) {
-        *pathOut = path;
+    if (args.dataFilePath) {
+        *args.dataFilePath = path;
     } else if (path) {
         MemDisposePtr(path);
     }
@@ -141,16 +138,21 @@ int16_t CopyDataSourcePaths(const Request& request, const RecordDefinition& defi
 
 int16_t GetDDFInfo(const Request& request)
 {
-    for (const uint32_t k : {3u, 5u, 8u, 9u, 14u, 22u})
-        PutText(request.P<uint8_t>(k), static_cast<const uint8_t*>(nullptr));
-    for (const uint32_t k : {2u, 10u, 21u}) Put(request.P<int32_t>(k), 0);
-    for (const uint32_t k : {4u, 7u}) Put(request.P<int16_t>(k), int16_t{0});
-    for (const uint32_t k : {6u, 19u, 20u}) Put(request.P<uint8_t>(k), uint8_t{0});
-    for (const uint32_t k : {11u, 12u, 13u, 15u, 16u, 17u, 18u, 23u, 24u, 25u})
-        Put(request.P<char*>(k), static_cast<char*>(nullptr));
+    // 593 and 599 lay out their arguments alike.
+    const auto args = request.Decode<GetDDFInfoRequest>();
+    for (uint8_t* text : {args.foundName, args.keyField, args.delimiter, args.textQualifier, args.odbcSource,
+                          args.httpSource})
+        PutText(text, static_cast<const uint8_t*>(nullptr));
+    for (int32_t* out : {args.position, args.osType, args.dataType}) Put(out, 0);
+    for (int16_t* out : {args.dataAccessMode, args.fileType}) Put(out, int16_t{0});
+    for (uint8_t* out : {args.useKeyfieldCase, args.subDirs, args.pictureSearchOn}) Put(out, uint8_t{0});
+    for (char** out : {args.importTablePath, args.exportTablePath, args.dataFilePath, args.sqlPrologue,
+                       args.sqlEpilogue, args.sqlRowCount, args.pictureSearchPath, args.reqPrologue,
+                       args.reqEpilogue, args.reqRowCount})
+        Put(out, static_cast<char*>(nullptr));
 
-    const uint8_t* name = request.P<const uint8_t>(1);
-    const int32_t* index = request.P<const int32_t>(0);
+    const uint8_t* name = args.name;
+    const int32_t* index = args.index;
     RecordDefinition* definition = nullptr;
     if (IsNamed(name)) {
         (void)FindRecordDefinition(name, &definition, 0);
@@ -163,38 +165,39 @@ int16_t GetDDFInfo(const Request& request)
 
     int32_t at = -1;
     (void)GetRecordDefinitionIndex(definition, &at, 0);
-    Put(request.P<int32_t>(2), at);
-    PutText(request.P<uint8_t>(3), definition->name, sizeof definition->name);
-    Put(request.P<int16_t>(4), DataAccessModeNumber(ResolveDataAccessMode(definition->dataAccessMode)));
-    PutText(request.P<uint8_t>(5), definition->keyField, sizeof definition->keyField);
-    Put(request.P<uint8_t>(6), definition->useKeyfieldCase);
-    Put(request.P<int16_t>(7), FileTypeNumber(definition->fileType));
-    PutDelimiterText(request.P<uint8_t>(8), *definition);
+    Put(args.position, at);
+    PutText(args.foundName, definition->name, sizeof definition->name);
+    Put(args.dataAccessMode, DataAccessModeNumber(ResolveDataAccessMode(definition->dataAccessMode)));
+    PutText(args.keyField, definition->keyField, sizeof definition->keyField);
+    Put(args.useKeyfieldCase, definition->useKeyfieldCase);
+    Put(args.fileType, FileTypeNumber(definition->fileType));
+    PutDelimiterText(args.delimiter, *definition);
     if (definition->textQualifierOn)
-        PutText(request.P<uint8_t>(9), definition->textQualifier, sizeof definition->textQualifier);
-    Put(request.P<int32_t>(10), int32_t{RecordDelimiterNumber(definition->osType)});
-    Put(request.P<uint8_t>(19), definition->subDirs);
-    Put(request.P<uint8_t>(20), definition->pictureSearchOn);
-    Put(request.P<int32_t>(21), int32_t{DataTypeNumber(definition->dataType)});
+        PutText(args.textQualifier, definition->textQualifier, sizeof definition->textQualifier);
+    Put(args.osType, int32_t{RecordDelimiterNumber(definition->osType)});
+    Put(args.subDirs, definition->subDirs);
+    Put(args.pictureSearchOn, definition->pictureSearchOn);
+    Put(args.dataType, int32_t{DataTypeNumber(definition->dataType)});
 
     // The copies that make blocks pass their status on: the first failure is reported after the request.
     int16_t status = 0;
     status = NewTranslationTablePathBlock(definition->importTransTableOn, definition->importTransTable,
-                                          request.P<char*>(11), status);
+                                          args.importTablePath, status);
     status = NewTranslationTablePathBlock(definition->exportTransTableOn, definition->exportTransTable,
-                                          request.P<char*>(12), status);
-    status = CopyDataSourcePaths(request, *definition, status);
+                                          args.exportTablePath, status);
+    status = CopyDataSourcePaths(args, *definition, status);
     const struct {
-        uint32_t slot;
+        char** out;
         const FlaggedText& text;
-    } fragments[] = {{15, definition->sqlPrologue}, {16, definition->sqlEpilogue}, {17, definition->sqlRowCount},
-                     {23, definition->reqPrologue}, {24, definition->reqEpilogue}, {25, definition->reqRowCount}};
+    } fragments[] = {{args.sqlPrologue, definition->sqlPrologue}, {args.sqlEpilogue, definition->sqlEpilogue},
+                     {args.sqlRowCount, definition->sqlRowCount}, {args.reqPrologue, definition->reqPrologue},
+                     {args.reqEpilogue, definition->reqEpilogue}, {args.reqRowCount, definition->reqRowCount}};
     for (const auto& fragment : fragments) {
         if (status != 0) break;
-        if (char** out = request.P<char*>(fragment.slot))
-            status = NewFlaggedTextBlock(fragment.text.on, fragment.text.text, sizeof fragment.text.text, out);
+        if (fragment.out)
+            status = NewFlaggedTextBlock(fragment.text.on, fragment.text.text, sizeof fragment.text.text, fragment.out);
     }
-    if (char** out = request.P<char*>(18); out && status == 0) {
+    if (char** out = args.pictureSearchPath; out && status == 0) {
         status = GetPictureSearchSettings(definition, out, nullptr, nullptr, status);
         if (status == 0 && !*out) status = MemoryErrorOutOfMemory;
     }
@@ -207,27 +210,29 @@ int16_t GetDDFInfo(const Request& request)
 
 int16_t GetFieldInfo(const Request& request)
 {
-    Put(request.P<int32_t>(2), 0);
-    PutText(request.P<uint8_t>(3), static_cast<const uint8_t*>(nullptr));
+    // 595 and 1237 lay out their arguments alike.
+    const auto args = request.Decode<GetFieldInfoRequest>();
+    Put(args.foundNumber, 0);
+    PutText(args.foundName, static_cast<const uint8_t*>(nullptr));
     const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNotFound;
-    const uint8_t* name = request.P<const uint8_t>(1);
+    const uint8_t* name = args.fieldName;
     if (IsNamed(name)) {
         int16_t number = -1;
         (void)FindFieldNumberInTable(definition->fieldNames, name, &number, 0);
         if (number < 0) return kFieldNameNotFound;
-        Put(request.P<int32_t>(2), int32_t{number});
-        PutText(request.P<uint8_t>(3), name);
+        Put(args.foundNumber, int32_t{number});
+        PutText(args.foundName, name);
         return 0;
     }
-    const int16_t* number = request.P<const int16_t>(0);
+    const int16_t* number = args.fieldNumber;
     if (!number) return kFieldNumberNotFound;
     uint8_t fieldName[kNameSlotSize] = {};
     bool pastEnd = false;
     (void)GetFieldNameByNumber(definition->fieldNames, *number, fieldName, &pastEnd, 0);
     if (fieldName[0] == 0) return kFieldNumberNotFound;
-    Put(request.P<int32_t>(2), int32_t{*number});
-    PutText(request.P<uint8_t>(3), fieldName, sizeof fieldName);
+    Put(args.foundNumber, int32_t{*number});
+    PutText(args.foundName, fieldName, sizeof fieldName);
     return 0;
 }
 
@@ -283,13 +288,15 @@ int16_t GetSearchCriteriaInfo(const Request& request)
 
 int16_t GetRuleSetInfo(const Request& request)
 {
-    Put(request.P<int32_t>(2), -1);
-    PutText(request.P<uint8_t>(3), static_cast<const uint8_t*>(nullptr));
-    Put(request.P<int16_t>(4), int16_t{-1});
+    // 596 and 1268 lay out their arguments alike.
+    const auto args = request.Decode<GetRuleSetInfoRequest>();
+    Put(args.foundIndex, -1);
+    PutText(args.foundName, static_cast<const uint8_t*>(nullptr));
+    Put(args.ruleSetKind, int16_t{-1});
 
     const uint8_t* collection = GetCurrentRecordDefinitionName();
-    const uint8_t* wanted = request.P<const uint8_t>(1);
-    const int32_t* index = request.P<const int32_t>(0);
+    const uint8_t* wanted = args.name;
+    const int32_t* index = args.index;
     uint8_t name[kTextBufferSize] = {};
     int16_t kind = 0;
     int32_t found = -1;
@@ -313,9 +320,9 @@ int16_t GetRuleSetInfo(const Request& request)
     } else {
         return kNotFound;
     }
-    Put(request.P<int32_t>(2), found);
-    PutText(request.P<uint8_t>(3), name);
-    Put(request.P<int16_t>(4), kind);
+    Put(args.foundIndex, found);
+    PutText(args.foundName, name);
+    Put(args.ruleSetKind, kind);
     return 0;
 }
 
@@ -341,37 +348,47 @@ int16_t JoinNameList(Handle names, PMString& text)
 
 namespace {
 
-// The names of a link found on an item or in text into the outs from the slot `first` on: link name, key,
-// rule name, search criteria, style record, the three notes; then the aux keys as one heap text at `auxSlot`.
-void PutLinkNames(const Request& request, uint32_t first, uint32_t auxSlot, const VariableLinkInfo& link)
+// The names of a link found on an item or in text into their outs: link name, key, rule name, search criteria,
+// style record, the three notes; then the aux keys as one heap text.
+void PutLinkNames(const LumenfieldLinkNameOuts& outs, char** aux, const VariableLinkInfo& link)
 {
-    const uint8_t* texts[] = {link.linkName,  link.key,   link.ruleName, link.searchCriteria,
-                              link.styleName, link.note1, link.note2,    link.note3};
-    const size_t sizes[] = {sizeof link.linkName,  sizeof link.key,   sizeof link.ruleName, sizeof link.searchCriteria,
-                            sizeof link.styleName, sizeof link.note1, sizeof link.note2,    sizeof link.note3};
-    for (uint32_t i = 0; i < 8; ++i) PutText(request.P<uint8_t>(first + i), texts[i], sizes[i]);
-    if (char** aux = request.P<char*>(auxSlot)) {
+    const struct {
+        uint8_t* out;
+        const uint8_t* text;
+        size_t size;
+    } names[] = {{outs.linkName, link.linkName, sizeof link.linkName},
+                 {outs.key, link.key, sizeof link.key},
+                 {outs.ruleName, link.ruleName, sizeof link.ruleName},
+                 {outs.searchCriteria, link.searchCriteria, sizeof link.searchCriteria},
+                 {outs.styleName, link.styleName, sizeof link.styleName},
+                 {outs.notes[0], link.note1, sizeof link.note1},
+                 {outs.notes[1], link.note2, sizeof link.note2},
+                 {outs.notes[2], link.note3, sizeof link.note3}};
+    for (const auto& name : names) PutText(name.out, name.text, name.size);
+    if (aux) {
         PMString joined;
         (void)JoinNameList(link.auxKeys, joined);
         *aux = NewHeapText(joined);
     }
 }
 
-void ClearLinkNames(const Request& request, uint32_t first, uint32_t auxSlot)
+void ClearLinkNames(const LumenfieldLinkNameOuts& outs, char** aux)
 {
-    for (uint32_t i = 0; i < 8; ++i) PutText(request.P<uint8_t>(first + i), static_cast<const uint8_t*>(nullptr));
-    Put(request.P<char*>(auxSlot), static_cast<char*>(nullptr));
+    for (uint8_t* out : {outs.linkName, outs.key, outs.ruleName, outs.searchCriteria, outs.styleName, outs.notes[0],
+                         outs.notes[1], outs.notes[2]})
+        PutText(out, static_cast<const uint8_t*>(nullptr));
+    Put(aux, static_cast<char*>(nullptr));
 }
 
 // The page of the item: its name ("0" when it lies on none) and its index.
-void PutPageOfItem(const Request& request, uint32_t nameSlot, uint32_t indexSlot, UIDRef item)
+void PutPageOfItem(uint8_t* nameOut, int32_t* indexOut, UIDRef item)
 {
     uint8_t name[kTextBufferSize] = {};
     int32_t index = 0;
     if (item.IsValid()) GetPageInfoOfItem(item, PageInfoOut{.pageIndex = &index, .pageName = name});
     if (name[0] == 0) PutText(name, "0");
-    PutText(request.P<uint8_t>(nameSlot), name);
-    Put(request.P<int32_t>(indexSlot), index);
+    PutText(nameOut, name);
+    Put(indexOut, index);
 }
 
 // A link record whose aux keys the codec can fill; the handle is freed with the record.
@@ -390,17 +407,19 @@ struct OwnedLinkInfo {
 
 int16_t GetObjectVariableLink(const Request& request)
 {
-    ClearLinkNames(request, 1, 9);
-    PutText(request.P<uint8_t>(10), "0");
-    Put(request.P<int32_t>(11), 0);
-    Put(request.P<uint8_t>(12), uint8_t{0});
-    const UIDRef* item = request.P<const UIDRef>(0);
+    // 598 and 591 lay out their arguments alike.
+    const auto args = request.Decode<GetObjectVariableLinkRequest>();
+    ClearLinkNames(args.names, args.auxKeys);
+    PutText(args.pageName, "0");
+    Put(args.pageIndex, 0);
+    Put(args.locked, uint8_t{0});
+    const UIDRef* item = args.item;
     if (!item || !item->IsValid()) return kNotFound;
     OwnedLinkInfo link;
     if (GetFrameLinkInfo(*item, &link.info) != 0 || link.info.status != 0) return kNotFound;
-    PutLinkNames(request, 1, 9, link.info);
-    PutPageOfItem(request, 10, 11, *item);
-    Put(request.P<uint8_t>(12), link.info.locked);
+    PutLinkNames(args.names, args.auxKeys, link.info);
+    PutPageOfItem(args.pageName, args.pageIndex, *item);
+    Put(args.locked, link.info.locked);
     return 0;
 }
 
@@ -449,30 +468,32 @@ bool ReadLinkNear(ITextModel* model, const UIDRef& story, int32_t position, bool
 
 int16_t GetObjectLinkValues(const Request& request)
 {
-    const int32_t* boundsKind = request.P<const int32_t>(19);
+    // 597 and 592 lay out their arguments alike.
+    const auto args = request.Decode<GetObjectLinkValuesRequest>();
+    const int32_t* boundsKind = args.boundsKind;
     if (boundsKind && *boundsKind > 4) return kBoundsKindOutOfRange;
-    ClearLinkNames(request, 3, 11);
-    Put(request.P<char*>(12), static_cast<char*>(nullptr));
-    PutText(request.P<uint8_t>(13), "0");
-    for (const uint32_t k : {14u, 15u, 16u}) Put(request.P<int32_t>(k), 0);
-    Put(request.P<uint8_t>(17), uint8_t{0});
-    for (const uint32_t k : {20u, 21u, 22u, 23u}) Put(request.P<double>(k), 0.0);
+    ClearLinkNames(args.names, args.auxKeys);
+    Put(args.linkText, static_cast<char*>(nullptr));
+    PutText(args.pageName, "0");
+    for (int32_t* out : {args.pageIndex, args.linkStart, args.linkEnd}) Put(out, 0);
+    Put(args.locked, uint8_t{0});
+    for (double* out : {args.left, args.right, args.top, args.bottom}) Put(out, 0.0);
 
-    const UIDRef* item = request.P<const UIDRef>(0);
-    const uint8_t* textFrameOnly = request.P<const uint8_t>(18);
+    const UIDRef* item = args.item;
+    const uint8_t* textFrameOnly = args.textFrameOnly;
     UIDRef story, frame;
     if (!item || !FindStoryOfItem(*item, textFrameOnly && *textFrameOnly != 0, story, frame)) return kNotFound;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kNotFound;
 
     // A position before the story has no link on either side.
-    const int32_t* position = request.P<const int32_t>(1);
+    const int32_t* position = args.position;
     const int32_t at = position ? *position : 0;
-    const uint8_t* direction = request.P<const uint8_t>(2);
+    const uint8_t* direction = args.backwards;
     const bool backwards = direction && *direction == 1;
     if (at < 0) return kNotFound;
     if (backwards ? at == 0 : at >= model->TotalLength() - 1) return kNotFound;
-    const uint8_t* useSelection = request.P<const uint8_t>(24);
+    const uint8_t* useSelection = args.useSelection;
     InterfacePtr<ISelectionManager> selection;
     if (!useSelection || *useSelection != 0)
         selection = InterfacePtr<ISelectionManager>(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
@@ -483,22 +504,22 @@ int16_t GetObjectLinkValues(const Request& request)
                       length))
         return kNotFound;
 
-    PutLinkNames(request, 3, 11, link.info);
-    if (char** text = request.P<char*>(12)) *text = NewHeapText(model->GetText(start, length));
-    PutPageOfItem(request, 13, 14, frame);
-    Put(request.P<int32_t>(15), start);
-    Put(request.P<int32_t>(16), start + length);
-    Put(request.P<uint8_t>(17), link.info.locked);
+    PutLinkNames(args.names, args.auxKeys, link.info);
+    if (char** text = args.linkText) *text = NewHeapText(model->GetText(start, length));
+    PutPageOfItem(args.pageName, args.pageIndex, frame);
+    Put(args.linkStart, start);
+    Put(args.linkEnd, start + length);
+    Put(args.locked, link.info.locked);
     if (boundsKind && *boundsKind >= 1) {
         PMRect bounds;
         double left = 0, right = 0, top = 0, bottom = 0;
         if (GetTextRangeBounds(model, start, start + length, bounds) != 0 ||
             ConvertItemRectCoordinates(*boundsKind, frame, bounds, nullptr, &left, &right, &top, &bottom) != 0)
             return kBoundsNotConverted;
-        Put(request.P<double>(20), left);
-        Put(request.P<double>(21), right);
-        Put(request.P<double>(22), top);
-        Put(request.P<double>(23), bottom);
+        Put(args.left, left);
+        Put(args.right, right);
+        Put(args.top, top);
+        Put(args.bottom, bottom);
     }
     return 0;
 }

@@ -47,16 +47,18 @@ void CopyField(uint8_t* out, const uint8_t (&field)[N])
 
 int16_t GetObjectRuleInfo(const MergeModuleRequest& request)
 {
-    uint8_t* ruleName = request.P<uint8_t>(1);
-    uint8_t* key = request.P<uint8_t>(2);
-    uint8_t* searchCriteria = request.P<uint8_t>(3);
-    uint8_t* pageName = request.P<uint8_t>(4);
-    int32_t* pageNumber = request.P<int32_t>(5);
+    // 627 and 625 lay out their arguments alike.
+    const auto args = request.Decode<GetObjectRuleInfoRequest>();
+    uint8_t* ruleName = args.ruleName;
+    uint8_t* key = args.key;
+    uint8_t* searchCriteria = args.setName;
+    uint8_t* pageName = args.pageName;
+    int32_t* pageNumber = args.pageNumber;
     for (uint8_t* text : {ruleName, key, searchCriteria, pageName})
         if (text) text[0] = 0;
     if (pageNumber) *pageNumber = 0;
 
-    UIDRef item = ItemRequestsFile::RefAt(request, 0);
+    UIDRef item = args.item ? *args.item : UIDRef();
     if (!item.IsValid()) return ItemRequestsFile::kItemMissing;
     RuleTagRecord tag;
     const uint16_t status = GetFrameRuleTag(ToRuleObjectRef(item), &tag, nullptr);

@@ -269,30 +269,37 @@ int16_t ReportLinkAt(const Request& request)
 // such a link, else 0.
 int16_t ReportVariableLinkInfo(const Request& request)
 {
-    for (const uint32_t k : {4u, 6u, 7u, 8u, 12u, 13u, 14u, 19u, 21u}) Put(request.P<int32_t>(k), 0);
-    for (const uint32_t k : {5u, 11u, 15u, 17u, 18u, 22u, 23u}) CopyPString(request.P<uint8_t>(k), 256, nullptr);
-    for (const uint32_t k : {9u, 16u, 20u, 24u}) Put(request.P<uint8_t>(k), uint8_t{0});
-    Put(request.P<int16_t>(10), int16_t{0});
+    // 594 and 590 lay out their arguments alike.
+    const auto args = request.Decode<GetVariableLinkInfoRequest>();
+    for (int32_t* out : {args.foundIndex, args.fieldNumber, args.type, args.uses, args.picturePosition,
+                         args.xpressTags, args.pdfExportType, args.pictureBoxAction, args.importPosition})
+        Put(out, 0);
+    for (uint8_t* text : {args.foundName, args.nodataString, args.notes, args.prefix, args.suffix, args.dataFunction,
+                          args.dataFormat})
+        CopyPString(text, 256, nullptr);
+    for (uint8_t* flag : {args.deleteline, args.useColorAttr, args.addPicBoxToGroup, args.dataFormatOn})
+        Put(flag, uint8_t{0});
+    Put(args.nodata, int16_t{0});
 
     const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return 1;
-    const uint8_t* name = request.P<const uint8_t>(2);
-    const int32_t* index = request.P<const int32_t>(1);
+    const uint8_t* name = args.name;
+    const int32_t* index = args.index;
     ExtractionRecord* link = nullptr;
     if (name && name[0] != 0) {
         FindExtractionRecord(definition, name, &link, 0);
     } else if (index && *index >= 0) {
         GetExtractionRecordAt(definition, *index, &link, 0);
     } else {
-        Put(request.P<int32_t>(8), CountExtractionRecords(definition));
+        Put(args.uses, CountExtractionRecords(definition));
         return 0;
     }
     if (!link) return 1;
 
     int32_t at = -1;
     GetExtractionRecordIndex(definition, link, &at, 0);
-    Put(request.P<int32_t>(4), at);
-    CopyPString(request.P<uint8_t>(5), 256, link->name);
+    Put(args.foundIndex, at);
+    CopyPString(args.foundName, 256, link->name);
     int32_t fieldNumber = -1;
     for (const FieldNameEntry& entry : definition->fieldNames) {
         if (EqualPStringsNoCase(entry.name, link->field) == 0) {
@@ -300,32 +307,32 @@ int16_t ReportVariableLinkInfo(const Request& request)
             break;
         }
     }
-    Put(request.P<int32_t>(6), fieldNumber);
-    Put(request.P<int32_t>(7), int32_t{VariableLinkTypeNumber(link->type)});
-    const UIDRef document = RefAt(request, 0);
-    const uint8_t* countUses = request.P<const uint8_t>(3);
-    if (int32_t* uses = request.P<int32_t>(8); uses && countUses && *countUses != 0 && document.IsValid()) {
+    Put(args.fieldNumber, fieldNumber);
+    Put(args.type, int32_t{VariableLinkTypeNumber(link->type)});
+    const UIDRef document = args.document ? *args.document : UIDRef();
+    const uint8_t* countUses = args.countUses;
+    if (int32_t* uses = args.uses; uses && countUses && *countUses != 0 && document.IsValid()) {
         int32_t frames = 0, text = 0;
         const int16_t counted = RunFrameLinkCountPass(document, link, &frames);
         if (counted == 0) (void)RunTextLinkCountPass(document, link, &text);
         *uses = frames + text;
     }
-    Put(request.P<uint8_t>(9), static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline) > 0 ? 1 : 0));
-    Put(request.P<int16_t>(10), NoDataOptionNumber(link->nodata));
-    CopyPString(request.P<uint8_t>(11), 256, link->nodatastring);
-    Put(request.P<int32_t>(12), int32_t{link->picturePosition});
-    Put(request.P<int32_t>(13), int32_t{MarkupKindNumber(link->importFilter)});
-    Put(request.P<int32_t>(14), int32_t{link->pdfExportType});
-    CopyPString(request.P<uint8_t>(15), 256, link->notes);
-    Put(request.P<uint8_t>(16), link->useColorAttr);
-    CopyPString(request.P<uint8_t>(17), 256, link->prefix);
-    CopyPString(request.P<uint8_t>(18), 256, link->suffix);
-    Put(request.P<int32_t>(19), int32_t{link->pictureBoxAction});
-    Put(request.P<uint8_t>(20), link->addPicBoxToGroup);
-    Put(request.P<int32_t>(21), int32_t{link->importPosition});
-    CopyPString(request.P<uint8_t>(22), 256, link->dataFunctionName);
-    CopyPString(request.P<uint8_t>(23), 256, link->dataFormat);
-    Put(request.P<uint8_t>(24), link->dataFormatOn);
+    Put(args.deleteline, static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline) > 0 ? 1 : 0));
+    Put(args.nodata, NoDataOptionNumber(link->nodata));
+    CopyPString(args.nodataString, 256, link->nodatastring);
+    Put(args.picturePosition, int32_t{link->picturePosition});
+    Put(args.xpressTags, int32_t{MarkupKindNumber(link->importFilter)});
+    Put(args.pdfExportType, int32_t{link->pdfExportType});
+    CopyPString(args.notes, 256, link->notes);
+    Put(args.useColorAttr, link->useColorAttr);
+    CopyPString(args.prefix, 256, link->prefix);
+    CopyPString(args.suffix, 256, link->suffix);
+    Put(args.pictureBoxAction, int32_t{link->pictureBoxAction});
+    Put(args.addPicBoxToGroup, link->addPicBoxToGroup);
+    Put(args.importPosition, int32_t{link->importPosition});
+    CopyPString(args.dataFunction, 256, link->dataFunctionName);
+    CopyPString(args.dataFormat, 256, link->dataFormat);
+    Put(args.dataFormatOn, link->dataFormatOn);
     return 0;
 }
 

@@ -200,18 +200,17 @@ int16_t SearchDataRecords(const RecordSearchQuery& query, RecordSearchHits* hits
 
 int16_t SearchRecordsRequest(const MergeModuleRequest& request)
 {
+    // 1258 and 1254 lay out their arguments alike.
+    const auto args = request.Decode<SearchDataRecordsRequest>();
     RecordSearchQuery query;
-    query.searchLink = request.P<const uint8_t>(0);
-    if (const PMString* text = request.P<const PMString>(1)) query.searchText = *text;
-    query.resultLink = request.P<const uint8_t>(2);
-    const auto flag = [&request](uint32_t k) {
-        const uint8_t* value = request.P<const uint8_t>(k);
-        return value && *value != 0;
-    };
-    query.caseSensitive = flag(3);
-    query.headerRecord = flag(4);
-    query.distinct = flag(5);
-    return SearchDataRecords(query, request.P<RecordSearchHits>(6));
+    query.searchLink = args.searchLink;
+    if (args.searchText) query.searchText = *args.searchText;
+    query.resultLink = args.resultLink;
+    const auto flag = [](const uint8_t* value) { return value && *value != 0; };
+    query.caseSensitive = flag(args.caseSensitive);
+    query.headerRecord = flag(args.headerRecord);
+    query.distinct = flag(args.distinct);
+    return SearchDataRecords(query, args.hits);
 }
 
 int16_t TranslateRecordPositions(const MergeModuleRequest& request)

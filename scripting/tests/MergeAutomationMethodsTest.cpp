@@ -241,8 +241,16 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     BusDouble merge(kMergeModuleInterface), pricing(kPricingModuleInterface);
     for (BusDouble* module : {&merge, &pricing}) {
         module->RecordAreaBytes(368, 2440);
-        for (const int32_t selector : {541, 611, 612, 1205, 1240, 597})
-            module->AnswerSelector(selector, 0);
+        for (const LumenfieldSelector selector :
+             {LumenfieldSelector::kSetBuiltPageFlags, LumenfieldSelector::kSetLabelSortParams,
+              LumenfieldSelector::kGetDocumentInfoJSON, LumenfieldSelector::kSetMergeParams,
+              LumenfieldSelector::kStartSessionJobPreflight, LumenfieldSelector::kGetObjectLinkValues,
+              LumenfieldSelector::kGetDDFInfo, LumenfieldSelector::kGetFieldInfo, LumenfieldSelector::kGetRuleSetInfo,
+              LumenfieldSelector::kGetObjectVariableLink, LumenfieldSelector::kGetVariableLinkInfo,
+              LumenfieldSelector::kGetLinkData, LumenfieldSelector::kSearchDataRecords,
+              LumenfieldSelector::kAssignDocumentRecordDefinition, LumenfieldSelector::kAssignObjectVariableLink,
+              LumenfieldSelector::kAssignPricingObjectVariableLink})
+            module->AnswerSelector(SelectorNumber(selector), 0);
     }
     Check({
         {"omit page 3 with a new section", "app.omitBuiltPage(undefined, 3, true);", "0"},
@@ -253,9 +261,19 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
         {"a preflight without files", "app.startPreflight('', '', -1, true);", "0"},
         {"a link of text on a path", "app.getObjectLinkValues(app, 4, false, true);",
          "0|||||||||||0|false||0|0|0|0|0|0"},
+        {"a definition by name", "app.getDDFInfo(3, 'Members');", "0||0|1||false|1|||1|||||||||false|false|1||||"},
+        {"a field by number", "app.getFieldInfo(2);", "0||0"},
+        {"a rule set by name", "app.getRuleSetInfo(-1, 'Sets');", "0||-1|-1"},
+        {"the link on an item", "app.getObjectVariableLink(app);", "0|||||||||||0|false"},
+        {"a variable link by name", "app.getVariableLinkInfo(-1, 'Town');", "0||0|0|1|0|false|1||1|1|0||false|||1|false|1|||false"},
+        {"a link's data for a record", "app.getLinkData(3, 'City');", "0||0|"},
+        {"a search skipping the header line", "app.searchRecords('City', 'Oslo', 'Name', true, true);", "0|0"},
+        {"a definition assigned and reloaded", "app.assignDocumentDDF('Members', true);", "0"},
+        {"a link stored on an item", "app.assignObjectVariableLink(app, '12', 'City', '', 'Rule', true);", "0"},
+        {"a pricing link stored on an item", "app.assignPricingObjectVariableLink(app, '12', 'City');", "0"},
     });
     const std::vector<BusDouble::SeenRequest>& requests = merge.Requests();
-    ASSERT_EQ(requests.size(), 6u);
+    ASSERT_EQ(requests.size(), 14u);
 
     // 541: the omit flag and the section switch in bytes 0 and 1, the page index at 100.
     EXPECT_EQ(requests[0].selector, SelectorNumber(LumenfieldSelector::kSetBuiltPageFlags));
@@ -290,8 +308,83 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     // 597: the search may leave text frames (text on a path): the text-frame switch is off; bounds kind 0.
     EXPECT_EQ(requests[5].selector, SelectorNumber(LumenfieldSelector::kGetObjectLinkValues));
     EXPECT_EQ(SlotOf(requests[5].argument, 25), nullptr);
-    EXPECT_NE(SlotOf(requests[5].argument, 24), nullptr);
-    EXPECT_TRUE(pricing.Requests().empty());
+    const auto links = DecodeLumenfieldArguments<GetObjectLinkValuesRequest>(requests[5].argument.data());
+    EXPECT_NE(links.useSelection, nullptr);
+    EXPECT_NE(links.textFrameOnly, nullptr);
+    EXPECT_NE(links.boundsKind, nullptr);
+    EXPECT_NE(links.names.notes[2], nullptr);
+    EXPECT_NE(links.bottom, nullptr);
+
+    // The information requests carry every argument and every out their structs name, and nothing past them.
+    EXPECT_EQ(requests[6].selector, SelectorNumber(LumenfieldSelector::kGetDDFInfo));
+    const auto definition = DecodeLumenfieldArguments<GetDDFInfoRequest>(requests[6].argument.data());
+    for (const void* given : {static_cast<const void*>(definition.index), static_cast<const void*>(definition.name),
+                              static_cast<const void*>(definition.importTablePath),
+                              static_cast<const void*>(definition.httpSource),
+                              static_cast<const void*>(definition.reqRowCount)})
+        EXPECT_NE(given, nullptr);
+    EXPECT_EQ(SlotOf(requests[6].argument, 26), nullptr);
+    EXPECT_EQ(requests[7].selector, SelectorNumber(LumenfieldSelector::kGetFieldInfo));
+    const auto field = DecodeLumenfieldArguments<GetFieldInfoRequest>(requests[7].argument.data());
+    EXPECT_NE(field.fieldNumber, nullptr);
+    EXPECT_NE(field.foundName, nullptr);
+    EXPECT_EQ(SlotOf(requests[7].argument, 4), nullptr);
+    EXPECT_EQ(requests[8].selector, SelectorNumber(LumenfieldSelector::kGetRuleSetInfo));
+    const auto ruleSet = DecodeLumenfieldArguments<GetRuleSetInfoRequest>(requests[8].argument.data());
+    EXPECT_NE(ruleSet.name, nullptr);
+    EXPECT_NE(ruleSet.ruleSetKind, nullptr);
+    EXPECT_EQ(SlotOf(requests[8].argument, 5), nullptr);
+    EXPECT_EQ(requests[9].selector, SelectorNumber(LumenfieldSelector::kGetObjectVariableLink));
+    const auto objectLink = DecodeLumenfieldArguments<GetObjectVariableLinkRequest>(requests[9].argument.data());
+    EXPECT_NE(objectLink.item, nullptr);
+    EXPECT_NE(objectLink.names.linkName, nullptr);
+    EXPECT_NE(objectLink.auxKeys, nullptr);
+    EXPECT_NE(objectLink.locked, nullptr);
+    EXPECT_EQ(SlotOf(requests[9].argument, 13), nullptr);
+    EXPECT_EQ(requests[10].selector, SelectorNumber(LumenfieldSelector::kGetVariableLinkInfo));
+    const auto link = DecodeLumenfieldArguments<GetVariableLinkInfoRequest>(requests[10].argument.data());
+    EXPECT_NE(link.name, nullptr);
+    EXPECT_NE(link.countUses, nullptr);
+    EXPECT_NE(link.xpressTags, nullptr);
+    EXPECT_NE(link.dataFormatOn, nullptr);
+    EXPECT_EQ(SlotOf(requests[10].argument, 25), nullptr);
+    EXPECT_EQ(requests[11].selector, SelectorNumber(LumenfieldSelector::kGetLinkData));
+    const auto linkData = DecodeLumenfieldArguments<GetLinkDataRequest>(requests[11].argument.data());
+    EXPECT_NE(linkData.recordNumber, nullptr);
+    EXPECT_NE(linkData.secondName, nullptr) << "no rule given: an empty text";
+    EXPECT_NE(linkData.assetPath, nullptr);
+    EXPECT_NE(linkData.document, nullptr);
+    EXPECT_EQ(SlotOf(requests[11].argument, 8), nullptr);
+    EXPECT_EQ(requests[12].selector, SelectorNumber(LumenfieldSelector::kSearchDataRecords));
+    const auto search = DecodeLumenfieldArguments<SearchDataRecordsRequest>(requests[12].argument.data());
+    EXPECT_NE(search.searchText, nullptr);
+    EXPECT_NE(search.headerRecord, nullptr);
+    EXPECT_NE(search.distinct, nullptr);
+    EXPECT_NE(search.hits, nullptr);
+    EXPECT_EQ(SlotOf(requests[12].argument, 7), nullptr);
+    EXPECT_EQ(requests[13].selector, SelectorNumber(LumenfieldSelector::kAssignDocumentRecordDefinition));
+    const auto assigned = DecodeLumenfieldArguments<AssignDocumentRecordDefinitionRequest>(requests[13].argument.data());
+    EXPECT_NE(assigned.document, nullptr);
+    EXPECT_NE(assigned.name, nullptr);
+    EXPECT_NE(assigned.reload, nullptr);
+    EXPECT_EQ(SlotOf(requests[13].argument, 3), nullptr);
+
+    // The attach requests go under the pricing code whatever their mode (the selector decides it); the merge-mode
+    // one carries the five fields its struct names, the pricing one nine, the aux keys as a C string.
+    const std::vector<BusDouble::SeenRequest>& attached = pricing.Requests();
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_EQ(attached[0].selector, SelectorNumber(LumenfieldSelector::kAssignObjectVariableLink));
+    const auto onItem = DecodeLumenfieldArguments<AssignObjectVariableLinkRequest>(attached[0].argument.data());
+    EXPECT_NE(onItem.item, nullptr);
+    EXPECT_NE(onItem.link.ruleName, nullptr);
+    EXPECT_NE(onItem.link.locked, nullptr);
+    EXPECT_EQ(SlotOf(attached[0].argument, 6), nullptr);
+    EXPECT_EQ(attached[1].selector, SelectorNumber(LumenfieldSelector::kAssignPricingObjectVariableLink));
+    const auto pricingItem = DecodeLumenfieldArguments<AssignPricingObjectVariableLinkRequest>(attached[1].argument.data());
+    EXPECT_NE(pricingItem.link.searchCriteria, nullptr);
+    EXPECT_NE(pricingItem.link.associate, nullptr);
+    EXPECT_NE(pricingItem.link.auxKeys, nullptr);
+    EXPECT_EQ(SlotOf(attached[1].argument, 10), nullptr);
 }
 
 TEST_F(MergeAutomationMethodsTest, QVSOAnswersTheOpenedDocumentAloneEvenWithoutLumenfield)

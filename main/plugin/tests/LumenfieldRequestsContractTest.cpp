@@ -130,6 +130,39 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(GetDriverOutputEntryRequest), "P0 P1 P2 P3 P4 P5 P6"},
     {LAYOUT(GetMergeStateRecordRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
     {LAYOUT(GetPricingMergeStateRecordRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
+    {LAYOUT(GetDDFInfoRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 "
+                                "P24 P25"},
+    {LAYOUT(GetPricingDDFInfoRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 "
+                                       "P22 P23 P24 P25"},
+    {LAYOUT(GetFieldInfoRequest), "P0 P1 P2 P3"},
+    {LAYOUT(GetPricingFieldInfoRequest), "P0 P1 P2 P3"},
+    {LAYOUT(GetRuleSetInfoRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(GetPricingRuleSetInfoRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(GetObjectVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
+    {LAYOUT(GetPricingObjectVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
+    {LAYOUT(GetObjectLinkValuesRequest),
+     "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
+    {LAYOUT(GetPricingObjectLinkValuesRequest),
+     "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
+    {LAYOUT(GetVariableLinkInfoRequest),
+     "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
+    {LAYOUT(GetPricingVariableLinkInfoRequest),
+     "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 P24"},
+    {LAYOUT(GetLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(GetPricingLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(LookUpPricingLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8"},
+    {LAYOUT(SearchDataRecordsRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(SearchPricingDataRecordsRequest), "P0 P1 P2 P3 P4 P5 P6"},
+    {LAYOUT(AssignDocumentRecordDefinitionRequest), "P0 P1 P2"},
+    {LAYOUT(AssignPricingDocumentRecordDefinitionRequest), "P0 P1 P2"},
+    {LAYOUT(AssignObjectVariableLinkRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(AssignPricingObjectVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9"},
+    {LAYOUT(AssignTextVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(AssignPricingTextVariableLinkRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11"},
+    {LAYOUT(AssignObjectRuleRequest), "P0 P1 P2 P3"},
+    {LAYOUT(AssignPricingObjectRuleRequest), "P0 P1 P2 P3"},
+    {LAYOUT(GetObjectRuleInfoRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(GetPricingObjectRuleInfoRequest), "P0 P1 P2 P3 P4 P5"},
 };
 
 #undef LAYOUT
@@ -192,6 +225,7 @@ struct ReceiverRow {
 TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStructsName)
 {
     const UIDRef someDocument(nullptr, 77);
+    int32_t marker = 0;  // an address the operations must overwrite with null
     const ReceiverRow kRows[] = {
         {"1293: the run's first and last record into runFirst and runLast",
          [&] {
@@ -285,6 +319,163 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              request.Send();
              EXPECT_EQ(variable, 0);
              EXPECT_NE(detail, -7);
+         }},
+        {"598 for no item: the link names cleared, pageName \"0\"",
+         [&] {
+             uint8_t key[256] = {3, 'k', 'e', 'y'}, note3[256] = {1, 'n'}, page[256] = {};
+             int32_t pageIndex = -7;
+             GetObjectVariableLinkRequest args{.names = {}, .pageName = page, .pageIndex = &pageIndex};
+             args.names.key = key;
+             args.names.notes[2] = note3;
+             MergeModuleTestRequest request(args);
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(key[0], 0);
+             EXPECT_EQ(note3[0], 0);
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(page + 1), page[0]), "0");
+             EXPECT_EQ(pageIndex, 0);
+         }},
+        {"597 with bounds kind 5: refused before any out is touched",
+         [&] {
+             const int32_t kind = 5;
+             int32_t start = -7;
+             MergeModuleTestRequest request(GetObjectLinkValuesRequest{.names = {}, .linkStart = &start, .boundsKind = &kind});
+             request.Send();
+             EXPECT_EQ(request.Result(), -6077);
+             EXPECT_EQ(start, -7);
+         }},
+        {"597 for no item: the link's range and its edges cleared",
+         [&] {
+             int32_t start = -7, end = -7;
+             double bottom = -7;
+             MergeModuleTestRequest request(
+                 GetObjectLinkValuesRequest{.names = {}, .linkStart = &start, .linkEnd = &end, .bottom = &bottom});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(start, 0);
+             EXPECT_EQ(end, 0);
+             EXPECT_EQ(bottom, 0.0);
+         }},
+        {"595 without a current definition: foundNumber and foundName cleared, 1",
+         [&] {
+             const int16_t number = 2;
+             int32_t found = -7;
+             uint8_t name[256] = {1, 'x'};
+             MergeModuleTestRequest request(
+                 GetFieldInfoRequest{.fieldNumber = &number, .foundNumber = &found, .foundName = name});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(found, 0);
+             EXPECT_EQ(name[0], 0);
+         }},
+        {"596 with neither name nor index: foundIndex and ruleSetKind -1",
+         [&] {
+             const int32_t index = -1;
+             int32_t found = 7;
+             int16_t kind = 7;
+             MergeModuleTestRequest request(
+                 GetRuleSetInfoRequest{.index = &index, .foundIndex = &found, .ruleSetKind = &kind});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(found, -1);
+             EXPECT_EQ(kind, -1);
+         }},
+        {"593 for an index past the definitions: every out cleared, 1",
+         [&] {
+             const int32_t index = 9999;
+             int32_t position = -7, dataType = -7;
+             int16_t fileType = -7;
+             uint8_t subDirs = 7, http[256] = {1, 'h'};
+             char* dataFile = reinterpret_cast<char*>(&position);
+             MergeModuleTestRequest request(GetDDFInfoRequest{.index = &index,
+                                                              .position = &position,
+                                                              .fileType = &fileType,
+                                                              .dataFilePath = &dataFile,
+                                                              .subDirs = &subDirs,
+                                                              .dataType = &dataType,
+                                                              .httpSource = http});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(position, 0);
+             EXPECT_EQ(fileType, 0);
+             EXPECT_EQ(dataFile, nullptr);
+             EXPECT_EQ(subDirs, 0);
+             EXPECT_EQ(dataType, 0);
+             EXPECT_EQ(http[0], 0);
+         }},
+        {"594 without a current definition: the outs cleared, 1",
+         [&] {
+             int32_t uses = -7, xpressTags = -7;
+             int16_t nodata = -7;
+             uint8_t dataFormatOn = 7, suffix[256] = {1, 's'};
+             MergeModuleTestRequest request(GetVariableLinkInfoRequest{.uses = &uses,
+                                                                       .nodata = &nodata,
+                                                                       .xpressTags = &xpressTags,
+                                                                       .suffix = suffix,
+                                                                       .dataFormatOn = &dataFormatOn});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(uses, 0);
+             EXPECT_EQ(nodata, 0);
+             EXPECT_EQ(xpressTags, 0);
+             EXPECT_EQ(suffix[0], 0);
+             EXPECT_EQ(dataFormatOn, 0);
+         }},
+        {"1208 without a link name: data, length and assetPath cleared, refused",
+         [&] {
+             const int32_t record = 1;
+             char* data = reinterpret_cast<char*>(&marker);
+             int32_t length = -7;
+             char* path = reinterpret_cast<char*>(&marker);
+             MergeModuleTestRequest request(
+                 GetLinkDataRequest{.recordNumber = &record, .data = &data, .length = &length, .assetPath = &path});
+             request.Send();
+             EXPECT_NE(request.Result(), 0);
+             EXPECT_EQ(data, nullptr);
+             EXPECT_EQ(length, 0);
+             EXPECT_EQ(path, nullptr);
+         }},
+        {"1242 without a search key: data, length and assetPath cleared, refused",
+         [&] {
+             const uint8_t link[] = {4, 'N', 'a', 'm', 'e'};
+             char* data = reinterpret_cast<char*>(&marker);
+             int32_t length = -7;
+             char* path = reinterpret_cast<char*>(&marker);
+             MergeModuleTestRequest request(LookUpPricingLinkDataRequest{
+                 .linkName = link, .data = &data, .length = &length, .assetPath = &path});
+             request.Send();
+             EXPECT_NE(request.Result(), 0);
+             EXPECT_EQ(data, nullptr);
+             EXPECT_EQ(length, 0);
+             EXPECT_EQ(path, nullptr);
+         }},
+        {"1271 with firstPosition equal to endPosition: nothing tagged, -1",
+         [&] {
+             const int32_t at = 4;
+             MergeModuleTestRequest request(
+                 AssignTextVariableLinkRequest{.story = &someDocument, .firstPosition = &at, .endPosition = &at, .link = {}});
+             request.Send();
+             EXPECT_EQ(request.Result(), -1);
+         }},
+        {"1270 for no item: not stored, -1",
+         [&] {
+             const uint8_t key[] = {1, 'k'};
+             MergeModuleTestRequest request(AssignObjectVariableLinkRequest{.link = {.key = key}});
+             request.Send();
+             EXPECT_EQ(request.Result(), -1);
+         }},
+        {"627 for no item: ruleName, key, setName and pageNumber cleared",
+         [&] {
+             uint8_t rule[256] = {1, 'r'}, key[256] = {1, 'k'}, setName[256] = {1, 's'};
+             int32_t page = -7;
+             MergeModuleTestRequest request(
+                 GetObjectRuleInfoRequest{.ruleName = rule, .key = key, .setName = setName, .pageNumber = &page});
+             request.Send();
+             EXPECT_NE(request.Result(), 0);
+             EXPECT_EQ(rule[0], 0);
+             EXPECT_EQ(key[0], 0);
+             EXPECT_EQ(setName[0], 0);
+             EXPECT_EQ(page, 0);
          }},
         {"537: the TempFiles path into path",
          [&] {
