@@ -82,6 +82,9 @@ struct RecordMergeJobSpec {
 // the front document takes its record's value.
 struct LineTestJobSpec {
     bool longest = true;
+    // Started at once on the front document, as its menu starts it (the preference that asks to verify the data
+    // file holds); otherwise queued for the job queue's next idle tick, which starts it without that check.
+    bool interactive = false;
 };
 
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures
