@@ -326,6 +326,12 @@ int16_t Start(const LineTestJobSpec& spec)
     return 0;
 }
 
+void Start(const PreviewJobSpec& spec)
+{
+    const PMString records(spec.records.c_str());
+    QueueMergeJob(MergeResult::kPreview, 0, spec.records.empty() ? nullptr : &records);
+}
+
 int16_t Start(const SessionJobSpec& spec)
 {
     return StartSessionJob(spec.type, spec.outputKind, spec.preflight, spec.inputs);

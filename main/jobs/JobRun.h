@@ -22,6 +22,9 @@ using IdleWait = std::function<bool(const std::function<bool()>& done, uint32_t 
 // no run could start and its alert was shown), else queued (0).
 int16_t Start(const LineTestJobSpec& spec);
 
+// Starts the preview of the spec: queued for the job queue's next idle tick, which opens its window.
+void Start(const PreviewJobSpec& spec);
+
 // A job of the merge session a script has initialised (MergeSession.h): an output run through the driver of
 // outputKind, a build, a merge into the session document, or a preflight with its request's values.
 struct SessionJobSpec {

@@ -87,6 +87,12 @@ struct LineTestJobSpec {
     bool interactive = false;
 };
 
+// A preview: the data preview window opened over the front document on the records (record-list text as the
+// overset report lists them, "2, 5"; empty: all records), merging each record shown.
+struct PreviewJobSpec {
+    std::string records;
+};
+
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures
 // that could not be placed.
 struct MergeSummary {
