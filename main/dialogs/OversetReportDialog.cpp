@@ -22,6 +22,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/UndoSteps.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/reports/OversetReport.h"
@@ -180,7 +181,7 @@ protected:
             (void)RunLumenfieldDialog(kRecordListDialogRsrc);
         } else if (widget == kOversetReportPreviewWidgetID) {
             const PMString records = FormatLineTestRecordNumbers(GetDialogGlobals().lineTestRecordNumbers);
-            if (!records.IsEmpty()) QueueMergeJob(MergeResult::kPreview, 0, &records);
+            if (!records.IsEmpty()) Start(PreviewJobSpec{.records = records.GetUTF8String()});
         }
     }
 };

@@ -299,7 +299,8 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
     preflight.option = &noDownload;
     preflight.flags[0] = &verify;
     preflight.flags[1] = &store;
-    if (status == 0) status = StartSessionJob(MergeResult::kPreflightReport, 0, &preflight, StartJobInputs{});
+    if (status == 0)
+        status = Start(SessionJobSpec{.type = MergeResult::kPreflightReport, .preflight = &preflight});
     if (status != 0) {
         result.failure = RunFailure::kNotStarted;
         result.status = status;
@@ -317,6 +318,25 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
     return result;
 }
 
+int16_t Start(const LineTestJobSpec& spec)
+{
+    const MergeResult type = spec.longest ? MergeResult::kLongestLineTest : MergeResult::kShortestLineTest;
+    if (spec.interactive) return StartMergeJob(type, -1, nullptr, nullptr);
+    QueueMergeJob(type, 0, nullptr);
+    return 0;
+}
+
+void Start(const PreviewJobSpec& spec)
+{
+    const PMString records(spec.records.c_str());
+    QueueMergeJob(MergeResult::kPreview, 0, spec.records.empty() ? nullptr : &records);
+}
+
+int16_t Start(const SessionJobSpec& spec)
+{
+    return StartSessionJob(spec.type, spec.outputKind, spec.preflight, spec.inputs);
+}
+
 RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait)
 {
     RunResult result;
@@ -327,7 +347,7 @@ RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait)
         (void)GetFirstRecordOffset(&result.firstRecordOffset);
         return shown ? shown(mode) : 0;
     };
-    QueueMergeJob(spec.longest ? MergeResult::kLongestLineTest : MergeResult::kShortestLineTest, 0, nullptr);
+    (void)Start(spec);
     const EngineGlobals& globals = GetEngineGlobals();
     wait([&] { return globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); },
          kLineTestLimitMs);
@@ -367,8 +387,16 @@ constexpr int32_t kStartPricingSessionSelector = 562;
 
 }  // namespace
 
+PricingJobMode::PricingJobMode() : fPrevious(GetMergePrefsState().productMode)
+{
+    (void)SwitchProductMode(ProductMode::kPricing, 1);
+}
+
+PricingJobMode::~PricingJobMode() { (void)SwitchProductMode(fPrevious, 1); }
+
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
 {
+    const PricingJobMode pricingMode;
     RunResult result;
     int32_t answer = SendPricingRequest(kInitializePricingSessionSelector, &spec.document);
     if (answer == 0) answer = SendPricingRequest(kStartPricingSessionSelector, nullptr);

@@ -6,11 +6,37 @@
 #include <functional>
 #include <string>
 
+#include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/ProductModes.h"
 #include "main/jobs/JobSpecs.h"
+#include "main/jobs/MergeSession.h"
 
 // How a caller lets the engine's idle work go on: steps the idle tasks until `done` answers true or limitMs have
 // passed, and answers whether `done` did. A tool passes its host's idle loop.
 using IdleWait = std::function<bool(const std::function<bool()>& done, uint32_t limitMs)>;
+
+// ---- Starts that do not wait: the job is set going and the caller's own idle loop (a menu's, a script's that
+// polls) moves it on. Run below is the same start followed by the wait, so both roads translate a spec alike.
+
+// Starts the line test of the spec: at once when it is interactive (the engine status the start left, 0 also when
+// no run could start and its alert was shown), else queued (0).
+int16_t Start(const LineTestJobSpec& spec);
+
+// Starts the preview of the spec: queued for the job queue's next idle tick, which opens its window.
+void Start(const PreviewJobSpec& spec);
+
+// A job of the merge session a script has initialised (MergeSession.h): an output run through the driver of
+// outputKind, a build, a merge into the session document, or a preflight with its request's values.
+struct SessionJobSpec {
+    MergeResult type{};
+    int32_t outputKind = 0;
+    const PreflightStartRequest* preflight = nullptr;  // a preflight's report path, asset folder and flags
+    StartJobInputs inputs;
+};
+// Starts the session's job: what StartSessionJob answers (0 with the run prepared for the job queue).
+int16_t Start(const SessionJobSpec& spec);
+
+// ---- Runs that wait until the job has ended
 
 // The output run of the spec, after the driver of its kind has registered (it does on its first idle tick) and
 // taken the spec's settings.
@@ -28,7 +54,22 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait);
 // taken when the run shows them (the run forgets them when it ends).
 RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
 
-// The pricing of the spec: the pricing session chooses the document and asks for the process run, which the idle
+// The product mode a pricing job works in: pricing links are the variable links of the pricing mode. Made, it
+// switches the product into the pricing mode (as the pricing requests switch it); gone, back into the mode it was
+// in. Run(PriceJobSpec) holds one for the run; a caller that reads the document's pricing links before and after
+// the run holds one from before it opens the document until it has closed it (the run's own then changes nothing).
+class PricingJobMode {
+public:
+    PricingJobMode();
+    ~PricingJobMode();
+    PricingJobMode(const PricingJobMode&) = delete;
+    PricingJobMode& operator=(const PricingJobMode&) = delete;
+
+private:
+    const ProductMode fPrevious;
+};
+
+// The pricing of the spec, in the pricing mode: the pricing session chooses the document and asks for the process run, which the idle
 // task runs; let run until the process run is over. The status is the session's answer (not started) or the first
 // engine status the run met.
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait);

@@ -82,6 +82,15 @@ struct RecordMergeJobSpec {
 // the front document takes its record's value.
 struct LineTestJobSpec {
     bool longest = true;
+    // Started at once on the front document, as its menu starts it (the preference that asks to verify the data
+    // file holds); otherwise queued for the job queue's next idle tick, which starts it without that check.
+    bool interactive = false;
+};
+
+// A preview: the data preview window opened over the front document on the records (record-list text as the
+// overset report lists them, "2, 5"; empty: all records), merging each record shown.
+struct PreviewJobSpec {
+    std::string records;
 };
 
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures

@@ -26,6 +26,7 @@
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/AttrRecords.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/merge/VariableItemChecks.h"
 #include "main/suites/SequencePageItems.h"
@@ -143,7 +144,7 @@ void RunSequencePageItems()
 void StartLineTest(MergeResult type)
 {
     if (EnsureFrontDocumentRecordDefinition(&GetDialogGlobals().varLinkPanelRefreshFlag) != 0) return;
-    (void)StartMergeJob(type, -1, nullptr, nullptr);
+    (void)Start(LineTestJobSpec{.longest = type == MergeResult::kLongestLineTest, .interactive = true});
 }
 
 // Opens the rule dialog over the record: a record whose read found nothing valid makes a new rule. Answers

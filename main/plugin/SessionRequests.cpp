@@ -7,6 +7,7 @@
 #include "host/doc/UIDRef.h"
 #include "main/dialogs/DocumentLabelSort.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/MergeSession.h"
 #include "main/plugin/PluginStatus.h"
 
@@ -67,7 +68,7 @@ int16_t StartSessionJobRequest(const MergeModuleRequest& request)
 {
     for (const SessionJob& job : kSessionJobs)
         if (SelectorNumber(job.selector) == request.Selector())
-            return StartSessionJob(job.type, job.outputKind, nullptr, SessionInputs());
+            return Start(SessionJobSpec{.type = job.type, .outputKind = job.outputKind, .inputs = SessionInputs()});
     return kOperationNotCarried;
 }
 
@@ -80,5 +81,6 @@ int16_t StartSessionPreflightRequest(const MergeModuleRequest& request)
     preflight.flags[0] = request.P<const uint8_t>(3);
     preflight.flags[1] = request.P<const uint8_t>(4);
     if (!PathFits(preflight.reportPath) || !PathFits(preflight.assetFolder)) return kRunSetupArgumentOutOfRange;
-    return StartSessionJob(MergeResult::kPreflightReport, 0, &preflight, SessionInputs());
+    return Start(
+        SessionJobSpec{.type = MergeResult::kPreflightReport, .preflight = &preflight, .inputs = SessionInputs()});
 }

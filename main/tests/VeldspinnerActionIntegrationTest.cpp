@@ -1,6 +1,6 @@
 // Lumenfield's menu actions performed from the veldspinner program, their dialogs and choosers answered from the
-// command line: the numbering utility writing its file, a frame of a document made a control box and saved, and
-// what the program says for an action that is no action or that no plug-in performs.
+// command line: the numbering utility writing its file, a frame of a document made a control box and saved, the
+// line tests started on the front document, and what the program says for an action that is no action or that no plug-in performs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,10 +26,11 @@ std::string ReadFile(const fs::path& path)
 
 class VeldspinnerActionTest : public ::testing::Test {
 protected:
-    ProgramRun Veldspinner(std::vector<std::string> arguments)
+    // The program with the preferences of its own folder under the scratch folder ("roaming" unless named).
+    ProgramRun Veldspinner(std::vector<std::string> arguments, const std::string& preferences = "roaming")
     {
         arguments.insert(arguments.begin(), {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR});
-        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fTemp / "roaming"}, {"VELDSPINNER_APP_DIR", fTemp / "app"}});
+        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fTemp / preferences}, {"VELDSPINNER_APP_DIR", fTemp / "app"}});
     }
     const ScratchFolder fTemp{"veldspinner-actions"};
 };
@@ -67,6 +68,40 @@ TEST_F(VeldspinnerActionTest, AFrameOfADocumentIsMadeAControlBoxAndSaved)
     EXPECT_EQ(alone.exitCode, 0) << alone.output;
     EXPECT_NE(alone.output.find("Select one text frame"), std::string::npos) << alone.output;
     EXPECT_EQ(Veldspinner({"dump", none.string()}).output.find("adorned 0xE2C18"), std::string::npos);
+}
+
+// A line test starts at once, as its menu entry starts it: the start checks the front document's definition and its
+// data, so the data file's chooser is answered and the file indexed while the action is performed (a start left to
+// the job queue would do neither before the program ends). A chooser cancelled starts nothing.
+TEST_F(VeldspinnerActionTest, TheLineTestsStartOnTheFrontDocumentAtOnce)
+{
+    struct Case {
+        const char* action;
+        const char* answer;  // the data file chooser's answer
+        bool indexed;
+    };
+    const std::string letter = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/letter.indd";
+    const std::string data = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/data/addresses.csv";
+    const Case kCases[] = {
+        {"0x1B9D3A", data.c_str(), true},   // Longest Line Test
+        {"0x1B9D39", data.c_str(), true},   // Shortest Line Test
+        {"0x1B9D3A", "cancel", false},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.action) + " answered " + c.answer);
+        const std::string out = (fs::path(fTemp.Path()) / ("tested" + std::to_string(n) + ".indd")).string();
+        // Each case with preferences of its own: none remembers the data file of an earlier one.
+        const ProgramRun run =
+            Veldspinner({"--answer", c.answer, "action", c.action, letter, out}, "prefs" + std::to_string(n++));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("performed " + std::string(c.action)), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("open file: Choose the data file of the record definition \"Default\" -> " +
+                                  std::string(c.answer)),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("Indexing the data file") != std::string::npos, c.indexed) << run.output;
+    }
 }
 
 TEST_F(VeldspinnerActionTest, AnIdThatIsNoActionOrThatNoPlugInPerformsIsTold)

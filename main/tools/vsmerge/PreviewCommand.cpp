@@ -17,6 +17,7 @@
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LumenfieldIDs.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
@@ -71,7 +72,7 @@ int RunPreview(CommandRun& run)
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    QueueMergeJob(MergeResult::kPreview, 0, nullptr);
+    Start(PreviewJobSpec{});
     InstallLumenfieldIdleTask();
     EngineGlobals& globals = GetEngineGlobals();
     const auto settled = [&] { return GetOpenDataPreview() != nullptr || globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); };

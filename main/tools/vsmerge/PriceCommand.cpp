@@ -17,8 +17,6 @@
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/document/DocumentWalk.h"
-#include "main/foundation/MergePrefs.h"
-#include "main/foundation/ProductModes.h"
 #include "main/jobs/JobRun.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -133,16 +131,6 @@ DataSourceSession* PricingData(const Arguments& a)
     return session;
 }
 
-// Pricing links are the variable links of the pricing mode: the product is switched into it, as the pricing
-// requests switch it, and back into the user's mode at the end.
-struct PricingModeSwitch {
-    const ProductMode previous = GetMergePrefsState().productMode;
-    PricingModeSwitch() { (void)SwitchProductMode(ProductMode::kPricing, 1); }
-    ~PricingModeSwitch() { (void)SwitchProductMode(previous, 1); }
-    PricingModeSwitch(const PricingModeSwitch&) = delete;
-    PricingModeSwitch& operator=(const PricingModeSwitch&) = delete;
-};
-
 // The priced document saved as OUTPUT, what changed said; 1 when it could not be saved or keys found no record.
 int SavePricedDocument(IDocFileHandler& files, const UIDRef& document, const Arguments& a,
                        const std::vector<std::string>& before, int32_t frameLinks,
@@ -192,7 +180,8 @@ int RunPrice(CommandRun& run)
     const Arguments& a = run.invocation.a;
     DataSourceSession* session = PricingData(a);
     if (!session) return 1;
-    const PricingModeSwitch pricingMode;
+    // The document's pricing links are read before and after the run in the pricing job's mode.
+    const PricingJobMode pricingMode;
     UIDRef document;
     if (!OpenDocumentOrSay(files, a.document, document, true)) return 1;
     const LinkedRunTexts linked = LinkedRuns(document);
