@@ -77,8 +77,6 @@ PMString Text(const char* text)
 
 }  // namespace
 
-bool IsPreviewRunType(MergeResult type) { return type == MergeResult::kPreview || type == MergeResult::kPrintPreview; }
-
 int16_t PreparePreviewRun(RunContext& ctx)
 {
     MergeRunState& run = ctx.run;

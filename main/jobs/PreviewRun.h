@@ -20,8 +20,6 @@ struct RunContext;
 constexpr int32_t kDataPreviewDialogRsrc = 278;
 constexpr const char* kPreviewWindowNotOpenedKey = "0x1B9E00kORVSDataPreviewNotOpenedKey";
 
-bool IsPreviewRunType(MergeResult type);
-
 // What PrepareMergeRun does for a preview: the run waits for the window (RunFinishedFlag 0), merges into the
 // open document without advancing (PreviewRun, MergesOpenDocument), has no units of its own; the window opens
 // at the position of the run's preferences and the first record is merged. 0, or kPreviewWindowNotOpened (said

@@ -6,22 +6,6 @@
 #include "main/jobs/PreflightClones.h"
 #include "main/jobs/PreflightRuns.h"
 
-namespace PreflightRequestsFile {
-
-UIDRef DocumentAt(const MergeModuleRequest& request, uint32_t slot)
-{
-    const UIDRef* ref = request.P<const UIDRef>(slot);
-    return ref ? *ref : UIDRef();
-}
-
-int32_t Int32At(const MergeModuleRequest& request, uint32_t slot)
-{
-    const int32_t* value = request.P<const int32_t>(slot);
-    return value ? *value : 0;
-}
-
-}  // namespace PreflightRequestsFile
-
 int16_t ClonePreflightInfoOperation(const MergeModuleRequest& request)
 {
     const auto args = request.Decode<ClonePreflightInfoRequest>();
