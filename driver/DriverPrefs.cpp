@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/CaretPlaceholders.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PrefsFile.h"
@@ -45,7 +46,7 @@ void SetPaperDefaults(Settings& s)
 void SetDefaults(DriverGeneralSettings& g)
 {
     std::memset(&g, 0, sizeof g);
-    g.jobSplitMode.Set(1);
+    g.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
     g.pageSetsPerJob.Set(0);
     g.rollBackAfterRange = 1;
     g.fatPSChoice.Set(1);

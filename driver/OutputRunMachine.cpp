@@ -266,7 +266,7 @@ void PrepareRun()
         run.state = kJobCancel;
         return;
     }
-    if (mode == 3) {
+    if (IsJobSplitMode(mode, JobSplitMode::kRecordRanges)) {
         run.recordRanges =
             BuildRecordRanges(run.firstRecord, run.endRecord, run.request.recordsPerPageSet, run.pageSetsPerJob);
         run.rangePosition = 0;

@@ -3,18 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "driver/DriverShell.h"
 
 namespace {
 
-constexpr int32_t kPageRecordInfoSelector = 543;
-constexpr int32_t kOptimizerItemDataSelector = 574;
-constexpr int32_t kPlacedFrameContentSelector = 575;
-constexpr int32_t kPassThruImageSelector = 587;
-constexpr uint32_t kPageIndexOffset = 100;
 constexpr int16_t kNotAnswered = -1708;
 
 struct Request {
@@ -36,7 +33,7 @@ struct Request {
 
 int16_t QueryOptimizerItemData(const UIDRef& item, std::string* path, std::vector<PMRect>* rectangles)
 {
-    Request request(kOptimizerItemDataSelector);
+    Request request(SelectorNumber(OptimizerSelector::kReadOptimizedItemData));
     UIDRef ref = item;
     Ptr text = nullptr;
     request.Slot(0, &ref);
@@ -52,19 +49,20 @@ int16_t QueryOptimizerItemData(const UIDRef& item, std::string* path, std::vecto
 
 int16_t GetPlacedFrameContent(const UIDRef& item, PlacedFrameContent& content)
 {
-    Request request(kPlacedFrameContentSelector);
+    Request request(SelectorNumber(GetPlacedFrameContentRequest::kSelector));
     UIDRef ref = item;
     char* name = nullptr;
     int32_t contentClass = 0;
     PMRect bounds;
     double values[4] = {};
     int16_t flag = 1;
-    request.Slot(0, &ref);
-    request.Slot(1, &name);
-    request.Slot(2, &contentClass);
-    request.Slot(3, &bounds);
-    for (uint32_t i = 0; i < 4; ++i) request.Slot(4 + i, &values[i]);
-    request.Slot(8, &flag);
+    EncodeLumenfieldArguments(GetPlacedFrameContentRequest{.frame = &ref,
+                                                           .picturePath = &name,
+                                                           .contentClass = &contentClass,
+                                                           .bounds = &bounds,
+                                                           .transform = {&values[0], &values[1], &values[2], &values[3]},
+                                                           .placementFlag = &flag},
+                              request.long_.argument);
     const int16_t result = request.Send(kMergeModuleCode);
     if (result == 0) {
         content.name = name ? name : "";
@@ -79,7 +77,7 @@ int16_t GetPlacedFrameContent(const UIDRef& item, PlacedFrameContent& content)
 
 int16_t QueryPassThruImage(const UIDRef& item, bool& passThru)
 {
-    Request request(kPassThruImageSelector);
+    Request request(SelectorNumber(LumenfieldSelector::kQueryPassThruImage));
     UIDRef ref = item;
     int16_t flag = 0;
     request.Slot(0, &ref);
@@ -91,15 +89,16 @@ int16_t QueryPassThruImage(const UIDRef& item, bool& passThru)
 
 int16_t GetPageRecordInfo(const UIDRef& document, int32_t pageIndex, PageRecordInfo& info)
 {
-    Request request(kPageRecordInfoSelector);
+    Request request(SelectorNumber(GetBuiltPageInfoRequest::kSelector));
     UIDRef ref = document;
     PageRecordInfo got;
-    SetAreaInt32(request.long_.argument, kPageIndexOffset, pageIndex);
-    request.Slot(0, &ref);
-    request.Slot(1, &got.pageSet);
-    request.Slot(2, &got.pageInSet);
-    request.Slot(3, &got.firstRecord);
-    request.Slot(4, &got.lastRecord);
+    EncodeLumenfieldArguments(GetBuiltPageInfoRequest{.builtPage = pageIndex,
+                                                      .workingCopy = &ref,
+                                                      .pageSet = &got.pageSet,
+                                                      .pageInSet = &got.pageInSet,
+                                                      .firstRecord = &got.firstRecord,
+                                                      .lastRecord = &got.lastRecord},
+                              request.long_.argument);
     const int16_t result = request.Send(kMergeModuleCode);
     if (result == 0) info = got;
     return result;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/OutputDriverRequests.h"
@@ -362,9 +363,9 @@ RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait)
 namespace {
 
 // One request of the pricing session to the plug-in's pricing module on the session, as a script or a companion
-// sends it: the document (or null) in the first argument slot. The request's answer (the reply's result at its
-// start); -1018 when the module is not there.
-int32_t SendPricingRequest(int32_t selector, const UIDRef* document)
+// sends it: 550 with the document (InitializePricingSessionRequest), 562 with no arguments. The request's answer
+// (the reply's result at its start); -1018 when the module is not there.
+int32_t SendPricingRequest(LumenfieldSelector selector, const UIDRef* document)
 {
     InterfacePtr<IModuleRequestHandler> module(GetExecutionContextSession(), kPricingModuleInterface);
     if (!module) return RequestNotHandled;
@@ -372,18 +373,14 @@ int32_t SendPricingRequest(int32_t selector, const UIDRef* document)
     std::vector<uint8_t> reply(kLongReplyAreaSize, 0);
     std::vector<uint8_t> arguments(kArgumentAreaSize, 0);
     block.status = RequestNotHandled;
-    block.selector = selector;
+    block.selector = SelectorNumber(selector);
     block.replyArea = reply.data();
     block.argumentArea = arguments.data();
-    if (document) SetAreaPointer(arguments.data(), PointerSlotOffset(0), document);
+    if (document) EncodeLumenfieldArguments(InitializePricingSessionRequest{.document = document}, arguments.data());
     module->HandleModuleRequest(&block);
     if (block.status != RequestHandled) return block.status;
     return GetAreaInt32(reply.data(), 0);
 }
-
-// The pricing session's requests: 550 chooses the document, 562 asks for the process run.
-constexpr int32_t kInitializePricingSessionSelector = 550;
-constexpr int32_t kStartPricingSessionSelector = 562;
 
 }  // namespace
 
@@ -398,8 +395,8 @@ RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
 {
     const PricingJobMode pricingMode;
     RunResult result;
-    int32_t answer = SendPricingRequest(kInitializePricingSessionSelector, &spec.document);
-    if (answer == 0) answer = SendPricingRequest(kStartPricingSessionSelector, nullptr);
+    int32_t answer = SendPricingRequest(LumenfieldSelector::kInitializePricingSession, &spec.document);
+    if (answer == 0) answer = SendPricingRequest(LumenfieldSelector::kStartPricingSession, nullptr);
     if (answer != 0) {
         result.failure = RunFailure::kNotStarted;
         result.status = static_cast<int16_t>(answer);

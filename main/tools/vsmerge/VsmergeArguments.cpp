@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/plugin/DocumentCommands.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
@@ -144,7 +145,7 @@ std::string ScanValueOption(const std::string& arg, const std::string& value, Co
         OutputOptions& out = line.out;
         const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), out.split);
         if (problem != std::errc() || end != value.data() + value.size() ||
-            (out.split < 0 && out.split != -1 && out.split != -3))
+            (out.split < 0 && out.split != kScriptedSplitFilePerPageSet && out.split != kScriptedSplitOnePageSetPerJob))
             return "--split takes a number of page sets per job (0: one job), -1 or -3";
         out.splitGiven = true;
     } else line.output = value;
