@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/ModuleRoutes.h"
 #include "host/base/HostSystem.h"
 #include "host/testing/BusDouble.h"
 #include "host/doc/IDocument.h"
@@ -541,7 +542,7 @@ TEST_F(DataPreviewTest, AStepThatPageRulesStopIsShownAsStoppedAndTheRunGoesOn)
 {
     Define(kFive);
     AddLetter(1);
-    BusDouble rules(InterfaceID{0xE6306});
+    BusDouble rules(kRulesModuleInterface);
     ASSERT_TRUE(rules.IsInstalled());
     rules.AnswerSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), 0);
     int32_t asked = 0;

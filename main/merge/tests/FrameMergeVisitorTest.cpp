@@ -626,7 +626,7 @@ TEST_F(FrameMergeTest, AssetPassesOnlyCollect)
 // that names it; a collecting run notes the link's use beside the asset.
 TEST_F(FrameMergeTest, URLPicturesAreDownloadedOnceAndCollected)
 {
-    BusDouble service(InterfaceID{0xFA406});
+    BusDouble service(kUrlTransferModuleInterface);
     std::vector<std::string> downloads;
     service.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLDownload), [&](ModuleRequestBlock& block) {
         const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);

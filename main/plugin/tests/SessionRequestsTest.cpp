@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/doc/IPageList.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
 #include "common/foundation/MemoryLayer.h"
@@ -567,7 +568,7 @@ TEST_F(SessionRequestsTest, ChangedRulesAreStoredWithTheDefinitionFromTheRulesCo
     ASSERT_NE(definition, nullptr);
     definition->ruleSetOn = 0;
     // The rules companion hands out its store as a new block of the memory service.
-    BusDouble rules(InterfaceID{0xE6306});
+    BusDouble rules(kRulesModuleInterface);
     rules.OnSelector(SelectorNumber(RulesSelector::kSaveRules), [](ModuleRequestBlock& block) {
         Ptr* bytes = SaveRulesRequest::Decode(block.replyArea, nullptr).block;
         auto* length = SaveRulesRequest::Decode(block.replyArea, nullptr).length;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/UrlTransferRequests.h"
 #include "host/testing/BusDouble.h"
@@ -110,7 +111,7 @@ TEST_F(AssetPackagingTest, AssetsAlreadyInThePackageFolderAndFailedCopiesAreLogg
 
 TEST_F(AssetPackagingTest, ACheckedHTTPAssetIsDownloadedIntoItsFileAndPackaged)
 {
-    BusDouble service(InterfaceID{0xFA406});
+    BusDouble service(kUrlTransferModuleInterface);
     int downloads = 0;
     service.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLDownload), [&](ModuleRequestBlock& block) {
         const URLDownloadRequest request = URLDownloadRequest::Decode(block.argumentArea);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/bus/HttpDataRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OdbcRequests.h"
 #include "host/testing/BusDouble.h"
@@ -125,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Input input(data, size);
     const int64_t live = faults->GetLiveBlockCount();
     {
-        BusDouble odbc(InterfaceID{0x126B00});
-        BusDouble http(InterfaceID{0x1DB100});
+        BusDouble odbc(kOdbcModuleInterface);
+        BusDouble http(kHttpDataModuleInterface);
         for (const auto& [selector, form] : kForms) {
             const int32_t s = selector;
             (s < 850 ? odbc : http).OnSelector(s, [&input, s](ModuleRequestBlock& block) { Answer(input, s, block); });
