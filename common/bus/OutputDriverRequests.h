@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/SlotArguments.h"
 #include "common/bus/OutputDriverWire.h"
 
 enum class OutputDriverSelector : int32_t {
@@ -50,21 +51,6 @@ constexpr int32_t SelectorNumber(OutputDriverSelector selector) { return static_
 
 // The status of a 306 that did not start a run (a run is active, or the request holds no records).
 constexpr int32_t kOutputRunRefusedStatus = RequestNotHandled;
-
-namespace outputdriverslots {
-
-template <typename T>
-inline void Put(ModuleRequestArgumentArea* area, uint32_t slot, T* value)
-{
-    SetAreaPointer(area, PointerSlotOffset(slot), value);
-}
-template <typename T>
-inline void Take(const ModuleRequestArgumentArea* area, uint32_t slot, T*& value)
-{
-    value = area ? static_cast<T*>(GetAreaPointer(area, PointerSlotOffset(slot))) : nullptr;
-}
-
-}  // namespace outputdriverslots
 
 // ---- The job split: how a run cuts its page sets into output jobs, as the drivers' preferences keep it
 // (jobSplitMode, an int32) and as the scripted requests set it through slot 1.
@@ -169,7 +155,7 @@ struct ScriptedPDFParams {
 };
 inline void EncodeScriptedPDFParams(const ScriptedPDFParams& p, ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Put;
+    using busslots::Put;
     Put(area, 0, p.jobName);
     Put(area, 1, p.jobSplit);
     Put(area, 2, p.recordRanges);
@@ -186,7 +172,7 @@ inline void EncodeScriptedPDFParams(const ScriptedPDFParams& p, ModuleRequestArg
 }
 inline ScriptedPDFParams DecodeScriptedPDFParams(const ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Take;
+    using busslots::Take;
     ScriptedPDFParams p;
     Take(area, 0, p.jobName);
     Take(area, 1, p.jobSplit);
@@ -216,7 +202,7 @@ struct ScriptedPSParams {
 };
 inline void EncodeScriptedPSParams(const ScriptedPSParams& p, ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Put;
+    using busslots::Put;
     Put(area, 0, p.jobName);
     Put(area, 1, p.jobSplit);
     Put(area, 2, p.recordRanges);
@@ -227,7 +213,7 @@ inline void EncodeScriptedPSParams(const ScriptedPSParams& p, ModuleRequestArgum
 }
 inline ScriptedPSParams DecodeScriptedPSParams(const ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Take;
+    using busslots::Take;
     ScriptedPSParams p;
     Take(area, 0, p.jobName);
     Take(area, 1, p.jobSplit);
@@ -254,7 +240,7 @@ struct ScriptedOptPSParams {
 };
 inline void EncodeScriptedOptPSParams(const ScriptedOptPSParams& p, ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Put;
+    using busslots::Put;
     Put(area, 0, p.jobName);
     Put(area, 1, p.jobSplit);
     Put(area, 2, p.recordRanges);
@@ -268,7 +254,7 @@ inline void EncodeScriptedOptPSParams(const ScriptedOptPSParams& p, ModuleReques
 }
 inline ScriptedOptPSParams DecodeScriptedOptPSParams(const ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Take;
+    using busslots::Take;
     ScriptedOptPSParams p;
     Take(area, 0, p.jobName);
     Take(area, 1, p.jobSplit);
@@ -309,7 +295,7 @@ struct ScriptedPPMLParams {
 };
 inline void EncodeScriptedPPMLParams(const ScriptedPPMLParams& p, ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Put;
+    using busslots::Put;
     Put(area, 0, p.jobName);
     Put(area, 1, p.jobSplit);
     Put(area, 2, p.recordRanges);
@@ -334,7 +320,7 @@ inline void EncodeScriptedPPMLParams(const ScriptedPPMLParams& p, ModuleRequestA
 }
 inline ScriptedPPMLParams DecodeScriptedPPMLParams(const ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Take;
+    using busslots::Take;
     ScriptedPPMLParams p;
     Take(area, 0, p.jobName);
     Take(area, 1, p.jobSplit);
@@ -369,14 +355,14 @@ struct PDFStampRequest {
 };
 inline void EncodePDFStampRequest(const PDFStampRequest& p, ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Put;
+    using busslots::Put;
     Put(area, 0, p.sourcePath);
     Put(area, 1, p.json);
     Put(area, 2, p.destinationPath);
 }
 inline PDFStampRequest DecodePDFStampRequest(const ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Take;
+    using busslots::Take;
     PDFStampRequest p;
     Take(area, 0, p.sourcePath);
     Take(area, 1, p.json);
@@ -399,7 +385,7 @@ struct OutputRunStatusQuery {
 };
 inline void EncodeOutputRunStatusQuery(const OutputRunStatusQuery& q, ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Put;
+    using busslots::Put;
     Put(area, 0, q.active);
     Put(area, 1, q.cleared);
     Put(area, 2, q.percent);
@@ -411,7 +397,7 @@ inline void EncodeOutputRunStatusQuery(const OutputRunStatusQuery& q, ModuleRequ
 }
 inline OutputRunStatusQuery DecodeOutputRunStatusQuery(const ModuleRequestArgumentArea* area)
 {
-    using outputdriverslots::Take;
+    using busslots::Take;
     OutputRunStatusQuery q;
     Take(area, 0, q.active);
     Take(area, 1, q.cleared);

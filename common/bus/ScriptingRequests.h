@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/SlotArguments.h"
 
 class IDFile;
 struct UIDRef;
@@ -59,21 +60,6 @@ constexpr int16_t kScriptingOutOfMemory = -6007;
 constexpr int16_t kScriptingItemNameEmpty = -6051;  // 1236: the item's name record holds no name
 constexpr int16_t kScriptingNoFileAtIndex = 1;      // 1202: no script file at the index (or a null out-slot)
 
-namespace scriptingslots {
-
-template <typename T>
-inline void Put(ModuleRequestArgumentArea* area, uint32_t slot, T* value)
-{
-    SetAreaPointer(area, PointerSlotOffset(slot), value);
-}
-template <typename T>
-inline void Take(const ModuleRequestArgumentArea* area, uint32_t slot, T*& value)
-{
-    value = area ? static_cast<T*>(GetAreaPointer(area, PointerSlotOffset(slot))) : nullptr;
-}
-
-}  // namespace scriptingslots
-
 // ---- 1201: runs a host script file and hands its returned values back as one text, joined by carriage
 // returns, without a terminator.
 struct ScriptRunRequest {
@@ -84,7 +70,7 @@ struct ScriptRunRequest {
 };
 inline void EncodeScriptRunRequest(const ScriptRunRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.scriptName);
     Put(area, 1, r.resultText);
     Put(area, 2, r.resultLength);
@@ -92,7 +78,7 @@ inline void EncodeScriptRunRequest(const ScriptRunRequest& r, ModuleRequestArgum
 }
 inline ScriptRunRequest DecodeScriptRunRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     ScriptRunRequest r;
     Take(area, 0, r.scriptName);
     Take(area, 1, r.resultText);
@@ -110,7 +96,7 @@ struct ScriptFileNameRequest {
 };
 inline void EncodeScriptFileNameRequest(const ScriptFileNameRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.index);
     Put(area, 1, r.name);
     Put(area, 2, r.length);
@@ -118,7 +104,7 @@ inline void EncodeScriptFileNameRequest(const ScriptFileNameRequest& r, ModuleRe
 }
 inline ScriptFileNameRequest DecodeScriptFileNameRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     ScriptFileNameRequest r;
     Take(area, 0, r.index);
     Take(area, 1, r.name);
@@ -134,13 +120,13 @@ struct ScriptValuesRequest {
 };
 inline void EncodeScriptValuesRequest(const ScriptValuesRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.bytes);
     Put(area, 1, r.length);
 }
 inline ScriptValuesRequest DecodeScriptValuesRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     ScriptValuesRequest r;
     Take(area, 0, r.bytes);
     Take(area, 1, r.length);
@@ -154,13 +140,13 @@ struct ScriptReturnValueRequest {
 };
 inline void EncodeScriptReturnValueRequest(const ScriptReturnValueRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.text);
     Put(area, 1, r.length);
 }
 inline ScriptReturnValueRequest DecodeScriptReturnValueRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     ScriptReturnValueRequest r;
     Take(area, 0, r.text);
     Take(area, 1, r.length);
@@ -179,7 +165,7 @@ struct GetItemScriptNameRequest {
 };
 inline void EncodeGetItemScriptNameRequest(const GetItemScriptNameRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.item);
     Put(area, 1, r.name);
     Put(area, 2, r.label);
@@ -190,7 +176,7 @@ inline void EncodeGetItemScriptNameRequest(const GetItemScriptNameRequest& r, Mo
 }
 inline GetItemScriptNameRequest DecodeGetItemScriptNameRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     GetItemScriptNameRequest r;
     Take(area, 0, r.item);
     Take(area, 1, r.name);
@@ -214,7 +200,7 @@ struct SetItemScriptNameRequest {
 };
 inline void EncodeSetItemScriptNameRequest(const SetItemScriptNameRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.item);
     Put(area, 1, r.name);
     Put(area, 2, r.label);
@@ -225,7 +211,7 @@ inline void EncodeSetItemScriptNameRequest(const SetItemScriptNameRequest& r, Mo
 }
 inline SetItemScriptNameRequest DecodeSetItemScriptNameRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     SetItemScriptNameRequest r;
     Take(area, 0, r.item);
     Take(area, 1, r.name);
@@ -246,7 +232,7 @@ struct PDFEmbeddedFileDataRequest {
 };
 inline void EncodePDFEmbeddedFileDataRequest(const PDFEmbeddedFileDataRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.pdfPath);
     Put(area, 1, r.fileName);
     Put(area, 2, r.data);
@@ -254,7 +240,7 @@ inline void EncodePDFEmbeddedFileDataRequest(const PDFEmbeddedFileDataRequest& r
 }
 inline PDFEmbeddedFileDataRequest DecodePDFEmbeddedFileDataRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     PDFEmbeddedFileDataRequest r;
     Take(area, 0, r.pdfPath);
     Take(area, 1, r.fileName);
@@ -270,13 +256,13 @@ struct PDFPageCountRequest {
 };
 inline void EncodePDFPageCountRequest(const PDFPageCountRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.pdfPath);
     Put(area, 1, r.pageCount);
 }
 inline PDFPageCountRequest DecodePDFPageCountRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     PDFPageCountRequest r;
     Take(area, 0, r.pdfPath);
     Take(area, 1, r.pageCount);
@@ -294,7 +280,7 @@ struct SetPDFEmbeddedFileDataRequest {
 };
 inline void EncodeSetPDFEmbeddedFileDataRequest(const SetPDFEmbeddedFileDataRequest& r, ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Put;
+    using busslots::Put;
     Put(area, 0, r.pdfPath);
     Put(area, 1, r.fileName);
     Put(area, 2, r.data);
@@ -304,7 +290,7 @@ inline void EncodeSetPDFEmbeddedFileDataRequest(const SetPDFEmbeddedFileDataRequ
 }
 inline SetPDFEmbeddedFileDataRequest DecodeSetPDFEmbeddedFileDataRequest(const ModuleRequestArgumentArea* area)
 {
-    using scriptingslots::Take;
+    using busslots::Take;
     SetPDFEmbeddedFileDataRequest r;
     Take(area, 0, r.pdfPath);
     Take(area, 1, r.fileName);

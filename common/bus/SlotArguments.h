@@ -19,3 +19,19 @@ inline void PutSlotArgument(uint8_t* area, uint32_t k, const void* address)
 {
     if (area) SetAreaPointer(area, PointerSlotOffset(k), address);
 }
+
+// The same as an encode and a decode spell them field by field: Put(area, k, field), Take(area, k, field).
+namespace busslots {
+
+template <typename T>
+inline void Put(ModuleRequestArgumentArea* area, uint32_t slot, T* value)
+{
+    SetAreaPointer(area, PointerSlotOffset(slot), value);
+}
+template <typename T>
+inline void Take(const ModuleRequestArgumentArea* area, uint32_t slot, T*& value)
+{
+    value = SlotArgument<T>(area, slot);
+}
+
+}  // namespace busslots

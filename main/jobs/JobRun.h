@@ -16,13 +16,13 @@
 using IdleWait = std::function<bool(const std::function<bool()>& done, uint32_t limitMs)>;
 
 // ---- Starts that do not wait: the job is set going and the caller's own idle loop (a menu's, a script's that
-// polls) moves it on. Run below is the same start followed by the wait, so both roads translate a spec alike.
+// polls) moves it on. Run below is the same start followed by the wait, so both roads translate a description alike.
 
-// Starts the line test of the spec: at once when it is interactive (the engine status the start left, 0 also when
+// Starts the line test the job description asks for: at once when it is interactive (the engine status the start left, 0 also when
 // no run could start and its alert was shown), else queued (0).
 int16_t Start(const LineTestJobSpec& spec);
 
-// Starts the preview of the spec: queued for the job queue's next idle tick, which opens its window.
+// Starts the preview the job description asks for: queued for the job queue's next idle tick, which opens its window.
 void Start(const PreviewJobSpec& spec);
 
 // A job of the merge session a script has initialised (MergeSession.h): an output run through the driver of
@@ -38,19 +38,19 @@ int16_t Start(const SessionJobSpec& spec);
 
 // ---- Runs that wait until the job has ended
 
-// The output run of the spec, after the driver of its kind has registered (it does on its first idle tick) and
-// taken the spec's settings.
+// The output run the job description asks for, after the driver of its kind has registered (it does on its first idle tick) and
+// taken the description's settings.
 RunResult Run(const OutputJobSpec& spec, const IdleWait& wait);
 
-// The build of the spec: the merge report opened at its path (no chooser), the build-document job queued and let
+// The build the job description asks for: the merge report opened at its path (no chooser), the build-document job queued and let
 // run until it has ended, the report written and closed.
 RunResult Run(const BuildJobSpec& spec, const IdleWait& wait);
 
-// The preflight of the spec, started in a merge session of its document and let run until it has ended; the
+// The preflight the job description asks for, started in a merge session of its document and let run until it has ended; the
 // status is the first engine status the run met.
 RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait);
 
-// The line test of the spec, let run until it has ended or met an engine status (its status); the results are
+// The line test the job description asks for, let run until it has ended or met an engine status (its status); the results are
 // taken when the run shows them (the run forgets them when it ends).
 RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
 
@@ -69,12 +69,12 @@ private:
     const ProductMode fPrevious;
 };
 
-// The pricing of the spec, in the pricing mode: the pricing session chooses the document and asks for the process run, which the idle
+// The pricing the job description asks for, in the pricing mode: the pricing session chooses the document and asks for the process run, which the idle
 // task runs; let run until the process run is over. The status is the session's answer (not started) or the first
 // engine status the run met.
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait);
 
-// The record of the spec merged into its document by the merge passes, at once; the status is the passes'.
+// The record the job description asks for merged into its document by the merge passes, at once; the status is the passes'.
 RunResult Run(const RecordMergeJobSpec& spec);
 
 // The merge report of a build, which belongs to the reports above this layer; installed by the plug-in with them.

@@ -1,6 +1,6 @@
 // The jobs the engine runs for a caller, described as data: what to run over which records and where its results
-// go. A caller (a tool, a menu, a script's request) fills a spec and hands it to Run (JobRun.h); the engine answers
-// what the run did (RunResult). A spec that is not interactive runs as the engine runs a script's job: no alert
+// go. A caller (a tool, a menu, a script's request) fills a job description and hands it to Run (JobRun.h); the engine answers
+// what the run did (RunResult). A description that is not interactive runs as the engine runs a script's job: no alert
 // and no question reaches a person, and a question the run asks takes its default; nobody answers dialogs for it.
 #pragma once
 

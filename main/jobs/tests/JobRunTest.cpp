@@ -1,5 +1,5 @@
-// The job entry point's settings for the output drivers: each kind's scripted-settings request carries the spec's
-// values in the members its driver decodes (OutputDriverRequests.h), and a member the spec leaves open stays null
+// The job entry point's settings for the output drivers: each kind's scripted-settings request carries the description's
+// values in the members its driver decodes (OutputDriverRequests.h), and a member the description leaves open stays null
 // so that the driver keeps its preference.
 #include "main/jobs/JobRun.h"
 

@@ -81,7 +81,7 @@ bool PrepareOutput(IDocFileHandler& files, const Invocation& in, RemoveCopy& cop
     return true;
 }
 
-// The spec of the run the options describe: the driver of --ppml or --postscript (PDF without them), the job files
+// The job description of the run the options describe: the driver of --ppml or --postscript (PDF without them), the job files
 // named JOB (the document's name without --name) in FOLDER, the run's report beside them.
 OutputJobSpec OutputSpecOf(const OutputOptions& o, const std::string& folder, const std::string& jobName,
                            const std::string& reportPath)

@@ -22,7 +22,7 @@ namespace vsmerge {
 
 namespace {
 
-// The run's records: all, or RANGE within the data's, into the spec. 0, or the exit status after saying why.
+// The run's records: all, or RANGE within the data's, into the job description. 0, or the exit status after saying why.
 int ReadPreflightRange(const BuildOptions& o, int32_t dataRecords, PreflightJobSpec& spec)
 {
     if (o.range == "all") return 0;
