@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/bus/CopyFitRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/OutputDriverRequests.h"
@@ -100,8 +101,8 @@ int16_t SendModuleRequestForReplyWord(ModuleCode code, ModuleRequestBlock* block
 constexpr uint32_t kOutputDriverCodeOffset = 160;
 // Selectors that SendToOutputDriver sends: OutputDriverSelector::kStartOutputRun and kQueryOutputRun to the
 // driver, and the copy-fitting range to 'AQMK'.
-constexpr int16_t kFirstCopyFitSelector = 900;
-constexpr int16_t kLastCopyFitSelector = 915;
+constexpr int16_t kFirstCopyFitSelector = SelectorNumber(CopyFitSelector::kFitFrame);
+constexpr int16_t kLastCopyFitSelector = SelectorNumber(CopyFitSelector::kGoToFirstOverset);
 // SendToOutputDriver's answer to a call made while another call through it is in progress (-1018 read as
 // unsigned 16-bit): the request is not sent and the block in use is left as it is.
 constexpr uint16_t kOutputDriverBlockBusy = static_cast<uint16_t>(RequestNotHandled);
