@@ -260,6 +260,7 @@ ErrorCode HandleExportDefinitionSet(ScriptID method, ScriptRequestData& data)
     return DefinitionFile<WriteRecordDefinitionSetRequest>(method, data);
 }
 
+// Both twins lay their arguments out alike: the merge-mode struct is sent under either selector.
 ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     bool indexFiles = false, tempFiles = false;
@@ -269,8 +270,11 @@ ErrorCode CleanUp(ScriptID method, ScriptRequestData& data, LumenfieldSelector s
     READ(data.ExtractInt32(ID("pddf"), definitions, kOptional));
     READ(data.ExtractInt32(ID("p_pr"), preferences, kOptional));
     const uint8_t indexByte = Byte(indexFiles), tempByte = Byte(tempFiles);
-    return Answer(data, method,
-                  SendRequest(kMergeModuleCode, selector, {&indexByte, &tempByte, &definitions, &preferences}));
+    const CleanUpFilesRequest request{.indexFiles = &indexByte,
+                                      .tempFiles = &tempByte,
+                                      .definitionsAction = &definitions,
+                                      .preferencesAction = &preferences};
+    return Answer(data, method, SendRequestAs(kMergeModuleCode, selector, request));
 }
 
 ErrorCode HandleCleanUpFiles(ScriptID method, ScriptRequestData& data)
@@ -325,8 +329,12 @@ ErrorCode AddSearchFolder(ScriptID method, ScriptRequestData& data, LumenfieldSe
     READ(data.ExtractBoolean(ID("DBfr"), flags[2], kOptional));
     READ(data.ExtractBoolean(ID("SbFr"), flags[3], kOptional));
     const uint8_t bytes[4] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3])};
-    return Answer(data, method,
-                  SendRequest(kMergeModuleCode, selector, {&folder, &bytes[0], &bytes[1], &bytes[2], &bytes[3]}));
+    const AddSearchFolderRequest request{.folder = &folder,
+                                         .folderList = &bytes[0],
+                                         .documentFolder = &bytes[1],
+                                         .dataFileFolder = &bytes[2],
+                                         .subfolders = &bytes[3]};
+    return Answer(data, method, SendRequestAs(kMergeModuleCode, selector, request));
 }
 
 ErrorCode HandleAddSearchFolder(ScriptID method, ScriptRequestData& data)
@@ -349,9 +357,13 @@ ErrorCode HandleClearPricingSearchFolders(ScriptID method, ScriptRequestData& da
 ErrorCode SearchFolders(ScriptID method, ScriptRequestData& data, LumenfieldSelector selector)
 {
     uint8_t flags[4] = {};
-    std::vector<PMString> folders;
-    const int16_t result =
-        SendRequest(kMergeModuleCode, selector, {&flags[0], &flags[1], &flags[2], &flags[3], &folders});
+    SearchFolderList folders;
+    const GetSearchFoldersRequest request{.folderList = &flags[0],
+                                          .documentFolder = &flags[1],
+                                          .dataFileFolder = &flags[2],
+                                          .subfolders = &flags[3],
+                                          .folders = &folders};
+    const int16_t result = SendRequestAs(kMergeModuleCode, selector, request);
     ScriptData::List values;
     for (const uint8_t flag : flags) values.push_back(Bool(flag != 0));
     values.push_back(Int(static_cast<int32_t>(folders.size())));
@@ -372,13 +384,18 @@ ErrorCode HandleGetPricingSearchFolders(ScriptID method, ScriptRequestData& data
 
 ErrorCode HandleGetErrorHandlingPrefs(ScriptID method, ScriptRequestData& data)
 {
-    uint8_t flags[4] = {}, blankMarker = 0;
+    uint8_t flags[4] = {}, errorHandlingSetting = 0;
     PText marker;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetErrorHandlingPrefs,
-                                       {&flags[0], &flags[1], &flags[2], &flags[3], marker.bytes, &blankMarker});
+    const int16_t result =
+        SendRequest(kMergeModuleCode, GetErrorHandlingPrefsRequest{.reportMissingPictures = &flags[0],
+                                                                   .oversetHandling = &flags[1],
+                                                                   .missingPictureHandling = &flags[2],
+                                                                   .requestOption = &flags[3],
+                                                                   .marker = marker.bytes,
+                                                                   .errorHandlingSetting = &errorHandlingSetting});
     return Answer(data, method, result,
                   {Bool(flags[0] != 0), Bool(flags[1] != 0), Bool(flags[2] != 0), Bool(flags[3] != 0), marker.Text(),
-                   Bool(blankMarker != 0)});
+                   Bool(errorHandlingSetting != 0)});
 }
 
 ErrorCode HandleSetErrorHandlingPrefs(ScriptID method, ScriptRequestData& data)
@@ -394,8 +411,12 @@ ErrorCode HandleSetErrorHandlingPrefs(ScriptID method, ScriptRequestData& data)
     const uint8_t bytes[5] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3]), Byte(flags[4])};
     const PText markerText(marker);
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetErrorHandlingPrefs,
-                              {&bytes[0], &bytes[1], &bytes[2], &bytes[3], markerText.bytes, &bytes[4]}));
+                  SendRequest(kMergeModuleCode, SetErrorHandlingPrefsRequest{.reportMissingPictures = &bytes[0],
+                                                                             .oversetHandling = &bytes[1],
+                                                                             .missingPictureHandling = &bytes[2],
+                                                                             .requestOption = &bytes[3],
+                                                                             .marker = markerText.bytes,
+                                                                             .errorHandlingSetting = &bytes[4]}));
 }
 
 constexpr const char* kMarkerParameters[5] = {"p_ef", "p_mp", "p_ma", "peof", "p_sp"};
@@ -404,9 +425,11 @@ constexpr const char* kMarkerDefaults[5] = {"Empty Field!", "Missing Picture!", 
 ErrorCode HandleGetMarkerTexts(ScriptID method, ScriptRequestData& data)
 {
     PText texts[5];
-    const int16_t result =
-        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetMarkerTexts,
-                    {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes});
+    const int16_t result = SendRequest(kMergeModuleCode, GetMarkerTextsRequest{.emptyField = texts[0].bytes,
+                                                                               .missingPicture = texts[1].bytes,
+                                                                               .missingArticle = texts[2].bytes,
+                                                                               .endOfFile = texts[3].bytes,
+                                                                               .stackPad = texts[4].bytes});
     ScriptData::List values;
     for (const PText& text : texts) values.push_back(text.Text());
     return Answer(data, method, result, std::move(values));
@@ -421,8 +444,11 @@ ErrorCode HandleSetMarkerTexts(ScriptID method, ScriptRequestData& data)
         texts[i] = PText(text);
     }
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetMarkerTexts,
-                              {texts[0].bytes, texts[1].bytes, texts[2].bytes, texts[3].bytes, texts[4].bytes}));
+                  SendRequest(kMergeModuleCode, SetMarkerTextsRequest{.emptyField = texts[0].bytes,
+                                                                      .missingPicture = texts[1].bytes,
+                                                                      .missingArticle = texts[2].bytes,
+                                                                      .endOfFile = texts[3].bytes,
+                                                                      .stackPad = texts[4].bytes}));
 }
 
 struct GeneralFlag {
@@ -437,15 +463,31 @@ constexpr GeneralFlag kGeneralFlags[12] = {
     {"ppit", "walkOption", false},      {"pdss", "keyChange", true},             {"pdst", "trimFieldSpaces", true},
 };
 
+// The twelve flags, in the order of kGeneralFlags, as the fields of the request.
+template <typename Request, typename Byte>
+Request GeneralFlagsRequest(Byte (&flags)[12])
+{
+    return Request{.missingFileQuestion = &flags[0],
+                   .useDocumentDefinition = &flags[1],
+                   .verifyDefinition = &flags[2],
+                   .pageSetNumbering = &flags[3],
+                   .reportMissingPictures = &flags[4],
+                   .mergeReportOption = &flags[5],
+                   .verifyDataFile = &flags[6],
+                   .fillWarning = &flags[7],
+                   .askForSearchKey = &flags[8],
+                   .previewTagFileText = &flags[9],
+                   .keyChangeReportOption = &flags[10],
+                   .trimFieldSpaces = &flags[11]};
+}
+
 ErrorCode HandleGetGeneralPrefs(ScriptID method, ScriptRequestData& data)
 {
     uint8_t flags[12] = {};
-    OmbrelRequest request(LumenfieldSelector::kGetGeneralPrefs);
-    for (uint32_t i = 0; i < 12; ++i) request.Slot(i, &flags[i]);
-    request.Send(kMergeModuleCode);
+    const int16_t result = SendRequest(kMergeModuleCode, GeneralFlagsRequest<GetGeneralPrefsRequest>(flags));
     ScriptData::List values;
     for (const uint8_t flag : flags) values.push_back(Bool(flag != 0));
-    return Answer(data, method, request.GeneralResult(), std::move(values));
+    return Answer(data, method, result, std::move(values));
 }
 
 ErrorCode HandleSetGeneralPrefs(ScriptID method, ScriptRequestData& data)
@@ -457,10 +499,8 @@ ErrorCode HandleSetGeneralPrefs(ScriptID method, ScriptRequestData& data)
                                  kOptional));
         flags[i] = Byte(flag);
     }
-    OmbrelRequest request(LumenfieldSelector::kSetGeneralPrefs);
-    for (uint32_t i = 0; i < 12; ++i) request.Slot(i, &flags[i]);
-    request.Send(kMergeModuleCode);
-    return Answer(data, method, request.GeneralResult());
+    const uint8_t(&sent)[12] = flags;
+    return Answer(data, method, SendRequest(kMergeModuleCode, GeneralFlagsRequest<SetGeneralPrefsRequest>(sent)));
 }
 
 ErrorCode HandleGetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
@@ -469,19 +509,27 @@ ErrorCode HandleGetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("p_ft"), fileType, kOptional));
     PText extension, separator;
     uint8_t afterName = 0, flags[5] = {};
-    int32_t count = 0, retries = 0;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetOutputParamsPrefs,
-                                       {&fileType, extension.bytes, &afterName, separator.bytes, &count, &flags[0],
-                                        &flags[1], &flags[2], &flags[3], &flags[4], &retries});
+    int32_t number = 0, recordCount = 0;
+    const int16_t result = SendRequest(kMergeModuleCode, GetOutputParamsPrefsRequest{.fileType = &fileType,
+                                                                                     .extension = extension.bytes,
+                                                                                     .rangeAfterName = &afterName,
+                                                                                     .separator = separator.bytes,
+                                                                                     .number = &number,
+                                                                                     .preprocessOnce = &flags[0],
+                                                                                     .consecutiveNumbering = &flags[1],
+                                                                                     .copyDocumentFonts = &flags[2],
+                                                                                     .noLayoutWindow = &flags[3],
+                                                                                     .hideSecondProgress = &flags[4],
+                                                                                     .recordCount = &recordCount});
     return Answer(data, method, result,
                   {Int(static_cast<int16_t>(fileType)), extension.Text(), Bool(afterName != 0), separator.Text(),
-                   Int(count), Bool(flags[0] != 0), Bool(flags[1] != 0), Bool(flags[2] != 0), Bool(flags[3] != 0),
-                   Bool(flags[4] != 0), Int(retries)});
+                   Int(number), Bool(flags[0] != 0), Bool(flags[1] != 0), Bool(flags[2] != 0), Bool(flags[3] != 0),
+                   Bool(flags[4] != 0), Int(recordCount)});
 }
 
 ErrorCode HandleSetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
 {
-    int32_t fileType = 0, count = 100, retries = -2;
+    int32_t fileType = 0, number = 100, recordCount = -2;
     PMString extension, separator("_");
     bool afterName = true;
     bool flags[5] = {true, true, true, true, true};
@@ -489,20 +537,28 @@ ErrorCode HandleSetOutputParamsPrefs(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractText(ID("p_fe"), extension, kOptional));
     READ(data.ExtractBoolean(ID("prcs"), afterName, kOptional));
     READ(data.ExtractText(ID("prct"), separator, kOptional));
-    READ(data.ExtractInt32(ID("p_ws"), count, kOptional));
+    READ(data.ExtractInt32(ID("p_ws"), number, kOptional));
     READ(data.ExtractBoolean(ID("p_cw"), flags[0], kOptional));
     READ(data.ExtractBoolean(ID("pcbp"), flags[1], kOptional));
     READ(data.ExtractBoolean(ID("pcdf"), flags[2], kOptional));
     READ(data.ExtractBoolean(ID("pbgp"), flags[3], kOptional));
     READ(data.ExtractBoolean(ID("pddp"), flags[4], kOptional));
-    READ(data.ExtractInt32(ID("pwrt"), retries, kOptional));
+    READ(data.ExtractInt32(ID("pwrt"), recordCount, kOptional));
     const PText extensionText(extension), separatorText(separator);
     const uint8_t afterByte = Byte(afterName);
     const uint8_t bytes[5] = {Byte(flags[0]), Byte(flags[1]), Byte(flags[2]), Byte(flags[3]), Byte(flags[4])};
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kSetOutputParams,
-                              {&fileType, extensionText.bytes, &afterByte, separatorText.bytes, &count, &bytes[0],
-                               &bytes[1], &bytes[2], &bytes[3], &bytes[4], &retries}));
+                  SendRequest(kMergeModuleCode, SetOutputParamsRequest{.fileType = &fileType,
+                                                                       .extension = extensionText.bytes,
+                                                                       .rangeAfterName = &afterByte,
+                                                                       .separator = separatorText.bytes,
+                                                                       .number = &number,
+                                                                       .preprocessOnce = &bytes[0],
+                                                                       .consecutiveNumbering = &bytes[1],
+                                                                       .copyDocumentFonts = &bytes[2],
+                                                                       .noLayoutWindow = &bytes[3],
+                                                                       .hideSecondProgress = &bytes[4],
+                                                                       .recordCount = &recordCount}));
 }
 
 void AppendEntries(std::vector<ScriptMethodEntry>& table)

@@ -1910,3 +1910,207 @@ struct ObjectRuleInfoRequest {
 };
 using GetObjectRuleInfoRequest = ObjectRuleInfoRequest<LumenfieldSelector::kGetObjectRuleInfo>;
 using GetPricingObjectRuleInfoRequest = ObjectRuleInfoRequest<LumenfieldSelector::kGetPricingObjectRuleInfo>;
+
+// ---- Preferences, search folders and clean-up
+
+// The folders of the picture search list that 1255 and 1269 hand out, one text per listed folder.
+using SearchFolderList = std::vector<PMString>;
+
+// 1222 and 1265: a folder added to the picture search list (when not listed yet, case aside), then the four search
+// switches, each when given. A folder that is refused stores no switch.
+template <LumenfieldSelector Selector>
+struct SearchFolderAddition {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const IDFile* folder = nullptr;           // P0: absent, only the switches are stored
+    const uint8_t* folderList = nullptr;      // P1: search the listed folders
+    const uint8_t* documentFolder = nullptr;  // P2: search the document's folder
+    const uint8_t* dataFileFolder = nullptr;  // P3: search the data file's folder
+    const uint8_t* subfolders = nullptr;      // P4: search their subfolders too
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.folder);
+        wire.Slot(1, self.folderList);
+        wire.Slot(2, self.documentFolder);
+        wire.Slot(3, self.dataFileFolder);
+        wire.Slot(4, self.subfolders);
+    }
+};
+using AddSearchFolderRequest = SearchFolderAddition<LumenfieldSelector::kAddSearchFolder>;
+using AddPricingSearchFolderRequest = SearchFolderAddition<LumenfieldSelector::kAddPricingSearchFolder>;
+
+// 1255 and 1269: the four search switches and the listed folders (the list is emptied first).
+template <LumenfieldSelector Selector>
+struct SearchFoldersQuery {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    uint8_t* folderList = nullptr;        // P0 out
+    uint8_t* documentFolder = nullptr;    // P1 out
+    uint8_t* dataFileFolder = nullptr;    // P2 out
+    uint8_t* subfolders = nullptr;        // P3 out
+    SearchFolderList* folders = nullptr;  // P4 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.folderList);
+        wire.Slot(1, self.documentFolder);
+        wire.Slot(2, self.dataFileFolder);
+        wire.Slot(3, self.subfolders);
+        wire.Slot(4, self.folders);
+    }
+};
+using GetSearchFoldersRequest = SearchFoldersQuery<LumenfieldSelector::kGetSearchFolders>;
+using GetPricingSearchFoldersRequest = SearchFoldersQuery<LumenfieldSelector::kGetPricingSearchFolders>;
+
+// 1289: the error-handling preferences that 1229 sets (SetErrorHandlingPrefsRequest), as outs in its order; the
+// two-valued settings answered as 1 on, 0 off.
+struct GetErrorHandlingPrefsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetErrorHandlingPrefs;
+    uint8_t* reportMissingPictures = nullptr;   // P0 out: setting 1
+    uint8_t* oversetHandling = nullptr;         // P1 out: setting 2
+    uint8_t* missingPictureHandling = nullptr;  // P2 out: setting 3
+    uint8_t* requestOption = nullptr;           // P3 out: setting 4
+    uint8_t* marker = nullptr;                  // P4 out: length-prefixed, into 4 bytes
+    uint8_t* errorHandlingSetting = nullptr;    // P5 out: setting 6
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.reportMissingPictures);
+        wire.Slot(1, self.oversetHandling);
+        wire.Slot(2, self.missingPictureHandling);
+        wire.Slot(3, self.requestOption);
+        wire.Slot(4, self.marker);
+        wire.Slot(5, self.errorHandlingSetting);
+    }
+};
+
+// 1230 and 1290: the marker texts the merge puts in place of missing data, length-prefixed (the getter's outs are
+// buffers of 256 bytes). Text is const uint8_t for the setter, uint8_t for the getter.
+template <LumenfieldSelector Selector, typename Text>
+struct MarkerTextsRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    Text* emptyField = nullptr;      // P0: set into the text and the picture markers, read from the text markers
+    Text* missingPicture = nullptr;  // P1: the picture markers'
+    Text* missingArticle = nullptr;  // P2: the text markers'
+    Text* endOfFile = nullptr;       // P3: as the empty-field text
+    Text* stackPad = nullptr;        // P4: as the empty-field text
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.emptyField);
+        wire.Slot(1, self.missingPicture);
+        wire.Slot(2, self.missingArticle);
+        wire.Slot(3, self.endOfFile);
+        wire.Slot(4, self.stackPad);
+    }
+};
+using SetMarkerTextsRequest = MarkerTextsRequest<LumenfieldSelector::kSetMarkerTexts, const uint8_t>;
+using GetMarkerTextsRequest = MarkerTextsRequest<LumenfieldSelector::kGetMarkerTexts, uint8_t>;
+
+// The record count that 1231 leaves as it is (1291 never answers it).
+constexpr int32_t kKeepOutputRunRecordCount = -2;
+
+// 1231 and 1291: the output-file naming and the switches handed to each output run. The setter sends its values
+// (Byte const uint8_t, Int const int32_t); the getter looks the extension up for the file type it sends and
+// answers the rest as outs (Byte uint8_t, Int int32_t; the extension into 8 bytes, the separator into 4).
+template <LumenfieldSelector Selector, typename Byte, typename Int>
+struct OutputParamsRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const int32_t* fileType = nullptr;     // P0: an output kind of the extension table; 0 none
+    Byte* extension = nullptr;             // P1: that kind's, length-prefixed, 1 to 5 characters
+    Byte* rangeAfterName = nullptr;        // P2: the record range follows the base name in file names
+    Byte* separator = nullptr;             // P3: between base name and range, length-prefixed, at most 3
+    Int* number = nullptr;                 // P4: 1 to 250; 0 none (read back as 0)
+    Byte* preprocessOnce = nullptr;        // P5
+    Byte* consecutiveNumbering = nullptr;  // P6
+    Byte* copyDocumentFonts = nullptr;     // P7
+    Byte* noLayoutWindow = nullptr;        // P8
+    Byte* hideSecondProgress = nullptr;    // P9: kept the other way round, as the switch to show it
+    Int* recordCount = nullptr;            // P10: passed with each run when above 0; kKeepOutputRunRecordCount
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.fileType);
+        wire.Slot(1, self.extension);
+        wire.Slot(2, self.rangeAfterName);
+        wire.Slot(3, self.separator);
+        wire.Slot(4, self.number);
+        wire.Slot(5, self.preprocessOnce);
+        wire.Slot(6, self.consecutiveNumbering);
+        wire.Slot(7, self.copyDocumentFonts);
+        wire.Slot(8, self.noLayoutWindow);
+        wire.Slot(9, self.hideSecondProgress);
+        wire.Slot(10, self.recordCount);
+    }
+};
+using SetOutputParamsRequest = OutputParamsRequest<LumenfieldSelector::kSetOutputParams, const uint8_t, const int32_t>;
+using GetOutputParamsPrefsRequest = OutputParamsRequest<LumenfieldSelector::kGetOutputParamsPrefs, uint8_t, int32_t>;
+
+// 1261 and 1288: the twelve general switches, one byte each (Byte const uint8_t for the setter, uint8_t for the
+// getter's outs).
+template <LumenfieldSelector Selector, typename Byte>
+struct GeneralPrefsRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    Byte* missingFileQuestion = nullptr;    // P0: a run asks once what to do about a missing file
+    Byte* useDocumentDefinition = nullptr;  // P1: the document's own record definition (per product mode)
+    Byte* verifyDefinition = nullptr;       // P2: the definition is checked against the data
+    Byte* pageSetNumbering = nullptr;       // P3
+    Byte* reportMissingPictures = nullptr;  // P4: the error-handling setting 1 as well
+    Byte* mergeReportOption = nullptr;      // P5
+    Byte* verifyDataFile = nullptr;         // P6: before merging
+    Byte* fillWarning = nullptr;            // P7
+    Byte* askForSearchKey = nullptr;        // P8
+    Byte* previewTagFileText = nullptr;     // P9
+    Byte* keyChangeReportOption = nullptr;  // P10
+    Byte* trimFieldSpaces = nullptr;        // P11: leading and trailing blanks of field values
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.missingFileQuestion);
+        wire.Slot(1, self.useDocumentDefinition);
+        wire.Slot(2, self.verifyDefinition);
+        wire.Slot(3, self.pageSetNumbering);
+        wire.Slot(4, self.reportMissingPictures);
+        wire.Slot(5, self.mergeReportOption);
+        wire.Slot(6, self.verifyDataFile);
+        wire.Slot(7, self.fillWarning);
+        wire.Slot(8, self.askForSearchKey);
+        wire.Slot(9, self.previewTagFileText);
+        wire.Slot(10, self.keyChangeReportOption);
+        wire.Slot(11, self.trimFieldSpaces);
+    }
+};
+using SetGeneralPrefsRequest = GeneralPrefsRequest<LumenfieldSelector::kSetGeneralPrefs, const uint8_t>;
+using GetGeneralPrefsRequest = GeneralPrefsRequest<LumenfieldSelector::kGetGeneralPrefs, uint8_t>;
+
+// What 1232 and 1267 do with the record definitions (any other value is refused).
+enum class DefinitionsCleanUp : int32_t {
+    kNone = 0,
+    kRemoveAll = 1,  // every definition of the current set; the set keeps its default definition
+    kFreshFile = 2,  // the definitions file made afresh and loaded as the only set
+};
+// What they do with the preferences (any other value is refused).
+enum class PreferencesCleanUp : int32_t {
+    kNone = 0,
+    kDefaultsNow = 1,          // the defaults, the companion-presence flags kept
+    kDefaultsAtNextStart = 2,  // the next start finds a version it does not know and writes the defaults
+};
+
+// 1232 and 1267: the plug-in's work files cleaned up, stopping at the first step that fails.
+template <LumenfieldSelector Selector>
+struct FilesCleanUp {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const uint8_t* indexFiles = nullptr;         // P0: empty the "Index Files" work folder
+    const uint8_t* tempFiles = nullptr;          // P1: empty the "TempFiles" work folder
+    const int32_t* definitionsAction = nullptr;  // P2: a DefinitionsCleanUp
+    const int32_t* preferencesAction = nullptr;  // P3: a PreferencesCleanUp
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.indexFiles);
+        wire.Slot(1, self.tempFiles);
+        wire.Slot(2, self.definitionsAction);
+        wire.Slot(3, self.preferencesAction);
+    }
+};
+using CleanUpFilesRequest = FilesCleanUp<LumenfieldSelector::kCleanUpFiles>;
+using CleanUpPricingFilesRequest = FilesCleanUp<LumenfieldSelector::kCleanUpPricingFiles>;

@@ -1,10 +1,12 @@
 #include "main/plugin/PreferenceRequests.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "host/base/IDFile.h"
 #include "main/datasource/CurrentRecordDefinition.h"
@@ -22,21 +24,21 @@ using Request = MergeModuleRequest;
 
 // ---- Arguments
 
-// Stores the byte at Pk into the field when it is given.
-void TakeByte(const Request& request, uint32_t k, uint8_t& field)
+// Stores the given byte into the field (an argument not given leaves it).
+void TakeByte(const uint8_t* value, uint8_t& field)
 {
-    if (const auto* value = request.P<const uint8_t>(k)) field = *value;
+    if (value) field = *value;
 }
 
-void PutByte(const Request& request, uint32_t k, uint8_t value)
+void PutByte(uint8_t* out, uint8_t value)
 {
-    if (auto* out = request.P<uint8_t>(k)) *out = value;
+    if (out) *out = value;
 }
 
 // A switch kept as an int16 of two values: `on` for a non-zero byte, `off` for 0.
-void TakeTwoValueSwitch(const Request& request, uint32_t k, LEInt16& field, int16_t on, int16_t off)
+void TakeTwoValueSwitch(const uint8_t* value, LEInt16& field, int16_t on, int16_t off)
 {
-    if (const auto* value = request.P<const uint8_t>(k)) field.Set(*value != 0 ? on : off);
+    if (value) field.Set(*value != 0 ? on : off);
 }
 
 // A length-prefixed text into a field of `size` bytes; the caller has checked that it fits.
@@ -89,8 +91,10 @@ int16_t ClearSearchFolders(const Request&)
 
 int16_t AddSearchFolder(const Request& request)
 {
+    // Both twins lay their arguments out alike; the selector has switched the product mode.
+    const auto args = request.Decode<AddSearchFolderRequest>();
     MergePrefsRecord& record = GetMergePrefs();
-    if (const auto* folder = request.P<const IDFile>(0)) {
+    if (const IDFile* folder = args.folder) {
         const std::string& path = folder->GetPath();
         if (path.empty() || !folder->IsFolder()) return kSearchFolderNotFound;
         // A path cut to its entry would name another folder: one that does not fit (or holds a zero byte, which
@@ -114,22 +118,23 @@ int16_t AddSearchFolder(const Request& request)
             std::memcpy(slot, path.data(), path.size());
         }
     }
-    TakeByte(request, 1, record.searchIn.folderList);
-    TakeByte(request, 2, record.searchIn.documentFolder);
-    TakeByte(request, 3, record.searchIn.dataFileFolder);
-    TakeByte(request, 4, record.searchIn.subfolders);
+    TakeByte(args.folderList, record.searchIn.folderList);
+    TakeByte(args.documentFolder, record.searchIn.documentFolder);
+    TakeByte(args.dataFileFolder, record.searchIn.dataFileFolder);
+    TakeByte(args.subfolders, record.searchIn.subfolders);
     (void)SaveMergePrefs();
     return 0;
 }
 
 int16_t GetSearchFolders(const Request& request)
 {
+    const auto args = request.Decode<GetSearchFoldersRequest>();
     const MergePrefsRecord& record = GetMergePrefs();
-    PutByte(request, 0, record.searchIn.folderList);
-    PutByte(request, 1, record.searchIn.documentFolder);
-    PutByte(request, 2, record.searchIn.dataFileFolder);
-    PutByte(request, 3, record.searchIn.subfolders);
-    if (auto* list = request.P<SearchFolderList>(4)) {
+    PutByte(args.folderList, record.searchIn.folderList);
+    PutByte(args.documentFolder, record.searchIn.documentFolder);
+    PutByte(args.dataFileFolder, record.searchIn.dataFileFolder);
+    PutByte(args.subfolders, record.searchIn.subfolders);
+    if (SearchFolderList* list = args.folders) {
         list->clear();
         for (int i = 0; i < kSearchFolderSlots; ++i) {
             const std::string entry = SlotText(record, i);
@@ -150,29 +155,30 @@ constexpr uint8_t kErrorMarkerMaxLength = kErrorMarkerSize - 1;
 
 int16_t SetErrorHandlingPrefs(const Request& request)
 {
-    const auto* marker = request.P<const uint8_t>(4);
-    if (marker && marker[0] > kErrorMarkerMaxLength) return kErrorMarkerTooLong;
+    const auto args = request.Decode<SetErrorHandlingPrefsRequest>();
+    if (args.marker && args.marker[0] > kErrorMarkerMaxLength) return kErrorMarkerTooLong;
     MergePrefsRecord& record = GetMergePrefs();
-    TakeByte(request, 0, record.linkAndRun.reportMissingPictures);
-    TakeTwoValueSwitch(request, 1, record.oversetHandling, kHandlingOn, kHandlingOff);
-    TakeTwoValueSwitch(request, 2, record.missingPictureHandling, kHandlingOn, kHandlingOff);
-    TakeByte(request, 3, record.errorHandling.requestOption);
-    if (marker) StorePString(record.outputMarkerString, kErrorMarkerSize, marker);
+    TakeByte(args.reportMissingPictures, record.linkAndRun.reportMissingPictures);
+    TakeTwoValueSwitch(args.oversetHandling, record.oversetHandling, kHandlingOn, kHandlingOff);
+    TakeTwoValueSwitch(args.missingPictureHandling, record.missingPictureHandling, kHandlingOn, kHandlingOff);
+    TakeByte(args.requestOption, record.errorHandling.requestOption);
+    if (args.marker) StorePString(record.outputMarkerString, kErrorMarkerSize, args.marker);
     // Setting 6 is kept the other way round: 2 on, 1 off.
-    TakeTwoValueSwitch(request, 5, record.errorHandlingSetting, kHandlingOff, kHandlingOn);
+    TakeTwoValueSwitch(args.errorHandlingSetting, record.errorHandlingSetting, kHandlingOff, kHandlingOn);
     (void)SaveMergePrefs();
     return 0;
 }
 
 int16_t GetErrorHandlingPrefs(const Request& request)
 {
+    const auto args = request.Decode<GetErrorHandlingPrefsRequest>();
     const MergePrefsRecord& record = GetMergePrefs();
-    PutByte(request, 0, record.linkAndRun.reportMissingPictures);
-    PutByte(request, 1, record.oversetHandling.Get() == kHandlingOn);
-    PutByte(request, 2, record.missingPictureHandling.Get() == kHandlingOn);
-    PutByte(request, 3, record.errorHandling.requestOption);
-    ReadPString(request.P<uint8_t>(4), kErrorMarkerSize, record.outputMarkerString);
-    PutByte(request, 5, record.errorHandlingSetting.Get() == kHandlingOff);
+    PutByte(args.reportMissingPictures, record.linkAndRun.reportMissingPictures);
+    PutByte(args.oversetHandling, record.oversetHandling.Get() == kHandlingOn);
+    PutByte(args.missingPictureHandling, record.missingPictureHandling.Get() == kHandlingOn);
+    PutByte(args.requestOption, record.errorHandling.requestOption);
+    ReadPString(args.marker, kErrorMarkerSize, record.outputMarkerString);
+    PutByte(args.errorHandlingSetting, record.errorHandlingSetting.Get() == kHandlingOff);
     return 0;
 }
 
@@ -189,13 +195,25 @@ struct MarkerSlot {
     int index;
     bool copyToPicture;  // the text marker's second copy among the picture markers
 };
-constexpr MarkerSlot kMarkerSlots[] = {
-    {false, kMarkerNoData, true},        // empty field: 41 and 1583
-    {true, kMarkerMissingItem, false},   // missing picture: 2354
-    {false, kMarkerMissingItem, false},  // missing article: 812
-    {false, kMarkerEndOfFile, true},     // end of file: 1069 and 2611
-    {false, kMarkerStackPad, true},      // stack pad: 1326 and 2868
+
+// A request's five texts, each beside the marker it sets and reads.
+template <typename Text>
+struct MarkerArgument {
+    Text* text;
+    MarkerSlot slot;
 };
+template <typename Arguments>
+auto MarkerArguments(const Arguments& args)
+{
+    using Text = std::remove_pointer_t<decltype(args.emptyField)>;
+    return std::array<MarkerArgument<Text>, 5>{{
+        {args.emptyField, {false, kMarkerNoData, true}},            // 41 and 1583
+        {args.missingPicture, {true, kMarkerMissingItem, false}},   // 2354
+        {args.missingArticle, {false, kMarkerMissingItem, false}},  // 812
+        {args.endOfFile, {false, kMarkerEndOfFile, true}},          // 1069 and 2611
+        {args.stackPad, {false, kMarkerStackPad, true}},            // 1326 and 2868
+    }};
+}
 
 uint8_t* MarkerText(MergePrefsRecord& record, bool picture, int index)
 {
@@ -206,10 +224,8 @@ uint8_t* MarkerText(MergePrefsRecord& record, bool picture, int index)
 int16_t SetMarkerTexts(const Request& request)
 {
     MergePrefsRecord& record = GetMergePrefs();
-    for (uint32_t k = 0; k < std::size(kMarkerSlots); ++k) {
-        const auto* text = request.P<const uint8_t>(k);
+    for (const auto& [text, slot] : MarkerArguments(request.Decode<SetMarkerTextsRequest>())) {
         if (!text) continue;
-        const MarkerSlot& slot = kMarkerSlots[k];
         StorePString(MarkerText(record, slot.picture, slot.index), kMarkerTextSize, text);
         if (slot.copyToPicture) StorePString(MarkerText(record, true, slot.index), kMarkerTextSize, text);
     }
@@ -220,9 +236,8 @@ int16_t SetMarkerTexts(const Request& request)
 int16_t GetMarkerTexts(const Request& request)
 {
     MergePrefsRecord& record = GetMergePrefs();
-    for (uint32_t k = 0; k < std::size(kMarkerSlots); ++k)
-        ReadPString(request.P<uint8_t>(k), kMarkerTextSize,
-                    MarkerText(record, kMarkerSlots[k].picture, kMarkerSlots[k].index));
+    for (const auto& [text, slot] : MarkerArguments(request.Decode<GetMarkerTextsRequest>()))
+        ReadPString(text, kMarkerTextSize, MarkerText(record, slot.picture, slot.index));
     return 0;
 }
 
@@ -234,7 +249,6 @@ constexpr uint8_t kExtensionMaxLength = 5;
 constexpr size_t kSeparatorSize = sizeof(MergePrefsRecord::outputNamingString);
 constexpr uint8_t kSeparatorMaxLength = kSeparatorSize - 1;
 constexpr int32_t kOutputNumberMax = 250;
-constexpr int32_t kCountLeftAlone = -2;
 constexpr int16_t kOptionOn = 2;  // option 1
 constexpr int16_t kOptionOff = 1;
 
@@ -248,11 +262,12 @@ OutputExtensionEntry* FindExtensionEntry(MergePrefsRecord& record, int32_t fileT
 
 int16_t SetOutputParams(const Request& request)
 {
+    const auto args = request.Decode<SetOutputParamsRequest>();
     MergePrefsRecord& record = GetMergePrefs();
     int16_t result = 0;
 
-    const auto* fileType = request.P<const int32_t>(0);
-    const auto* extension = request.P<const uint8_t>(1);
+    const int32_t* fileType = args.fileType;
+    const uint8_t* extension = args.extension;
     if (fileType && *fileType != 0) {
         OutputExtensionEntry* entry = nullptr;
         if (!extension || extension[0] == 0) result = kOutputExtensionMissing;
@@ -263,11 +278,11 @@ int16_t SetOutputParams(const Request& request)
         result = kOutputExtensionWithoutType;
     }
 
-    TakeTwoValueSwitch(request, 2, record.outputNamingSetting, kOptionOn, kOptionOff);
+    TakeTwoValueSwitch(args.rangeAfterName, record.outputNamingSetting, kOptionOn, kOptionOff);
 
     if (result == 0) {
-        const auto* separator = request.P<const uint8_t>(3);
-        const auto* number = request.P<const int32_t>(4);
+        const uint8_t* separator = args.separator;
+        const int32_t* number = args.number;
         if (separator && separator[0] > kSeparatorMaxLength) result = kOutputSeparatorTooLong;
         else if (number && (*number < 0 || *number > kOutputNumberMax)) result = kOutputNumberOutOfRange;
         else {
@@ -280,16 +295,15 @@ int16_t SetOutputParams(const Request& request)
                     record.outputNamingNumberReportedAsZero = 0;
                 }
             }
-            TakeByte(request, 5, record.outputRun.preprocessOnce);
-            TakeByte(request, 6, record.outputRun.consecutiveNumbering);
-            TakeByte(request, 7, record.outputRun.copyDocumentFonts);
-            TakeByte(request, 8, record.outputRun.noLayoutWindow);
-            if (const auto* option6 = request.P<const uint8_t>(9))
-                record.outputRun.showSecondProgress = *option6 == 0 ? 1 : 0;
+            TakeByte(args.preprocessOnce, record.outputRun.preprocessOnce);
+            TakeByte(args.consecutiveNumbering, record.outputRun.consecutiveNumbering);
+            TakeByte(args.copyDocumentFonts, record.outputRun.copyDocumentFonts);
+            TakeByte(args.noLayoutWindow, record.outputRun.noLayoutWindow);
+            if (const uint8_t* hide = args.hideSecondProgress) record.outputRun.showSecondProgress = *hide == 0 ? 1 : 0;
         }
     }
 
-    if (const auto* count = request.P<const int32_t>(10); count && *count != kCountLeftAlone) {
+    if (const int32_t* count = args.recordCount; count && *count != kKeepOutputRunRecordCount) {
         if (*count > 0) {
             record.passRecordCountWithOutputRun = 1;
             record.outputRunRecordCount.Set(*count);
@@ -304,21 +318,21 @@ int16_t SetOutputParams(const Request& request)
 
 int16_t GetOutputParamsPrefs(const Request& request)
 {
+    const auto args = request.Decode<GetOutputParamsPrefsRequest>();
     MergePrefsRecord& record = GetMergePrefs();
-    const auto* fileType = request.P<const int32_t>(0);
-    const OutputExtensionEntry* entry = fileType ? FindExtensionEntry(record, *fileType) : nullptr;
+    const OutputExtensionEntry* entry = args.fileType ? FindExtensionEntry(record, *args.fileType) : nullptr;
     if (!entry) return kOutputTypeUnknown;
-    ReadPString(request.P<uint8_t>(1), kExtensionSize, entry->extension);
-    PutByte(request, 2, record.outputNamingSetting.Get() == kOptionOn);
-    ReadPString(request.P<uint8_t>(3), kSeparatorSize, record.outputNamingString);
-    if (auto* number = request.P<int32_t>(4))
+    ReadPString(args.extension, kExtensionSize, entry->extension);
+    PutByte(args.rangeAfterName, record.outputNamingSetting.Get() == kOptionOn);
+    ReadPString(args.separator, kSeparatorSize, record.outputNamingString);
+    if (int32_t* number = args.number)
         *number = record.outputNamingNumberReportedAsZero ? 0 : record.outputNamingNumber.Get();
-    PutByte(request, 5, record.outputRun.preprocessOnce);
-    PutByte(request, 6, record.outputRun.consecutiveNumbering);
-    PutByte(request, 7, record.outputRun.copyDocumentFonts);
-    PutByte(request, 8, record.outputRun.noLayoutWindow);
-    PutByte(request, 9, record.outputRun.showSecondProgress == 0 ? 1 : 0);
-    if (auto* count = request.P<int32_t>(10))
+    PutByte(args.preprocessOnce, record.outputRun.preprocessOnce);
+    PutByte(args.consecutiveNumbering, record.outputRun.consecutiveNumbering);
+    PutByte(args.copyDocumentFonts, record.outputRun.copyDocumentFonts);
+    PutByte(args.noLayoutWindow, record.outputRun.noLayoutWindow);
+    PutByte(args.hideSecondProgress, record.outputRun.showSecondProgress == 0 ? 1 : 0);
+    if (int32_t* count = args.recordCount)
         *count = record.passRecordCountWithOutputRun ? record.outputRunRecordCount.Get() : 0;
     return 0;
 }
@@ -326,41 +340,45 @@ int16_t GetOutputParamsPrefs(const Request& request)
 // ---- General switches
 
 namespace {
-// General switches 1 to 12, in request order.
-uint8_t* GeneralSwitch(MergePrefsRecord& record, int i)
+// A general switch of a request beside the byte of the record it sets and reads.
+template <typename Byte>
+struct GeneralSwitch {
+    Byte* argument;
+    uint8_t& field;
+};
+template <typename Arguments>
+auto GeneralSwitches(const Arguments& args, MergePrefsRecord& record)
 {
-    uint8_t* const switches[] = {
-        &record.missingFileQuestionSwitch,                   // 1: 19885
-        &record.useDocumentDefinition,                       // 2: 3129
-        &record.verifyDefinitionAgainstData,                 // 3: 3139
-        &record.linkAndRun.pageSetNumbering,                 // 4: 9434
-        &record.linkAndRun.reportMissingPictures,            // 5: 9433
-        &record.merge.reportedOption,                        // 6: 19856
-        &record.verifyDataFile,                              // 7: 9425
-        &record.merge.fillWarning,                           // 8: 19855
-        &record.searchKey.askForSearchKey,                   // 9: 23360
-        &record.documentWalk.previewTagFileText,             // 10: 19884
-        &record.keyChange.reportedOption,                    // 11: 20426
-        &record.trimFieldSpaces,                             // 12: 20448
-    };
-    return switches[i];
+    using Byte = std::remove_pointer_t<decltype(args.missingFileQuestion)>;
+    return std::array<GeneralSwitch<Byte>, 12>{{
+        {args.missingFileQuestion, record.missingFileQuestionSwitch},           // 19885
+        {args.useDocumentDefinition, record.useDocumentDefinition},             // 3129
+        {args.verifyDefinition, record.verifyDefinitionAgainstData},            // 3139
+        {args.pageSetNumbering, record.linkAndRun.pageSetNumbering},            // 9434
+        {args.reportMissingPictures, record.linkAndRun.reportMissingPictures},  // 9433
+        {args.mergeReportOption, record.merge.reportedOption},                  // 19856
+        {args.verifyDataFile, record.verifyDataFile},                           // 9425
+        {args.fillWarning, record.merge.fillWarning},                           // 19855
+        {args.askForSearchKey, record.searchKey.askForSearchKey},               // 23360
+        {args.previewTagFileText, record.documentWalk.previewTagFileText},      // 19884
+        {args.keyChangeReportOption, record.keyChange.reportedOption},          // 20426
+        {args.trimFieldSpaces, record.trimFieldSpaces},                         // 20448
+    }};
 }
-constexpr int kGeneralSwitchCount = 12;
 }  // namespace
 
 int16_t SetGeneralPrefs(const Request& request)
 {
-    MergePrefsRecord& record = GetMergePrefs();
-    for (int i = 0; i < kGeneralSwitchCount; ++i)
-        TakeByte(request, static_cast<uint32_t>(i), *GeneralSwitch(record, i));
+    for (const auto& [argument, field] : GeneralSwitches(request.Decode<SetGeneralPrefsRequest>(), GetMergePrefs()))
+        TakeByte(argument, field);
     (void)SaveMergePrefs();
     return 0;
 }
 
 int16_t GetGeneralPrefs(const Request& request)
 {
-    MergePrefsRecord& record = GetMergePrefs();
-    for (int i = 0; i < kGeneralSwitchCount; ++i) PutByte(request, static_cast<uint32_t>(i), *GeneralSwitch(record, i));
+    for (const auto& [argument, field] : GeneralSwitches(request.Decode<GetGeneralPrefsRequest>(), GetMergePrefs()))
+        PutByte(argument, field);
     return 0;
 }
 
@@ -416,31 +434,30 @@ int16_t ReloadFreshDefinitions()
 
 int16_t CleanUpFiles(const Request& request)
 {
-    const auto* indexFiles = request.P<const uint8_t>(0);
-    const auto* tempFiles = request.P<const uint8_t>(1);
-    const auto* definitionsAction = request.P<const int32_t>(2);
-    const auto* prefsAction = request.P<const int32_t>(3);
+    // Both twins lay their arguments out alike; the selector has switched the product mode.
+    const auto args = request.Decode<CleanUpFilesRequest>();
 
-    if (indexFiles && *indexFiles)
+    if (args.indexFiles && *args.indexFiles)
         if (const int16_t status = EmptyOwnWorkFolder("Index Files")) return status;
-    if (tempFiles && *tempFiles)
+    if (args.tempFiles && *args.tempFiles)
         if (const int16_t status = EmptyOwnWorkFolder("TempFiles")) return status;
 
-    switch (definitionsAction ? *definitionsAction : 0) {
-    case 0: break;
-    case 1:
+    // The actions are read as sent: a value outside their sets is refused by the switch's default.
+    switch (static_cast<DefinitionsCleanUp>(args.definitionsAction ? *args.definitionsAction : 0)) {
+    case DefinitionsCleanUp::kNone: break;
+    case DefinitionsCleanUp::kRemoveAll:
         if (const int16_t status = RemoveAllDefinitionsOfCurrentSet()) return status;
         break;
-    case 2:
+    case DefinitionsCleanUp::kFreshFile:
         if (const int16_t status = ReloadFreshDefinitions()) return status;
         break;
     default: return kCleanUpBadDefinitionsAction;
     }
 
     MergePrefsRecord& record = GetMergePrefs();
-    switch (prefsAction ? *prefsAction : 0) {
-    case 0: return 0;
-    case 1: {
+    switch (static_cast<PreferencesCleanUp>(args.preferencesAction ? *args.preferencesAction : 0)) {
+    case PreferencesCleanUp::kNone: return 0;
+    case PreferencesCleanUp::kDefaultsNow: {
         // The companion-presence flags stay as the idle task keeps them.
         uint8_t* const keep[] = {&record.companions.trimDollarFirst,
                                  &record.companions.trimDollarSecond,
@@ -455,7 +472,7 @@ int16_t CleanUpFiles(const Request& request)
         for (size_t i = 0; i < std::size(keep); ++i) *keep[i] = kept[i];
         break;
     }
-    case 2:
+    case PreferencesCleanUp::kDefaultsAtNextStart:
         // The next start finds a version it does not know and writes the defaults (without a warning).
         record.header.version.Set(-1);
         break;

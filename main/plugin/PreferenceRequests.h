@@ -3,8 +3,9 @@
 // up the plug-in's work files. Every setter changes fields of the session's MergePrefsRecord and saves it; every
 // getter reads the same fields back in the same order.
 //
-// Arguments are pointer arguments P0, P1 ... in slot order; a null pointer is an argument not given: an input
-// leaves its field alone, an output is skipped. Length-prefixed texts are read from buffers of 256 bytes.
+// Each request's arguments are the fields of its struct in LumenfieldRequests.h; a null pointer is an argument
+// not given: an input leaves its field alone, an output is skipped. Length-prefixed texts are read from buffers
+// of 256 bytes.
 #pragma once
 
 #include <cstddef>
@@ -32,40 +33,37 @@ constexpr int16_t kCleanUpBadPreferencesAction = -6041;
 constexpr int kSearchFolderSlots = 10;
 constexpr size_t kSearchFolderSlotBytes = 1024;
 
-// The list of folders that 1255 and 1269 hand out (the caller's object at P4).
-using SearchFolderList = std::vector<PMString>;
-
 // 1221, 1266: all ten folders and the four search switches cleared; saved.
 int16_t ClearSearchFolders(const MergeModuleRequest& request);
-// 1222, 1265: the folder at P0 (IDFile) added when it is not listed yet (case aside); then the switches 9606,
-// 9605, 9604 and 9607 from the bytes at P1 to P4; saved. A folder that does not exist, a path that does not fit
-// its entry or a full list returns before any switch is stored.
+// 1222, 1265 (AddSearchFolderRequest): the folder added when it is not listed yet (case aside); then the switches
+// 9606, 9605, 9604 and 9607; saved. A folder that does not exist, a path that does not fit its entry or a full
+// list returns before any switch is stored.
 int16_t AddSearchFolder(const MergeModuleRequest& request);
-// 1255, 1269: the four switches into the bytes at P0 to P3, every listed folder into the list at P4.
+// 1255, 1269 (GetSearchFoldersRequest): the four switches, every listed folder into the list.
 int16_t GetSearchFolders(const MergeModuleRequest& request);
 
-// 1229: setting 1 (P0), settings 2 and 3 (P1, P2), setting 4 (P3), the error marker (P4, length-prefixed, at
-// most 3 characters), setting 6 (P5), all bytes.
+// 1229 (SetErrorHandlingPrefsRequest): settings 1 to 4, the error marker (at most 3 characters) and setting 6.
 int16_t SetErrorHandlingPrefs(const MergeModuleRequest& request);
-// 1289: the same, as outs (the marker into a buffer of 4 bytes).
+// 1289 (GetErrorHandlingPrefsRequest): the same, as outs (the marker into a buffer of 4 bytes).
 int16_t GetErrorHandlingPrefs(const MergeModuleRequest& request);
 
-// 1230: the empty-field, missing-picture, missing-article, end-of-file and stack-pad texts (P0 to P4).
+// 1230 (SetMarkerTextsRequest): the empty-field, missing-picture, missing-article, end-of-file and stack-pad texts.
 int16_t SetMarkerTexts(const MergeModuleRequest& request);
-// 1290: the same, as outs (buffers of 256 bytes).
+// 1290 (GetMarkerTextsRequest): the same, as outs (buffers of 256 bytes).
 int16_t GetMarkerTexts(const MergeModuleRequest& request);
 
-// 1231: file type (int32 P0), extension (P1), option 1 (byte P2), separator (P3), number (int32 P4), options 2
-// to 5 (bytes P5 to P8), option 6 (byte P9), count (int32 P10).
+// 1231 (SetOutputParamsRequest): the file type's extension, the output-file naming and the switches of the output
+// runs. Refusals in this order: the extension (-6033 to -6036), the separator, the number; the range position and
+// the record count are stored whatever the result, the rest only without a refusal, and only then is it saved.
 int16_t SetOutputParams(const MergeModuleRequest& request);
-// 1291: for the file type at P0, the same as outs (extension into 8 bytes, separator into 4).
+// 1291 (GetOutputParamsPrefsRequest): for the file type sent, the same as outs (extension into 8 bytes, separator
+// into 4).
 int16_t GetOutputParamsPrefs(const MergeModuleRequest& request);
 
-// 1261: general switches 1 to 12 from the bytes at P0 to P11; saved. 1288: the same as outs.
+// 1261 (SetGeneralPrefsRequest): general switches 1 to 12; saved. 1288 (GetGeneralPrefsRequest): the same as outs.
 int16_t SetGeneralPrefs(const MergeModuleRequest& request);
 int16_t GetGeneralPrefs(const MergeModuleRequest& request);
 
-// 1232, 1267: index files (byte P0), temporary files (byte P1), definitions action (int32 P2: 0 none, 1 remove
-// every definition of the current set, 2 a fresh definitions file), preferences action (int32 P3: 0 none, 1
-// defaults now, 2 defaults at the next start). Stops at the first failure, which is the result.
+// 1232, 1267 (CleanUpFilesRequest): the index files, the temporary files, a DefinitionsCleanUp and a
+// PreferencesCleanUp. Stops at the first failure, which is the result.
 int16_t CleanUpFiles(const MergeModuleRequest& request);

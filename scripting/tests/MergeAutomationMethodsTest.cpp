@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,192 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     EXPECT_NE(pricingItem.link.associate, nullptr);
     EXPECT_NE(pricingItem.link.auxKeys, nullptr);
     EXPECT_EQ(SlotOf(attached[1].argument, 10), nullptr);
+}
+
+// The preference methods put each value in the field its struct names, and answer each out from the field its
+// struct names: a double in Lumenfield's place decodes every request with its struct. The booleans are checked
+// one at a time (one on, the others off) so that two swapped fields fail the case; numbers and texts differ.
+TEST_F(MergeAutomationMethodsTest, ThePreferenceMethodsSendAndAnswerTheFieldsTheirStructsName)
+{
+    using S = LumenfieldSelector;
+    BusDouble merge(kMergeModuleInterface);
+    int hot = -1;         // the boolean a getter's double turns on
+    std::string decoded;  // what a setter's double read, field by field
+    const auto byte = [](const uint8_t* p) { return p ? std::to_string(*p) : std::string("-"); };
+    const auto number = [](const int32_t* p) { return p ? std::to_string(*p) : std::string("-"); };
+    const auto text = [](const uint8_t* p) {
+        return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string("-");
+    };
+    const auto join = [](std::initializer_list<std::string> fields) {
+        std::string out;
+        for (const std::string& field : fields) out += (out.empty() ? "" : ",") + field;
+        return out;
+    };
+    const auto putFlags = [&](std::initializer_list<uint8_t*> outs) {
+        int i = 0;
+        for (uint8_t* out : outs) *out = i++ == hot ? 1 : 0;
+    };
+    const auto putText = [](uint8_t* out, std::string_view value) {
+        out[0] = static_cast<uint8_t>(value.size());
+        std::memcpy(out + 1, value.data(), value.size());
+    };
+    const auto on = [&](S selector, std::function<void(const uint8_t* argument)> handle) {
+        merge.OnSelector(SelectorNumber(selector), [handle](ModuleRequestBlock& block) {
+            handle(block.argumentArea);
+            block.status = 0;
+            SetAreaInt16(block.replyArea, 0, 0);
+        });
+    };
+
+    on(S::kAddSearchFolder, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<AddSearchFolderRequest>(a);
+        decoded = join({r.folder ? r.folder->GetPath() : "-", byte(r.folderList), byte(r.documentFolder),
+                        byte(r.dataFileFolder), byte(r.subfolders)});
+    });
+    on(S::kCleanUpFiles, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<CleanUpFilesRequest>(a);
+        decoded =
+            join({byte(r.indexFiles), byte(r.tempFiles), number(r.definitionsAction), number(r.preferencesAction)});
+    });
+    on(S::kSetErrorHandlingPrefs, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<SetErrorHandlingPrefsRequest>(a);
+        decoded = join({byte(r.reportMissingPictures), byte(r.oversetHandling), byte(r.missingPictureHandling),
+                        byte(r.requestOption), text(r.marker), byte(r.errorHandlingSetting)});
+    });
+    on(S::kSetMarkerTexts, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<SetMarkerTextsRequest>(a);
+        decoded = join(
+            {text(r.emptyField), text(r.missingPicture), text(r.missingArticle), text(r.endOfFile), text(r.stackPad)});
+    });
+    on(S::kSetOutputParams, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<SetOutputParamsRequest>(a);
+        decoded =
+            join({number(r.fileType), text(r.extension), byte(r.rangeAfterName), text(r.separator), number(r.number),
+                  byte(r.preprocessOnce), byte(r.consecutiveNumbering), byte(r.copyDocumentFonts),
+                  byte(r.noLayoutWindow), byte(r.hideSecondProgress), number(r.recordCount)});
+    });
+    on(S::kSetGeneralPrefs, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<SetGeneralPrefsRequest>(a);
+        decoded = join({byte(r.missingFileQuestion), byte(r.useDocumentDefinition), byte(r.verifyDefinition),
+                        byte(r.pageSetNumbering), byte(r.reportMissingPictures), byte(r.mergeReportOption),
+                        byte(r.verifyDataFile), byte(r.fillWarning), byte(r.askForSearchKey),
+                        byte(r.previewTagFileText), byte(r.keyChangeReportOption), byte(r.trimFieldSpaces)});
+    });
+    on(S::kGetSearchFolders, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<GetSearchFoldersRequest>(a);
+        putFlags({r.folderList, r.documentFolder, r.dataFileFolder, r.subfolders});
+        *r.folders = {PMString("/first"), PMString("/second")};
+    });
+    on(S::kGetErrorHandlingPrefs, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<GetErrorHandlingPrefsRequest>(a);
+        putFlags({r.reportMissingPictures, r.oversetHandling, r.missingPictureHandling, r.requestOption,
+                  r.errorHandlingSetting});
+        putText(r.marker, "M");
+    });
+    on(S::kGetMarkerTexts, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<GetMarkerTextsRequest>(a);
+        putText(r.emptyField, "E");
+        putText(r.missingPicture, "P");
+        putText(r.missingArticle, "A");
+        putText(r.endOfFile, "F");
+        putText(r.stackPad, "S");
+    });
+    on(S::kGetOutputParamsPrefs, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<GetOutputParamsPrefsRequest>(a);
+        putFlags({r.rangeAfterName, r.preprocessOnce, r.consecutiveNumbering, r.copyDocumentFonts, r.noLayoutWindow,
+                  r.hideSecondProgress});
+        putText(r.extension, *r.fileType == 3 ? "pdf" : "?");
+        putText(r.separator, "~");
+        *r.number = 17;
+        *r.recordCount = 23;
+    });
+    on(S::kGetGeneralPrefs, [&](const uint8_t* a) {
+        const auto r = DecodeLumenfieldArguments<GetGeneralPrefsRequest>(a);
+        putFlags({r.missingFileQuestion, r.useDocumentDefinition, r.verifyDefinition, r.pageSetNumbering,
+                  r.reportMissingPictures, r.mergeReportOption, r.verifyDataFile, r.fillWarning, r.askForSearchKey,
+                  r.previewTagFileText, r.keyChangeReportOption, r.trimFieldSpaces});
+    });
+
+    // Booleans [first, last) of `count`, the one at `on` true: as a script's arguments, as decoded bytes, as answered.
+    using Flags = std::vector<bool>;
+    const auto oneOn = [](int count, int on) {
+        Flags flags(static_cast<size_t>(count));
+        flags[static_cast<size_t>(on)] = true;
+        return flags;
+    };
+    const auto spell = [](const Flags& flags, size_t first, size_t last, const char* separator, const char* yes,
+                          const char* no) {
+        std::string out;
+        for (size_t i = first; i < last; ++i) out += std::string(i > first ? separator : "") + (flags[i] ? yes : no);
+        return out;
+    };
+    const auto args = [&](const Flags& f, size_t first, size_t last) {
+        return spell(f, first, last, ", ", "true", "false");
+    };
+    const auto bytes = [&](const Flags& f, size_t first, size_t last) { return spell(f, first, last, ",", "1", "0"); };
+    const auto answered = [&](const Flags& f, size_t first, size_t last) {
+        return spell(f, first, last, "|", "true", "false");
+    };
+
+    struct Case {
+        std::string why;
+        std::string source;
+        std::string want;  // the decoded fields of a setter, the answer of a getter
+        int hot = -1;      // the boolean a getter's double turns on
+    };
+    const std::string folder = TempFolder().string();
+    std::vector<Case> setters, getters;
+    for (int i = 0; i < 4; ++i) {
+        const Flags f = oneOn(4, i);
+        setters.push_back({"addSearchFolder, switch " + std::to_string(i),
+                           "app.addSearchFolder('" + folder + "', " + args(f, 0, 4) + ");",
+                           folder + "," + bytes(f, 0, 4)});
+        getters.push_back({"getSearchFolders, switch " + std::to_string(i), "app.getSearchFolders();",
+                           "0|" + answered(f, 0, 4) + "|2|/first|/second", i});
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Flags f = oneOn(2, i);
+        setters.push_back({"cleanUpFiles, folder " + std::to_string(i),
+                           "app.cleanUpFiles(" + args(f, 0, 2) + ", 5, 6);", bytes(f, 0, 2) + ",5,6"});
+    }
+    for (int i = 0; i < 5; ++i) {
+        const Flags f = oneOn(5, i);  // settings 1 to 4, then 6 after the marker
+        setters.push_back({"setErrorHandlingPrefs, setting " + std::to_string(i),
+                           "app.setErrorHandlingPrefs(" + args(f, 0, 4) + ", 'M', " + args(f, 4, 5) + ");",
+                           bytes(f, 0, 4) + ",M," + bytes(f, 4, 5)});
+        getters.push_back({"getErrorHandlingPrefs, setting " + std::to_string(i), "app.getErrorHandlingPrefs();",
+                           "0|" + answered(f, 0, 4) + "|M|" + answered(f, 4, 5), i});
+    }
+    for (int i = 0; i < 6; ++i) {
+        const Flags f = oneOn(6, i);  // the range position, then the five run switches after the number
+        setters.push_back(
+            {"setOutputParamsPrefs, switch " + std::to_string(i),
+             "app.setOutputParamsPrefs(3, 'pdf', " + args(f, 0, 1) + ", '~', 17, " + args(f, 1, 6) + ", 23);",
+             "3,pdf," + bytes(f, 0, 1) + ",~,17," + bytes(f, 1, 6) + ",23"});
+        getters.push_back({"getOutputParamsPrefs, switch " + std::to_string(i), "app.getOutputParamsPrefs(3);",
+                           "0|3|pdf|" + answered(f, 0, 1) + "|~|17|" + answered(f, 1, 6) + "|23", i});
+    }
+    for (int i = 0; i < 12; ++i) {
+        const Flags f = oneOn(12, i);
+        setters.push_back({"setGeneralPrefs, switch " + std::to_string(i),
+                           "app.setGeneralPrefs(" + args(f, 0, 12) + ");", bytes(f, 0, 12)});
+        getters.push_back(
+            {"getGeneralPrefs, switch " + std::to_string(i), "app.getGeneralPrefs();", "0|" + answered(f, 0, 12), i});
+    }
+    setters.push_back({"setMarkerTexts", "app.setMarkerTexts('E', 'P', 'A', 'F', 'S');", "E,P,A,F,S"});
+    getters.push_back({"getMarkerTexts", "app.getMarkerTexts();", "0|E|P|A|F|S"});
+
+    for (const Case& c : setters) {
+        SCOPED_TRACE(c.why);
+        decoded = "(not sent)";
+        EXPECT_EQ(Run(c.source), "0");
+        EXPECT_EQ(decoded, c.want);
+    }
+    for (const Case& c : getters) {
+        SCOPED_TRACE(c.why);
+        hot = c.hot;
+        EXPECT_EQ(Run(c.source), c.want);
+    }
 }
 
 TEST_F(MergeAutomationMethodsTest, QVSOAnswersTheOpenedDocumentAloneEvenWithoutLumenfield)

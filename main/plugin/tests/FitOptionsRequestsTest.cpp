@@ -34,11 +34,10 @@ struct FitOptions {
 FitOptions Ask()
 {
     FitOptions options;
-    MergeModuleTestRequest request(LumenfieldSelector::kGetFitOutputOptions);
-    request.SetP(0, &options.available);
-    request.SetP(1, &options.enabled);
-    request.SetP(2, &options.preset);
-    request.SetP(3, &options.fitFrames);
+    MergeModuleTestRequest request(GetFitOutputOptionsRequest{.available = &options.available,
+                                                              .enabled = &options.enabled,
+                                                              .presetIndex = &options.preset,
+                                                              .fittedFrames = &options.fitFrames});
     request.Send();
     options.result = request.Result();
     return options;
@@ -46,9 +45,7 @@ FitOptions Ask()
 
 int32_t Store(const uint8_t* enabled, const int16_t* preset)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kSetFitOutputOptions);
-    request.SetP(0, enabled);
-    request.SetP(1, preset);
+    MergeModuleTestRequest request(SetFitOutputOptionsRequest{.enabled = enabled, .presetIndex = preset});
     request.Send();
     return request.Result();
 }
@@ -67,7 +64,7 @@ TEST_F(FitOptionsRequestsTest, TheDriversReadTheOptionsOfThePreferencesAndTheRun
     EXPECT_EQ(options.preset, 3);
     EXPECT_EQ(options.fitFrames, 17);
 
-    MergeModuleTestRequest withoutOutputs(LumenfieldSelector::kGetFitOutputOptions);
+    MergeModuleTestRequest withoutOutputs(GetFitOutputOptionsRequest{});
     withoutOutputs.Send();
     EXPECT_EQ(withoutOutputs.Result(), 0) << "every output may be absent";
 }

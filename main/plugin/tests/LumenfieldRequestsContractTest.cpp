@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/foundation/MemoryLayer.h"
+#include "host/base/IDFile.h"
+#include "main/document/SmallDocumentOps.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/MergeModuleRequests.h"
@@ -163,6 +169,19 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(AssignPricingObjectRuleRequest), "P0 P1 P2 P3"},
     {LAYOUT(GetObjectRuleInfoRequest), "P0 P1 P2 P3 P4 P5"},
     {LAYOUT(GetPricingObjectRuleInfoRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(AddSearchFolderRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(AddPricingSearchFolderRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(GetSearchFoldersRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(GetPricingSearchFoldersRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(GetErrorHandlingPrefsRequest), "P0 P1 P2 P3 P4 P5"},
+    {LAYOUT(SetMarkerTextsRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(GetMarkerTextsRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(SetOutputParamsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10"},
+    {LAYOUT(GetOutputParamsPrefsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10"},
+    {LAYOUT(SetGeneralPrefsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11"},
+    {LAYOUT(GetGeneralPrefsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11"},
+    {LAYOUT(CleanUpFilesRequest), "P0 P1 P2 P3"},
+    {LAYOUT(CleanUpPricingFilesRequest), "P0 P1 P2 P3"},
 };
 
 #undef LAYOUT
@@ -486,6 +505,199 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              ASSERT_NE(path, nullptr);
              EXPECT_NE(std::string(path).find("TempFiles"), std::string::npos);
              MemDisposePtr(path);
+         }},
+        {"1222 then 1255: each search switch into its own field and back out of it",
+         [&] {
+             const uint8_t given[4] = {1, 2, 3, 4};  // stored as sent
+             MergeModuleTestRequest add(AddSearchFolderRequest{.folderList = &given[0],
+                                                               .documentFolder = &given[1],
+                                                               .dataFileFolder = &given[2],
+                                                               .subfolders = &given[3]});
+             add.Send();
+             ASSERT_EQ(add.Result(), 0);
+             const SearchPathSwitches& stored = GetMergePrefs().searchIn;
+             EXPECT_EQ(stored.folderList, 1);
+             EXPECT_EQ(stored.documentFolder, 2);
+             EXPECT_EQ(stored.dataFileFolder, 3);
+             EXPECT_EQ(stored.subfolders, 4);
+             uint8_t out[4] = {9, 9, 9, 9};
+             SearchFolderList folders{PMString("stale")};
+             MergeModuleTestRequest get(GetSearchFoldersRequest{.folderList = &out[0],
+                                                                .documentFolder = &out[1],
+                                                                .dataFileFolder = &out[2],
+                                                                .subfolders = &out[3],
+                                                                .folders = &folders});
+             get.Send();
+             EXPECT_EQ((std::vector<int>(out, out + 4)), (std::vector<int>{1, 2, 3, 4}));
+             EXPECT_TRUE(folders.empty()) << "the list at folders, emptied: no folder is listed";
+         }},
+        {"1229 then 1289: each error-handling setting into its own field and back out of it",
+         [&] {
+             const uint8_t report = 5, overset = 1, missingPicture = 0, option = 7, setting6 = 0;
+             const uint8_t marker[4] = {2, '#', '?'};
+             MergeModuleTestRequest set(SetErrorHandlingPrefsRequest{.reportMissingPictures = &report,
+                                                                     .oversetHandling = &overset,
+                                                                     .missingPictureHandling = &missingPicture,
+                                                                     .requestOption = &option,
+                                                                     .marker = marker,
+                                                                     .errorHandlingSetting = &setting6});
+             set.Send();
+             ASSERT_EQ(set.Result(), 0);
+             const MergePrefsRecord& record = GetMergePrefs();
+             EXPECT_EQ(record.linkAndRun.reportMissingPictures, 5);
+             EXPECT_EQ(record.oversetHandling.Get(), 1);
+             EXPECT_EQ(record.missingPictureHandling.Get(), 2);
+             EXPECT_EQ(record.errorHandling.requestOption, 7);
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.outputMarkerString + 1), 2), "#?");
+             EXPECT_EQ(record.errorHandlingSetting.Get(), 1);
+             uint8_t out[5] = {9, 9, 9, 9, 9}, markerOut[4] = {};
+             MergeModuleTestRequest get(GetErrorHandlingPrefsRequest{.reportMissingPictures = &out[0],
+                                                                     .oversetHandling = &out[1],
+                                                                     .missingPictureHandling = &out[2],
+                                                                     .requestOption = &out[3],
+                                                                     .marker = markerOut,
+                                                                     .errorHandlingSetting = &out[4]});
+             get.Send();
+             EXPECT_EQ((std::vector<int>(out, out + 5)), (std::vector<int>{5, 1, 0, 7, 0}));
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(markerOut + 1), markerOut[0]), "#?");
+         }},
+        {"1230 then 1290: each marker text into its own marker and back out of it",
+         [&] {
+             uint8_t texts[5][256] = {{1, 'E'}, {1, 'P'}, {1, 'A'}, {1, 'F'}, {1, 'S'}};
+             MergeModuleTestRequest set(SetMarkerTextsRequest{.emptyField = texts[0],
+                                                              .missingPicture = texts[1],
+                                                              .missingArticle = texts[2],
+                                                              .endOfFile = texts[3],
+                                                              .stackPad = texts[4]});
+             set.Send();
+             ASSERT_EQ(set.Result(), 0);
+             const MergePrefsRecord& record = GetMergePrefs();
+             const auto text = [](const uint8_t* t) { return std::string(reinterpret_cast<const char*>(t + 1), t[0]); };
+             EXPECT_EQ(text(record.textMarkers[kMarkerNoData].text), "E");
+             EXPECT_EQ(text(record.pictureMarkers[kMarkerMissingItem].text), "P");
+             EXPECT_EQ(text(record.textMarkers[kMarkerMissingItem].text), "A");
+             EXPECT_EQ(text(record.textMarkers[kMarkerEndOfFile].text), "F");
+             EXPECT_EQ(text(record.textMarkers[kMarkerStackPad].text), "S");
+             uint8_t outs[5][256] = {};
+             MergeModuleTestRequest get(GetMarkerTextsRequest{.emptyField = outs[0],
+                                                              .missingPicture = outs[1],
+                                                              .missingArticle = outs[2],
+                                                              .endOfFile = outs[3],
+                                                              .stackPad = outs[4]});
+             get.Send();
+             EXPECT_EQ(
+                 (std::vector<std::string>{text(outs[0]), text(outs[1]), text(outs[2]), text(outs[3]), text(outs[4])}),
+                 (std::vector<std::string>{"E", "P", "A", "F", "S"}));
+         }},
+        {"1231 then 1291: each output parameter into its own field and back out of it",
+         [&] {
+             ResetMergePrefsToDefaults(PrefsReset::kAll);  // the extension table lists the PDF kind, 3
+             const int32_t pdf = 3, number = 17, count = 23;
+             const uint8_t extension[256] = {3, 'p', 'd', 'x'}, separator[256] = {2, '+', '+'};
+             const uint8_t afterName = 0, preprocess = 2, numbering = 3, fonts = 4, noWindow = 5, hide = 1;
+             MergeModuleTestRequest set(SetOutputParamsRequest{.fileType = &pdf,
+                                                               .extension = extension,
+                                                               .rangeAfterName = &afterName,
+                                                               .separator = separator,
+                                                               .number = &number,
+                                                               .preprocessOnce = &preprocess,
+                                                               .consecutiveNumbering = &numbering,
+                                                               .copyDocumentFonts = &fonts,
+                                                               .noLayoutWindow = &noWindow,
+                                                               .hideSecondProgress = &hide,
+                                                               .recordCount = &count});
+             set.Send();
+             ASSERT_EQ(set.Result(), 0);
+             const MergePrefsRecord& record = GetMergePrefs();
+             EXPECT_EQ(record.outputNamingSetting.Get(), 1);
+             EXPECT_EQ(record.outputNamingNumber.Get(), 17);
+             EXPECT_EQ(record.outputRun.preprocessOnce, 2);
+             EXPECT_EQ(record.outputRun.consecutiveNumbering, 3);
+             EXPECT_EQ(record.outputRun.copyDocumentFonts, 4);
+             EXPECT_EQ(record.outputRun.noLayoutWindow, 5);
+             EXPECT_EQ(record.outputRun.showSecondProgress, 0);
+             EXPECT_EQ(record.outputRunRecordCount.Get(), 23);
+             uint8_t extensionOut[8] = {}, separatorOut[4] = {}, bytes[6] = {9, 9, 9, 9, 9, 9};
+             int32_t numberOut = -9, countOut = -9;
+             MergeModuleTestRequest get(GetOutputParamsPrefsRequest{.fileType = &pdf,
+                                                                    .extension = extensionOut,
+                                                                    .rangeAfterName = &bytes[0],
+                                                                    .separator = separatorOut,
+                                                                    .number = &numberOut,
+                                                                    .preprocessOnce = &bytes[1],
+                                                                    .consecutiveNumbering = &bytes[2],
+                                                                    .copyDocumentFonts = &bytes[3],
+                                                                    .noLayoutWindow = &bytes[4],
+                                                                    .hideSecondProgress = &bytes[5],
+                                                                    .recordCount = &countOut});
+             get.Send();
+             EXPECT_EQ(get.Result(), 0);
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(extensionOut + 1), extensionOut[0]), "pdx");
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(separatorOut + 1), separatorOut[0]), "++");
+             EXPECT_EQ((std::vector<int>(bytes, bytes + 6)), (std::vector<int>{0, 2, 3, 4, 5, 1}));
+             EXPECT_EQ(numberOut, 17);
+             EXPECT_EQ(countOut, 23);
+         }},
+        {"1261 then 1288: each general switch into its own field and back out of it",
+         [&] {
+             uint8_t given[12];
+             for (uint8_t i = 0; i < 12; ++i) given[i] = static_cast<uint8_t>(i + 1);  // stored as sent
+             MergeModuleTestRequest set(SetGeneralPrefsRequest{.missingFileQuestion = &given[0],
+                                                               .useDocumentDefinition = &given[1],
+                                                               .verifyDefinition = &given[2],
+                                                               .pageSetNumbering = &given[3],
+                                                               .reportMissingPictures = &given[4],
+                                                               .mergeReportOption = &given[5],
+                                                               .verifyDataFile = &given[6],
+                                                               .fillWarning = &given[7],
+                                                               .askForSearchKey = &given[8],
+                                                               .previewTagFileText = &given[9],
+                                                               .keyChangeReportOption = &given[10],
+                                                               .trimFieldSpaces = &given[11]});
+             set.Send();
+             ASSERT_EQ(set.Result(), 0);
+             const MergePrefsRecord& r = GetMergePrefs();
+             EXPECT_EQ((std::vector<int>{
+                           r.missingFileQuestionSwitch, r.useDocumentDefinition, r.verifyDefinitionAgainstData,
+                           r.linkAndRun.pageSetNumbering, r.linkAndRun.reportMissingPictures, r.merge.reportedOption,
+                           r.verifyDataFile, r.merge.fillWarning, r.searchKey.askForSearchKey,
+                           r.documentWalk.previewTagFileText, r.keyChange.reportedOption, r.trimFieldSpaces}),
+                       (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+             uint8_t out[12] = {};
+             MergeModuleTestRequest get(GetGeneralPrefsRequest{.missingFileQuestion = &out[0],
+                                                               .useDocumentDefinition = &out[1],
+                                                               .verifyDefinition = &out[2],
+                                                               .pageSetNumbering = &out[3],
+                                                               .reportMissingPictures = &out[4],
+                                                               .mergeReportOption = &out[5],
+                                                               .verifyDataFile = &out[6],
+                                                               .fillWarning = &out[7],
+                                                               .askForSearchKey = &out[8],
+                                                               .previewTagFileText = &out[9],
+                                                               .keyChangeReportOption = &out[10],
+                                                               .trimFieldSpaces = &out[11]});
+             get.Send();
+             EXPECT_EQ((std::vector<int>(out, out + 12)), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+         }},
+        {"1232: the index files, not the temporary files; the preferences action refused, not the definitions'",
+         [&] {
+             IDFile indexFolder, tempFolder;
+             ASSERT_TRUE(GetProductWorkFolder(indexFolder, "Index Files"));
+             ASSERT_TRUE(GetProductWorkFolder(tempFolder, "TempFiles"));
+             const std::filesystem::path index = std::filesystem::path(indexFolder.GetPath()) / "a.idx";
+             const std::filesystem::path temp = std::filesystem::path(tempFolder.GetPath()) / "t.tmp";
+             for (const auto& file : {index, temp}) {
+                 std::filesystem::create_directories(file.parent_path());
+                 std::ofstream(file) << "x";
+             }
+             const uint8_t yes = 1, no = 0;
+             const int32_t none = 0, unknown = 7;
+             MergeModuleTestRequest request(CleanUpFilesRequest{
+                 .indexFiles = &yes, .tempFiles = &no, .definitionsAction = &none, .preferencesAction = &unknown});
+             request.Send();
+             EXPECT_EQ(request.Result(), -6041);
+             EXPECT_FALSE(std::filesystem::exists(index));
+             EXPECT_TRUE(std::filesystem::exists(temp));
          }},
     };
     for (const ReceiverRow& row : kRows) {

@@ -71,28 +71,29 @@ protected:
         uint8_t further = 9, document = 9, dataFile = 9, subfolders = 9;
         SearchFolderList list{PMString("stale")};
     };
-    static Folders GetFolders(int32_t selector = 1255)
+    static Folders GetFolders(LumenfieldSelector selector = LumenfieldSelector::kGetSearchFolders)
     {
         Folders out;
-        MergeModuleTestRequest request(selector);
-        request.SetP(0, &out.further);
-        request.SetP(1, &out.document);
-        request.SetP(2, &out.dataFile);
-        request.SetP(3, &out.subfolders);
-        request.SetP(4, &out.list);
+        MergeModuleTestRequest request(GetSearchFoldersRequest{.folderList = &out.further,
+                                                               .documentFolder = &out.document,
+                                                               .dataFileFolder = &out.dataFile,
+                                                               .subfolders = &out.subfolders,
+                                                               .folders = &out.list},
+                                       selector);
         request.Send();
         EXPECT_EQ(request.Result(), 0);
         return out;
     }
     static int32_t AddFolder(const IDFile* folder, const uint8_t* further, const uint8_t* document,
-                             const uint8_t* dataFile, const uint8_t* subfolders, int32_t selector = 1222)
+                             const uint8_t* dataFile, const uint8_t* subfolders,
+                             LumenfieldSelector selector = LumenfieldSelector::kAddSearchFolder)
     {
-        MergeModuleTestRequest request(selector);
-        request.SetP(0, folder);
-        request.SetP(1, further);
-        request.SetP(2, document);
-        request.SetP(3, dataFile);
-        request.SetP(4, subfolders);
+        MergeModuleTestRequest request(AddSearchFolderRequest{.folder = folder,
+                                                              .folderList = further,
+                                                              .documentFolder = document,
+                                                              .dataFileFolder = dataFile,
+                                                              .subfolders = subfolders},
+                                       selector);
         request.Send();
         return request.Result();
     }
@@ -149,7 +150,8 @@ TEST_F(PreferenceRequestsTest, SearchFoldersAreAddedOnceAndReadBackInOrder)
     EXPECT_EQ(got.subfolders, 1);
 
     // The pricing-mode twins answer the same list; clearing empties list and switches, and saves.
-    EXPECT_EQ(Paths(GetFolders(1269).list), (std::vector<std::string>{pictures, logos}));
+    EXPECT_EQ(Paths(GetFolders(LumenfieldSelector::kGetPricingSearchFolders).list),
+              (std::vector<std::string>{pictures, logos}));
     MergeModuleTestRequest clear(LumenfieldSelector::kClearPricingSearchFolders);
     clear.Send();
     EXPECT_EQ(clear.Result(), 0);
@@ -221,13 +223,12 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const P marker(c.marker);
-        MergeModuleTestRequest set(LumenfieldSelector::kSetErrorHandlingPrefs);
-        set.SetP(0, &c.values[0]);
-        set.SetP(1, &c.values[1]);
-        set.SetP(2, &c.values[2]);
-        set.SetP(3, &c.values[3]);
-        set.SetP(4, marker.bytes);
-        set.SetP(5, &c.values[4]);
+        MergeModuleTestRequest set(SetErrorHandlingPrefsRequest{.reportMissingPictures = &c.values[0],
+                                                                .oversetHandling = &c.values[1],
+                                                                .missingPictureHandling = &c.values[2],
+                                                                .requestOption = &c.values[3],
+                                                                .marker = marker.bytes,
+                                                                .errorHandlingSetting = &c.values[4]});
         set.Send();
         ASSERT_EQ(set.Result(), 0);
         Reload();
@@ -240,10 +241,12 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
 
         uint8_t out[5] = {9, 9, 9, 9, 9};
         uint8_t markerOut[4] = {};
-        MergeModuleTestRequest get(LumenfieldSelector::kGetErrorHandlingPrefs);
-        for (uint32_t k = 0; k < 4; ++k) get.SetP(k, &out[k]);
-        get.SetP(4, markerOut);
-        get.SetP(5, &out[4]);
+        MergeModuleTestRequest get(GetErrorHandlingPrefsRequest{.reportMissingPictures = &out[0],
+                                                                .oversetHandling = &out[1],
+                                                                .missingPictureHandling = &out[2],
+                                                                .requestOption = &out[3],
+                                                                .marker = markerOut,
+                                                                .errorHandlingSetting = &out[4]});
         get.Send();
         ASSERT_EQ(get.Result(), 0);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], c.values[i]) << "value " << i;
@@ -254,20 +257,18 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
     const std::vector<uint8_t> before(Bytes(), Bytes() + sizeof(MergePrefsRecord));
     const P tooLong("ABCD");
     const uint8_t on = 1;
-    MergeModuleTestRequest refused(LumenfieldSelector::kSetErrorHandlingPrefs);
-    refused.SetP(0, &on);
-    refused.SetP(1, &on);
-    refused.SetP(4, tooLong.bytes);
+    MergeModuleTestRequest refused(
+        SetErrorHandlingPrefsRequest{.reportMissingPictures = &on, .oversetHandling = &on, .marker = tooLong.bytes});
     refused.Send();
     EXPECT_EQ(refused.Result(), kErrorMarkerTooLong);
     EXPECT_EQ(std::vector<uint8_t>(Bytes(), Bytes() + sizeof(MergePrefsRecord)), before);
 
     // No arguments: nothing changes; a get with no outs writes nothing.
-    MergeModuleTestRequest none(LumenfieldSelector::kSetErrorHandlingPrefs);
+    MergeModuleTestRequest none(SetErrorHandlingPrefsRequest{});
     none.Send();
     EXPECT_EQ(none.Result(), 0);
     EXPECT_EQ(std::vector<uint8_t>(Bytes(), Bytes() + sizeof(MergePrefsRecord)), before);
-    MergeModuleTestRequest noOuts(LumenfieldSelector::kGetErrorHandlingPrefs);
+    MergeModuleTestRequest noOuts(GetErrorHandlingPrefsRequest{});
     noOuts.Send();
     EXPECT_EQ(noOuts.Result(), 0);
 }
@@ -275,12 +276,11 @@ TEST_F(PreferenceRequestsTest, ErrorHandlingSettingsAreStoredAsTheirFieldsKeepTh
 TEST_F(PreferenceRequestsTest, MarkerTextsGoToBothCopiesAndReadBackFromTheFirst)
 {
     const P empty("<empty>"), picture("<no picture>"), article("<no article>"), end("<eof>"), pad("<pad>");
-    MergeModuleTestRequest set(LumenfieldSelector::kSetMarkerTexts);
-    set.SetP(0, empty.bytes);
-    set.SetP(1, picture.bytes);
-    set.SetP(2, article.bytes);
-    set.SetP(3, end.bytes);
-    set.SetP(4, pad.bytes);
+    MergeModuleTestRequest set(SetMarkerTextsRequest{.emptyField = empty.bytes,
+                                                     .missingPicture = picture.bytes,
+                                                     .missingArticle = article.bytes,
+                                                     .endOfFile = end.bytes,
+                                                     .stackPad = pad.bytes});
     set.Send();
     ASSERT_EQ(set.Result(), 0);
     Reload();
@@ -293,15 +293,17 @@ TEST_F(PreferenceRequestsTest, MarkerTextsGoToBothCopiesAndReadBackFromTheFirst)
 
     // Only the given texts change.
     const P other("x");
-    MergeModuleTestRequest one(LumenfieldSelector::kSetMarkerTexts);
-    one.SetP(2, other.bytes);
+    MergeModuleTestRequest one(SetMarkerTextsRequest{.missingArticle = other.bytes});
     one.Send();
     EXPECT_EQ(PStringAt(812), "x");
     EXPECT_EQ(PStringAt(41), "<empty>");
 
     uint8_t outs[5][256] = {};
-    MergeModuleTestRequest get(LumenfieldSelector::kGetMarkerTexts);
-    for (uint32_t k = 0; k < 5; ++k) get.SetP(k, outs[k]);
+    MergeModuleTestRequest get(GetMarkerTextsRequest{.emptyField = outs[0],
+                                                     .missingPicture = outs[1],
+                                                     .missingArticle = outs[2],
+                                                     .endOfFile = outs[3],
+                                                     .stackPad = outs[4]});
     get.Send();
     ASSERT_EQ(get.Result(), 0);
     EXPECT_EQ((std::vector<std::string>{Text(outs[0]), Text(outs[1]), Text(outs[2]), Text(outs[3]), Text(outs[4])}),
@@ -310,32 +312,48 @@ TEST_F(PreferenceRequestsTest, MarkerTextsGoToBothCopiesAndReadBackFromTheFirst)
 
 // ---- General switches
 
+// Each general switch of the requests, as the setter and the getter name it, and its byte in the record.
+struct GeneralSwitchRow {
+    const uint8_t* SetGeneralPrefsRequest::*set;
+    uint8_t* GetGeneralPrefsRequest::*get;
+    size_t offset;
+};
+#define SWITCH(name, offset)                                                                                           \
+    GeneralSwitchRow { &SetGeneralPrefsRequest::name, &GetGeneralPrefsRequest::name, offset }
+const GeneralSwitchRow kGeneralSwitches[12] = {
+    SWITCH(missingFileQuestion, 19885), SWITCH(useDocumentDefinition, 3129),  SWITCH(verifyDefinition, 3139),
+    SWITCH(pageSetNumbering, 9434),     SWITCH(reportMissingPictures, 9433),  SWITCH(mergeReportOption, 19856),
+    SWITCH(verifyDataFile, 9425),       SWITCH(fillWarning, 19855),           SWITCH(askForSearchKey, 23360),
+    SWITCH(previewTagFileText, 19884),  SWITCH(keyChangeReportOption, 20426), SWITCH(trimFieldSpaces, 20448),
+};
+#undef SWITCH
+
 TEST_F(PreferenceRequestsTest, GeneralSwitchesLandAtTheirBytesInOrder)
 {
-    const size_t kOffsets[12] = {19885, 3129, 3139, 9434, 9433, 19856, 9425, 19855, 23360, 19884, 20426, 20448};
     uint8_t values[12];
     for (int i = 0; i < 12; ++i) values[i] = static_cast<uint8_t>(i % 2 == 0 ? 1 : 0);
     // Start from the opposite so every byte must change.
-    for (int i = 0; i < 12; ++i) Bytes()[kOffsets[i]] = static_cast<uint8_t>(1 - values[i]);
-    MergeModuleTestRequest set(LumenfieldSelector::kSetGeneralPrefs);
-    for (uint32_t k = 0; k < 12; ++k) set.SetP(k, &values[k]);
+    for (int i = 0; i < 12; ++i) Bytes()[kGeneralSwitches[i].offset] = static_cast<uint8_t>(1 - values[i]);
+    SetGeneralPrefsRequest switches;
+    for (int i = 0; i < 12; ++i) switches.*kGeneralSwitches[i].set = &values[i];
+    MergeModuleTestRequest set(switches);
     set.Send();
     ASSERT_EQ(set.Result(), 0);
     Reload();
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(Bytes()[kOffsets[i]], values[i]) << "switch " << i + 1;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(Bytes()[kGeneralSwitches[i].offset], values[i]) << "switch " << i + 1;
 
     uint8_t out[12];
     std::memset(out, 7, sizeof(out));
-    MergeModuleTestRequest get(LumenfieldSelector::kGetGeneralPrefs);
-    for (uint32_t k = 0; k < 12; ++k) get.SetP(k, &out[k]);
+    GetGeneralPrefsRequest outs;
+    for (int i = 0; i < 12; ++i) outs.*kGeneralSwitches[i].get = &out[i];
+    MergeModuleTestRequest get(outs);
     get.Send();
     ASSERT_EQ(get.Result(), 0);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], values[i]) << "switch " << i + 1;
 
     // An absent switch is left alone.
     const uint8_t two = 2;
-    MergeModuleTestRequest one(LumenfieldSelector::kSetGeneralPrefs);
-    one.SetP(11, &two);
+    MergeModuleTestRequest one(SetGeneralPrefsRequest{.trimFieldSpaces = &two});
     one.Send();
     EXPECT_EQ(Bytes()[20448], 2);
     EXPECT_EQ(Bytes()[19885], values[0]);
@@ -365,41 +383,46 @@ struct OutputOuts {
     int32_t count = -9;
 };
 
+// A length-prefixed copy of the text in the buffer; null for no text.
+const uint8_t* LengthPrefixed(const char* text, uint8_t (&buffer)[256])
+{
+    if (!text) return nullptr;
+    buffer[0] = static_cast<uint8_t>(std::strlen(text));
+    std::memcpy(buffer + 1, text, buffer[0]);
+    return buffer;
+}
+
 int32_t SendOutputParams(const OutputParams& p)
 {
     uint8_t extension[256] = {}, separator[256] = {};
-    MergeModuleTestRequest request(LumenfieldSelector::kSetOutputParams);
-    request.SetP(0, p.fileType);
-    if (p.extension) {
-        extension[0] = static_cast<uint8_t>(std::strlen(p.extension));
-        std::memcpy(extension + 1, p.extension, extension[0]);
-        request.SetP(1, extension);
-    }
-    request.SetP(2, p.option1);
-    if (p.separator) {
-        separator[0] = static_cast<uint8_t>(std::strlen(p.separator));
-        std::memcpy(separator + 1, p.separator, separator[0]);
-        request.SetP(3, separator);
-    }
-    request.SetP(4, p.number);
-    for (uint32_t k = 0; k < 4; ++k) request.SetP(5 + k, p.options2to5[k]);
-    request.SetP(9, p.option6);
-    request.SetP(10, p.count);
+    MergeModuleTestRequest request(SetOutputParamsRequest{.fileType = p.fileType,
+                                                          .extension = LengthPrefixed(p.extension, extension),
+                                                          .rangeAfterName = p.option1,
+                                                          .separator = LengthPrefixed(p.separator, separator),
+                                                          .number = p.number,
+                                                          .preprocessOnce = p.options2to5[0],
+                                                          .consecutiveNumbering = p.options2to5[1],
+                                                          .copyDocumentFonts = p.options2to5[2],
+                                                          .noLayoutWindow = p.options2to5[3],
+                                                          .hideSecondProgress = p.option6,
+                                                          .recordCount = p.count});
     request.Send();
     return request.Result();
 }
 
 int32_t GetOutputParams(const int32_t* fileType, OutputOuts& out)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kGetOutputParamsPrefs);
-    request.SetP(0, fileType);
-    request.SetP(1, out.extension);
-    request.SetP(2, &out.option1);
-    request.SetP(3, out.separator);
-    request.SetP(4, &out.number);
-    for (uint32_t k = 0; k < 4; ++k) request.SetP(5 + k, &out.options2to5[k]);
-    request.SetP(9, &out.option6);
-    request.SetP(10, &out.count);
+    MergeModuleTestRequest request(GetOutputParamsPrefsRequest{.fileType = fileType,
+                                                               .extension = out.extension,
+                                                               .rangeAfterName = &out.option1,
+                                                               .separator = out.separator,
+                                                               .number = &out.number,
+                                                               .preprocessOnce = &out.options2to5[0],
+                                                               .consecutiveNumbering = &out.options2to5[1],
+                                                               .copyDocumentFonts = &out.options2to5[2],
+                                                               .noLayoutWindow = &out.options2to5[3],
+                                                               .hideSecondProgress = &out.option6,
+                                                               .recordCount = &out.count});
     request.Send();
     return request.Result();
 }
@@ -553,13 +576,12 @@ TEST_F(PreferenceRequestsTest, OutputNumberZeroAndTheCountSwitchReadBackAsZero)
 // ---- Clean-up
 
 int32_t CleanUp(const uint8_t* index, const uint8_t* temp, const int32_t* definitions, const int32_t* prefs,
-                int32_t selector = 1232)
+                LumenfieldSelector selector = LumenfieldSelector::kCleanUpFiles)
 {
-    MergeModuleTestRequest request(selector);
-    request.SetP(0, index);
-    request.SetP(1, temp);
-    request.SetP(2, definitions);
-    request.SetP(3, prefs);
+    MergeModuleTestRequest request(
+        CleanUpFilesRequest{
+            .indexFiles = index, .tempFiles = temp, .definitionsAction = definitions, .preferencesAction = prefs},
+        selector);
     request.Send();
     return request.Result();
 }
@@ -593,7 +615,7 @@ TEST_F(PreferenceRequestsTest, CleanUpEmptiesTheWorkFoldersWithoutFollowingLinks
     EXPECT_TRUE(fs::is_empty(index));
     EXPECT_TRUE(fs::exists(temp / "t.tmp")) << "temporary files only when asked";
 
-    EXPECT_EQ(CleanUp(nullptr, &yes, nullptr, nullptr, 1267), 0);
+    EXPECT_EQ(CleanUp(nullptr, &yes, nullptr, nullptr, LumenfieldSelector::kCleanUpPricingFiles), 0);
     EXPECT_TRUE(fs::is_empty(temp));
     EXPECT_TRUE(fs::exists(outside / "keep.txt")) << "the link is removed, not followed";
 
@@ -661,7 +683,7 @@ TEST_F(PreferenceRequestsTest, CleanUpRemovesTheDefinitionsOrMakesTheFileAfresh)
     ASSERT_EQ(SaveRecordDefinitionsIfChanged(0), 0);
     ASSERT_EQ(DefinitionNames().size(), 2u);
 
-    ASSERT_EQ(CleanUp(nullptr, nullptr, &removeAll, nullptr, 1267), 0);
+    ASSERT_EQ(CleanUp(nullptr, nullptr, &removeAll, nullptr, LumenfieldSelector::kCleanUpPricingFiles), 0);
     EXPECT_EQ(DefinitionNames(), defaults) << "only the default definition, made afresh";
     ASSERT_NE(GetRecordDefinitionState().sets->definitions, nullptr);
     EXPECT_EQ(GetEngineGlobals().currentDefinition, GetRecordDefinitionState().sets->definitions->definition);
@@ -718,27 +740,34 @@ TEST_F(PreferenceRequestsTest, CleanUpResetsThePreferencesNowOrAtTheNextStart)
 // record.
 TEST_F(PreferenceRequestsTest, EverySelectorTakesARequestWithNothingGiven)
 {
+    using S = LumenfieldSelector;
     struct Case {
-        int32_t selector;
+        LumenfieldSelector selector;
         int32_t result;
         bool changes;
+        // The pricing-mode twins switch the product mode first, which stores settings of its own: the record is
+        // compared after a request in that mode.
+        bool pricing = false;
     };
-    // The pricing-mode twins (1265 to 1269) switch the product mode first, which stores settings of its own.
-    const auto inPricingMode = [](int32_t selector) { return selector >= 1265 && selector <= 1269; };
     const Case kCases[] = {
-        {1221, 0, true},  {1266, 0, true},  {1222, 0, false}, {1265, 0, false},
-        {1255, 0, false}, {1269, 0, false}, {1229, 0, false}, {1289, 0, false},
-        {1230, 0, false}, {1290, 0, false}, {1231, 0, false}, {1291, kOutputTypeUnknown, false},
-        {1261, 0, false}, {1288, 0, false}, {1232, 0, false}, {1267, 0, false},
+        {S::kClearSearchFolders, 0, true},     {S::kClearPricingSearchFolders, 0, true, true},
+        {S::kAddSearchFolder, 0, false},       {S::kAddPricingSearchFolder, 0, false, true},
+        {S::kGetSearchFolders, 0, false},      {S::kGetPricingSearchFolders, 0, false, true},
+        {S::kSetErrorHandlingPrefs, 0, false}, {S::kGetErrorHandlingPrefs, 0, false},
+        {S::kSetMarkerTexts, 0, false},        {S::kGetMarkerTexts, 0, false},
+        {S::kSetOutputParams, 0, false},       {S::kGetOutputParamsPrefs, kOutputTypeUnknown, false},
+        {S::kSetGeneralPrefs, 0, false},       {S::kGetGeneralPrefs, 0, false},
+        {S::kCleanUpFiles, 0, false},          {S::kCleanUpPricingFiles, 0, false, true},
     };
     const IDFile pictures(Folder("Pictures"));
     for (const Case& c : kCases) {
         for (const bool withArguments : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.selector) + (withArguments ? " null pointers" : " no argument area"));
+            SCOPED_TRACE(std::to_string(SelectorNumber(c.selector)) +
+                         (withArguments ? " null pointers" : " no argument area"));
             ASSERT_EQ(AddFolder(&pictures, nullptr, nullptr, nullptr, nullptr), 0);
             const uint8_t on = 1;
             ASSERT_EQ(AddFolder(nullptr, &on, &on, &on, &on), 0);
-            MergeModuleTestRequest mode(inPricingMode(c.selector) ? 1269 : 1255);
+            MergeModuleTestRequest mode(c.pricing ? S::kGetPricingSearchFolders : S::kGetSearchFolders);
             mode.Send();
             const std::vector<uint8_t> before(Bytes(), Bytes() + sizeof(MergePrefsRecord));
             MergeModuleTestRequest request(c.selector, true, withArguments);
