@@ -320,9 +320,9 @@ int16_t GetOutputParamsPrefs(const Request& request)
 {
     const auto args = request.Decode<GetOutputParamsPrefsRequest>();
     MergePrefsRecord& record = GetMergePrefs();
+    // A file type the table does not list answers no extension and its refusal, but every other value all the same.
     const OutputExtensionEntry* entry = args.fileType ? FindExtensionEntry(record, *args.fileType) : nullptr;
-    if (!entry) return kOutputTypeUnknown;
-    ReadPString(args.extension, kExtensionSize, entry->extension);
+    if (entry) ReadPString(args.extension, kExtensionSize, entry->extension);
     PutByte(args.rangeAfterName, record.outputNamingSetting.Get() == kOptionOn);
     ReadPString(args.separator, kSeparatorSize, record.outputNamingString);
     if (int32_t* number = args.number)
@@ -334,7 +334,7 @@ int16_t GetOutputParamsPrefs(const Request& request)
     PutByte(args.hideSecondProgress, record.outputRun.showSecondProgress == 0 ? 1 : 0);
     if (int32_t* count = args.recordCount)
         *count = record.passRecordCountWithOutputRun ? record.outputRunRecordCount.Get() : 0;
-    return 0;
+    return entry ? 0 : kOutputTypeUnknown;
 }
 
 // ---- General switches

@@ -57,7 +57,8 @@ int16_t GetMarkerTexts(const MergeModuleRequest& request);
 // the record count are stored whatever the result, the rest only without a refusal, and only then is it saved.
 int16_t SetOutputParams(const MergeModuleRequest& request);
 // 1291 (GetOutputParamsPrefsRequest): for the file type sent, the same as outs (extension into 8 bytes, separator
-// into 4).
+// into 4). A file type that the table does not list leaves the extension alone and answers -6036 after the other
+// values.
 int16_t GetOutputParamsPrefs(const MergeModuleRequest& request);
 
 // 1261 (SetGeneralPrefsRequest): general switches 1 to 12; saved. 1288 (GetGeneralPrefsRequest): the same as outs.

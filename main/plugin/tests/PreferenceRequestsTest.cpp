@@ -532,6 +532,51 @@ TEST_F(PreferenceRequestsTest, OutputParametersAreStoredReadBackAndRefusedInThei
     }
 }
 
+// A file type the extension table does not list is refused, but the other values are answered all the same: a
+// script reads them whatever file type it names.
+TEST_F(PreferenceRequestsTest, AnUnknownFileTypeStillReadsBackTheOtherOutputParameters)
+{
+    const int32_t pdf = 3, unknown = 77, twelve = 12, forty = 40;
+    const uint8_t yes = 1, no = 0;
+    OutputParams stored;
+    stored.fileType = &pdf;
+    stored.extension = "pdfx";
+    stored.option1 = &no;
+    stored.separator = "+";
+    stored.number = &twelve;
+    stored.options2to5[0] = &yes;
+    stored.options2to5[1] = &no;
+    stored.options2to5[2] = &yes;
+    stored.options2to5[3] = &yes;
+    stored.option6 = &yes;
+    stored.count = &forty;
+    ASSERT_EQ(SendOutputParams(stored), 0);
+
+    struct Case {
+        const char* why;
+        const int32_t* fileType;
+        int32_t result;
+        const char* extension;  // what the extension buffer holds afterwards
+    };
+    const Case kCases[] = {
+        {"a listed file type", &pdf, 0, "pdfx"},
+        {"a file type not in the table: no extension", &unknown, kOutputTypeUnknown, ""},
+        {"no file type: no extension", nullptr, kOutputTypeUnknown, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        OutputOuts out;
+        EXPECT_EQ(GetOutputParams(c.fileType, out), c.result);
+        EXPECT_EQ(Text(out.extension), c.extension);
+        EXPECT_EQ(out.option1, 0);
+        EXPECT_EQ(Text(out.separator), "+");
+        EXPECT_EQ(out.number, 12);
+        EXPECT_EQ((std::vector<int>(out.options2to5, out.options2to5 + 4)), (std::vector<int>{1, 0, 1, 1}));
+        EXPECT_EQ(out.option6, 1);
+        EXPECT_EQ(out.count, 40);
+    }
+}
+
 TEST_F(PreferenceRequestsTest, OutputNumberZeroAndTheCountSwitchReadBackAsZero)
 {
     const int32_t pdf = 3, zero = 0, seven = 7, leave = -2, five = 5, belowZero = -5;

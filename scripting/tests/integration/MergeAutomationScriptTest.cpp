@@ -193,6 +193,7 @@ TEST_F(MergeAutomationScriptTest, SearchFoldersAndPreferences)
         "add(app.setOutputParamsPrefs(3, 'pdfx', true, '~', 0, true, true, true, true, false, 4));\n"
         "add(app.getOutputParamsPrefs(3));\n"
         "add(app.getOutputParamsPrefs(6).slice(0, 3));\n"
+        "add(app.getOutputParamsPrefs(6).slice(3));\n"
         "add(app.setGeneralPrefs());\n"
         "add(app.getGeneralPrefs());\n");
     const std::vector<std::string> want = {
@@ -215,6 +216,7 @@ TEST_F(MergeAutomationScriptTest, SearchFoldersAndPreferences)
         "0",
         "0|3|pdfx|true|~|0|true|true|true|true|false|4",  // the none flag reads 0; pddp false; 4 retries
         "-6036|6|",
+        "true|~|0|true|true|true|true|false|4",  // the other values of a file type not in the table, all the same
         "0",
         "0|true|true|false|true|true|true|false|true|false|false|true|true",
     };
