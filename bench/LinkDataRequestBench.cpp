@@ -24,6 +24,7 @@
 #endif
 
 #include "bench/BenchSupport.h"
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/root/Host.h"
@@ -41,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFields = 12;
 constexpr int kLookedUpField = 7;  // 1-based
-constexpr int32_t kLinkDataSelector = 1208;
 
 int Records() { return static_cast<int>(BenchSize(200'000, 2'000)); }
 int Lookups() { return static_cast<int>(BenchSize(100'000, 2'000)); }
@@ -103,12 +103,11 @@ bool AskLinkData(int32_t record, LookupResult& result)
     uint8_t arguments[kArgumentAreaSize] = {};
     Ptr data = nullptr;
     int32_t length = 0;
-    SetAreaPointer(arguments, PointerSlotOffset(0), &record);
-    SetAreaPointer(arguments, PointerSlotOffset(1), kLinkName);
-    SetAreaPointer(arguments, PointerSlotOffset(3), &data);
-    SetAreaPointer(arguments, PointerSlotOffset(4), &length);
+    EncodeLumenfieldArguments(
+        GetLinkDataRequest{.recordNumber = &record, .linkName = kLinkName, .data = &data, .length = &length},
+        arguments);
     ModuleRequestBlock block{};
-    block.selector = kLinkDataSelector;
+    block.selector = SelectorNumber(GetLinkDataRequest::kSelector);
     block.replyArea = reply;
     block.argumentArea = arguments;
     HandleMergeModuleMessage(&block);

@@ -42,11 +42,8 @@ namespace DataRequestsFile {
 
 using Request = MergeModuleRequest;
 
-// Reply-area offsets of request 503.
+// The size of request 503's path slot at the reply's name offset (LumenfieldRequests.h names its other offsets).
 constexpr uint32_t kReplyPathSlotSize = 256;
-constexpr uint32_t kReplyCountOffset = 344;
-constexpr uint32_t kReplyHeaderFlagOffset = 352;
-constexpr uint32_t kReplyModeOffset = 354;
 
 // The message whose text names the definition a document keeps when the preferences always use it.
 constexpr int32_t kDocumentDefinitionNameMessage = 18;
@@ -263,9 +260,10 @@ int16_t SetFileFromReply(const MergeModuleRequest& request)
         SetDataFile(request, reinterpret_cast<const char*>(reply + kMergeReplyNameOffset), kReplyPathSlotSize);
     if (status == 0) {
         const DataFileCount counted = CountAfterDataFileSet();
-        SetAreaInt32(reply, kReplyCountOffset, counted.count);
-        SetAreaInt16(reply, kReplyHeaderFlagOffset, static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0));
-        SetAreaInt16(reply, kReplyModeOffset, counted.accessMode);
+        SetAreaInt32(reply, kLumenfieldReplyCountOffset, counted.count);
+        SetAreaInt16(reply, kLumenfieldReplyHeaderFlagOffset,
+                     static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0));
+        SetAreaInt16(reply, kLumenfieldReplySourceModeOffset, counted.accessMode);
     }
     SetScriptedRun(wasScripted);
     return status;

@@ -33,6 +33,12 @@ namespace {
 
 using TestRequest = MergeModuleTestRequest;
 
+constexpr LumenfieldSelector kSetDataFile = LumenfieldSelector::kSetDataFileForRequest;
+constexpr LumenfieldSelector kSetPricingDataFile = LumenfieldSelector::kSetPricingDataFileForRequest;
+constexpr LumenfieldSelector kAssign = LumenfieldSelector::kAssignDocumentRecordDefinition;
+constexpr LumenfieldSelector kAssignPricing = LumenfieldSelector::kAssignPricingDocumentRecordDefinition;
+constexpr LumenfieldSelector kLinkData = LumenfieldSelector::kGetLinkData;
+
 constexpr const char* kRecords = "Key,Plan,Note\r\nK1,Gold,Call us\r\nK2,Standard,\r\nK3,Gold,pic.png\r\n";
 
 class DataRequestsTest : public MergeRunFixture {
@@ -55,17 +61,16 @@ protected:
 
 // ---- 503, 559, 1209: the data file
 
-// 559 and 1209 with the path at P0 and the record count into P1.
+// 559 and 1209 with the path and a place for the record count.
 struct SetFileAnswer {
     int32_t result = 0;
     int32_t count = -1;
 };
-SetFileAnswer SendSetDataFile(int32_t selector, const char* path, bool withCount = true)
+SetFileAnswer SendSetDataFile(LumenfieldSelector selector, const char* path, bool withCount = true)
 {
-    TestRequest request(selector);
     int32_t count = -1;
-    request.SetP(0, path);
-    if (withCount) request.SetP(1, &count);
+    TestRequest request(SetDataFileForRequestRequest{.path = path, .recordCount = withCount ? &count : nullptr},
+                        selector);
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     return {request.Result(), count};
@@ -75,7 +80,7 @@ TEST_F(DataRequestsTest, AFileBecomesTheDataFileAndItsRecordsAreCounted)
 {
     ASSERT_NE(UseMembers(), nullptr);
     const std::string other = WriteFileIn(TempFolder(), "other.csv", "Key,Plan,Note\r\nA,1,x\r\nB,2,y\r\nC,3,z\r\nD,4,w\r\nE,5,v\r\n");
-    for (const int32_t selector : {559, 1209}) {
+    for (const LumenfieldSelector selector : {kSetPricingDataFile, kSetDataFile}) {
         SCOPED_TRACE(selector);
         const SetFileAnswer answer = SendSetDataFile(selector, other.c_str());
         EXPECT_EQ(answer.result, 0);
@@ -83,19 +88,15 @@ TEST_F(DataRequestsTest, AFileBecomesTheDataFileAndItsRecordsAreCounted)
         EXPECT_EQ(DataFileOf(Named("Members")), other) << "the definition names the new file";
         EXPECT_FALSE(RequestInProgress()) << "the frame clears the scripted-run flag after the request";
         EXPECT_EQ(GetMergePrefsState().productMode,
-                  selector == SelectorNumber(LumenfieldSelector::kSetPricingDataFileForRequest) ? ProductMode::kPricing
-                                                                                                : ProductMode::kMerge);
+                  selector == kSetPricingDataFile ? ProductMode::kPricing : ProductMode::kMerge);
     }
     // The data read afterwards is the new file's.
-    TestRequest link(LumenfieldSelector::kGetLinkData);
     const int32_t record = 3;
     const auto name = Pv("Plan");
     Ptr data = nullptr;
     int32_t length = 0;
-    link.SetP(0, &record);
-    link.SetP(1, name.data());
-    link.SetP(3, &data);
-    link.SetP(4, &length);
+    TestRequest link(
+        GetLinkDataRequest{.recordNumber = &record, .linkName = name.data(), .data = &data, .length = &length});
     link.Send();
     EXPECT_EQ(link.Result(), 0);
     ASSERT_NE(data, nullptr);
@@ -114,9 +115,9 @@ TEST_F(DataRequestsTest, TheDriversRequestReadsThePathInItsSlotAndAnswersInTheRe
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(request.Result(), 0);
-    EXPECT_EQ(GetAreaInt32(request.reply.data(), 344), 3);
-    EXPECT_EQ(GetAreaInt16(request.reply.data(), 352), 0) << "no header record in the run";
-    EXPECT_EQ(GetAreaInt16(request.reply.data(), 354), 0) << "a data file";
+    EXPECT_EQ(GetAreaInt32(request.reply.data(), kLumenfieldReplyCountOffset), 3);
+    EXPECT_EQ(GetAreaInt16(request.reply.data(), kLumenfieldReplyHeaderFlagOffset), 0) << "no header record in the run";
+    EXPECT_EQ(GetAreaInt16(request.reply.data(), kLumenfieldReplySourceModeOffset), 0) << "a data file";
     EXPECT_EQ(DataFileOf(Named("Members")), other);
     EXPECT_FALSE(RequestInProgress()) << "the flag is as the driver found it";
 
@@ -126,7 +127,8 @@ TEST_F(DataRequestsTest, TheDriversRequestReadsThePathInItsSlotAndAnswersInTheRe
     full.reply[kMergeReplyNameOffset + 256] = 0;
     full.Send();
     EXPECT_EQ(full.Result(), -6026);
-    EXPECT_EQ(GetAreaInt32(full.reply.data(), 344), GetAreaInt32(full.sent.data(), 344));
+    EXPECT_EQ(GetAreaInt32(full.reply.data(), kLumenfieldReplyCountOffset),
+              GetAreaInt32(full.sent.data(), kLumenfieldReplyCountOffset));
     EXPECT_EQ(KeptPath(), other);
 }
 
@@ -155,7 +157,7 @@ TEST_F(DataRequestsTest, APathThatDoesNotFitIsRefusedAndNothingIsKept)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        const SetFileAnswer answer = SendSetDataFile(1209, c.path);
+        const SetFileAnswer answer = SendSetDataFile(kSetDataFile, c.path);
         EXPECT_EQ(answer.result, c.result);
         EXPECT_EQ(answer.count, -1) << "no count after a failure";
         EXPECT_EQ(KeptPath(), c.kept ? std::string(c.kept) : std::string(longest.data()));
@@ -163,7 +165,7 @@ TEST_F(DataRequestsTest, APathThatDoesNotFitIsRefusedAndNothingIsKept)
         EXPECT_FALSE(RequestInProgress());
     }
     // Without an argument area the path is missing too.
-    TestRequest bare(LumenfieldSelector::kSetPricingDataFileForRequest, true, false);
+    TestRequest bare(kSetPricingDataFile, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -6026);
 }
@@ -178,7 +180,7 @@ TEST_F(DataRequestsTest, AUTF16DataFileIsTakenAndTheAnswerSaysSo)
         utf16 += '\0';
     }
     const std::string file = WriteFileIn(TempFolder(), "wide.csv", utf16);
-    const SetFileAnswer answer = SendSetDataFile(1209, file.c_str());
+    const SetFileAnswer answer = SendSetDataFile(kSetDataFile, file.c_str());
     EXPECT_EQ(answer.result, -6053);
     EXPECT_EQ(answer.count, -1);
     EXPECT_EQ(DataFileOf(Named("Members")), file);
@@ -187,7 +189,7 @@ TEST_F(DataRequestsTest, AUTF16DataFileIsTakenAndTheAnswerSaysSo)
 TEST_F(DataRequestsTest, WithoutACurrentDefinitionThePathIsKeptAndTheAnswerIsNoDefinition)
 {
     const std::string file = WriteFileIn(TempFolder(), "alone.csv", "A,1\r\n");
-    const SetFileAnswer answer = SendSetDataFile(1209, file.c_str());
+    const SetFileAnswer answer = SendSetDataFile(kSetDataFile, file.c_str());
     EXPECT_EQ(answer.result, -6002);
     EXPECT_EQ(answer.count, -1);
     EXPECT_EQ(KeptPath(), file);
@@ -195,12 +197,11 @@ TEST_F(DataRequestsTest, WithoutACurrentDefinitionThePathIsKeptAndTheAnswerIsNoD
 
 // ---- 558, 1207: a document's record definition
 
-int32_t SendAssign(int32_t selector, const UIDRef* document, const uint8_t* name, const uint8_t* reload = nullptr)
+int32_t SendAssign(LumenfieldSelector selector, const UIDRef* document, const uint8_t* name,
+                   const uint8_t* reload = nullptr)
 {
-    TestRequest request(selector);
-    request.SetP(0, document);
-    request.SetP(1, name);
-    request.SetP(2, reload);
+    TestRequest request(AssignDocumentRecordDefinitionRequest{.document = document, .name = name, .reload = reload},
+                        selector);
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     return request.Result();
@@ -220,11 +221,10 @@ TEST_F(DataRequestsTest, ANamedDefinitionBecomesCurrentAndTheDocumentNamesIt)
     ASSERT_NE(UseRecords("Orders", {"Id", "Item"}, {"Item"}, "O1,Pen\r\n"), nullptr);
     DocumentBuilder b;
     const UIDRef document = b.Document();
-    for (const int32_t selector : {1207, 558}) {
+    for (const LumenfieldSelector selector : {kAssign, kAssignPricing}) {
         SCOPED_TRACE(selector);
         GetDocumentDefinitionState().recordDefinitionsChanged = 0;
-        const std::string wanted =
-            selector == SelectorNumber(LumenfieldSelector::kAssignDocumentRecordDefinition) ? "Members" : "Orders";
+        const std::string wanted = selector == kAssign ? "Members" : "Orders";
         EXPECT_EQ(SendAssign(selector, &document, Pv(wanted).data()), 0);
         EXPECT_EQ(CurrentName(), wanted);
         EXPECT_EQ(SlugNameOf(document), wanted);
@@ -232,7 +232,7 @@ TEST_F(DataRequestsTest, ANamedDefinitionBecomesCurrentAndTheDocumentNamesIt)
     }
     // A name no definition has changes nothing.
     GetDocumentDefinitionState().recordDefinitionsChanged = 0;
-    EXPECT_EQ(SendAssign(1207, &document, Pv("Nobody").data()), -6002);
+    EXPECT_EQ(SendAssign(kAssign, &document, Pv("Nobody").data()), -6002);
     EXPECT_EQ(CurrentName(), "Orders");
     EXPECT_EQ(SlugNameOf(document), "Orders");
     EXPECT_EQ(GetDocumentDefinitionState().recordDefinitionsChanged, 0);
@@ -253,17 +253,17 @@ TEST_F(DataRequestsTest, WithoutANameTheDefinitionTheDocumentKeepsIsInstalled)
 
     const UIDRef document = keeping.Document();
     const uint8_t empty[1] = {0};
-    EXPECT_EQ(SendAssign(1207, &document, empty), 0);
+    EXPECT_EQ(SendAssign(kAssign, &document, empty), 0);
     EXPECT_NE(Named("Orders"), nullptr) << "installed from the document";
     EXPECT_EQ(CurrentName(), "Orders");
     EXPECT_EQ(SlugNameOf(document), "Orders");
     // No name at all reads as an empty one.
-    EXPECT_EQ(SendAssign(558, &document, nullptr), 0);
+    EXPECT_EQ(SendAssign(kAssignPricing, &document, nullptr), 0);
 
     DocumentBuilder bare;
     const UIDRef plain = bare.Document();
     ASSERT_EQ(AccessStoredRecordDefinition(plain, kAccessWrite, nullptr, ProductMode::kMerge), 1);
-    EXPECT_EQ(SendAssign(1207, &plain, empty), -6003) << "a document that keeps no definition";
+    EXPECT_EQ(SendAssign(kAssign, &plain, empty), -6003) << "a document that keeps no definition";
     EXPECT_EQ(CurrentName(), "Orders");
 }
 
@@ -280,7 +280,7 @@ TEST_F(DataRequestsTest, TheKeptDefinitionBecomesTheDefaultOneWhenThePreferences
     uint8_t defaultName[256] = {};
     GetMessageString(defaultName, 18);
     ASSERT_NE(defaultName[0], 0);
-    EXPECT_EQ(SendAssign(1207, &document, nullptr), 0);
+    EXPECT_EQ(SendAssign(kAssign, &document, nullptr), 0);
     EXPECT_EQ(CurrentName(), Text(defaultName));
     EXPECT_NE(Named(Text(defaultName)), nullptr);
     EXPECT_EQ(Text(GetSlugDefinitionName(GetEngineGlobals().frontDocumentSettings)), Text(defaultName));
@@ -292,11 +292,11 @@ TEST_F(DataRequestsTest, WithoutADocumentTheKeptDefinitionCannotBeRead)
     ASSERT_NE(UseMembers(), nullptr);
     ASSERT_FALSE(GetFrontDocumentRef().IsValid());
     const uint8_t empty[1] = {0};
-    EXPECT_EQ(SendAssign(1207, nullptr, empty), -6005);
+    EXPECT_EQ(SendAssign(kAssign, nullptr, empty), -6005);
     const UIDRef invalid;
-    EXPECT_EQ(SendAssign(558, &invalid, nullptr), -6005);
+    EXPECT_EQ(SendAssign(kAssignPricing, &invalid, nullptr), -6005);
     // A named definition needs no document.
-    EXPECT_EQ(SendAssign(1207, nullptr, Pv("Members").data()), 0);
+    EXPECT_EQ(SendAssign(kAssign, nullptr, Pv("Members").data()), 0);
 }
 
 TEST_F(DataRequestsTest, TheReloadFlagStoresTheDefinitionWithTheFrontDocument)
@@ -308,7 +308,7 @@ TEST_F(DataRequestsTest, TheReloadFlagStoresTheDefinitionWithTheFrontDocument)
     for (const uint8_t flag : {0, 2, 1}) {
         SCOPED_TRACE(static_cast<int>(flag));
         ASSERT_EQ(AccessStoredRecordDefinition(document, kAccessWrite, nullptr, ProductMode::kMerge), 1);
-        EXPECT_EQ(SendAssign(1207, &document, Pv("Members").data(), &flag), 0);
+        EXPECT_EQ(SendAssign(kAssign, &document, Pv("Members").data(), &flag), 0);
         Handle kept = nullptr;
         const bool stored = AccessStoredRecordDefinition(document, kAccessRead, &kept, ProductMode::kMerge) == 1 && kept;
         if (kept) MemDisposeHandle(kept);
@@ -347,18 +347,18 @@ struct RecordAsk {
     const uint8_t* link;
     const uint8_t* format = nullptr;
 };
-LinkAnswer SendRecordLookup(int32_t selector, const RecordAsk& ask)
+LinkAnswer SendRecordLookup(LumenfieldSelector selector, const RecordAsk& ask)
 {
-    TestRequest request(selector);
     Ptr data = reinterpret_cast<Ptr>(0x1);
     int32_t length = 77;
     char* path = reinterpret_cast<char*>(0x1);
-    request.SetP(0, ask.record);
-    request.SetP(1, ask.link);
-    request.SetP(2, ask.format);
-    request.SetP(3, &data);
-    request.SetP(4, &length);
-    request.SetP(5, &path);
+    TestRequest request(GetLinkDataRequest{.recordNumber = ask.record,
+                                           .linkName = ask.link,
+                                           .formatFlag = ask.format,
+                                           .data = &data,
+                                           .length = &length,
+                                           .assetPath = &path},
+                        selector);
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     LinkAnswer answer;
@@ -399,9 +399,9 @@ TEST_F(DataRequestsTest, ALinksDataForARecordOfTheRun)
         {"no record", {nullptr, plan.data()}, -6026, nullptr, ""},
         {"no link name", {&two, nullptr}, -6026, nullptr, ""},
     };
-    for (const int32_t selector : {1208, 1238}) {
+    for (const LumenfieldSelector selector : {kLinkData, LumenfieldSelector::kGetPricingLinkData}) {
         for (const Case& c : kCases) {
-            SCOPED_TRACE(std::string(c.why) + " / " + std::to_string(selector));
+            SCOPED_TRACE(std::string(c.why) + " / " + std::to_string(SelectorNumber(selector)));
             const LinkAnswer answer = SendRecordLookup(selector, c.ask);
             EXPECT_EQ(answer.result, c.result);
             EXPECT_EQ(answer.block, c.data != nullptr);
@@ -417,21 +417,18 @@ TEST_F(DataRequestsTest, ARecordLookupWithoutADefinitionOrWithoutOutputs)
 {
     const int32_t two = 2;
     const auto plan = Pv("Plan");
-    EXPECT_EQ(SendRecordLookup(1208, {&two, plan.data()}).result, -6002);
+    EXPECT_EQ(SendRecordLookup(kLinkData, {&two, plan.data()}).result, -6002);
     EXPECT_FALSE(RequestInProgress());
 
     ASSERT_NE(UseMembers(), nullptr);
     // Without a place for the data the block is not handed out (nor lost): the length says there is none.
-    TestRequest request(LumenfieldSelector::kGetLinkData);
     int32_t length = 77;
-    request.SetP(0, &two);
-    request.SetP(1, plan.data());
-    request.SetP(4, &length);
+    TestRequest request(GetLinkDataRequest{.recordNumber = &two, .linkName = plan.data(), .length = &length});
     request.Send();
     EXPECT_EQ(request.Result(), 0);
     EXPECT_EQ(length, 0);
     // Without an argument area nothing is given.
-    TestRequest bare(LumenfieldSelector::kGetLinkData, true, false);
+    TestRequest bare(kLinkData, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -6026);
 }
@@ -448,10 +445,10 @@ TEST_F(DataRequestsTest, ARecordOutsideARunningBuildsRangeHasNoData)
     GetMergeRunContext().recordSlotUse = &UsePageSetRecordSlot;
     const auto plan = Pv("Plan");
     const int32_t inside = 2, outside = 3;
-    const LinkAnswer in = SendRecordLookup(1208, {&inside, plan.data()});
+    const LinkAnswer in = SendRecordLookup(kLinkData, {&inside, plan.data()});
     EXPECT_EQ(in.result, 0);
     EXPECT_EQ(in.data, "Gold");
-    const LinkAnswer out = SendRecordLookup(1208, {&outside, plan.data()});
+    const LinkAnswer out = SendRecordLookup(kLinkData, {&outside, plan.data()});
     EXPECT_EQ(out.result, -6042);
     EXPECT_FALSE(out.block);
     GetMergeRunContext().recordSlotUse = nullptr;
@@ -466,7 +463,7 @@ TEST_F(DataRequestsTest, RequestAfterRequestFollowsTheDataFileAndTheDefinition)
     ASSERT_NE(definition, nullptr);
     const auto plan = Pv("Plan");
     const int32_t two = 2, five = 5;
-    auto planOf = [&](const int32_t& record) { return SendRecordLookup(1208, {&record, plan.data()}); };
+    auto planOf = [&](const int32_t& record) { return SendRecordLookup(kLinkData, {&record, plan.data()}); };
     EXPECT_EQ(planOf(two).data, "Gold");
     EXPECT_EQ(planOf(two).data, "Gold") << "the session found again";
     EXPECT_EQ(planOf(five).result, -6042);
@@ -499,17 +496,16 @@ TEST_F(DataRequestsTest, RequestAfterRequestFollowsTheDataFileAndTheDefinition)
 LinkAnswer SendKeyLookup(const uint8_t* key, const uint8_t* link, const uint8_t* criteria = nullptr,
                          const uint8_t* format = nullptr)
 {
-    TestRequest request(LumenfieldSelector::kLookUpPricingLinkData);
-    request.SetP(4, format);
     Ptr data = reinterpret_cast<Ptr>(0x1);
     int32_t length = 77;
     char* path = reinterpret_cast<char*>(0x1);
-    request.SetP(0, key);
-    request.SetP(1, link);
-    request.SetP(2, criteria);
-    request.SetP(5, &data);
-    request.SetP(6, &length);
-    request.SetP(7, &path);
+    TestRequest request(LookUpPricingLinkDataRequest{.searchKey = key,
+                                                     .linkName = link,
+                                                     .criteriaName = criteria,
+                                                     .formatFlag = format,
+                                                     .data = &data,
+                                                     .length = &length,
+                                                     .assetPath = &path});
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     LinkAnswer answer;

@@ -65,6 +65,10 @@ constexpr const char* kError377 = "The operation could not be completed.";
 
 using TestRequest = MergeModuleTestRequest;
 
+// Numbers no selector table has: requests the frame must leave alone.
+constexpr int32_t kSelectorOutsideTheTable = 9999;
+constexpr int32_t kSelectorBelowTheTable = 58;
+
 ProductMode& SessionMode() { return GetMergePrefsState().productMode; }
 
 // The mode switch as the tests see it: it counts the switches it was asked for and can fail.
@@ -118,6 +122,7 @@ private:
 
 TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
 {
+    using enum LumenfieldSelector;
     struct Case {
         const char* why;
         int32_t selector;
@@ -130,24 +135,33 @@ TEST_F(MergeModuleRequestsTest, GroupsDecideStatusResultAndMode)
         size_t switches;
     };
     const Case kCases[] = {
-        {"571 does nothing and answers 0", 571, 0, true, 0, false, 0, 0, 0},
-        {"a selector outside the list leaves the reply alone", 9999, 1, true, 0, true, 0, 1, 0},
-        {"a selector below the list", 58, 0, true, 0, true, 0, 0, 0},
-        {"answered group without a reply area: -1, nothing runs", 506, 1, false, -1, true, 0, 1, 0},
-        {"direct group without a reply area is ignored", 1292, 0, false, 0, true, 0, 0, 0},
-        {"1263 in pricing mode switches to merge mode", 1263, 1, true, 0, false, 0, 0, 1},
-        {"1262 in merge mode switches to pricing mode", 1262, 0, true, 0, false, 0, 1, 1},
-        {"1262 in pricing mode asks for no switch", 1262, 1, true, 0, false, 0, 1, 0},
-        {"a merge-mode selector in pricing mode switches first", 593, 1, true, 0, false, 1, 0, 1},  // 1: no definition
-        {"a merge-mode selector in merge mode switches nothing", 593, 0, true, 0, false, 1, 0, 0},
-        {"a pricing-mode selector in merge mode switches first", 566, 0, true, 0, false, 0, 1, 1},
-        {"a current-mode selector answers in either mode", 595, 1, true, 0, false, 1, 1, 0},  // 1: no definition
-        {"a direct selector never switches", 528, 1, true, 0, false, 0, 1, 0},
-        {"the driver registration is taken and leaves the record alone", 302, 0, true, 0, true, 0, 0, 0},
-        {"the kind registration too", 305, 1, true, 0, true, 0, 1, 0},
-        {"a registration without its record is not taken", 305, 0, false, RequestNotHandled, true, 0, 0, 0},
-        {"a direct selector reads its reply: 503 refuses a path slot without a terminator", 503, 0, true, 0, false,
-         -6026, 0, 0},
+        {"571 does nothing and answers 0", SelectorNumber(kNoOperation), 0, true, 0, false, 0, 0, 0},
+        {"a selector outside the list leaves the reply alone", kSelectorOutsideTheTable, 1, true, 0, true, 0, 1, 0},
+        {"a selector below the list", kSelectorBelowTheTable, 0, true, 0, true, 0, 0, 0},
+        {"answered group without a reply area: -1, nothing runs", SelectorNumber(kSetMergeRecordRange), 1, false, -1,
+         true, 0, 1, 0},
+        {"direct group without a reply area is ignored", SelectorNumber(kGetDataSourceName), 0, false, 0, true, 0, 0,
+         0},
+        {"1263 in pricing mode switches to merge mode", SelectorNumber(kSwitchToMergeMode), 1, true, 0, false, 0, 0, 1},
+        {"1262 in merge mode switches to pricing mode", SelectorNumber(kSwitchToPricingMode), 0, true, 0, false, 0, 1,
+         1},
+        {"1262 in pricing mode asks for no switch", SelectorNumber(kSwitchToPricingMode), 1, true, 0, false, 0, 1, 0},
+        {"a merge-mode selector in pricing mode switches first", SelectorNumber(kGetDDFInfo), 1, true, 0, false, 1, 0,
+         1},  // 1: no definition
+        {"a merge-mode selector in merge mode switches nothing", SelectorNumber(kGetDDFInfo), 0, true, 0, false, 1, 0,
+         0},
+        {"a pricing-mode selector in merge mode switches first", SelectorNumber(kGetPricingMergeStateRecord), 0, true,
+         0, false, 0, 1, 1},
+        {"a current-mode selector answers in either mode", SelectorNumber(kGetFieldInfo), 1, true, 0, false, 1, 1,
+         0},  // 1: no definition
+        {"a direct selector never switches", SelectorNumber(kGetDefinitionNames), 1, true, 0, false, 0, 1, 0},
+        {"the driver registration is taken and leaves the record alone", SelectorNumber(kRegisterOutputDriver), 0, true,
+         0, true, 0, 0, 0},
+        {"the kind registration too", SelectorNumber(kRegisterOutputKind), 1, true, 0, true, 0, 1, 0},
+        {"a registration without its record is not taken", SelectorNumber(kRegisterOutputKind), 0, false,
+         RequestNotHandled, true, 0, 0, 0},
+        {"a direct selector reads its reply: 503 refuses a path slot without a terminator",
+         SelectorNumber(kSetDataFileInReply), 0, true, 0, false, -6026, 0, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -173,9 +187,7 @@ TEST_F(MergeModuleRequestsTest, AFailingSwitchIsTheAnswerAndTheOperationDoesNotR
     SessionMode() = ProductMode::kPricing;
     SwitchRecorder::answer = -6099;
     const int32_t first = 2, last = 4;
-    TestRequest request(LumenfieldSelector::kSetMergeRecordRange);
-    request.SetP(0, &first);
-    request.SetP(1, &last);
+    TestRequest request(SetMergeRecordRangeRequest{.firstRecord = &first, .lastRecord = &last});
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(request.Result(), -6099);
@@ -194,14 +206,14 @@ TEST_F(MergeModuleRequestsTest, AFailingSwitchIsTheAnswerAndTheOperationDoesNotR
 
 TEST_F(MergeModuleRequestsTest, VersionHandshakeWritesIntoTheArgumentArea)
 {
-    TestRequest request(kVersionHandshakeSelector);
+    TestRequest request(LumenfieldSelector::kVersionHandshake);
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(GetAreaInt32(request.arguments.data(), 180), 5);
     EXPECT_EQ(GetAreaInt32(request.arguments.data(), 184), 12);
     EXPECT_TRUE(request.ReplyUntouched());
 
-    TestRequest bare(kVersionHandshakeSelector, true, false);
+    TestRequest bare(LumenfieldSelector::kVersionHandshake, true, false);
     bare.Send();
     EXPECT_EQ(bare.block.status, 0);
     EXPECT_TRUE(bare.ReplyUntouched());
@@ -210,31 +222,103 @@ TEST_F(MergeModuleRequestsTest, VersionHandshakeWritesIntoTheArgumentArea)
 // The groups as the selector list gives them, written out here apart from the table.
 TEST_F(MergeModuleRequestsTest, TheTableGroupsEverySelectorOnce)
 {
-    const std::set<int32_t> direct = {302, 305, 401, 503, 512, 525, 528, 529, 546, 1292, 2021, 2024, 2025};
-    std::set<int32_t> merge = {506,  508,  541,  579,  593,  594,  596,  597,  598,  610,  611,  613,  626,
-                               627,  628,  1216, 1220, 1221, 1222, 1229, 1230, 1231, 1232, 1235, 1240, 1241,
-                               1246, 1248, 1250, 1251, 1255, 1257, 1258, 1261, 1270, 1271, 1293, 1294};
-    for (int32_t s = 1203; s <= 1213; ++s) merge.insert(s);
-    std::set<int32_t> pricing = {550, 553, 566, 567, 590,  591,  592,  599,  624,  625,  1233,
-                                 1238, 1242, 1244, 1254, 1264, 1265, 1266, 1267, 1268, 1269, 1273};
-    for (int32_t s = 557; s <= 562; ++s) pricing.insert(s);
-    const std::set<int32_t> asynchronous = {530, 531, 532, 533, 534, 570, 572};
+    using enum LumenfieldSelector;
+    const std::set<LumenfieldSelector> direct = {kRegisterOutputDriver,
+                                                 kRegisterOutputKind,
+                                                 kVersionHandshake,
+                                                 kSetDataFileInReply,
+                                                 kGetLinkAt,
+                                                 kGetLinkDataForRecord,
+                                                 kGetDefinitionNames,
+                                                 kGetRecordCount,
+                                                 kEnsureFrontDocumentRecordDefinition,
+                                                 kGetDataSourceName,
+                                                 kEnableRuleSetOfRecordDefinition,
+                                                 kStoreRulesWithRecordDefinition,
+                                                 kReselectCurrentRecordDefinition};
+    const std::set<LumenfieldSelector> merge = {kSetMergeRecordRange,
+                                                kInitializeMergeSession,
+                                                kSetBuiltPageFlags,
+                                                kMarkBuiltPageDeleted,
+                                                kGetDDFInfo,
+                                                kGetVariableLinkInfo,
+                                                kGetRuleSetInfo,
+                                                kGetObjectLinkValues,
+                                                kGetObjectVariableLink,
+                                                kSetRecordRangeText,
+                                                kSetLabelSortParams,
+                                                kSetRecordCopies,
+                                                kAssignObjectRule,
+                                                kGetObjectRuleInfo,
+                                                kChangeLinkKeys,
+                                                kGetMergeStateRecord,
+                                                kSetRequestLog,
+                                                kSetMergeParams,
+                                                kGetMergeStatistics,
+                                                kAssignDocumentRecordDefinition,
+                                                kGetLinkData,
+                                                kSetDataFileForRequest,
+                                                kStartSessionJobPpmlOutput,
+                                                kStartSessionJobMerge,
+                                                kStartSessionJobBuildDocument,
+                                                kSetShowPromptsWhenScripted,
+                                                kSetObjectSequenceNumber,
+                                                kCheckResourcesWithCounts,
+                                                kClearSearchFolders,
+                                                kAddSearchFolder,
+                                                kSetErrorHandlingPrefs,
+                                                kSetMarkerTexts,
+                                                kSetOutputParams,
+                                                kCleanUpFiles,
+                                                kGetMergeError,
+                                                kStartSessionJobPreflight,
+                                                kGetPreflightAsset,
+                                                kStartSessionJobPdfOutput,
+                                                kStartSessionJobPostScriptOutput,
+                                                kStartSessionJobOptimizedPostScriptOutput,
+                                                kGetDriverOutputEntry,
+                                                kGetSearchFolders,
+                                                kConvertTextTags,
+                                                kSearchDataRecords,
+                                                kSetGeneralPrefs,
+                                                kAssignObjectVariableLink,
+                                                kAssignTextVariableLink,
+                                                kTranslateRecordRange,
+                                                kGetPageSetCopies};
+    const std::set<LumenfieldSelector> pricing = {
+        kInitializePricingSession,      kChangePricingLinkKeys,
+        kAssignPricingTextVariableLink, kAssignPricingDocumentRecordDefinition,
+        kSetPricingDataFileForRequest,  kSetPricingRecordRange,
+        kSetPricingMergeParams,         kStartPricingSession,
+        kGetPricingMergeStateRecord,    kGetPricingMergeStatistics,
+        kGetPricingVariableLinkInfo,    kGetPricingObjectVariableLink,
+        kGetPricingObjectLinkValues,    kGetPricingDDFInfo,
+        kAssignPricingObjectRule,       kGetPricingObjectRuleInfo,
+        kConvertPricingTextTags,        kGetPricingLinkData,
+        kLookUpPricingLinkData,         kAssignPricingObjectVariableLink,
+        kSearchPricingDataRecords,      kCheckPricingResourcesWithCounts,
+        kAddPricingSearchFolder,        kClearPricingSearchFolders,
+        kCleanUpPricingFiles,           kGetPricingRuleSetInfo,
+        kGetPricingSearchFolders,       kUpdatePricingSelection};
+    const std::set<LumenfieldSelector> asynchronous = {
+        kSaveTempCopy,         kOpenTempCopy,           kCloseTempCopy,     kRememberSourceDocument,
+        kReopenSourceDocument, kCheckDocumentResources, kCollectOutputFiles};
 
-    std::set<int32_t> seen;
+    std::set<LumenfieldSelector> seen;
     for (const MergeSelectorEntry& entry : GetMergeSelectorTable()) {
-        const int32_t selector = SelectorNumber(entry.selector);
+        const LumenfieldSelector selector = entry.selector;
         SCOPED_TRACE(selector);
         EXPECT_TRUE(seen.insert(selector).second);
         EXPECT_EQ(entry.group == SelectorGroup::kDirect, direct.count(selector) == 1);
         EXPECT_EQ(entry.group == SelectorGroup::kMergeMode, merge.count(selector) == 1);
         EXPECT_EQ(entry.group == SelectorGroup::kPricingMode, pricing.count(selector) == 1);
         EXPECT_EQ(entry.asynchronous, asynchronous.count(selector) == 1);
-        EXPECT_EQ(FindMergeSelector(selector), &entry);
+        EXPECT_EQ(FindMergeSelector(SelectorNumber(selector)), &entry);
     }
-    for (int32_t s : direct) EXPECT_TRUE(seen.count(s)) << s;
-    for (int32_t s : merge) EXPECT_TRUE(seen.count(s)) << s;
-    for (int32_t s : pricing) EXPECT_TRUE(seen.count(s)) << s;
-    EXPECT_EQ(FindMergeSelector(9999), nullptr);
+    for (LumenfieldSelector s : direct) EXPECT_TRUE(seen.count(s)) << s;
+    for (LumenfieldSelector s : merge) EXPECT_TRUE(seen.count(s)) << s;
+    for (LumenfieldSelector s : pricing) EXPECT_TRUE(seen.count(s)) << s;
+    EXPECT_EQ(FindMergeSelector(kSelectorOutsideTheTable), nullptr);
     EXPECT_EQ(FindMergeSelector(0), nullptr);
 }
 
@@ -267,18 +351,19 @@ TEST_F(MergeModuleRequestsTest, EverySelectorSurvivesMissingArguments)
 
 TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
 {
+    using enum LumenfieldSelector;
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         int32_t result;      // of the request
         int32_t completion;  // of the 402
     };
     const Case kCases[] = {
-        {"532 with no working copy completes at once", 532, 0, 0},
-        {"570 checks nothing without a document and completes at once", 570, 0, 0},
-        {"572 collects nothing without a document and completes", 572, 0, 0},
-        {"531 without a working copy file fails and completes with -1", 531, 323, -1},
-        {"530 without a document fails and completes with -1", 530, 322, -1},
+        {"532 with no working copy completes at once", kCloseTempCopy, 0, 0},
+        {"570 checks nothing without a document and completes at once", kCheckDocumentResources, 0, 0},
+        {"572 collects nothing without a document and completes", kCollectOutputFiles, 0, 0},
+        {"531 without a working copy file fails and completes with -1", kOpenTempCopy, 323, -1},
+        {"530 without a document fails and completes with -1", kSaveTempCopy, 322, -1},
     };
     GetRequestModeState().requestInProgress = true;  // the failures' alerts go to the request log
     for (const Case& c : kCases) {
@@ -293,11 +378,12 @@ TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
         UIDRef out(reinterpret_cast<IDataBase*>(0x10), 5);
         TestRequest request(c.selector);
         request.SetSender(kPdfDriverModuleCode);
-        if (c.selector == SelectorNumber(LumenfieldSelector::kCloseTempCopy)) request.SetP(0, &out);
+        if (c.selector == kCloseTempCopy)
+            EncodeLumenfieldArguments(CloseTempCopyRequest{.document = &out}, request.arguments.data());
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), c.result);
-        if (c.selector == SelectorNumber(LumenfieldSelector::kCloseTempCopy)) {
+        if (c.selector == kCloseTempCopy) {
             EXPECT_FALSE(out.IsValid()) << "the invalid reference when none is open";
         }
 
@@ -306,7 +392,7 @@ TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
         EXPECT_EQ(seen.selector, kJobCompletionSelector);
         ASSERT_EQ(seen.reply.size(), kJobCompletionRecordSize);
         EXPECT_EQ(GetAreaInt32(seen.reply.data(), 0), c.completion);
-        EXPECT_EQ(GetAreaInt32(seen.reply.data(), 4), c.selector);
+        EXPECT_EQ(GetAreaInt32(seen.reply.data(), 4), SelectorNumber(c.selector));
         ASSERT_EQ(GetJobRequesterState().pending.size(), 1u);
         EXPECT_EQ(GetJobRequesterState().pending[0].requester, kPpmlDriverModuleCode);
         GetJobRequesterState().pending.clear();
@@ -388,7 +474,7 @@ TEST_F(MergeModuleRequestsTest, TheDetailTextIsEmptiedAfterTheAlert)
     // The next error has no detail to put in.
     globals.engineStatus = 64;
     UI().ExpectAlert("is not in the set of record definitions", 1);
-    TestRequest(9999).Send();
+    TestRequest(kSelectorOutsideTheTable).Send();
     EXPECT_EQ(UI().Alerts().back().text.find("Mailing"), std::string::npos);
     EXPECT_EQ(globals.engineStatus, 0) << "reported after a selector outside the list too";
 }
@@ -399,7 +485,10 @@ TEST_F(MergeModuleRequestsTest, ScriptedRunFlagIsClearedAfterSettingTheDataFile)
         int32_t selector;
         bool cleared;
     };
-    const Case kCases[] = {{559, true}, {1209, true}, {571, false}, {9999, false}};
+    const Case kCases[] = {{SelectorNumber(LumenfieldSelector::kSetPricingDataFileForRequest), true},
+                           {SelectorNumber(LumenfieldSelector::kSetDataFileForRequest), true},
+                           {SelectorNumber(LumenfieldSelector::kNoOperation), false},
+                           {kSelectorOutsideTheTable, false}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.selector);
         GetRequestModeState().requestInProgress = true;
@@ -424,30 +513,25 @@ TEST_F(MergeModuleRequestsTest, RequestLogStartsEmptyTakesTextsAndEnds)
     const std::string log = (std::filesystem::path(maker.GetPath()) / "requests.log").string();
     WriteWholeFile(log, "an older log\r\n");
 
-    TestRequest start(LumenfieldSelector::kSetRequestLog);
-    start.SetP(0, log.c_str());
+    TestRequest start(SetRequestLogRequest{.path = log.c_str()});
     start.Send();
     EXPECT_EQ(start.Result(), 0);
     EXPECT_FALSE(std::filesystem::exists(log)) << "a new log in the suite's folder starts empty";
 
-    const char text[] = "record 12 merged";
+    const uint8_t text[] = "record 12 merged";
     const int32_t length = 16;
-    TestRequest line(LumenfieldSelector::kAppendToJobLogFile);
-    line.SetP(0, text);
-    line.SetP(1, &length);
+    TestRequest line(AppendToJobLogFileRequest{.text = text, .length = &length});
     line.Send();
     line.Send();
     EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n");
 
-    TestRequest noLength(LumenfieldSelector::kAppendToJobLogFile);
-    noLength.SetP(0, text);
+    TestRequest noLength(AppendToJobLogFileRequest{.text = text});
     noLength.Send();
     EXPECT_EQ(noLength.Result(), 0);
     EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n");
 
     const char empty[] = "";
-    TestRequest end(LumenfieldSelector::kSetRequestLog);
-    end.SetP(0, empty);
+    TestRequest end(SetRequestLogRequest{.path = empty});
     end.Send();
     line.Send();
     EXPECT_EQ(ReadWholeFile(log), "record 12 merged\r\nrecord 12 merged\r\n") << "logging ended";
@@ -467,14 +551,11 @@ TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
     const std::string subfolder = folder / "a folder";
     std::filesystem::create_directories(subfolder);
 
-    const char text[] = "record 3 merged";
+    const uint8_t text[] = "record 3 merged";
     const int32_t length = 15;
-    TestRequest line(LumenfieldSelector::kAppendToJobLogFile);
-    line.SetP(0, text);
-    line.SetP(1, &length);
+    TestRequest line(AppendToJobLogFileRequest{.text = text, .length = &length});
 
-    TestRequest start(LumenfieldSelector::kSetRequestLog);
-    start.SetP(0, own.c_str());
+    TestRequest start(SetRequestLogRequest{.path = own.c_str()});
     start.Send();
     EXPECT_EQ(start.Result(), 0);
     line.Send();
@@ -487,8 +568,7 @@ TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
     const Case kCases[] = {{"a folder", subfolder}, {"a link", link}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        TestRequest refused(LumenfieldSelector::kSetRequestLog);
-        refused.SetP(0, c.path.c_str());
+        TestRequest refused(SetRequestLogRequest{.path = c.path.c_str()});
         refused.Send();
         EXPECT_EQ(refused.Result(), -1);
         EXPECT_TRUE(std::filesystem::exists(c.path));
@@ -498,23 +578,19 @@ TEST_F(MergeModuleRequestsTest, RequestLogNeverDeletesWhatIsNotTheSuites)
     EXPECT_EQ(ReadWholeFile(own), "the script's notes\r\nrecord 3 merged\r\nrecord 3 merged\r\n")
         << "a refused path leaves the log where it was";
     const char empty[] = "";
-    TestRequest end(LumenfieldSelector::kSetRequestLog);
-    end.SetP(0, empty);
+    TestRequest end(SetRequestLogRequest{.path = empty});
     end.Send();
 }
 
 TEST_F(MergeModuleRequestsTest, PromptsWhileScriptedFollowTheByte)
 {
     const uint8_t on = 1, off = 0;
-    TestRequest request(LumenfieldSelector::kSetShowPromptsWhenScripted);
-    request.SetP(0, &on);
-    request.Send();
+    auto show = [](const uint8_t* flag) { TestRequest(SetShowPromptsWhenScriptedRequest{.show = flag}).Send(); };
+    show(&on);
     EXPECT_TRUE(GetRequestModeState().showPromptsWhenScripted);
-    request.SetP(0, nullptr);
-    request.Send();
+    show(nullptr);
     EXPECT_TRUE(GetRequestModeState().showPromptsWhenScripted) << "no byte changes nothing";
-    request.SetP(0, &off);
-    request.Send();
+    show(&off);
     EXPECT_FALSE(GetRequestModeState().showPromptsWhenScripted);
 }
 
@@ -524,19 +600,17 @@ TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
 {
     const int32_t first = 3, last = 8, tooLate = 2;
     const uint8_t skip = 1;
-    TestRequest range(LumenfieldSelector::kSetMergeRecordRange);
-    range.SetP(0, &first);
-    range.SetP(1, &last);
-    range.SetP(2, &skip);
+    TestRequest range(SetMergeRecordRangeRequest{.firstRecord = &first, .lastRecord = &last, .skipFirst = &skip});
     range.Send();
     EXPECT_EQ(range.Result(), 0);
     EXPECT_EQ(GetRunRecordRange().first, 3);
     EXPECT_EQ(GetRunRecordRange().last, 8);
     EXPECT_EQ(GetMergeRunState().range.SkipCount, 1);
 
-    range.SetP(1, &tooLate);
-    range.Send();
-    EXPECT_EQ(range.Result(), kInvalidRecordRange);
+    TestRequest backwards(
+        SetMergeRecordRangeRequest{.firstRecord = &first, .lastRecord = &tooLate, .skipFirst = &skip});
+    backwards.Send();
+    EXPECT_EQ(backwards.Result(), kInvalidRecordRange);
     EXPECT_EQ(GetRunRecordRange().last, 8);
 
     // 1205's label end flag is its seventeenth argument.
@@ -551,9 +625,7 @@ TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
     EXPECT_EQ(params.Result(), kPassChoiceOutOfRange);
 
     const int32_t pageFirst = 4, pageLast = 2;
-    TestRequest pricing(LumenfieldSelector::kSetPricingRecordRange);
-    pricing.SetP(0, &pageFirst);
-    pricing.SetP(1, &pageLast);
+    TestRequest pricing(SetPricingRecordRangeRequest{.firstPage = &pageFirst, .lastPage = &pageLast});
     pricing.Send();
     EXPECT_EQ(pricing.Result(), kInvalidRecordRange);
     EXPECT_EQ(SessionMode(), ProductMode::kPricing);
@@ -563,18 +635,14 @@ TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
 {
     const int32_t codes[] = {4, 2, 4};
     for (int32_t code : codes) {
-        TestRequest add(LumenfieldSelector::kSendJobConditionCode);
-        add.SetP(0, &code);
+        TestRequest add(SendJobConditionCodeRequest{.code = &code});
         add.Send();
         EXPECT_EQ(add.Result(), 0);
     }
     int32_t fonts = -1, boxes = -1, pictures = -1;
     int32_t reported[kReportedConditionCodes] = {};
-    TestRequest counts(LumenfieldSelector::kGetJobStatusCounts);
-    counts.SetP(0, &fonts);
-    counts.SetP(1, &boxes);
-    counts.SetP(2, &pictures);
-    counts.SetP(3, reported);
+    TestRequest counts(GetJobStatusCountsRequest{
+        .missingFonts = &fonts, .oversetBoxes = &boxes, .missingPictures = &pictures, .conditionCodes = reported});
     counts.Send();
     EXPECT_EQ(fonts, 0);
     EXPECT_EQ(boxes, 0);
@@ -585,20 +653,14 @@ TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
 
     const uint8_t name[] = "\5a.pdf";
     const char utf8[] = "/out/a.pdf";
-    TestRequest registerFile(LumenfieldSelector::kRegisterOutputFile);
-    registerFile.SetP(0, name);
-    registerFile.SetP(3, utf8);
+    TestRequest registerFile(RegisterOutputFileRequest{.text1 = name, .text4 = utf8});
     registerFile.Send();
     EXPECT_EQ(registerFile.Result(), 0);
 
     const int32_t index = 0, pastEnd = 1;
     uint8_t text1[256] = {}, text2[256] = {};
     char* text4 = nullptr;
-    TestRequest entry(LumenfieldSelector::kGetDriverOutputEntry);
-    entry.SetP(0, &index);
-    entry.SetP(1, text1);
-    entry.SetP(2, text2);
-    entry.SetP(4, &text4);
+    TestRequest entry(GetDriverOutputEntryRequest{.index = &index, .text1 = text1, .text2 = text2, .text4 = &text4});
     entry.Send();
     EXPECT_EQ(entry.Result(), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text1 + 1), text1[0]), "a.pdf");
@@ -606,10 +668,9 @@ TEST_F(MergeModuleRequestsTest, RunResultsArriveInSlotOrder)
     ASSERT_NE(text4, nullptr);
     EXPECT_STREQ(text4, "/out/a.pdf");
     MemDisposePtr(text4);
-    entry.SetP(0, &pastEnd);
-    entry.SetP(4, nullptr);
-    entry.Send();
-    EXPECT_EQ(entry.Result(), kOutputEntryPastEnd);
+    TestRequest past(GetDriverOutputEntryRequest{.index = &pastEnd, .text1 = text1, .text2 = text2});
+    past.Send();
+    EXPECT_EQ(past.Result(), kOutputEntryPastEnd);
 }
 
 TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
@@ -617,9 +678,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     // 576 and 621: the output run's window and the job file's page offset.
     MergeRunState& run = GetMergeRunState();
     run.jobFilePageOffset = 9;
-    TestRequest window(LumenfieldSelector::kSetRangeStartRecord);
-    window.SetI(kMergeArgumentI100, 10);
-    window.SetI(kMergeArgumentI104, 19);
+    TestRequest window(SetRangeStartRecordRequest{.rangeStart = 10, .rangeEnd = 19});
     window.Send();
     EXPECT_EQ(window.Result(), 0);
     EXPECT_EQ(run.range.RangeStart, 10);
@@ -641,10 +700,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
         const UIDRef item(reinterpret_cast<IDataBase*>(0x10), uid);
         uint8_t variable = 9;
         int16_t detail = 0;
-        TestRequest query(LumenfieldSelector::kIsVariablePageItem);
-        query.SetP(0, &item);
-        query.SetP(1, &variable);
-        query.SetP(2, &detail);
+        TestRequest query(IsVariablePageItemRequest{.item = &item, .variable = &variable, .detail = &detail});
         query.Send();
         EXPECT_EQ(query.Result(), 0);
         EXPECT_EQ(variable, uid == UID(7) ? 1 : 0);
@@ -660,13 +716,13 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     GetMergePrefs().outputNamingString[0] = 0;  // no affix
     const PMString format("PDF"), firstNumber("1"), secondNumber("5");
     uint8_t baseName[256] = "\3job";
-    TestRequest name(LumenfieldSelector::kBuildOutputFileName);
-    name.SetP(0, &format);
-    name.SetP(1, &firstNumber);
-    name.SetP(2, &secondNumber);
-    name.Send();
-    EXPECT_EQ(name.Result(), -1);
-    name.SetP(3, baseName);
+    BuildOutputFileNameRequest naming{
+        .formatName = &format, .firstNumber = &firstNumber, .secondNumber = &secondNumber};
+    TestRequest noBase(naming);
+    noBase.Send();
+    EXPECT_EQ(noBase.Result(), -1);
+    naming.baseName = baseName;
+    TestRequest name(naming);
     name.Send();
     EXPECT_NE(name.Result(), -1);
     const std::string built(reinterpret_cast<char*>(baseName + 1), baseName[0]);
@@ -674,8 +730,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
 
     // 579: a page outside the (empty) table, given or not.
     const int32_t page = 3;
-    TestRequest deleted(LumenfieldSelector::kMarkBuiltPageDeleted);
-    deleted.SetP(1, &page);
+    TestRequest deleted(MarkBuiltPageDeletedRequest{.builtPage = &page});
     deleted.Send();
     EXPECT_EQ(deleted.Result(), 1);
 
@@ -730,9 +785,7 @@ TEST_F(MergeModuleRequestsTest, EditDataStringWritesBackOnlyAConfirmedEdit)
             UI().ExpectDialog(kEditDataStringDialogRsrc, script);
         }
         const size_t dialogsBefore = UI().Dialogs().size();
-        TestRequest request(LumenfieldSelector::kEditDataString);
-        if (c.giveText) request.SetP(0, &text);
-        request.SetP(1, &title);
+        TestRequest request(EditDataStringRequest{.text = c.giveText ? &text : nullptr, .title = &title});
         request.Send();
         EXPECT_EQ(request.Result(), 0);
         EXPECT_EQ(text.GetUTF8String(), c.after);
@@ -798,18 +851,14 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
         SCOPED_TRACE(spread);
         int32_t uid = static_cast<int32_t>(b.Spread(spread).GetUID());
         uint8_t flag = 9;
-        TestRequest request(LumenfieldSelector::kGetSpreadVariableFlag);
-        request.SetP(0, &uid);
-        request.SetP(1, &flag);
+        TestRequest request(GetSpreadVariableFlagRequest{.spreadUID = &uid, .variable = &flag});
         request.Send();
         EXPECT_EQ(request.Result(), 0);
         EXPECT_EQ(flag, 1);
     }
     int32_t notASpread = static_cast<int32_t>(linked.GetUID());
     uint8_t flag = 9;
-    TestRequest other(LumenfieldSelector::kGetSpreadVariableFlag);
-    other.SetP(0, &notASpread);
-    other.SetP(1, &flag);
+    TestRequest other(GetSpreadVariableFlagRequest{.spreadUID = &notASpread, .variable = &flag});
     other.Send();
     EXPECT_EQ(flag, 0) << "no row for an item";
 
@@ -824,9 +873,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     EXPECT_EQ(numbered, 1);
     EXPECT_EQ(numberingKind, 4);
     uint8_t variable = 9;
-    TestRequest variableQuery(LumenfieldSelector::kIsVariablePageItem);
-    variableQuery.SetP(0, &linked);
-    variableQuery.SetP(1, &variable);
+    TestRequest variableQuery(IsVariablePageItemRequest{.item = &linked, .variable = &variable});
     variableQuery.Send();
     EXPECT_EQ(variable, 1);
 
@@ -857,8 +904,7 @@ TEST_F(MergeModuleDocumentRequestsTest, TheDefinitionSetIsWrittenToTheFileAReque
     none.Send();
     EXPECT_EQ(none.Result(), -1) << "no path";
     const std::string path = (TempFolder() / "written.ddf").string();
-    TestRequest write(LumenfieldSelector::kWriteRecordDefinitionSet);
-    write.SetP(0, path.c_str());
+    TestRequest write(WriteRecordDefinitionSetRequest{.path = path.c_str()});
     write.Send();
     EXPECT_EQ(write.Result(), 0);
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -871,9 +917,7 @@ TEST_F(MergeModuleDocumentRequestsTest, AnExportPassStepAnswersWhenNoPageTakesAM
     DocumentBuilder b;
     const UIDRef document = b.Document();
     const int32_t index = 0;
-    TestRequest step(LumenfieldSelector::kStepExportPass);
-    step.SetP(0, &document);
-    step.SetP(1, &index);
+    TestRequest step(StepExportPassRequest{.document = &document, .index = &index});
     step.Send();
     EXPECT_EQ(step.Result(), 1) << "no page of the document carries a master-changing rule";
     TestRequest bare(LumenfieldSelector::kStepExportPass);
@@ -940,13 +984,20 @@ protected:
 // update flag skips the update and still checks; an update that fails is the answer and nothing is counted.
 TEST_F(MergeModuleCheckRequestsTest, TheResourceCheckWithCountsCountsAndForgets)
 {
-    for (const int32_t selector : {1220, 1264}) {
+    for (const LumenfieldSelector selector :
+         {LumenfieldSelector::kCheckResourcesWithCounts, LumenfieldSelector::kCheckPricingResourcesWithCounts}) {
         SCOPED_TRACE(selector);
-        std::array<int32_t, 10> outs;
+        std::array<int32_t, 10> outs;  // indexed by slot
         outs.fill(99);
-        TestRequest check(selector);
-        check.SetP(0, &builder->Document());
-        for (uint32_t k = 2; k <= 9; ++k) check.SetP(k, &outs[k]);
+        TestRequest check(CheckResourcesWithCountsRequest{.document = &builder->Document(),
+                                                          .textFrameMessages = &outs[2],
+                                                          .missingFiles = &outs[3],
+                                                          .changedFiles = &outs[4],
+                                                          .damagedFiles = &outs[5],
+                                                          .unused = {&outs[6], &outs[7]},
+                                                          .placedFontsMissing = &outs[8],
+                                                          .oversetFrames = &outs[9]},
+                          selector);
         check.Send();
         EXPECT_EQ(check.Result(), 0);
         EXPECT_EQ(outs[2], 1) << "text-frame messages";
@@ -963,10 +1014,8 @@ TEST_F(MergeModuleCheckRequestsTest, TheResourceCheckWithCountsCountsAndForgets)
     // The update flag set on something that is no document: the update's 1 is the answer.
     const uint8_t update = 1;
     int32_t messages = 99;
-    TestRequest failing(LumenfieldSelector::kCheckResourcesWithCounts);
-    failing.SetP(0, &picture);
-    failing.SetP(1, &update);
-    failing.SetP(2, &messages);
+    TestRequest failing(CheckResourcesWithCountsRequest{
+        .document = &picture, .updateLinkedFiles = &update, .textFrameMessages = &messages});
     failing.Send();
     EXPECT_EQ(failing.Result(), 1);
     EXPECT_EQ(messages, 99) << "nothing counted";
@@ -985,13 +1034,12 @@ TEST_F(MergeModuleCheckRequestsTest, TheCheckBeforeOutputAsksAndTheCompletionCar
         uint8_t outs[10];
         std::memset(outs, 9, sizeof outs);
         const uint8_t noProgress = 0;
-        TestRequest check(LumenfieldSelector::kCheckDocumentResources);
+        TestRequest check(CheckDocumentResourcesRequest{.interactive = static_cast<uint8_t>(interactive ? 1 : 0),
+                                                        .document = &builder->Document(),
+                                                        .showProgress = &noProgress,
+                                                        .markerFound = &outs[5],
+                                                        .results = {&outs[7], &outs[8], &outs[9]}});
         check.SetSender(kPdfDriverModuleCode);
-        check.arguments[0] = interactive ? 1 : 0;
-        check.SetP(0, &builder->Document());
-        check.SetP(4, &noProgress);
-        check.SetP(5, &outs[5]);
-        for (uint32_t k = 7; k <= 9; ++k) check.SetP(k, &outs[k]);
         check.Send();
         UI().ExpectAllAnswered();
         EXPECT_EQ(check.Result(), 0);
@@ -999,7 +1047,7 @@ TEST_F(MergeModuleCheckRequestsTest, TheCheckBeforeOutputAsksAndTheCompletionCar
         EXPECT_EQ(outs[7], 0);
         ASSERT_EQ(driver.Requests().size(), 1u) << "one completion";
         const BusDouble::SeenRequest& seen = driver.Requests()[0];
-        EXPECT_EQ(GetAreaInt32(seen.reply.data(), 4), 570);
+        EXPECT_EQ(GetAreaInt32(seen.reply.data(), 4), SelectorNumber(LumenfieldSelector::kCheckDocumentResources));
         EXPECT_EQ(seen.reply[8], interactive ? 1 : 0) << "the stop flag";
         EXPECT_TRUE(ListsEmpty());
         EXPECT_TRUE(GetJobRequesterState().pending.empty());
@@ -1019,19 +1067,19 @@ TEST_F(MergeModuleCheckRequestsTest, OutputFilesAndGroupedPicturesByRequest)
     GetFontBoxState().fonts.push_back(FontListEntry{1, PMString("Old"), PMString()});
     FontResourceEntry* head = nullptr;
     const uint8_t noProgress = 0;
-    TestRequest collect(LumenfieldSelector::kCollectOutputFiles);
+    TestRequest collect(CollectOutputFilesRequest{.document = &builder->Document(),
+                                                  .folder = folder.c_str(),
+                                                  .listHead = reinterpret_cast<void**>(&head),
+                                                  .showProgress = &noProgress});
     collect.SetSender(kPdfDriverModuleCode);
-    collect.SetP(0, &builder->Document());
-    collect.SetP(1, folder.c_str());
-    collect.SetP(2, &head);
-    collect.SetP(4, &noProgress);
     collect.Send();
     EXPECT_EQ(collect.Result(), 0);
     EXPECT_TRUE(GetFontBoxState().fonts.empty());
     FreeFontResourceList(head);
     ASSERT_EQ(driver.Requests().size(), 1u);
     ASSERT_EQ(driver.Requests()[0].reply.size(), kJobCompletionRecordSize);
-    EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 4), 572);
+    EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 4),
+              SelectorNumber(LumenfieldSelector::kCollectOutputFiles));
 
     uint8_t text[256] = "\4left";
     TestRequest strip(LumenfieldSelector::kRemoveMarkedPlexifigs);
@@ -1059,17 +1107,14 @@ TEST_F(MergeModuleDocumentRequestsTest, DefinitionChangesAreRefusedWhileTheDataP
     const std::string path = (TempFolder() / "other.ddf").string();
     std::ofstream(path) << "\"Other\" recordDefinition; TALVERNJNT signature;\n";
     UI().ExpectAlert("cannot be changed while the data preview is open", 1);
-    TestRequest read(LumenfieldSelector::kImportRecordDefinitionsFromPath);
-    read.SetP(0, path.c_str());
+    TestRequest read(ImportRecordDefinitionsFromPathRequest{.path = path.c_str()});
     read.Send();
     EXPECT_EQ(read.Result(), -1);
     UI().ExpectAlert("cannot be changed while the data preview is open", 1);
     PMString name("kept");
     const int16_t force = 1;
-    TestRequest install(LumenfieldSelector::kInstallDocumentRecordDefinition);
-    install.SetP(0, &previewed.Document());
-    install.SetP(2, &force);
-    install.SetP(3, &name);
+    TestRequest install(
+        InstallDocumentRecordDefinitionRequest{.source = &previewed.Document(), .replace = &force, .name = &name});
     install.Send();
     EXPECT_EQ(install.Result(), -1);
     EXPECT_TRUE(name.IsEmpty());

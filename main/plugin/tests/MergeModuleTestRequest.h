@@ -26,6 +26,8 @@ struct MergeModuleTestRequest {
     std::array<uint8_t, kArgumentAreaSize> arguments{};
     std::array<uint8_t, kLongReplyAreaSize> sent{};
 
+    // From a bare number: for a number no selector table has, which the frame must leave alone. A request the
+    // table knows is built from its LumenfieldSelector or its struct.
     explicit MergeModuleTestRequest(int32_t selector, bool withReply = true, bool withArguments = true)
     {
         reply.fill(kPattern);

@@ -85,13 +85,23 @@ protected:
         TagLinkRun(list.story, 19, 4, MakeTextLink("Price", "C2"));
         return list;
     }
-    static int32_t Send(int32_t selector, const UIDRef* document = nullptr)
+    static int32_t Answer(MergeModuleTestRequest& request)
     {
-        MergeModuleTestRequest request(selector);
-        if (document) request.SetP(0, document);
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         return request.Result();
+    }
+    // 550 with the document, or without one.
+    static int32_t Initialize(const UIDRef* document = nullptr)
+    {
+        MergeModuleTestRequest request(InitializePricingSessionRequest{.document = document});
+        return Answer(request);
+    }
+    // 562 and 1273, which take no arguments.
+    static int32_t Send(LumenfieldSelector selector)
+    {
+        MergeModuleTestRequest request(selector);
+        return Answer(request);
     }
     // How often the front window's view has drawn; -1 without a front window.
     static int32_t FrontViewDraws()
@@ -118,9 +128,9 @@ TEST_F(PricingRequestsTest, ASessionPricesTheChosenDocumentOnTheNextIdleTick)
     const UIDRef document = b.Document();
     const int32_t drawsBefore = FrontViewDraws();
     ASSERT_GE(drawsBefore, 0);
-    ASSERT_EQ(Send(550, &document), 0);
+    ASSERT_EQ(Initialize(&document), 0);
     EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionInitialised);
-    ASSERT_EQ(Send(562), 0);
+    ASSERT_EQ(Send(LumenfieldSelector::kStartPricingSession), 0);
     EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionStarted);
     EXPECT_EQ(Text(list.story), "Tea: 0.00, Coffee: 0.00") << "a start only asks for the run";
 
@@ -153,8 +163,8 @@ TEST_F(PricingRequestsTest, WithoutADocumentTheFrontDocumentIsPricedWithItsFrame
     VariableLinkInfo name = MakeTextLink("Name", "C2");
     ASSERT_EQ(SetFrameLinkInfo(label, &name), 0);
 
-    ASSERT_EQ(Send(550), 0);
-    ASSERT_EQ(Send(562), 0);
+    ASSERT_EQ(Initialize(), 0);
+    ASSERT_EQ(Send(LumenfieldSelector::kStartPricingSession), 0);
     Tick();
     EXPECT_EQ(Text(list.story), "Tea: 2.50, Coffee: 3.75");
     EXPECT_EQ(FrameLinkText(label), "Name=C2");
@@ -170,31 +180,35 @@ TEST_F(PricingRequestsTest, EachRequestAnswersItsArgumentsOverTheRequestEntry)
     const UIDRef noDocument;
     {
         SCOPED_TRACE("no document open");
-        EXPECT_EQ(Send(550), kPricingNoDocument);
-        EXPECT_EQ(Send(550, &noDocument), kPricingNoDocument);
+        EXPECT_EQ(Initialize(), kPricingNoDocument);
+        EXPECT_EQ(Initialize(&noDocument), kPricingNoDocument);
         EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionNone) << "a refused session is none";
     }
     DocumentBuilder b;
     const UIDRef document = b.Document();
     const UIDRef page = b.Page(0);
+    constexpr LumenfieldSelector kInitialize = LumenfieldSelector::kInitializePricingSession;
+    constexpr LumenfieldSelector kStart = LumenfieldSelector::kStartPricingSession;
+    constexpr LumenfieldSelector kUpdate = LumenfieldSelector::kUpdatePricingSelection;
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         bool withArguments;
-        const UIDRef* p0;
+        const UIDRef* document;  // 550's only argument
         int32_t result;
         int32_t sessionAfter;
     };
     const Case kCases[] = {
-        {"550 with the document", 550, true, &document, 0, kPricingSessionInitialised},
-        {"550 with the invalid reference: the front document", 550, true, &noDocument, 0, kPricingSessionInitialised},
-        {"550 with no pointer: the front document", 550, true, nullptr, 0, kPricingSessionInitialised},
-        {"550 with no argument area", 550, false, nullptr, 0, kPricingSessionInitialised},
-        {"550 with a page, which is no document", 550, true, &page, kPricingNoDocument, kPricingSessionNone},
-        {"562 with nothing", 562, true, nullptr, 0, kPricingSessionStarted},
-        {"562 with no argument area", 562, false, nullptr, 0, kPricingSessionStarted},
-        {"1273 with no selection", 1273, true, nullptr, 0, kPricingSessionNone},
-        {"1273 with no argument area", 1273, false, nullptr, 0, kPricingSessionNone},
+        {"550 with the document", kInitialize, true, &document, 0, kPricingSessionInitialised},
+        {"550 with the invalid reference: the front document", kInitialize, true, &noDocument, 0,
+         kPricingSessionInitialised},
+        {"550 with no pointer: the front document", kInitialize, true, nullptr, 0, kPricingSessionInitialised},
+        {"550 with no argument area", kInitialize, false, nullptr, 0, kPricingSessionInitialised},
+        {"550 with a page, which is no document", kInitialize, true, &page, kPricingNoDocument, kPricingSessionNone},
+        {"562 with nothing", kStart, true, nullptr, 0, kPricingSessionStarted},
+        {"562 with no argument area", kStart, false, nullptr, 0, kPricingSessionStarted},
+        {"1273 with no selection", kUpdate, true, nullptr, 0, kPricingSessionNone},
+        {"1273 with no argument area", kUpdate, false, nullptr, 0, kPricingSessionNone},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -202,18 +216,21 @@ TEST_F(PricingRequestsTest, EachRequestAnswersItsArgumentsOverTheRequestEntry)
         GetMergeJobQueueState().flags = ProcessRunFlags{};
         GetMergePrefsState().productMode = ProductMode::kMerge;
         MergeModuleTestRequest request(c.selector, true, c.withArguments);
-        if (c.p0) request.SetP(0, c.p0);
+        if (c.document)
+            EncodeLumenfieldArguments(InitializePricingSessionRequest{.document = c.document},
+                                      request.arguments.data());
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(GetMergeRunState().pricingSessionState, c.sessionAfter);
         EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kPricing) << "pricing-mode selectors switch";
     }
-    for (const int32_t selector : {550, 562, 1273}) {
+    for (const LumenfieldSelector selector : {kInitialize, kStart, kUpdate}) {
         SCOPED_TRACE(selector);
         GetMergeJobQueueState().flags = ProcessRunFlags{};
         MergeModuleTestRequest request(selector, false);
-        request.SetP(0, &document);
+        if (selector == kInitialize)
+            EncodeLumenfieldArguments(InitializePricingSessionRequest{.document = &document}, request.arguments.data());
         request.Send();
         EXPECT_EQ(request.block.status, kNoReplyAreaStatus);
         EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0) << "nothing ran";
@@ -224,7 +241,7 @@ TEST_F(PricingRequestsTest, AStartWhileAProcessRunIsUnderWayIsRefused)
 {
     DocumentBuilder b;
     GetMergeJobQueueState().flags.processActive = 1;
-    EXPECT_EQ(Send(562), kPricingRunActive);
+    EXPECT_EQ(Send(LumenfieldSelector::kStartPricingSession), kPricingRunActive);
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
     EXPECT_EQ(GetMergeRunState().pricingSessionState, kPricingSessionNone);
 }
@@ -244,7 +261,7 @@ TEST_F(PricingRequestsTest, InitialisingASessionSetsUpASingleDocumentRun)
     uint8_t font[] = {4, 'A', 'r', 'i', 'a'};
     (void)AddMissingFont(font, nullptr, 0, 1);
     const UIDRef document = b.Document();
-    ASSERT_EQ(Send(550, &document), 0);
+    ASSERT_EQ(Initialize(&document), 0);
     EXPECT_EQ(flags.applyPageRules, 1);
     EXPECT_EQ(flags.batchRun, 0);
     EXPECT_EQ(flags.writeProcessReport, 0);
@@ -269,12 +286,12 @@ TEST_F(PricingRequestsTest, TheSelectionUpdateMergesOnlyWhatIsSelected)
     ASSERT_TRUE(selection);
 
     selection->SelectItems(UIDList(selected.frame));
-    EXPECT_EQ(Send(1273), 0);
+    EXPECT_EQ(Send(LumenfieldSelector::kUpdatePricingSelection), 0);
     EXPECT_EQ(Text(selected.story), "Tea: 2.50, Coffee: 3.75");
     EXPECT_EQ(Text(other.story), "Tea: 0.00, Coffee: 0.00");
 
     selection->SelectText(other.story, 0, 10);
-    EXPECT_EQ(Send(1273), 0);
+    EXPECT_EQ(Send(LumenfieldSelector::kUpdatePricingSelection), 0);
     EXPECT_EQ(Text(other.story), "Tea: 2.50, Coffee: 0.00") << "only the selected price";
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0) << "the update runs no process run";
 }
@@ -288,7 +305,7 @@ TEST_F(PricingRequestsTest, ASelectionUpdateWithoutADefinitionChangesNothing)
     InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
     ASSERT_TRUE(selection);
     selection->SelectItems(UIDList(list.frame));
-    EXPECT_EQ(Send(1273), 0);
+    EXPECT_EQ(Send(LumenfieldSelector::kUpdatePricingSelection), 0);
     EXPECT_EQ(Text(list.story), "Tea: 0.00, Coffee: 0.00");
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
 }

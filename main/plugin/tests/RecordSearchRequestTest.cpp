@@ -46,20 +46,20 @@ struct Answer {
     std::vector<std::pair<std::string, int32_t>> hits;
 };
 
-Answer Send(int32_t selector, const Search& s, RecordSearchHits list = {})
+Answer Send(LumenfieldSelector selector, const Search& s, RecordSearchHits list = {})
 {
-    MergeModuleTestRequest request(selector);
     const std::vector<uint8_t> searchLink = Buffer(s.searchLink ? s.searchLink : "");
     const std::vector<uint8_t> resultLink = Buffer(s.resultLink ? s.resultLink : "");
     const PMString text(s.text ? s.text : "");
     const uint8_t caseFlag = s.caseSensitive, header = s.header, distinct = s.distinct;
-    request.SetP(0, s.searchLink ? searchLink.data() : nullptr);
-    request.SetP(1, s.text ? &text : nullptr);
-    request.SetP(2, s.resultLink ? resultLink.data() : nullptr);
-    request.SetP(3, &caseFlag);
-    request.SetP(4, &header);
-    request.SetP(5, &distinct);
-    request.SetP(6, s.withList ? &list : nullptr);
+    MergeModuleTestRequest request(SearchDataRecordsRequest{.searchLink = s.searchLink ? searchLink.data() : nullptr,
+                                                            .searchText = s.text ? &text : nullptr,
+                                                            .resultLink = s.resultLink ? resultLink.data() : nullptr,
+                                                            .caseSensitive = &caseFlag,
+                                                            .headerRecord = &header,
+                                                            .distinct = &distinct,
+                                                            .hits = s.withList ? &list : nullptr},
+                                   selector);
     request.Send();
     Answer answer;
     answer.status = request.block.status;
@@ -69,6 +69,9 @@ Answer Send(int32_t selector, const Search& s, RecordSearchHits list = {})
 }
 
 using Hits = std::vector<std::pair<std::string, int32_t>>;
+
+constexpr LumenfieldSelector kSearch = LumenfieldSelector::kSearchDataRecords;
+constexpr LumenfieldSelector kBothSearches[] = {kSearch, LumenfieldSelector::kSearchPricingDataRecords};
 
 class RecordSearchRequestTest : public MergeRunFixture {
 protected:
@@ -118,9 +121,9 @@ TEST_F(RecordSearchRequestTest, RecordsWhoseValueEqualsTheTextGiveTheResultLinks
         {"no result link: nothing is collected", {.text = "anna", .resultLink = nullptr}, {}},
         {"an empty result link name: nothing is collected", {.text = "anna", .resultLink = ""}, {}},
     };
-    for (const int32_t selector : {1258, 1254}) {
+    for (const LumenfieldSelector selector : kBothSearches) {
         for (const Case& c : kCases) {
-            SCOPED_TRACE(std::to_string(selector) + ": " + c.why);
+            SCOPED_TRACE(std::to_string(SelectorNumber(selector)) + ": " + c.why);
             const Answer answer = Send(selector, c.search);
             EXPECT_EQ(answer.status, 0);
             EXPECT_EQ(answer.result, 0);
@@ -134,11 +137,11 @@ TEST_F(RecordSearchRequestTest, ASearchAppendsToTheSendersListAndKeepsDistinctAg
 {
     ASSERT_NE(Members(), nullptr);
     RecordSearchHits list{{PMString("bern"), 99}, {PMString("Basel"), 98}};
-    const Answer kept = Send(1258, {.searchLink = "Town", .text = "", .resultLink = "Town", .distinct = true}, list);
+    const Answer kept = Send(kSearch, {.searchLink = "Town", .text = "", .resultLink = "Town", .distinct = true}, list);
     EXPECT_EQ(kept.result, 0);
     EXPECT_EQ(kept.hits, (Hits{{"bern", 99}, {"Basel", 98}, {"Chur", 4}})) << "bern and Bern are one value, case aside";
 
-    const Answer appended = Send(1258, {.searchLink = "Town", .text = "basel", .resultLink = "Key"}, list);
+    const Answer appended = Send(kSearch, {.searchLink = "Town", .text = "basel", .resultLink = "Key"}, list);
     EXPECT_EQ(appended.hits, (Hits{{"bern", 99}, {"Basel", 98}, {"K2", 2}}));
 }
 
@@ -148,13 +151,13 @@ TEST_F(RecordSearchRequestTest, EightBitAndUTF8DataAreEachComparedInTheirOwnEnco
     RecordDefinition* latin =
         UseRecords("Latin", {"Key", "Name"}, {"Key", "Name"}, "K1,Zo\xEB\r\nK2,ZO\xCB\r\nK3,zo\xEB\r\nK4,?\r\n");
     ASSERT_NE(latin, nullptr);
-    EXPECT_EQ(Send(1258, {.text = "?", .header = false}).hits, (Hits{{"K4", 4}}));
-    EXPECT_EQ(Send(1258, {.text = "\xE6\x97\xA5", .header = false}).hits, Hits{})
+    EXPECT_EQ(Send(kSearch, {.text = "?", .header = false}).hits, (Hits{{"K4", 4}}));
+    EXPECT_EQ(Send(kSearch, {.text = "\xE6\x97\xA5", .header = false}).hits, Hits{})
         << "a character 8-bit text cannot hold is not its stand-in";
-    EXPECT_EQ(Send(1258, {.text = "zo\xC3\xAB", .header = false}).hits, (Hits{{"K1", 1}, {"K3", 3}}));
-    EXPECT_EQ(Send(1258, {.text = "ZO\xC3\x8B", .header = false}).hits, (Hits{{"K2", 2}}));
-    EXPECT_EQ(Send(1258, {.text = "Zo\xC3\xAB", .caseSensitive = true, .header = false}).hits, (Hits{{"K1", 1}}));
-    EXPECT_EQ(Send(1258, {.searchLink = "Key", .text = "K2", .resultLink = "Name", .header = false}).hits,
+    EXPECT_EQ(Send(kSearch, {.text = "zo\xC3\xAB", .header = false}).hits, (Hits{{"K1", 1}, {"K3", 3}}));
+    EXPECT_EQ(Send(kSearch, {.text = "ZO\xC3\x8B", .header = false}).hits, (Hits{{"K2", 2}}));
+    EXPECT_EQ(Send(kSearch, {.text = "Zo\xC3\xAB", .caseSensitive = true, .header = false}).hits, (Hits{{"K1", 1}}));
+    EXPECT_EQ(Send(kSearch, {.searchLink = "Key", .text = "K2", .resultLink = "Name", .header = false}).hits,
               (Hits{{"ZO\xC3\x8B", 2}}))
         << "8-bit values come back as host strings";
 
@@ -162,9 +165,10 @@ TEST_F(RecordSearchRequestTest, EightBitAndUTF8DataAreEachComparedInTheirOwnEnco
         UseRecords("Unicode", {"Key", "Name"}, {"Key", "Name"}, "K1,Zo\xC3\xAB\r\nK2,ZO\xC3\x8B\r\nK3,zoe\r\n");
     ASSERT_NE(utf8, nullptr);
     utf8->dataType = DataType::kUTF8;
-    EXPECT_EQ(Send(1258, {.text = "zo\xC3\xAB", .header = false}).hits, (Hits{{"K1", 1}})) << "\xC3\x8B is not folded";
-    EXPECT_EQ(Send(1258, {.text = "ZO\xC3\x8B", .caseSensitive = true, .header = false}).hits, (Hits{{"K2", 2}}));
-    EXPECT_EQ(Send(1258, {.searchLink = "Key", .text = "K1", .resultLink = "Name", .header = false}).hits,
+    EXPECT_EQ(Send(kSearch, {.text = "zo\xC3\xAB", .header = false}).hits, (Hits{{"K1", 1}}))
+        << "\xC3\x8B is not folded";
+    EXPECT_EQ(Send(kSearch, {.text = "ZO\xC3\x8B", .caseSensitive = true, .header = false}).hits, (Hits{{"K2", 2}}));
+    EXPECT_EQ(Send(kSearch, {.searchLink = "Key", .text = "K1", .resultLink = "Name", .header = false}).hits,
               (Hits{{"Zo\xC3\xAB", 1}}));
 }
 
@@ -192,7 +196,8 @@ TEST_F(RecordSearchRequestTest, ARefusedSearchNamesWhatIsWrongAndLeavesTheListAs
         } else {
             GetEngineGlobals().currentDefinitionName[0] = 0;
         }
-        for (const int32_t selector : {1258, 1254}) {
+        for (const LumenfieldSelector selector : kBothSearches) {
+            SCOPED_TRACE(selector);
             const Answer answer = Send(selector, c.search, {{PMString("kept"), 7}});
             EXPECT_EQ(answer.status, 0);
             EXPECT_EQ(answer.result, c.result);
@@ -210,23 +215,23 @@ TEST_F(RecordSearchRequestTest, ADataFileThatIsGoneAnswersNoDataSource)
     ASSERT_NE(definition, nullptr);
     std::remove(definition->databaseFullPath);
     std::remove(definition->databasePath);
-    EXPECT_EQ(Send(1258, {.text = "anna"}).result, -6018);
+    EXPECT_EQ(Send(kSearch, {.text = "anna"}).result, -6018);
     EXPECT_FALSE(RequestInProgress());
 }
 
 TEST_F(RecordSearchRequestTest, WithoutAreasTheSearchHasNoLinkAndWithoutAReplyNothingRuns)
 {
     ASSERT_NE(Members(), nullptr);
-    MergeModuleTestRequest noArguments(LumenfieldSelector::kSearchDataRecords, true, false);
+    MergeModuleTestRequest noArguments(kSearch, true, false);
     noArguments.Send();
     EXPECT_EQ(noArguments.block.status, 0);
     EXPECT_EQ(noArguments.Result(), -6072);
 
     RecordSearchHits list;
     const std::vector<uint8_t> link = Buffer("Name");
-    MergeModuleTestRequest noReply(LumenfieldSelector::kSearchDataRecords, false, true);
-    noReply.SetP(0, link.data());
-    noReply.SetP(6, &list);
+    MergeModuleTestRequest noReply(kSearch, false, true);
+    EncodeLumenfieldArguments(SearchDataRecordsRequest{.searchLink = link.data(), .hits = &list},
+                              noReply.arguments.data());
     noReply.Send();
     EXPECT_EQ(noReply.block.status, -1);
     EXPECT_TRUE(list.empty());
@@ -244,17 +249,16 @@ struct Translation {
 
 Translation Translate(const int32_t* first, const int32_t* last, int16_t exact, bool withExact = true)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kTranslateRecordRange);
     Translation t;
     t.first = first ? *first : 0;
     t.last = last ? *last : 0;
-    request.SetP(0, first ? &t.first : nullptr);
-    request.SetP(1, last ? &t.last : nullptr);
-    request.SetP(2, &t.runFirst);
-    request.SetP(3, &t.runLast);
-    request.SetP(4, &t.mode);
-    request.SetP(5, &t.labelSort);
-    request.SetP(6, withExact ? &exact : nullptr);
+    MergeModuleTestRequest request(TranslateRecordRangeRequest{.firstRecord = first ? &t.first : nullptr,
+                                                               .lastRecord = last ? &t.last : nullptr,
+                                                               .runFirst = &t.runFirst,
+                                                               .runLast = &t.runLast,
+                                                               .mergeMethod = &t.mode,
+                                                               .labelSort = &t.labelSort,
+                                                               .exact = withExact ? &exact : nullptr});
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     t.result = request.Result();
