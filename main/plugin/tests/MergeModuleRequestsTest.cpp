@@ -372,7 +372,8 @@ TEST_F(MergeModuleRequestsTest, AsynchronousStepsCompleteOnceToTheirSender)
         driver.RecordAreaBytes(kJobCompletionRecordSize, 0);
         driver.AnswerSelector(kJobCompletionSelector, 0);
         // An outer request of another sender is in flight; its requester must stay.
-        GetJobRequesterState().pending = {PendingJobRequest{kPpmlDriverModuleCode, 306}};
+        GetJobRequesterState().pending = {
+            PendingJobRequest{kPpmlDriverModuleCode, SelectorNumber(OutputDriverSelector::kStartOutputRun)}};
 
         // P0 is the document of 530 and an out of 532; 532 must overwrite what the sender left there.
         UIDRef out(reinterpret_cast<IDataBase*>(0x10), 5);
