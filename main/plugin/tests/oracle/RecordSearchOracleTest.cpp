@@ -154,19 +154,18 @@ TEST_F(RecordSearchOracleTest, TheHitsArePythonsOnTheSameFile)
     size_t n = 0;
     for (const Query& q : kQueries) {
         SCOPED_TRACE(std::string(q.searchLink) + " = " + q.text + " -> " + q.resultLink);
-        MergeModuleTestRequest request(LumenfieldSelector::kSearchDataRecords);
         const std::vector<uint8_t> searchLink = Buffer(q.searchLink);
         const std::vector<uint8_t> resultLink = Buffer(q.resultLink);
         const PMString text(q.text);
         const uint8_t caseFlag = q.caseSensitive, header = q.header, distinct = q.distinct;
         RecordSearchHits hits;
-        request.SetP(0, searchLink.data());
-        request.SetP(1, &text);
-        request.SetP(2, resultLink.data());
-        request.SetP(3, &caseFlag);
-        request.SetP(4, &header);
-        request.SetP(5, &distinct);
-        request.SetP(6, &hits);
+        MergeModuleTestRequest request(SearchDataRecordsRequest{.searchLink = searchLink.data(),
+                                                                .searchText = &text,
+                                                                .resultLink = resultLink.data(),
+                                                                .caseSensitive = &caseFlag,
+                                                                .headerRecord = &header,
+                                                                .distinct = &distinct,
+                                                                .hits = &hits});
         request.Send();
         ASSERT_EQ(request.Result(), 0);
         std::string ours;
