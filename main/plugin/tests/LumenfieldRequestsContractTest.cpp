@@ -232,6 +232,145 @@ TEST(LumenfieldRequestsLayoutTest, EncodeAndDecodeMeetAtTheSamePlaces)
     EXPECT_EQ(none.numberOfJobs, nullptr);
 }
 
+// ---- Which field takes which slot
+
+// One distinct address per slot, only compared, never read through. A row sets every field of a struct to the
+// mark of the slot the receiver documents for that field; once encoded, slot k must hold mark k. Two fields of one
+// type whose slots were swapped in Fields() keep the order of places above but fail here.
+alignas(16) uint8_t gSlotMarks[32][16];
+template <typename T>
+T* Mark(uint32_t k)
+{
+    return reinterpret_cast<T*>(gSlotMarks[k]);
+}
+
+struct SlotRow {
+    const char* request;
+    std::function<void(uint8_t* area)> encode;
+    uint32_t slots;  // P0 to P(slots - 1), each field's own
+};
+
+template <typename Request>
+std::function<void(uint8_t*)> Encoding(Request request)
+{
+    return [request](uint8_t* area) { EncodeLumenfieldArguments(request, area); };
+}
+
+TEST(LumenfieldRequestsLayoutTest, EachFieldTakesTheSlotTheReceiverDocuments)
+{
+    const SlotRow kRows[] = {
+        // data, search and pricing requests
+        {"1209 and 559",
+         Encoding(SetDataFileForRequestRequest{.path = Mark<const char>(0), .recordCount = Mark<int32_t>(1)}), 2},
+        {"1207 and 558",
+         Encoding(AssignDocumentRecordDefinitionRequest{
+             .document = Mark<const UIDRef>(0), .name = Mark<const uint8_t>(1), .reload = Mark<const uint8_t>(2)}),
+         3},
+        {"1208 and 1238",
+         Encoding(GetLinkDataRequest{.recordNumber = Mark<const int32_t>(0),
+                                     .linkName = Mark<const uint8_t>(1),
+                                     .formatFlag = Mark<const uint8_t>(2),
+                                     .data = Mark<char*>(3),
+                                     .length = Mark<int32_t>(4),
+                                     .assetPath = Mark<char*>(5),
+                                     .secondName = Mark<const uint8_t>(6),
+                                     .document = Mark<const UIDRef>(7)}),
+         8},
+        {"1242",
+         Encoding(LookUpPricingLinkDataRequest{.searchKey = Mark<const uint8_t>(0),
+                                               .linkName = Mark<const uint8_t>(1),
+                                               .criteriaName = Mark<const uint8_t>(2),
+                                               .secondName = Mark<const uint8_t>(3),
+                                               .formatFlag = Mark<const uint8_t>(4),
+                                               .data = Mark<char*>(5),
+                                               .length = Mark<int32_t>(6),
+                                               .assetPath = Mark<char*>(7),
+                                               .document = Mark<const UIDRef>(8)}),
+         9},
+        {"1258 and 1254",
+         Encoding(SearchDataRecordsRequest{.searchLink = Mark<const uint8_t>(0),
+                                           .searchText = Mark<const PMString>(1),
+                                           .resultLink = Mark<const uint8_t>(2),
+                                           .caseSensitive = Mark<const uint8_t>(3),
+                                           .headerRecord = Mark<const uint8_t>(4),
+                                           .distinct = Mark<const uint8_t>(5),
+                                           .hits = Mark<RecordSearchHits>(6)}),
+         7},
+        {"1293",
+         Encoding(TranslateRecordRangeRequest{.firstRecord = Mark<int32_t>(0),
+                                              .lastRecord = Mark<int32_t>(1),
+                                              .runFirst = Mark<int32_t>(2),
+                                              .runLast = Mark<int32_t>(3),
+                                              .mergeMethod = Mark<int32_t>(4),
+                                              .labelSort = Mark<int16_t>(5),
+                                              .exact = Mark<const int16_t>(6)}),
+         7},
+        {"506",
+         Encoding(SetMergeRecordRangeRequest{.firstRecord = Mark<const int32_t>(0),
+                                             .lastRecord = Mark<const int32_t>(1),
+                                             .skipFirst = Mark<const uint8_t>(2)}),
+         3},
+        {"560",
+         Encoding(
+             SetPricingRecordRangeRequest{.firstPage = Mark<const int32_t>(0), .lastPage = Mark<const int32_t>(1)}),
+         2},
+        {"1253",
+         Encoding(GetJobStatusCountsRequest{.missingFonts = Mark<int32_t>(0),
+                                            .oversetBoxes = Mark<int32_t>(1),
+                                            .missingPictures = Mark<int32_t>(2),
+                                            .conditionCodes = Mark<int32_t>(3)}),
+         4},
+        {"1252",
+         Encoding(RegisterOutputFileRequest{.text1 = Mark<const uint8_t>(0),
+                                            .text2 = Mark<const uint8_t>(1),
+                                            .text3 = Mark<const uint8_t>(2),
+                                            .text4 = Mark<const char>(3),
+                                            .text5 = Mark<const char>(4),
+                                            .text6 = Mark<const uint8_t>(5)}),
+         6},
+        {"1251",
+         Encoding(GetDriverOutputEntryRequest{.index = Mark<const int32_t>(0),
+                                              .text1 = Mark<uint8_t>(1),
+                                              .text2 = Mark<uint8_t>(2),
+                                              .text3 = Mark<uint8_t>(3),
+                                              .text4 = Mark<char*>(4),
+                                              .text5 = Mark<char*>(5),
+                                              .text6 = Mark<uint8_t>(6)}),
+         7},
+        {"1220 and 1264",
+         Encoding(CheckResourcesWithCountsRequest{.document = Mark<const UIDRef>(0),
+                                                  .updateLinkedFiles = Mark<const uint8_t>(1),
+                                                  .textFrameMessages = Mark<int32_t>(2),
+                                                  .missingFiles = Mark<int32_t>(3),
+                                                  .changedFiles = Mark<int32_t>(4),
+                                                  .damagedFiles = Mark<int32_t>(5),
+                                                  .unused = {Mark<int32_t>(6), Mark<int32_t>(7)},
+                                                  .placedFontsMissing = Mark<int32_t>(8),
+                                                  .oversetFrames = Mark<int32_t>(9)}),
+         10},
+        {"538",
+         Encoding(BuildOutputFileNameRequest{.formatName = Mark<const PMString>(0),
+                                             .firstNumber = Mark<const PMString>(1),
+                                             .secondNumber = Mark<const PMString>(2),
+                                             .baseName = Mark<uint8_t>(3)}),
+         4},
+        {"1260",
+         Encoding(InstallDocumentRecordDefinitionRequest{.source = Mark<const UIDRef>(0),
+                                                         .destination = Mark<const UIDRef>(1),
+                                                         .replace = Mark<const int16_t>(2),
+                                                         .name = Mark<PMString>(3)}),
+         4},
+    };
+    for (const SlotRow& row : kRows) {
+        SCOPED_TRACE(row.request);
+        uint8_t area[kArgumentAreaSize] = {};
+        row.encode(area);
+        for (uint32_t k = 0; k < row.slots; ++k)
+            EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(k)), gSlotMarks[k]) << "P" << k;
+        EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(row.slots)), nullptr) << "nothing past the last slot";
+    }
+}
+
 // ---- The receiver's operations, sent blocks encoded from the structs
 
 class LumenfieldRequestsContractTest : public LumenfieldHostTest {};
