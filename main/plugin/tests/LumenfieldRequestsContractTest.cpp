@@ -236,7 +236,7 @@ TEST(LumenfieldRequestsLayoutTest, EncodeAndDecodeMeetAtTheSamePlaces)
 
 // One distinct address per slot, only compared, never read through. A row sets every field of a struct to the
 // mark of the slot the receiver documents for that field; once encoded, slot k must hold mark k. Two fields of one
-// type whose slots were swapped in Fields() keep the order of places above but fail here.
+// type whose slots were swapped in Fields() keep the order of places the layout table checks, and fail here.
 alignas(16) uint8_t gSlotMarks[32][16];
 template <typename T>
 T* Mark(uint32_t k)
