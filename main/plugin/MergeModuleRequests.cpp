@@ -1019,25 +1019,10 @@ int16_t ReportControlBoxText(const Request& request)
     return result;
 }
 
-// 611: the document's label sort order, through the dialog when asked (SetLabelSortParamsRequest).
+// 611: the document's label sort order, through the dialog when asked.
 int16_t SetLabelSortFromRequest(const Request& request)
 {
-    const auto args = request.Decode<SetLabelSortParamsRequest>();
-    LabelSortParamsArgs sort;
-    sort.document = args.document;
-    sort.showDialog = args.showDialog;
-    sort.columns = args.columns;
-    sort.rows = args.rows;
-    sort.feedDirection = args.feedDirection;
-    sort.endFlag = args.endFlag;
-    sort.reverse = args.reverse;
-    sort.confirmedOut = args.confirmed;
-    sort.columnsOut = args.columnsOut;
-    sort.rowsOut = args.rowsOut;
-    sort.feedDirectionOut = args.feedDirectionOut;
-    sort.endFlagOut = args.endFlagOut;
-    sort.reverseOut = args.reverseOut;
-    return SetLabelSortParams(sort);
+    return SetLabelSortParams(request.Decode<SetLabelSortParamsRequest>());
 }
 
 // 613: P0 show-dialog flag (int16), P1 copy count (int32), P2 copy-count field name (PMString); P3 to P5 receive
