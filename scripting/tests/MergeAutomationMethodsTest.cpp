@@ -642,8 +642,9 @@ TEST_F(MergeAutomationMethodsTest, TheSessionAndRunMethodsSendEachValueInItsFiel
     });
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kStartSessionJobPreflight), [&](ModuleRequestBlock& block) {
         const auto args = DecodeLumenfieldArguments<StartSessionJobPreflightRequest>(block.argumentArea);
-        seen.push_back("'" + std::string(args.reportPath) + "' '" + std::string(args.assetFolder) + "' " +
-                       int32At(args.option) + " " + byteAt(args.verifyAssets) + " " + byteAt(args.storeResults));
+        seen.push_back(fs::path(args.reportPath).filename().string() + " " +
+                       fs::path(args.assetFolder).filename().string() + " " + int32At(args.option) + " " +
+                       byteAt(args.verifyAssets) + " " + byteAt(args.storeResults));
         answer(block);
     });
     const auto statistics = [&](ModuleRequestBlock& block) {
@@ -683,6 +684,8 @@ TEST_F(MergeAutomationMethodsTest, TheSessionAndRunMethodsSendEachValueInItsFiel
     const fs::path folder = TempFolder();
     const std::string state = "'" + (folder / "state.txt").string() + "'";
     const std::string response = "'" + (folder / "response.txt").string() + "'";
+    const std::string report = "'" + (folder / "report.txt").string() + "'";
+    const std::string assetLog = "'" + (folder / "assets.log").string() + "'";
     std::string codes;
     for (int i = 0; i < 10; ++i) codes += "|" + std::to_string(21 + i);
     // The values of the statistics in the script's order: eleven counters, eight zeros, the condition codes and
@@ -703,8 +706,8 @@ TEST_F(MergeAutomationMethodsTest, TheSessionAndRunMethodsSendEachValueInItsFiel
          "7 3 1 4 2 0 1 0 1 0 1 0 21 22 23 24 25"},
         {"611: the given order, the six outs", "app.setLabelSortParams(undefined, false, 3, 4, 2, false, true);",
          "0|1|5|6|7|true|false", "document 0 3 4 2 0 1"},
-        {"1240: the option and the verify and store flags as bytes", "app.startPreflight('', '', 9, true, false);", "0",
-         "'' '' 9 1 0"},
+        {"1240: the two paths, the option, and the verify and store flags as bytes",
+         "app.startPreflight(" + report + ", " + assetLog + ", 9, true, false);", "0", "report.txt assets.log 9 1 0"},
         {"1206: the cancel request and the refresh flag; every out in its place", "app.getMergeStatistics(true, true);",
          counters, "1 1"},
         {"567 to the pricing code, laid out as 1206", "app.getPricingMergeStatistics(false, true);", counters, "0 1"},

@@ -56,8 +56,9 @@ protected:
     {
         return UseRecords("Mailing", {"Key", "Name"}, {"Name"}, records);
     }
-    // A document of one page whose text frame reads "Dear <<Name>>", the name linked when asked.
-    UIDRef LetterDocument(bool linked = true)
+    // A document of one page whose text frame reads "Dear <<Name>>", the name linked when asked (its key, the
+    // record of a page the link takes, "1" unless given).
+    UIDRef LetterDocument(bool linked = true, const std::string& key = "1")
     {
         fBuilder = std::make_unique<DocumentBuilder>();
         DocumentBuilder& b = *fBuilder;
@@ -65,7 +66,7 @@ protected:
         UIDRef story;
         EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Dear <<Name>>"), &story), kSuccess);
         EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
-        if (linked) TagLinkRun(story, 5, 8, MakeTextLink("Name", "1"));
+        if (linked) TagLinkRun(story, 5, 8, MakeTextLink("Name", key));
         return b.Document();
     }
     int32_t PageCount() const
@@ -121,24 +122,27 @@ TEST_F(SessionRequestsTest, InitializingASessionChecksTheDocumentAndKeepsTheScri
         int32_t result;
         int32_t stateAfter;
         int32_t items;
+        int32_t perSet;  // read before the items are judged
+        const char* key = "1";
     };
     const Case kCases[] = {
-        {"no document at all", false, false, 0, kNoSessionDocumentGiven, 0, 0},
-        {"a document without variable items", true, false, 0, kNoVariableItems, 0, 0},
-        {"a running session", true, true, 2, kNoMergeSession, 2, 0},
-        {"a document with one link", true, true, 0, 0, 1, 1},
-        {"again over an initialised session", true, true, 1, 0, 1, 1},
+        {"no document at all", false, false, 0, kNoSessionDocumentGiven, 0, 0, 0},
+        {"a document without variable items", true, false, 0, kNoVariableItems, 0, 0, 1},
+        {"a running session", true, true, 2, kNoMergeSession, 2, 0, 0},
+        {"a document with one link", true, true, 0, 0, 1, 1, 1},
+        {"again over an initialised session", true, true, 1, 0, 1, 1, 1},
+        {"one link that takes the third record of a page", true, true, 0, 0, 1, 1, 3, "3"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        if (c.document) LetterDocument(c.linked);
+        if (c.document) LetterDocument(c.linked, c.key);
         GetMergeRunState().mergeSessionState = c.stateBefore;
         int32_t items = 77, perSet = 77;
         const UIDRef front;  // the invalid reference: the front document
         EXPECT_EQ(Initialize(&front, &items, &perSet), c.result);
         EXPECT_EQ(SessionState(), c.stateAfter);
         EXPECT_EQ(items, c.items) << "the outs are cleared first";
-        EXPECT_EQ(perSet, c.result == 0 || c.result == kNoVariableItems ? 1 : 0) << "read before the items are judged";
+        EXPECT_EQ(perSet, c.perSet);
         if (c.result == 0) {
             EXPECT_EQ(GetMergeRunState().sessionDocument, fBuilder->Document());
         }
