@@ -41,10 +41,17 @@ ErrorCode HandleInitializeMergeSession(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("QVum"), urlStep, kOptional));
     const IDFile stateIDFile(stateFile.GetUTF8String()), responseIDFile(responseFile.GetUTF8String());
     int32_t linkCount = 0, recordsPerPage = 0;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kInitializeMergeSession,
-                                       {&document, stateFile.IsEmpty() ? nullptr : &stateIDFile, &stateStep,
-                                        responseFile.IsEmpty() ? nullptr : &responseIDFile, &responseStep, &linkCount,
-                                        &recordsPerPage, statusURL.IsEmpty() ? nullptr : &statusURL, &urlStep});
+    const int16_t result =
+        SendRequest(kMergeModuleCode,
+                    InitializeMergeSessionRequest{.document = &document,
+                                                  .sessionStateFile = stateFile.IsEmpty() ? nullptr : &stateIDFile,
+                                                  .sessionStatePercentStep = &stateStep,
+                                                  .responseFile = responseFile.IsEmpty() ? nullptr : &responseIDFile,
+                                                  .responsePercentStep = &responseStep,
+                                                  .variableItemCount = &linkCount,
+                                                  .recordsPerSet = &recordsPerPage,
+                                                  .statusURL = statusURL.IsEmpty() ? nullptr : &statusURL,
+                                                  .statusURLPercentStep = &urlStep});
     return Answer(data, method, result, {Int(linkCount), Int(recordsPerPage)});
 }
 
@@ -61,8 +68,9 @@ struct MergeParameter {
     T type;
     int32_t fallback;
 };
-// The seventeen parameters of QVmp in slot order; booleans travel as one byte, slot 7 as an int32, the reverse
-// and end flags of the label sort order as their low 16 bits.
+// The seventeen parameters of QVmp in the order of SetMergeParamsRequest's fields; booleans travel as one byte,
+// p_Rn (the page-set numbering) as an int32, the reverse and end flags of the label sort order as their low 16
+// bits.
 constexpr MergeParameter kMergeParameters[17] = {
     {"p_SR", "firstRecord", T::kInteger, 0},  {"p_ER", "lastRecord", T::kInteger, 0},
     {"pSFR", "skipFirstRecord", T::kBoolean, 0}, {"p_Sp", "recordsPerPage", T::kInteger, 0},
@@ -91,21 +99,25 @@ ErrorCode HandleSetMergeParams(ScriptID method, ScriptRequestData& data)
             READ(data.ExtractInt32(IDOfLetters(parameter.id), values[i], kOptional));
         }
     }
-    uint8_t bytes[17] = {};
-    int16_t shorts[17] = {};
-    for (int i = 0; i < 17; ++i) {
-        bytes[i] = static_cast<uint8_t>(values[i]);
-        shorts[i] = static_cast<int16_t>(values[i]);
-    }
-    OmbrelRequest request(LumenfieldSelector::kSetMergeParams);
-    for (uint32_t i = 0; i < 17; ++i) {
-        const void* slot = &values[i];
-        if (kMergeParameters[i].type == T::kBoolean && i != 7) slot = &bytes[i];
-        if (i == 14 || i == 16) slot = &shorts[i];
-        request.Slot(i, slot);
-    }
-    request.Send(kMergeModuleCode);
-    return Answer(data, method, request.GeneralResult());
+    const uint8_t skipFirst = Byte(values[2] != 0);
+    const uint8_t runOptions[4] = {Byte(values[8] != 0), Byte(values[9] != 0), Byte(values[10] != 0),
+                                   Byte(values[11] != 0)};
+    const int16_t labelReverse = static_cast<int16_t>(values[14]), labelEnd = static_cast<int16_t>(values[16]);
+    SetMergeParamsRequest request{.firstRecord = &values[0],
+                                  .lastRecord = &values[1],
+                                  .skipFirst = &skipFirst,
+                                  .recordsPerStep = &values[3],
+                                  .mergeMethodCode = &values[4],
+                                  .copyFitSet = &values[5],
+                                  .passChoice = &values[6],
+                                  .pageSetNumbering = &values[7],
+                                  .labelRows = &values[12],
+                                  .labelColumns = &values[13],
+                                  .labelReverse = &labelReverse,
+                                  .labelFeed = &values[15],
+                                  .labelEnd = &labelEnd};
+    for (int i = 0; i < 4; ++i) request.runOptions[i] = &runOptions[i];
+    return Answer(data, method, SendRequest(kMergeModuleCode, request));
 }
 
 ErrorCode HandleSetPricingMergeParams(ScriptID method, ScriptRequestData& data)
@@ -203,10 +215,19 @@ ErrorCode HandleSetLabelSortParams(ScriptID method, ScriptRequestData& data)
     int16_t accepted = 0, endOut = 0, reverseOut = 0;
     int32_t columnsOut = 0, rowsOut = 0, feedOut = 0;
     const int16_t result =
-        SendRequest(kMergeModuleCode, LumenfieldSelector::kSetLabelSortParams,
-                    {&document, &showFlag, sendNumber[0] ? &numbers[0] : nullptr, sendNumber[1] ? &numbers[1] : nullptr,
-                     sendNumber[2] ? &numbers[2] : nullptr, sendEnd ? &end : nullptr, sendReverse ? &reverse : nullptr,
-                     &accepted, &columnsOut, &rowsOut, &feedOut, &endOut, &reverseOut});
+        SendRequest(kMergeModuleCode, SetLabelSortParamsRequest{.document = &document,
+                                                                .showDialog = &showFlag,
+                                                                .columns = sendNumber[0] ? &numbers[0] : nullptr,
+                                                                .rows = sendNumber[1] ? &numbers[1] : nullptr,
+                                                                .feedDirection = sendNumber[2] ? &numbers[2] : nullptr,
+                                                                .endFlag = sendEnd ? &end : nullptr,
+                                                                .reverse = sendReverse ? &reverse : nullptr,
+                                                                .confirmed = &accepted,
+                                                                .columnsOut = &columnsOut,
+                                                                .rowsOut = &rowsOut,
+                                                                .feedDirectionOut = &feedOut,
+                                                                .endFlagOut = &endOut,
+                                                                .reverseOut = &reverseOut});
     return Answer(data, method, result,
                   {Int(accepted), Int(columnsOut), Int(rowsOut), Int(feedOut), Bool(endOut != 0), Bool(reverseOut != 0)});
 }
@@ -302,10 +323,13 @@ ErrorCode HandleStartPreflight(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractInt32(ID("pdha"), download, kOptional));
     READ(data.ExtractBoolean(ID("pva "), verify, kOptional));
     READ(data.ExtractBoolean(ID("pSPI"), store, kOptional));
-    const int16_t verifyFlag = verify ? 1 : 0, storeFlag = store ? 1 : 0;
+    const uint8_t verifyByte = Byte(verify), storeByte = Byte(store);
     return Answer(data, method,
-                  SendRequest(kMergeModuleCode, LumenfieldSelector::kStartSessionJobPreflight,
-                              {report.c_str(), assetLog.c_str(), &download, &verifyFlag, &storeFlag}));
+                  SendRequest(kMergeModuleCode, StartSessionJobPreflightRequest{.reportPath = report.c_str(),
+                                                                                .assetFolder = assetLog.c_str(),
+                                                                                .option = &download,
+                                                                                .verifyAssets = &verifyByte,
+                                                                                .storeResults = &storeByte}));
 }
 
 // ---- Run state
@@ -348,19 +372,35 @@ ErrorCode Statistics(ScriptID method, ScriptRequestData& data, ModuleCode code, 
     READ(data.ExtractBoolean(ID("QVcs"), cancel, kOptional));
     READ(data.ExtractBoolean(ID("QVfi"), idle, kOptional));
     const uint8_t cancelByte = Byte(cancel), idleByte = Byte(idle);
-    int32_t values[16] = {};
+    int32_t state = 0, percent = 0, fonts = 0, overset = 0, pictures = 0, omitted = 0, printed = 0, byRule = 0;
+    int32_t skipped = 0, emptyData = 0, lookupFailures = 0, assetsFound = 0, otherAssets = 0;
     int32_t conditionCodes[10] = {};
-    OmbrelRequest request(selector);
-    request.Slot(0, &cancelByte);
-    request.Slot(1, &idleByte);
-    for (uint32_t i = 2; i < 16; ++i) request.Slot(i, i == 10 ? static_cast<void*>(conditionCodes) : &values[i]);
-    request.Send(code);
+    // 1206 and 567 lay out their arguments alike.
+    const GetMergeStatisticsRequest request{.cancelRequest = &cancelByte,
+                                            .refresh = &idleByte,
+                                            .sessionState = &state,
+                                            .percentDone = &percent,
+                                            .missingFonts = &fonts,
+                                            .oversetBoxes = &overset,
+                                            .missingPictures = &pictures,
+                                            .pageSetsOmitted = &omitted,
+                                            .pageSetsPrinted = &printed,
+                                            .pagesOmittedByRule = &byRule,
+                                            .conditionCodes = conditionCodes,
+                                            .skippedLinks = &skipped,
+                                            .emptyDataLinks = &emptyData,
+                                            .lookupFailures = &lookupFailures,
+                                            .assetsFound = &assetsFound,
+                                            .otherAssets = &otherAssets};
+    const int16_t result = SendRequestAs(code, selector, request);
     ScriptData::List list;
-    for (const uint32_t i : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u, 12u, 13u}) list.push_back(Int(values[i]));
+    for (const int32_t value :
+         {state, percent, fonts, overset, pictures, omitted, printed, byRule, skipped, emptyData, lookupFailures})
+        list.push_back(Int(value));
     for (int i = 0; i < 8; ++i) list.push_back(Int(0));
     for (const int32_t condition : conditionCodes) list.push_back(Int(condition));
-    list.insert(list.end(), {Int(values[14]), Int(values[15])});
-    return Answer(data, method, request.GeneralResult(), std::move(list));
+    list.insert(list.end(), {Int(assetsFound), Int(otherAssets)});
+    return Answer(data, method, result, std::move(list));
 }
 
 ErrorCode HandleGetMergeStatistics(ScriptID method, ScriptRequestData& data)
@@ -431,17 +471,23 @@ ErrorCode HandleGetPreflightAsset(ScriptID method, ScriptRequestData& data)
 {
     int32_t row = 0;
     READ(data.ExtractInt32(ID("QVai"), row));
-    PMString texts[5], record;
-    int32_t status = 0;
-    const int16_t result = SendRequest(kMergeModuleCode, LumenfieldSelector::kGetPreflightAsset,
-                                       {&row, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &status, &record});
+    PMString texts[5], transferText;
+    int32_t transferCode = 0;
+    const int16_t result = SendRequest(kMergeModuleCode, GetPreflightAssetRequest{.row = &row,
+                                                                                  .reference = &texts[0],
+                                                                                  .linkName = &texts[1],
+                                                                                  .linkKindText = &texts[2],
+                                                                                  .statusText = &texts[3],
+                                                                                  .path = &texts[4],
+                                                                                  .transferCode = &transferCode,
+                                                                                  .transferText = &transferText});
     ScriptData::List values;
     for (PMString& text : texts) {
         text.SetTranslatable(false);
         values.push_back(Text(text));
     }
-    record.SetTranslatable(false);
-    values.insert(values.end(), {Int(status), Text(record)});
+    transferText.SetTranslatable(false);
+    values.insert(values.end(), {Int(transferCode), Text(transferText)});
     return Answer(data, method, result, std::move(values));
 }
 
@@ -483,11 +529,14 @@ ErrorCode HandleGetDocumentInfo(ScriptID method, ScriptRequestData& data)
     // Lumenfield takes "leave out unused items", the opposite of iuri.
     const int16_t leaveOutUnused = flags[1].value ? 0 : 1;
     PMString json;
-    const int16_t result =
-        SendRequest(kMergeModuleCode, LumenfieldSelector::kGetDocumentInfoJSON,
-                    {&document, &json, flags[1].send ? &leaveOutUnused : nullptr,
-                     flags[3].send ? &flags[3].value : nullptr, flags[0].send ? &flags[0].value : nullptr,
-                     flags[2].send ? &flags[2].value : nullptr, flags[4].send ? &flags[4].value : nullptr});
+    const int16_t result = SendRequest(
+        kMergeModuleCode, GetDocumentInfoJSONRequest{.document = &document,
+                                                     .text = &json,
+                                                     .usedOnly = flags[1].send ? &leaveOutUnused : nullptr,
+                                                     .wrap = flags[3].send ? &flags[3].value : nullptr,
+                                                     .ddf = flags[0].send ? &flags[0].value : nullptr,
+                                                     .tagsReport = flags[2].send ? &flags[2].value : nullptr,
+                                                     .newlines = flags[4].send ? &flags[4].value : nullptr});
     return Answer(data, method, result, {Text(json)});
 }
 

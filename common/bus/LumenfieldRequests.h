@@ -1410,6 +1410,224 @@ struct StateRecordRequest {
 using GetMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetMergeStateRecord>;
 using GetPricingMergeStateRecordRequest = StateRecordRequest<LumenfieldSelector::kGetPricingMergeStateRecord>;
 
+// ---- Session jobs, run parameters, preflight and statistics
+
+// 508: a merge session initialised on a document. Both outs are cleared first; the files and the status URL
+// with their percent steps are kept for the session's output run, each only when given.
+struct InitializeMergeSessionRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kInitializeMergeSession;
+    const UIDRef* document = nullptr;                  // P0 (invalid or absent: the front document)
+    const IDFile* sessionStateFile = nullptr;          // P1
+    const int32_t* sessionStatePercentStep = nullptr;  // P2
+    const IDFile* responseFile = nullptr;              // P3
+    const int32_t* responsePercentStep = nullptr;      // P4
+    int32_t* variableItemCount = nullptr;              // P5 out
+    int32_t* recordsPerSet = nullptr;                  // P6 out
+    const PMString* statusURL = nullptr;               // P7
+    const int32_t* statusURLPercentStep = nullptr;     // P8
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.sessionStateFile);
+        wire.Slot(2, self.sessionStatePercentStep);
+        wire.Slot(3, self.responseFile);
+        wire.Slot(4, self.responsePercentStep);
+        wire.Slot(5, self.variableItemCount);
+        wire.Slot(6, self.recordsPerSet);
+        wire.Slot(7, self.statusURL);
+        wire.Slot(8, self.statusURLPercentStep);
+    }
+};
+
+// 1205: the merge run parameters; every argument may be absent (its setting stays).
+struct SetMergeParamsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetMergeParams;
+    const int32_t* firstRecord = nullptr;       // P0
+    const int32_t* lastRecord = nullptr;        // P1: not checked against the first
+    const uint8_t* skipFirst = nullptr;         // P2
+    const int32_t* recordsPerStep = nullptr;    // P3: 0 keeps the current one
+    const int32_t* mergeMethodCode = nullptr;   // P4: 0 to 4
+    const int32_t* copyFitSet = nullptr;        // P5: -2 unchanged, -1 off, 0 on, 1 to 10 that set
+    const int32_t* passChoice = nullptr;        // P6: 0 text and pictures, 1 text, 2 pictures
+    const int32_t* pageSetNumbering = nullptr;  // P7: an int32, stored as a byte
+    const uint8_t* runOptions[4] = {};          // P8 to P11
+    const int32_t* labelRows = nullptr;         // P12
+    const int32_t* labelColumns = nullptr;      // P13
+    const int16_t* labelReverse = nullptr;      // P14
+    const int32_t* labelFeed = nullptr;         // P15: from 0, stored as given
+    const int16_t* labelEnd = nullptr;          // P16
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.firstRecord);
+        wire.Slot(1, self.lastRecord);
+        wire.Slot(2, self.skipFirst);
+        wire.Slot(3, self.recordsPerStep);
+        wire.Slot(4, self.mergeMethodCode);
+        wire.Slot(5, self.copyFitSet);
+        wire.Slot(6, self.passChoice);
+        wire.Slot(7, self.pageSetNumbering);
+        for (uint32_t i = 0; i < 4; ++i) wire.Slot(8 + i, self.runOptions[i]);
+        wire.Slot(12, self.labelRows);
+        wire.Slot(13, self.labelColumns);
+        wire.Slot(14, self.labelReverse);
+        wire.Slot(15, self.labelFeed);
+        wire.Slot(16, self.labelEnd);
+    }
+};
+
+// 611: the label sort order of a document, through the label sort dialog when asked; each input may be absent
+// (the document's value stays). The outs give the order as it then stands.
+struct SetLabelSortParamsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetLabelSortParams;
+    const UIDRef* document = nullptr;        // P0
+    const int16_t* showDialog = nullptr;     // P1
+    const int32_t* columns = nullptr;        // P2
+    const int32_t* rows = nullptr;           // P3
+    const int32_t* feedDirection = nullptr;  // P4: from 1
+    const int16_t* endFlag = nullptr;        // P5
+    const int16_t* reverse = nullptr;        // P6
+    int16_t* confirmed = nullptr;            // P7 out: the dialog was confirmed
+    int32_t* columnsOut = nullptr;           // P8 out
+    int32_t* rowsOut = nullptr;              // P9 out
+    int32_t* feedDirectionOut = nullptr;     // P10 out: from 1
+    int16_t* endFlagOut = nullptr;           // P11 out
+    int16_t* reverseOut = nullptr;           // P12 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.showDialog);
+        wire.Slot(2, self.columns);
+        wire.Slot(3, self.rows);
+        wire.Slot(4, self.feedDirection);
+        wire.Slot(5, self.endFlag);
+        wire.Slot(6, self.reverse);
+        wire.Slot(7, self.confirmed);
+        wire.Slot(8, self.columnsOut);
+        wire.Slot(9, self.rowsOut);
+        wire.Slot(10, self.feedDirectionOut);
+        wire.Slot(11, self.endFlagOut);
+        wire.Slot(12, self.reverseOut);
+    }
+};
+
+// 1206 and 567: the result code (the answer), state and counters of the last run. 567 does not read the cancel
+// request, answers the pricing session's state and in place of the overset boxes the text-frame messages.
+template <LumenfieldSelector Selector>
+struct MergeStatisticsRequest {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const uint8_t* cancelRequest = nullptr;  // P0: ORed into the run's cancel request
+    const uint8_t* refresh = nullptr;        // P1: kept; while set, one idle step runs first
+    int32_t* sessionState = nullptr;         // P2 out
+    int32_t* percentDone = nullptr;          // P3 out
+    int32_t* missingFonts = nullptr;         // P4 out
+    int32_t* oversetBoxes = nullptr;         // P5 out (567: the text-frame messages)
+    int32_t* missingPictures = nullptr;      // P6 out
+    int32_t* pageSetsOmitted = nullptr;      // P7 out
+    int32_t* pageSetsPrinted = nullptr;      // P8 out
+    int32_t* pagesOmittedByRule = nullptr;   // P9 out
+    int32_t* conditionCodes = nullptr;       // P10 out: the first ten job condition codes (40 bytes)
+    int32_t* skippedLinks = nullptr;         // P11 out
+    int32_t* emptyDataLinks = nullptr;       // P12 out
+    int32_t* lookupFailures = nullptr;       // P13 out
+    int32_t* assetsFound = nullptr;          // P14 out: asset files with a name and not damaged
+    int32_t* otherAssets = nullptr;          // P15 out: every other asset file
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.cancelRequest);
+        wire.Slot(1, self.refresh);
+        wire.Slot(2, self.sessionState);
+        wire.Slot(3, self.percentDone);
+        wire.Slot(4, self.missingFonts);
+        wire.Slot(5, self.oversetBoxes);
+        wire.Slot(6, self.missingPictures);
+        wire.Slot(7, self.pageSetsOmitted);
+        wire.Slot(8, self.pageSetsPrinted);
+        wire.Slot(9, self.pagesOmittedByRule);
+        wire.Slot(10, self.conditionCodes);
+        wire.Slot(11, self.skippedLinks);
+        wire.Slot(12, self.emptyDataLinks);
+        wire.Slot(13, self.lookupFailures);
+        wire.Slot(14, self.assetsFound);
+        wire.Slot(15, self.otherAssets);
+    }
+};
+using GetMergeStatisticsRequest = MergeStatisticsRequest<LumenfieldSelector::kGetMergeStatistics>;
+using GetPricingMergeStatisticsRequest = MergeStatisticsRequest<LumenfieldSelector::kGetPricingMergeStatistics>;
+
+// 1240: a preflight job of the initialised session; the paths are C strings (an empty one writes nothing there).
+// The job starts 1210 to 1212, 1246, 1248 and 1250 carry no arguments.
+struct StartSessionJobPreflightRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kStartSessionJobPreflight;
+    const char* reportPath = nullptr;       // P0: the preflight report
+    const char* assetFolder = nullptr;      // P1: the asset log, in the folder the assets are copied into
+    const int32_t* option = nullptr;        // P2: the HTTP asset download
+    const uint8_t* verifyAssets = nullptr;  // P3
+    const uint8_t* storeResults = nullptr;  // P4: the preflight information kept with the document
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.reportPath);
+        wire.Slot(1, self.assetFolder);
+        wire.Slot(2, self.option);
+        wire.Slot(3, self.verifyAssets);
+        wire.Slot(4, self.storeResults);
+    }
+};
+
+// 1241: one row of the preflight asset report, its texts untranslated; every out is cleared first (the transfer
+// code to -1).
+struct GetPreflightAssetRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetPreflightAsset;
+    const int32_t* row = nullptr;      // P0
+    PMString* reference = nullptr;     // P1 out: the asset's file name or address
+    PMString* linkName = nullptr;      // P2 out
+    PMString* linkKindText = nullptr;  // P3 out
+    PMString* statusText = nullptr;    // P4 out
+    PMString* path = nullptr;          // P5 out
+    int32_t* transferCode = nullptr;   // P6 out
+    PMString* transferText = nullptr;  // P7 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.row);
+        wire.Slot(1, self.reference);
+        wire.Slot(2, self.linkName);
+        wire.Slot(3, self.linkKindText);
+        wire.Slot(4, self.statusText);
+        wire.Slot(5, self.path);
+        wire.Slot(6, self.transferCode);
+        wire.Slot(7, self.transferText);
+    }
+};
+
+// 612: the document-information JSON of a document into text; each switch may be absent (its default in
+// brackets).
+struct GetDocumentInfoJSONRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetDocumentInfoJSON;
+    const UIDRef* document = nullptr;     // P0 (invalid or absent: the front document)
+    PMString* text = nullptr;             // P1 out; required
+    const int16_t* usedOnly = nullptr;    // P2: leave out links and rule sets nothing refers to [0]
+    const int16_t* wrap = nullptr;        // P3: the whole text inside an outer object [1]
+    const int16_t* ddf = nullptr;         // P4: the "ddf" member [1]
+    const int16_t* tagsReport = nullptr;  // P5: the "tagsReport" member [1]
+    const int16_t* newlines = nullptr;    // P6: a line break after each element [0]
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.text);
+        wire.Slot(2, self.usedOnly);
+        wire.Slot(3, self.wrap);
+        wire.Slot(4, self.ddf);
+        wire.Slot(5, self.tagsReport);
+        wire.Slot(6, self.newlines);
+    }
+};
+
 // ---- Information requests: a record definition, a field, a rule set, the link on an item, the links in text
 
 // 593 and 599: one record definition, by name when one is given, else the current one for index -1, else by

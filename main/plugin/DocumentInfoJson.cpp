@@ -511,18 +511,14 @@ int16_t GetDocumentInfoJSON(const UIDRef& document, const DocumentInfoJsonOption
 
 int16_t ExportDocumentInfoJSON(const MergeModuleRequest& request)
 {
-    PMString* text = request.P<PMString>(1);
-    if (!text) return 1;
-    const UIDRef* document = request.P<const UIDRef>(0);
-    const auto flag = [&](uint32_t k, int16_t fallback) {
-        const int16_t* value = request.P<const int16_t>(k);
-        return value ? *value : fallback;
-    };
+    const auto args = request.Decode<GetDocumentInfoJSONRequest>();
+    if (!args.text) return 1;
+    const auto flag = [](const int16_t* value, int16_t fallback) { return value ? *value : fallback; };
     DocumentInfoJsonOptions options;
-    options.usedOnly = flag(2, options.usedOnly);
-    options.wrap = flag(3, options.wrap);
-    options.ddf = flag(4, options.ddf);
-    options.tagsReport = flag(5, options.tagsReport);
-    options.newlines = flag(6, options.newlines);
-    return GetDocumentInfoJSON(document ? *document : UIDRef(), options, *text);
+    options.usedOnly = flag(args.usedOnly, options.usedOnly);
+    options.wrap = flag(args.wrap, options.wrap);
+    options.ddf = flag(args.ddf, options.ddf);
+    options.tagsReport = flag(args.tagsReport, options.tagsReport);
+    options.newlines = flag(args.newlines, options.newlines);
+    return GetDocumentInfoJSON(args.document ? *args.document : UIDRef(), options, *args.text);
 }

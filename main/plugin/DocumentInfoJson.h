@@ -40,7 +40,7 @@ int16_t GetDocumentInfoJSON(const UIDRef& document, const DocumentInfoJsonOption
 // Appends the value in double quotes, escaped as above (the value is UTF-8).
 void AppendJsonStringValue(std::string& out, std::string_view value);
 
-// Request 612: P0 the document (an invalid reference or none: the front document), P1 the caller's PMString that
-// receives the text, P2 to P6 the int16 flags used-only, wrap, ddf, tags report and newlines (each left out:
-// its default). Without P1 there is nothing to answer into: 1, and nothing runs.
+// Request 612 (GetDocumentInfoJSONRequest): the document (an invalid reference or none: the front document), the
+// caller's PMString that receives the text, the int16 switches used-only, wrap, ddf, tags report and newlines
+// (each left out: its default). Without the text there is nothing to answer into: 1, and nothing runs.
 int16_t ExportDocumentInfoJSON(const MergeModuleRequest& request);

@@ -22,6 +22,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/EditDataStringDialog.h"
 #include "main/ui/ModeMenus.h"
+#include "main/document/AssetLists.h"
 #include "main/document/DocumentDefinitionUpkeep.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/DocumentRecordDefinition.h"
@@ -781,21 +782,22 @@ int16_t SetRangeFromText(const Request& request)
 
 int16_t SetRunParameters(const Request& request)
 {
+    const auto args = request.Decode<SetMergeParamsRequest>();
     MergeParams params;
-    params.firstRecord = request.P<const int32_t>(0);
-    params.lastRecord = request.P<const int32_t>(1);
-    params.skipFirst = request.P<const uint8_t>(2);
-    params.recordsPerStep = request.P<const int32_t>(3);
-    params.methodCode = request.P<const int32_t>(4);
-    params.copyFitSet = request.P<const int32_t>(5);
-    params.passChoice = request.P<const int32_t>(6);
-    params.pageSetNumbering = request.P<const int32_t>(7);
-    for (uint32_t k = 0; k < 4; ++k) params.options[k] = request.P<const uint8_t>(8 + k);
-    params.labelRows = request.P<const int32_t>(12);
-    params.labelColumns = request.P<const int32_t>(13);
-    params.labelReverse = request.P<const int16_t>(14);
-    params.labelFeed = request.P<const int32_t>(15);
-    params.labelEnd = request.P<const int16_t>(16);
+    params.firstRecord = args.firstRecord;
+    params.lastRecord = args.lastRecord;
+    params.skipFirst = args.skipFirst;
+    params.recordsPerStep = args.recordsPerStep;
+    params.methodCode = args.mergeMethodCode;
+    params.copyFitSet = args.copyFitSet;
+    params.passChoice = args.passChoice;
+    params.pageSetNumbering = args.pageSetNumbering;
+    for (uint32_t k = 0; k < 4; ++k) params.options[k] = args.runOptions[k];
+    params.labelRows = args.labelRows;
+    params.labelColumns = args.labelColumns;
+    params.labelReverse = args.labelReverse;
+    params.labelFeed = args.labelFeed;
+    params.labelEnd = args.labelEnd;
     return SetMergeParams(params);
 }
 
@@ -1017,25 +1019,10 @@ int16_t ReportControlBoxText(const Request& request)
     return result;
 }
 
-// 611: P0 document, P1 show-dialog flag (int16), P2 columns, P3 rows, P4 feed direction (1-based; int32 each),
-// P5 end flag, P6 reverse flag (int16 each); P7 to P12 receive the confirmed flag and the five settings.
+// 611: the document's label sort order, through the dialog when asked.
 int16_t SetLabelSortFromRequest(const Request& request)
 {
-    LabelSortParamsArgs args;
-    args.document = request.P<const UIDRef>(0);
-    args.showDialog = request.P<const int16_t>(1);
-    args.columns = request.P<const int32_t>(2);
-    args.rows = request.P<const int32_t>(3);
-    args.feedDirection = request.P<const int32_t>(4);
-    args.endFlag = request.P<const int16_t>(5);
-    args.reverse = request.P<const int16_t>(6);
-    args.confirmedOut = request.P<int16_t>(7);
-    args.columnsOut = request.P<int32_t>(8);
-    args.rowsOut = request.P<int32_t>(9);
-    args.feedDirectionOut = request.P<int32_t>(10);
-    args.endFlagOut = request.P<int16_t>(11);
-    args.reverseOut = request.P<int16_t>(12);
-    return SetLabelSortParams(args);
+    return SetLabelSortParams(request.Decode<SetLabelSortParamsRequest>());
 }
 
 // 613: P0 show-dialog flag (int16), P1 copy count (int32), P2 copy-count field name (PMString); P3 to P5 receive
@@ -1143,32 +1130,42 @@ int16_t RollBackPageSets(const Request& request)
 
 // ---- Run results
 
-RunStatisticsOuts StatisticsOuts(const Request& request)
+// The outs of 1206 and 567 but the asset counts, which CountAssetFiles answers.
+template <typename Statistics>
+RunStatisticsOuts StatisticsOuts(const Statistics& args)
 {
     RunStatisticsOuts outs;
-    outs.sessionState = request.P<int32_t>(2);
-    outs.percentDone = request.P<int32_t>(3);
-    outs.missingFonts = request.P<int32_t>(4);
-    outs.oversetBoxes = request.P<int32_t>(5);
-    outs.missingPictures = request.P<int32_t>(6);
-    outs.pageSetsOmitted = request.P<int32_t>(7);
-    outs.pageSetsPrinted = request.P<int32_t>(8);
-    outs.pagesOmittedByRule = request.P<int32_t>(9);
-    outs.conditionCodes = request.P<int32_t>(10);
-    outs.skippedLinks = request.P<int32_t>(11);
-    outs.emptyDataLinks = request.P<int32_t>(12);
-    outs.lookupFailures = request.P<int32_t>(13);
+    outs.sessionState = args.sessionState;
+    outs.percentDone = args.percentDone;
+    outs.missingFonts = args.missingFonts;
+    outs.oversetBoxes = args.oversetBoxes;
+    outs.missingPictures = args.missingPictures;
+    outs.pageSetsOmitted = args.pageSetsOmitted;
+    outs.pageSetsPrinted = args.pageSetsPrinted;
+    outs.pagesOmittedByRule = args.pagesOmittedByRule;
+    outs.conditionCodes = args.conditionCodes;
+    outs.skippedLinks = args.skippedLinks;
+    outs.emptyDataLinks = args.emptyDataLinks;
+    outs.lookupFailures = args.lookupFailures;
     return outs;
 }
 
+// The asset counts are read after the statistics, whose refresh step may add assets.
 int16_t ReportMergeStatistics(const Request& request)
 {
-    return GetMergeStatistics(request.P<const uint8_t>(0), request.P<const uint8_t>(1), StatisticsOuts(request));
+    const auto args = request.Decode<GetMergeStatisticsRequest>();
+    const int16_t result = GetMergeStatistics(args.cancelRequest, args.refresh, StatisticsOuts(args));
+    CountAssetFiles(args.assetsFound, args.otherAssets);
+    return result;
 }
 
+// 567 does not read the cancel request.
 int16_t ReportPricingStatistics(const Request& request)
 {
-    return GetPricingMergeStatistics(request.P<const uint8_t>(1), StatisticsOuts(request));
+    const auto args = request.Decode<GetPricingMergeStatisticsRequest>();
+    const int16_t result = GetPricingMergeStatistics(args.refresh, StatisticsOuts(args));
+    CountAssetFiles(args.assetsFound, args.otherAssets);
+    return result;
 }
 
 int16_t ReportMergeError(const Request& request)
@@ -1274,7 +1271,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kSetDataFileInReply, D, SetDataFileFromReply, false},  // set the data file and report its record count
     {S::kMergeRecordsIntoCopy, C, MergeNextRecordsStep, false},             // driver step: merge the next records
     {S::kSetMergeRecordRange, M, SetRecordRange, false},                    // record range of the run
-    {S::kInitializeMergeSession, M, InitializeMergeSessionRequest, false},  // initialise a merge session
+    {S::kInitializeMergeSession, M, InitializeMergeSessionOperation, false},  // initialise a merge session
     {S::kGetLinkAt, D, ReportLinkAt, false},                                // information on the n-th variable link
     {S::kGetLinkDataForRecord, D, ReportLinkDataForRecord, false},  // data of a variable link for a record or key
     {S::kGetDefinitionNames, D, ReportDefinitionNames, false},  // current and document record-definition names
@@ -1385,7 +1382,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kGetPricingLinkData, P, ReportLinkDataOfRunRecord, false},          // data of a link for a record (pricing)
     {S::kEditDataString, C, EditDataString, false},                         // edit a data string
     {S::kStartSessionJobPreflight, M, StartSessionPreflightRequest, false}, // preflight job
-    {S::kGetPreflightAsset, M, GetPreflightAssetRequest, false},            // one row of the preflight asset report
+    {S::kGetPreflightAsset, M, GetPreflightAssetOperation, false},          // one row of the preflight asset report
     {S::kLookUpPricingLinkData, P, ReportLinkDataByKey, false},             // data of a link by key
     // store a link on an item (pricing)
     {S::kAssignPricingObjectVariableLink, P, AssignPricingObjectVariableLink, false},

@@ -39,26 +39,22 @@ int16_t CheckPreflightBeforeOutputOperation(const MergeModuleRequest& request)
     return result;
 }
 
-int16_t GetPreflightAssetRequest(const MergeModuleRequest& request)
+int16_t GetPreflightAssetOperation(const MergeModuleRequest& request)
 {
-    const int32_t* row = request.P<const int32_t>(0);
-    PMString* texts[5];
-    for (uint32_t i = 0; i < 5; ++i) {
-        texts[i] = request.P<PMString>(i + 1);
-        if (texts[i]) texts[i]->Clear();
-    }
-    int32_t* code = request.P<int32_t>(6);
-    PMString* transfer = request.P<PMString>(7);
-    if (code) *code = -1;
-    if (transfer) transfer->Clear();
-    if (!row) return 1;
+    const auto args = request.Decode<GetPreflightAssetRequest>();
+    PMString* const texts[5] = {args.reference, args.linkName, args.linkKindText, args.statusText, args.path};
+    for (PMString* text : texts)
+        if (text) text->Clear();
+    if (args.transferCode) *args.transferCode = -1;
+    if (args.transferText) args.transferText->Clear();
+    if (!args.row) return 1;
     // The row's texts as a script reads them: untranslated, without the file-type text.
     PreflightReportRow found;
-    if (GetPreflightReportRow(*row, 0, &found, nullptr) != 1) return 1;
+    if (GetPreflightReportRow(*args.row, 0, &found, nullptr) != 1) return 1;
     const PMString* values[5] = {&found.reference, &found.linkName, &found.linkKindText, &found.statusText, &found.path};
     for (uint32_t i = 0; i < 5; ++i)
         if (texts[i]) *texts[i] = *values[i];
-    if (code) *code = found.transferCode;
-    if (transfer) *transfer = found.transferText;
+    if (args.transferCode) *args.transferCode = found.transferCode;
+    if (args.transferText) *args.transferText = found.transferText;
     return 0;
 }

@@ -20,4 +20,4 @@ int16_t CheckPreflightBeforeOutputOperation(const MergeModuleRequest& request);
 // 1241: P0 the int32 row, then outs: P1 the asset's reference, P2 the link name, P3 the link kind text, P4 the
 // status text, P5 the path (host strings), P6 the int32 transfer code, P7 the transfer text. 0 when the row
 // exists, 1 otherwise (and without a row).
-int16_t GetPreflightAssetRequest(const MergeModuleRequest& request);
+int16_t GetPreflightAssetOperation(const MergeModuleRequest& request);

@@ -23,7 +23,7 @@ constexpr int32_t kFieldCopiesSource = 3;
 
 bool OnSheet(const int32_t* side) { return !side || (*side >= 1 && *side <= kMaxLabelSheetSide); }
 
-void FillLabelSortOuts(const LabelSortParamsArgs& args)
+void FillLabelSortOuts(const SetLabelSortParamsRequest& args)
 {
     const LabelSortSettings settings = GetPrefsLabelSort(GetMergePrefs());
     if (args.columnsOut) *args.columnsOut = settings.columns;
@@ -58,9 +58,9 @@ void WriteDuplicationChoice(MergePrefsRecord& prefs, const DuplicationChoice& ch
 
 }  // namespace
 
-int16_t SetLabelSortParams(const LabelSortParamsArgs& args)
+int16_t SetLabelSortParams(const SetLabelSortParamsRequest& args)
 {
-    if (args.confirmedOut) *args.confirmedOut = 0;
+    if (args.confirmed) *args.confirmed = 0;
     if (!OnSheet(args.columns) || !OnSheet(args.rows) ||
         (args.feedDirection && *args.feedDirection != 1 && *args.feedDirection != 2))
         return kRunSetupArgumentOutOfRange;
@@ -79,7 +79,7 @@ int16_t SetLabelSortParams(const LabelSortParamsArgs& args)
         const bool shown = RunLumenfieldDialog(kLabelSortDialogRsrc);
         globals.labelSortRequest = {};
         globals.mergeRecordStep = recordStep;
-        if (shown && !globals.labelSortCancelled && args.confirmedOut) *args.confirmedOut = 1;
+        if (shown && !globals.labelSortCancelled && args.confirmed) *args.confirmed = 1;
     } else {
         MergePrefsRecord& prefs = GetMergePrefs();
         LabelSortSettings settings = GetPrefsLabelSort(prefs);

@@ -1,11 +1,12 @@
 // Requests that set up the label sort and the record copies of the next run, as scripts and other plug-ins ask
 // for them (611 and 613). They only store values, optionally through the label sort (314) and record
-// duplication (315) dialogs; no run starts here. Arguments are pointers in the request's slot order; an absent
-// (null) input leaves its setting alone, and an out is written only when its pointer is given.
+// duplication (315) dialogs; no run starts here. Arguments are pointers; an absent (null) input leaves its setting
+// alone, and an out is written only when its pointer is given.
 #pragma once
 
 #include <cstdint>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/plugin/PluginStatus.h"
@@ -17,30 +18,14 @@
 // the stored one, and the run's record list grows with columns x rows.
 constexpr int32_t kMaxLabelSheetSide = 1000;
 
-// The arguments of 611 in slot order: the document (null or invalid: the front document), the show-dialog flag,
-// then columns, rows, feed direction (1: stack by columns, 2: by rows), end flag (blanks spread over the last
-// sheet) and reverse flag; the outs give the settings afterwards in the same form.
-struct LabelSortParamsArgs {
-    const UIDRef* document = nullptr;
-    const int16_t* showDialog = nullptr;
-    const int32_t* columns = nullptr;
-    const int32_t* rows = nullptr;
-    const int32_t* feedDirection = nullptr;
-    const int16_t* endFlag = nullptr;
-    const int16_t* reverse = nullptr;
-    int16_t* confirmedOut = nullptr;
-    int32_t* columnsOut = nullptr;
-    int32_t* rowsOut = nullptr;
-    int32_t* feedDirectionOut = nullptr;
-    int16_t* endFlagOut = nullptr;
-    int16_t* reverseOut = nullptr;
-};
-// 611. With the show-dialog flag the label sort dialog opens on the given values (with a document, its records
+// 611 (SetLabelSortParamsRequest): the document (null or invalid: the front document), the show-dialog flag, then
+// columns, rows, feed direction (1: stack by columns, 2: by rows), end flag (blanks spread over the last sheet)
+// and reverse flag; the outs give the settings afterwards in the same form. With the show-dialog flag the label sort dialog opens on the given values (with a document, its records
 // per page are collected first so that the dialog can check the sheet against them) and stores what the user
 // confirms; without it the document's label sort (else the preferences') takes the given values and is stored
 // with the document and in the preferences, which are saved. The outs come from the preferences. 0, or
 // kRunSetupArgumentOutOfRange (nothing changes, the outs but the confirmed flag stay untouched).
-int16_t SetLabelSortParams(const LabelSortParamsArgs& args);
+int16_t SetLabelSortParams(const SetLabelSortParamsRequest& args);
 
 // 613: show-dialog flag, copy count, copy-count field name; outs: confirmed flag, copy count, field name. A
 // field name makes every record's count come from that field (the count is then 0); no name (or an empty one)

@@ -49,18 +49,19 @@ bool PathFits(const char* path) { return !path || strnlen(path, kSessionPathByte
 
 }  // namespace
 
-int16_t InitializeMergeSessionRequest(const MergeModuleRequest& request)
+int16_t InitializeMergeSessionOperation(const MergeModuleRequest& request)
 {
+    const auto args = request.Decode<InitializeMergeSessionRequest>();
     MergeSessionRequest session;
-    session.document = request.P<const UIDRef>(0);
-    session.sessionStateFile = request.P<const IDFile>(1);
-    session.sessionStatePercentStep = request.P<const int32_t>(2);
-    session.responseFile = request.P<const IDFile>(3);
-    session.responsePercentStep = request.P<const int32_t>(4);
-    session.variableItemCount = request.P<int32_t>(5);
-    session.recordsPerSet = request.P<int32_t>(6);
-    session.statusURL = request.P<const PMString>(7);
-    session.statusURLPercentStep = request.P<const int32_t>(8);
+    session.document = args.document;
+    session.sessionStateFile = args.sessionStateFile;
+    session.sessionStatePercentStep = args.sessionStatePercentStep;
+    session.responseFile = args.responseFile;
+    session.responsePercentStep = args.responsePercentStep;
+    session.variableItemCount = args.variableItemCount;
+    session.recordsPerSet = args.recordsPerSet;
+    session.statusURL = args.statusURL;
+    session.statusURLPercentStep = args.statusURLPercentStep;
     return InitializeMergeSession(session);
 }
 
@@ -74,12 +75,13 @@ int16_t StartSessionJobRequest(const MergeModuleRequest& request)
 
 int16_t StartSessionPreflightRequest(const MergeModuleRequest& request)
 {
+    const auto args = request.Decode<StartSessionJobPreflightRequest>();
     PreflightStartRequest preflight;
-    preflight.reportPath = request.P<const char>(0);
-    preflight.assetFolder = request.P<const char>(1);
-    preflight.option = request.P<const int32_t>(2);
-    preflight.flags[0] = request.P<const uint8_t>(3);
-    preflight.flags[1] = request.P<const uint8_t>(4);
+    preflight.reportPath = args.reportPath;
+    preflight.assetFolder = args.assetFolder;
+    preflight.option = args.option;
+    preflight.flags[0] = args.verifyAssets;
+    preflight.flags[1] = args.storeResults;
     if (!PathFits(preflight.reportPath) || !PathFits(preflight.assetFolder)) return kRunSetupArgumentOutOfRange;
     return Start(
         SessionJobSpec{.type = MergeResult::kPreflightReport, .preflight = &preflight, .inputs = SessionInputs()});

@@ -283,28 +283,44 @@ TEST_F(MergeAutomationMethodsTest, RequestsCarryTheSlotsLumenfieldReads)
     EXPECT_EQ(GetAreaInt32(requests[0].argument.data(), 100), 2);
     EXPECT_EQ(GetAreaInt32(requests[0].reply.data(), 360), MakeModuleCode("AQMS"));
 
-    // 611: a value given as -2 leaves its slot empty.
+    // 611: a value given as -2 leaves its field empty.
     EXPECT_EQ(requests[1].selector, SelectorNumber(LumenfieldSelector::kSetLabelSortParams));
-    EXPECT_EQ(SlotOf(requests[1].argument, 2), nullptr) << "columns kept";
-    EXPECT_NE(SlotOf(requests[1].argument, 3), nullptr);
-    EXPECT_NE(SlotOf(requests[1].argument, 5), nullptr);
-    EXPECT_EQ(SlotOf(requests[1].argument, 6), nullptr) << "reverse flag kept";
+    const auto labelSort = DecodeLumenfieldArguments<SetLabelSortParamsRequest>(requests[1].argument.data());
+    EXPECT_EQ(labelSort.columns, nullptr) << "columns kept";
+    EXPECT_NE(labelSort.rows, nullptr);
+    EXPECT_NE(labelSort.endFlag, nullptr);
+    EXPECT_EQ(labelSort.reverse, nullptr) << "reverse flag kept";
+    EXPECT_NE(labelSort.reverseOut, nullptr);
+    EXPECT_EQ(SlotOf(requests[1].argument, 13), nullptr);
 
-    // 612: iuri false sends "leave out unused" as 1; jbdy -2 leaves its slot empty; jlne absent is sent.
+    // 612: iuri false sends "leave out unused" as 1; jbdy -2 leaves its field empty; jlne absent is sent.
     EXPECT_EQ(requests[2].selector, SelectorNumber(LumenfieldSelector::kGetDocumentInfoJSON));
-    EXPECT_NE(SlotOf(requests[2].argument, 2), nullptr);
-    EXPECT_EQ(SlotOf(requests[2].argument, 3), nullptr);
-    EXPECT_NE(SlotOf(requests[2].argument, 6), nullptr);
+    const auto info = DecodeLumenfieldArguments<GetDocumentInfoJSONRequest>(requests[2].argument.data());
+    EXPECT_NE(info.usedOnly, nullptr);
+    EXPECT_EQ(info.wrap, nullptr);
+    EXPECT_NE(info.newlines, nullptr);
 
-    // 1205: seventeen slots, all given.
+    // 1205: seventeen arguments, all given, and nothing past them.
     EXPECT_EQ(requests[3].selector, SelectorNumber(LumenfieldSelector::kSetMergeParams));
-    for (uint32_t slot = 0; slot < 17; ++slot) EXPECT_NE(SlotOf(requests[3].argument, slot), nullptr) << slot;
+    const auto params = DecodeLumenfieldArguments<SetMergeParamsRequest>(requests[3].argument.data());
+    for (const void* given :
+         {static_cast<const void*>(params.firstRecord), static_cast<const void*>(params.lastRecord),
+          static_cast<const void*>(params.skipFirst), static_cast<const void*>(params.recordsPerStep),
+          static_cast<const void*>(params.mergeMethodCode), static_cast<const void*>(params.copyFitSet),
+          static_cast<const void*>(params.passChoice), static_cast<const void*>(params.pageSetNumbering),
+          static_cast<const void*>(params.runOptions[0]), static_cast<const void*>(params.runOptions[1]),
+          static_cast<const void*>(params.runOptions[2]), static_cast<const void*>(params.runOptions[3]),
+          static_cast<const void*>(params.labelRows), static_cast<const void*>(params.labelColumns),
+          static_cast<const void*>(params.labelReverse), static_cast<const void*>(params.labelFeed),
+          static_cast<const void*>(params.labelEnd)})
+        EXPECT_NE(given, nullptr);
     EXPECT_EQ(SlotOf(requests[3].argument, 17), nullptr);
 
     // 1240: the two paths are empty texts, not missing.
     EXPECT_EQ(requests[4].selector, SelectorNumber(LumenfieldSelector::kStartSessionJobPreflight));
-    EXPECT_NE(SlotOf(requests[4].argument, 0), nullptr);
-    EXPECT_NE(SlotOf(requests[4].argument, 1), nullptr);
+    const auto preflight = DecodeLumenfieldArguments<StartSessionJobPreflightRequest>(requests[4].argument.data());
+    EXPECT_NE(preflight.reportPath, nullptr);
+    EXPECT_NE(preflight.assetFolder, nullptr);
 
     // 597: the search may leave text frames (text on a path): the text-frame switch is off; bounds kind 0.
     EXPECT_EQ(requests[5].selector, SelectorNumber(LumenfieldSelector::kGetObjectLinkValues));
@@ -571,6 +587,141 @@ TEST_F(MergeAutomationMethodsTest, ThePreferenceMethodsSendAndAnswerTheFieldsThe
         SCOPED_TRACE(c.why);
         hot = c.hot;
         EXPECT_EQ(Run(c.source), c.want);
+    }
+}
+
+TEST_F(MergeAutomationMethodsTest, TheSessionAndRunMethodsSendEachValueInItsFieldAndAnswerEachOut)
+{
+    // Doubles in Lumenfield's place decode each request with its struct while the script's values are alive,
+    // keep what they read, write a value no other out gets into every out, and answer result 0.
+    BusDouble merge(kMergeModuleInterface), pricing(kPricingModuleInterface);
+    std::vector<std::string> seen;
+    const auto int32At = [](const int32_t* p) { return p ? std::to_string(*p) : std::string("none"); };
+    const auto int16At = [](const int16_t* p) { return p ? std::to_string(*p) : std::string("none"); };
+    const auto byteAt = [](const uint8_t* p) { return p ? std::to_string(*p) : std::string("none"); };
+    const auto answer = [](ModuleRequestBlock& block) {
+        block.status = 0;
+        SetAreaInt32(block.replyArea, 0, 0);
+    };
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kInitializeMergeSession), [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<InitializeMergeSessionRequest>(block.argumentArea);
+        seen.push_back(fs::path(args.sessionStateFile->GetPath()).filename().string() + " " +
+                       int32At(args.sessionStatePercentStep) + " " +
+                       fs::path(args.responseFile->GetPath()).filename().string() + " " +
+                       int32At(args.responsePercentStep) + " " + args.statusURL->GetUTF8String() + " " +
+                       int32At(args.statusURLPercentStep));
+        *args.variableItemCount = 3;
+        *args.recordsPerSet = 4;
+        answer(block);
+    });
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSetMergeParams), [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<SetMergeParamsRequest>(block.argumentArea);
+        std::string values;
+        for (const std::string& value :
+             {int32At(args.firstRecord), int32At(args.lastRecord), byteAt(args.skipFirst), int32At(args.recordsPerStep),
+              int32At(args.mergeMethodCode), int32At(args.copyFitSet), int32At(args.passChoice),
+              int32At(args.pageSetNumbering), byteAt(args.runOptions[0]), byteAt(args.runOptions[1]),
+              byteAt(args.runOptions[2]), byteAt(args.runOptions[3]), int32At(args.labelRows),
+              int32At(args.labelColumns), int16At(args.labelReverse), int32At(args.labelFeed), int16At(args.labelEnd)})
+            values += (values.empty() ? "" : " ") + value;
+        seen.push_back(values);
+        answer(block);
+    });
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSetLabelSortParams), [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<SetLabelSortParamsRequest>(block.argumentArea);
+        seen.push_back(std::string(args.document ? "document " : "none ") + int16At(args.showDialog) + " " +
+                       int32At(args.columns) + " " + int32At(args.rows) + " " + int32At(args.feedDirection) + " " +
+                       int16At(args.endFlag) + " " + int16At(args.reverse));
+        *args.confirmed = 1;
+        *args.columnsOut = 5;
+        *args.rowsOut = 6;
+        *args.feedDirectionOut = 7;
+        *args.endFlagOut = 1;
+        *args.reverseOut = 0;
+        answer(block);
+    });
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kStartSessionJobPreflight), [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<StartSessionJobPreflightRequest>(block.argumentArea);
+        seen.push_back(fs::path(args.reportPath).filename().string() + " " +
+                       fs::path(args.assetFolder).filename().string() + " " + int32At(args.option) + " " +
+                       byteAt(args.verifyAssets) + " " + byteAt(args.storeResults));
+        answer(block);
+    });
+    const auto statistics = [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<GetMergeStatisticsRequest>(block.argumentArea);
+        seen.push_back(byteAt(args.cancelRequest) + " " + byteAt(args.refresh));
+        int32_t* const outs[] = {args.sessionState,    args.percentDone,        args.missingFonts,
+                                 args.oversetBoxes,    args.missingPictures,    args.pageSetsOmitted,
+                                 args.pageSetsPrinted, args.pagesOmittedByRule, args.skippedLinks,
+                                 args.emptyDataLinks,  args.lookupFailures,     args.assetsFound,
+                                 args.otherAssets};
+        for (int32_t i = 0; i < 13; ++i) *outs[i] = i + 1;
+        for (int32_t i = 0; i < 10; ++i) args.conditionCodes[i] = 21 + i;
+        answer(block);
+    };
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetMergeStatistics), statistics);
+    pricing.OnSelector(SelectorNumber(LumenfieldSelector::kGetPricingMergeStatistics), statistics);
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetPreflightAsset), [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<GetPreflightAssetRequest>(block.argumentArea);
+        seen.push_back(int32At(args.row));
+        *args.reference = PMString("a.png");
+        *args.linkName = PMString("Photo");
+        *args.linkKindText = PMString("Picture");
+        *args.statusText = PMString("Missing");
+        *args.path = PMString("/pictures/a.png");
+        *args.transferCode = 6;
+        *args.transferText = PMString("timed out");
+        answer(block);
+    });
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetDocumentInfoJSON), [&](ModuleRequestBlock& block) {
+        const auto args = DecodeLumenfieldArguments<GetDocumentInfoJSONRequest>(block.argumentArea);
+        seen.push_back(int16At(args.usedOnly) + " " + int16At(args.wrap) + " " + int16At(args.ddf) + " " +
+                       int16At(args.tagsReport) + " " + int16At(args.newlines));
+        args.text->SetCString("{}");
+        answer(block);
+    });
+
+    const fs::path folder = TempFolder();
+    const std::string state = "'" + (folder / "state.txt").string() + "'";
+    const std::string response = "'" + (folder / "response.txt").string() + "'";
+    const std::string report = "'" + (folder / "report.txt").string() + "'";
+    const std::string assetLog = "'" + (folder / "assets.log").string() + "'";
+    std::string codes;
+    for (int i = 0; i < 10; ++i) codes += "|" + std::to_string(21 + i);
+    // The values of the statistics in the script's order: eleven counters, eight zeros, the condition codes and
+    // the two asset counts.
+    const std::string counters = "0|1|2|3|4|5|6|7|8|9|10|11" + Zeros(8) + codes + "|12|13";
+    struct Case {
+        const char* why;
+        std::string source;
+        std::string answer;
+        std::string received;  // what the double read
+    };
+    const Case kCases[] = {
+        {"508: the files, the URL and the three percent steps; the two outs",
+         "app.initializeMergeSession(undefined, " + state + ", 5, " + response + ", 10, 'https://status.example', 25);",
+         "0|3|4", "state.txt 5 response.txt 10 https://status.example 25"},
+        {"1205: seventeen values, the booleans as bytes, p_Rn as an int32, reverse and end as int16",
+         "app.setMergeParams(7, 3, true, 4, 2, 0, 1, false, true, false, true, false, 21, 22, 23, 24, 25);", "0",
+         "7 3 1 4 2 0 1 0 1 0 1 0 21 22 23 24 25"},
+        {"611: the given order, the six outs", "app.setLabelSortParams(undefined, false, 3, 4, 2, false, true);",
+         "0|1|5|6|7|true|false", "document 0 3 4 2 0 1"},
+        {"1240: the two paths, the option, and the verify and store flags as bytes",
+         "app.startPreflight(" + report + ", " + assetLog + ", 9, true, false);", "0", "report.txt assets.log 9 1 0"},
+        {"1206: the cancel request and the refresh flag; every out in its place", "app.getMergeStatistics(true, true);",
+         counters, "1 1"},
+        {"567 to the pricing code, laid out as 1206", "app.getPricingMergeStatistics(false, true);", counters, "0 1"},
+        {"1241: the row; the five texts, the transfer code and its text", "app.getPreflightAsset(2);",
+         "0|a.png|Photo|Picture|Missing|/pictures/a.png|6|timed out", "2"},
+        {"612: iuri false as used-only 1, jbdy -2 left out, ilrd false, itrp true, jlne false",
+         "app.getDocumentInfo(undefined, false, false, true, -2, false);", "0|{}", "1 none 0 1 0"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        seen.clear();
+        EXPECT_EQ(Run(c.source), c.answer);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], c.received);
     }
 }
 

@@ -191,8 +191,7 @@ TEST_F(DocumentInfoJsonTest, ABadRequestBlockOrAFailingCompanionLeavesTheTextAlo
 
     {
         SCOPED_TRACE("no text to answer into: nothing runs");
-        MergeModuleTestRequest request(LumenfieldSelector::kGetDocumentInfoJSON);
-        request.SetP(0, &fDocument);
+        MergeModuleTestRequest request(GetDocumentInfoJSONRequest{.document = &fDocument});
         const size_t before = rules.Requests().size();
         request.Send();
         EXPECT_EQ(request.Result(), 1);
@@ -208,7 +207,7 @@ TEST_F(DocumentInfoJsonTest, ABadRequestBlockOrAFailingCompanionLeavesTheTextAlo
         SCOPED_TRACE("no reply area");
         MergeModuleTestRequest request(LumenfieldSelector::kGetDocumentInfoJSON, false, true);
         PMString text("unchanged");
-        request.SetP(1, &text);
+        EncodeLumenfieldArguments(GetDocumentInfoJSONRequest{.text = &text}, request.arguments.data());
         request.Send();
         EXPECT_EQ(request.block.status, kNoReplyAreaStatus);
         EXPECT_EQ(text.GetUTF8String(), "unchanged");

@@ -123,13 +123,15 @@ protected:
     static Answer Ask(const UIDRef* document) { return Ask(document, Flags()); }
     static Answer Ask(const UIDRef* document, const Flags& flags, const std::string& before = "unchanged")
     {
-        MergeModuleTestRequest request(LumenfieldSelector::kGetDocumentInfoJSON);
         PMString text(before);
-        const int16_t values[] = {flags.usedOnly, flags.wrap, flags.ddf, flags.tagsReport, flags.newlines};
-        request.SetP(0, document);
-        request.SetP(1, &text);
-        for (uint32_t k = 0; k < 5; ++k)
-            if (values[k] != kAbsent) request.SetP(2 + k, &values[k]);
+        const auto given = [](const int16_t& value) { return value != kAbsent ? &value : nullptr; };
+        MergeModuleTestRequest request(GetDocumentInfoJSONRequest{.document = document,
+                                                                  .text = &text,
+                                                                  .usedOnly = given(flags.usedOnly),
+                                                                  .wrap = given(flags.wrap),
+                                                                  .ddf = given(flags.ddf),
+                                                                  .tagsReport = given(flags.tagsReport),
+                                                                  .newlines = given(flags.newlines)});
         request.Send();
         return {request.Result(), text.GetUTF8String()};
     }

@@ -6,18 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
+#include "host/testing/DocumentBuilder.h"
+#include "main/dialogs/DocumentLabelSort.h"
+#include "main/document/AssetLists.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/RunResults.h"
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
@@ -136,6 +144,15 @@ const LayoutRow kLayouts[] = {
     {LAYOUT(GetDriverOutputEntryRequest), "P0 P1 P2 P3 P4 P5 P6"},
     {LAYOUT(GetMergeStateRecordRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
     {LAYOUT(GetPricingMergeStateRecordRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
+    // session and run requests
+    {LAYOUT(InitializeMergeSessionRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8"},
+    {LAYOUT(SetMergeParamsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16"},
+    {LAYOUT(SetLabelSortParamsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12"},
+    {LAYOUT(GetMergeStatisticsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15"},
+    {LAYOUT(GetPricingMergeStatisticsRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15"},
+    {LAYOUT(StartSessionJobPreflightRequest), "P0 P1 P2 P3 P4"},
+    {LAYOUT(GetPreflightAssetRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {LAYOUT(GetDocumentInfoJSONRequest), "P0 P1 P2 P3 P4 P5 P6"},
     {LAYOUT(GetDDFInfoRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 P22 P23 "
                                 "P24 P25"},
     {LAYOUT(GetPricingDDFInfoRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20 P21 "
@@ -837,6 +854,168 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              EXPECT_EQ(request.Result(), -6041);
              EXPECT_FALSE(std::filesystem::exists(index));
              EXPECT_TRUE(std::filesystem::exists(temp));
+         }},
+    };
+    for (const ReceiverRow& row : kRows) {
+        SCOPED_TRACE(row.why);
+        row.run();
+    }
+}
+
+// The session and run requests whose operations store or answer every field apart; each field gets a value no
+// other field has, so that two fields swapped on either side show. (508 and 1240: SessionRequestsTest; 1241:
+// PreflightRequestsTest; 612: DocumentInfoJsonTest.)
+TEST_F(LumenfieldRequestsContractTest, TheSessionAndRunOperationsKeepEveryFieldApart)
+{
+    const ReceiverRow kRows[] = {
+        {"1205: each of the seventeen arguments where the run and the preferences keep it",
+         [] {
+             const int32_t first = 7, last = 3, perStep = 4, method = 2, copyFit = 0, pass = 2, numbering = 6;
+             const int32_t rows = 21, columns = 22, feed = 24;
+             const int16_t reverse = 23, end = 25;
+             const uint8_t skip = 1, options[4] = {11, 12, 13, 14};
+             SetMergeParamsRequest args{.firstRecord = &first,
+                                        .lastRecord = &last,
+                                        .skipFirst = &skip,
+                                        .recordsPerStep = &perStep,
+                                        .mergeMethodCode = &method,
+                                        .copyFitSet = &copyFit,
+                                        .passChoice = &pass,
+                                        .pageSetNumbering = &numbering,
+                                        .labelRows = &rows,
+                                        .labelColumns = &columns,
+                                        .labelReverse = &reverse,
+                                        .labelFeed = &feed,
+                                        .labelEnd = &end};
+             for (int i = 0; i < 4; ++i) args.runOptions[i] = &options[i];
+             MergeModuleTestRequest request(args);
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             const MergePrefsRecord& prefs = GetMergePrefs();
+             EXPECT_EQ(GetRunRecordRange().first, 7);
+             EXPECT_EQ(GetRunRecordRange().last, 3);
+             EXPECT_EQ(prefs.firstRecordHoldsFieldNames, 1);
+             EXPECT_EQ(GetMergeRunState().recordsPerStep, 4);
+             EXPECT_EQ(GetMergeMethod(prefs), MergeMethod::kStackSubset) << "code 2";
+             EXPECT_EQ(prefs.copyFitDuringOutput, 1);
+             EXPECT_EQ(prefs.copyFitSettingsIndex.Get(), 12) << "set 0: the frames' own settings";
+             EXPECT_EQ(GetPassOrder(prefs), PassOrder::kFramesOnly);
+             EXPECT_EQ(prefs.linkAndRun.pageSetNumbering, 6);
+             EXPECT_EQ(prefs.errorHandling.dialogOption, 11);
+             EXPECT_EQ(prefs.documentWalk.walkPlacedItems, 12);
+             EXPECT_EQ(prefs.documentWalk.groupedPictureImport, 13);
+             EXPECT_EQ(prefs.documentWalk.mergeGroupedPictureLinks, 14);
+             EXPECT_EQ(prefs.labelSort.rows.Get(), 21);
+             EXPECT_EQ(prefs.labelSort.columns.Get(), 22);
+             EXPECT_EQ(prefs.labelSortReverse.Get(), 23);
+             EXPECT_EQ(prefs.labelSort.sequence.Get(), 24) << "the feed direction as given, from 0";
+             EXPECT_EQ(prefs.labelSortSpreadBlanks.Get(), 25);
+         }},
+        {"611 without the dialog: the given order stored with the document, the outs as it then stands",
+         [] {
+             DocumentBuilder b;
+             const int16_t show = 0, end = 0, reverse = 1;
+             const int32_t columns = 3, rows = 4, feed = 2;
+             int16_t confirmed = -7, endOut = -7, reverseOut = -7;
+             int32_t columnsOut = -7, rowsOut = -7, feedOut = -7;
+             MergeModuleTestRequest request(SetLabelSortParamsRequest{.document = &b.Document(),
+                                                                      .showDialog = &show,
+                                                                      .columns = &columns,
+                                                                      .rows = &rows,
+                                                                      .feedDirection = &feed,
+                                                                      .endFlag = &end,
+                                                                      .reverse = &reverse,
+                                                                      .confirmed = &confirmed,
+                                                                      .columnsOut = &columnsOut,
+                                                                      .rowsOut = &rowsOut,
+                                                                      .feedDirectionOut = &feedOut,
+                                                                      .endFlagOut = &endOut,
+                                                                      .reverseOut = &reverseOut});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             EXPECT_EQ(confirmed, 0);
+             EXPECT_EQ(columnsOut, 3);
+             EXPECT_EQ(rowsOut, 4);
+             EXPECT_EQ(feedOut, 2);
+             EXPECT_EQ(endOut, 0);
+             EXPECT_EQ(reverseOut, 1);
+             LabelSortSettings stored;
+             ASSERT_TRUE(GetDocumentLabelSortOrder(&b.Document(), &stored));
+             EXPECT_EQ(stored.columns, 3);
+             EXPECT_EQ(stored.rows, 4);
+             EXPECT_EQ(stored.sequence, 1) << "kept from 0";
+             EXPECT_EQ(stored.spreadBlanks, 0);
+             EXPECT_EQ(stored.reverse, 1);
+         }},
+        {"1206 and 567: the state, the counters, the condition codes and the asset counts each in its out",
+         [] {
+             MergeRunState& run = GetMergeRunState();
+             run.mergeSessionState = 1;
+             run.pricingSessionState = 2;
+             run.progressPercent = 40;
+             run.pageSetsOmitted = 5;
+             run.pageSetsPrinted = 6;
+             run.pagesOmittedByRule = 7;
+             MergeRunContext& links = GetMergeRunContext();
+             links.skippedLinks = 8;
+             links.emptyLinkData = 9;
+             links.linkLookupFailures = 10;
+             (void)AddMissingFont(reinterpret_cast<const uint8_t*>("\5Didot"), nullptr, 1, 1);
+             (void)AddMissingFont(reinterpret_cast<const uint8_t*>("\5Bodon"), nullptr, 1, 1);
+             for (int i = 0; i < 3; ++i) (void)AddOversetBox(UIDRef(), i);
+             for (int i = 0; i < 4; ++i) (void)AddMissingPicture(UIDRef(), i, nullptr, 0);
+             (void)AddTextFrameCheckMessage(reinterpret_cast<const uint8_t*>("\4Box1"));
+             (void)AddJobConditionCode(4);
+             (void)AddJobConditionCode(2);
+             // Eleven assets found, twelve without a path.
+             for (int i = 0; i < 23; ++i) {
+                 const std::string name = "picture" + std::to_string(i) + ".png";
+                 AddAssetFile(name, i < 11 ? "/pictures/" + name : std::string(), 1, 0, 0, nullptr, nullptr, nullptr);
+             }
+             (void)SetMergeResultCode(13);
+
+             struct Case {
+                 LumenfieldSelector selector;
+                 int32_t state, fifth;  // the session state and the overset boxes (567: text-frame messages)
+                 uint8_t cancelAfter;   // 567 does not read the cancel request
+             };
+             const Case kCases[] = {{LumenfieldSelector::kGetMergeStatistics, 1, 3, 1},
+                                    {LumenfieldSelector::kGetPricingMergeStatistics, 2, 1, 0}};
+             for (const Case& c : kCases) {
+                 SCOPED_TRACE(c.selector);
+                 run.cancelRequest = 0;
+                 const uint8_t cancel = 1, refresh = 0;
+                 int32_t outs[13];
+                 std::fill(std::begin(outs), std::end(outs), -7);
+                 int32_t codes[10];
+                 std::fill(std::begin(codes), std::end(codes), -7);
+                 const GetMergeStatisticsRequest args{.cancelRequest = &cancel,
+                                                      .refresh = &refresh,
+                                                      .sessionState = &outs[0],
+                                                      .percentDone = &outs[1],
+                                                      .missingFonts = &outs[2],
+                                                      .oversetBoxes = &outs[3],
+                                                      .missingPictures = &outs[4],
+                                                      .pageSetsOmitted = &outs[5],
+                                                      .pageSetsPrinted = &outs[6],
+                                                      .pagesOmittedByRule = &outs[7],
+                                                      .conditionCodes = codes,
+                                                      .skippedLinks = &outs[8],
+                                                      .emptyDataLinks = &outs[9],
+                                                      .lookupFailures = &outs[10],
+                                                      .assetsFound = &outs[11],
+                                                      .otherAssets = &outs[12]};
+                 MergeModuleTestRequest request(args, c.selector);
+                 request.Send();
+                 EXPECT_EQ(request.Result(), 13) << "the run's result code";
+                 const int32_t want[13] = {c.state, 40, 2, c.fifth, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+                 for (int i = 0; i < 13; ++i) EXPECT_EQ(outs[i], want[i]) << "out " << i;
+                 EXPECT_EQ(codes[0], 4);
+                 EXPECT_EQ(codes[1], 2);
+                 EXPECT_EQ(codes[2], 0);
+                 EXPECT_EQ(run.cancelRequest, c.cancelAfter);
+             }
+             ClearAssetFileList();
          }},
     };
     for (const ReceiverRow& row : kRows) {

@@ -59,11 +59,14 @@ TEST_F(PreflightRequestsTest, AScriptReadsTheRowsOfThePreflightReport)
         PMString texts[5] = {PMString("stale"), PMString("stale"), PMString("stale"), PMString("stale"), PMString("stale")};
         int32_t code = 99;
         PMString transfer("stale");
-        MergeModuleTestRequest request(LumenfieldSelector::kGetPreflightAsset);
-        request.SetP(0, &r.row);
-        for (uint32_t i = 0; i < 5; ++i) request.SetP(i + 1, &texts[i]);
-        request.SetP(6, &code);
-        request.SetP(7, &transfer);
+        MergeModuleTestRequest request(GetPreflightAssetRequest{.row = &r.row,
+                                                                .reference = &texts[0],
+                                                                .linkName = &texts[1],
+                                                                .linkKindText = &texts[2],
+                                                                .statusText = &texts[3],
+                                                                .path = &texts[4],
+                                                                .transferCode = &code,
+                                                                .transferText = &transfer});
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), r.result);

@@ -40,7 +40,7 @@ Sheet DocumentSheet(const UIDRef& document)
     return GetDocumentLabelSortOrder(&document, &settings) ? SheetOf(settings) : Sheet{-1, -1, -1, -1, -1};
 }
 
-// A 611 request over the document; each given input is set, every out slot is given.
+// A 611 request over the document; each given input is set, every out is given.
 struct LabelSortRequest {
     UIDRef document;
     int16_t show = 0;
@@ -55,20 +55,19 @@ struct LabelSortRequest {
 
     void Send()
     {
-        MergeModuleTestRequest request(LumenfieldSelector::kSetLabelSortParams);
-        request.SetP(0, &document);
-        request.SetP(1, &show);
-        request.SetP(2, columns);
-        request.SetP(3, rows);
-        request.SetP(4, feed);
-        request.SetP(5, end);
-        request.SetP(6, reverse);
-        request.SetP(7, &confirmed);
-        request.SetP(8, &out.columns);
-        request.SetP(9, &out.rows);
-        request.SetP(10, &out.feed);
-        request.SetP(11, &out.end);
-        request.SetP(12, &out.reverse);
+        MergeModuleTestRequest request(SetLabelSortParamsRequest{.document = &document,
+                                                                 .showDialog = &show,
+                                                                 .columns = columns,
+                                                                 .rows = rows,
+                                                                 .feedDirection = feed,
+                                                                 .endFlag = end,
+                                                                 .reverse = reverse,
+                                                                 .confirmed = &confirmed,
+                                                                 .columnsOut = &out.columns,
+                                                                 .rowsOut = &out.rows,
+                                                                 .feedDirectionOut = &out.feed,
+                                                                 .endFlagOut = &out.end,
+                                                                 .reverseOut = &out.reverse});
         request.Send();
         EXPECT_EQ(request.block.status, 0) << "answered";
         result = request.Result();
@@ -170,7 +169,7 @@ TEST_F(RunSetupRequestsTest, TheLabelSortDialogOpensOnTheGivenValuesAndStoresWha
     EXPECT_EQ(GetDialogGlobals().labelSortRequest.columns, nullptr) << "the sender's values are not kept";
 }
 
-// A 613 request; each given input is set, every out slot is given.
+// A 613 request; each given input is set, every out is given.
 struct CopiesRequest {
     int16_t show = 0;
     const int32_t* count = nullptr;
@@ -182,13 +181,12 @@ struct CopiesRequest {
 
     void Send()
     {
-        MergeModuleTestRequest request(LumenfieldSelector::kSetRecordCopies);
-        request.SetP(0, &show);
-        request.SetP(1, count);
-        request.SetP(2, name);
-        request.SetP(3, &confirmed);
-        request.SetP(4, &countOut);
-        request.SetP(5, &nameOut);
+        MergeModuleTestRequest request(SetRecordCopiesRequest{.showDialog = &show,
+                                                              .copies = count,
+                                                              .field = name,
+                                                              .confirmed = &confirmed,
+                                                              .copiesOut = &countOut,
+                                                              .fieldOut = &nameOut});
         request.Send();
         EXPECT_EQ(request.block.status, 0) << "answered";
         result = request.Result();

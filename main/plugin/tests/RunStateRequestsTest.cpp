@@ -26,19 +26,26 @@ void SetText(uint8_t* field, const std::string& text)
 std::string TextOf(const uint8_t* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
 
 struct StateOuts {
-    int32_t numbers[7] = {-1, -1, -1, -1, -1, -1, -1};  // slots 0, 1, 2, 4, 5, 6, 8
-    uint8_t texts[5][256] = {};                          // slots 3, 9 to 12
+    // record, page in record, spread of the page, page number, spread number, job type, record slot number
+    int32_t numbers[7] = {-1, -1, -1, -1, -1, -1, -1};
+    uint8_t texts[5][256] = {};  // the link name, then the four texts
     UIDRef item;
 };
 
-int32_t Send(int32_t selector, StateOuts& outs)
+// 1203 and 566 lay out their outs alike.
+int32_t Send(LumenfieldSelector selector, StateOuts& outs)
 {
-    MergeModuleTestRequest request(selector);
-    const uint32_t numberSlots[7] = {0, 1, 2, 4, 5, 6, 8};
-    for (int i = 0; i < 7; ++i) request.SetP(numberSlots[i], &outs.numbers[i]);
-    const uint32_t textSlots[5] = {3, 9, 10, 11, 12};
-    for (int i = 0; i < 5; ++i) request.SetP(textSlots[i], outs.texts[i]);
-    request.SetP(7, &outs.item);
+    GetMergeStateRecordRequest args{.dataRecordNumber = &outs.numbers[0],
+                                    .pageInRecord = &outs.numbers[1],
+                                    .spreadOfPageInRecord = &outs.numbers[2],
+                                    .linkName = outs.texts[0],
+                                    .pageNumber = &outs.numbers[3],
+                                    .spreadNumber = &outs.numbers[4],
+                                    .jobType = &outs.numbers[5],
+                                    .item = &outs.item,
+                                    .number = &outs.numbers[6]};
+    for (int i = 0; i < 4; ++i) args.texts[i] = outs.texts[1 + i];
+    MergeModuleTestRequest request(args, selector);
     request.Send();
     return request.Result();
 }
@@ -64,14 +71,15 @@ TEST_F(RunStateRequestsTest, TheStateRecordIsTheRulesContextAndTheRunsJobType)
 
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         bool running;
         int32_t result;
     };
     const Case cases[] = {
-        {"merge mode, no run: -6022 and the values", 1203, false, kNoActiveMergeRun},
-        {"merge mode while a run merges", 1203, true, 0},
-        {"pricing mode answers 0 without a run", 566, false, 0},
+        {"merge mode, no run: -6022 and the values", LumenfieldSelector::kGetMergeStateRecord, false,
+         kNoActiveMergeRun},
+        {"merge mode while a run merges", LumenfieldSelector::kGetMergeStateRecord, true, 0},
+        {"pricing mode answers 0 without a run", LumenfieldSelector::kGetPricingMergeStateRecord, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -95,7 +103,7 @@ TEST_F(RunStateRequestsTest, TheStateRecordIsTheRulesContextAndTheRunsJobType)
     // Between items the context names none: the reference is the invalid one.
     context.item = RuleObjectRef{};
     StateOuts outs;
-    Send(1203, outs);
+    Send(LumenfieldSelector::kGetMergeStateRecord, outs);
     EXPECT_FALSE(outs.item.IsValid());
 }
 

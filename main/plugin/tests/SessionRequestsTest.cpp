@@ -37,7 +37,17 @@ namespace SessionRequestsTestFile {
 
 namespace {
 
-constexpr int32_t kJobStarts[] = {1210, 1211, 1212, 1240, 1246, 1248, 1250};
+using S = LumenfieldSelector;
+
+constexpr LumenfieldSelector kJobStarts[] = {
+    S::kStartSessionJobPpmlOutput,
+    S::kStartSessionJobMerge,
+    S::kStartSessionJobBuildDocument,
+    S::kStartSessionJobPreflight,
+    S::kStartSessionJobPdfOutput,
+    S::kStartSessionJobPostScriptOutput,
+    S::kStartSessionJobOptimizedPostScriptOutput,
+};
 
 class SessionRequestsTest : public MergeRunFixture {
 protected:
@@ -46,8 +56,9 @@ protected:
     {
         return UseRecords("Mailing", {"Key", "Name"}, {"Name"}, records);
     }
-    // A document of one page whose text frame reads "Dear <<Name>>", the name linked when asked.
-    UIDRef LetterDocument(bool linked = true)
+    // A document of one page whose text frame reads "Dear <<Name>>", the name linked when asked (its key, the
+    // record of a page the link takes, "1" unless given).
+    UIDRef LetterDocument(bool linked = true, const std::string& key = "1")
     {
         fBuilder = std::make_unique<DocumentBuilder>();
         DocumentBuilder& b = *fBuilder;
@@ -55,7 +66,7 @@ protected:
         UIDRef story;
         EXPECT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Dear <<Name>>"), &story), kSuccess);
         EXPECT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
-        if (linked) TagLinkRun(story, 5, 8, MakeTextLink("Name", "1"));
+        if (linked) TagLinkRun(story, 5, 8, MakeTextLink("Name", key));
         return b.Document();
     }
     int32_t PageCount() const
@@ -63,18 +74,16 @@ protected:
         InterfacePtr<IPageList> pages(fBuilder->Document(), IID_IPAGELIST);
         return pages ? pages->GetPageCount() : -1;
     }
-    // 508 on the document (null: no P0), with its two outs.
+    // 508 on the document (null: none given), with its two outs.
     int32_t Initialize(const UIDRef* document, int32_t* items = nullptr, int32_t* perSet = nullptr)
     {
-        MergeModuleTestRequest request(LumenfieldSelector::kInitializeMergeSession);
-        request.SetP(0, document);
-        request.SetP(5, items);
-        request.SetP(6, perSet);
+        MergeModuleTestRequest request(
+            InitializeMergeSessionRequest{.document = document, .variableItemCount = items, .recordsPerSet = perSet});
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         return request.Result();
     }
-    static int32_t Start(int32_t selector)
+    static int32_t Start(LumenfieldSelector selector)
     {
         MergeModuleTestRequest request(selector);
         request.Send();
@@ -93,7 +102,7 @@ protected:
 TEST_F(SessionRequestsTest, EveryJobStartWithoutAnInitialisedSessionIsRefused)
 {
     ASSERT_NE(UseData("K1,Anna\r\n"), nullptr);
-    for (const int32_t selector : kJobStarts) {
+    for (const LumenfieldSelector selector : kJobStarts) {
         SCOPED_TRACE(selector);
         GetMergeRunState().mergeSessionState = 0;
         EXPECT_EQ(Start(selector), kNoMergeSession);
@@ -113,24 +122,27 @@ TEST_F(SessionRequestsTest, InitializingASessionChecksTheDocumentAndKeepsTheScri
         int32_t result;
         int32_t stateAfter;
         int32_t items;
+        int32_t perSet;  // read before the items are judged
+        const char* key = "1";
     };
     const Case kCases[] = {
-        {"no document at all", false, false, 0, kNoSessionDocumentGiven, 0, 0},
-        {"a document without variable items", true, false, 0, kNoVariableItems, 0, 0},
-        {"a running session", true, true, 2, kNoMergeSession, 2, 0},
-        {"a document with one link", true, true, 0, 0, 1, 1},
-        {"again over an initialised session", true, true, 1, 0, 1, 1},
+        {"no document at all", false, false, 0, kNoSessionDocumentGiven, 0, 0, 0},
+        {"a document without variable items", true, false, 0, kNoVariableItems, 0, 0, 1},
+        {"a running session", true, true, 2, kNoMergeSession, 2, 0, 0},
+        {"a document with one link", true, true, 0, 0, 1, 1, 1},
+        {"again over an initialised session", true, true, 1, 0, 1, 1, 1},
+        {"one link that takes the third record of a page", true, true, 0, 0, 1, 1, 3, "3"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        if (c.document) LetterDocument(c.linked);
+        if (c.document) LetterDocument(c.linked, c.key);
         GetMergeRunState().mergeSessionState = c.stateBefore;
         int32_t items = 77, perSet = 77;
         const UIDRef front;  // the invalid reference: the front document
         EXPECT_EQ(Initialize(&front, &items, &perSet), c.result);
         EXPECT_EQ(SessionState(), c.stateAfter);
         EXPECT_EQ(items, c.items) << "the outs are cleared first";
-        EXPECT_EQ(perSet, c.result == 0 || c.result == kNoVariableItems ? 1 : 0) << "read before the items are judged";
+        EXPECT_EQ(perSet, c.perSet);
         if (c.result == 0) {
             EXPECT_EQ(GetMergeRunState().sessionDocument, fBuilder->Document());
         }
@@ -142,13 +154,12 @@ TEST_F(SessionRequestsTest, InitializingASessionChecksTheDocumentAndKeepsTheScri
     const IDFile responseFile(PathOf("response.txt"));
     const PMString url("https://status.example/job");
     const int32_t steps[] = {5, 10, 25};
-    MergeModuleTestRequest request(LumenfieldSelector::kInitializeMergeSession);
-    request.SetP(1, &stateFile);
-    request.SetP(2, &steps[0]);
-    request.SetP(3, &responseFile);
-    request.SetP(4, &steps[1]);
-    request.SetP(7, &url);
-    request.SetP(8, &steps[2]);
+    MergeModuleTestRequest request(InitializeMergeSessionRequest{.sessionStateFile = &stateFile,
+                                                                 .sessionStatePercentStep = &steps[0],
+                                                                 .responseFile = &responseFile,
+                                                                 .responsePercentStep = &steps[1],
+                                                                 .statusURL = &url,
+                                                                 .statusURLPercentStep = &steps[2]});
     request.Send();
     EXPECT_EQ(request.Result(), 0);
     const MergeSessionState& session = GetMergeSessionState();
@@ -170,13 +181,13 @@ TEST_F(SessionRequestsTest, ABuildStartedByRequestRunsOnTheFollowingTicksAndEnds
     ASSERT_NE(UseData("K1,Anna\r\nK2,Bo\r\nK3,Cy\r\n"), nullptr);
     const UIDRef document = LetterDocument();
     ASSERT_EQ(Initialize(&document), 0);
-    ASSERT_EQ(Start(1212), 0);
+    ASSERT_EQ(Start(S::kStartSessionJobBuildDocument), 0);
     EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared) << "the start only prepares the run";
     EXPECT_EQ(GetMergeResult(GetMergePrefs()), MergeResult::kBuildDocument);
     EXPECT_EQ(PageCount(), 1);
 
     // A second start while the first run waits is refused and drops the session; the run goes on.
-    EXPECT_EQ(Start(1212), kNoMergeSession);
+    EXPECT_EQ(Start(S::kStartSessionJobBuildDocument), kNoMergeSession);
     EXPECT_EQ(SessionState(), 0);
     EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
 
@@ -185,7 +196,7 @@ TEST_F(SessionRequestsTest, ABuildStartedByRequestRunsOnTheFollowingTicksAndEnds
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 3) << "one page for each record";
     EXPECT_EQ(SessionState(), 0);
-    EXPECT_EQ(Start(1212), kNoMergeSession) << "a finished session takes no further job";
+    EXPECT_EQ(Start(S::kStartSessionJobBuildDocument), kNoMergeSession) << "a finished session takes no further job";
 }
 
 TEST_F(SessionRequestsTest, AStartAfterTheSessionsDocumentWasClosedIsRefused)
@@ -195,7 +206,7 @@ TEST_F(SessionRequestsTest, AStartAfterTheSessionsDocumentWasClosedIsRefused)
     ASSERT_EQ(Initialize(&document), 0);
     ASSERT_EQ(Files()->Close(document), kSuccess);
     fBuilder.reset();
-    EXPECT_EQ(Start(1212), kNoSessionDocumentGiven);
+    EXPECT_EQ(Start(S::kStartSessionJobBuildDocument), kNoSessionDocumentGiven);
     EXPECT_EQ(SessionState(), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
@@ -205,7 +216,7 @@ TEST_F(SessionRequestsTest, TheSessionStateMovesFromInitialisedToRunningToNone)
     ASSERT_NE(UseData("K1,Anna\r\nK2,Bo\r\n"), nullptr);
     const UIDRef document = LetterDocument();
     ASSERT_EQ(Initialize(&document), 0);
-    ASSERT_EQ(Start(1211), 0);
+    ASSERT_EQ(Start(S::kStartSessionJobMerge), 0);
     EXPECT_EQ(SessionState(), 1);
     (void)RunMergeJobQueueStep(0);
     EXPECT_TRUE(SessionState() == 2 || IsMergeIdle()) << "the dispatcher took the run";
@@ -222,10 +233,13 @@ TEST_F(SessionRequestsTest, OutputStartsNeedTheirDriversKindRegistered)
     ASSERT_NE(UseData("K1,Anna\r\n"), nullptr);
     const UIDRef document = LetterDocument();
     struct Case {
-        int32_t selector;
+        LumenfieldSelector selector;
         int32_t kind;
     };
-    const Case kCases[] = {{1210, 11001}, {1246, 11007}, {1248, 11010}, {1250, 11011}};
+    const Case kCases[] = {{S::kStartSessionJobPpmlOutput, 11001},
+                           {S::kStartSessionJobPdfOutput, 11007},
+                           {S::kStartSessionJobPostScriptOutput, 11010},
+                           {S::kStartSessionJobOptimizedPostScriptOutput, 11011}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.selector);
         MergePrefsRecord& prefs = GetMergePrefs();
@@ -276,7 +290,7 @@ TEST_F(SessionRequestsTest, TheStartChecksFitTheRangeToTheDataOrRefuseIt)
         records.first = c.first;
         records.last = c.last;
         records.list = c.list;
-        EXPECT_EQ(Start(1212), c.result);
+        EXPECT_EQ(Start(S::kStartSessionJobBuildDocument), c.result);
         EXPECT_EQ(records.first, c.firstAfter);
         EXPECT_EQ(records.last, c.lastAfter);
         EXPECT_EQ(records.list, c.listAfter);
@@ -298,7 +312,7 @@ TEST_F(SessionRequestsTest, AStartWithoutADefinitionOrItsDataIsRefused)
     RecordDefinition* const current = globals.currentDefinition;
     globals.currentDefinitionName[0] = 0;
     globals.currentDefinition = nullptr;
-    EXPECT_EQ(Start(1212), kNoCurrentRecordDefinition);
+    EXPECT_EQ(Start(S::kStartSessionJobBuildDocument), kNoCurrentRecordDefinition);
     EXPECT_EQ(SessionState(), 0);
     globals.currentDefinitionName[0] = kept;
     globals.currentDefinition = current;
@@ -308,7 +322,7 @@ TEST_F(SessionRequestsTest, AStartWithoutADefinitionOrItsDataIsRefused)
     std::filesystem::remove(definition->databaseFullPath);
     std::filesystem::remove(definition->databasePath);
     ASSERT_EQ(Initialize(&document), 0);
-    EXPECT_EQ(Start(1211), kSessionDataSourceNotOpened);
+    EXPECT_EQ(Start(S::kStartSessionJobMerge), kSessionDataSourceNotOpened);
     EXPECT_EQ(SessionState(), 0);
     EXPECT_TRUE(IsMergeIdle());
 }
@@ -354,7 +368,7 @@ TEST_F(SessionRequestsTest, TablesDuplicationAndLabelSortThatCannotBeAppliedRefu
         ASSERT_EQ(Initialize(&document), 0);
         c.arrange(definition, prefs);
         if (c.alert) UI().ExpectAlert(c.alert, 1);
-        EXPECT_EQ(Start(1212), c.result);
+        EXPECT_EQ(Start(S::kStartSessionJobBuildDocument), c.result);
         EXPECT_EQ(SessionState(), 0);
         EXPECT_TRUE(IsMergeIdle());
         RunUntilIdle();
@@ -363,7 +377,7 @@ TEST_F(SessionRequestsTest, TablesDuplicationAndLabelSortThatCannotBeAppliedRefu
     GetMergePrefs().recordDuplicationOn = 0;
     definition->importTransTableOn = 0;
     ASSERT_EQ(Initialize(&document), 0);
-    EXPECT_EQ(Start(1212), 0) << "with the settings put back the start goes through";
+    EXPECT_EQ(Start(S::kStartSessionJobBuildDocument), 0) << "with the settings put back the start goes through";
     RunUntilIdle();
 }
 
@@ -377,17 +391,17 @@ TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsRunsAndLeavesTheDocu
     const char* report = "";
     const char* assets = "";
     const int32_t option = -1;
-    const uint8_t flags[2] = {0, 1};
-    MergeModuleTestRequest request(LumenfieldSelector::kStartSessionJobPreflight);
-    request.SetP(0, report);
-    request.SetP(1, assets);
-    request.SetP(2, &option);
-    request.SetP(3, &flags[0]);
-    request.SetP(4, &flags[1]);
+    const uint8_t verify = 0, store = 1;
+    MergeModuleTestRequest request(StartSessionJobPreflightRequest{.reportPath = report,
+                                                                   .assetFolder = assets,
+                                                                   .option = &option,
+                                                                   .verifyAssets = &verify,
+                                                                   .storeResults = &store});
     request.Send();
     EXPECT_EQ(request.Result(), 0);
     const MergeSessionState& session = GetMergeSessionState();
     EXPECT_EQ(session.preflightOption, -1);
+    EXPECT_EQ(session.preflightFlags[0], 0);
     EXPECT_EQ(session.preflightFlags[1], 1);
     EXPECT_EQ(GetMergeResult(GetMergePrefs()), MergeResult::kPreflightReport);
     RunUntilIdle();
@@ -400,8 +414,7 @@ TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsRunsAndLeavesTheDocu
     // A path without its terminator within the path's bytes is refused, never cut.
     ASSERT_EQ(Initialize(&document), 0);
     std::vector<char> unterminated(kSessionPathBytes, 'a');
-    MergeModuleTestRequest endless(LumenfieldSelector::kStartSessionJobPreflight);
-    endless.SetP(0, unterminated.data());
+    MergeModuleTestRequest endless(StartSessionJobPreflightRequest{.reportPath = unterminated.data()});
     endless.Send();
     EXPECT_EQ(endless.Result(), kRunSetupArgumentOutOfRange);
 }
@@ -418,18 +431,26 @@ protected:
     };
     int32_t Send(const UIDRef& document, const Step& step, int32_t* done)
     {
-        MergeModuleTestRequest request(LumenfieldSelector::kMergeRecordsIntoCopy);
-        request.arguments[0] = step.pass;
-        request.arguments[1] = 7;
-        request.arguments[2] = 8;
-        request.SetI(kMergeArgumentI100, step.first);
-        request.SetI(kMergeArgumentI104, step.last);
-        request.SetI(kMergeArgumentI108, step.perSet);
-        request.SetI(kMergeArgumentI112, step.mode);
-        if (!step.noDocument) request.SetP(0, &document);
-        request.SetP(1, done);
+        // The nine values in the order the driver sends them: four page extensions, two geometry values, the
+        // kept value, the job number and the number of jobs.
+        const int32_t* values[9] = {};
         for (int i = 0; i < 9; ++i)
-            if (i != step.missingValue) request.SetP(static_cast<uint32_t>(2 + i), &fValues[i]);
+            if (i != step.missingValue) values[i] = &fValues[i];
+        MergeRecordsIntoCopyRequest args{.pass = step.pass,
+                                         .option1 = 7,
+                                         .option2 = 8,
+                                         .firstRecord = step.first,
+                                         .endRecord = step.last,
+                                         .recordsPerPageSet = step.perSet,
+                                         .mergeMode = step.mode,
+                                         .workingCopy = step.noDocument ? nullptr : &document,
+                                         .unitsDone = done,
+                                         .geometryValues = {values[4], values[5]},
+                                         .keptValue = values[6],
+                                         .currentJobNumber = values[7],
+                                         .numberOfJobs = values[8]};
+        for (int i = 0; i < 4; ++i) args.pageExtensions[i] = values[i];
+        MergeModuleTestRequest request(args);
         request.Send();
         return request.Result();
     }
@@ -523,9 +544,8 @@ TEST_F(SessionRequestsTest, TheModeQueryAnswersTheModeAndTheKeyEntrySwitch)
         GetMergePrefsState().productMode = c.mode;
         GetMergePrefs().searchKey.askForSearchKey = c.keySwitch;
         int16_t flag = 99, mode = 99;
-        MergeModuleTestRequest request(LumenfieldSelector::kGetProductModeAndSearchKeyFlag);
-        request.SetP(0, &flag);
-        request.SetP(1, &mode);
+        MergeModuleTestRequest request(
+            GetProductModeAndSearchKeyFlagRequest{.searchKeyFlag = &flag, .productMode = &mode});
         request.Send();
         EXPECT_EQ(request.Result(), 0);
         EXPECT_EQ(flag, c.flag);

@@ -362,12 +362,11 @@ TEST_F(StartupShutdownTest, TheStatisticsRequestsRefreshThroughTheIdleTaskInstal
 
     struct Case {
         const char* why;
-        int32_t selector;
-        uint32_t refreshSlot;
+        LumenfieldSelector selector;  // 1206 and 567 lay out their arguments alike
     };
     const Case kCases[] = {
-        {"1206 merge statistics", 1206, 1},
-        {"567 pricing statistics", 567, 1},
+        {"1206 merge statistics", LumenfieldSelector::kGetMergeStatistics},
+        {"567 pricing statistics", LumenfieldSelector::kGetPricingMergeStatistics},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -375,14 +374,12 @@ TEST_F(StartupShutdownTest, TheStatisticsRequestsRefreshThroughTheIdleTaskInstal
         GetCurrentRecordDefinitionSet()->changed = 1;
         const uint8_t off = 0;
         const uint8_t on = 1;
-        MergeModuleTestRequest quiet(c.selector);
-        quiet.SetP(c.refreshSlot, &off);
+        MergeModuleTestRequest quiet(GetMergeStatisticsRequest{.refresh = &off}, c.selector);
         quiet.Send();
         EXPECT_EQ(quiet.block.status, 0);
         EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 1) << "no refresh: no tick";
 
-        MergeModuleTestRequest refresh(c.selector);
-        refresh.SetP(c.refreshSlot, &on);
+        MergeModuleTestRequest refresh(GetMergeStatisticsRequest{.refresh = &on}, c.selector);
         refresh.Send();
         EXPECT_EQ(refresh.block.status, 0);
         EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 0) << "one tick of the installed task ran first";
