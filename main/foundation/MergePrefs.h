@@ -132,9 +132,9 @@ static_assert(sizeof(PlaceholderSearchReplaceSettings) == 22071 - 21416);
 // whole) and the kind's context.
 constexpr size_t kAttrRuleTextSize = 1024;
 struct AttrRuleDefaultsEntry {
-    LEInt32 kind;                       // + 0
-    uint8_t text[kAttrRuleTextSize];    // + 4
-    LEInt32 context;                    // + 1028
+    LEInt32 kind;                     // + 0
+    uint8_t text[kAttrRuleTextSize];  // + 4
+    LEInt32 context;                  // + 1028
 };
 static_assert(sizeof(AttrRuleDefaultsEntry) == 1032);
 

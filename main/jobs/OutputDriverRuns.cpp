@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/base/StringTables.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/LinkValues.h"
 #include "main/foundation/CompanionRequests.h"
@@ -14,7 +15,6 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
 #include "main/merge/DocumentPasses.h"
-#include "host/base/StringTables.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ int16_t StartOutputRun(const RunContext& ctx, int32_t outputKind)
     uint8_t record[kOutputRunRecordSize];
     WriteWireRecord(record, start.record);
     const uint16_t answer = ctx.engine.bus.SendToOutputDriver(record, start.argument,
-                                                                      SelectorNumber(OutputDriverSelector::kStartOutputRun));
+                                                              SelectorNumber(OutputDriverSelector::kStartOutputRun));
     return static_cast<int16_t>(answer);
 }
 

@@ -108,7 +108,7 @@ TEST_F(MainPrefsDialogTest, TheMergeFaceWritesTheNoDataTextIntoBothSetsAndKeepsT
 {
     UseMode(ProductMode::kMerge);
     GetMergePrefs().prefixSuffixWithStyleRecord = 1;  // pricing only, not the default
-    GetMergePrefs().pricingKeptOption = 1;  // shown nowhere it could change
+    GetMergePrefs().pricingKeptOption = 1;            // shown nowhere it could change
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Inspect([](IDialog& d) {
                                       EXPECT_EQ(Text(d, kNoDataTextWidgetID), "<no data>");

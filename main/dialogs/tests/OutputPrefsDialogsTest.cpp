@@ -38,10 +38,7 @@ protected:
         Run(kOutputPrefsDialogRsrc, std::move(script), queueMore);
         EXPECT_EQ(GetDialogGlobals().outputPrefsSourceRecord, nullptr) << "the pointer is cleared when it closes";
     }
-    std::string Extension(int entry) const
-    {
-        return PStringOf(fOpener->outputExtensions[entry].extension);
-    }
+    std::string Extension(int entry) const { return PStringOf(fOpener->outputExtensions[entry].extension); }
 
     std::unique_ptr<MergePrefsRecord> fOpener;
     Bytes fGlobalBefore;

@@ -252,7 +252,8 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
         const Bytes opener = PrefsBytesOf(*fOpener);
         // The file's bytes of the dialog's settings: 20582 to 20861.
         constexpr size_t kExportBytesFirst = 20582, kExportBytesCount = 280;
-        EXPECT_TRUE(std::equal(global.begin() + kExportBytesFirst, global.begin() + kExportBytesFirst + kExportBytesCount,
+        EXPECT_TRUE(std::equal(global.begin() + kExportBytesFirst,
+                               global.begin() + kExportBytesFirst + kExportBytesCount,
                                opener.begin() + kExportBytesFirst));
         EXPECT_EQ(fOpener->dataTagAdornments, 7);
     }

@@ -120,7 +120,8 @@ TEST_F(OutputDriverRunsTest, LookupsByKindAndByName)
     EXPECT_TRUE(IsOutputKindRegistered(kPdfOutputKind));
     EXPECT_TRUE(IsOutputKindRegistered(kHostPostScriptOutputKind));
     EXPECT_EQ(FindRegisteredOutputDriver(GetMergePrefs(), kPdfOutputKind), 1);
-    EXPECT_EQ(FindRegisteredOutputDriver(GetMergePrefs(), kHostPostScriptOutputKind), -1) << "the placeholder names no driver";
+    EXPECT_EQ(FindRegisteredOutputDriver(GetMergePrefs(), kHostPostScriptOutputKind), -1)
+        << "the placeholder names no driver";
     EXPECT_EQ(FindOutputKindByName(P("Quorrel PDF").data()), kPdfOutputKind);
     EXPECT_EQ(FindOutputKindByName(P("quorrel pdf").data()), 0);
     EXPECT_EQ(FindOutputKindByName(P("Quorrel").data()), 0);
