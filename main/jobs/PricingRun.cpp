@@ -49,14 +49,14 @@ struct PricingJob {
     const MergeRunState& run;   // the pricing pages
     PricingRunState& pricing;
     FirstOnState& firstOn;
-    MergeRunContext& links;     // the context the passes' visitors read
+    MergeRunContext& links;  // the context the passes' visitors read
     EngineGlobals& engine;
 };
 
 PricingJob TakePricingJob()
 {
-    return PricingJob{GetMergePrefs(),     GetMergeJobQueueState(), GetMergeRunState(),  GetPricingRunState(),
-                      GetFirstOnState(),   GetMergeRunContext(),    GetEngineGlobals()};
+    return PricingJob{GetMergePrefs(),   GetMergeJobQueueState(), GetMergeRunState(), GetPricingRunState(),
+                      GetFirstOnState(), GetMergeRunContext(),    GetEngineGlobals()};
 }
 
 // The merge context the pricing passes read, set for as long as the run prices its document and put back after.
