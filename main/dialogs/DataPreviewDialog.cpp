@@ -172,8 +172,7 @@ public:
             fWorking.CopyTo(&GetMergePrefs());
             (void)SaveMergePrefs();
             if (state.openerPrefs) {
-                fWorking.CopyBlockTo(state.openerPrefs, offsetof(MergePrefsRecord, dataPreview),
-                                     sizeof(MergePrefsRecord::dataPreview));
+                fWorking.CopyGroupTo<PrefsFieldGroup<&MergePrefsRecord::dataPreview>>(state.openerPrefs);
             }
         }
         UIDRef selected;

@@ -22,7 +22,7 @@ namespace {
 // What sets the two dialogs apart.
 struct EditAttrKind {
     EditAttrExchange DialogGlobals::*exchange;
-    size_t defaultsOffset;
+    AttrRuleDefaults MergePrefsRecord::*defaults;  // the rule's defaults in the preferences
     WidgetID criterionList;
     WidgetID compareString;
     WidgetID actionList;
@@ -36,7 +36,7 @@ struct EditAttrKind {
 };
 
 const EditAttrKind kActionFrameKind{
-    &DialogGlobals::actionFrameAttr,   kActionFrameAttrDefaultsOffset,
+    &DialogGlobals::actionFrameAttr,   &MergePrefsRecord::actionFrameRuleDefaults,
     kActionFrameCriterionListWidgetID, kActionFrameCompareStringWidgetID,
     kActionFrameActionListWidgetID,    kActionFrameStoreDefaultsWidgetID,
     3,                                 4,
@@ -45,7 +45,7 @@ const EditAttrKind kActionFrameKind{
     kActionFrameMissingCompareStringKey};
 
 const EditAttrKind kVarTableKind{
-    &DialogGlobals::varTableAttr,   kVarTableAttrDefaultsOffset,
+    &DialogGlobals::varTableAttr,   &MergePrefsRecord::variableTableRuleDefaults,
     kVarTableCriterionListWidgetID, kVarTableCompareStringWidgetID,
     kVarTableActionListWidgetID,    kVarTableStoreDefaultsWidgetID,
     6,                              4,
@@ -53,29 +53,22 @@ const EditAttrKind kVarTableKind{
     kVarTableCreateTitleKey,        kVarTableEditTitleKey,
     kVarTableMissingCompareStringKey};
 
-// The defaults block: one entry for the criterion, one for the action, each kind, string and context.
-constexpr size_t kDefaultsEntrySize = 4 + kAttrDefaultsStringSize + 4;
-static_assert(kVarTableAttrDefaultsOffset + kAttrDefaultsSize <= kActionFrameAttrDefaultsOffset);
-static_assert(kActionFrameAttrDefaultsOffset + kAttrDefaultsSize <= kMergePrefsRecordSize);
-
-AttrListItem ReadDefaultsEntry(const MergePrefsRecord& prefs, size_t offset)
+AttrListItem ReadDefaultsEntry(const AttrRuleDefaultsEntry& stored)
 {
     AttrListItem entry;
-    entry.item = GetPrefsInt32(prefs, offset);
+    entry.item = stored.kind.Get();
     // The text ends at its first zero; a field without one is read whole.
-    entry.arg = UTF8SlotText(reinterpret_cast<const char*>(PrefsBytes(prefs, offset + 4, kAttrDefaultsStringSize)),
-                             kAttrDefaultsStringSize);
-    entry.context = GetPrefsInt32(prefs, offset + 4 + kAttrDefaultsStringSize);
+    entry.arg = UTF8SlotText(reinterpret_cast<const char*>(stored.text), sizeof stored.text);
+    entry.context = stored.context.Get();
     return entry;
 }
 
-void WriteDefaultsEntry(MergePrefsRecord& prefs, size_t offset, const AttrListItem& entry)
+void WriteDefaultsEntry(AttrRuleDefaultsEntry& stored, const AttrListItem& entry)
 {
-    SetPrefsInt32(prefs, offset, entry.item);
+    stored.kind.Set(entry.item);
     // Cut at a whole character to at most 1,023 bytes, the rest of the field zero.
-    SetUTF8Slot(reinterpret_cast<char*>(PrefsBytes(prefs, offset + 4, kAttrDefaultsStringSize)), kAttrDefaultsStringSize,
-                entry.arg);
-    SetPrefsInt32(prefs, offset + 4 + kAttrDefaultsStringSize, entry.context);
+    SetUTF8Slot(reinterpret_cast<char*>(stored.text), sizeof stored.text, entry.arg);
+    stored.context.Set(entry.context);
 }
 
 InterfacePtr<IDropDownListController> ListOf(IPanelControlData* panel, WidgetID widget)
@@ -126,8 +119,9 @@ public:
             fCriteria.clear();
             fActions.clear();
             if (fScratch) {
-                fCriteria.push_back(ReadDefaultsEntry(*fScratch, fKind.defaultsOffset));
-                fActions.push_back(ReadDefaultsEntry(*fScratch, fKind.defaultsOffset + kDefaultsEntrySize));
+                const AttrRuleDefaults& defaults = (*fScratch).*fKind.defaults;
+                fCriteria.push_back(ReadDefaultsEntry(defaults.criterion));
+                fActions.push_back(ReadDefaultsEntry(defaults.action));
             }
             fCreate = 0;
         }
@@ -188,8 +182,9 @@ public:
     void StoreDefaults()
     {
         if (CollectAndCheck() != WidgetID() || !fScratch) return;
-        if (!fCriteria.empty()) WriteDefaultsEntry(*fScratch, fKind.defaultsOffset, fCriteria.front());
-        if (!fActions.empty()) WriteDefaultsEntry(*fScratch, fKind.defaultsOffset + kDefaultsEntrySize, fActions.front());
+        AttrRuleDefaults& defaults = (*fScratch).*fKind.defaults;
+        if (!fCriteria.empty()) WriteDefaultsEntry(defaults.criterion, fCriteria.front());
+        if (!fActions.empty()) WriteDefaultsEntry(defaults.action, fActions.front());
     }
 
 private:

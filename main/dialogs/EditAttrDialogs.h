@@ -34,13 +34,8 @@ constexpr WidgetID kActionFrameCompareStringWidgetID{0x1DB44C};
 constexpr WidgetID kActionFrameActionListWidgetID{0x1DB44E};
 constexpr WidgetID kActionFrameStoreDefaultsWidgetID{0x1DB44F};
 
-// The defaults block of each dialog in the merge preferences: criterion kind (int32), compare string (UTF-8,
-// zero-terminated, kAttrDefaultsStringSize bytes), criterion context (int32), action kind, action string and
-// action context, the same way.
-constexpr size_t kVarTableAttrDefaultsOffset = 27708;
-constexpr size_t kActionFrameAttrDefaultsOffset = 29772;
-constexpr size_t kAttrDefaultsStringSize = 1024;
-constexpr size_t kAttrDefaultsSize = 2 * (4 + kAttrDefaultsStringSize + 4);
+// Each dialog keeps the defaults of a new rule in the merge preferences (AttrRuleDefaults: variableTableRuleDefaults,
+// actionFrameRuleDefaults).
 
 constexpr const char* kActionFrameCreateTitleKey = "0x1B9E00kORVSActionFrameEditAttrCreateAttrDialogTitleKeyy";
 constexpr const char* kActionFrameEditTitleKey = "0x1B9E00kORVSActionFrameEditAttrEditAttrDialogTitleKeyy";

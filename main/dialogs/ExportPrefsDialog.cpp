@@ -84,7 +84,7 @@ public:
             working.reportSeparatorSet = separator.IsEmpty() ? 0 : 1;
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();
-            fWorking.CopyBlockTo(globals.exportPrefsSourceRecord, kExportBlockOffset, kExportBlockSize);
+            fWorking.CopyGroupTo<ExportPrefsFields>(globals.exportPrefsSourceRecord);
         }
         globals.exportPrefsSourceRecord = nullptr;
     }

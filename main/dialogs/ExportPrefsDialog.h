@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/foundation/MergePrefs.h"
 
 constexpr int32_t kExportPrefsDialogRsrc = 266;
@@ -18,9 +19,15 @@ constexpr ImplementationID kExportPrefsDialogControllerImpl{0x1B9EA8};
 constexpr ImplementationID kExportPrefsDialogObserverImpl{0x1B9EA9};
 constexpr WidgetID kExportPrefsDialogWidgetID{0x1DB680};
 
-constexpr size_t kExportBlockOffset = offsetof(MergePrefsRecord, layerTableSecondSwitch);
-constexpr size_t kExportBlockSize = offsetof(MergePrefsRecord, batch) - kExportBlockOffset;
-static_assert(kExportBlockOffset == 20582 && kExportBlockSize == 280);
+// What OK hands back to the opener's record: the report settings from the spread-layer table's second switch to the
+// join separator (20582 to 20861).
+using ExportPrefsFields =
+    PrefsFieldGroup<&MergePrefsRecord::layerTableSecondSwitch, &MergePrefsRecord::reportMatch,
+                    &MergePrefsRecord::reserved20585, &MergePrefsRecord::reportSettings,
+                    &MergePrefsRecord::reportExport, &MergePrefsRecord::reportValues,
+                    &MergePrefsRecord::sharedFieldValues, &MergePrefsRecord::reportSeparatorSet,
+                    &MergePrefsRecord::reportFieldNumberInEmptyCells, &MergePrefsRecord::reportJoinSeparator>;
+static_assert(ExportPrefsFields::kSize == 280);
 
 // Check boxes, and the fields they show.
 constexpr WidgetID kExportReportOption1WidgetID{0x1DB681};    // reportMatch.keptOption

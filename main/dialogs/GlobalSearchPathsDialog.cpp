@@ -104,10 +104,8 @@ public:
             fWorking.CopyTo(&GetMergePrefs());
             SaveMergePrefs();
             if (globals.globalSearchPathsSourceRecord) {
-                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord, offsetof(MergePrefsRecord, searchPaths),
-                                     sizeof(MergePrefsRecord::searchPaths));
-                fWorking.CopyBlockTo(globals.globalSearchPathsSourceRecord, offsetof(MergePrefsRecord, searchIn),
-                                     sizeof(MergePrefsRecord::searchIn));
+                fWorking.CopyGroupTo<PrefsFieldGroup<&MergePrefsRecord::searchPaths, &MergePrefsRecord::searchIn>>(
+                    globals.globalSearchPathsSourceRecord);
             }
         }
         globals.globalSearchPathsSourceRecord = nullptr;

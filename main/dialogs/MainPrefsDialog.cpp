@@ -429,7 +429,7 @@ private:
         ResetMergePrefsToDefaults(PrefsReset::kRestoreDefaults);
         SaveMergePrefs();
         if (MergePrefsRecord* working = controller.WorkingCopy()) {
-            std::memcpy(working, &GetMergePrefs(), kMergePrefsRecordSize);
+            *working = GetMergePrefs();
             controller.LoadFields();
         }
         ResetRulesPreferences();

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "common/bytes/LittleEndianFields.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/SystemServices.h"
 
@@ -44,28 +43,4 @@ const uint8_t* PrefsBytes(const MergePrefsRecord& record, size_t offset, [[maybe
 {
     assert(offset + size <= kMergePrefsRecordSize);
     return reinterpret_cast<const uint8_t*>(&record) + offset;
-}
-
-uint8_t GetPrefsByte(const MergePrefsRecord& record, size_t offset) { return *PrefsBytes(record, offset); }
-
-void SetPrefsByte(MergePrefsRecord& record, size_t offset, uint8_t value) { *PrefsBytes(record, offset) = value; }
-
-int16_t GetPrefsInt16(const MergePrefsRecord& record, size_t offset)
-{
-    return reinterpret_cast<const LEInt16*>(PrefsBytes(record, offset, 2))->Get();
-}
-
-void SetPrefsInt16(MergePrefsRecord& record, size_t offset, int16_t value)
-{
-    reinterpret_cast<LEInt16*>(PrefsBytes(record, offset, 2))->Set(value);
-}
-
-int32_t GetPrefsInt32(const MergePrefsRecord& record, size_t offset)
-{
-    return reinterpret_cast<const LEInt32*>(PrefsBytes(record, offset, 4))->Get();
-}
-
-void SetPrefsInt32(MergePrefsRecord& record, size_t offset, int32_t value)
-{
-    reinterpret_cast<LEInt32*>(PrefsBytes(record, offset, 4))->Set(value);
 }

@@ -1,16 +1,19 @@
 // The working copy of the merge preferences that every preference dialog edits: a whole MergePrefsRecord taken
 // from the memory layer when the dialog's controller is made (a system beep when it cannot be had; the dialog
 // then shows its resource defaults and stores nothing) and freed with the controller. The dialog fills it from
-// its opener's record or the session's record, its widgets edit it, and OK writes it (or a block of it) back.
+// its opener's record or the session's record, its widgets edit it, and OK writes it (or the group of fields it
+// edits) back.
 //
 // The dialogs read and write the record's named fields; tables of widgets hold the field each shows (the accessors
-// below). Access by byte offset remains for blocks that are copied whole and for what the record does not name:
-// one-byte switches, little-endian 16- and 32-bit numbers and fixed-size text slots. An offset whose field would
-// run past the end of the record is a programming error (asserted).
+// below), and a dialog that hands back only what it edits copies a group of named fields (PrefsFieldGroup). A
+// byte range copied by offset (CopyBlockTo) remains for the report options dialog; a range that would run past
+// the end of the record is a programming error (asserted).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "main/foundation/MergePrefs.h"
 
@@ -30,11 +33,29 @@ public:
     // Whole copies in and out (nothing without a working copy or with a null record).
     void CopyFrom(const MergePrefsRecord* source);
     void CopyTo(MergePrefsRecord* target) const;
+    // The fields of a group (PrefsFieldGroup below) into the same fields of the target: what a dialog edits, handed
+    // back to its opener's record.
+    template <typename Group>
+    void CopyGroupTo(MergePrefsRecord* target) const
+    {
+        if (fRecord && target && target != fRecord) Group::Copy(*fRecord, *target);
+    }
     // size bytes from offset into the same place of the target.
     void CopyBlockTo(MergePrefsRecord* target, size_t offset, size_t size) const;
 
 private:
     MergePrefsRecord* fRecord = nullptr;
+};
+
+// ---- Groups of fields that a dialog edits together and copies as one, named by the record's fields.
+template <auto... Fields>
+struct PrefsFieldGroup {
+    // The bytes the group covers.
+    static constexpr size_t kSize = (sizeof(std::declval<MergePrefsRecord&>().*Fields) + ...);
+    static void Copy(const MergePrefsRecord& from, MergePrefsRecord& to)
+    {
+        (std::memcpy(&(to.*Fields), &(from.*Fields), sizeof(to.*Fields)), ...);
+    }
 };
 
 // ---- Fields by name, for the dialogs' tables of widgets: each answers one field of a record (a switch byte, a
@@ -69,14 +90,7 @@ LEInt16& PrefsInt16FieldAt(MergePrefsRecord& record)
     return (record.*Array)[Index];
 }
 
-// ---- Fields by offset
+// ---- Bytes by offset, for CopyBlockTo
 
 uint8_t* PrefsBytes(MergePrefsRecord& record, size_t offset, size_t size = 1);
 const uint8_t* PrefsBytes(const MergePrefsRecord& record, size_t offset, size_t size = 1);
-
-uint8_t GetPrefsByte(const MergePrefsRecord& record, size_t offset);
-void SetPrefsByte(MergePrefsRecord& record, size_t offset, uint8_t value);
-int16_t GetPrefsInt16(const MergePrefsRecord& record, size_t offset);
-void SetPrefsInt16(MergePrefsRecord& record, size_t offset, int16_t value);
-int32_t GetPrefsInt32(const MergePrefsRecord& record, size_t offset);
-void SetPrefsInt32(MergePrefsRecord& record, size_t offset, int32_t value);

@@ -428,18 +428,19 @@ constexpr PrefDefault kPrefDefaults[] = {
     PREF_DEFAULT(duplicationCopies, Number(1)),
     PREF_DEFAULT(duplicationLinkName, Cleared()),
     PREF_DEFAULT(shareClonesOfEqualPlacements, Number(0)),
-    PREF_DEFAULT(variableTableDefaultsValue, Number(1)),
-    PREF_DEFAULT(variableTableDefaultsSwitch, Number(0)),
-    PREF_DEFAULT(ownedBlockA.firstValue, Number(0)),
-    PREF_DEFAULT(ownedBlockA.secondValue, Number(4)),
-    PREF_DEFAULT(ownedBlockA.headSwitch, Number(0)),
-    PREF_DEFAULT(actionFrameDefaults.firstValue, Number(0)),
-    PREF_DEFAULT(actionFrameDefaults.secondValue, Number(1)),
-    PREF_DEFAULT(actionFrameDefaults.headSwitch, Number(0)),
-    PREF_DEFAULT(ownedBlockB.firstValue, Number(0)),
-    PREF_DEFAULT(ownedBlockB.secondValue, Number(1)),
-    PREF_DEFAULT(ownedBlockB.headSwitch, Number(0)),
-    PREF_DEFAULT(tailValue, Number(0)),
+    // A rule's defaults: the kinds, an empty compare string (its first byte; the rest keeps its bytes) and context 0.
+    PREF_DEFAULT(variableTableRuleDefaults.criterion.kind, Number(1)),
+    PREF_DEFAULT(variableTableRuleDefaults.criterion.text[0], Number(0)),
+    PREF_DEFAULT(variableTableRuleDefaults.criterion.context, Number(0)),
+    PREF_DEFAULT(variableTableRuleDefaults.action.kind, Number(4)),
+    PREF_DEFAULT(variableTableRuleDefaults.action.text[0], Number(0)),
+    PREF_DEFAULT(variableTableRuleDefaults.action.context, Number(0)),
+    PREF_DEFAULT(actionFrameRuleDefaults.criterion.kind, Number(1)),
+    PREF_DEFAULT(actionFrameRuleDefaults.criterion.text[0], Number(0)),
+    PREF_DEFAULT(actionFrameRuleDefaults.criterion.context, Number(0)),
+    PREF_DEFAULT(actionFrameRuleDefaults.action.kind, Number(1)),
+    PREF_DEFAULT(actionFrameRuleDefaults.action.text[0], Number(0)),
+    PREF_DEFAULT(actionFrameRuleDefaults.action.context, Number(0)),
     PREF_DEFAULT(tailSwitch, Number(0)),
     PREF_DEFAULT(tailSecondValue, Number(0)),
     PREF_DEFAULT(reserved31844, Number(0)),
@@ -702,4 +703,14 @@ int FindOutputDriverEntry(const MergePrefsRecord& record, int32_t outputKind)
     for (int i = 0; i < kOutputDriverCount; ++i)
         if (record.outputDrivers[i].outputKind.Get() == outputKind) return i;
     return -1;
+}
+
+void SetCustomRangeText(MergePrefsRecord& record, std::string_view utf8)
+{
+    static_assert(offsetof(MergePrefsRecord, jobStartText) + kCustomRangeTextSize <=
+                  offsetof(MergePrefsRecord, currentJob));
+    uint8_t* area = reinterpret_cast<uint8_t*>(&record) + offsetof(MergePrefsRecord, jobStartText);
+    const size_t length = std::min(utf8.size(), kCustomRangeTextSize - 1);
+    std::memset(area, 0, kCustomRangeTextSize);
+    std::memcpy(area, utf8.data(), length);
 }

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/bus/MergeMethod.h"
 #include "common/bytes/LittleEndianFields.h"
@@ -126,13 +127,23 @@ struct PlaceholderSearchReplaceSettings {
 };
 static_assert(sizeof(PlaceholderSearchReplaceSettings) == 22071 - 21416);
 
-// The head of each block that its reader owns (from offset 28736).
-struct OwnedBlockHead {
-    LEInt32 firstValue;   // + 0
-    LEInt32 secondValue;  // + 4
-    uint8_t headSwitch;   // + 8
+// One half of a rule's defaults that an edit-attribute dialog keeps (its store-defaults button): the kind chosen
+// from the dialog's list (0 none), the compare string (UTF-8, zero-terminated; a slot without a zero is read
+// whole) and the kind's context.
+constexpr size_t kAttrRuleTextSize = 1024;
+struct AttrRuleDefaultsEntry {
+    LEInt32 kind;                     // + 0
+    uint8_t text[kAttrRuleTextSize];  // + 4
+    LEInt32 context;                  // + 1028
 };
-static_assert(sizeof(OwnedBlockHead) == 9);
+static_assert(sizeof(AttrRuleDefaultsEntry) == 1032);
+
+// The defaults of a new rule of the variable-table or the action-frame dialog: its criterion, then its action.
+struct AttrRuleDefaults {
+    AttrRuleDefaultsEntry criterion;  // + 0
+    AttrRuleDefaultsEntry action;     // + 1032
+};
+static_assert(sizeof(AttrRuleDefaults) == 2064);
 
 // ---- Field groups. Switches and numbers that lie side by side in the file and belong to one part of the
 // plug-in; each is named by what its readers do with it (a switch is 0 off, 1 on). A byte that nothing reads is
@@ -611,7 +622,7 @@ struct MergePrefsRecord {
     SequenceSwitches sequence;                               // 25864
     uint8_t reserved25867;
     SavedRecordRange savedRecordRanges[10];                  // 25868
-    uint8_t jobStartText[256];                               // 26108
+    uint8_t jobStartText[256];                               // 26108 the custom range text (SetCustomRangeText)
     uint8_t reserved26364[27144 - 26364];
     CurrentJobValues currentJob;                             // 27144
     NumberingTexts numbering;                                // 27156
@@ -633,16 +644,8 @@ struct MergePrefsRecord {
     LEInt32 duplicationCopies;                               // 27448
     char duplicationLinkName[27707 - 27452];                 // 27452
     uint8_t shareClonesOfEqualPlacements;                    // 27707
-    LEInt32 variableTableDefaultsValue;                      // 27708 the variable-table edit dialog's defaults
-    uint8_t variableTableDefaultsSwitch;                     // 27712
-    uint8_t variableTableDefaultsRest[28736 - 27713];
-    OwnedBlockHead ownedBlockA;                              // 28736
-    uint8_t ownedBlockARest[29768 - 28745];
-    OwnedBlockHead actionFrameDefaults;                      // 29768 action-frame dialog defaults from 29772
-    uint8_t actionFrameDefaultsRest[30800 - 29777];
-    OwnedBlockHead ownedBlockB;                              // 30800
-    uint8_t ownedBlockBRest[31832 - 30809];
-    LEInt32 tailValue;                                       // 31832
+    AttrRuleDefaults variableTableRuleDefaults;              // 27708 the variable-table rule dialog's defaults
+    AttrRuleDefaults actionFrameRuleDefaults;                // 29772 the action-frame rule dialog's defaults
     uint8_t tailSwitch;                                      // 31836 cleared when the defaults replace the file
     uint8_t reserved31837[3];
     LEInt32 tailSecondValue;                                 // 31840
@@ -942,16 +945,20 @@ MERGE_PREFS_OFFSET(duplicationSource, 27444);
 MERGE_PREFS_OFFSET(duplicationCopies, 27448);
 MERGE_PREFS_OFFSET(duplicationLinkName, 27452);
 MERGE_PREFS_OFFSET(shareClonesOfEqualPlacements, 27707);
-MERGE_PREFS_OFFSET(variableTableDefaultsValue, 27708);
-MERGE_PREFS_OFFSET(variableTableDefaultsSwitch, 27712);
-MERGE_PREFS_OFFSET(variableTableDefaultsRest, 27713);
-MERGE_PREFS_OFFSET(ownedBlockA, 28736);
-MERGE_PREFS_OFFSET(ownedBlockARest, 28745);
-MERGE_PREFS_OFFSET(actionFrameDefaults, 29768);
-MERGE_PREFS_OFFSET(actionFrameDefaultsRest, 29777);
-MERGE_PREFS_OFFSET(ownedBlockB, 30800);
-MERGE_PREFS_OFFSET(ownedBlockBRest, 30809);
-MERGE_PREFS_OFFSET(tailValue, 31832);
+MERGE_PREFS_OFFSET(variableTableRuleDefaults, 27708);
+MERGE_PREFS_OFFSET(variableTableRuleDefaults.criterion.kind, 27708);
+MERGE_PREFS_OFFSET(variableTableRuleDefaults.criterion.text, 27712);
+MERGE_PREFS_OFFSET(variableTableRuleDefaults.criterion.context, 28736);
+MERGE_PREFS_OFFSET(variableTableRuleDefaults.action.kind, 28740);
+MERGE_PREFS_OFFSET(variableTableRuleDefaults.action.text, 28744);
+MERGE_PREFS_OFFSET(variableTableRuleDefaults.action.context, 29768);
+MERGE_PREFS_OFFSET(actionFrameRuleDefaults, 29772);
+MERGE_PREFS_OFFSET(actionFrameRuleDefaults.criterion.kind, 29772);
+MERGE_PREFS_OFFSET(actionFrameRuleDefaults.criterion.text, 29776);
+MERGE_PREFS_OFFSET(actionFrameRuleDefaults.criterion.context, 30800);
+MERGE_PREFS_OFFSET(actionFrameRuleDefaults.action.kind, 30804);
+MERGE_PREFS_OFFSET(actionFrameRuleDefaults.action.text, 30808);
+MERGE_PREFS_OFFSET(actionFrameRuleDefaults.action.context, 31832);
 MERGE_PREFS_OFFSET(tailSwitch, 31836);
 MERGE_PREFS_OFFSET(tailSecondValue, 31840);
 MERGE_PREFS_OFFSET(reserved31844, 31844);
@@ -1055,3 +1062,9 @@ bool SaveMergePrefs();
 int32_t GetOutputFileExtension(const MergePrefsRecord& record, int32_t outputKind, uint8_t* extension);
 // The index of the first output driver entry with that kind, or -1.
 int FindOutputDriverEntry(const MergePrefsRecord& record, int32_t outputKind);
+
+// The custom range text a run's range was last given as: zero-terminated UTF-8 from 26108, cut to at most 1,023
+// bytes, the rest of its 1,024 bytes zero. The text runs on past jobStartText into the reserved bytes after it; a
+// reset clears jobStartText only.
+constexpr size_t kCustomRangeTextSize = 1024;
+void SetCustomRangeText(MergePrefsRecord& record, std::string_view utf8);

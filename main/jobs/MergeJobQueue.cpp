@@ -20,18 +20,6 @@
 
 namespace {
 
-// The custom-range text of the preferences: a zero-terminated text of up to 1023 bytes from byte 26108.
-constexpr size_t kCustomRangeTextSize = 1024;
-static_assert(offsetof(MergePrefsRecord, jobStartText) + kCustomRangeTextSize <=
-              offsetof(MergePrefsRecord, currentJob));
-
-void CopyZeroTerminated(uint8_t* area, size_t size, const std::string& text)
-{
-    const size_t length = std::min(text.size(), size - 1);
-    std::memset(area, 0, size);
-    std::memcpy(area, text.data(), length);
-}
-
 // The run's range from the text; the parser shows its own alert and its result is answered.
 int16_t SetRunRangeFromText(RunContext& ctx, const PMString& text)
 {
@@ -49,8 +37,7 @@ int16_t SetRunRangeFromText(RunContext& ctx, const PMString& text)
     std::memset(prefs.preflightRangeText, 0, sizeof prefs.preflightRangeText);
     prefs.preflightRangeText[0] = static_cast<uint8_t>(length);
     std::memcpy(prefs.preflightRangeText + 1, platform.data(), length);
-    CopyZeroTerminated(reinterpret_cast<uint8_t*>(&prefs) + offsetof(MergePrefsRecord, jobStartText), kCustomRangeTextSize,
-                       text.GetUTF8String());
+    SetCustomRangeText(prefs, text.GetUTF8String());
     const bool stepBy = GetMergeMethod(prefs) == MergeMethod::kStepBy;
     prefs.currentJob.recordsPerStep.Set(stepBy ? ctx.run.recordsPerStep : 1);
     prefs.currentJob.skipFirstRecord.Set(prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);

@@ -875,7 +875,7 @@ int16_t PrepareOutputRun(RunContext& ctx, RunPreparation& preparation, int16_t s
     const int32_t kind = prefs.selectedOutputKind.Get();
     OutputDriverRunState& driver = ctx.driver;
     driver.Reset();
-    if (FindRegisteredOutputDriver(kind) < 0) {
+    if (FindRegisteredOutputDriver(ctx.storedPrefs, kind) < 0) {
         ShowErrorAlertByKey(FindOutputDriverEntry(prefs, kind) < 0 ? kNoOutputDriverKey : kJobTypeNotAvailableKey);
         preparation.cancelled = true;
         ctx.run.mergeDocument = UIDRef();
@@ -989,7 +989,7 @@ int16_t AdvanceOutputRun(RunContext& ctx, int16_t status)
     OutputDriverRunState& driver = ctx.driver;
     if (!driver.started) {
         driver.started = true;
-        driver.startStatus = StartOutputRun(driver.outputKind);
+        driver.startStatus = StartOutputRun(ctx, driver.outputKind);
         ctx.run.mergeDocument = UIDRef();
         // A driver that is no longer there cannot have started anything; one that refused the start said why.
         if (driver.startStatus == -1) ShowErrorAlertByKey(kNoOutputDriverKey);
@@ -998,7 +998,7 @@ int16_t AdvanceOutputRun(RunContext& ctx, int16_t status)
             return status;
         }
     }
-    driver.active = PollOutputRun(driver.outputKind);
+    driver.active = PollOutputRun(ctx, driver.outputKind);
     if (!driver.active) job.runFinishedFlag = 1;
     return status;
 }

@@ -4,16 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "host/base/StringTables.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/LinkValues.h"
 #include "main/foundation/CompanionRequests.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RequestMode.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
 #include "main/merge/DocumentPasses.h"
-#include "host/base/StringTables.h"
 
 namespace {
 
@@ -118,9 +119,8 @@ int32_t RegisterOutputDriver(const OutputDriverRegistration* registration)
     return menuKind;
 }
 
-int FindRegisteredOutputDriver(int32_t outputKind)
+int FindRegisteredOutputDriver(const MergePrefsRecord& prefs, int32_t outputKind)
 {
-    const MergePrefsRecord& prefs = GetMergePrefs();
     for (int i = 0; i < kOutputDriverCount; ++i)
         if (prefs.outputDrivers[i].outputKind.Get() == outputKind && prefs.outputDrivers[i].moduleCode.Get() != 0)
             return i;
@@ -139,12 +139,12 @@ int32_t FindOutputKindByName(const uint8_t* name)
     return 0;
 }
 
-void FillOutputRunStart(int32_t moduleCode, OutputRunStart& start)
+void FillOutputRunStart(const RunContext& ctx, int32_t moduleCode, OutputRunStart& start)
 {
-    const MergeRunState& run = GetMergeRunState();
-    const MergeRangeBlock& range = run.range;
-    const MergePrefsRecord& prefs = GetMergePrefs();
-    const MergeSessionState& session = GetMergeSessionState();
+    const MergeRunState& run = ctx.run;
+    const MergeRangeBlock& range = ctx.range;
+    const MergePrefsRecord& prefs = ctx.storedPrefs;
+    const MergeSessionState& session = ctx.mergeSession;
     OutputRunRequest& r = start.record;
     r = OutputRunRequest{};
     StoreRunDocument(r, run.mergeDocument);
@@ -182,30 +182,30 @@ void FillOutputRunStart(int32_t moduleCode, OutputRunStart& start)
                  static_cast<int32_t>(GetDocumentMergeParams().usedSequenceNumbers.size()));
 }
 
-int16_t StartOutputRun(int32_t outputKind)
+int16_t StartOutputRun(const RunContext& ctx, int32_t outputKind)
 {
-    const int slot = FindRegisteredOutputDriver(outputKind);
+    const int slot = FindRegisteredOutputDriver(ctx.storedPrefs, outputKind);
     if (slot < 0) return -1;
     OutputRunStart start;
-    FillOutputRunStart(GetMergePrefs().outputDrivers[slot].moduleCode.Get(), start);
+    FillOutputRunStart(ctx, ctx.storedPrefs.outputDrivers[slot].moduleCode.Get(), start);
     uint8_t record[kOutputRunRecordSize];
     WriteWireRecord(record, start.record);
-    const uint16_t answer = GetEngineGlobals().bus.SendToOutputDriver(record, start.argument,
-                                                                      SelectorNumber(OutputDriverSelector::kStartOutputRun));
+    const uint16_t answer = ctx.engine.bus.SendToOutputDriver(record, start.argument,
+                                                              SelectorNumber(OutputDriverSelector::kStartOutputRun));
     return static_cast<int16_t>(answer);
 }
 
-bool PollOutputRun(int32_t outputKind)
+bool PollOutputRun(RunContext& ctx, int32_t outputKind)
 {
-    MergeRunState& run = GetMergeRunState();
-    if (FindRegisteredOutputDriver(outputKind) < 0) return false;
+    MergeRunState& run = ctx.run;
+    if (FindRegisteredOutputDriver(ctx.storedPrefs, outputKind) < 0) return false;
     uint8_t active = 0;
     int32_t cleared = 0;
     int32_t percent = 0, skipped = 0, output = 0, omitted = 0;
     uint8_t cancel = run.cancelRequest;
     uint8_t reset = 0;
     const OutputRunStatusQuery query{&active, &cleared, &percent, &skipped, &output, &omitted, &cancel, &reset};
-    const int32_t answer = QueryOutputRun(GetEngineGlobals().bus, outputKind, query);
+    const int32_t answer = QueryOutputRun(ctx.engine.bus, outputKind, query);
     if (answer == kOutputDriverBlockBusy) return true;  // a query is under way: ask again at the next step
     if (answer != 0) return false;
     run.cancelRequest = 0;  // passed on

@@ -13,6 +13,9 @@
 
 #include "common/bus/OutputDriverWire.h"
 
+struct MergePrefsRecord;
+struct RunContext;
+
 // The names under which registrations of outside drivers are kept.
 constexpr const char* kVippDriverName = "Xerox VIPP (Database Mode)";
 constexpr const char* kPrintStreamerDriverName = "Xeikon PrintStreamer";
@@ -32,27 +35,27 @@ OutputDriverRunState& GetOutputDriverRunState();
 // changes nothing.
 int32_t RegisterOutputDriver(const OutputDriverRegistration* registration);
 
-// The first entry of the kind with a module code, or -1.
-int FindRegisteredOutputDriver(int32_t outputKind);
+// The first entry of the preferences' driver table of the kind with a module code, or -1.
+int FindRegisteredOutputDriver(const MergePrefsRecord& prefs, int32_t outputKind);
 // Whether any of the ten entries holds the kind.
 bool IsOutputKindRegistered(int32_t outputKind);
 // The kind of the first entry whose display name equals the length-prefixed name byte for byte; 0 for none.
 int32_t FindOutputKindByName(const uint8_t* name);
 
-// What StartOutputRun sends: the run request record and its argument area, filled from the run state, the
-// preferences and the merge session. The data file's path lives in dataFilePath, which the record points to.
+// What StartOutputRun sends: the run request record and its argument area, filled from the run's context (its
+// run state, the plug-in's preferences and the merge session). The data file's path lives in dataFilePath, which the record points to.
 struct OutputRunStart {
     OutputRunRequest record{};
     uint8_t argument[kArgumentAreaSize] = {};
     std::string dataFilePath;
 };
-void FillOutputRunStart(int32_t moduleCode, OutputRunStart& start);
+void FillOutputRunStart(const RunContext& ctx, int32_t moduleCode, OutputRunStart& start);
 
-// Sends 306 to the driver registered for the kind: -1 when no entry of the kind has a module code or the driver
-// is not reachable; otherwise the status the driver wrote (0 started).
-int16_t StartOutputRun(int32_t outputKind);
+// Sends 306 to the driver registered for the kind in the plug-in's preferences: -1 when no entry of the kind has a
+// module code or the driver is not reachable; otherwise the status the driver wrote (0 started).
+int16_t StartOutputRun(const RunContext& ctx, int32_t outputKind);
 
 // One status query (307) of the run in the driver registered for the kind, passing on a cancel request of the
 // run. Answers whether the driver still reports the run active; a driver that does not answer any more is taken
 // as done.
-bool PollOutputRun(int32_t outputKind);
+bool PollOutputRun(RunContext& ctx, int32_t outputKind);

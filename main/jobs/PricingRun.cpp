@@ -41,10 +41,29 @@ bool BatchUsesOneDefinition(const MergePrefsRecord& prefs)
     return (prefs.mergePasses.batchDefinitionChoice.Get() & 0xFF) == 1;
 }
 
+// What a pricing of one document works on, taken from the plug-in's state once when it starts (TakePricingJob) and
+// handed to its steps.
+struct PricingJob {
+    const MergePrefsRecord& prefs;
+    MergeJobQueueState& queue;  // the run flags and the process services of the batch
+    const MergeRunState& run;   // the pricing pages
+    PricingRunState& pricing;
+    FirstOnState& firstOn;
+    MergeRunContext& links;  // the context the passes' visitors read
+    EngineGlobals& engine;
+};
+
+PricingJob TakePricingJob()
+{
+    return PricingJob{GetMergePrefs(),   GetMergeJobQueueState(), GetMergeRunState(), GetPricingRunState(),
+                      GetFirstOnState(), GetMergeRunContext(),    GetEngineGlobals()};
+}
+
 // The merge context the pricing passes read, set for as long as the run prices its document and put back after.
 class PricingContext {
 public:
-    PricingContext(uint8_t mergeData, uint8_t batchRun) : fContext(GetMergeRunContext()), fSaved(Words(fContext))
+    PricingContext(MergeRunContext& context, uint8_t mergeData, uint8_t batchRun)
+        : fContext(context), fSaved(Words(fContext))
     {
         fContext.mergeData = mergeData;
         fContext.processDocument = 1;
@@ -78,32 +97,35 @@ private:
 // CollectDocumentMissingFonts ends the tracking.
 class FirstOnTracking {
 public:
+    explicit FirstOnTracking(FirstOnState& state) : fState(state) {}
+    FirstOnTracking(const FirstOnTracking&) = delete;
+    FirstOnTracking& operator=(const FirstOnTracking&) = delete;
     void Start(const UIDRef& document)
     {
         fTracker = std::make_unique<FirstOnLinkTracker>(document);
-        FirstOnState& state = GetFirstOnState();
-        state.tracker = fTracker.get();
-        state.pass = 0;
-        state.linkCount = 0;
+        fState.tracker = fTracker.get();
+        fState.pass = 0;
+        fState.linkCount = 0;
     }
     ~FirstOnTracking() { End(); }
     void End()
     {
-        if (fTracker && GetFirstOnState().tracker == fTracker.get()) GetFirstOnState() = FirstOnState{};
+        if (fTracker && fState.tracker == fTracker.get()) fState = FirstOnState{};
         fTracker.reset();
     }
 
 private:
+    FirstOnState& fState;
     std::unique_ptr<FirstOnLinkTracker> fTracker;
 };
 
 // The walk's page scope of the passes.
-int32_t PricingPageScope(const UIDRef& document)
+int32_t PricingPageScope(const PricingJob& job, const UIDRef& document)
 {
     int16_t isMaster = 0;
-    if (GetMergeJobQueueState().flags.batchRun == 0 && IsCurrentPageMaster(document, &isMaster) == 0 && isMaster != 0)
+    if (job.queue.flags.batchRun == 0 && IsCurrentPageMaster(document, &isMaster) == 0 && isMaster != 0)
         return kWalkMasterPages;
-    return GetMergePrefs().runWalkScope.Get() != 0 ? kWalkAllPages : kWalkDocumentPages;
+    return job.prefs.runWalkScope.Get() != 0 ? kWalkAllPages : kWalkDocumentPages;
 }
 
 // The data source the run opened for its document, handed to the passes' visitors.
@@ -114,14 +136,13 @@ struct PricingData {
     uint8_t dataFileName[256] = {};
 };
 
-MergePassRun PricingPassRun(const UIDRef& document, const PricingData* data)
+MergePassRun PricingPassRun(const PricingJob& job, const UIDRef& document, const PricingData* data)
 {
-    const MergeRunState& run = GetMergeRunState();
     MergePassRun pass;
-    pass.firstPage = run.pricingFirstPage;
-    pass.lastPage = run.pricingLastPage;
-    pass.pageScope = PricingPageScope(document);
-    pass.context = &GetMergeRunContext();
+    pass.firstPage = job.run.pricingFirstPage;
+    pass.lastPage = job.run.pricingLastPage;
+    pass.pageScope = PricingPageScope(job, document);
+    pass.context = &job.links;
     if (data && data->definition && data->session) {
         pass.definition = data->definition;
         pass.session = data->session;
@@ -140,12 +161,12 @@ void PutPString(uint8_t* destination, const std::string& bytes)
 }
 
 // The passes read the run's data source when it opened one (data); otherwise their visitors acquire it themselves.
-PricePassOutcome RunPass(const UIDRef& document, bool text, const PricingData* data)
+PricePassOutcome RunPass(const PricingJob& job, const UIDRef& document, bool text, const PricingData* data)
 {
     PricePassOutcome outcome;
-    const MergePassRun pass = PricingPassRun(document, data);
+    const MergePassRun pass = PricingPassRun(job, document, data);
     int16_t fieldCount = 0;
-    const int16_t showProgress = GetMergePrefs().showMergeProgress != 0 ? 1 : 0;
+    const int16_t showProgress = job.prefs.showMergeProgress != 0 ? 1 : 0;
     if (text)
         RunTextMergePass(document, pass, &fieldCount, outcome.dataFileName, showProgress, &outcome.status);
     else
@@ -208,12 +229,13 @@ struct PricingMergeResult {
 };
 
 // The passes of one cycle by the pass choice; the second of both only when the first answered 0.
-void RunCycle(const UIDRef& document, const PricingData* data, PricePassOutcome& textPass, PricePassOutcome& framePass)
+void RunCycle(const PricingJob& job, const UIDRef& document, const PricingData* data, PricePassOutcome& textPass,
+              PricePassOutcome& framePass)
 {
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = job.prefs;
     const PassOrder choice = GetPassOrder(prefs);
-    const auto text = [&] { textPass = RunPass(document, true, data); };
-    const auto frames = [&] { framePass = RunPass(document, false, data); };
+    const auto text = [&] { textPass = RunPass(job, document, true, data); };
+    const auto frames = [&] { framePass = RunPass(job, document, false, data); };
     if (choice == PassOrder::kTextOnly) {
         text();
     } else if (choice == PassOrder::kFramesOnly) {
@@ -227,7 +249,7 @@ void RunCycle(const UIDRef& document, const PricingData* data, PricePassOutcome&
     }
 }
 
-PricingMergeResult MergeDocument(const UIDRef& document, const PricingData* data)
+PricingMergeResult MergeDocument(const PricingJob& job, const UIDRef& document, const PricingData* data)
 {
     PricingMergeResult result;
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -238,14 +260,12 @@ PricingMergeResult MergeDocument(const UIDRef& document, const PricingData* data
     }
     sequence->SetName(TranslateKey(kPriceDocumentSequenceKey));
 
-    const MergePrefsRecord& prefs = GetMergePrefs();
-    const ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    if (flags.applyPageRules != 0 && prefs.applyRulesToLinkValues != 0) {
-        const MergeRunState& run = GetMergeRunState();
+    const ProcessRunFlags& flags = job.queue.flags;
+    if (flags.applyPageRules != 0 && job.prefs.applyRulesToLinkValues != 0) {
         PageRulesPass rules;
-        rules.firstPage = run.pricingFirstPage;
-        rules.lastPage = run.pricingLastPage;
-        rules.mode = GetPricingRunState().recordMode;
+        rules.firstPage = job.run.pricingFirstPage;
+        rules.lastPage = job.run.pricingLastPage;
+        rules.mode = job.pricing.recordMode;
         rules.definition = data ? data->definition : nullptr;
         rules.session = data ? data->session : nullptr;
         if (EvaluatePageRules(document, rules) == kRulesStoppedMerge) result.cancelled = true;
@@ -254,14 +274,14 @@ PricingMergeResult MergeDocument(const UIDRef& document, const PricingData* data
     PricePassOutcome textPass, framePass;
     if (!result.cancelled) {
         // First-on links are counted in the first cycle and take their keys in a second one.
-        FirstOnState& firstOn = GetFirstOnState();
+        FirstOnState& firstOn = job.firstOn;
         firstOn.pass = 0;
         firstOn.linkCount = 0;
-        RunCycle(document, data, textPass, framePass);
+        RunCycle(job, document, data, textPass, framePass);
         if (firstOn.tracker && firstOn.linkCount > 0 && textPass.status == 0 && framePass.status == 0) {
             firstOn.pass = 1;
             firstOn.linkCount = 0;
-            RunCycle(document, data, textPass, framePass);
+            RunCycle(job, document, data, textPass, framePass);
         }
         firstOn.pass = 0;
     }
@@ -282,13 +302,13 @@ PricingMergeResult MergeDocument(const UIDRef& document, const PricingData* data
 PricePassOutcome RunPriceFramePass(const UIDRef& document, int16_t* cancel)
 {
     if (cancel && *cancel != 0) return PricePassOutcome{};
-    return RunPass(document, false, nullptr);
+    return RunPass(TakePricingJob(), document, false, nullptr);
 }
 
 PricePassOutcome RunPriceTextPass(const UIDRef& document, int16_t* cancel)
 {
     if (cancel && *cancel != 0) return PricePassOutcome{};
-    return RunPass(document, true, nullptr);
+    return RunPass(TakePricingJob(), document, true, nullptr);
 }
 
 int16_t PricingReportMessage(int16_t dataState)
@@ -330,14 +350,16 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
     int16_t ignored = 0;
     int16_t& mergedOut = merged ? *merged : ignored;
     mergedOut = 0;
-    PricingRunState& pricing = GetPricingRunState();
+    // The job's state is taken once here and handed to its steps.
+    const PricingJob job = TakePricingJob();
+    PricingRunState& pricing = job.pricing;
     pricing.pricingRunActive = 1;
 
-    const MergePrefsRecord& prefs = GetMergePrefs();
-    const ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    const MergePrefsRecord& prefs = job.prefs;
+    const ProcessRunFlags& flags = job.queue.flags;
     const bool batch = flags.batchRun != 0;
-    PricingContext context(0, flags.batchRun);
-    FirstOnTracking tracking;
+    PricingContext context(job.links, 0, flags.batchRun);
+    FirstOnTracking tracking(job.firstOn);
 
     bool definitionFound = false;
     bool cancelled = false;
@@ -375,7 +397,7 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
                     report = false;
                 } else {
                     context.Context().mergeData = openData ? 1 : 0;
-                    const PricingMergeResult result = MergeDocument(document, openData ? &data : nullptr);
+                    const PricingMergeResult result = MergeDocument(job, document, openData ? &data : nullptr);
                     tracking.End();
                     cancelled = result.cancelled;
                     message = result.message;
@@ -388,11 +410,11 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
     }
 
     int16_t reportStatus = 0;
-    const int16_t engine = GetEngineGlobals().engineStatus != 0 ? GetEngineGlobals().engineStatus : failure;
+    const int16_t engine = job.engine.engineStatus != 0 ? job.engine.engineStatus : failure;
     const bool batchReportOption = batch && prefs.mergePasses.mergeScope.Get() != 0;
     if (report && engine == 0 && !cancelled && (definitionFound || batch) &&
         (!batchReportOption || args.lastDocument != 0 || message != 0)) {
-        const ProcessRunServices& services = GetMergeJobQueueState().process;
+        const ProcessRunServices& services = job.queue.process;
         if (services.writeReportEntry) {
             ProcessReportLine line;
             line.count = definitionFound ? 1 : -1;

@@ -247,8 +247,9 @@ bool ORVSPullFrameCallback::EvaluateRulesOfFrame()
     const RuleTagRecordFinder findRecord = [definition, session](const uint8_t* criteriaName, const uint8_t* keyText) {
         return FindRuleTagRecord(definition, session, criteriaName, keyText);
     };
-    const int16_t result = EvaluateFrameRules(ToRuleObjectRef(fCurrentItem), RunKindNumber(fMergeKind), fFrameRuleActions.get(),
-                                              fAssetPass, RulePlaceOfItem(fCurrentItem, RunKindNumber(fMergeKind)), findRecord);
+    const int16_t result =
+        EvaluateFrameRules(ToRuleObjectRef(fCurrentItem), RunKindNumber(fMergeKind), fFrameRuleActions.get(),
+                           fAssetPass, RulePlaceOfItem(*fContext, fCurrentItem, RunKindNumber(fMergeKind)), findRecord);
     if (result < 0) SetAbort();
     // A rule may have deleted the frame.
     IDataBase* db = fCurrentItem.GetDataBase();
@@ -425,6 +426,7 @@ int16_t ORVSPullFrameCallback::FinishValue(int16_t status)
     int16_t ruleError = 0;
     const int16_t before = fMissingCode;
     LinkRuleValue rule;
+    rule.context = fContext;
     rule.recordIndex = fRecordNumber;
     rule.link = fLink;
     rule.item = fCurrentItem;

@@ -244,12 +244,13 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& 
     int16_t* utf8 = rule.utf8;
     int16_t* resultCode = rule.resultCode;
     if (status != 0) return status;
-    if (!value || !length || !resultCode || !utf8) return 0;
-    if (!MergingPreferences().applyRulesToLinkValues || info.ruleName[0] == 0) return 0;
+    if (!value || !length || !resultCode || !utf8 || !rule.context) return 0;
+    const MergeRunContext& context = *rule.context;
+    if (!context.Preferences().applyRulesToLinkValues || info.ruleName[0] == 0) return 0;
     if (*resultCode != 0 && *resultCode != -3) return 0;
     const bool hadData = *resultCode == 0;
 
-    const RuleItemPlace place = RulePlaceOfItem(item, rule.mode);
+    const RuleItemPlace place = RulePlaceOfItem(context, item, rule.mode);
     RuleObjectRef itemRef{};
     const bool validItem = item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID;
     if (validItem) itemRef = ToRuleObjectRef(item);
@@ -307,11 +308,11 @@ int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& 
     return 0;
 }
 
-RuleItemPlace RulePlaceOfItem(const UIDRef& item, int16_t mode)
+RuleItemPlace RulePlaceOfItem(const MergeRunContext& context, const UIDRef& item, int16_t mode)
 {
     RuleItemPlace place;
-    place.headerLine = MergingPreferences().firstRecordHoldsFieldNames != 0;
-    place.pagesPerRecord = GetMergeRunContext().pagesPerRecord;
+    place.headerLine = context.Preferences().firstRecordHoldsFieldNames != 0;
+    place.pagesPerRecord = context.pagesPerRecord;
     if (item.GetDataBase() == nullptr || item.GetUID() == kInvalidUID) return place;
     int32_t pageIndex = -1, spreadIndex = -1;
     PageInfoOut out;

@@ -13,6 +13,7 @@
 class ITextModel;
 struct DataSourceSession;
 struct ExtractionRecord;
+struct MergeRunContext;
 struct RecordDefinition;
 struct RuleActionList;
 struct RuleItemPlace;
@@ -55,6 +56,7 @@ int16_t AddLinkPrefixSuffix(const ExtractionRecord* link, const StyleRecord* sty
 // replaced as the companion answers. A pending status is answered unchanged; the companion's answer is not a
 // status of the chain (0 is answered).
 struct LinkRuleValue {
+    const MergeRunContext* context = nullptr;  // the run's context the visitor works in (required)
     int32_t recordIndex = 0;
     const ExtractionRecord* link = nullptr;
     UIDRef item;
@@ -70,8 +72,9 @@ struct LinkRuleValue {
 int16_t ApplyLinkRuleToValue(const VariableLinkInfo& info, const LinkRuleValue& rule, int16_t status);
 
 // Where the item lies for its rules (RulesCompanionRequests.h): its page and spread, the run's pages per record,
-// the spread of the page within the record in that mode, and whether the data file has a header line.
-RuleItemPlace RulePlaceOfItem(const UIDRef& item, int16_t mode);
+// the spread of the page within the record in that mode, and whether the data file has a header line (the run's
+// context's preferences).
+RuleItemPlace RulePlaceOfItem(const MergeRunContext& context, const UIDRef& item, int16_t mode);
 
 // The record (0-based) of a rule tag found by key: the first record of the session whose key is the key text,
 // with the definition's search criteria of that name (none when the name is empty or unknown); -1 when none.

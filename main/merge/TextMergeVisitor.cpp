@@ -742,6 +742,7 @@ int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
     }
     int16_t ruleError = 0;
     LinkRuleValue rule;
+    rule.context = fContext;
     rule.recordIndex = fRecordIndex;
     rule.link = fLink;
     rule.item = fCurrentItem;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/dialogs/tests/LumenfieldDialogFixture.h"
@@ -21,7 +22,7 @@ struct Dialog {
     const char* name;
     int32_t rsrc;
     EditAttrExchange DialogGlobals::*exchange;
-    size_t defaults;
+    AttrRuleDefaults MergePrefsRecord::*defaults;
     WidgetID criterion, compare, action, store;
     std::vector<int32_t> compareKinds;  // the criterion kinds that need a compare string
     int32_t criterionKinds;
@@ -31,11 +32,13 @@ struct Dialog {
 };
 
 const Dialog kDialogs[] = {
-    {"action frame", kActionFrameEditAttrDialogRsrc, &DialogGlobals::actionFrameAttr, kActionFrameAttrDefaultsOffset,
+    {"action frame", kActionFrameEditAttrDialogRsrc, &DialogGlobals::actionFrameAttr,
+     &MergePrefsRecord::actionFrameRuleDefaults,
      kActionFrameCriterionListWidgetID, kActionFrameCompareStringWidgetID, kActionFrameActionListWidgetID,
      kActionFrameStoreDefaultsWidgetID, {2}, 3, "New Action Frame Rule", "Edit Action Frame Rule",
      "the frame must contain"},
-    {"variable table", kVarTableEditAttrDialogRsrc, &DialogGlobals::varTableAttr, kVarTableAttrDefaultsOffset,
+    {"variable table", kVarTableEditAttrDialogRsrc, &DialogGlobals::varTableAttr,
+     &MergePrefsRecord::variableTableRuleDefaults,
      kVarTableCriterionListWidgetID, kVarTableCompareStringWidgetID, kVarTableActionListWidgetID,
      kVarTableStoreDefaultsWidgetID, {3, 4}, 6, "New Variable Table Rule", "Edit Variable Table Rule",
      "the cells must contain"},
@@ -53,29 +56,28 @@ AttrListItem Item(int32_t kind, const std::string& arg = "", int32_t context = 0
 class EditAttrDialogsTest : public LumenfieldDialogTest {
 protected:
     static EditAttrExchange& Exchange(const Dialog& d) { return GetDialogGlobals().*d.exchange; }
-    // The defaults block as the preferences hold it: kind, 1,024-byte string and context, twice.
+    // The defaults as the preferences hold them: kind, 1,024-byte string and context, for the criterion and the
+    // action.
     static void PutDefaults(MergePrefsRecord& prefs, const Dialog& d, const AttrListItem& criterion,
                             const AttrListItem& action)
     {
-        size_t at = d.defaults;
-        for (const AttrListItem* item : {&criterion, &action}) {
-            SetPrefsInt32(prefs, at, item->item);
-            uint8_t* text = PrefsBytes(prefs, at + 4, kAttrDefaultsStringSize);
-            std::memset(text, 0, kAttrDefaultsStringSize);
+        AttrRuleDefaults& defaults = prefs.*d.defaults;
+        for (auto [item, entry] : {std::pair{&criterion, &defaults.criterion}, std::pair{&action, &defaults.action}}) {
+            entry->kind.Set(item->item);
+            std::memset(entry->text, 0, sizeof entry->text);
             const std::string utf8 = item->arg.GetUTF8String();
-            std::memcpy(text, utf8.data(), std::min(utf8.size(), kAttrDefaultsStringSize));
-            SetPrefsInt32(prefs, at + 4 + kAttrDefaultsStringSize, item->context);
-            at += 4 + kAttrDefaultsStringSize + 4;
+            std::memcpy(entry->text, utf8.data(), std::min(utf8.size(), sizeof entry->text));
+            entry->context.Set(item->context);
         }
     }
     static AttrListItem DefaultCriterion(const MergePrefsRecord& prefs, const Dialog& d)
     {
-        return Item(GetPrefsInt32(prefs, d.defaults), CStringAt(prefs, d.defaults + 4, kAttrDefaultsStringSize),
-                    GetPrefsInt32(prefs, d.defaults + 4 + kAttrDefaultsStringSize));
+        const AttrRuleDefaultsEntry& criterion = (prefs.*d.defaults).criterion;
+        return Item(criterion.kind.Get(), CStringOf(criterion.text), criterion.context.Get());
     }
     static int32_t DefaultActionKind(const MergePrefsRecord& prefs, const Dialog& d)
     {
-        return GetPrefsInt32(prefs, d.defaults + 4 + kAttrDefaultsStringSize + 4);
+        return (prefs.*d.defaults).action.kind.Get();
     }
     void Open(const Dialog& d, int16_t create, std::vector<AttrListItem> criteria, std::vector<AttrListItem> actions)
     {
@@ -227,8 +229,9 @@ TEST_F(EditAttrDialogsTest, ALongCompareStringIsKeptWholeInTheRuleAndCutAtAChara
     EXPECT_EQ(DefaultCriterion(GetMergePrefs(), d).arg.GetUTF8String(), std::string(1022, 'a'));
 
     // A defaults field that fills all 1,024 bytes without a zero is read whole and no further.
-    std::memset(PrefsBytes(GetMergePrefs(), d.defaults + 4, kAttrDefaultsStringSize), 'z', kAttrDefaultsStringSize);
-    SetPrefsInt32(GetMergePrefs(), d.defaults + 4 + kAttrDefaultsStringSize, 0x41414141);  // "AAAA" behind it
+    AttrRuleDefaultsEntry& criterion = (GetMergePrefs().*d.defaults).criterion;
+    std::memset(criterion.text, 'z', sizeof criterion.text);
+    criterion.context.Set(0x41414141);  // "AAAA" behind it
     Open(d, 1, {}, {});
     Run(d.rsrc, DialogScript().PressOK());
     EXPECT_EQ(Exchange(d).criteria.front().arg.GetUTF8String(), std::string(1024, 'z'));

@@ -309,7 +309,7 @@ TEST_F(LinkDialogsTest, TheCopiesAreChosenCheckedAndStored)
         }
         EXPECT_EQ(GetMergePrefs().duplicationSource.Get(), c.source);
         EXPECT_EQ(GetMergePrefs().duplicationCopies.Get(), c.stored);
-        EXPECT_EQ(CStringAt(GetMergePrefs(), offsetof(MergePrefsRecord, duplicationLinkName), kDuplicationLinkSize), c.link);
+        EXPECT_EQ(CStringOf(GetMergePrefs().duplicationLinkName), c.link);
         EXPECT_EQ(GetMergePrefs().recordDuplicationOn, 1);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     }

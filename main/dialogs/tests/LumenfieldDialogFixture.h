@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,14 +212,16 @@ protected:
         std::ifstream in(PrefsFile(), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    static std::string PStringAt(const MergePrefsRecord& record, size_t offset)
+    // A length-prefixed text slot of the record, and a zero-terminated one (read whole without a zero).
+    template <size_t N>
+    static std::string PStringOf(const uint8_t (&slot)[N])
     {
-        const uint8_t* p = PrefsBytes(record, offset, 1);
-        return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+        return std::string(reinterpret_cast<const char*>(slot + 1), std::min<size_t>(slot[0], N - 1));
     }
-    static std::string CStringAt(const MergePrefsRecord& record, size_t offset, size_t size)
+    template <typename Char, size_t N>
+    static std::string CStringOf(const Char (&slot)[N])
     {
-        const char* p = reinterpret_cast<const char*>(PrefsBytes(record, offset, size));
-        return std::string(p, strnlen(p, size));
+        const char* p = reinterpret_cast<const char*>(slot);
+        return std::string(p, strnlen(p, N));
     }
 };

@@ -61,9 +61,9 @@ TEST_F(MainPrefsDialogTest, EachFaceShowsItsWidgetsAndSizesTheDialog)
         UseMode(mode);
         const bool pricing = mode == ProductMode::kPricing;
         // The start-up sets both bytes that show the key-text button; the pricing set-up offers the export.
-        SetPrefsByte(GetMergePrefs(), 20456, 1);
-        SetPrefsByte(GetMergePrefs(), 20457, 1);
-        SetPrefsByte(GetMergePrefs(), 20462, 1);
+        GetMergePrefs().companions.trimDollarFirst = 1;
+        GetMergePrefs().companions.trimDollarSecond = 1;
+        GetMergePrefs().companions.fieldMatchCompanionPresent = 1;
         Run(kMainPrefsDialogRsrc,
             DialogScript()
                 .Inspect([&](IDialog& d) {
@@ -107,8 +107,8 @@ TEST_F(MainPrefsDialogTest, EachFaceShowsItsWidgetsAndSizesTheDialog)
 TEST_F(MainPrefsDialogTest, TheMergeFaceWritesTheNoDataTextIntoBothSetsAndKeepsThePricingFields)
 {
     UseMode(ProductMode::kMerge);
-    SetPrefsByte(GetMergePrefs(), 3141, 1);  // pricing only, not the default
-    SetPrefsByte(GetMergePrefs(), 3132, 1);  // shown nowhere it could change
+    GetMergePrefs().prefixSuffixWithStyleRecord = 1;  // pricing only, not the default
+    GetMergePrefs().pricingKeptOption = 1;            // shown nowhere it could change
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Inspect([](IDialog& d) {
                                       EXPECT_EQ(Text(d, kNoDataTextWidgetID), "<no data>");
@@ -126,9 +126,9 @@ TEST_F(MainPrefsDialogTest, TheMergeFaceWritesTheNoDataTextIntoBothSetsAndKeepsT
     EXPECT_EQ(TextOf(r, 1, kMarkerEndOfFile), "<end of data>") << "only the set shown";
     EXPECT_EQ(FlagOf(r, 0, kMarkerMissingItem), 0);
     EXPECT_EQ(FlagOf(r, 1, kMarkerMissingItem), 1);
-    EXPECT_EQ(GetPrefsByte(r, 9425), 0);
-    EXPECT_EQ(GetPrefsByte(r, 3141), 1);
-    EXPECT_EQ(GetPrefsByte(r, 3132), 1);
+    EXPECT_EQ(r.verifyDataFile, 0);
+    EXPECT_EQ(r.prefixSuffixWithStyleRecord, 1);
+    EXPECT_EQ(r.pricingKeptOption, 1);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(r));
     EXPECT_EQ(GetDialogGlobals().prefsChangedNotice, 1);
 }
@@ -220,8 +220,8 @@ TEST_F(MainPrefsDialogTest, TheMenuOffersTheModeAndOKSwitchesIt)
     EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kPricing);
     EXPECT_EQ(GetMergePrefs().savedProductMode.Get(), ProductModeNumber(ProductMode::kPricing));
     // The pricing set of the four per-mode switches is in force: 3129 off, 3133 on.
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3129), 0);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3133), 1);
+    EXPECT_EQ(GetMergePrefs().useDocumentDefinition, 0);
+    EXPECT_EQ(GetMergePrefs().trimPlaceholderKeys, 1);
     // The next opening shows the pricing face.
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Inspect([](IDialog& d) { EXPECT_TRUE(Shown(d, kTextSetWidgetID)); })
@@ -233,7 +233,7 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
     UseMode(ProductMode::kMerge);
     auto opener = std::make_unique<MergePrefsRecord>();
     ResetMergePrefsToDefaults(*opener, PrefsReset::kAll, ProductMode::kMerge);
-    SetPrefsByte(*opener, 3140, 0);
+    opener->dataTagAdornments = 0;
     int16_t flag = 0;
     DialogGlobals& globals = GetDialogGlobals();
     globals.mainPrefsSourceRecord = opener.get();
@@ -246,8 +246,8 @@ TEST_F(MainPrefsDialogTest, TheOpenersFlagHearsOnlyAnOKAndThePointersAreCleared)
                                   .SetCheckBox(Switch(&GetMergePrefs().display.fieldListsByNumber), 2)
                                   .PressOK());
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(GetPrefsByte(*opener, 20451), 1);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3140), 0) << "the whole working copy went to the session's record";
+    EXPECT_EQ(opener->display.fieldListsByNumber, 1);
+    EXPECT_EQ(GetMergePrefs().dataTagAdornments, 0) << "the whole working copy went to the session's record";
     EXPECT_EQ(PrefsBytesOf(*opener), PrefsBytesOf(GetMergePrefs()));
     EXPECT_EQ(globals.mainPrefsSourceRecord, nullptr);
     EXPECT_EQ(globals.mainPrefsChangeFlag, nullptr);
@@ -267,9 +267,9 @@ TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
     UseMode(ProductMode::kMerge);
     BusDouble rules(kRulesCompanionInterface);
     rules.AnswerSelector(SelectorNumber(RulesSelector::kResetRulesPreferences), 0);
-    SetPrefsByte(GetMergePrefs(), 3140, 0);
+    GetMergePrefs().dataTagAdornments = 0;
     GetMergePrefs().notesFieldCount.Set(3);
-    SetPrefsByte(GetMergePrefs(), 3400, 9);  // a reserved byte without a default keeps its value
+    GetMergePrefs().reserved3362[3400 - 3362] = 9;  // a reserved byte without a default keeps its value
     Run(kMainPrefsDialogRsrc, DialogScript()
                                   .Click(kRestoreDefaultsButtonWidgetID)
                                   .Inspect([](IDialog& d) {
@@ -278,18 +278,18 @@ TEST_F(MainPrefsDialogTest, RestoredDefaultsStayAfterACancel)
                                   })
                                   .PressCancel(),
         [&] { UI().ExpectAlert("Set every preference back to its default", 1); });
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3140), 1);
+    EXPECT_EQ(GetMergePrefs().dataTagAdornments, 1);
     EXPECT_EQ(GetMergePrefs().notesFieldCount.Get(), 1);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3400), 9);
+    EXPECT_EQ(GetMergePrefs().reserved3362[3400 - 3362], 9);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
     ASSERT_EQ(rules.Requests().size(), 1u);
     EXPECT_EQ(rules.Requests()[0].selector, SelectorNumber(RulesSelector::kResetRulesPreferences));
 
     // Answering No keeps everything.
-    SetPrefsByte(GetMergePrefs(), 3140, 0);
+    GetMergePrefs().dataTagAdornments = 0;
     Run(kMainPrefsDialogRsrc, DialogScript().Click(kRestoreDefaultsButtonWidgetID).PressCancel(),
         [&] { UI().ExpectAlert("Set every preference back to its default", 2); });
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 3140), 0);
+    EXPECT_EQ(GetMergePrefs().dataTagAdornments, 0);
     EXPECT_EQ(rules.Requests().size(), 1u);
 }
 

@@ -38,11 +38,7 @@ protected:
         Run(kOutputPrefsDialogRsrc, std::move(script), queueMore);
         EXPECT_EQ(GetDialogGlobals().outputPrefsSourceRecord, nullptr) << "the pointer is cleared when it closes";
     }
-    std::string Extension(int entry) const
-    {
-        return PStringAt(*fOpener, offsetof(MergePrefsRecord, outputExtensions) + sizeof(OutputExtensionEntry) * entry +
-                                       offsetof(OutputExtensionEntry, extension));
-    }
+    std::string Extension(int entry) const { return PStringOf(fOpener->outputExtensions[entry].extension); }
 
     std::unique_ptr<MergePrefsRecord> fOpener;
     Bytes fGlobalBefore;
@@ -50,7 +46,7 @@ protected:
 
 TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTheFields)
 {
-    SetPrefsByte(*fOpener, 9582, 0);
+    fOpener->outputRun.showSecondProgress = 0;
     RunOutput(DialogScript()
                   .Inspect([](IDialog& d) {
                       EXPECT_EQ(Title(d), "Output Preferences");
@@ -90,11 +86,11 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogShowsTheOpenersRecordAndOKStoresTh
     EXPECT_EQ(Extension(2), ".pdfx") << "the name dialog takes 5 characters";
     EXPECT_EQ(Extension(0), ".indd");
     EXPECT_EQ(fOpener->outputNamingSetting.Get(), 1);
-    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "-#");
+    EXPECT_EQ(PStringOf(fOpener->outputNamingString), "-#");
     EXPECT_EQ(fOpener->outputNamingNumber.Get(), 250);
     EXPECT_EQ(fOpener->outputNamingNumberReportedAsZero, 0);
-    EXPECT_EQ(GetPrefsByte(*fOpener, 9582), 1) << "an unchecked box stores 1";
-    EXPECT_EQ(GetPrefsByte(*fOpener, 9578), 0);
+    EXPECT_EQ(fOpener->outputRun.showSecondProgress, 1) << "an unchecked box stores 1";
+    EXPECT_EQ(fOpener->outputRun.consecutiveNumbering, 0);
     EXPECT_EQ(fOpener->passRecordCountWithOutputRun, 0);
     EXPECT_EQ(fOpener->outputRunRecordCount.Get(), 2500);
 }
@@ -160,7 +156,7 @@ TEST_F(OutputPrefsDialogsTest, TheOutputDialogsChecksKeepItOpenOnTheFailingField
         EXPECT_EQ(LastOutcome(kOutputPrefsDialogRsrc), c.failing.IsValid() ? IDialog::kCancelled : IDialog::kConfirmed);
         EXPECT_EQ(HostSystem::Get().GetBeepCount(), c.beeps);
         if (!c.failing.IsValid()) {
-            EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), c.separator);
+            EXPECT_EQ(PStringOf(fOpener->outputNamingString), c.separator);
         }
     }
 }
@@ -207,7 +203,7 @@ TEST_F(OutputPrefsDialogsTest, TheSeparatorAndCountFollowTheirSwitches)
                   })
                   .PressOK());
     EXPECT_EQ(fOpener->outputNamingSetting.Get(), kNamePositionNone);
-    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "_") << "a disabled separator keeps its text";
+    EXPECT_EQ(PStringOf(fOpener->outputNamingString), "_") << "a disabled separator keeps its text";
 }
 
 TEST_F(OutputPrefsDialogsTest, WithoutAnOpenersRecordTheDialogsChangeNothing)
@@ -258,7 +254,7 @@ TEST_F(OutputPrefsDialogsTest, TheNamingDialogEditsTheThreeNamingFields)
                                   .PressOK());
     EXPECT_EQ(fOpener->outputNamingOn, 0);
     EXPECT_EQ(fOpener->outputNamingSetting.Get(), 3);
-    EXPECT_EQ(PStringAt(*fOpener, offsetof(MergePrefsRecord, outputNamingString)), "abc") << "cut to 3 characters";
+    EXPECT_EQ(PStringOf(fOpener->outputNamingString), "abc") << "cut to 3 characters";
 }
 
 }  // namespace

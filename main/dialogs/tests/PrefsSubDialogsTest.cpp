@@ -67,10 +67,10 @@ TEST_F(PrefsSubDialogsTest, AnEmptySlotBetweenFoldersIsAnEmptyRowAndComesBackEmp
                                           .SetCheckBox(kSearchDocumentFolderWidgetID, 0)
                                           .PressOK());
     EXPECT_EQ(Slots(GetMergePrefs()), before);
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 9605), 0);
+    EXPECT_EQ(GetMergePrefs().searchIn.documentFolder, 0);
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs())) << "saved at once";
     EXPECT_EQ(Slots(*fOpener), before) << "the opener's record keeps the folders";
-    EXPECT_EQ(GetPrefsByte(*fOpener, 9605), 0);
+    EXPECT_EQ(fOpener->searchIn.documentFolder, 0);
     EXPECT_EQ(GetDialogGlobals().globalSearchPathsSourceRecord, nullptr);
 }
 
@@ -228,7 +228,7 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
         ResetMergePrefsToDefaults(GetMergePrefs(), PrefsReset::kAll, ProductMode::kPricing);
         GetMergePrefs().companions.fieldMatchCompanionPresent = c.offered;
         ResetMergePrefsToDefaults(*fOpener, PrefsReset::kAll, ProductMode::kPricing);
-        SetPrefsByte(*fOpener, 3140, 7);  // outside the block: must stay
+        fOpener->dataTagAdornments = 7;  // outside the block: must stay
         GetDialogGlobals().exportPrefsSourceRecord = fOpener.get();
         Run(kExportPrefsDialogRsrc, DialogScript()
                                         .Inspect([&](IDialog& d) {
@@ -242,21 +242,24 @@ TEST_F(PrefsSubDialogsTest, TheExportOptionsAreSavedAndTheirBlockGoesToTheOpener
                                         .SetCheckBox(kExportLockedLinksWidgetID, 2)
                                         .SetText(kExportSeparatorWidgetID, " / ")
                                         .PressOK());
-        EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), 20590), 3);
-        EXPECT_EQ(GetPrefsInt16(GetMergePrefs(), 20602), 2);
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20600), 1);
-        EXPECT_EQ(PStringAt(GetMergePrefs(), 20606), " / ");
-        EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20604), 1);
+        EXPECT_EQ(GetMergePrefs().reportSettings[2].Get(), 3);
+        EXPECT_EQ(GetMergePrefs().sharedFieldValues.Get(), 2);
+        EXPECT_EQ(GetMergePrefs().reportValues.includeLockedLinks, 1);
+        EXPECT_EQ(PStringOf(GetMergePrefs().reportJoinSeparator), " / ");
+        EXPECT_EQ(GetMergePrefs().reportSeparatorSet, 1);
         EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));
         const Bytes global = PrefsBytesOf(GetMergePrefs());
         const Bytes opener = PrefsBytesOf(*fOpener);
-        EXPECT_TRUE(std::equal(global.begin() + kExportBlockOffset, global.begin() + kExportBlockOffset + kExportBlockSize,
-                               opener.begin() + kExportBlockOffset));
-        EXPECT_EQ(GetPrefsByte(*fOpener, 3140), 7);
+        // The file's bytes of the dialog's settings: 20582 to 20861.
+        constexpr size_t kExportBytesFirst = 20582, kExportBytesCount = 280;
+        EXPECT_TRUE(std::equal(global.begin() + kExportBytesFirst,
+                               global.begin() + kExportBytesFirst + kExportBytesCount,
+                               opener.begin() + kExportBytesFirst));
+        EXPECT_EQ(fOpener->dataTagAdornments, 7);
     }
     // An empty separator clears its flag.
     Run(kExportPrefsDialogRsrc, DialogScript().SetText(kExportSeparatorWidgetID, "").PressOK());
-    EXPECT_EQ(GetPrefsByte(GetMergePrefs(), 20604), 0);
+    EXPECT_EQ(GetMergePrefs().reportSeparatorSet, 0);
 }
 
 // ---- Key-text options
@@ -303,10 +306,10 @@ TEST_F(PrefsSubDialogsTest, TheKeyTextOptionsGoToTheOpenerAndThePreferences)
                                      .ChooseItemAt(kPriceTrimModeWidgetID, 3)
                                      .PressOK());
     for (MergePrefsRecord* record : {&GetMergePrefs(), fOpener.get()}) {
-        EXPECT_EQ(GetPrefsByte(*record, 20881), 1);
-        EXPECT_EQ(GetPrefsInt16(*record, 20884), 3);
-        EXPECT_EQ(PStringAt(*record, offsetof(MergePrefsRecord, keyPrefix)), "A, AB, ABC");
-        EXPECT_EQ(GetPrefsInt16(*record, 21402), 4);
+        EXPECT_EQ(record->keyKeepDigitsOnly, 1);
+        EXPECT_EQ(record->keyPrefixMode.Get(), 3);
+        EXPECT_EQ(PStringOf(record->keyPrefix), "A, AB, ABC");
+        EXPECT_EQ(record->numericKeyTrimming.Get(), 4);
     }
     EXPECT_EQ(PrefsBytesOf(*fOpener), PrefsBytesOf(GetMergePrefs())) << "the whole working copy";
     EXPECT_EQ(ReadPrefsFile(), PrefsBytesOf(GetMergePrefs()));

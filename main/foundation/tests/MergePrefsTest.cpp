@@ -487,4 +487,33 @@ TEST(MergePrefsFields, TheMergeMethodIsTheLittleEndianInt32At9436)
     SetMergeMethod(record, GetMergeMethod(record));
     EXPECT_TRUE(std::equal(second, second + 4, bytes + 9436));
 }
+
+TEST(MergePrefsFields, TheCustomRangeTextFillsTheKilobyteFrom26108)
+{
+    // The text is zero-terminated in 1,024 bytes from 26108, past the 256 bytes of jobStartText: a text longer
+    // than 255 bytes is kept whole up to 1,023.
+    struct Case {
+        const char* why;
+        std::string text;
+        size_t kept;
+    };
+    const Case kCases[] = {
+        {"a short range", "1-7, 12", 7},
+        {"past the first 256 bytes", std::string(700, '9'), 700},
+        {"the most the area holds", std::string(1023, '3'), 1023},
+        {"cut to leave the zero", std::string(1500, '5'), 1023},
+    };
+    MergePrefsRecord record{};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::memset(&record, 0xEE, sizeof record);
+        SetCustomRangeText(record, c.text);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 26108), c.kept), c.text.substr(0, c.kept));
+        EXPECT_TRUE(std::all_of(bytes + 26108 + c.kept, bytes + 26108 + 1024, [](uint8_t b) { return b == 0; }))
+            << "the rest of the area is zero";
+        EXPECT_EQ(bytes[26107], 0xEE) << "the bytes around it stay";
+        EXPECT_EQ(bytes[26108 + 1024], 0xEE);
+    }
+}
 }  // namespace MergePrefsTestFile

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeRun.h"
 #include "main/plugin/StartupShutdown.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
@@ -118,13 +119,15 @@ TEST_F(OutputDriverRunsTest, LookupsByKindAndByName)
     RegisterOutputDriver(&pdf);
     EXPECT_TRUE(IsOutputKindRegistered(kPdfOutputKind));
     EXPECT_TRUE(IsOutputKindRegistered(kHostPostScriptOutputKind));
-    EXPECT_EQ(FindRegisteredOutputDriver(kPdfOutputKind), 1);
-    EXPECT_EQ(FindRegisteredOutputDriver(kHostPostScriptOutputKind), -1) << "the placeholder names no driver";
+    EXPECT_EQ(FindRegisteredOutputDriver(GetMergePrefs(), kPdfOutputKind), 1);
+    EXPECT_EQ(FindRegisteredOutputDriver(GetMergePrefs(), kHostPostScriptOutputKind), -1)
+        << "the placeholder names no driver";
     EXPECT_EQ(FindOutputKindByName(P("Quorrel PDF").data()), kPdfOutputKind);
     EXPECT_EQ(FindOutputKindByName(P("quorrel pdf").data()), 0);
     EXPECT_EQ(FindOutputKindByName(P("Quorrel").data()), 0);
-    EXPECT_EQ(StartOutputRun(kHostPostScriptOutputKind), -1);
-    EXPECT_EQ(StartOutputRun(kPdfOutputKind), -1) << "registered, but no driver plug-in answers";
+    const RunContext ctx = MakeRunContext();
+    EXPECT_EQ(StartOutputRun(ctx, kHostPostScriptOutputKind), -1);
+    EXPECT_EQ(StartOutputRun(ctx, kPdfOutputKind), -1) << "registered, but no driver plug-in answers";
 }
 
 }  // namespace OutputDriverRunsTestFile
