@@ -1,6 +1,7 @@
 #include "main/dialogs/DataPreviewDialog.h"
 
 #include <memory>
+#include <vector>
 
 #include "common/foundation/SystemServices.h"
 #include "common/foundation/WidgetAccessors.h"
@@ -200,7 +201,7 @@ public:
         IPanelControlData* panel = GetPanel();
         const MergeRunState& run = GetMergeRunState();
         const MergeRangeBlock& range = run.range;
-        SetFieldText(panel, kDataPreviewRecordNumberWidgetID, Untranslated(NumberText(RecordNumberShown(range.Position + 1, 1))));
+        SetFieldText(panel, kDataPreviewRecordNumberWidgetID, Untranslated(NumberText(ShownPreviewRecord())));
 
         PMString description = Translated("0x1B9D00kORVSDataPreviewCurrentRecordNumberFieldKey2");
         description.Append(std::string_view(" "));
@@ -236,15 +237,11 @@ public:
 
         ZOTListBoxHelper rows = Rows(Boss());
         DataPreviewState& state = GetDataPreviewState();
-        int16_t status = 0;
-        bool first = true;
-        for (int32_t index = 0; index >= 0 && index < kDataPreviewMaxLinks && status == 0 && !state.rowSourceStop; ++index) {
-            PMString name, value;
-            status = GetLinkPreviewRow(&index, &name, nullptr, &value, 0, &state.rowSourceStop, first ? 1 : 0);
-            first = false;
-            if (status != 0 || index < 0) break;
-            const int32_t row = rows.FindRowByText(kDataPreviewNameCellWidgetID, name);
-            if (row >= 0) rows.SetCellText(Untranslated(value), kDataPreviewValueCellWidgetID, row, false);
+        std::vector<LinkPreviewRow> links;
+        const int16_t status = ReadLinkPreviewRows({.field = false, .value = true}, &state.rowSourceStop, links);
+        for (const LinkPreviewRow& link : links) {
+            const int32_t row = rows.FindRowByText(kDataPreviewNameCellWidgetID, link.name);
+            if (row >= 0) rows.SetCellText(Untranslated(link.value), kDataPreviewValueCellWidgetID, row, false);
         }
         Engine(status);
         rows.DeselectAllRows(false);
@@ -291,16 +288,11 @@ public:
         if (goTo) {
             int32_t number = 0;
             if (!ParseWholeNumber(GetFieldText(panel, kDataPreviewRecordNumberWidgetID), INT32_MIN, INT32_MAX, &number)) {
-                SetFieldText(panel, kDataPreviewRecordNumberWidgetID,
-                             Untranslated(NumberText(RecordNumberShown(GetMergeRunState().range.Position + 1, 1))));
+                SetFieldText(panel, kDataPreviewRecordNumberWidgetID, Untranslated(NumberText(ShownPreviewRecord())));
                 Beep();
                 return;
             }
-            int32_t last = 0;
-            GetLastDataRecord(&last);
-            if (number <= 0) number = 1;
-            if (number > last) number = last;
-            moved = SetCurrentRecordInRange(number);
+            moved = GoToPreviewRecord(number) ? 1 : 0;
         } else {
             int32_t delta = 0;
             if (button == kDataPreviewBackPassWidgetID) delta = -perPass;
@@ -369,17 +361,13 @@ private:
         ZOTListBoxHelper rows = Rows(Boss());
         rows.RemoveAllRows();
         DataPreviewState& state = GetDataPreviewState();
-        int16_t status = 0;
-        bool first = true;
-        for (int32_t index = 0; index >= 0 && index < kDataPreviewMaxLinks && status == 0 && !state.rowSourceStop; ++index) {
-            PMString name, field;
-            status = GetLinkPreviewRow(&index, &name, &field, nullptr, 0, &state.rowSourceStop, first ? 1 : 0);
-            first = false;
-            if (status != 0 || index < 0) break;
+        std::vector<LinkPreviewRow> links;
+        const int16_t status = ReadLinkPreviewRows({.field = true, .value = false}, &state.rowSourceStop, links);
+        for (const LinkPreviewRow& link : links) {
             rows.AddRow(PMString(), kDataPreviewFirstCellWidgetID, -1);
             const int32_t row = rows.GetRowCount() - 1;
-            rows.SetCellText(Untranslated(name), kDataPreviewNameCellWidgetID, row, false);
-            rows.SetCellText(Untranslated(field), kDataPreviewFieldCellWidgetID, row, false);
+            rows.SetCellText(Untranslated(link.name), kDataPreviewNameCellWidgetID, row, false);
+            rows.SetCellText(Untranslated(link.field), kDataPreviewFieldCellWidgetID, row, false);
         }
         Engine(status);
         rows.DeselectAllRows(false);

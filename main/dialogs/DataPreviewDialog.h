@@ -74,9 +74,6 @@ constexpr double kDataPreviewCompactBottom = 44;
 constexpr double kDataPreviewListInsetRight = 20;
 constexpr double kDataPreviewListInsetBottom = 42;
 
-// The rows are read while the link index stays below this.
-constexpr int32_t kDataPreviewMaxLinks = 1500;
-
 constexpr const char* kDataPreviewTitleKey = "0x1B9D00kORVSDataPreviewDialogTitleKey";
 constexpr const char* kPrintPreviewTitleKey = "0x1B9D00kORVSPrintPreviewDialogTitleKey";
 constexpr const char* kDataPreviewKeepChangesKey = "0x1B9E00kORVSDataPreviewKeepChangesConfirmationKey";

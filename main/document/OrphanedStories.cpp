@@ -28,7 +28,7 @@ std::vector<UID> FindOrphanedStories(const UIDRef& document)
     return orphans;
 }
 
-OrphanedStoryDeletion DeleteOrphanedStories(const UIDRef& document)
+OrphanedStoryDeletion DeleteOrphanedStories(const UIDRef& document, Confirmation confirmation)
 {
     OrphanedStoryDeletion outcome;
     const std::vector<UID> orphans = FindOrphanedStories(document);
@@ -38,14 +38,18 @@ OrphanedStoryDeletion DeleteOrphanedStories(const UIDRef& document)
         return outcome;
     }
 
-    uint8_t question[256];
-    GetMessageString(question, kDeleteOrphansQuestion);
-    const std::string count = std::to_string(outcome.found);
-    uint8_t countText[16];
-    countText[0] = static_cast<uint8_t>(count.size());
-    count.copy(reinterpret_cast<char*>(countText + 1), count.size());
-    outcome.asked = true;
-    outcome.confirmed = AskYesNoWithParams(question, countText, nullptr, nullptr, true, kAlertQuestionIcon);
+    if (confirmation == Confirmation::kGiven) {
+        outcome.confirmed = true;
+    } else {
+        uint8_t question[256];
+        GetMessageString(question, kDeleteOrphansQuestion);
+        const std::string count = std::to_string(outcome.found);
+        uint8_t countText[16];
+        countText[0] = static_cast<uint8_t>(count.size());
+        count.copy(reinterpret_cast<char*>(countText + 1), count.size());
+        outcome.asked = true;
+        outcome.confirmed = AskYesNoWithParams(question, countText, nullptr, nullptr, true, kAlertQuestionIcon);
+    }
     if (!outcome.confirmed) return outcome;
 
     IDataBase* db = document.GetDataBase();

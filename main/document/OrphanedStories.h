@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/foundation/Confirmation.h"
 
 // Texts of the deletion.
 constexpr const char* kNoOrphansFoundKey = "0x1B9E00kORVSErrorNoOrphansFound";
@@ -20,14 +21,14 @@ std::vector<UID> FindOrphanedStories(const UIDRef& document);
 
 struct OrphanedStoryDeletion {
     int32_t found = 0;     // orphaned stories met
-    bool asked = false;    // the question was put (there were some)
-    bool confirmed = false;
+    bool asked = false;    // the question was put (there were some, and the caller had not said Yes)
+    bool confirmed = false;  // the person's Yes, or the caller's given in advance
     int32_t deleted = 0;   // deletions that succeeded
     int32_t failed = 0;    // deletions that failed (each rolled back)
 };
 
-// Deletes the document's orphaned stories after asking (yes/no) with their count; none: the no-orphans message
-// and no question. The stories are deleted from the last to the first, each in a command sequence of its own; a
+// Deletes the document's orphaned stories after asking (yes/no) with their count, or at once when the caller's
+// Yes was given; none: the no-orphans message and no question. The stories are deleted from the last to the first, each in a command sequence of its own; a
 // failed deletion does not stop the others. Then the report names the number deleted, or the error names how
 // many could not be deleted (and how many were).
-OrphanedStoryDeletion DeleteOrphanedStories(const UIDRef& document);
+OrphanedStoryDeletion DeleteOrphanedStories(const UIDRef& document, Confirmation confirmation);

@@ -333,6 +333,25 @@ void Start(const PreviewJobSpec& spec)
     QueueMergeJob(MergeResult::kPreview, 0, spec.records.empty() ? nullptr : &records);
 }
 
+RunResult Run(const PreviewJobSpec& spec, const IdleWait& wait)
+{
+    PreviewWithoutWindow& preview = GetPreviewWithoutWindow();
+    preview = PreviewWithoutWindow{.on = true, .goTo = spec.goTo};
+    Start(spec);
+    wait([] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); }, kRunLimitMs);
+    RunResult result;
+    result.started = preview.started;
+    result.status = preview.status != 0 ? preview.status : GetEngineGlobals().engineStatus;
+    for (PreviewRecordRows& shown : preview.shown) result.preview.push_back(std::move(shown));
+    preview = PreviewWithoutWindow{};
+    (void)TakeEngineStatus();
+    if (!result.started)
+        result.failure = RunFailure::kNotStarted;
+    else if (result.status != 0)
+        result.failure = RunFailure::kRunFailed;
+    return result;
+}
+
 int16_t Start(const SessionJobSpec& spec)
 {
     return StartSessionJob(spec.type, spec.outputKind, spec.preflight, spec.inputs);

@@ -50,6 +50,12 @@ RunResult Run(const BuildJobSpec& spec, const IdleWait& wait);
 // status is the first engine status the run met.
 RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait);
 
+// The preview the job description asks for, without its window: queued and let run until it has ended, the
+// records of spec.goTo gone to in turn (JobSpecs.h). kNotStarted when the run did not come to its window's
+// opening (the status: the engine status it left); else the status is the first one a row or a record's merge
+// answered, or the engine status the run left.
+RunResult Run(const PreviewJobSpec& spec, const IdleWait& wait);
+
 // The line test the job description asks for, let run until it has ended or met an engine status (its status); the results are
 // taken when the run shows them (the run forgets them when it ends).
 RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
@@ -93,6 +99,7 @@ struct BuildJobReport {
 // The job entry point's hooks. A member of the plug-in's state object.
 struct JobRunState {
     BuildJobReport buildReport;
+    PreviewWithoutWindow preview;
     void Reset() { *this = JobRunState{}; }
 };
 JobRunState& GetJobRunState();

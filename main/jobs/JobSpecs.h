@@ -12,6 +12,7 @@
 
 #include "host/doc/UIDRef.h"
 #include "main/foundation/LineTestResults.h"
+#include "main/jobs/PreviewRun.h"
 
 // The settings an output driver takes before a run: the job files' base name, the split of the page sets into
 // jobs, the form of the files and the folder they are written to.
@@ -88,9 +89,13 @@ struct LineTestJobSpec {
 };
 
 // A preview: the data preview window opened over the front document on the records (record-list text as the
-// overset report lists them, "2, 5"; empty: all records), merging each record shown.
+// overset report lists them, "2, 5"; empty: all records), merging each record shown. Run (JobRun.h) opens no
+// window: it goes to each record of goTo in turn as the window's Go To does (a number below the first record
+// goes to the first, one past the last to the last; an entry without a number stays where the preview is),
+// merging it, and answers the rows each record showed (RunResult::preview).
 struct PreviewJobSpec {
     std::string records;
+    std::vector<std::optional<int32_t>> goTo;
 };
 
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures
@@ -147,5 +152,7 @@ struct RunResult {
     std::vector<LineTestEntry> lineTest;
     std::vector<LineTestEntry> lineTestDisplay;
     int32_t firstRecordOffset = 0;
+    // A preview without its window: each record it went to, with the rows the window would list.
+    std::vector<PreviewRecordRows> preview;
     double seconds = 0;              // how long the run took
 };

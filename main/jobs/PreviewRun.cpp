@@ -1,5 +1,6 @@
 #include "main/jobs/PreviewRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -27,6 +28,8 @@
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/foundation/UndoSteps.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/WorkingCopies.h"
@@ -75,7 +78,90 @@ PMString Text(const char* text)
     return out;
 }
 
+// The rows of the current record as the window lists them.
+PreviewRecordRows ShownRecordRows(bool byField, int16_t* stop, int16_t* status)
+{
+    PreviewRecordRows shown;
+    shown.record = std::to_string(ShownPreviewRecord());
+    const int16_t read = ReadLinkPreviewRows({}, stop, shown.rows);
+    if (*status == 0) *status = read;
+    SortLinkPreviewRows(shown.rows, byField, true);
+    return shown;
+}
+
+// The current record merged as the preview step; its status kept when it is the first.
+void MergeShownRecord(int16_t* status)
+{
+    const int16_t merged = ResetRecordRangePosition();
+    if (*status == 0) *status = merged;
+}
+
+// What the window does between its opening and its closing, done without it: the rows listed at the run's first
+// record, which is merged; each record of the steps gone to, listed and merged; on closing the preview taken back
+// when it merged with the print simulation. A row that stops the rows ends the steps, as it closes the window.
+void StepWithoutWindow(RunContext& ctx, PreviewWithoutWindow& steps)
+{
+    steps.started = true;
+    const bool byField = ctx.prefs.display.fieldListsByNumber != 0;
+    int16_t& stop = ctx.preview.rowSourceStop;
+    PreviewRecordRows current = ShownRecordRows(byField, &stop, &steps.status);
+    MergeShownRecord(&steps.status);
+    for (const std::optional<int32_t>& number : steps.goTo) {
+        if (stop) break;
+        if (number && GoToPreviewRecord(*number)) {
+            current = ShownRecordRows(byField, &stop, &steps.status);
+            MergeShownRecord(&steps.status);
+        }
+        steps.shown.push_back(current);
+    }
+    stop = 0;
+    if (ctx.prefs.missingFileQuestionSwitch != 0) {
+        (void)UndoToNamedStep(PreviewStepName(), ctx.run.mergeDocument);
+        MergedPosition() = -1;
+    }
+}
+
 }  // namespace
+
+PreviewWithoutWindow& GetPreviewWithoutWindow() { return GetJobRunState().preview; }
+
+int32_t ShownPreviewRecord()
+{
+    int32_t number = GetMergeRunState().range.Position + 1;
+    StepRecordThroughFilter(&number, 1, 0);
+    return number;
+}
+
+bool GoToPreviewRecord(int32_t number)
+{
+    int32_t last = 0;
+    GetLastDataRecord(&last);
+    if (number <= 0) number = 1;
+    if (number > last) number = last;
+    return SetCurrentRecordInRange(number) != 0;
+}
+
+int16_t ReadLinkPreviewRows(LinkPreviewRowParts parts, int16_t* stop, std::vector<LinkPreviewRow>& rows)
+{
+    int16_t status = 0;
+    for (int32_t index = 0; index >= 0 && index < kDataPreviewMaxLinks && !*stop; ++index) {
+        LinkPreviewRow row;
+        status = GetLinkPreviewRow(&index, &row.name, parts.field ? &row.field : nullptr,
+                                   parts.value ? &row.value : nullptr, 0, stop, index == 0 ? 1 : 0);
+        if (status != 0 || index < 0) break;
+        rows.push_back(std::move(row));
+    }
+    return status;
+}
+
+void SortLinkPreviewRows(std::vector<LinkPreviewRow>& rows, bool byField, bool ascending)
+{
+    // std::sort as the list box sorts its rows, so that rows of equal texts stand as the window would show them.
+    const auto text = [byField](const LinkPreviewRow& row) -> const PMString& { return byField ? row.field : row.name; };
+    std::sort(rows.begin(), rows.end(), [&](const LinkPreviewRow& a, const LinkPreviewRow& b) {
+        return ascending ? CompareStringsNoCaseLess(text(a), text(b)) : CompareStringsNoCaseLess(text(b), text(a));
+    });
+}
 
 int16_t PreparePreviewRun(RunContext& ctx)
 {
@@ -92,6 +178,11 @@ int16_t PreparePreviewRun(RunContext& ctx)
     preview.runStopped = 0;
     preview.rowSourceStop = 0;
 
+    PreviewWithoutWindow& steps = GetPreviewWithoutWindow();
+    if (steps.on) {
+        StepWithoutWindow(ctx, steps);
+        return 0;
+    }
     const MergePrefsRecord& prefs = ctx.prefs;
     const PMPoint position{static_cast<double>(prefs.previewWindowX.Get()),
                            static_cast<double>(prefs.previewWindowY.Get())};

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "host/base/PMString.h"
 #include "main/foundation/MergeResultCodes.h"
@@ -57,3 +60,52 @@ void StepRecordThroughFilter(int32_t* number, int32_t step, int16_t exact);
 // answers 262. A value result of -6 sets 1 in *pageSetFlag; -3 empties the text. Answers the fetch's status.
 int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldText, PMString* dataText, int16_t status,
                           int16_t* pageSetFlag, int16_t useSecondTable);
+
+// The rows are read while the link index stays below this.
+constexpr int32_t kDataPreviewMaxLinks = 1500;
+
+// One row of the window's link list: the link's name, its field text and its value in the current record.
+struct LinkPreviewRow {
+    PMString name;
+    PMString field;
+    PMString value;
+};
+// Which texts of a row are read besides the name.
+struct LinkPreviewRowParts {
+    bool field = true;
+    bool value = true;
+};
+// The rows of the links of the run's definition in link order, each read by GetLinkPreviewRow (the first with
+// the import table's check), until a link is missing, a status, *stop set by a row or kDataPreviewMaxLinks
+// rows. Answers the status that ended the rows (0 when none did).
+int16_t ReadLinkPreviewRows(LinkPreviewRowParts parts, int16_t* stop, std::vector<LinkPreviewRow>& rows);
+// The rows in the order the window lists them when sorted by a column (the name or the field text), as its list
+// sorts them: ignoring case, from rows in link order.
+void SortLinkPreviewRows(std::vector<LinkPreviewRow>& rows, bool byField, bool ascending);
+
+// ---- Moving the preview's current record (the window's Go To, and a preview without its window)
+
+// The record number the window shows for the current record: the run's position through the run's record list.
+int32_t ShownPreviewRecord();
+// Goes to the data's record number, kept within the first and the last record of the data: false when the
+// run's position could not be moved there (nothing changed).
+bool GoToPreviewRecord(int32_t number);
+
+// ---- A preview without its window, as a tool runs it (Run(PreviewJobSpec) of JobRun.h)
+
+// One record a preview without its window went to: the number shown and the rows as the window lists them.
+struct PreviewRecordRows {
+    std::string record;
+    std::vector<LinkPreviewRow> rows;
+};
+// What the run does in place of opening the window: the records it goes to in turn (an entry without a number
+// leaves the preview where it was, as a Go To of a text that is no number does) and what each showed.
+struct PreviewWithoutWindow {
+    bool on = false;                          // the next preview run opens no window
+    std::vector<std::optional<int32_t>> goTo;
+    bool started = false;                     // the run came to where the window would open
+    std::vector<PreviewRecordRows> shown;
+    int16_t status = 0;                       // the first status a row or a merge of a record answered
+};
+// The preview without window of the plug-in's state: set by the job entry point before it queues the run.
+PreviewWithoutWindow& GetPreviewWithoutWindow();

@@ -40,7 +40,7 @@ ICommandSequence* BeginNamedSequence(const char* nameKey)
 
 }  // namespace
 
-int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, TagLinkConversionCounts* counts)
+int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, Confirmation goOn, TagLinkConversionCounts* counts)
 {
     TagLinkConversionCounts ignored;
     if (!counts) counts = &ignored;
@@ -49,7 +49,7 @@ int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, TagLinkConversion
     if (!sequence) return 1;
     int32_t result = 0;
     {
-        ORVSConvertStoryCallback stories(1, DocumentTextLength(document), kConvertingTaggedTextKey);
+        ORVSConvertStoryCallback stories(1, DocumentTextLength(document), kConvertingTaggedTextKey, goOn);
         if (stories.GetResult() != 0) {
             ShowErrorAlertByKey(kConvertSequenceFailedKey);
             result = 1;

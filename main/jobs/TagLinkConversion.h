@@ -3,7 +3,7 @@
 // text) with its own progress, and reports its failures by alert.
 //
 // ConvertTextTagsToVariableLinks turns the tag markup of every story into data tags (a continue/abort question
-// for each invalid tag), then the tag frames of the document into frame links and rule tags of the frames they
+// for each invalid tag, or with the caller's Yes given the tag said and the conversion going on), then the tag frames of the document into frame links and rule tags of the frames they
 // cover (FrameTagConversion.h). ConvertVariableLinksToTextTags writes every data tag of every story back as tag
 // markup; a link whose markup would be too long stays a data tag.
 #pragma once
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "host/doc/UIDRef.h"
+#include "main/foundation/Confirmation.h"
 #include "main/merge/TagText.h"
 
 constexpr const char* kConvertSequenceFailedKey = "0x1B9B00kORVSErrorConvertSequenceFailed";
@@ -30,5 +31,5 @@ struct TagLinkConversionCounts {
 
 // 0 done; 1 when no command sequence could be begun or a visitor could not be set up (the alert
 // kConvertSequenceFailedKey was shown); else the sequence's error.
-int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, TagLinkConversionCounts* counts = nullptr);
+int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, Confirmation goOn, TagLinkConversionCounts* counts = nullptr);
 int32_t ConvertVariableLinksToTextTags(const UIDRef& document, TagLinkConversionCounts* counts = nullptr);

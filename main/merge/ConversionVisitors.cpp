@@ -12,7 +12,9 @@
 
 // ---- Markup into data tags
 
-ORVSConvertStoryCallback::ORVSConvertStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey)
+ORVSConvertStoryCallback::ORVSConvertStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey,
+                                                   Confirmation goOn)
+    : fGoOn(goOn)
 {
     fProgress.Open(showProgress, progressTotal, messageKey);
     fResult = 0;
@@ -23,7 +25,7 @@ ORVSConvertStoryCallback::~ORVSConvertStoryCallback() { fProgress.Close(); }
 int32_t ORVSConvertStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef&, int16_t*)
 {
     if (!InterfacePtr<ITextModel>(story, IID_ITEXTMODEL)) return 1;
-    ApplyDataTagsInTextCounting(story, start, length, &fCounts);
+    ApplyDataTagsInTextCounting(story, start, length, &fCounts, fGoOn);
     fProgressDone += length;
     // Shown after every story, however little it moved.
     if (fProgress.show) {

@@ -23,7 +23,8 @@
 
 class ORVSConvertStoryCallback : public ORVSStoryCallback {
 public:
-    ORVSConvertStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey);
+    // goOn: the caller's Yes to going on past an invalid tag given, or the question asked at each (TagText.h).
+    ORVSConvertStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, Confirmation goOn);
     ~ORVSConvertStoryCallback() override;
     ORVSConvertStoryCallback(const ORVSConvertStoryCallback&) = delete;
     ORVSConvertStoryCallback& operator=(const ORVSConvertStoryCallback&) = delete;
@@ -37,6 +38,7 @@ public:
 
 private:
     TagTextCounts fCounts;
+    Confirmation fGoOn;
 };
 
 class ORVSConvertLinksToTagsCallback : public ORVSStoryCallback {

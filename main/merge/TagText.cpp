@@ -248,8 +248,9 @@ bool IsHeaderError(int32_t error)
            error == kTagBadSeparators;
 }
 
-// The question for an invalid tag; true to go on with the next tag.
-bool AskAboutInvalidTag(const TagRecord& tag, int32_t error)
+// The question for an invalid tag; true to go on with the next tag. With the caller's Yes given the tag is
+// only said.
+bool AskAboutInvalidTag(const TagRecord& tag, int32_t error, Confirmation goOn)
 {
     const char* key = kInvalidTagKey;
     if (error == kTagFieldsMissing) {
@@ -265,6 +266,10 @@ bool AskAboutInvalidTag(const TagRecord& tag, int32_t error)
     CStringToPStringViaPMString(key, message);
     uint8_t code[kPStringBufferSize] = {};
     NumToPString(error, code);
+    if (goOn == Confirmation::kGiven) {
+        (void)ShowErrorAlertWithParams(message, 0, code, nullptr, nullptr);
+        return true;
+    }
     return AskYesNoWithParams(message, code, nullptr, nullptr, false, kAlertQuestionIcon);
 }
 
@@ -420,10 +425,11 @@ std::vector<TagRecord> ParseTagText(std::u16string_view text, int16_t* status)
 
 int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length)
 {
-    return ApplyDataTagsInTextCounting(story, start, length, nullptr);
+    return ApplyDataTagsInTextCounting(story, start, length, nullptr, Confirmation::kAsk);
 }
 
-int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts)
+int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts,
+                                    Confirmation goOn)
 {
     TagTextCounts ignored;
     if (!counts) counts = &ignored;
@@ -445,7 +451,7 @@ int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t 
         const int32_t error = tag->error != 0 ? tag->error : RecheckTag(*tag);
         if (error != 0) {
             ++counts->invalid;
-            if (!AskAboutInvalidTag(*tag, error)) {
+            if (!AskAboutInvalidTag(*tag, error, goOn)) {
                 ++counts->aborted;
                 break;
             }

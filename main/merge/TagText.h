@@ -21,6 +21,7 @@
 
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
+#include "main/foundation/Confirmation.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/MergeStatus.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -71,7 +72,8 @@ int32_t ParseTagStringField(std::u16string_view field, uint8_t* destination, int
 
 // Turns the valid tags of the story's range into data tags of the current product mode, last first, taking
 // their markup out of the text. An invalid tag is reported with a continue/abort question and left as it is;
-// abort ends the pass. 0; -1 when the text could not be copied; ParseTagText's status when it is not 0. Nothing
+// abort ends the pass. With the caller's Yes given (ApplyDataTagsInTextCounting) the invalid tag is said in an
+// error alert instead and the pass goes on. 0; -1 when the text could not be copied; ParseTagText's status when it is not 0. Nothing
 // for no story or an empty range.
 int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length);
 // What a pass did, added to by the pass that is given it.
@@ -80,7 +82,8 @@ struct TagTextCounts {
     int32_t invalid = 0;   // invalid tags reported (their markup stays)
     int32_t aborted = 0;   // passes ended by the user's abort
 };
-int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts);
+int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts,
+                                    Confirmation goOn);
 // Wraps [position, position + length) in tag text for the link: "<!$key; name; rule; style; : >" in front and
 // "<!!>" behind, both set in 1 point and the swatch "C=0 M=100 Y=0 K=0" (made as 100 % magenta when the document
 // lacks it). The fields are written so that ApplyDataTagsInText reads the same link back: '%', ';', ':', '<',

@@ -24,10 +24,10 @@ namespace {
 
 DocumentCommandOutcome DeleteOrphans(const UIDRef& document, const std::vector<std::string>&)
 {
-    const OrphanedStoryDeletion deletion = DeleteOrphanedStories(document);
+    const OrphanedStoryDeletion deletion = DeleteOrphanedStories(document, Confirmation::kGiven);
     DocumentCommandOutcome outcome;
     outcome.changed = deletion.deleted > 0;
-    outcome.failed = deletion.failed != 0 || deletion.confirmed != deletion.asked;
+    outcome.failed = deletion.failed != 0 || (deletion.found > 0 && !deletion.confirmed);
     outcome.summary = std::to_string(deletion.deleted) + " orphaned stories deleted";
     if (deletion.failed != 0) outcome.summary += ", " + std::to_string(deletion.failed) + " could not be deleted";
     return outcome;
@@ -110,7 +110,7 @@ DocumentCommandOutcome SearchReplace(const UIDRef& document, const std::vector<s
 DocumentCommandOutcome TagsToLinks(const UIDRef& document, const std::vector<std::string>&)
 {
     TagLinkConversionCounts counts;
-    const int32_t status = ConvertTextTagsToVariableLinks(document, &counts);
+    const int32_t status = ConvertTextTagsToVariableLinks(document, Confirmation::kGiven, &counts);
     DocumentCommandOutcome outcome;
     outcome.changed = counts.text.applied > 0 || counts.tagFramesConverted > 0;
     outcome.failed = status != 0 || counts.text.invalid > 0 || counts.tagFramesUnmatched > 0;
@@ -282,46 +282,46 @@ const std::vector<DocumentCommand>& DocumentCommands()
     static const std::vector<DocumentCommand> commands{
         {"delete-orphans", "", 0,
          "the stories of DOCUMENT that no frame shows (not the text of table cells or on paths) are deleted",
-         true, DeleteOrphans},
+         DeleteOrphans},
         {"remove-link-info", "", 0,
          "the variable links of DOCUMENT's text and page items are removed (the text stays), with the rule tags "
          "of its frames and pages",
-         false, RemoveLinkInfo},
+         RemoveLinkInfo},
         {"search-replace", "SEARCH REPLACE", 2,
          "the variable links of DOCUMENT named SEARCH (\"*\": every link) are renamed REPLACE",
-         false, SearchReplace},
+         SearchReplace},
         {"tags-to-links", "", 0,
          "the tag markup typed into the text of DOCUMENT (<!$key;link name: text>) becomes variable links, and its "
          "tag frames links and rules of the frames they cover; an invalid tag is said and left as text",
-         true, TagsToLinks},
+         TagsToLinks},
         {"links-to-tags", "", 0,
          "every variable link in the text of DOCUMENT is written back as tag markup (<!$key; link name; rule; style; "
          ": >text<!!>)",
-         false, LinksToTags},
+         LinksToTags},
         {"proof", "", 0,
          "every linked text run and frame of DOCUMENT shows its link's name (and key) in place of its value, as a proof "
          "links run does",
-         false, Proof},
+         Proof},
         {"optimize", "", 0,
          "the linked text of DOCUMENT is shortened to its first characters (locked links and links that keep their "
          "text when there is no data are left), so that merges replace short placeholders",
-         false, Optimize},
+         Optimize},
         {"display-sequence", "", 0,
          "Display Sequence of DOCUMENT is switched over: its linked runs show their links' names, or again the "
          "values they held",
-         false, DisplaySequence},
+         DisplaySequence},
         {"sequence-items", "ORDER FIRST INCREMENT", 3,
          "the linked page items of every spread of DOCUMENT get the keys FIRST, FIRST + INCREMENT, ... in grid order "
          "ORDER (1 to 4 rows: 1 left to right from the top, 2 right to left, 3 and 4 the same from the bottom; 5 to "
          "8 columns: 5 top down from the left, 6 from the right, 7 and 8 the same bottom up); items whose tops (or "
          "lefts) lie within half the grid size of a row's first item share its row",
-         false, SequenceItems},
+         SequenceItems},
         {"tag-table-cells", "LINK OPERATION FIRST-COLUMN SECOND-COLUMN", 4,
          "the cells of every table of DOCUMENT get links named LINK: operation 1 keys each row's SECOND-COLUMN cell "
          "with its FIRST-COLUMN text, 2 gives each row's SECOND-COLUMN cell the keys of the row's linked cells, 3 gives "
          "the unlinked cells of column SECOND-COLUMN the keys of its linked cells (4 to 7: only in the first 1 to 4 "
          "rows); columns count from 0, -1 is the last",
-         false, TagTableCells},
+         TagTableCells},
     };
     return commands;
 }

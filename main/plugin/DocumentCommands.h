@@ -1,6 +1,7 @@
 // The document-wide operations a person runs on a document file from the command line (vsmerge): each one opens
 // the document, runs one of the plug-in's operations over it as the menu would, and saves it through the host's
-// safe save (in place, or as another file). The table names each command, what it takes and what it does; a
+// safe save (in place, or as another file). Running a command is the person's Yes to the questions its operation
+// would ask (delete the orphans? go on past an invalid tag?): the operations take it as given and ask nothing. The table names each command, what it takes and what it does; a
 // command's run says what it did in one line and whether it changed the document or failed.
 #pragma once
 
@@ -21,7 +22,6 @@ struct DocumentCommand {
     const char* parameters;  // the operands between DOCUMENT and [OUTPUT] in the usage ("" or "SEARCH REPLACE")
     int parameterCount;      // how many operands `parameters` names
     const char* help;        // what the command does, for the usage text
-    bool answersYes;         // running the command is the user's Yes to the question the operation asks
     DocumentCommandOutcome (*run)(const UIDRef& document, const std::vector<std::string>& parameters);
 };
 

@@ -637,7 +637,7 @@ int16_t ConvertTextTags(const Request& request)
     if (toTags && *toTags != 0)
         (void)ConvertVariableLinksToTextTags(document);
     else
-        (void)ConvertTextTagsToVariableLinks(document);
+        (void)ConvertTextTagsToVariableLinks(document, Confirmation::kAsk);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // vsmerge delete-orphans as a person runs it: a document saved with three stories that no frame shows loses
-// them and is saved as the output (its shown story kept); run again there is nothing to delete and the file is
+// them without a question and is saved as the output (its shown story kept); run again there is nothing to delete and the file is
 // left as it was; wrong arguments are said.
 #include <gtest/gtest.h>
 
@@ -68,6 +68,8 @@ TEST_F(VsmergeOrphanDeletionTest, DeletesTheStoriesNoFrameShowsAndSaves)
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("3 orphaned stories deleted, saved " + output), std::string::npos) << run.output;
     EXPECT_NE(run.errors.find("3 orphaned stories were deleted"), std::string::npos) << run.errors;
+    // Running the command is the Yes: the deletion puts no question to anyone.
+    EXPECT_EQ(run.errors.find("Delete them?"), std::string::npos) << run.errors;
     ASSERT_EQ(SortedStoryTexts(output).size(), 1u);
     EXPECT_EQ(SortedStoryTexts(output)[0].rfind("shown", 0), 0u);
     EXPECT_EQ(ReadFile(input), inputBytes) << "with an output the document itself is not changed";

@@ -94,6 +94,23 @@ TEST_F(VsmergeTagConversionTest, AnInvalidTagIsSaidAndLeftAsText)
     EXPECT_EQ(StoryText(linked), "Dear Ann, see you in <!$1 Town: Rome>.\r");
 }
 
+TEST_F(VsmergeTagConversionTest, EveryInvalidTagIsSaidAndTheConversionGoesOnPastIt)
+{
+    // The tags are converted from the last to the first: the two invalid ones come before the valid one, which
+    // is converted all the same, and each invalid one is said.
+    const std::string typed = PathOf("typed.indd"), linked = PathOf("linked.indd");
+    SaveLetter(typed, "Dear <!$1;Name: Ann>, see you in <!$1 Town: Rome> or <!$1 City: Oslo>.");
+    const ProgramRun run = Run({"tags-to-links", typed, linked});
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+    EXPECT_NE(run.output.find("1 tags converted to variable links, 0 tag frames converted, 2 invalid tags left as text, saved"),
+              std::string::npos)
+        << run.output;
+    const size_t first = run.errors.find("cannot be read (error 15)");
+    ASSERT_NE(first, std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("cannot be read (error 15)", first + 1), std::string::npos) << run.errors;
+    EXPECT_EQ(StoryText(linked), "Dear Ann, see you in <!$1 Town: Rome> or <!$1 City: Oslo>.\r");
+}
+
 }  // namespace
 
 }  // namespace VsmergeTagConversionTestFile

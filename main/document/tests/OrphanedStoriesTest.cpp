@@ -108,7 +108,7 @@ TEST_F(OrphanedStoriesTest, NoOrphansNoQuestion)
     DocumentBuilder b;
     Build(b, 0);
     UI().ExpectAlert("no orphaned stories", 1);
-    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document());
+    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document(), Confirmation::kAsk);
     EXPECT_EQ(outcome.found, 0);
     EXPECT_FALSE(outcome.asked);
     EXPECT_EQ(Stories(b), Kept());
@@ -119,7 +119,7 @@ TEST_F(OrphanedStoriesTest, AnswerNoKeepsThem)
     DocumentBuilder b;
     Build(b);
     UI().ExpectAlert("3 stories are not shown", 2);
-    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document());
+    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document(), Confirmation::kAsk);
     EXPECT_EQ(outcome.found, 3);
     EXPECT_TRUE(outcome.asked);
     EXPECT_FALSE(outcome.confirmed);
@@ -133,7 +133,7 @@ TEST_F(OrphanedStoriesTest, EachDeletionIsAStepOfItsOwn)
     Build(b);
     UI().ExpectAlert("3 stories are not shown", 1);
     UI().ExpectAlert("3 orphaned stories were deleted", 1);
-    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document());
+    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document(), Confirmation::kAsk);
     EXPECT_EQ(outcome.deleted, 3);
     EXPECT_EQ(outcome.failed, 0);
     EXPECT_EQ(Stories(b), Kept());
@@ -158,7 +158,7 @@ TEST_F(OrphanedStoriesTest, ARefusedDeletionIsReportedWithTheNumberDeleted)
     RefuseDeletion refuse(orphans[2]);
     UI().ExpectAlert("3 stories are not shown", 1);
     UI().ExpectAlert("1 orphaned stories could not be deleted; 2 were deleted", 1);
-    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document());
+    const OrphanedStoryDeletion outcome = DeleteOrphanedStories(b.Document(), Confirmation::kAsk);
     EXPECT_EQ(outcome.found, 3);
     EXPECT_EQ(outcome.deleted, 2);
     EXPECT_EQ(outcome.failed, 1);

@@ -74,7 +74,7 @@ TEST_F(TagLinkConversionTest, EachDirectionIsOneUndoableStep)
     const size_t before = UndoNames().size();
 
     TagLinkConversionCounts counts;
-    ASSERT_EQ(ConvertTextTagsToVariableLinks(b.Document(), &counts), 0);
+    ASSERT_EQ(ConvertTextTagsToVariableLinks(b.Document(), Confirmation::kAsk, &counts), 0);
     EXPECT_EQ(counts.text.applied, 3) << "two in the letter, one in the tag frame";
     EXPECT_EQ(counts.tagFramesConverted, 1);
     EXPECT_EQ(counts.tagFramesUnmatched, 0);

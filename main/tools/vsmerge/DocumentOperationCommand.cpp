@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "host/app/ConsoleUIDriver.h"
-#include "host/base/UIDriver.h"
 #include "host/doc/IDocFileHandler.h"
 #include "main/plugin/DocumentCommands.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
@@ -38,8 +36,6 @@ int RunDocumentOperation(CommandRun& run)
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    if (command.answersYes)
-        if (auto* console = dynamic_cast<ConsoleUIDriver*>(&GetUIDriver())) console->QueueAnswer("1");
     const DocumentCommandOutcome outcome = command.run(document, parameters);
     int result = outcome.failed ? 1 : 0;
     if (outcome.changed || !a.output.empty()) {

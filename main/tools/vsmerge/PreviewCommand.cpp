@@ -1,24 +1,18 @@
-// preview: Lumenfield's data preview as the preview menu runs it: DOCUMENT opened, a preview started over all
-// records and, in the data preview window, each record of RECORDS ("3", "1,4,2") gone to in turn, printing the
-// record's number and every variable link with its field and its value as the window lists them.
+// preview: Lumenfield's data preview without its window: DOCUMENT opened, a preview run over all records that
+// goes to each record of RECORDS ("3", "1,4,2") in turn as the window's Go To does, printing the record's number
+// and every variable link with its field and its value as the window lists them.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/foundation/WidgetAccessors.h"
-#include "common/widgets/ZOTListBoxHelper.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/root/Host.h"
-#include "host/ui/IDialog.h"
-#include "host/ui/IPanelControlData.h"
-#include "host/ui/UserActions.h"
-#include "main/dialogs/DataPreviewDialog.h"
-#include "main/foundation/DataPreviewState.h"
-#include "main/foundation/EngineGlobals.h"
-#include "main/foundation/LumenfieldIDs.h"
+#include "main/dialogs/DialogSupport.h"
 #include "main/jobs/JobRun.h"
-#include "main/jobs/MergeJobQueue.h"
 #include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
@@ -49,13 +43,12 @@ std::string ParsePreview(const CommandLine& line, Invocation& into)
 
 namespace {
 
-// The texts of one cell of every row of the window's link list.
-std::vector<std::string> ListColumn(IDialog* window, WidgetID cell)
+// A record of RECORDS as the window's Go To field takes it: a whole number, or none.
+std::optional<int32_t> RecordNumberTyped(const std::string& text)
 {
-    const ZOTListBoxHelper rows(window, kLumenfieldPluginID, kDataPreviewListWidgetID, kDataPreviewPanelWidgetID);
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < rows.GetRowCount(); ++i) texts.push_back(rows.GetCellText(cell, i).GetUTF8String());
-    return texts;
+    int32_t number = 0;
+    if (!ParseWholeNumber(PMString(text), INT32_MIN, INT32_MAX, &number)) return std::nullopt;
+    return number;
 }
 
 }  // namespace
@@ -65,53 +58,30 @@ int RunPreview(CommandRun& run)
     Host& host = run.host;
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
-    const std::vector<std::string>& records = run.invocation.records;
     if (!LoadDefinition(a)) return 1;
     UIDRef document;
     if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
         return 1;
     }
-    Start(PreviewJobSpec{});
-    InstallLumenfieldIdleTask();
-    EngineGlobals& globals = GetEngineGlobals();
-    const auto settled = [&] { return GetOpenDataPreview() != nullptr || globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); };
-    host.RunIdleTasksUntil(settled, 60u * 1000u);
-    IDialog* window = GetOpenDataPreview();
-    int result = 0;
-    if (!window) {
-        std::fprintf(stderr, "vsmerge: the preview did not start: %s\n", StatusWords(globals.engineStatus).c_str());
-        result = 1;
+    PreviewJobSpec spec;
+    for (const std::string& record : run.invocation.records) spec.goTo.push_back(RecordNumberTyped(record));
+    const RunResult result = Run(spec, [&host](const std::function<bool()>& done, uint32_t limit) {
+        InstallLumenfieldIdleTask();
+        return host.RunIdleTasksUntil(done, limit);
+    });
+    if (!result.started)
+        std::fprintf(stderr, "vsmerge: the preview did not start: %s\n", StatusWords(result.status).c_str());
+    for (const PreviewRecordRows& shown : result.preview) {
+        std::printf("record %s\n", shown.record.c_str());
+        for (const LinkPreviewRow& row : shown.rows)
+            std::printf("  %s [%s] = %s\n", row.name.GetUTF8String().c_str(), row.field.GetUTF8String().c_str(),
+                        row.value.GetUTF8String().c_str());
     }
-    for (size_t i = 0; window && i < records.size(); ++i) {
-        IPanelControlData* panel = window->GetDialogPanel();
-        const std::string typed = UserActions::TypeText(panel, kDataPreviewRecordNumberWidgetID, PMString(records[i]));
-        const std::string clicked = typed.empty() ? UserActions::Click(panel, kDataPreviewGoToWidgetID) : typed;
-        if (!clicked.empty()) {
-            std::fprintf(stderr, "vsmerge: record %s: %s\n", records[i].c_str(), clicked.c_str());
-            result = 1;
-            break;
-        }
-        PMString shown;
-        GetWidgetText(panel, kDataPreviewRecordNumberWidgetID, shown);
-        std::printf("record %s\n", shown.GetUTF8String().c_str());
-        const std::vector<std::string> names = ListColumn(window, kDataPreviewNameCellWidgetID);
-        const std::vector<std::string> fields = ListColumn(window, kDataPreviewFieldCellWidgetID);
-        const std::vector<std::string> values = ListColumn(window, kDataPreviewValueCellWidgetID);
-        for (size_t row = 0; row < names.size(); ++row)
-            std::printf("  %s [%s] = %s\n", names[row].c_str(), row < fields.size() ? fields[row].c_str() : "",
-                        row < values.size() ? values[row].c_str() : "");
-    }
-    if (window) UserActions::Click(window->GetDialogPanel(), kDataPreviewCloseWidgetID);
-    host.RunIdleTasksUntil([&] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); }, 60u * 1000u);
-    if (globals.engineStatus != 0) {
-        std::fprintf(stderr, "vsmerge: the preview failed: %s\n", StatusWords(globals.engineStatus).c_str());
-        result = 1;
-    }
-    (void)TakeEngineStatus();
+    if (result.status != 0)
+        std::fprintf(stderr, "vsmerge: the preview failed: %s\n", StatusWords(result.status).c_str());
     files.Close(document);
-    return result;
+    return result.failure == RunFailure::kNone ? 0 : 1;
 }
-
 
 }  // namespace vsmerge
