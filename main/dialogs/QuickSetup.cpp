@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
@@ -24,6 +26,7 @@
 #include "main/reports/VarLinkReport.h"
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/PStringUtils.h"
+#include "common/foundation/TextEncodingDetector.h"
 
 void QuickSetupState::Reset()
 {
@@ -424,4 +427,67 @@ std::string LinksUsingField(const std::string& fieldName, int16_t* makeLink)
     }
     if (makeLink) *makeLink = joined.empty() ? 1 : 0;
     return joined.empty() ? TranslatedText(kQuickSetupNewLinkKey) : joined;
+}
+
+QuickDefinition MakeQuickSetupDefinition(const std::string& dataPath, const std::string& definitionName,
+                                         const std::string& setName)
+{
+    QuickDefinition made;
+    Ptr sample = nullptr;
+    int32_t length = 0;
+    made.status = ReadDataFileSample(dataPath.c_str(), kQuickDefinitionSampleBytes, &sample, &length);
+    if (made.status != 0) {
+        made.failure = QuickDefinitionFailure::kUnreadable;
+        return made;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sample);
+    const TextEncodingKind kind = DetectTextEncoding(nullptr, bytes, length);
+    if (kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE) {
+        MemDisposePtr(sample);
+        made.failure = QuickDefinitionFailure::kUTF16;
+        return made;
+    }
+    auto record = std::make_unique<QuickSetupRecord>();
+    std::error_code error;
+    PrepareQuickSetupRecord(*record, std::filesystem::absolute(dataPath, error).string());
+    const DataFileHeader header = ParseDataFileHeader(
+        bytes, length, *record, TranslateKey(kQuickSetupEmptyFieldNameKey).GetPlatformString());
+    MemDisposePtr(sample);
+    record->noData = NoDataOption::kDeleteSpaceAfter;
+    if (header.rows.empty() || header.parseState == kQuickSetupParseTooManyFields) {
+        made.failure = header.rows.empty() ? QuickDefinitionFailure::kNoFields : QuickDefinitionFailure::kTooManyFields;
+        return made;
+    }
+    const int32_t count = std::min<int32_t>(static_cast<int32_t>(header.rows.size()), kQuickSetupMaxFields);
+    for (int32_t i = 0; i < count; ++i) {
+        QuickSetupField& field = record->fields[i];
+        const std::string name = header.rows[static_cast<size_t>(i)].name.substr(0, kQuickSetupMaxNameLength);
+        field.name[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(field.name + 1, name.data(), name.size());
+        field.linkType = header.rows[static_cast<size_t>(i)].linkType;
+        field.makeLink = 1;
+    }
+    made.parsed = AddJobDefinitionSet("\"" + definitionName + "\" recordDefinition;\n\n\tTALVERNJNT signature;\n",
+                                      setName, definitionName);
+    RecordDefinition* definition = made.parsed.definition;
+    if (!definition) {
+        made.failure = QuickDefinitionFailure::kNoDefinition;
+        return made;
+    }
+    ApplyQuickSetupSettings(*definition, *record, count);
+    for (const ExtractionRecord& link : QuickSetupLinks(*record, count)) {
+        auto request = std::make_unique<ExtractionRecordRequest>();
+        std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
+        std::memcpy(request->name, link.name, sizeof request->name);
+        request->record = link;
+        request->operation = RequestOperation::kStore;
+        made.status = ApplyExtractionRecordRequest(made.parsed.set, definition, request.get(), 0);
+        if (made.status != 0) {
+            made.failure = QuickDefinitionFailure::kLinksNotMade;
+            return made;
+        }
+    }
+    UseJobDataFile(definition, dataPath);
+    made.definition = definition;
+    return made;
 }

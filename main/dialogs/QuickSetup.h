@@ -18,6 +18,7 @@
 #include "common/foundation/MemoryLayer.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/dialogs/DialogStatus.h"
+#include "main/jobs/JobRun.h"
 #include "main/ui/QuickSetupParsing.h"
 
 constexpr int32_t kQuickSetupDialogRsrc = 264;
@@ -122,6 +123,35 @@ int16_t RunDataSourceSetup(int16_t* changedFlag);
 // 0, or 205 when the file cannot be opened, 30 without memory, the read's status when reading fails (nothing
 // is kept then).
 int16_t ReadDataFileSample(const char* path, int32_t maxBytes, Ptr* sample, int32_t* length);
+
+// ---- A definition made from a data file without the dialog (a tool's job)
+
+// The bytes of a data file read to find its settings and field names.
+constexpr int32_t kQuickDefinitionSampleBytes = 64 * 1024;
+
+// Why no definition was made of a data file.
+enum class QuickDefinitionFailure : uint8_t {
+    kNone = 0,
+    kUnreadable,     // its first bytes could not be read (status: the read's)
+    kUTF16,          // it is UTF-16 text
+    kNoFields,       // its first line names no fields
+    kTooManyFields,  // its first line names more than kQuickSetupMaxFields
+    kNoDefinition,   // the definition was not made (parsed: what the parser said)
+    kLinksNotMade,   // a field's variable link could not be stored (status: the store's)
+};
+struct QuickDefinition {
+    QuickDefinitionFailure failure = QuickDefinitionFailure::kNone;
+    int16_t status = 0;
+    JobDefinitionSet parsed;                  // the new set and its definition (AddJobDefinitionSet)
+    RecordDefinition* definition = nullptr;   // null on a failure
+};
+// The definition quick setup makes of the data file at dataPath, as its dialog's OK without changes makes it:
+// the delimiter, qualifier, line end and encoding found in its first kQuickDefinitionSampleBytes bytes, a field
+// for each name of its first line and a variable link named as each field; a field without data prints nothing
+// (the space after it deleted), so that an empty address line is left out. Made in a new set of the engine's
+// sets named setName, called definitionName, and made current with the file as its data (UseJobDataFile).
+QuickDefinition MakeQuickSetupDefinition(const std::string& dataPath, const std::string& definitionName,
+                                         const std::string& setName);
 
 // Opens the quick setup dialog on a copy of the record: 0 after OK, kQuickSetupDialogCancelled after Cancel.
 int16_t RunQuickSetupDialog(const uint8_t* data, int32_t length, const QuickSetupRecord& record, int16_t remap,

@@ -17,6 +17,8 @@
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/DataFileIndex.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/foundation/EngineGlobals.h"
@@ -500,6 +502,18 @@ JobDefinitionSet AddJobDefinitionSet(const std::string& text, const std::string&
     FindRecordDefinitionInList(result.set->definitions, name, &result.definition, 0);
     if (result.definition) GetRecordDefinitionState().sets = result.set;
     return result;
+}
+
+void UseJobDataFile(RecordDefinition* definition, const std::string& dataPath)
+{
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(dataPath, error).string();
+    definition->dataAccessMode = DataAccessMode::kDataFile;
+    SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, path.data(), path.size());
+    char indexPath[kDataFileIndexPathSize] = {};
+    FindIndexFileOfDataFile(path.c_str(), definition->name, indexPath);
+    SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
+    SetCurrentRecordDefinition(definition->name);
 }
 
 RecordDefinitionSet* CurrentDefinitionSets() { return GetRecordDefinitionState().sets; }

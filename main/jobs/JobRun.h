@@ -130,6 +130,11 @@ struct JobDefinitionSet {
 JobDefinitionSet AddJobDefinitionSet(const std::string& text, const std::string& setName,
                                      const std::string& definitionName);
 
+// Makes the definition the engine's current one (as the definitions dialog makes it current: its rules go to the
+// rules companion) with the data file as its data: read from the file at dataPath (made absolute), through the
+// index file the index-files folder keeps for it.
+void UseJobDataFile(RecordDefinition* definition, const std::string& dataPath);
+
 // The engine's sets when the jobs begin (the user's record definitions, or null).
 RecordDefinitionSet* CurrentDefinitionSets();
 // Makes the sets current again after the jobs; when they are null (the user has none), the jobs' sets are the

@@ -64,3 +64,34 @@ void RunOversetReportPass(const UIDRef& document, int16_t* stop)
     if (!visitor.Started()) return;
     (void)WalkDocumentItems(document, &visitor, nullptr, options, nullptr, nullptr, stop);
 }
+
+namespace {
+
+// The document's links collected into the report's list, emptied first.
+int16_t CollectDocumentVarLinks(const UIDRef& document)
+{
+    ClearVarLinkReportList();
+    int16_t stop = 0;
+    return CollectVarLinkReport(document, GetPassOrder(GetMergePrefs()), &stop, 0);
+}
+
+}  // namespace
+
+DocumentVarLinks ReadDocumentVarLinks(const UIDRef& document)
+{
+    DocumentVarLinks links;
+    links.status = CollectDocumentVarLinks(document);
+    const std::list<VarLinkReportEntry>& entries = GetVarLinkReportState().entries;
+    links.entries.assign(entries.begin(), entries.end());
+    ClearVarLinkReportList();
+    return links;
+}
+
+int16_t WriteDocumentVarLinkReport(const UIDRef& document, const IDFile& target, int32_t* count)
+{
+    int16_t status = CollectDocumentVarLinks(document);
+    if (status == 0) status = WriteVarLinkReportFileTo(target);
+    if (count) *count = CountVarLinkReportEntries();
+    ClearVarLinkReportList();
+    return status;
+}

@@ -47,12 +47,9 @@ int RunReport(CommandRun& run)
     }
     int16_t status = 0;
     if (kind == "links") {
-        ClearVarLinkReportList();
-        int16_t stop = 0;
-        status = CollectVarLinkReport(document, GetPassOrder(GetMergePrefs()), &stop, 0);
-        if (status == 0) status = WriteVarLinkReportFileTo(IDFile(a.output));
-        if (status == 0) std::printf("%d variable links reported in %s\n", CountVarLinkReportEntries(), a.output.c_str());
-        ClearVarLinkReportList();
+        int32_t count = 0;
+        status = WriteDocumentVarLinkReport(document, IDFile(a.output), &count);
+        if (status == 0) std::printf("%d variable links reported in %s\n", count, a.output.c_str());
     } else {
         RunOversetReportPass(document, nullptr);
         std::string text;

@@ -14,11 +14,8 @@
 #include "common/foundation/TextEncodingDetector.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IDocFileHandler.h"
-#include "main/datasource/CurrentRecordDefinition.h"
-#include "main/datasource/DataFileIndex.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
-#include "main/datasource/RecordDefinitionRequests.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/foundation/Alerts.h"
@@ -46,11 +43,11 @@ std::string StatusWords(int16_t status)
 }
 
 
-RecordDefinition* ParseDefinition(const std::string& text, const std::string& setNameText,
-                                  const std::string& definitionName, const std::string& source,
-                                  RecordDefinitionSet** setOut)
+// The definition the parse of a job's definition text gave, or null after saying why (source names the text's
+// origin in messages).
+static RecordDefinition* DefinitionOrSay(const JobDefinitionSet& read, const std::string& definitionName,
+                                         const std::string& source)
 {
-    const JobDefinitionSet read = AddJobDefinitionSet(text, setNameText, definitionName);
     if (read.noMemory) {
         std::fprintf(stderr, "vsmerge: no memory for the record definition\n");
         return nullptr;
@@ -64,8 +61,17 @@ RecordDefinition* ParseDefinition(const std::string& text, const std::string& se
         std::fprintf(stderr, "vsmerge: %s: no definition \"%s\"\n", source.c_str(), definitionName.substr(0, 255).c_str());
         return nullptr;
     }
-    if (setOut) *setOut = read.set;
     return read.definition;
+}
+
+RecordDefinition* ParseDefinition(const std::string& text, const std::string& setNameText,
+                                  const std::string& definitionName, const std::string& source,
+                                  RecordDefinitionSet** setOut)
+{
+    const JobDefinitionSet read = AddJobDefinitionSet(text, setNameText, definitionName);
+    RecordDefinition* definition = DefinitionOrSay(read, definitionName, source);
+    if (definition && setOut) *setOut = read.set;
+    return definition;
 }
 
 // Why the data source was not opened, in words.
@@ -93,91 +99,35 @@ static std::string QuickDefinitionName(const std::string& data)
     return name.empty() ? std::string("Data") : name;
 }
 
-static void UseDataFile(RecordDefinition* definition, const Arguments& a);
-
-// The record definition quick setup makes from DATA-FILE: the delimiter, text qualifier, line end and encoding
-// detected from the file's first bytes, a field for each name of its first line and a variable link named as
-// each field. Made current with DATA-FILE as its data. Null after saying why.
+// The record definition quick setup makes from DATA-FILE (MakeQuickSetupDefinition), current with DATA-FILE as
+// its data. Null after saying why.
 static RecordDefinition* MakeQuickDefinition(const Arguments& a)
 {
-    Ptr sample = nullptr;
-    int32_t length = 0;
-    const int16_t read = ReadDataFileSample(a.data.c_str(), kQuickSetupSampleBytes, &sample, &length);
-    if (read != 0) {
-        std::fprintf(stderr, "vsmerge: %s: the data file cannot be read (%s)\n", a.data.c_str(), StatusWords(read).c_str());
-        return nullptr;
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(sample);
-    const TextEncodingKind kind = DetectTextEncoding(nullptr, bytes, length);
-    if (kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE) {
-        MemDisposePtr(sample);
-        std::fprintf(stderr, "vsmerge: %s: the data file is UTF-16 text; save it as UTF-8 and run again\n",
-                     a.data.c_str());
-        return nullptr;
-    }
-    auto record = std::make_unique<QuickSetupRecord>();
-    std::error_code error;
-    PrepareQuickSetupRecord(*record, std::filesystem::absolute(a.data, error).string());
-    const DataFileHeader header = ParseDataFileHeader(
-        bytes, length, *record, TranslateKey(kQuickSetupEmptyFieldNameKey).GetPlatformString());
-    MemDisposePtr(sample);
-    // A field without data prints nothing: an address line or a town left empty is left out, never shown as a
-    // placeholder.
-    record->noData = NoDataOption::kDeleteSpaceAfter;
-    if (header.rows.empty()) {
-        std::fprintf(stderr, "vsmerge: %s: the first line of the data file names no fields\n", a.data.c_str());
-        return nullptr;
-    }
-    if (header.parseState == kQuickSetupParseTooManyFields) {
-        std::fprintf(stderr, "vsmerge: %s: the first line names more than %d fields (is the delimiter right?)\n",
-                     a.data.c_str(), kQuickSetupMaxFields);
-        return nullptr;
-    }
-    const int32_t count = std::min<int32_t>(static_cast<int32_t>(header.rows.size()), kQuickSetupMaxFields);
-    for (int32_t i = 0; i < count; ++i) {
-        QuickSetupField& field = record->fields[i];
-        const std::string name = header.rows[static_cast<size_t>(i)].name.substr(0, kQuickSetupMaxNameLength);
-        field.name[0] = static_cast<uint8_t>(name.size());
-        std::memcpy(field.name + 1, name.data(), name.size());
-        field.linkType = header.rows[static_cast<size_t>(i)].linkType;
-        field.makeLink = 1;
-    }
     const std::string name = QuickDefinitionName(a.data);
-    RecordDefinitionSet* set = nullptr;
-    RecordDefinition* definition =
-        ParseDefinition("\"" + name + "\" recordDefinition;\n\n\tTALVERNJNT signature;\n", "vsmerge", name,
-                        a.data, &set);
-    if (!definition) return nullptr;
-    ApplyQuickSetupSettings(*definition, *record, count);
-    for (const ExtractionRecord& link : QuickSetupLinks(*record, count)) {
-        auto request = std::make_unique<ExtractionRecordRequest>();
-        std::memset(request.get(), 0, sizeof(ExtractionRecordRequest));
-        std::memcpy(request->name, link.name, sizeof request->name);
-        request->record = link;
-        request->operation = RequestOperation::kStore;
-        const int16_t stored = ApplyExtractionRecordRequest(set, definition, request.get(), 0);
-        if (stored != 0) {
-            std::fprintf(stderr, "vsmerge: the variable links of the data file's fields cannot be made (%s)\n",
-                         StatusWords(stored).c_str());
-            return nullptr;
-        }
+    const QuickDefinition made = MakeQuickSetupDefinition(a.data, name, "vsmerge");
+    const char* data = a.data.c_str();
+    switch (made.failure) {
+    case QuickDefinitionFailure::kNone: return made.definition;
+    case QuickDefinitionFailure::kUnreadable:
+        std::fprintf(stderr, "vsmerge: %s: the data file cannot be read (%s)\n", data, StatusWords(made.status).c_str());
+        return nullptr;
+    case QuickDefinitionFailure::kUTF16:
+        std::fprintf(stderr, "vsmerge: %s: the data file is UTF-16 text; save it as UTF-8 and run again\n", data);
+        return nullptr;
+    case QuickDefinitionFailure::kNoFields:
+        std::fprintf(stderr, "vsmerge: %s: the first line of the data file names no fields\n", data);
+        return nullptr;
+    case QuickDefinitionFailure::kTooManyFields:
+        std::fprintf(stderr, "vsmerge: %s: the first line names more than %d fields (is the delimiter right?)\n", data,
+                     kQuickSetupMaxFields);
+        return nullptr;
+    case QuickDefinitionFailure::kNoDefinition: return DefinitionOrSay(made.parsed, name, a.data);
+    case QuickDefinitionFailure::kLinksNotMade:
+        std::fprintf(stderr, "vsmerge: the variable links of the data file's fields cannot be made (%s)\n",
+                     StatusWords(made.status).c_str());
+        return nullptr;
     }
-    UseDataFile(definition, a);
-    return definition;
-}
-
-// Makes the definition current with DATA-FILE as its data file.
-static void UseDataFile(RecordDefinition* definition, const Arguments& a)
-{
-    std::error_code error;
-    const std::string dataPath = std::filesystem::absolute(a.data, error).string();
-    definition->dataAccessMode = DataAccessMode::kDataFile;
-    SetSlotPath(definition->databaseFullPath, sizeof definition->databaseFullPath, dataPath.data(), dataPath.size());
-    char indexPath[kDataFileIndexPathSize] = {};
-    FindIndexFileOfDataFile(dataPath.c_str(), definition->name, indexPath);
-    SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
-    // Made current as the definitions dialog makes it current: its rules go to the rules companion.
-    SetCurrentRecordDefinition(definition->name);
+    return nullptr;
 }
 
 // Reads the definition of the DDF file into the engine's sets, makes it current with DATA-FILE as its data
@@ -202,7 +152,7 @@ RecordDefinition* LoadDefinition(const Arguments& a)
     RecordDefinition* definition =
         ParseDefinition(text, std::filesystem::path(a.ddf).stem().string(), a.definition, a.ddf);
     if (!definition) return nullptr;
-    UseDataFile(definition, a);
+    UseJobDataFile(definition, a.data);
     return definition;
 }
 
@@ -231,14 +181,10 @@ DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
 // The names of the variable links the document's text and frames use (platform bytes), each once.
 std::vector<std::string> DocumentLinkNames(const UIDRef& document)
 {
-    ClearVarLinkReportList();
-    int16_t stop = 0;
-    CollectVarLinkReport(document, GetPassOrder(GetMergePrefs()), &stop, 0);
     std::vector<std::string> names;
-    for (const VarLinkReportEntry& entry : GetVarLinkReportState().entries)
+    for (const VarLinkReportEntry& entry : ReadDocumentVarLinks(document).entries)
         if (!entry.linkName.empty() && std::find(names.begin(), names.end(), entry.linkName) == names.end())
             names.push_back(entry.linkName);
-    ClearVarLinkReportList();
     return names;
 }
 
@@ -308,7 +254,7 @@ bool CheckLineEnds(const Arguments& a, const RecordDefinition* definition)
     if (definition->osType == RecordDelimiter::kDetect) return true;
     Ptr sample = nullptr;
     int32_t length = 0;
-    if (ReadDataFileSample(a.data.c_str(), kQuickSetupSampleBytes, &sample, &length) != 0) return true;
+    if (ReadDataFileSample(a.data.c_str(), kQuickDefinitionSampleBytes, &sample, &length) != 0) return true;
     // UTF-16 text has a zero byte in each line end's unit: its line ends are read by the data source itself.
     const TextEncodingKind kind = DetectTextEncoding(nullptr, reinterpret_cast<const uint8_t*>(sample), length);
     const bool wide = kind >= kTextEncodingUTF16LEWithBOM && kind <= kTextEncodingUTF16BE;

@@ -22,9 +22,6 @@ std::string Shown(const uint8_t* pstring);
 // The words of an engine status: its numbered error text when it has one.
 std::string StatusWords(int16_t status);
 
-// The bytes of a delimited data file that quick setup reads to find its settings and field names.
-constexpr int32_t kQuickSetupSampleBytes = 64 * 1024;
-
 // Reads DDF text into a new set of the engine's sets named setName (the current set) and answers its definition
 // called definitionName, or null after saying why (source names the text's origin in messages).
 RecordDefinition* ParseDefinition(const std::string& text, const std::string& setNameText,
