@@ -21,7 +21,7 @@
 #include "main/dialogs/ReportOptionsDialog.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/Alerts.h"
-#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/JobRun.h"
 
 namespace BatchProcessDialogFile {
 
@@ -239,15 +239,8 @@ bool RunBatchProcessDialog()
     globals.batchProcessCancelled = true;
     if (!RunLumenfieldDialog(kBatchProcessDialogRsrc) || globals.batchProcessCancelled) return false;
     const MergePrefsRecord& prefs = GetMergePrefs();
-    MergeJobQueueState& queue = GetMergeJobQueueState();
-    ProcessRunFlags& flags = queue.flags;
-    flags.applyPageRules = prefs.firstBatchReportSwitch != 0 ? 1 : 0;
-    flags.writeProcessReport = prefs.secondBatchReportSwitch != 0 ? 1 : 0;
-    flags.batchRun = 1;
-    // While the batch runs, the documents it opens keep the batch's record definition (the run clears this).
-    GetMergePrefs().batch.runInProgress = 1;
-    GetDocumentDefinitionState().batchRunActive = 1;
-    queue.processDocument = UIDRef();
-    flags.processRequested = 1;
+    Start(ProcessJobSpec{.batch = true,
+                         .applyPageRules = prefs.firstBatchReportSwitch != 0,
+                         .writeReport = prefs.secondBatchReportSwitch != 0});
     return true;
 }

@@ -13,7 +13,7 @@
 #include "main/dialogs/MainPrefsDialog.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/document/DocumentRecordDefinition.h"
-#include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/JobRun.h"
 #include "main/reports/ReportSettings.h"
 
 namespace ReportOptionsDialogFile {
@@ -157,14 +157,7 @@ bool RunProcessDocumentDialog()
     globals.reportOptionsTargetRecord = nullptr;
     globals.reportOptionsCancelled = true;
     if (!RunLumenfieldDialog(kReportOptionsDialogRsrc) || globals.reportOptionsCancelled) return false;
-    MergeJobQueueState& queue = GetMergeJobQueueState();
-    SetSingleDocumentRun(queue.flags);
-    GetDocumentDefinitionState().batchRunActive = 0;
     // The data is merged into the document as the merge-data box left it.
-    queue.flags.applyPageRules = GetMergePrefs().firstBatchReportSwitch != 0 ? 1 : 0;
-    queue.flags.writeProcessReport = 1;
-    queue.processDocument = UIDRef();
-    queue.flags.processRequested = 1;
-    queue.flags.runConfirmed = 1;
+    Start(ProcessJobSpec{.applyPageRules = GetMergePrefs().firstBatchReportSwitch != 0, .writeReport = true, .confirmed = true});
     return true;
 }

@@ -21,6 +21,7 @@
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
@@ -352,6 +353,25 @@ RunResult Run(const PreviewJobSpec& spec, const IdleWait& wait)
     else if (result.status != 0)
         result.failure = RunFailure::kRunFailed;
     return result;
+}
+
+void Start(const ProcessJobSpec& spec)
+{
+    MergeJobQueueState& queue = GetMergeJobQueueState();
+    ProcessRunFlags& flags = queue.flags;
+    if (spec.batch) {
+        flags.batchRun = 1;
+        GetMergePrefs().batch.runInProgress = 1;
+    } else {
+        SetSingleDocumentRun(flags);
+    }
+    // While a batch runs, the documents it opens keep the batch's record definition (the run clears this).
+    GetDocumentDefinitionState().batchRunActive = spec.batch ? 1 : 0;
+    flags.applyPageRules = spec.applyPageRules ? 1 : 0;
+    flags.writeProcessReport = spec.writeReport ? 1 : 0;
+    queue.processDocument = UIDRef();
+    flags.processRequested = 1;
+    if (spec.confirmed) flags.runConfirmed = 1;
 }
 
 int16_t Start(const SessionJobSpec& spec)

@@ -25,6 +25,9 @@ int16_t Start(const LineTestJobSpec& spec);
 // Starts the preview the job description asks for: queued for the job queue's next idle tick, which opens its window.
 void Start(const PreviewJobSpec& spec);
 
+// Starts the process run the job description asks for: requested for the idle task, which starts it.
+void Start(const ProcessJobSpec& spec);
+
 // A job of the merge session a script has initialised (MergeSession.h): an output run through the driver of
 // outputKind, a build, a merge into the session document, or a preflight with its request's values.
 struct SessionJobSpec {

@@ -98,6 +98,18 @@ struct PreviewJobSpec {
     std::vector<std::optional<int32_t>> goTo;
 };
 
+// A process run: the merge passes over whole documents without a run over records, as the idle task starts it
+// after the process-document or batch dialog: the front document (run through the single-document settings),
+// or each document of the batch list, the documents the batch opens keeping the batch's record definition.
+struct ProcessJobSpec {
+    bool batch = false;
+    bool applyPageRules = false;
+    bool writeReport = false;  // the process report
+    // The run starts confirmed (the dialog that asked for it was the person's Yes); otherwise its confirmation
+    // stays as it is.
+    bool confirmed = false;
+};
+
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures
 // that could not be placed.
 struct MergeSummary {
