@@ -95,3 +95,18 @@ int16_t WriteDocumentVarLinkReport(const UIDRef& document, const IDFile& target,
     ClearVarLinkReportList();
     return status;
 }
+
+std::vector<OversetFrameRow> ReadDocumentOversetFrames(const UIDRef& document)
+{
+    RunOversetReportPass(document, nullptr);
+    std::vector<OversetFrameRow> rows;
+    OversetFrameRow row;
+    int16_t variable = 0, fit = 0;
+    for (int32_t i = 0; GetOversetReportEntry(i, nullptr, &row.excerpt, &variable, &fit, nullptr, &row.pageName) == 1; ++i) {
+        row.variable = variable != 0;
+        row.fitSettings = fit != 0;
+        rows.push_back(row);
+    }
+    ClearOversetReportEntries();
+    return rows;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/base/IDFile.h"
@@ -35,3 +36,13 @@ int16_t WriteDocumentVarLinkReport(const UIDRef& document, const IDFile& target,
 // Makes the overset report's list anew: every text frame of the document whose story is overset (a counting walk
 // first when the preferences show progress). *stop (may be null) ends the walk.
 void RunOversetReportPass(const UIDRef& document, int16_t* stop);
+// The overset report of the document for a reader other than its dialog (a tool): the list made anew and
+// emptied again once it is read. One row per overset frame in the list's order: its page name (platform bytes),
+// whether its text is variable and whether it has fit settings, and the excerpt of its text.
+struct OversetFrameRow {
+    std::string pageName;
+    bool variable = false;
+    bool fitSettings = false;
+    std::string excerpt;
+};
+std::vector<OversetFrameRow> ReadDocumentOversetFrames(const UIDRef& document);

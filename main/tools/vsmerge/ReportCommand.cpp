@@ -51,22 +51,19 @@ int RunReport(CommandRun& run)
         status = WriteDocumentVarLinkReport(document, IDFile(a.output), &count);
         if (status == 0) std::printf("%d variable links reported in %s\n", count, a.output.c_str());
     } else {
-        RunOversetReportPass(document, nullptr);
+        const std::vector<OversetFrameRow> frames = ReadDocumentOversetFrames(document);
         std::string text;
         const std::string yes = TranslateKey("0x1B9B00kORVSYesButtonTitleKey").GetUTF8String();
         const std::string no = TranslateKey("0x1B9B00kORVSNoButtonTitleKey").GetUTF8String();
-        UIDRef frame;
-        std::string excerpt, page;
-        int16_t variable = 0, fit = 0;
-        for (int32_t i = 0; GetOversetReportEntry(i, &frame, &excerpt, &variable, &fit, nullptr, &page) == 1; ++i) {
+        for (const OversetFrameRow& frame : frames) {
             PMString pageText;
-            pageText.SetPlatformString(page);
-            text += pageText.GetUTF8String() + "\t" + (variable ? yes : no) + "\t" + (fit ? yes : no) + "\t" + excerpt + "\n";
+            pageText.SetPlatformString(frame.pageName);
+            text += pageText.GetUTF8String() + "\t" + (frame.variable ? yes : no) + "\t" + (frame.fitSettings ? yes : no) +
+                    "\t" + frame.excerpt + "\n";
         }
         std::unique_ptr<ReportFile> file = ReportFile::Create(IDFile(a.output));
         if (!file || !file->Write(text) || !file->Commit()) status = kReportStatusWriteFailed;
-        if (status == 0) std::printf("%d overset frames reported in %s\n", CountOversetReportEntries(), a.output.c_str());
-        ClearOversetReportEntries();
+        if (status == 0) std::printf("%zu overset frames reported in %s\n", frames.size(), a.output.c_str());
     }
     files.Close(document);
     if (status != 0) std::fprintf(stderr, "vsmerge: the %s report was not written: %s\n", kind.c_str(), StatusWords(status).c_str());
