@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/foundation/FileLayer.h"
+#include "common/foundation/PStringUtils.h"
+#include "common/foundation/TextEncodingDetector.h"
 #include "host/base/CAlert.h"
 #include "host/base/StringTables.h"
 #include "host/ui/SDKFileChoosers.h"
@@ -24,9 +27,6 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/reports/VarLinkReport.h"
-#include "common/foundation/FileLayer.h"
-#include "common/foundation/PStringUtils.h"
-#include "common/foundation/TextEncodingDetector.h"
 
 void QuickSetupState::Reset()
 {
@@ -450,8 +450,8 @@ QuickDefinition MakeQuickSetupDefinition(const std::string& dataPath, const std:
     auto record = std::make_unique<QuickSetupRecord>();
     std::error_code error;
     PrepareQuickSetupRecord(*record, std::filesystem::absolute(dataPath, error).string());
-    const DataFileHeader header = ParseDataFileHeader(
-        bytes, length, *record, TranslateKey(kQuickSetupEmptyFieldNameKey).GetPlatformString());
+    const DataFileHeader header =
+        ParseDataFileHeader(bytes, length, *record, TranslateKey(kQuickSetupEmptyFieldNameKey).GetPlatformString());
     MemDisposePtr(sample);
     record->noData = NoDataOption::kDeleteSpaceAfter;
     if (header.rows.empty() || header.parseState == kQuickSetupParseTooManyFields) {

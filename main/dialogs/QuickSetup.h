@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/base/IDs.h"
 #include "common/foundation/MemoryLayer.h"
+#include "host/base/IDs.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/dialogs/DialogStatus.h"
 #include "main/jobs/JobRun.h"
@@ -142,8 +142,8 @@ enum class QuickDefinitionFailure : uint8_t {
 struct QuickDefinition {
     QuickDefinitionFailure failure = QuickDefinitionFailure::kNone;
     int16_t status = 0;
-    JobDefinitionSet parsed;                  // the new set and its definition (AddJobDefinitionSet)
-    RecordDefinition* definition = nullptr;   // null on a failure
+    JobDefinitionSet parsed;                 // the new set and its definition (AddJobDefinitionSet)
+    RecordDefinition* definition = nullptr;  // null on a failure
 };
 // The definition quick setup makes of the data file at dataPath, as its dialog's OK without changes makes it:
 // the delimiter, qualifier, line end and encoding found in its first kQuickDefinitionSampleBytes bytes, a field

@@ -158,6 +158,7 @@ bool RunProcessDocumentDialog()
     globals.reportOptionsCancelled = true;
     if (!RunLumenfieldDialog(kReportOptionsDialogRsrc) || globals.reportOptionsCancelled) return false;
     // The data is merged into the document as the merge-data box left it.
-    Start(ProcessJobSpec{.applyPageRules = GetMergePrefs().firstBatchReportSwitch != 0, .writeReport = true, .confirmed = true});
+    Start(ProcessJobSpec{
+        .applyPageRules = GetMergePrefs().firstBatchReportSwitch != 0, .writeReport = true, .confirmed = true});
     return true;
 }

@@ -157,7 +157,9 @@ int16_t ReadLinkPreviewRows(LinkPreviewRowParts parts, int16_t* stop, std::vecto
 void SortLinkPreviewRows(std::vector<LinkPreviewRow>& rows, bool byField, bool ascending)
 {
     // std::sort as the list box sorts its rows, so that rows of equal texts stand as the window would show them.
-    const auto text = [byField](const LinkPreviewRow& row) -> const PMString& { return byField ? row.field : row.name; };
+    const auto text = [byField](const LinkPreviewRow& row) -> const PMString& {
+        return byField ? row.field : row.name;
+    };
     std::sort(rows.begin(), rows.end(), [&](const LinkPreviewRow& a, const LinkPreviewRow& b) {
         return ascending ? CompareStringsNoCaseLess(text(a), text(b)) : CompareStringsNoCaseLess(text(b), text(a));
     });

@@ -101,11 +101,14 @@ struct PreviewRecordRows {
 // What the run does in place of opening the window: the records it goes to in turn (an entry without a number
 // leaves the preview where it was, as a Go To of a text that is no number does) and what each showed.
 struct PreviewWithoutWindow {
-    bool on = false;                          // the next preview run opens no window
+    // The next preview run opens no window.
+    bool on = false;
     std::vector<std::optional<int32_t>> goTo;
-    bool started = false;                     // the run came to where the window would open
+    // The run came to where the window would open.
+    bool started = false;
     std::vector<PreviewRecordRows> shown;
-    int16_t status = 0;                       // the first status a row or a merge of a record answered
+    // The first status a row or a merge of a record answered.
+    int16_t status = 0;
 };
 // The preview without window of the plug-in's state: set by the job entry point before it queues the run.
 PreviewWithoutWindow& GetPreviewWithoutWindow();

@@ -31,5 +31,6 @@ struct TagLinkConversionCounts {
 
 // 0 done; 1 when no command sequence could be begun or a visitor could not be set up (the alert
 // kConvertSequenceFailedKey was shown); else the sequence's error.
-int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, Confirmation goOn, TagLinkConversionCounts* counts = nullptr);
+int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, Confirmation goOn,
+                                       TagLinkConversionCounts* counts = nullptr);
 int32_t ConvertVariableLinksToTextTags(const UIDRef& document, TagLinkConversionCounts* counts = nullptr);

@@ -102,7 +102,8 @@ std::vector<OversetFrameRow> ReadDocumentOversetFrames(const UIDRef& document)
     std::vector<OversetFrameRow> rows;
     OversetFrameRow row;
     int16_t variable = 0, fit = 0;
-    for (int32_t i = 0; GetOversetReportEntry(i, nullptr, &row.excerpt, &variable, &fit, nullptr, &row.pageName) == 1; ++i) {
+    for (int32_t i = 0; GetOversetReportEntry(i, nullptr, &row.excerpt, &variable, &fit, nullptr, &row.pageName) == 1;
+         ++i) {
         row.variable = variable != 0;
         row.fitSettings = fit != 0;
         rows.push_back(row);

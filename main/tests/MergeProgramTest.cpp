@@ -163,11 +163,13 @@ TEST_F(MergeProgramTest, PreviewGoesToRecordsAsTheWindowsGoToDoes)
 {
     // Beyond the data the last record is shown, below 1 the first; what is no number leaves the record shown.
     const std::string letter = Source("examples/documents/greeting.indd");
-    const std::string first = "  City [004] = Leeds\n  FirstName [001] = Ann\n  Greeting [001] = Ann\n"
-                              "  LastName [002] = Marsh\n  Street [003] = 12 Quay St, Flat 2\n  Town [004] = Leeds\n"
-                              "  Zip [005] = LS1 4AP\n";
-    const std::string last = "  City [004] = Cork\n  FirstName [001] = Cara\n  Greeting [001] = Cara\n"
-                             "  LastName [002] = O\"Neill\n  Street [003] = 9 Bridge Rd\n  Town [004] = Cork\n  Zip [005] = T12\n";
+    const std::string first =
+        "  City [004] = Leeds\n  FirstName [001] = Ann\n  Greeting [001] = Ann\n"
+        "  LastName [002] = Marsh\n  Street [003] = 12 Quay St, Flat 2\n  Town [004] = Leeds\n"
+        "  Zip [005] = LS1 4AP\n";
+    const std::string last =
+        "  City [004] = Cork\n  FirstName [001] = Cara\n  Greeting [001] = Cara\n"
+        "  LastName [002] = O\"Neill\n  Street [003] = 9 Bridge Rd\n  Town [004] = Cork\n  Zip [005] = T12\n";
     struct Case {
         const char* records;
         std::string shown;
@@ -180,7 +182,8 @@ TEST_F(MergeProgramTest, PreviewGoesToRecordsAsTheWindowsGoToDoes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
-        const ProgramRun run = Merge({"preview", letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), c.records});
+        const ProgramRun run =
+            Merge({"preview", letter, Source("examples/ddf/mailing.ddf"), "Mailing", WriteData().string(), c.records});
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.output, c.shown);
     }

@@ -102,7 +102,8 @@ TEST_F(VsmergeTagConversionTest, EveryInvalidTagIsSaidAndTheConversionGoesOnPast
     SaveLetter(typed, "Dear <!$1;Name: Ann>, see you in <!$1 Town: Rome> or <!$1 City: Oslo>.");
     const ProgramRun run = Run({"tags-to-links", typed, linked});
     EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-    EXPECT_NE(run.output.find("1 tags converted to variable links, 0 tag frames converted, 2 invalid tags left as text, saved"),
+    EXPECT_NE(run.output.find(
+                  "1 tags converted to variable links, 0 tag frames converted, 2 invalid tags left as text, saved"),
               std::string::npos)
         << run.output;
     const size_t first = run.errors.find("cannot be read (error 15)");

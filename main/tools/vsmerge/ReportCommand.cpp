@@ -58,8 +58,8 @@ int RunReport(CommandRun& run)
         for (const OversetFrameRow& frame : frames) {
             PMString pageText;
             pageText.SetPlatformString(frame.pageName);
-            text += pageText.GetUTF8String() + "\t" + (frame.variable ? yes : no) + "\t" + (frame.fitSettings ? yes : no) +
-                    "\t" + frame.excerpt + "\n";
+            text += pageText.GetUTF8String() + "\t" + (frame.variable ? yes : no) + "\t" +
+                    (frame.fitSettings ? yes : no) + "\t" + frame.excerpt + "\n";
         }
         std::unique_ptr<ReportFile> file = ReportFile::Create(IDFile(a.output));
         if (!file || !file->Write(text) || !file->Commit()) status = kReportStatusWriteFailed;

@@ -21,8 +21,8 @@
 #include "main/foundation/Alerts.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/JobRun.h"
-#include "main/merge/LinkReportLists.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/LinkReportLists.h"
 #include "main/reports/ReportRuns.h"
 #include "main/reports/VarLinkReport.h"
 #include "main/ui/QuickSetupParsing.h"
@@ -41,7 +41,6 @@ std::string StatusWords(int16_t status)
     }
     return "status " + std::to_string(status);
 }
-
 
 // The definition the parse of a job's definition text gave, or null after saying why (source names the text's
 // origin in messages).
@@ -109,7 +108,8 @@ static RecordDefinition* MakeQuickDefinition(const Arguments& a)
     switch (made.failure) {
     case QuickDefinitionFailure::kNone: return made.definition;
     case QuickDefinitionFailure::kUnreadable:
-        std::fprintf(stderr, "vsmerge: %s: the data file cannot be read (%s)\n", data, StatusWords(made.status).c_str());
+        std::fprintf(stderr, "vsmerge: %s: the data file cannot be read (%s)\n", data,
+                     StatusWords(made.status).c_str());
         return nullptr;
     case QuickDefinitionFailure::kUTF16:
         std::fprintf(stderr, "vsmerge: %s: the data file is UTF-16 text; save it as UTF-8 and run again\n", data);
