@@ -85,7 +85,7 @@ PreviewRecordRows ShownRecordRows(bool byField, int16_t* stop, int16_t* status)
     shown.record = std::to_string(ShownPreviewRecord());
     const int16_t read = ReadLinkPreviewRows({}, stop, shown.rows);
     if (*status == 0) *status = read;
-    SortLinkPreviewRows(shown.rows, byField, true);
+    SortLinkPreviewRows(shown.rows, byField);
     return shown;
 }
 
@@ -154,14 +154,11 @@ int16_t ReadLinkPreviewRows(LinkPreviewRowParts parts, int16_t* stop, std::vecto
     return status;
 }
 
-void SortLinkPreviewRows(std::vector<LinkPreviewRow>& rows, bool byField, bool ascending)
+void SortLinkPreviewRows(std::vector<LinkPreviewRow>& rows, bool byField)
 {
     // std::sort as the list box sorts its rows, so that rows of equal texts stand as the window would show them.
-    const auto text = [byField](const LinkPreviewRow& row) -> const PMString& {
-        return byField ? row.field : row.name;
-    };
-    std::sort(rows.begin(), rows.end(), [&](const LinkPreviewRow& a, const LinkPreviewRow& b) {
-        return ascending ? CompareStringsNoCaseLess(text(a), text(b)) : CompareStringsNoCaseLess(text(b), text(a));
+    std::sort(rows.begin(), rows.end(), [byField](const LinkPreviewRow& a, const LinkPreviewRow& b) {
+        return byField ? CompareStringsNoCaseLess(a.field, b.field) : CompareStringsNoCaseLess(a.name, b.name);
     });
 }
 

@@ -79,9 +79,9 @@ struct LinkPreviewRowParts {
 // the import table's check), until a link is missing, a status, *stop set by a row or kDataPreviewMaxLinks
 // rows. Answers the status that ended the rows (0 when none did).
 int16_t ReadLinkPreviewRows(LinkPreviewRowParts parts, int16_t* stop, std::vector<LinkPreviewRow>& rows);
-// The rows in the order the window lists them when sorted by a column (the name or the field text), as its list
-// sorts them: ignoring case, from rows in link order.
-void SortLinkPreviewRows(std::vector<LinkPreviewRow>& rows, bool byField, bool ascending);
+// The rows in the order the window first lists them, sorted by the name or by the field text as its list sorts
+// them: ascending, ignoring case, from rows in link order.
+void SortLinkPreviewRows(std::vector<LinkPreviewRow>& rows, bool byField);
 
 // ---- Moving the preview's current record (the window's Go To, and a preview without its window)
 
