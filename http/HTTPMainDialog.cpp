@@ -35,29 +35,11 @@ namespace {
 
 // ---- The pending query's request area (selector 860)
 
-template <typename T>
-T* PendingSlot(const uint8_t* area, uint32_t slot)
+RunREQQueryRequest Pending(const uint8_t* area) { return RunREQQueryRequest::Decode(area); }
+// A text of the pending query, cut at 255 bytes.
+std::string_view PendingText(const char* text, int32_t length)
 {
-    return static_cast<T*>(GetAreaPointer(area, HttpDataSlotOffset(slot)));
-}
-std::string_view PendingText(const uint8_t* area, uint32_t slot)
-{
-    const char* text = PendingSlot<const char>(area, slot);
-    const int32_t length = GetAreaInt32(area, HttpDataSlotOffset(slot + 1));
     return text && length > 0 ? std::string_view(text, static_cast<size_t>(std::min(length, 255))) : std::string_view();
-}
-HTTPRequestOutputs PendingOutputs(const uint8_t* area)
-{
-    HTTPRequestOutputs outputs;
-    outputs.data = PendingSlot<Ptr>(area, 10);
-    outputs.dataLength = PendingSlot<int32_t>(area, 11);
-    outputs.transferCode = PendingSlot<int16_t>(area, 12);
-    outputs.spareText = PendingSlot<Ptr>(area, 13);
-    outputs.spareLength = PendingSlot<int32_t>(area, 14);
-    outputs.spareCode = PendingSlot<int32_t>(area, 15);
-    outputs.errorText = PendingSlot<Ptr>(area, 16);
-    outputs.errorLength = PendingSlot<int32_t>(area, 17);
-    return outputs;
 }
 
 // ---- The parameter list: one row per parameter, with a name and a value cell
@@ -150,9 +132,10 @@ public:
         NettickState& state = GetNettickState();
         NettickDialogConnection& dialog = state.dialog;
         if (uint8_t* pending = state.pendingQuery) {
-            dialog.environment = PendingSlot<void>(pending, 0);
-            dialog.connection = PendingSlot<void>(pending, 1);
-            const std::string_view source = PendingText(pending, 2);
+            const RunREQQueryRequest query = Pending(pending);
+            dialog.environment = query.environment;
+            dialog.connection = query.connection;
+            const std::string_view source = PendingText(query.source, query.sourceLength);
             SetPStringField(dialog.source, source.data(), source.size());
             dialog.connected = true;
         } else {
@@ -374,11 +357,11 @@ public:
             const std::string source(PStringText(state.dialog.source));
             const std::string first = ChosenFragment(kHTTPFirstFragmentPopupWidgetID, fFirstExtra);
             const std::string second = ChosenFragment(kHTTPSecondFragmentPopupWidgetID, fSecondExtra);
-            const bool raw = pending[HttpDataSlotOffset(18)] != 0;
+            const RunREQQueryRequest query = Pending(pending);
             const int16_t result = RunHTTPQuery(
-                PendingSlot<void>(pending, 0), PendingSlot<void>(pending, 1), source.data(),
-                static_cast<int32_t>(source.size()), first.data(), static_cast<int32_t>(first.size()), second.data(),
-                static_cast<int32_t>(second.size()), rows.Data(), rows.Count(), PendingOutputs(pending), raw);
+                query.environment, query.connection, source.data(), static_cast<int32_t>(source.size()), first.data(),
+                static_cast<int32_t>(first.size()), second.data(), static_cast<int32_t>(second.size()), rows.Data(),
+                rows.Count(), OutputsOfQuery(query.outputs), query.raw != 0);
             SetAreaInt16(pending, kHttpDataResultOffset, result);
             state.prefs.showQueryDialog = fWorking->showQueryDialog;
             state.prefs.previewWithParameters = fWorking->previewWithParameters;
@@ -481,8 +464,9 @@ private:
         std::string first(PStringText(fWorking->firstFragmentName));
         std::string second(PStringText(fWorking->secondFragmentName));
         if (opening && state.pendingQuery) {
-            first = PendingText(state.pendingQuery, 4);
-            second = PendingText(state.pendingQuery, 6);
+            const RunREQQueryRequest query = Pending(state.pendingQuery);
+            first = PendingText(query.firstFragment, query.firstLength);
+            second = PendingText(query.secondFragment, query.secondLength);
         }
         fFirstExtra = FillFragmentPopup(kHTTPFirstFragmentPopupWidgetID, names, first, 1);
         fSecondExtra = FillFragmentPopup(kHTTPSecondFragmentPopupWidgetID, names, second, 2);
@@ -548,9 +532,9 @@ private:
             entryOfRow.push_back(i);
         }
         if (uint8_t* pending = GetNettickState().pendingQuery) {
-            const auto* pairs = PendingSlot<const HTTPReplacementPair>(pending, 8);
-            const int32_t count =
-                pairs ? std::clamp(GetAreaInt32(pending, HttpDataSlotOffset(9)), 0, kNettickMaxPairs) : 0;
+            const RunREQQueryRequest query = Pending(pending);
+            const HTTPReplacementPair* pairs = query.pairs;
+            const int32_t count = pairs ? std::clamp(query.pairCount, 0, kNettickMaxPairs) : 0;
             bool refused = false;
             for (int32_t p = 0; p < count; ++p) {
                 const HTTPReplacementPair& pair = pairs[p];
@@ -761,23 +745,23 @@ bool RunMainDialog()
 int16_t RunQueryDialogForPendingQuery(uint8_t* area)
 {
     NettickState& state = GetNettickState();
-    PendingOutputs(area).Clear();
+    const RunREQQueryRequest query = Pending(area);
+    OutputsOfQuery(query.outputs).Clear();
     SetAreaInt16(area, kHttpDataResultOffset, 0);
     state.pendingQuery = area;
     const bool shown = RunMainDialog();
     state.pendingQuery = nullptr;
     if (shown) return GetAreaInt16(area, kHttpDataResultOffset);
     // Without a dialog the query runs as it would without the flag.
-    const std::string_view first = PendingText(area, 4);
+    const std::string_view first = PendingText(query.firstFragment, query.firstLength);
     if (first.empty()) return 0;
-    const auto* pairs = PendingSlot<const HTTPReplacementPair>(area, 8);
-    const int32_t count = std::clamp(GetAreaInt32(area, HttpDataSlotOffset(9)), 0, kNettickMaxPairs);
-    const std::string_view source = PendingText(area, 2);
-    const std::string_view second = PendingText(area, 6);
-    return RunHTTPQuery(PendingSlot<void>(area, 0), PendingSlot<void>(area, 1), source.data(),
-                        static_cast<int32_t>(source.size()), first.data(), static_cast<int32_t>(first.size()),
-                        second.data(), static_cast<int32_t>(second.size()), pairs, count, PendingOutputs(area),
-                        area[HttpDataSlotOffset(18)] != 0);
+    const int32_t count = std::clamp(query.pairCount, 0, kNettickMaxPairs);
+    const std::string_view source = PendingText(query.source, query.sourceLength);
+    const std::string_view second = PendingText(query.secondFragment, query.secondLength);
+    return RunHTTPQuery(query.environment, query.connection, source.data(), static_cast<int32_t>(source.size()),
+                        first.data(), static_cast<int32_t>(first.size()), second.data(),
+                        static_cast<int32_t>(second.size()), query.pairs, count, OutputsOfQuery(query.outputs),
+                        query.raw != 0);
 }
 
 void OpenNettickDialog(std::string_view source, std::string_view user, std::string_view password)

@@ -236,6 +236,20 @@ int16_t BuildHTTPRequest(const char* source, int32_t sourceLength, const char* f
     return applied;
 }
 
+HTTPRequestOutputs OutputsOfQuery(const HttpQueryOutputs& outputs)
+{
+    HTTPRequestOutputs result;
+    result.data = outputs.data;
+    result.dataLength = outputs.dataLength;
+    result.transferCode = outputs.details.nativeError;
+    result.spareText = outputs.details.firstText;
+    result.spareLength = outputs.details.firstLength;
+    result.spareCode = outputs.details.code;
+    result.errorText = outputs.details.secondText;
+    result.errorLength = outputs.details.secondLength;
+    return result;
+}
+
 void HTTPRequestOutputs::Clear() const
 {
     for (Ptr* block : {data, spareText, errorText})

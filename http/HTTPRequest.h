@@ -100,6 +100,8 @@ struct HTTPRequestOutputs {
     int32_t* errorLength = nullptr;
     void Clear() const;
 };
+// The outputs of a query request (856, 860) as the request area carries them.
+HTTPRequestOutputs OutputsOfQuery(const HttpQueryOutputs& outputs);
 
 // Sends one request and reads the answer. With no connection handle or no text: 0 and nothing sent. The URL is
 // the text with the log-in placeholders filled and its spaces made %20. A transfer that fails, a missing URL

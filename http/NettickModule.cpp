@@ -16,26 +16,7 @@ namespace {
 
 // ---- The request area
 
-template <typename T>
-T* Slot(const uint8_t* area, uint32_t slot)
-{
-    return static_cast<T*>(GetAreaPointer(area, HttpDataSlotOffset(slot)));
-}
-int32_t SlotInt32(const uint8_t* area, uint32_t slot) { return GetAreaInt32(area, HttpDataSlotOffset(slot)); }
-uint8_t SlotByte(const uint8_t* area, uint32_t slot) { return area[HttpDataSlotOffset(slot)]; }
 void SetResult(uint8_t* area, int16_t result) { SetAreaInt16(area, kHttpDataResultOffset, result); }
-
-// Clears the outputs of slots first to last, each taken as the address of a variable of the given kinds: an
-// int16, a text pointer or an int32. The error-detail outputs of most requests are these six in a row.
-void ClearDetails(const uint8_t* area, uint32_t first)
-{
-    if (auto* code = Slot<int16_t>(area, first)) *code = 0;
-    if (auto* text = Slot<Ptr>(area, first + 1)) *text = nullptr;
-    if (auto* length = Slot<int32_t>(area, first + 2)) *length = 0;
-    if (auto* value = Slot<int32_t>(area, first + 3)) *value = 0;
-    if (auto* text = Slot<Ptr>(area, first + 4)) *text = nullptr;
-    if (auto* length = Slot<int32_t>(area, first + 5)) *length = 0;
-}
 
 std::string_view View(const char* text, int32_t length)
 {
@@ -93,9 +74,9 @@ int16_t HandleAllocate(uint8_t* area)
 
 int16_t HandleRowCount(uint8_t* area)
 {
-    ClearDetails(area, kHttpRowCountDetailsSlot);
-    auto* count = Slot<int32_t>(area, 1);
-    if (Slot<void>(area, 0) && count) *count = -1;
+    const GetHTTPRowCountRequest request = GetHTTPRowCountRequest::Decode(area);
+    request.details.Clear();
+    if (request.environment && request.rowCount) *request.rowCount = -1;
     return 0;
 }
 
@@ -144,25 +125,11 @@ int16_t HandleLogIn(uint8_t* area)
     return result;
 }
 
-HTTPRequestOutputs OutputsFrom(const uint8_t* area, uint32_t first)
-{
-    HTTPRequestOutputs outputs;
-    outputs.data = Slot<Ptr>(area, first);
-    outputs.dataLength = Slot<int32_t>(area, first + 1);
-    outputs.transferCode = Slot<int16_t>(area, first + 2);
-    outputs.spareText = Slot<Ptr>(area, first + 3);
-    outputs.spareLength = Slot<int32_t>(area, first + 4);
-    outputs.spareCode = Slot<int32_t>(area, first + 5);
-    outputs.errorText = Slot<Ptr>(area, first + 6);
-    outputs.errorLength = Slot<int32_t>(area, first + 7);
-    return outputs;
-}
-
 int16_t HandleSendRequest(uint8_t* area)
 {
-    return SendHTTPRequest(Slot<void>(area, 1), Slot<const char>(area, 2), SlotInt32(area, 3),
-                           OutputsFrom(area, kHttpSendRequestOutputsSlot),
-                           SlotByte(area, kHttpSendRequestRawFlagSlot) != 0);
+    const SendHTTPRequestMessageRequest request = SendHTTPRequestMessageRequest::Decode(area);
+    return SendHTTPRequest(request.connection, request.request, request.requestLength, OutputsOfQuery(request.outputs),
+                           request.raw != 0);
 }
 
 int16_t HandleDisconnect(uint8_t* area)
@@ -193,15 +160,7 @@ int16_t HandleRunQuery(uint8_t* area)
 {
     if (GetNettickState().prefs.showQueryDialog) return RunQueryDialogForPendingQuery(area);
     const RunREQQueryRequest request = RunREQQueryRequest::Decode(area);
-    HTTPRequestOutputs outputs;
-    outputs.data = request.data;
-    outputs.dataLength = request.dataLength;
-    outputs.transferCode = request.details.nativeError;
-    outputs.spareText = request.details.firstText;
-    outputs.spareLength = request.details.firstLength;
-    outputs.spareCode = request.details.code;
-    outputs.errorText = request.details.secondText;
-    outputs.errorLength = request.details.secondLength;
+    const HTTPRequestOutputs outputs = OutputsOfQuery(request.outputs);
     outputs.Clear();
     if (View(request.firstFragment, request.firstLength).empty()) return 0;
     const int32_t count = std::clamp(request.pairCount, 0, kNettickMaxPairs);
@@ -212,19 +171,17 @@ int16_t HandleRunQuery(uint8_t* area)
 
 void HandleOpenDialog(uint8_t* area)
 {
-    auto text = [&](uint32_t slot) {
-        return View(Slot<const char>(area, slot), std::clamp(SlotInt32(area, slot + 1), 0, 255));
-    };
-    OpenNettickDialog(text(2), text(4), text(6));
+    const OpenNettickDialogRequest request = OpenNettickDialogRequest::Decode(area);
+    auto text = [](const char* text, int32_t length) { return View(text, std::clamp(length, 0, 255)); };
+    OpenNettickDialog(text(request.source, request.sourceLength), text(request.user, request.userLength),
+                      text(request.password, request.passwordLength));
 }
 
 int32_t HandleSetParameter(const uint8_t* argumentArea)
 {
     if (!argumentArea) return kParameterNameRefused;
-    auto string = [&](uint32_t slot) {
-        return static_cast<const uint8_t*>(GetAreaPointer(argumentArea, PointerSlotOffset(slot)));
-    };
-    return SetHTTPReplaceableParameter(string(0), string(1), string(2));
+    const SetHTTPReplaceableParameterRequest request = SetHTTPReplaceableParameterRequest::Decode(argumentArea);
+    return SetHTTPReplaceableParameter(request.name, request.value, request.description);
 }
 
 }  // namespace

@@ -48,26 +48,25 @@ struct PlaceGroupedPictureRequest {
     const int32_t* textIndex = nullptr;    // slot 8: anchor index in the frame's text, -1 at the end; null: none
     const int32_t* replaceCount = nullptr; // slot 9: characters replaced at the index; null: 0
     const int32_t* pageIndex = nullptr;    // slot 10, 56 only: zero-based page of the file; null: 0
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, document);
-        PutSlotArgument(a, 1, frame);
-        PutSlotArgument(a, 2, left);
-        PutSlotArgument(a, 3, top);
-        PutSlotArgument(a, 4, picture);
-        PutSlotArgument(a, 5, frameAction);
-        PutSlotArgument(a, 6, groupWithFrame);
-        PutSlotArgument(a, 7, placeMode);
-        PutSlotArgument(a, 8, textIndex);
-        PutSlotArgument(a, 9, replaceCount);
-        PutSlotArgument(a, 10, pageIndex);
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.frame);
+        wire.Slot(2, self.left);
+        wire.Slot(3, self.top);
+        wire.Slot(4, self.picture);
+        wire.Slot(5, self.frameAction);
+        wire.Slot(6, self.groupWithFrame);
+        wire.Slot(7, self.placeMode);
+        wire.Slot(8, self.textIndex);
+        wire.Slot(9, self.replaceCount);
+        wire.Slot(10, self.pageIndex);
     }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
     static PlaceGroupedPictureRequest Decode(const uint8_t* a)
     {
-        return {SlotArgument<const UIDRef>(a, 0),   SlotArgument<UIDRef>(a, 1),        SlotArgument<const double>(a, 2),
-                SlotArgument<const double>(a, 3),   SlotArgument<const void>(a, 4),    SlotArgument<const int16_t>(a, 5),
-                SlotArgument<const uint8_t>(a, 6),  SlotArgument<const int16_t>(a, 7), SlotArgument<const int32_t>(a, 8),
-                SlotArgument<const int32_t>(a, 9),  SlotArgument<const int32_t>(a, 10)};
+        return busslots::DecodeFields<PlaceGroupedPictureRequest>(a);
     }
 };
 
@@ -76,23 +75,33 @@ struct QueryFrameGroupedPictureRequest {
     const UIDRef* frame = nullptr;  // slot 0
     uint8_t* holds = nullptr;       // slot 1, out (may be null)
     uint8_t* replace = nullptr;     // slot 2, out (may be null)
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, frame);
-        PutSlotArgument(a, 1, holds);
-        PutSlotArgument(a, 2, replace);
+        wire.Slot(0, self.frame);
+        wire.Slot(1, self.holds);
+        wire.Slot(2, self.replace);
     }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
     static QueryFrameGroupedPictureRequest Decode(const uint8_t* a)
     {
-        return {SlotArgument<const UIDRef>(a, 0), SlotArgument<uint8_t>(a, 1), SlotArgument<uint8_t>(a, 2)};
+        return busslots::DecodeFields<QueryFrameGroupedPictureRequest>(a);
     }
 };
 
 // ---- 59: the grouped picture placed with the frame deleted.
 struct DeleteFrameGroupedPictureRequest {
     const UIDRef* frame = nullptr;  // slot 0
-    void Encode(uint8_t* a) const { PutSlotArgument(a, 0, frame); }
-    static DeleteFrameGroupedPictureRequest Decode(const uint8_t* a) { return {SlotArgument<const UIDRef>(a, 0)}; }
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.frame);
+    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static DeleteFrameGroupedPictureRequest Decode(const uint8_t* a)
+    {
+        return busslots::DecodeFields<DeleteFrameGroupedPictureRequest>(a);
+    }
 };
 
 // ---- 60: whether each of the four menu operations is possible for the active selection (each out may be null).
@@ -101,17 +110,18 @@ struct GetGroupedPictureActionStatesRequest {
     uint8_t* canImportFromFile = nullptr;  // slot 1
     uint8_t* canSaveAsMaster = nullptr;    // slot 2
     uint8_t* canImportByName = nullptr;    // slot 3
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, canSaveToFile);
-        PutSlotArgument(a, 1, canImportFromFile);
-        PutSlotArgument(a, 2, canSaveAsMaster);
-        PutSlotArgument(a, 3, canImportByName);
+        wire.Slot(0, self.canSaveToFile);
+        wire.Slot(1, self.canImportFromFile);
+        wire.Slot(2, self.canSaveAsMaster);
+        wire.Slot(3, self.canImportByName);
     }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
     static GetGroupedPictureActionStatesRequest Decode(const uint8_t* a)
     {
-        return {SlotArgument<uint8_t>(a, 0), SlotArgument<uint8_t>(a, 1), SlotArgument<uint8_t>(a, 2),
-                SlotArgument<uint8_t>(a, 3)};
+        return busslots::DecodeFields<GetGroupedPictureActionStatesRequest>(a);
     }
     uint8_t* Flag(uint32_t k) const
     {

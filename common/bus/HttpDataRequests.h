@@ -12,14 +12,19 @@
 //
 // Most requests end with six error-detail outputs in a row (an int16, a text, its int32 length, an int32, a
 // second text, its int32 length); the slot where they begin is given below for each request. Selector 863 uses
-// the long form: its three length-prefixed strings are in the argument slots 0 to 2 (SlotArguments.h) and its
-// result goes into the status word.
+// the long form: its three length-prefixed strings are in the argument slots 0 to 2 and its result goes into the
+// status word.
+//
+// Each request struct lists its fields once, in Fields() (SlotArguments.h): Pointer(HttpDataSlotOffset(n), …) for
+// an address in slot n, Int32 for a 32-bit value in the slot's low half, Byte for a flag in its lowest byte.
+// Encode (the sender) and Decode (Nettick) walk that list.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/SlotArguments.h"
 #include "common/foundation/MemoryLayer.h"
 
 enum class HttpDataSelector : int32_t {
@@ -92,7 +97,7 @@ static_assert(offsetof(HTTPReplacementPair, description) == 32);
 static_assert(offsetof(HTTPReplacementPair, descriptionLength) == 40);
 static_assert(sizeof(HTTPReplacementPair) == 48);
 
-// ---- The slots of the request area.
+// ---- The slots of the request area, for the query dialog's reading of a pending query.
 template <typename T>
 T* HttpDataSlot(const uint8_t* area, uint32_t slot)
 {
@@ -101,14 +106,6 @@ T* HttpDataSlot(const uint8_t* area, uint32_t slot)
 inline int32_t HttpDataSlotValue(const uint8_t* area, uint32_t slot)
 {
     return area ? GetAreaInt32(area, HttpDataSlotOffset(slot)) : 0;
-}
-inline void PutHttpDataSlot(uint8_t* area, uint32_t slot, const void* address)
-{
-    SetAreaPointer(area, HttpDataSlotOffset(slot), address);
-}
-inline void PutHttpDataSlotValue(uint8_t* area, uint32_t slot, int32_t value)
-{
-    SetAreaInt32(area, HttpDataSlotOffset(slot), value);
 }
 
 // The six error-detail outputs, each the address of a variable of the sender (or null).
@@ -119,20 +116,16 @@ struct HttpErrorDetails {
     int32_t* code = nullptr;
     Ptr* secondText = nullptr;        // for 856 and 860 the error text
     int32_t* secondLength = nullptr;
-    void Encode(uint8_t* area, uint32_t first) const
+    // The six in a row from slot `first`.
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire, uint32_t first)
     {
-        PutHttpDataSlot(area, first, nativeError);
-        PutHttpDataSlot(area, first + 1, firstText);
-        PutHttpDataSlot(area, first + 2, firstLength);
-        PutHttpDataSlot(area, first + 3, code);
-        PutHttpDataSlot(area, first + 4, secondText);
-        PutHttpDataSlot(area, first + 5, secondLength);
-    }
-    static HttpErrorDetails Decode(const uint8_t* area, uint32_t first)
-    {
-        return {HttpDataSlot<int16_t>(area, first),     HttpDataSlot<Ptr>(area, first + 1),
-                HttpDataSlot<int32_t>(area, first + 2), HttpDataSlot<int32_t>(area, first + 3),
-                HttpDataSlot<Ptr>(area, first + 4),     HttpDataSlot<int32_t>(area, first + 5)};
+        wire.Pointer(HttpDataSlotOffset(first), self.nativeError);
+        wire.Pointer(HttpDataSlotOffset(first + 1), self.firstText);
+        wire.Pointer(HttpDataSlotOffset(first + 2), self.firstLength);
+        wire.Pointer(HttpDataSlotOffset(first + 3), self.code);
+        wire.Pointer(HttpDataSlotOffset(first + 4), self.secondText);
+        wire.Pointer(HttpDataSlotOffset(first + 5), self.secondLength);
     }
     // Each given output set to 0 or null.
     void Clear() const
@@ -150,14 +143,16 @@ struct HttpErrorDetails {
 struct GetNettickVersionRequest {
     Ptr* version = nullptr;     // slot 0, out (optional): a new block
     int32_t* length = nullptr;  // slot 1, out
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutHttpDataSlot(area, 0, version);
-        PutHttpDataSlot(area, 1, length);
+        wire.Pointer(HttpDataSlotOffset(0), self.version);
+        wire.Pointer(HttpDataSlotOffset(1), self.length);
     }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
     static GetNettickVersionRequest Decode(const uint8_t* area)
     {
-        return {HttpDataSlot<Ptr>(area, 0), HttpDataSlot<int32_t>(area, 1)};
+        return busslots::DecodeFields<GetNettickVersionRequest>(area);
     }
 };
 
@@ -166,16 +161,36 @@ struct HttpHandlePairRequest {
     void* environment = nullptr;  // slot 0
     void* connection = nullptr;   // slot 1
     HttpErrorDetails details;     // from slot 2
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutHttpDataSlot(area, 0, environment);
-        PutHttpDataSlot(area, 1, connection);
-        details.Encode(area, kHttpHandlePairDetailsSlot);
+        wire.Pointer(HttpDataSlotOffset(0), self.environment);
+        wire.Pointer(HttpDataSlotOffset(1), self.connection);
+        HttpErrorDetails::Fields(self.details, wire, kHttpHandlePairDetailsSlot);
     }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
     static HttpHandlePairRequest Decode(const uint8_t* area)
     {
-        return {HttpDataSlot<void>(area, 0), HttpDataSlot<void>(area, 1),
-                HttpErrorDetails::Decode(area, kHttpHandlePairDetailsSlot)};
+        return busslots::DecodeFields<HttpHandlePairRequest>(area);
+    }
+};
+
+// ---- 853: the row count of a source, always -1 (unknown) when the environment handle and the count are given.
+struct GetHTTPRowCountRequest {
+    void* environment = nullptr;  // slot 0
+    int32_t* rowCount = nullptr;  // slot 1, out
+    HttpErrorDetails details;     // from slot 6 (slots 2 to 5 are not read)
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Pointer(HttpDataSlotOffset(0), self.environment);
+        wire.Pointer(HttpDataSlotOffset(1), self.rowCount);
+        HttpErrorDetails::Fields(self.details, wire, kHttpRowCountDetailsSlot);
+    }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    static GetHTTPRowCountRequest Decode(const uint8_t* area)
+    {
+        return busslots::DecodeFields<GetHTTPRowCountRequest>(area);
     }
 };
 
@@ -190,25 +205,23 @@ struct ConnectHTTPSourceRequest {
     const char* password = nullptr; // slot 6 (not read)
     int32_t passwordLength = 0;     // slot 7
     HttpErrorDetails details;       // from slot 8
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutHttpDataSlot(area, 0, environment);
-        PutHttpDataSlot(area, 1, connection);
-        PutHttpDataSlot(area, 2, source);
-        PutHttpDataSlotValue(area, 3, sourceLength);
-        PutHttpDataSlot(area, 4, user);
-        PutHttpDataSlotValue(area, 5, userLength);
-        PutHttpDataSlot(area, 6, password);
-        PutHttpDataSlotValue(area, 7, passwordLength);
-        details.Encode(area, kHttpConnectDetailsSlot);
+        wire.Pointer(HttpDataSlotOffset(0), self.environment);
+        wire.Pointer(HttpDataSlotOffset(1), self.connection);
+        wire.Pointer(HttpDataSlotOffset(2), self.source);
+        wire.Int32(HttpDataSlotOffset(3), self.sourceLength);
+        wire.Pointer(HttpDataSlotOffset(4), self.user);
+        wire.Int32(HttpDataSlotOffset(5), self.userLength);
+        wire.Pointer(HttpDataSlotOffset(6), self.password);
+        wire.Int32(HttpDataSlotOffset(7), self.passwordLength);
+        HttpErrorDetails::Fields(self.details, wire, kHttpConnectDetailsSlot);
     }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
     static ConnectHTTPSourceRequest Decode(const uint8_t* area)
     {
-        return {HttpDataSlot<void>(area, 0),       HttpDataSlot<void>(area, 1),
-                HttpDataSlot<const char>(area, 2), HttpDataSlotValue(area, 3),
-                HttpDataSlot<const char>(area, 4), HttpDataSlotValue(area, 5),
-                HttpDataSlot<const char>(area, 6), HttpDataSlotValue(area, 7),
-                HttpErrorDetails::Decode(area, kHttpConnectDetailsSlot)};
+        return busslots::DecodeFields<ConnectHTTPSourceRequest>(area);
     }
 };
 
@@ -224,25 +237,64 @@ struct LogInHTTPSourceRequest {
     int32_t* passwordLength = nullptr; // slot 7, in/out
     uint8_t* flag = nullptr;           // slot 8: left as it is
     HttpErrorDetails details;          // from slot 9
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutHttpDataSlot(area, 0, environment);
-        PutHttpDataSlot(area, 1, connection);
-        PutHttpDataSlot(area, 2, source);
-        PutHttpDataSlot(area, 3, sourceLength);
-        PutHttpDataSlot(area, 4, user);
-        PutHttpDataSlot(area, 5, userLength);
-        PutHttpDataSlot(area, 6, password);
-        PutHttpDataSlot(area, 7, passwordLength);
-        PutHttpDataSlot(area, 8, flag);
-        details.Encode(area, kHttpLogInDetailsSlot);
+        wire.Pointer(HttpDataSlotOffset(0), self.environment);
+        wire.Pointer(HttpDataSlotOffset(1), self.connection);
+        wire.Pointer(HttpDataSlotOffset(2), self.source);
+        wire.Pointer(HttpDataSlotOffset(3), self.sourceLength);
+        wire.Pointer(HttpDataSlotOffset(4), self.user);
+        wire.Pointer(HttpDataSlotOffset(5), self.userLength);
+        wire.Pointer(HttpDataSlotOffset(6), self.password);
+        wire.Pointer(HttpDataSlotOffset(7), self.passwordLength);
+        wire.Pointer(HttpDataSlotOffset(8), self.flag);
+        HttpErrorDetails::Fields(self.details, wire, kHttpLogInDetailsSlot);
     }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
     static LogInHTTPSourceRequest Decode(const uint8_t* area)
     {
-        return {HttpDataSlot<void>(area, 0),    HttpDataSlot<void>(area, 1),    HttpDataSlot<Ptr>(area, 2),
-                HttpDataSlot<int32_t>(area, 3), HttpDataSlot<Ptr>(area, 4),     HttpDataSlot<int32_t>(area, 5),
-                HttpDataSlot<Ptr>(area, 6),     HttpDataSlot<int32_t>(area, 7), HttpDataSlot<uint8_t>(area, 8),
-                HttpErrorDetails::Decode(area, kHttpLogInDetailsSlot)};
+        return busslots::DecodeFields<LogInHTTPSourceRequest>(area);
+    }
+};
+
+// The outputs of a query (856 and 860): the data text and its length, then the six details (the transfer code
+// first, the error text fifth).
+struct HttpQueryOutputs {
+    Ptr* data = nullptr;  // out: a new block
+    int32_t* dataLength = nullptr;
+    HttpErrorDetails details;
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire, uint32_t first)
+    {
+        wire.Pointer(HttpDataSlotOffset(first), self.data);
+        wire.Pointer(HttpDataSlotOffset(first + 1), self.dataLength);
+        HttpErrorDetails::Fields(self.details, wire, first + 2);
+    }
+};
+
+// ---- 856: a request text sent over the connection; the answer in the outputs.
+struct SendHTTPRequestMessageRequest {
+    void* environment = nullptr;    // slot 0 (not read)
+    void* connection = nullptr;     // slot 1
+    const char* request = nullptr;  // slot 2: the request text
+    int32_t requestLength = 0;      // slot 3
+    HttpQueryOutputs outputs;       // from slot 4
+    uint8_t raw = 0;                // slot 12, a byte: hand back the answer unconverted
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Pointer(HttpDataSlotOffset(0), self.environment);
+        wire.Pointer(HttpDataSlotOffset(1), self.connection);
+        wire.Pointer(HttpDataSlotOffset(2), self.request);
+        wire.Int32(HttpDataSlotOffset(3), self.requestLength);
+        HttpQueryOutputs::Fields(self.outputs, wire, kHttpSendRequestOutputsSlot);
+        wire.Byte(HttpDataSlotOffset(kHttpSendRequestRawFlagSlot), self.raw);
+    }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    static SendHTTPRequestMessageRequest Decode(const uint8_t* area)
+    {
+        return busslots::DecodeFields<SendHTTPRequestMessageRequest>(area);
     }
 };
 
@@ -253,18 +305,19 @@ struct GetREQFragmentFileNameRequest {
     int32_t sourceLength = 0;        // slot 2
     Ptr* name = nullptr;             // slot 3, out: a new block
     int32_t* nameLength = nullptr;   // slot 4, out
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutHttpDataSlot(area, 0, index);
-        PutHttpDataSlot(area, 1, source);
-        PutHttpDataSlotValue(area, 2, sourceLength);
-        PutHttpDataSlot(area, 3, name);
-        PutHttpDataSlot(area, 4, nameLength);
+        wire.Pointer(HttpDataSlotOffset(0), self.index);
+        wire.Pointer(HttpDataSlotOffset(1), self.source);
+        wire.Int32(HttpDataSlotOffset(2), self.sourceLength);
+        wire.Pointer(HttpDataSlotOffset(3), self.name);
+        wire.Pointer(HttpDataSlotOffset(4), self.nameLength);
     }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
     static GetREQFragmentFileNameRequest Decode(const uint8_t* area)
     {
-        return {HttpDataSlot<int32_t>(area, 0), HttpDataSlot<const char>(area, 1), HttpDataSlotValue(area, 2),
-                HttpDataSlot<Ptr>(area, 3), HttpDataSlot<int32_t>(area, 4)};
+        return busslots::DecodeFields<GetREQFragmentFileNameRequest>(area);
     }
 };
 
@@ -280,42 +333,71 @@ struct RunREQQueryRequest {
     int32_t secondLength = 0;                   // slot 7
     const HTTPReplacementPair* pairs = nullptr; // slot 8, or null
     int32_t pairCount = 0;                      // slot 9
-    Ptr* data = nullptr;                        // slot 10, out: a new block
-    int32_t* dataLength = nullptr;              // slot 11, out
-    HttpErrorDetails details;                   // from slot 12: the transfer code first, the error text fifth
+    HttpQueryOutputs outputs;                   // from slot 10
     uint8_t raw = 0;                            // slot 18, a byte: hand back the answer unconverted
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutHttpDataSlot(area, 0, environment);
-        PutHttpDataSlot(area, 1, connection);
-        PutHttpDataSlot(area, 2, source);
-        PutHttpDataSlotValue(area, 3, sourceLength);
-        PutHttpDataSlot(area, 4, firstFragment);
-        PutHttpDataSlotValue(area, 5, firstLength);
-        PutHttpDataSlot(area, 6, secondFragment);
-        PutHttpDataSlotValue(area, 7, secondLength);
-        PutHttpDataSlot(area, 8, pairs);
-        PutHttpDataSlotValue(area, 9, pairCount);
-        PutHttpDataSlot(area, kHttpRunQueryOutputsSlot, data);
-        PutHttpDataSlot(area, kHttpRunQueryOutputsSlot + 1, dataLength);
-        details.Encode(area, kHttpRunQueryOutputsSlot + 2);
-        area[HttpDataSlotOffset(kHttpRunQueryRawFlagSlot)] = raw;
+        wire.Pointer(HttpDataSlotOffset(0), self.environment);
+        wire.Pointer(HttpDataSlotOffset(1), self.connection);
+        wire.Pointer(HttpDataSlotOffset(2), self.source);
+        wire.Int32(HttpDataSlotOffset(3), self.sourceLength);
+        wire.Pointer(HttpDataSlotOffset(4), self.firstFragment);
+        wire.Int32(HttpDataSlotOffset(5), self.firstLength);
+        wire.Pointer(HttpDataSlotOffset(6), self.secondFragment);
+        wire.Int32(HttpDataSlotOffset(7), self.secondLength);
+        wire.Pointer(HttpDataSlotOffset(8), self.pairs);
+        wire.Int32(HttpDataSlotOffset(9), self.pairCount);
+        HttpQueryOutputs::Fields(self.outputs, wire, kHttpRunQueryOutputsSlot);
+        wire.Byte(HttpDataSlotOffset(kHttpRunQueryRawFlagSlot), self.raw);
     }
-    static RunREQQueryRequest Decode(const uint8_t* area)
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    static RunREQQueryRequest Decode(const uint8_t* area) { return busslots::DecodeFields<RunREQQueryRequest>(area); }
+};
+
+// ---- 862: the data-source dialog opened on a source, a user and a password (texts without their length byte,
+// each at most 255 bytes).
+struct OpenNettickDialogRequest {
+    const char* source = nullptr;    // slot 2
+    int32_t sourceLength = 0;        // slot 3
+    const char* user = nullptr;      // slot 4
+    int32_t userLength = 0;          // slot 5
+    const char* password = nullptr;  // slot 6
+    int32_t passwordLength = 0;      // slot 7
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        return {HttpDataSlot<void>(area, 0),
-                HttpDataSlot<void>(area, 1),
-                HttpDataSlot<const char>(area, 2),
-                HttpDataSlotValue(area, 3),
-                HttpDataSlot<const char>(area, 4),
-                HttpDataSlotValue(area, 5),
-                HttpDataSlot<const char>(area, 6),
-                HttpDataSlotValue(area, 7),
-                HttpDataSlot<const HTTPReplacementPair>(area, 8),
-                HttpDataSlotValue(area, 9),
-                HttpDataSlot<Ptr>(area, kHttpRunQueryOutputsSlot),
-                HttpDataSlot<int32_t>(area, kHttpRunQueryOutputsSlot + 1),
-                HttpErrorDetails::Decode(area, kHttpRunQueryOutputsSlot + 2),
-                area ? area[HttpDataSlotOffset(kHttpRunQueryRawFlagSlot)] : uint8_t{0}};
+        wire.Pointer(HttpDataSlotOffset(2), self.source);
+        wire.Int32(HttpDataSlotOffset(3), self.sourceLength);
+        wire.Pointer(HttpDataSlotOffset(4), self.user);
+        wire.Int32(HttpDataSlotOffset(5), self.userLength);
+        wire.Pointer(HttpDataSlotOffset(6), self.password);
+        wire.Int32(HttpDataSlotOffset(7), self.passwordLength);
+    }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    static OpenNettickDialogRequest Decode(const uint8_t* area)
+    {
+        return busslots::DecodeFields<OpenNettickDialogRequest>(area);
+    }
+};
+
+// ---- 863 (the long form): a replaceable parameter of the query's placeholders set; each a length-prefixed
+// text. The result goes into the status word.
+struct SetHTTPReplaceableParameterRequest {
+    static constexpr HttpDataSelector kSelector = HttpDataSelector::kSetHTTPReplaceableParameter;
+    const uint8_t* name = nullptr;         // argument slot 0
+    const uint8_t* value = nullptr;        // argument slot 1
+    const uint8_t* description = nullptr;  // argument slot 2
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.name);
+        wire.Slot(1, self.value);
+        wire.Slot(2, self.description);
+    }
+    void Encode(ModuleRequestArgumentArea* area) const { busslots::EncodeFields(*this, area); }
+    static SetHTTPReplaceableParameterRequest Decode(const ModuleRequestArgumentArea* area)
+    {
+        return busslots::DecodeFields<SetHTTPReplaceableParameterRequest>(area);
     }
 };

@@ -1,7 +1,7 @@
 // The requests of the linear bar-code companion Wexmoor ('AQMk'), as the main merge plug-in sends them and the
 // module service decodes them. The requests that have arguments carry them in one 2440-byte area, LinearEncodeArgs,
 // behind the block's first area pointer (null for 1102 and 1103); the second pointer is not used. Each request's
-// struct encodes its fields into that area and decodes them from it:
+// struct lists its fields once (Fields, SlotArguments.h); its Encode and Decode walk that list:
 //
 //   offset  size  field
 //        0     1  1100: translate flag (the data is UTF-8 and is narrowed before encoding)
@@ -66,30 +66,20 @@ struct LinearEncodeRequest {
         std::memset(typeName, 0, sizeof typeName);
         if (name) std::memcpy(typeName, name, size_t{name[0]} + 1);
     }
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        area[linear_wire::kTranslateFlagOffset] = translate;
-        area[linear_wire::kCheckOptionOffset] = checkOption;
-        SetAreaInt32(area, linear_wire::kLengthOffset, length);
-        std::memcpy(area + linear_wire::kRatioOffset, &ratio, sizeof ratio);
-        std::memcpy(area + linear_wire::kTypeNameOffset, typeName, sizeof typeName);
-        PutSlotArgument(area, 0, data);
-        PutSlotArgument(area, 1, recognised);
-        PutSlotArgument(area, 2, hint);
+        wire.Byte(linear_wire::kTranslateFlagOffset, self.translate);
+        wire.Byte(linear_wire::kCheckOptionOffset, self.checkOption);
+        wire.Int32(linear_wire::kLengthOffset, self.length);
+        wire.Float64(linear_wire::kRatioOffset, self.ratio);
+        wire.Bytes(linear_wire::kTypeNameOffset, self.typeName);
+        wire.Slot(0, self.data);
+        wire.Slot(1, self.recognised);
+        wire.Slot(2, self.hint);
     }
-    static LinearEncodeRequest Decode(const uint8_t* area)
-    {
-        LinearEncodeRequest r;
-        r.translate = area[linear_wire::kTranslateFlagOffset];
-        r.checkOption = area[linear_wire::kCheckOptionOffset];
-        r.length = GetAreaInt32(area, linear_wire::kLengthOffset);
-        std::memcpy(&r.ratio, area + linear_wire::kRatioOffset, sizeof r.ratio);
-        std::memcpy(r.typeName, area + linear_wire::kTypeNameOffset, sizeof r.typeName);
-        r.data = SlotArgument<Ptr>(area, 0);
-        r.recognised = SlotArgument<int16_t>(area, 1);
-        r.hint = SlotArgument<PMString>(area, 2);
-        return r;
-    }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    static LinearEncodeRequest Decode(const uint8_t* area) { return busslots::DecodeFields<LinearEncodeRequest>(area); }
     // The length the service wrote back.
     static int32_t LengthAfter(const uint8_t* area) { return GetAreaInt32(area, linear_wire::kLengthOffset); }
     static void SetLengthAfter(uint8_t* area, int32_t length) { SetAreaInt32(area, linear_wire::kLengthOffset, length); }
@@ -98,8 +88,16 @@ struct LinearEncodeRequest {
 // ---- 1101: the name of legacy type 0 to 14, written into the type-name field (empty for another index).
 struct LegacyTypeNameRequest {
     int16_t index = 0;  // 20
-    void Encode(uint8_t* area) const { SetAreaInt16(area, linear_wire::kEntryIndexOffset, index); }
-    static LegacyTypeNameRequest Decode(const uint8_t* area) { return {GetAreaInt16(area, linear_wire::kEntryIndexOffset)}; }
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int16(linear_wire::kEntryIndexOffset, self.index);
+    }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    static LegacyTypeNameRequest Decode(const uint8_t* area)
+    {
+        return busslots::DecodeFields<LegacyTypeNameRequest>(area);
+    }
     // The answer's field (length-prefixed, 256 bytes).
     static uint8_t* TypeNameField(uint8_t* area) { return area + linear_wire::kTypeNameOffset; }
     static const uint8_t* TypeNameField(const uint8_t* area) { return area + linear_wire::kTypeNameOffset; }
@@ -112,32 +110,32 @@ struct CurrentTypeRequest {
     int16_t* checkOptionEnabled = nullptr;   // slot 1, out
     int16_t* checkOptionDefault = nullptr;   // slot 2, out
     int16_t* ratioOptionEnabled = nullptr;   // slot 3, out
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        SetAreaInt16(area, linear_wire::kEntryIndexOffset, index);
-        PutSlotArgument(area, 0, displayText);
-        PutSlotArgument(area, 1, checkOptionEnabled);
-        PutSlotArgument(area, 2, checkOptionDefault);
-        PutSlotArgument(area, 3, ratioOptionEnabled);
+        wire.Int16(linear_wire::kEntryIndexOffset, self.index);
+        wire.Slot(0, self.displayText);
+        wire.Slot(1, self.checkOptionEnabled);
+        wire.Slot(2, self.checkOptionDefault);
+        wire.Slot(3, self.ratioOptionEnabled);
     }
-    static CurrentTypeRequest Decode(const uint8_t* area)
-    {
-        return {GetAreaInt16(area, linear_wire::kEntryIndexOffset), SlotArgument<PMString>(area, 0),
-                SlotArgument<int16_t>(area, 1), SlotArgument<int16_t>(area, 2), SlotArgument<int16_t>(area, 3)};
-    }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    static CurrentTypeRequest Decode(const uint8_t* area) { return busslots::DecodeFields<CurrentTypeRequest>(area); }
 };
 
 // ---- 1105: a display text to its type name; 1106: a type name to its display text.
 struct LinearTypeTextRequest {
     const PMString* in = nullptr;  // slot 0: 1105 the display text, 1106 the type name
     PMString* out = nullptr;       // slot 1: 1105 the type name, 1106 the display text
-    void Encode(uint8_t* area) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(area, 0, in);
-        PutSlotArgument(area, 1, out);
+        wire.Slot(0, self.in);
+        wire.Slot(1, self.out);
     }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
     static LinearTypeTextRequest Decode(const uint8_t* area)
     {
-        return {SlotArgument<const PMString>(area, 0), SlotArgument<PMString>(area, 1)};
+        return busslots::DecodeFields<LinearTypeTextRequest>(area);
     }
 };

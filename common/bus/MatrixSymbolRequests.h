@@ -37,23 +37,23 @@ struct ExportSymbolFrameEPSRequest {
     IDFile* epsFile = nullptr;                   // slot 6, out: the written EPS file
     int32_t* version = nullptr;                  // slot 7, out: version of the stored record
     uint8_t* sizeModeMatchesPrevious = nullptr;  // slot 8, out: the record's size mode is "match previous" (5)
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, frame);
-        PutSlotArgument(a, 1, exportFile);
-        PutSlotArgument(a, 2, storeRecord);
-        PutSlotArgument(a, 3, data);
-        PutSlotArgument(a, 4, length);
-        PutSlotArgument(a, 5, isSymbolFrame);
-        PutSlotArgument(a, 6, epsFile);
-        PutSlotArgument(a, 7, version);
-        PutSlotArgument(a, 8, sizeModeMatchesPrevious);
+        wire.Slot(0, self.frame);
+        wire.Slot(1, self.exportFile);
+        wire.Slot(2, self.storeRecord);
+        wire.Slot(3, self.data);
+        wire.Slot(4, self.length);
+        wire.Slot(5, self.isSymbolFrame);
+        wire.Slot(6, self.epsFile);
+        wire.Slot(7, self.version);
+        wire.Slot(8, self.sizeModeMatchesPrevious);
     }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
     static ExportSymbolFrameEPSRequest Decode(const uint8_t* a)
     {
-        return {SlotArgument<const UIDRef>(a, 0), SlotArgument<const uint8_t>(a, 1), SlotArgument<const uint8_t>(a, 2),
-                SlotArgument<const char>(a, 3),   SlotArgument<const uint32_t>(a, 4), SlotArgument<uint8_t>(a, 5),
-                SlotArgument<IDFile>(a, 6),       SlotArgument<int32_t>(a, 7),        SlotArgument<uint8_t>(a, 8)};
+        return busslots::DecodeFields<ExportSymbolFrameEPSRequest>(a);
     }
 };
 
@@ -61,8 +61,13 @@ struct ExportSymbolFrameEPSRequest {
 // single selected text frame).
 struct SymbolFrameRequest {
     const UIDRef* frame = nullptr;  // slot 0
-    void Encode(uint8_t* a) const { PutSlotArgument(a, 0, frame); }
-    static SymbolFrameRequest Decode(const uint8_t* a) { return {SlotArgument<const UIDRef>(a, 0)}; }
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.frame);
+    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static SymbolFrameRequest Decode(const uint8_t* a) { return busslots::DecodeFields<SymbolFrameRequest>(a); }
 };
 
 // ---- 1334: text into a symbol frame with its stored options.
@@ -74,21 +79,21 @@ struct EncodeTextIntoSymbolFrameRequest {
     const uint8_t* store = nullptr;         // slot 4
     const uint8_t* reportErrors = nullptr;  // slot 5
     int16_t* cancel = nullptr;              // slot 6: the caller's cancel flag, or null
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, frame);
-        PutSlotArgument(a, 1, text);
-        PutSlotArgument(a, 2, length);
-        PutSlotArgument(a, 3, encode);
-        PutSlotArgument(a, 4, store);
-        PutSlotArgument(a, 5, reportErrors);
-        PutSlotArgument(a, 6, cancel);
+        wire.Slot(0, self.frame);
+        wire.Slot(1, self.text);
+        wire.Slot(2, self.length);
+        wire.Slot(3, self.encode);
+        wire.Slot(4, self.store);
+        wire.Slot(5, self.reportErrors);
+        wire.Slot(6, self.cancel);
     }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
     static EncodeTextIntoSymbolFrameRequest Decode(const uint8_t* a)
     {
-        return {SlotArgument<const UIDRef>(a, 0),  SlotArgument<const char>(a, 1),    SlotArgument<const int32_t>(a, 2),
-                SlotArgument<const uint8_t>(a, 3), SlotArgument<const uint8_t>(a, 4), SlotArgument<const uint8_t>(a, 5),
-                SlotArgument<int16_t>(a, 6)};
+        return busslots::DecodeFields<EncodeTextIntoSymbolFrameRequest>(a);
     }
 };
 
@@ -96,14 +101,16 @@ struct EncodeTextIntoSymbolFrameRequest {
 struct PlacePlainTextInFrameRequest {
     const UIDRef* frame = nullptr;   // slot 0
     const PMString* text = nullptr;  // slot 1
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, frame);
-        PutSlotArgument(a, 1, text);
+        wire.Slot(0, self.frame);
+        wire.Slot(1, self.text);
     }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
     static PlacePlainTextInFrameRequest Decode(const uint8_t* a)
     {
-        return {SlotArgument<const UIDRef>(a, 0), SlotArgument<const PMString>(a, 1)};
+        return busslots::DecodeFields<PlacePlainTextInFrameRequest>(a);
     }
 };
 
@@ -112,36 +119,45 @@ struct CheckSymbolFontRequest {
     IPMUnknown* document = nullptr;           // slot 0, or null
     int16_t* fontState = nullptr;             // slot 1, out
     int16_t* documentFontCopyState = nullptr; // slot 2, out
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, document);
-        PutSlotArgument(a, 1, fontState);
-        PutSlotArgument(a, 2, documentFontCopyState);
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.fontState);
+        wire.Slot(2, self.documentFontCopyState);
     }
-    static CheckSymbolFontRequest Decode(const uint8_t* a)
-    {
-        return {SlotArgument<IPMUnknown>(a, 0), SlotArgument<int16_t>(a, 1), SlotArgument<int16_t>(a, 2)};
-    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static CheckSymbolFontRequest Decode(const uint8_t* a) { return busslots::DecodeFields<CheckSymbolFontRequest>(a); }
 };
 
 // ---- 1337: the template editor with the template data (null: empty).
 struct RunTemplateEditorRequest {
     const PMString* templateData = nullptr;  // slot 0
-    void Encode(uint8_t* a) const { PutSlotArgument(a, 0, templateData); }
-    static RunTemplateEditorRequest Decode(const uint8_t* a) { return {SlotArgument<const PMString>(a, 0)}; }
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.templateData);
+    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static RunTemplateEditorRequest Decode(const uint8_t* a)
+    {
+        return busslots::DecodeFields<RunTemplateEditorRequest>(a);
+    }
 };
 
 // ---- 1338: a frame's data text.
 struct ReadSymbolDataTextRequest {
     const UIDRef* frame = nullptr;  // slot 0
     PMString* text = nullptr;       // slot 1, out
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, frame);
-        PutSlotArgument(a, 1, text);
+        wire.Slot(0, self.frame);
+        wire.Slot(1, self.text);
     }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
     static ReadSymbolDataTextRequest Decode(const uint8_t* a)
     {
-        return {SlotArgument<const UIDRef>(a, 0), SlotArgument<PMString>(a, 1)};
+        return busslots::DecodeFields<ReadSymbolDataTextRequest>(a);
     }
 };

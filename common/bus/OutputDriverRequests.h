@@ -18,8 +18,9 @@
 // Pointer-slot requests: slot N is the address at byte 584 + 8N of the argument area (PointerSlotOffset). Each
 // slot points at the sender's variable, which must live until the request returns; a null slot (or a null
 // argument area) leaves its setting unchanged. The request structs below hold those addresses, one named member
-// per slot in slot order: Encode writes every member into its slot (null members as null), Decode reads every
-// slot of an area (all null for a null area). Texts are length-prefixed, at most 255 bytes behind the length
+// per slot in slot order, listed once in Fields() (SlotArguments.h): Encode writes every member into its slot
+// (null members as null), Decode reads every slot of an area (all null for a null area), both by walking that
+// list. Texts are length-prefixed, at most 255 bytes behind the length
 // byte (ScriptedParamText makes one); paths are zero-terminated UTF-8; bytes, int32 and 64-bit reals are the
 // sender's variables. The scripted requests answer in the first int16 of the reply area.
 #pragma once
@@ -152,42 +153,31 @@ struct ScriptedPDFParams {
     const uint8_t* preflightBeforeRun = nullptr;   // 11 byte: check the document before the run
     const char* impositionTemplatePath = nullptr;  // 12 path: empty clears it; not from the root: a name in the
                                                    //    maker folder's Imposition folder
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.jobName);
+        wire.Slot(1, self.jobSplit);
+        wire.Slot(2, self.recordRanges);
+        wire.Slot(3, self.pdfVTOutput);
+        wire.Slot(4, self.zundraMode);
+        wire.Slot(5, self.exportPresetName);
+        wire.Slot(6, self.createZipFile);
+        wire.Slot(7, self.printerName);
+        wire.Slot(8, self.outputFolder);
+        wire.Slot(9, self.pdfDocumentParts);
+        wire.Slot(10, self.pdfOutputOption);
+        wire.Slot(11, self.preflightBeforeRun);
+        wire.Slot(12, self.impositionTemplatePath);
+    }
 };
 inline void EncodeScriptedPDFParams(const ScriptedPDFParams& p, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, p.jobName);
-    Put(area, 1, p.jobSplit);
-    Put(area, 2, p.recordRanges);
-    Put(area, 3, p.pdfVTOutput);
-    Put(area, 4, p.zundraMode);
-    Put(area, 5, p.exportPresetName);
-    Put(area, 6, p.createZipFile);
-    Put(area, 7, p.printerName);
-    Put(area, 8, p.outputFolder);
-    Put(area, 9, p.pdfDocumentParts);
-    Put(area, 10, p.pdfOutputOption);
-    Put(area, 11, p.preflightBeforeRun);
-    Put(area, 12, p.impositionTemplatePath);
+    busslots::EncodeFields(p, area);
 }
 inline ScriptedPDFParams DecodeScriptedPDFParams(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptedPDFParams p;
-    Take(area, 0, p.jobName);
-    Take(area, 1, p.jobSplit);
-    Take(area, 2, p.recordRanges);
-    Take(area, 3, p.pdfVTOutput);
-    Take(area, 4, p.zundraMode);
-    Take(area, 5, p.exportPresetName);
-    Take(area, 6, p.createZipFile);
-    Take(area, 7, p.printerName);
-    Take(area, 8, p.outputFolder);
-    Take(area, 9, p.pdfDocumentParts);
-    Take(area, 10, p.pdfOutputOption);
-    Take(area, 11, p.preflightBeforeRun);
-    Take(area, 12, p.impositionTemplatePath);
-    return p;
+    return busslots::DecodeFields<ScriptedPDFParams>(area);
 }
 
 // ---- 1247: scripted PostScript settings (the PDF build keeps them).
@@ -199,30 +189,25 @@ struct ScriptedPSParams {
     const uint8_t* exportPresetName = nullptr;  // 4 text
     const uint8_t* unreadText = nullptr;        // 5 text the driver does not read
     const char* outputFolder = nullptr;         // 6 path
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.jobName);
+        wire.Slot(1, self.jobSplit);
+        wire.Slot(2, self.recordRanges);
+        wire.Slot(3, self.fatPSOption1);
+        wire.Slot(4, self.exportPresetName);
+        wire.Slot(5, self.unreadText);
+        wire.Slot(6, self.outputFolder);
+    }
 };
 inline void EncodeScriptedPSParams(const ScriptedPSParams& p, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, p.jobName);
-    Put(area, 1, p.jobSplit);
-    Put(area, 2, p.recordRanges);
-    Put(area, 3, p.fatPSOption1);
-    Put(area, 4, p.exportPresetName);
-    Put(area, 5, p.unreadText);
-    Put(area, 6, p.outputFolder);
+    busslots::EncodeFields(p, area);
 }
 inline ScriptedPSParams DecodeScriptedPSParams(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptedPSParams p;
-    Take(area, 0, p.jobName);
-    Take(area, 1, p.jobSplit);
-    Take(area, 2, p.recordRanges);
-    Take(area, 3, p.fatPSOption1);
-    Take(area, 4, p.exportPresetName);
-    Take(area, 5, p.unreadText);
-    Take(area, 6, p.outputFolder);
-    return p;
+    return busslots::DecodeFields<ScriptedPSParams>(area);
 }
 
 // ---- 1249: scripted optimized PostScript settings.
@@ -237,36 +222,28 @@ struct ScriptedOptPSParams {
     const uint8_t* insertCachingProcSet = nullptr;   // 7 byte: the image-caching procedure set
     const int32_t* optPSResolutionPreset = nullptr;  // 8 1 to 3: the flattener preset (low, medium, high resolution)
     const int32_t* optPSChoice = nullptr;            // 9 1 to 3: how the run uses the output optimizer
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.jobName);
+        wire.Slot(1, self.jobSplit);
+        wire.Slot(2, self.recordRanges);
+        wire.Slot(3, self.optPSOption1);
+        wire.Slot(4, self.exportPresetName);
+        wire.Slot(5, self.unreadText);
+        wire.Slot(6, self.outputFolder);
+        wire.Slot(7, self.insertCachingProcSet);
+        wire.Slot(8, self.optPSResolutionPreset);
+        wire.Slot(9, self.optPSChoice);
+    }
 };
 inline void EncodeScriptedOptPSParams(const ScriptedOptPSParams& p, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, p.jobName);
-    Put(area, 1, p.jobSplit);
-    Put(area, 2, p.recordRanges);
-    Put(area, 3, p.optPSOption1);
-    Put(area, 4, p.exportPresetName);
-    Put(area, 5, p.unreadText);
-    Put(area, 6, p.outputFolder);
-    Put(area, 7, p.insertCachingProcSet);
-    Put(area, 8, p.optPSResolutionPreset);
-    Put(area, 9, p.optPSChoice);
+    busslots::EncodeFields(p, area);
 }
 inline ScriptedOptPSParams DecodeScriptedOptPSParams(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptedOptPSParams p;
-    Take(area, 0, p.jobName);
-    Take(area, 1, p.jobSplit);
-    Take(area, 2, p.recordRanges);
-    Take(area, 3, p.optPSOption1);
-    Take(area, 4, p.exportPresetName);
-    Take(area, 5, p.unreadText);
-    Take(area, 6, p.outputFolder);
-    Take(area, 7, p.insertCachingProcSet);
-    Take(area, 8, p.optPSResolutionPreset);
-    Take(area, 9, p.optPSChoice);
-    return p;
+    return busslots::DecodeFields<ScriptedOptPSParams>(area);
 }
 
 // ---- 1215: scripted PPML settings. The fields named as the PPML settings of the drivers' preferences keep them.
@@ -292,58 +269,39 @@ struct ScriptedPPMLParams {
     const int32_t* resolutionPreset = nullptr;       // 18 1 to 3: the flattener preset
     const uint8_t* printOptimization = nullptr;      // 19 byte
     const int32_t* zundraMode = nullptr;             // 20 1 to 3
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.jobName);
+        wire.Slot(1, self.jobSplit);
+        wire.Slot(2, self.recordRanges);
+        wire.Slot(3, self.customPaperWidth);
+        wire.Slot(4, self.customPaperHeight);
+        wire.Slot(5, self.bleed);
+        wire.Slot(6, self.createBooklets);
+        wire.Slot(7, self.downloadFonts);
+        wire.Slot(8, self.createZipFile);
+        wire.Slot(9, self.printerName);
+        wire.Slot(10, self.outputFolder);
+        wire.Slot(11, self.reusableObjectsFolder);
+        wire.Slot(12, self.saveBackupCopy);
+        wire.Slot(13, self.includePassThruImages);
+        wire.Slot(14, self.ppmlElementsFormat);
+        wire.Slot(15, self.ppmlElementsOPI);
+        wire.Slot(16, self.ppmlChoiceA);
+        wire.Slot(17, self.ppmlChoiceB);
+        wire.Slot(18, self.resolutionPreset);
+        wire.Slot(19, self.printOptimization);
+        wire.Slot(20, self.zundraMode);
+    }
 };
 inline void EncodeScriptedPPMLParams(const ScriptedPPMLParams& p, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, p.jobName);
-    Put(area, 1, p.jobSplit);
-    Put(area, 2, p.recordRanges);
-    Put(area, 3, p.customPaperWidth);
-    Put(area, 4, p.customPaperHeight);
-    Put(area, 5, p.bleed);
-    Put(area, 6, p.createBooklets);
-    Put(area, 7, p.downloadFonts);
-    Put(area, 8, p.createZipFile);
-    Put(area, 9, p.printerName);
-    Put(area, 10, p.outputFolder);
-    Put(area, 11, p.reusableObjectsFolder);
-    Put(area, 12, p.saveBackupCopy);
-    Put(area, 13, p.includePassThruImages);
-    Put(area, 14, p.ppmlElementsFormat);
-    Put(area, 15, p.ppmlElementsOPI);
-    Put(area, 16, p.ppmlChoiceA);
-    Put(area, 17, p.ppmlChoiceB);
-    Put(area, 18, p.resolutionPreset);
-    Put(area, 19, p.printOptimization);
-    Put(area, 20, p.zundraMode);
+    busslots::EncodeFields(p, area);
 }
 inline ScriptedPPMLParams DecodeScriptedPPMLParams(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptedPPMLParams p;
-    Take(area, 0, p.jobName);
-    Take(area, 1, p.jobSplit);
-    Take(area, 2, p.recordRanges);
-    Take(area, 3, p.customPaperWidth);
-    Take(area, 4, p.customPaperHeight);
-    Take(area, 5, p.bleed);
-    Take(area, 6, p.createBooklets);
-    Take(area, 7, p.downloadFonts);
-    Take(area, 8, p.createZipFile);
-    Take(area, 9, p.printerName);
-    Take(area, 10, p.outputFolder);
-    Take(area, 11, p.reusableObjectsFolder);
-    Take(area, 12, p.saveBackupCopy);
-    Take(area, 13, p.includePassThruImages);
-    Take(area, 14, p.ppmlElementsFormat);
-    Take(area, 15, p.ppmlElementsOPI);
-    Take(area, 16, p.ppmlChoiceA);
-    Take(area, 17, p.ppmlChoiceB);
-    Take(area, 18, p.resolutionPreset);
-    Take(area, 19, p.printOptimization);
-    Take(area, 20, p.zundraMode);
-    return p;
+    return busslots::DecodeFields<ScriptedPPMLParams>(area);
 }
 
 // ---- 1295: text stamped onto a finished PDF file from a stamping JSON. The answer is the operation's int16
@@ -352,22 +310,21 @@ struct PDFStampRequest {
     const char* sourcePath = nullptr;       // 0 the PDF file, UTF-8
     const char* json = nullptr;             // 1 the stamping JSON, UTF-8
     const char* destinationPath = nullptr;  // 2 where the stamped file goes (null: over the source)
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.sourcePath);
+        wire.Slot(1, self.json);
+        wire.Slot(2, self.destinationPath);
+    }
 };
 inline void EncodePDFStampRequest(const PDFStampRequest& p, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, p.sourcePath);
-    Put(area, 1, p.json);
-    Put(area, 2, p.destinationPath);
+    busslots::EncodeFields(p, area);
 }
 inline PDFStampRequest DecodePDFStampRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    PDFStampRequest p;
-    Take(area, 0, p.sourcePath);
-    Take(area, 1, p.json);
-    Take(area, 2, p.destinationPath);
-    return p;
+    return busslots::DecodeFields<PDFStampRequest>(area);
 }
 constexpr uint32_t kPDFStampResultOffset = 0;
 
@@ -382,32 +339,26 @@ struct OutputRunStatusQuery {
     int32_t* omitted = nullptr;       // 5 out: pages omitted by page rules
     const uint8_t* cancel = nullptr;  // 6 in: ORed into the run's cancel flag
     const uint8_t* reset = nullptr;   // 7 in: the reset request
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.active);
+        wire.Slot(1, self.cleared);
+        wire.Slot(2, self.percent);
+        wire.Slot(3, self.skipped);
+        wire.Slot(4, self.output);
+        wire.Slot(5, self.omitted);
+        wire.Slot(6, self.cancel);
+        wire.Slot(7, self.reset);
+    }
 };
 inline void EncodeOutputRunStatusQuery(const OutputRunStatusQuery& q, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, q.active);
-    Put(area, 1, q.cleared);
-    Put(area, 2, q.percent);
-    Put(area, 3, q.skipped);
-    Put(area, 4, q.output);
-    Put(area, 5, q.omitted);
-    Put(area, 6, q.cancel);
-    Put(area, 7, q.reset);
+    busslots::EncodeFields(q, area);
 }
 inline OutputRunStatusQuery DecodeOutputRunStatusQuery(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    OutputRunStatusQuery q;
-    Take(area, 0, q.active);
-    Take(area, 1, q.cleared);
-    Take(area, 2, q.percent);
-    Take(area, 3, q.skipped);
-    Take(area, 4, q.output);
-    Take(area, 5, q.omitted);
-    Take(area, 6, q.cancel);
-    Take(area, 7, q.reset);
-    return q;
+    return busslots::DecodeFields<OutputRunStatusQuery>(area);
 }
 
 // ---- 306 and 402: their records (OutputRunRequest, RequestCompletion) are read and written with

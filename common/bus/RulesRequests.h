@@ -1,7 +1,8 @@
 // The requests of the rules companion Corvale ('AQMw'), as its senders (the main merge plug-in, the output
 // drivers, the matrix-symbol companion and Corvale itself) and its dispatcher lay them out. Each request is a
-// struct of named slots with Encode (the sender fills the areas) and Decode (the receiver reads them); both sides
-// include this header, so a slot that moves moves on both.
+// struct of named slots that lists them once, in Fields(self, p, a) with the offset of each in P or in A
+// (SlotArguments.h); Encode (the sender fills the areas) and Decode (the receiver reads them) walk that list, and
+// both sides include this header, so a slot that moves moves on both.
 //
 // Every request uses the short form: status preset -1018, a parameter area P (208 bytes, or 2,440 for 2030;
 // cleared by the sender) behind the block's first pointer and the argument area A (2,440 bytes, or null)
@@ -44,6 +45,7 @@
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/SlotArguments.h"
 #include "common/foundation/MemoryLayer.h"
 
 class IDocument;
@@ -152,26 +154,6 @@ constexpr uint32_t kShowAlertsSlot = 592;    // PointerSlotOffset(1)
 constexpr uint32_t kActionCodesSlot = 584;   // PointerSlotOffset(0)
 static_assert(kRequestModeSlot == PointerSlotOffset(0) && kShowAlertsSlot == PointerSlotOffset(1));
 
-template <typename T>
-T* PointerIn(const uint8_t* area, uint32_t offset)
-{
-    return area ? static_cast<T*>(GetAreaPointer(area, offset)) : nullptr;
-}
-inline void PutPointer(uint8_t* area, uint32_t offset, const void* pointer)
-{
-    if (area) SetAreaPointer(area, offset, pointer);
-}
-inline RuleObjectRef ObjectIn(const uint8_t* area, uint32_t offset)
-{
-    RuleObjectRef object{};
-    if (area) std::memcpy(object.data(), area + offset, object.size());
-    return object;
-}
-inline void PutObject(uint8_t* area, uint32_t offset, const RuleObjectRef& object)
-{
-    std::memcpy(area + offset, object.data(), object.size());
-}
-
 }  // namespace rules_wire
 
 // The two bytes of the sender that the evaluation and text-run requests carry by address: the request-mode byte
@@ -180,16 +162,14 @@ inline void PutObject(uint8_t* area, uint32_t offset, const RuleObjectRef& objec
 struct RuleRequestModeSlots {
     const uint8_t* requestMode = nullptr;  // A+584
     const uint8_t* showAlerts = nullptr;   // A+592
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& a)
     {
-        rules_wire::PutPointer(a, rules_wire::kRequestModeSlot, requestMode);
-        rules_wire::PutPointer(a, rules_wire::kShowAlertsSlot, showAlerts);
+        a.Pointer(rules_wire::kRequestModeSlot, self.requestMode);
+        a.Pointer(rules_wire::kShowAlertsSlot, self.showAlerts);
     }
-    static RuleRequestModeSlots Decode(const uint8_t* a)
-    {
-        return {rules_wire::PointerIn<const uint8_t>(a, rules_wire::kRequestModeSlot),
-                rules_wire::PointerIn<const uint8_t>(a, rules_wire::kShowAlertsSlot)};
-    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static RuleRequestModeSlots Decode(const uint8_t* a) { return busslots::DecodeFields<RuleRequestModeSlots>(a); }
 };
 
 // ---- 2000: the collection (created when missing) and its set become current and the rules builder opens.
@@ -198,17 +178,17 @@ struct SelectRuleCollectionAndSetRequest {
     const uint8_t* collectionName = nullptr;  // P+48
     const uint8_t* setName = nullptr;         // P+64, or null
     const void* keptDocumentName = nullptr;   // P+168: the sender's kept merge document name (a PMString), or null
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, collectionName);
-        rules_wire::PutPointer(p, rules_wire::kSetNameOffset, setName);
-        rules_wire::PutPointer(p, rules_wire::kKeptDocumentNameOffset, keptDocumentName);
+        p.Pointer(rules_wire::kCollectionOffset, self.collectionName);
+        p.Pointer(rules_wire::kSetNameOffset, self.setName);
+        p.Pointer(rules_wire::kKeptDocumentNameOffset, self.keptDocumentName);
     }
-    static SelectRuleCollectionAndSetRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static SelectRuleCollectionAndSetRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<const uint8_t>(p, rules_wire::kCollectionOffset),
-                rules_wire::PointerIn<const uint8_t>(p, rules_wire::kSetNameOffset),
-                rules_wire::PointerIn<const void>(p, rules_wire::kKeptDocumentNameOffset)};
+        return busslots::DecodeFields<SelectRuleCollectionAndSetRequest>(p, a);
     }
 };
 
@@ -218,17 +198,17 @@ struct FrameRuleTagRequest {
     RuleObjectRef frame{};                        // P+96
     objectRuleSlugRec* tag = nullptr;             // P+128: filled by 2001, read by 2003
     std::vector<int32_t>* actionCodes = nullptr;  // A+584 (2001 only), or null
-    void Encode(uint8_t* p, uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire& a)
     {
-        rules_wire::PutObject(p, rules_wire::kItemOffset, frame);
-        rules_wire::PutPointer(p, rules_wire::kTagOffset, tag);
-        rules_wire::PutPointer(a, rules_wire::kActionCodesSlot, actionCodes);
+        p.Bytes(rules_wire::kItemOffset, self.frame);
+        p.Pointer(rules_wire::kTagOffset, self.tag);
+        a.Pointer(rules_wire::kActionCodesSlot, self.actionCodes);
     }
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
     static FrameRuleTagRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::ObjectIn(p, rules_wire::kItemOffset),
-                rules_wire::PointerIn<objectRuleSlugRec>(p, rules_wire::kTagOffset),
-                rules_wire::PointerIn<std::vector<int32_t>>(a, rules_wire::kActionCodesSlot)};
+        return busslots::DecodeFields<FrameRuleTagRequest>(p, a);
     }
 };
 
@@ -238,19 +218,18 @@ struct PageRuleTagRequest {
     int32_t pageNumber = 0;                       // P+32
     objectRuleSlugRec* tag = nullptr;             // P+128
     std::vector<int32_t>* actionCodes = nullptr;  // A+584 (2002 only), or null
-    void Encode(uint8_t* p, uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire& a)
     {
-        rules_wire::PutPointer(p, rules_wire::kDocumentOffset, document);
-        SetAreaInt32(p, rules_wire::kPageNumberOffset, pageNumber);
-        rules_wire::PutPointer(p, rules_wire::kTagOffset, tag);
-        rules_wire::PutPointer(a, rules_wire::kActionCodesSlot, actionCodes);
+        p.Pointer(rules_wire::kDocumentOffset, self.document);
+        p.Int32(rules_wire::kPageNumberOffset, self.pageNumber);
+        p.Pointer(rules_wire::kTagOffset, self.tag);
+        a.Pointer(rules_wire::kActionCodesSlot, self.actionCodes);
     }
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
     static PageRuleTagRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<IDocument>(p, rules_wire::kDocumentOffset),
-                GetAreaInt32(p, rules_wire::kPageNumberOffset),
-                rules_wire::PointerIn<objectRuleSlugRec>(p, rules_wire::kTagOffset),
-                rules_wire::PointerIn<std::vector<int32_t>>(a, rules_wire::kActionCodesSlot)};
+        return busslots::DecodeFields<PageRuleTagRequest>(p, a);
     }
 };
 
@@ -267,33 +246,24 @@ struct RuleEvaluationRequest {
     IDocument* document = nullptr;             // P+88 (2007)
     int16_t parentPageOption = 0;              // P+176 (2007)
     RuleRequestModeSlots modeSlots;            // A+584, A+592
-    void Encode(uint8_t* p, uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire& a)
     {
-        rules_wire::PutPointer(p, rules_wire::kContextOffset, context);
-        rules_wire::PutPointer(p, rules_wire::kDataOffset, data);
-        rules_wire::PutPointer(p, rules_wire::kLengthOffset, length);
-        rules_wire::PutPointer(p, rules_wire::kEncodingOffset, encoding);
-        rules_wire::PutPointer(p, rules_wire::kList1Offset, list1);
-        rules_wire::PutPointer(p, rules_wire::kList2Offset, list2);
-        rules_wire::PutPointer(p, rules_wire::kModeOffset, mode);
-        rules_wire::PutPointer(p, rules_wire::kDocumentOffset, document);
-        SetAreaInt16(p, rules_wire::kParentOptionOffset, parentPageOption);
-        modeSlots.Encode(a);
+        p.Pointer(rules_wire::kContextOffset, self.context);
+        p.Pointer(rules_wire::kDataOffset, self.data);
+        p.Pointer(rules_wire::kLengthOffset, self.length);
+        p.Pointer(rules_wire::kEncodingOffset, self.encoding);
+        p.Pointer(rules_wire::kList1Offset, self.list1);
+        p.Pointer(rules_wire::kList2Offset, self.list2);
+        p.Pointer(rules_wire::kModeOffset, self.mode);
+        p.Pointer(rules_wire::kDocumentOffset, self.document);
+        p.Int16(rules_wire::kParentOptionOffset, self.parentPageOption);
+        RuleRequestModeSlots::Fields(self.modeSlots, a);
     }
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
     static RuleEvaluationRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        RuleEvaluationRequest r;
-        r.context = rules_wire::PointerIn<RuleEvaluationContext>(p, rules_wire::kContextOffset);
-        r.data = rules_wire::PointerIn<Ptr>(p, rules_wire::kDataOffset);
-        r.length = rules_wire::PointerIn<int32_t>(p, rules_wire::kLengthOffset);
-        r.encoding = rules_wire::PointerIn<int16_t>(p, rules_wire::kEncodingOffset);
-        r.list1 = rules_wire::PointerIn<RuleActionList>(p, rules_wire::kList1Offset);
-        r.list2 = rules_wire::PointerIn<RuleActionList>(p, rules_wire::kList2Offset);
-        r.mode = rules_wire::PointerIn<const int16_t>(p, rules_wire::kModeOffset);
-        r.document = rules_wire::PointerIn<IDocument>(p, rules_wire::kDocumentOffset);
-        r.parentPageOption = GetAreaInt16(p, rules_wire::kParentOptionOffset);
-        r.modeSlots = RuleRequestModeSlots::Decode(a);
-        return r;
+        return busslots::DecodeFields<RuleEvaluationRequest>(p, a);
     }
 };
 
@@ -301,15 +271,16 @@ struct RuleEvaluationRequest {
 struct RuleCollectionRequest {
     const uint8_t* collectionName = nullptr;  // P+48
     const uint8_t* secondName = nullptr;      // P+56 (2010, 2011)
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, collectionName);
-        rules_wire::PutPointer(p, rules_wire::kSecondNameOffset, secondName);
+        p.Pointer(rules_wire::kCollectionOffset, self.collectionName);
+        p.Pointer(rules_wire::kSecondNameOffset, self.secondName);
     }
-    static RuleCollectionRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static RuleCollectionRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<const uint8_t>(p, rules_wire::kCollectionOffset),
-                rules_wire::PointerIn<const uint8_t>(p, rules_wire::kSecondNameOffset)};
+        return busslots::DecodeFields<RuleCollectionRequest>(p, a);
     }
 };
 
@@ -319,17 +290,17 @@ struct CountUndefinedRuleLinksRequest {
     const uint8_t* collectionName = nullptr;  // P+48
     int32_t* count = nullptr;                 // P+24, filled
     uint8_t* firstName = nullptr;             // P+72: a 256-byte buffer for the first such link's name
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, collectionName);
-        rules_wire::PutPointer(p, rules_wire::kCountOffset, count);
-        rules_wire::PutPointer(p, rules_wire::kNameBufferOffset, firstName);
+        p.Pointer(rules_wire::kCollectionOffset, self.collectionName);
+        p.Pointer(rules_wire::kCountOffset, self.count);
+        p.Pointer(rules_wire::kNameBufferOffset, self.firstName);
     }
-    static CountUndefinedRuleLinksRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static CountUndefinedRuleLinksRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<const uint8_t>(p, rules_wire::kCollectionOffset),
-                rules_wire::PointerIn<int32_t>(p, rules_wire::kCountOffset),
-                rules_wire::PointerIn<uint8_t>(p, rules_wire::kNameBufferOffset)};
+        return busslots::DecodeFields<CountUndefinedRuleLinksRequest>(p, a);
     }
 };
 
@@ -338,15 +309,16 @@ struct SaveRulesRequest {
     static constexpr RulesSelector kSelector = RulesSelector::kSaveRules;
     Ptr* block = nullptr;       // P+0, filled
     uint32_t* length = nullptr; // P+8, filled
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kDataOffset, block);
-        rules_wire::PutPointer(p, rules_wire::kLengthOffset, length);
+        p.Pointer(rules_wire::kDataOffset, self.block);
+        p.Pointer(rules_wire::kLengthOffset, self.length);
     }
-    static SaveRulesRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static SaveRulesRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<Ptr>(p, rules_wire::kDataOffset),
-                rules_wire::PointerIn<uint32_t>(p, rules_wire::kLengthOffset)};
+        return busslots::DecodeFields<SaveRulesRequest>(p, a);
     }
 };
 
@@ -357,19 +329,18 @@ struct LoadRulesRequest {
     const Ptr* block = nullptr;               // P+0
     const int32_t* length = nullptr;          // P+8
     const char* keptDocumentName = nullptr;   // P+168: the sender's zero-terminated document name, or null
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, collectionName);
-        rules_wire::PutPointer(p, rules_wire::kDataOffset, block);
-        rules_wire::PutPointer(p, rules_wire::kLengthOffset, length);
-        rules_wire::PutPointer(p, rules_wire::kKeptDocumentNameOffset, keptDocumentName);
+        p.Pointer(rules_wire::kCollectionOffset, self.collectionName);
+        p.Pointer(rules_wire::kDataOffset, self.block);
+        p.Pointer(rules_wire::kLengthOffset, self.length);
+        p.Pointer(rules_wire::kKeptDocumentNameOffset, self.keptDocumentName);
     }
-    static LoadRulesRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static LoadRulesRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<const uint8_t>(p, rules_wire::kCollectionOffset),
-                rules_wire::PointerIn<const Ptr>(p, rules_wire::kDataOffset),
-                rules_wire::PointerIn<const int32_t>(p, rules_wire::kLengthOffset),
-                rules_wire::PointerIn<const char>(p, rules_wire::kKeptDocumentNameOffset)};
+        return busslots::DecodeFields<LoadRulesRequest>(p, a);
     }
 };
 
@@ -378,15 +349,16 @@ struct GetRuleCollectionNameAtRequest {
     static constexpr RulesSelector kSelector = RulesSelector::kGetRuleCollectionNameAt;
     uint8_t* name = nullptr;  // P+48: a 256-byte buffer, filled
     int32_t index = 0;        // P+36
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, name);
-        SetAreaInt32(p, rules_wire::kIndexOffset, index);
+        p.Pointer(rules_wire::kCollectionOffset, self.name);
+        p.Int32(rules_wire::kIndexOffset, self.index);
     }
-    static GetRuleCollectionNameAtRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static GetRuleCollectionNameAtRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<uint8_t>(p, rules_wire::kCollectionOffset),
-                GetAreaInt32(p, rules_wire::kIndexOffset)};
+        return busslots::DecodeFields<GetRuleCollectionNameAtRequest>(p, a);
     }
 };
 
@@ -397,18 +369,18 @@ struct GetRuleSetNameAtRequest {
     uint8_t* name = nullptr;                  // P+64: a 256-byte buffer, filled
     int16_t* kind = nullptr;                  // P+40: filled, or null
     int32_t index = 0;                        // P+36
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, collectionName);
-        rules_wire::PutPointer(p, rules_wire::kSetNameOffset, name);
-        rules_wire::PutPointer(p, rules_wire::kKindOffset, kind);
-        SetAreaInt32(p, rules_wire::kIndexOffset, index);
+        p.Pointer(rules_wire::kCollectionOffset, self.collectionName);
+        p.Pointer(rules_wire::kSetNameOffset, self.name);
+        p.Pointer(rules_wire::kKindOffset, self.kind);
+        p.Int32(rules_wire::kIndexOffset, self.index);
     }
-    static GetRuleSetNameAtRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static GetRuleSetNameAtRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<const uint8_t>(p, rules_wire::kCollectionOffset),
-                rules_wire::PointerIn<uint8_t>(p, rules_wire::kSetNameOffset),
-                rules_wire::PointerIn<int16_t>(p, rules_wire::kKindOffset), GetAreaInt32(p, rules_wire::kIndexOffset)};
+        return busslots::DecodeFields<GetRuleSetNameAtRequest>(p, a);
     }
 };
 
@@ -423,29 +395,22 @@ struct RuleTextRunRequest {
     const uint8_t* setName = nullptr;  // P+64: the rule set's name, for error messages
     RuleObjectRef item{};              // P+96
     RuleRequestModeSlots modeSlots;    // A+584, A+592
-    void Encode(uint8_t* p, uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire& a)
     {
-        rules_wire::PutPointer(p, rules_wire::kTextModelOffset, text);
-        SetAreaInt32(p, rules_wire::kStartOffset, start);
-        SetAreaInt32(p, rules_wire::kRangeLengthOffset, length);
-        rules_wire::PutPointer(p, rules_wire::kStyleNameOffset, name);
-        SetAreaInt32(p, rules_wire::kIndexOffset, recordNumber);
-        rules_wire::PutPointer(p, rules_wire::kSetNameOffset, setName);
-        rules_wire::PutObject(p, rules_wire::kItemOffset, item);
-        modeSlots.Encode(a);
+        p.Pointer(rules_wire::kTextModelOffset, self.text);
+        p.Int32(rules_wire::kStartOffset, self.start);
+        p.Int32(rules_wire::kRangeLengthOffset, self.length);
+        p.Pointer(rules_wire::kStyleNameOffset, self.name);
+        p.Int32(rules_wire::kIndexOffset, self.recordNumber);
+        p.Pointer(rules_wire::kSetNameOffset, self.setName);
+        p.Bytes(rules_wire::kItemOffset, self.item);
+        RuleRequestModeSlots::Fields(self.modeSlots, a);
     }
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
     static RuleTextRunRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        RuleTextRunRequest r;
-        r.text = rules_wire::PointerIn<ITextModel>(p, rules_wire::kTextModelOffset);
-        r.start = GetAreaInt32(p, rules_wire::kStartOffset);
-        r.length = GetAreaInt32(p, rules_wire::kRangeLengthOffset);
-        r.name = rules_wire::PointerIn<const char>(p, rules_wire::kStyleNameOffset);
-        r.recordNumber = GetAreaInt32(p, rules_wire::kIndexOffset);
-        r.setName = rules_wire::PointerIn<const uint8_t>(p, rules_wire::kSetNameOffset);
-        r.item = rules_wire::ObjectIn(p, rules_wire::kItemOffset);
-        r.modeSlots = RuleRequestModeSlots::Decode(a);
-        return r;
+        return busslots::DecodeFields<RuleTextRunRequest>(p, a);
     }
 };
 
@@ -456,19 +421,18 @@ struct VerifyRuleSetRequest {
     const uint8_t* setName = nullptr;         // P+64
     const int16_t* expectedKind = nullptr;    // P+40
     RuleActionList* problems = nullptr;       // P+144
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, collectionName);
-        rules_wire::PutPointer(p, rules_wire::kSetNameOffset, setName);
-        rules_wire::PutPointer(p, rules_wire::kKindOffset, expectedKind);
-        rules_wire::PutPointer(p, rules_wire::kList1Offset, problems);
+        p.Pointer(rules_wire::kCollectionOffset, self.collectionName);
+        p.Pointer(rules_wire::kSetNameOffset, self.setName);
+        p.Pointer(rules_wire::kKindOffset, self.expectedKind);
+        p.Pointer(rules_wire::kList1Offset, self.problems);
     }
-    static VerifyRuleSetRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static VerifyRuleSetRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<const uint8_t>(p, rules_wire::kCollectionOffset),
-                rules_wire::PointerIn<const uint8_t>(p, rules_wire::kSetNameOffset),
-                rules_wire::PointerIn<const int16_t>(p, rules_wire::kKindOffset),
-                rules_wire::PointerIn<RuleActionList>(p, rules_wire::kList1Offset)};
+        return busslots::DecodeFields<VerifyRuleSetRequest>(p, a);
     }
 };
 
@@ -477,8 +441,16 @@ struct IsRulesPaletteShownReply {
     static constexpr RulesSelector kSelector = RulesSelector::kIsRulesPaletteShown;
     static constexpr uint32_t kParameterAreaSize = kLargeReplyAreaSize;
     uint8_t shown = 0;  // P+0
-    void Encode(uint8_t* p) const { p[0] = shown; }
-    static IsRulesPaletteShownReply Decode(const uint8_t* p) { return {p[0]}; }
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p)
+    {
+        p.Byte(0, self.shown);
+    }
+    void Encode(uint8_t* p) const { busslots::EncodeFields(*this, p); }
+    static IsRulesPaletteShownReply Decode(const uint8_t* p)
+    {
+        return busslots::DecodeFields<IsRulesPaletteShownReply>(p);
+    }
 };
 
 // ---- 2035: the link names the set's criteria and actions use, appended to the two lists.
@@ -488,19 +460,18 @@ struct GetRuleSetLinkNamesRequest {
     const uint8_t* setName = nullptr;         // P+64
     RuleLinkNameList* criteriaLinks = nullptr; // P+184
     RuleLinkNameList* actionLinks = nullptr;   // P+192
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kCollectionOffset, collectionName);
-        rules_wire::PutPointer(p, rules_wire::kSetNameOffset, setName);
-        rules_wire::PutPointer(p, rules_wire::kCriteriaLinksOffset, criteriaLinks);
-        rules_wire::PutPointer(p, rules_wire::kActionLinksOffset, actionLinks);
+        p.Pointer(rules_wire::kCollectionOffset, self.collectionName);
+        p.Pointer(rules_wire::kSetNameOffset, self.setName);
+        p.Pointer(rules_wire::kCriteriaLinksOffset, self.criteriaLinks);
+        p.Pointer(rules_wire::kActionLinksOffset, self.actionLinks);
     }
-    static GetRuleSetLinkNamesRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static GetRuleSetLinkNamesRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<const uint8_t>(p, rules_wire::kCollectionOffset),
-                rules_wire::PointerIn<const uint8_t>(p, rules_wire::kSetNameOffset),
-                rules_wire::PointerIn<RuleLinkNameList>(p, rules_wire::kCriteriaLinksOffset),
-                rules_wire::PointerIn<RuleLinkNameList>(p, rules_wire::kActionLinksOffset)};
+        return busslots::DecodeFields<GetRuleSetLinkNamesRequest>(p, a);
     }
 };
 
@@ -509,14 +480,15 @@ struct CollectRuleStatusRequest {
     static constexpr RulesSelector kSelector = RulesSelector::kCollectRuleStatus;
     IDocument* document = nullptr;     // P+88
     RuleStatusList* records = nullptr; // P+200
-    void Encode(uint8_t* p, uint8_t*) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& p, Wire&)
     {
-        rules_wire::PutPointer(p, rules_wire::kDocumentOffset, document);
-        rules_wire::PutPointer(p, rules_wire::kStatusListOffset, records);
+        p.Pointer(rules_wire::kDocumentOffset, self.document);
+        p.Pointer(rules_wire::kStatusListOffset, self.records);
     }
-    static CollectRuleStatusRequest Decode(const uint8_t* p, const uint8_t*)
+    void Encode(uint8_t* p, uint8_t* a) const { busslots::EncodeFields(*this, p, a); }
+    static CollectRuleStatusRequest Decode(const uint8_t* p, const uint8_t* a)
     {
-        return {rules_wire::PointerIn<IDocument>(p, rules_wire::kDocumentOffset),
-                rules_wire::PointerIn<RuleStatusList>(p, rules_wire::kStatusListOffset)};
+        return busslots::DecodeFields<CollectRuleStatusRequest>(p, a);
     }
 };

@@ -19,8 +19,9 @@
 //
 // Slot N is the address at byte 584 + 8N of the argument area (PointerSlotOffset); every slot holds the address
 // of the sender's variable or buffer, null where the request allows it. The request structs hold those
-// addresses, one named member per slot in slot order: Encode writes every member into its slot (null members
-// as null), Decode reads every slot (all null for a null argument area). The receiver writes its result into
+// addresses, one named member per slot in slot order, and list them once in Fields() (SlotArguments.h): Encode
+// writes every member into its slot (null members as null), Decode reads every slot (all null for a null argument
+// area), both by walking that list. The receiver writes its result into
 // the status word and never into the reply area. Texts handed back by 1201 and 1202 are blocks of the C
 // runtime heap (freed with free); those of 1227, 1236 and 1298 come from the shared memory service.
 #pragma once
@@ -67,24 +68,22 @@ struct ScriptRunRequest {
     char** resultText = nullptr;          // 1 out, or null: the text (C runtime heap)
     int32_t* resultLength = nullptr;      // 2 out, or null: its length
     const IDFile* folder = nullptr;       // 3 the folder to look in, or null: the suite's two script folders
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.scriptName);
+        wire.Slot(1, self.resultText);
+        wire.Slot(2, self.resultLength);
+        wire.Slot(3, self.folder);
+    }
 };
 inline void EncodeScriptRunRequest(const ScriptRunRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.scriptName);
-    Put(area, 1, r.resultText);
-    Put(area, 2, r.resultLength);
-    Put(area, 3, r.folder);
+    busslots::EncodeFields(r, area);
 }
 inline ScriptRunRequest DecodeScriptRunRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptRunRequest r;
-    Take(area, 0, r.scriptName);
-    Take(area, 1, r.resultText);
-    Take(area, 2, r.resultLength);
-    Take(area, 3, r.folder);
-    return r;
+    return busslots::DecodeFields<ScriptRunRequest>(area);
 }
 
 // ---- 1202: the name of the script file at an index of the script folders (zero-terminated, C runtime heap).
@@ -93,64 +92,62 @@ struct ScriptFileNameRequest {
     char** name = nullptr;           // 1 out
     int32_t* length = nullptr;       // 2 out
     const IDFile* folder = nullptr;  // 3 or null: the suite's two script folders, one after the other
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.index);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.length);
+        wire.Slot(3, self.folder);
+    }
 };
 inline void EncodeScriptFileNameRequest(const ScriptFileNameRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.index);
-    Put(area, 1, r.name);
-    Put(area, 2, r.length);
-    Put(area, 3, r.folder);
+    busslots::EncodeFields(r, area);
 }
 inline ScriptFileNameRequest DecodeScriptFileNameRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptFileNameRequest r;
-    Take(area, 0, r.index);
-    Take(area, 1, r.name);
-    Take(area, 2, r.length);
-    Take(area, 3, r.folder);
-    return r;
+    return busslots::DecodeFields<ScriptFileNameRequest>(area);
 }
 
 // ---- 1224: sets both script value texts (the input and the return value) to the given bytes.
 struct ScriptValuesRequest {
     char* const* bytes = nullptr;      // 0 the address of the block (the block may be null for an empty text)
     const uint32_t* length = nullptr;  // 1 its length
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.bytes);
+        wire.Slot(1, self.length);
+    }
 };
 inline void EncodeScriptValuesRequest(const ScriptValuesRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.bytes);
-    Put(area, 1, r.length);
+    busslots::EncodeFields(r, area);
 }
 inline ScriptValuesRequest DecodeScriptValuesRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptValuesRequest r;
-    Take(area, 0, r.bytes);
-    Take(area, 1, r.length);
-    return r;
+    return busslots::DecodeFields<ScriptValuesRequest>(area);
 }
 
 // ---- 1227: the script return value text (memory service, no terminator).
 struct ScriptReturnValueRequest {
     char** text = nullptr;      // 0 out, or null
     int32_t* length = nullptr;  // 1 out, or null
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.text);
+        wire.Slot(1, self.length);
+    }
 };
 inline void EncodeScriptReturnValueRequest(const ScriptReturnValueRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.text);
-    Put(area, 1, r.length);
+    busslots::EncodeFields(r, area);
 }
 inline ScriptReturnValueRequest DecodeScriptReturnValueRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    ScriptReturnValueRequest r;
-    Take(area, 0, r.text);
-    Take(area, 1, r.length);
-    return r;
+    return busslots::DecodeFields<ScriptReturnValueRequest>(area);
 }
 
 // ---- 1236: a page item's script name record.
@@ -162,30 +159,25 @@ struct GetItemScriptNameRequest {
     int32_t* iconID = nullptr;         // 4 out, or null
     int32_t* labelSize = nullptr;      // 5 in and out, or null
     int32_t* labelPosition = nullptr;  // 6 in and out, or null
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.label);
+        wire.Slot(3, self.show);
+        wire.Slot(4, self.iconID);
+        wire.Slot(5, self.labelSize);
+        wire.Slot(6, self.labelPosition);
+    }
 };
 inline void EncodeGetItemScriptNameRequest(const GetItemScriptNameRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.item);
-    Put(area, 1, r.name);
-    Put(area, 2, r.label);
-    Put(area, 3, r.show);
-    Put(area, 4, r.iconID);
-    Put(area, 5, r.labelSize);
-    Put(area, 6, r.labelPosition);
+    busslots::EncodeFields(r, area);
 }
 inline GetItemScriptNameRequest DecodeGetItemScriptNameRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    GetItemScriptNameRequest r;
-    Take(area, 0, r.item);
-    Take(area, 1, r.name);
-    Take(area, 2, r.label);
-    Take(area, 3, r.show);
-    Take(area, 4, r.iconID);
-    Take(area, 5, r.labelSize);
-    Take(area, 6, r.labelPosition);
-    return r;
+    return busslots::DecodeFields<GetItemScriptNameRequest>(area);
 }
 
 // ---- 1259: writes a page item's script name record.
@@ -197,30 +189,25 @@ struct SetItemScriptNameRequest {
     const int32_t* iconID = nullptr;         // 4 or null: 0
     const int32_t* labelSize = nullptr;      // 5 or null: 18
     const int32_t* labelPosition = nullptr;  // 6 or null: 0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.label);
+        wire.Slot(3, self.show);
+        wire.Slot(4, self.iconID);
+        wire.Slot(5, self.labelSize);
+        wire.Slot(6, self.labelPosition);
+    }
 };
 inline void EncodeSetItemScriptNameRequest(const SetItemScriptNameRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.item);
-    Put(area, 1, r.name);
-    Put(area, 2, r.label);
-    Put(area, 3, r.show);
-    Put(area, 4, r.iconID);
-    Put(area, 5, r.labelSize);
-    Put(area, 6, r.labelPosition);
+    busslots::EncodeFields(r, area);
 }
 inline SetItemScriptNameRequest DecodeSetItemScriptNameRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    SetItemScriptNameRequest r;
-    Take(area, 0, r.item);
-    Take(area, 1, r.name);
-    Take(area, 2, r.label);
-    Take(area, 3, r.show);
-    Take(area, 4, r.iconID);
-    Take(area, 5, r.labelSize);
-    Take(area, 6, r.labelPosition);
-    return r;
+    return busslots::DecodeFields<SetItemScriptNameRequest>(area);
 }
 
 // ---- 1298: the data of a file embedded in a PDF (memory service).
@@ -229,44 +216,42 @@ struct PDFEmbeddedFileDataRequest {
     const char* fileName = nullptr;  // 1 the embedded file's name, UTF-8
     char** data = nullptr;           // 2 out
     int32_t* size = nullptr;         // 3 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.pdfPath);
+        wire.Slot(1, self.fileName);
+        wire.Slot(2, self.data);
+        wire.Slot(3, self.size);
+    }
 };
 inline void EncodePDFEmbeddedFileDataRequest(const PDFEmbeddedFileDataRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.pdfPath);
-    Put(area, 1, r.fileName);
-    Put(area, 2, r.data);
-    Put(area, 3, r.size);
+    busslots::EncodeFields(r, area);
 }
 inline PDFEmbeddedFileDataRequest DecodePDFEmbeddedFileDataRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    PDFEmbeddedFileDataRequest r;
-    Take(area, 0, r.pdfPath);
-    Take(area, 1, r.fileName);
-    Take(area, 2, r.data);
-    Take(area, 3, r.size);
-    return r;
+    return busslots::DecodeFields<PDFEmbeddedFileDataRequest>(area);
 }
 
 // ---- 1299: the page count of a PDF file.
 struct PDFPageCountRequest {
     const char* pdfPath = nullptr;  // 0 UTF-8
     int32_t* pageCount = nullptr;   // 1 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.pdfPath);
+        wire.Slot(1, self.pageCount);
+    }
 };
 inline void EncodePDFPageCountRequest(const PDFPageCountRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.pdfPath);
-    Put(area, 1, r.pageCount);
+    busslots::EncodeFields(r, area);
 }
 inline PDFPageCountRequest DecodePDFPageCountRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    PDFPageCountRequest r;
-    Take(area, 0, r.pdfPath);
-    Take(area, 1, r.pageCount);
-    return r;
+    return busslots::DecodeFields<PDFPageCountRequest>(area);
 }
 
 // ---- 1418: embeds a file into a PDF.
@@ -277,26 +262,22 @@ struct SetPDFEmbeddedFileDataRequest {
     const int32_t* size = nullptr;      // 3
     const int16_t* compress = nullptr;  // 4
     const char* outputPath = nullptr;   // 5 UTF-8; empty rewrites the PDF in place; null is refused
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.pdfPath);
+        wire.Slot(1, self.fileName);
+        wire.Slot(2, self.data);
+        wire.Slot(3, self.size);
+        wire.Slot(4, self.compress);
+        wire.Slot(5, self.outputPath);
+    }
 };
 inline void EncodeSetPDFEmbeddedFileDataRequest(const SetPDFEmbeddedFileDataRequest& r, ModuleRequestArgumentArea* area)
 {
-    using busslots::Put;
-    Put(area, 0, r.pdfPath);
-    Put(area, 1, r.fileName);
-    Put(area, 2, r.data);
-    Put(area, 3, r.size);
-    Put(area, 4, r.compress);
-    Put(area, 5, r.outputPath);
+    busslots::EncodeFields(r, area);
 }
 inline SetPDFEmbeddedFileDataRequest DecodeSetPDFEmbeddedFileDataRequest(const ModuleRequestArgumentArea* area)
 {
-    using busslots::Take;
-    SetPDFEmbeddedFileDataRequest r;
-    Take(area, 0, r.pdfPath);
-    Take(area, 1, r.fileName);
-    Take(area, 2, r.data);
-    Take(area, 3, r.size);
-    Take(area, 4, r.compress);
-    Take(area, 5, r.outputPath);
-    return r;
+    return busslots::DecodeFields<SetPDFEmbeddedFileDataRequest>(area);
 }

@@ -23,18 +23,16 @@ struct URLFetchRequest {
     std::string* text = nullptr;       // slot 1, in/out
     int32_t* transferCode = nullptr;   // slot 2, out (optional)
     int32_t* httpStatus = nullptr;     // slot 3, out (optional): the status of the last response, 0 when none came
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, url);
-        PutSlotArgument(a, 1, text);
-        PutSlotArgument(a, 2, transferCode);
-        PutSlotArgument(a, 3, httpStatus);
+        wire.Slot(0, self.url);
+        wire.Slot(1, self.text);
+        wire.Slot(2, self.transferCode);
+        wire.Slot(3, self.httpStatus);
     }
-    static URLFetchRequest Decode(const uint8_t* a)
-    {
-        return {SlotArgument<const std::string>(a, 0), SlotArgument<std::string>(a, 1), SlotArgument<int32_t>(a, 2),
-                SlotArgument<int32_t>(a, 3)};
-    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static URLFetchRequest Decode(const uint8_t* a) { return busslots::DecodeFields<URLFetchRequest>(a); }
 };
 
 // The download's time value: 0 downloads into the destination, -1 only asks (nothing is written); any other
@@ -49,19 +47,16 @@ struct URLDownloadRequest {
     int32_t* transferCode = nullptr;           // slot 3, out (optional)
     std::string* errorText = nullptr;          // slot 4, out (optional): replaced
     int32_t* httpStatus = nullptr;             // slot 5, out (optional)
-    void Encode(uint8_t* a) const
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
     {
-        PutSlotArgument(a, 0, url);
-        PutSlotArgument(a, 1, destination);
-        PutSlotArgument(a, 2, timeValue);
-        PutSlotArgument(a, 3, transferCode);
-        PutSlotArgument(a, 4, errorText);
-        PutSlotArgument(a, 5, httpStatus);
+        wire.Slot(0, self.url);
+        wire.Slot(1, self.destination);
+        wire.Slot(2, self.timeValue);
+        wire.Slot(3, self.transferCode);
+        wire.Slot(4, self.errorText);
+        wire.Slot(5, self.httpStatus);
     }
-    static URLDownloadRequest Decode(const uint8_t* a)
-    {
-        return {SlotArgument<const std::string>(a, 0), SlotArgument<const std::string>(a, 1),
-                SlotArgument<int32_t>(a, 2),           SlotArgument<int32_t>(a, 3),
-                SlotArgument<std::string>(a, 4),       SlotArgument<int32_t>(a, 5)};
-    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static URLDownloadRequest Decode(const uint8_t* a) { return busslots::DecodeFields<URLDownloadRequest>(a); }
 };

@@ -197,21 +197,21 @@ TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
          {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0, 7}, {32, 0x40, 0}, {40, 0x50, 0}}},
         {"860",
          [&](uint8_t* a) {
-             RunREQQueryRequest r{at(0x10),
-                                  at(0x20),
-                                  static_cast<const char*>(at(0x30)),
-                                  3,
-                                  static_cast<const char*>(at(0x50)),
-                                  4,
-                                  static_cast<const char*>(at(0x70)),
-                                  6,
-                                  static_cast<const HTTPReplacementPair*>(at(0x90)),
-                                  2,
-                                  static_cast<Ptr*>(at(0xB0)),
-                                  static_cast<int32_t*>(at(0xC0))};
-             r.details.nativeError = static_cast<int16_t*>(at(0xD0));
-             r.details.secondText = static_cast<Ptr*>(at(0x110));
-             r.details.secondLength = static_cast<int32_t*>(at(0x120));
+             RunREQQueryRequest r{
+                 .environment = at(0x10),
+                 .connection = at(0x20),
+                 .source = static_cast<const char*>(at(0x30)),
+                 .sourceLength = 3,
+                 .firstFragment = static_cast<const char*>(at(0x50)),
+                 .firstLength = 4,
+                 .secondFragment = static_cast<const char*>(at(0x70)),
+                 .secondLength = 6,
+                 .pairs = static_cast<const HTTPReplacementPair*>(at(0x90)),
+                 .pairCount = 2,
+                 .outputs = {.data = static_cast<Ptr*>(at(0xB0)), .dataLength = static_cast<int32_t*>(at(0xC0))}};
+             r.outputs.details.nativeError = static_cast<int16_t*>(at(0xD0));
+             r.outputs.details.secondText = static_cast<Ptr*>(at(0x110));
+             r.outputs.details.secondLength = static_cast<int32_t*>(at(0x120));
              r.Encode(a);
          },
          {{24, 0x30, 0},

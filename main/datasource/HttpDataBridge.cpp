@@ -28,14 +28,16 @@ bool SendRequest(HttpDataSelector selector, const Slots& slots, const uint32_t* 
 
 bool SendHandlePair(HttpDataSelector selector, void* first, void* second, int16_t* result)
 {
-    return SendRequest(selector, HttpHandlePairRequest{first, second}, &kHTTPHandleRequestDetailsOffset, result);
+    return SendRequest(selector, HttpHandlePairRequest{.environment = first, .connection = second},
+                       &kHTTPHandleRequestDetailsOffset, result);
 }
 
 }  // namespace
 
 bool QueryHTTPModuleVersion(char** version, int32_t* length, int16_t* result)
 {
-    return SendRequest(HttpDataSelector::kGetNettickVersion, GetNettickVersionRequest{version, length}, nullptr, result);
+    return SendRequest(HttpDataSelector::kGetNettickVersion,
+                       GetNettickVersionRequest{.version = version, .length = length}, nullptr, result);
 }
 
 bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result)
@@ -46,8 +48,14 @@ bool AllocHTTPSessionHandles(void** session, void** connection, int16_t* result)
 bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& login, int16_t* result)
 {
     return SendRequest(HttpDataSelector::kConnectHTTPSource,
-                       ConnectHTTPSourceRequest{session, connection, login.source, login.sourceLength, login.user,
-                                                login.userLength, login.password, login.passwordLength},
+                       ConnectHTTPSourceRequest{.environment = session,
+                                                .connection = connection,
+                                                .source = login.source,
+                                                .sourceLength = login.sourceLength,
+                                                .user = login.user,
+                                                .userLength = login.userLength,
+                                                .password = login.password,
+                                                .passwordLength = login.passwordLength},
                        &kConnectHTTPSessionDetailsOffset, result);
 }
 
@@ -55,8 +63,15 @@ bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginB
                           int16_t* result)
 {
     return SendRequest(HttpDataSelector::kLogInHTTPSource,
-                       LogInHTTPSourceRequest{session, connection, login.source, login.sourceLength, login.user,
-                                              login.userLength, login.password, login.passwordLength, cancelled},
+                       LogInHTTPSourceRequest{.environment = session,
+                                              .connection = connection,
+                                              .source = login.source,
+                                              .sourceLength = login.sourceLength,
+                                              .user = login.user,
+                                              .userLength = login.userLength,
+                                              .password = login.password,
+                                              .passwordLength = login.passwordLength,
+                                              .flag = cancelled},
                        &kBrowseHTTPDataSourceDetailsOffset, result);
 }
 
@@ -73,8 +88,11 @@ bool FreeHTTPSessionHandles(void** session, void** connection, int16_t* result)
 bool GetREQFragmentFileName(int32_t* index, const char* source, int32_t sourceLength, char** name,
                             int32_t* nameLength, int16_t* result)
 {
-    return SendRequest(HttpDataSelector::kGetREQFragmentFileName,
-                       GetREQFragmentFileNameRequest{index, source, sourceLength, name, nameLength}, nullptr, result);
+    return SendRequest(
+        HttpDataSelector::kGetREQFragmentFileName,
+        GetREQFragmentFileNameRequest{
+            .index = index, .source = source, .sourceLength = sourceLength, .name = name, .nameLength = nameLength},
+        nullptr, result);
 }
 
 bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataRequest& send, char** reply,
@@ -82,9 +100,17 @@ bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataReq
 {
     HTTPRequest request;
     PrepareCompanionRequest(request, SelectorNumber(HttpDataSelector::kRunREQQuery), result);
-    RunREQQueryRequest slots{
-        session,         connection,        send.source,       send.sourceLength,     send.text, send.textLength,
-        send.secondText, send.secondLength, send.placeholders, send.placeholderCount, reply,     replyLength};
+    const RunREQQueryRequest slots{.environment = session,
+                                   .connection = connection,
+                                   .source = send.source,
+                                   .sourceLength = send.sourceLength,
+                                   .firstFragment = send.text,
+                                   .firstLength = send.textLength,
+                                   .secondFragment = send.secondText,
+                                   .secondLength = send.secondLength,
+                                   .pairs = send.placeholders,
+                                   .pairCount = send.placeholderCount,
+                                   .outputs = {.data = reply, .dataLength = replyLength}};
     slots.Encode(request.reply);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kSendHTTPDataRequestDetailsOffset);

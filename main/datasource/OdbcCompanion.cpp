@@ -114,9 +114,14 @@ uint16_t ShowHttpSourceDialog(const RecordDefinition* definition)
     DataSourceLogin login{};
     if (definition && definition->httpDataSourceName[0] != 0) {
         TakeDataSourceLogin(*definition, true, &login);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot, login.source);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot + 2, login.user);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot + 4, login.password);
+        const auto text = [](const uint8_t* pstring) { return reinterpret_cast<const char*>(pstring + 1); };
+        OpenNettickDialogRequest{.source = text(login.source),
+                                 .sourceLength = login.source[0],
+                                 .user = text(login.user),
+                                 .userLength = login.user[0],
+                                 .password = text(login.password),
+                                 .passwordLength = login.password[0]}
+            .Encode(request.reply);
     }
     const uint16_t answer = SendModuleRequest(kHttpDataModuleCode, &request.block);
     WipeDataSourceLogin(&login);
