@@ -55,10 +55,6 @@ int16_t SendToMerge(const Arguments& args)
     EncodeLumenfieldArguments(args, request.argument);
     return SendForReplyWord(kMergeModuleCode, request);
 }
-// Offsets of the long form's small values.
-constexpr uint32_t kByte0 = 0, kByte1 = 1, kByte2 = 2, kByte3 = 3, kByte4 = 4;
-constexpr uint32_t kInt16At20 = 20, kInt16At22 = 22;
-constexpr uint32_t kInt32At100 = 100, kInt32At104 = 104, kInt32At108 = 108, kInt32At112 = 112, kInt32At116 = 116;
 
 // The rules form (common/bus/RulesRequests.h): a 208-byte reply area; the variant with actions has an argument
 // area behind it whose slot 0 points at the action vector.
@@ -345,8 +341,8 @@ int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect
 int16_t QueryOptimizerItemData(const UIDRef& frame)
 {
     LongModuleRequest request;
-    PrepareLong(request, SelectorNumber(OptimizerSelector::kReadOptimizedItemData));
-    Slot(request.argument, 0, &frame);
+    PrepareLong(request, SelectorNumber(ReadOptimizedItemDataRequest::kSelector));
+    ReadOptimizedItemDataRequest{.item = &frame}.Encode(request.argument);
     return SendForReplyWord(kOptimizerModuleCode, request);
 }
 
@@ -354,23 +350,18 @@ int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arg
 {
     if (arguments.mode == 0) return 0;
     LongModuleRequest request;
-    PrepareLong(request, SelectorNumber(OptimizerSelector::kRunOptimizeSequence));
-    uint8_t* a = request.argument;
-    SetAreaInt32(a, kInt32At100, arguments.mode);
-    SetAreaInt32(a, kInt32At104, arguments.bleed[0]);
-    SetAreaInt32(a, kInt32At108, arguments.bleed[1]);
-    SetAreaInt32(a, kInt32At112, arguments.bleed[2]);
-    SetAreaInt32(a, kInt32At116, arguments.bleed[3]);
-    a[kByte0] = arguments.collectFiles;
-    a[kByte1] = 1;
-    a[kByte2] = arguments.scriptedRun;
-    a[kByte3] = arguments.scriptedShowsUI;
-    a[kByte4] = arguments.showSecondProgress;
-    SetAreaInt16(a, kInt16At20, 0);
-    SetAreaInt16(a, kInt16At22, 0);
-    // The length-prefixed text at 904 stays empty (the area is cleared).
-    Slot(a, 0, &document);
-    Slot(a, 1, errorFlag);
+    PrepareLong(request, SelectorNumber(RunOptimizeSequenceRequest::kSelector));
+    // The export choices stay 0 and the export style name empty.
+    RunOptimizeSequenceRequest optimize{.exportFlag = arguments.collectFiles,
+                                        .placePicture = 1,
+                                        .keptFlag2 = arguments.scriptedRun,
+                                        .keptFlag3 = arguments.scriptedShowsUI,
+                                        .showProgress = arguments.showSecondProgress,
+                                        .mode = arguments.mode,
+                                        .document = &document,
+                                        .cancelled = errorFlag};
+    for (int i = 0; i < 4; ++i) optimize.margins[i] = arguments.bleed[i];
+    optimize.Encode(request.argument);
     return SendForReplyWord(kOptimizerModuleCode, request);
 }
 

@@ -33,12 +33,11 @@ struct Request {
 
 int16_t QueryOptimizerItemData(const UIDRef& item, std::string* path, std::vector<PMRect>* rectangles)
 {
-    Request request(SelectorNumber(OptimizerSelector::kReadOptimizedItemData));
+    Request request(SelectorNumber(ReadOptimizedItemDataRequest::kSelector));
     UIDRef ref = item;
     Ptr text = nullptr;
-    request.Slot(0, &ref);
-    if (path) request.Slot(1, &text);
-    if (rectangles) request.Slot(2, rectangles);
+    ReadOptimizedItemDataRequest{.item = &ref, .path = path ? &text : nullptr, .rectangles = rectangles}.Encode(
+        request.long_.argument);
     const int16_t result = request.Send(kOptimizerModuleCode);
     if (text) {
         if (path && result == 0) *path = std::string(text);

@@ -35,14 +35,15 @@ int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[
 int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 {
     OmbrelRequest request(SelectorNumber(DataFrameSelector::kAssignDataFrame));
-    request.Slot(0, &arguments.item);
-    request.Slot(1, &arguments.tagID);
-    request.Slot(2, &arguments.frameType);
-    request.Slot(3, &arguments.frameName);
-    request.Slot(4, &arguments.scope);
-    request.Slot(5, &arguments.matchName);
-    request.Slot(6, &arguments.matchFile);
-    request.Slot(7, &arguments.ignoreCase);
+    AssignDataFrameRequest{.item = &arguments.item,
+                           .frameID = &arguments.tagID,
+                           .frameType = &arguments.frameType,
+                           .name = &arguments.frameName,
+                           .scope = &arguments.scope,
+                           .matchName = &arguments.matchName,
+                           .matchFrameID = &arguments.matchFile,
+                           .matchTemplate = &arguments.ignoreCase}
+        .Encode(request.argument);
     request.Send(kDataFrameModuleCode);
     return request.GeneralResult();
 }
@@ -50,9 +51,13 @@ int16_t AssignDataFrameTag(const DataFrameTagArguments& arguments)
 int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer)
 {
     OmbrelRequest request(SelectorNumber(DataFrameSelector::kReadDataFrameTag));
-    request.Slot(0, &item);
-    request.Slot(1, &answer.hasDataFrame);
-    for (uint32_t i = 0; i < 4; ++i) request.Slot(2 + i, answer.texts[i]);
+    ReadDataFrameTagRequest{.item = &item,
+                            .found = &answer.hasDataFrame,
+                            .secondText = answer.texts[0],
+                            .typeLabel = answer.texts[1],
+                            .scopeLabel = answer.texts[2],
+                            .firstText = answer.texts[3]}
+        .Encode(request.argument);
     request.Send(kDataFrameModuleCode);
     return request.GeneralResult();
 }

@@ -29,9 +29,9 @@ int16_t FitDocumentText(const FitDocumentArguments& arguments, int32_t counters[
 struct DataFrameTagArguments {
     UIDRef item;
     PMString tagID;
-    int32_t frameType = 0;  // as sent: the script's value minus 1
+    int16_t frameType = 0;  // as sent: the script's value minus 1
     PMString frameName;
-    int32_t scope = 0;      // as sent: the script's value minus 1
+    int16_t scope = 0;  // as sent: the script's value minus 1
     int16_t matchName = 0;
     int16_t matchFile = 0;
     int16_t ignoreCase = 0;

@@ -7,7 +7,7 @@
 int16_t FetchURLToText(const std::string& url, std::string& answer, int32_t& transferCode)
 {
     OmbrelRequest request(SelectorNumber(UrlTransferSelector::kPerformURLFetch), OmbrelRequest::SenderCode::kWithout);
-    URLFetchRequest{&url, &answer, &transferCode}.Encode(request.argument);
+    URLFetchRequest{.url = &url, .text = &answer, .transferCode = &transferCode}.Encode(request.argument);
     request.Send(kUrlTransferModuleCode);
     return request.URLTransferResult();
 }
@@ -16,7 +16,13 @@ int16_t DownloadURLToFile(const std::string& url, const std::string& destination
                           int32_t& transferCode, std::string& errorText, int32_t& httpStatus)
 {
     OmbrelRequest request(SelectorNumber(UrlTransferSelector::kPerformURLDownload), OmbrelRequest::SenderCode::kWithout);
-    URLDownloadRequest{&url, &destination, &fileTime, &transferCode, &errorText, &httpStatus}.Encode(request.argument);
+    URLDownloadRequest{.url = &url,
+                       .destination = &destination,
+                       .timeValue = &fileTime,
+                       .transferCode = &transferCode,
+                       .errorText = &errorText,
+                       .httpStatus = &httpStatus}
+        .Encode(request.argument);
     request.Send(kUrlTransferModuleCode);
     return request.URLTransferResult();
 }
@@ -24,48 +30,46 @@ int16_t DownloadURLToFile(const std::string& url, const std::string& destination
 int16_t SendScriptMessageToModule(ModuleCode code, const PMString& message, PMString& reply)
 {
     OmbrelRequest request(kScriptMessageSelector);
-    request.Slot(0, &message);
-    request.Slot(1, &reply);
+    ScriptMessageRequest{.message = &message, .reply = &reply}.Encode(request.argument);
     request.Send(code);
     return request.GeneralResult();
 }
 
 int16_t PostQCMessage(const PMString& message, PMString& reply, const PMString& destination)
 {
-    OmbrelRequest request(kPostQCMessageSelector);
-    request.Slot(0, &message);
-    request.Slot(1, &reply);
-    request.Slot(2, &destination);
+    OmbrelRequest request(SelectorNumber(PostStatusMessageRequest::kSelector));
+    PostStatusMessageRequest{.message = &message, .reply = &reply, .destination = &destination}.Encode(
+        request.argument);
     request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
 int16_t RequestQCgp(PMString& text)
 {
-    OmbrelRequest request(kQCgpSelector);
-    request.Slot(0, &text);
+    OmbrelRequest request(SelectorNumber(QCgpRequest::kSelector));
+    QCgpRequest{.text = &text}.Encode(request.argument);
     request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
 int16_t RequestQCop()
 {
-    OmbrelRequest request(kQCopSelector);
+    OmbrelRequest request(SelectorNumber(StatusServiceSelector::kQCop));
     request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
 int16_t RequestQChf()
 {
-    OmbrelRequest request(kQChfSelector);
+    OmbrelRequest request(SelectorNumber(StatusServiceSelector::kQChf));
     request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }
 
 int16_t RequestQCho(const PMString& text)
 {
-    OmbrelRequest request(kQChoSelector);
-    request.Slot(0, &text);
+    OmbrelRequest request(SelectorNumber(QChoRequest::kSelector));
+    QChoRequest{.text = &text}.Encode(request.argument);
     request.Send(kStatusServiceModuleCode);
     return request.GeneralResult();
 }

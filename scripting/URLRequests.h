@@ -9,14 +9,8 @@
 #include <string_view>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/StatusServiceRequests.h"
 #include "host/base/PMString.h"
-
-constexpr int32_t kScriptMessageSelector = 1276;
-constexpr int32_t kPostQCMessageSelector = 1282;
-constexpr int32_t kQChoSelector = 1284;
-constexpr int32_t kQChfSelector = 1285;
-constexpr int32_t kQCgpSelector = 1286;
-constexpr int32_t kQCopSelector = 1287;
 
 // 1319: slot 0 the URL (UTF-8), slot 1 the string that receives the answer's bytes (on failure the transfer
 // error's description), slot 2 the transfer code.

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "common/bus/SlotArguments.h"
+
 enum class CatalogIndexSelector : int32_t {
     kPresence = 1370,
     kGetIndexMenuStates = 1371,
@@ -31,3 +33,26 @@ constexpr bool IsCatalogIndexMenuRequest(int32_t selector)
     return selector >= SelectorNumber(CatalogIndexSelector::kProofFrontDocumentIndex) &&
            selector <= SelectorNumber(CatalogIndexSelector::kOpenHaskorPrefsDialog);
 }
+
+// ---- 1371: the five menu states, one byte each (a null pointer is skipped).
+struct GetIndexMenuStatesRequest {
+    uint8_t* frontLayoutView = nullptr;  // slot 0
+    uint8_t* second = nullptr;           // slot 1: always 1
+    uint8_t* taggerShown = nullptr;      // slot 2
+    uint8_t* textTarget = nullptr;       // slot 3
+    uint8_t* fifth = nullptr;            // slot 4: always 1
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.frontLayoutView);
+        wire.Slot(1, self.second);
+        wire.Slot(2, self.taggerShown);
+        wire.Slot(3, self.textTarget);
+        wire.Slot(4, self.fifth);
+    }
+    void Encode(uint8_t* a) const { busslots::EncodeFields(*this, a); }
+    static GetIndexMenuStatesRequest Decode(const uint8_t* a)
+    {
+        return busslots::DecodeFields<GetIndexMenuStatesRequest>(a);
+    }
+};

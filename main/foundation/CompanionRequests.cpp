@@ -1,7 +1,6 @@
 #include "main/foundation/CompanionRequests.h"
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,12 +16,6 @@
 #include "main/foundation/MergePrefs.h"
 
 namespace {
-
-void PutSlots(uint8_t* area, std::initializer_list<const void*> values)
-{
-    uint32_t index = 0;
-    for (const void* value : values) SetAreaPointer(area, PointerSlotOffset(index++), value);
-}
 
 // ---- Linear bar codes.
 
@@ -57,25 +50,29 @@ int16_t SendMatrix(MatrixSymbolSelector selector, const Slots& slots)
     return SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block);
 }
 
-// A matrix-symbol request without arguments.
+// A request without arguments.
 struct NoSlots {
     void Encode(uint8_t*) const {}
 };
 
-uint16_t SendLong(ModuleCode code, int32_t selector, std::initializer_list<const void*> slots)
+// A data-frame request: the long form without the sender code, its slots written by the request's struct.
+template <typename Slots>
+uint16_t SendDataFrame(DataFrameSelector selector, const Slots& slots)
 {
     LongModuleRequest request;
-    request.Prepare(selector, RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
-    PutSlots(request.argument, slots);
-    return SendModuleRequest(code, &request.block);
+    request.Prepare(SelectorNumber(selector), RequestNotHandled, LongModuleRequest::SenderCode::kWithout);
+    slots.Encode(request.argument);
+    return SendModuleRequest(kDataFrameModuleCode, &request.block);
 }
 
-uint16_t SendSecondPointer(ModuleCode code, int32_t selector, std::initializer_list<const void*> slots)
+// A catalogue-indexing request: only the argument area, behind the second pointer.
+template <typename Slots>
+uint16_t SendCatalogIndex(CatalogIndexSelector selector, const Slots& slots)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(selector);
-    PutSlots(request.area, slots);
-    return SendModuleRequest(code, &request.block);
+    request.Prepare(SelectorNumber(selector));
+    slots.Encode(request.area);
+    return SendModuleRequest(kCatalogIndexModuleCode, &request.block);
 }
 
 }  // namespace
@@ -113,18 +110,22 @@ uint16_t EncodeLinearBarcode(Ptr* data, int32_t* length, const uint8_t* typeName
 
 uint16_t GetLinearBarcodeTypeEntry(int16_t index, PMString* name, int16_t* value1, int16_t* value2, int16_t* value3)
 {
-    return SendLinear(LinearCodeSelector::kCurrentType, CurrentTypeRequest{index, name, value1, value2, value3});
+    return SendLinear(LinearCodeSelector::kCurrentType, CurrentTypeRequest{.index = index,
+                                                                           .displayText = name,
+                                                                           .checkOptionEnabled = value1,
+                                                                           .checkOptionDefault = value2,
+                                                                           .ratioOptionEnabled = value3});
 }
 
 uint16_t ConvertLinearBarcodeText(const PMString& text, PMString* converted)
 {
     PMString copy = text;  // the request's own copy, gone when it returns
-    return SendLinear(LinearCodeSelector::kTypeNameFromText, LinearTypeTextRequest{&copy, converted});
+    return SendLinear(LinearCodeSelector::kTypeNameFromText, LinearTypeTextRequest{.in = &copy, .out = converted});
 }
 
 uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text)
 {
-    return SendLinear(LinearCodeSelector::kTextFromTypeName, LinearTypeTextRequest{&typeName, text});
+    return SendLinear(LinearCodeSelector::kTextFromTypeName, LinearTypeTextRequest{.in = &typeName, .out = text});
 }
 
 // ---- Matrix symbols.
@@ -132,39 +133,58 @@ uint16_t GetLinearBarcodeTypeText(const PMString& typeName, PMString* text)
 int16_t CreateMatrixBarcode(const UIDRef& frame, MatrixBarcodeExport& r)
 {
     return SendMatrix(MatrixSymbolSelector::kExportSymbolFrameEPS,
-                      ExportSymbolFrameEPSRequest{&frame, &r.exportFile, &r.storeRecord, r.data, &r.length, &r.done,
-                                                  r.epsFile, &r.version, &r.matchPrevious});
+                      ExportSymbolFrameEPSRequest{.frame = &frame,
+                                                  .exportFile = &r.exportFile,
+                                                  .storeRecord = &r.storeRecord,
+                                                  .data = r.data,
+                                                  .length = &r.length,
+                                                  .isSymbolFrame = &r.done,
+                                                  .epsFile = r.epsFile,
+                                                  .version = &r.version,
+                                                  .sizeModeMatchesPrevious = &r.matchPrevious});
 }
 
 int16_t DeleteBarcodeTempFolder() { return SendMatrix(MatrixSymbolSelector::kClearSymbolTempFiles, NoSlots{}); }
 
 int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const UIDRef& frame)
 {
-    return SendMatrix(selector, SymbolFrameRequest{&frame});
+    return SendMatrix(selector, SymbolFrameRequest{.frame = &frame});
 }
 
 int16_t MatrixSymbolMenuRequest(MatrixSymbolSelector selector, const PMString& text)
 {
-    return SendMatrix(selector, RunTemplateEditorRequest{&text});
+    return SendMatrix(selector, RunTemplateEditorRequest{.templateData = &text});
 }
 
 int16_t EncodeMatrixBarcodeInFrame(const UIDRef& frame, const char* text, int32_t length)
 {
     uint8_t encode = 0, store = 0, reportErrors = 1;
     return SendMatrix(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
-                      EncodeTextIntoSymbolFrameRequest{&frame, text, &length, &encode, &store, &reportErrors});
+                      EncodeTextIntoSymbolFrameRequest{.frame = &frame,
+                                                       .text = text,
+                                                       .length = &length,
+                                                       .encode = &encode,
+                                                       .store = &store,
+                                                       .reportErrors = &reportErrors});
 }
 
 int16_t EncodeMatrixBarcode(const UIDRef& frame, const char* text, int32_t* length, uint8_t encode, uint8_t store,
                             uint8_t reportErrors, int16_t* stop)
 {
     return SendMatrix(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
-                      EncodeTextIntoSymbolFrameRequest{&frame, text, length, &encode, &store, &reportErrors, stop});
+                      EncodeTextIntoSymbolFrameRequest{.frame = &frame,
+                                                       .text = text,
+                                                       .length = length,
+                                                       .encode = &encode,
+                                                       .store = &store,
+                                                       .reportErrors = &reportErrors,
+                                                       .cancel = stop});
 }
 
 int16_t GetMatrixSymbolFrameText(const UIDRef& frame, PMString* text)
 {
-    return SendMatrix(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{&frame, text});
+    return SendMatrix(MatrixSymbolSelector::kReadSymbolDataText,
+                      ReadSymbolDataTextRequest{.frame = &frame, .text = text});
 }
 
 // ---- Grouped pictures.
@@ -197,19 +217,21 @@ uint16_t PlaceGroupedPictureFromText(const GroupedPictureImport& import, const u
 uint16_t DeleteFrameGroupedPicture(const UIDRef& frame)
 {
     return SendGroupedPicture(GroupedPictureSelector::kDeleteFrameGroupedPicture,
-                              DeleteFrameGroupedPictureRequest{&frame});
+                              DeleteFrameGroupedPictureRequest{.frame = &frame});
 }
 
 uint16_t GetFrameGroupedPictureState(const UIDRef& frame, uint8_t* holds, uint8_t* replace)
 {
     return SendGroupedPicture(GroupedPictureSelector::kQueryFrameGroupedPicture,
-                              QueryFrameGroupedPictureRequest{&frame, holds, replace});
+                              QueryFrameGroupedPictureRequest{.frame = &frame, .holds = holds, .replace = replace});
 }
 
 uint16_t GetGroupedPictureActionStates(uint8_t* first, uint8_t* second, uint8_t* third, uint8_t* fourth)
 {
-    return SendGroupedPicture(GroupedPictureSelector::kGetGroupedPictureActionStates,
-                              GetGroupedPictureActionStatesRequest{first, second, third, fourth});
+    return SendGroupedPicture(
+        GroupedPictureSelector::kGetGroupedPictureActionStates,
+        GetGroupedPictureActionStatesRequest{
+            .canSaveToFile = first, .canImportFromFile = second, .canSaveAsMaster = third, .canImportByName = fourth});
 }
 
 uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
@@ -223,18 +245,20 @@ uint16_t GroupedPictureSelectionAction(GroupedPictureSelector selector)
 
 uint16_t EditDataFrameInDialog(const UIDRef& frame)
 {
-    return SendLong(kDataFrameModuleCode, SelectorNumber(DataFrameSelector::kEditDataFrameInDialog), {&frame});
+    return SendDataFrame(DataFrameSelector::kEditDataFrameInDialog, DataFrameItemRequest{.item = &frame});
 }
 
 uint16_t QueryDataFrameHeader(const UIDRef& frame, int16_t* hasHeader)
 {
-    return SendLong(kDataFrameModuleCode, SelectorNumber(DataFrameSelector::kReadDataFrameTag), {&frame, hasHeader});
+    return SendDataFrame(DataFrameSelector::kReadDataFrameTag,
+                         ReadDataFrameTagRequest{.item = &frame, .found = hasHeader});
 }
 
 uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** records, int32_t* count)
 {
-    return SendLong(kDataFrameModuleCode, SelectorNumber(DataFrameSelector::kReadDataFrameFields),
-                    {&frame, value, records, count});
+    return SendDataFrame(
+        DataFrameSelector::kReadDataFrameFields,
+        ReadDataFrameFieldsRequest{.item = &frame, .option = value, .block = records, .length = count});
 }
 
 // ---- Catalogue indexing.
@@ -242,14 +266,18 @@ uint16_t ReadDataFrameRecords(const UIDRef& frame, int16_t* value, void** record
 uint16_t GetIndexActionStates(uint8_t* flags5)
 {
     if (!flags5) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, SelectorNumber(CatalogIndexSelector::kGetIndexMenuStates),
-                             {flags5, flags5 + 1, flags5 + 2, flags5 + 3, flags5 + 4});
+    return SendCatalogIndex(CatalogIndexSelector::kGetIndexMenuStates,
+                            GetIndexMenuStatesRequest{.frontLayoutView = flags5,
+                                                      .second = flags5 + 1,
+                                                      .taggerShown = flags5 + 2,
+                                                      .textTarget = flags5 + 3,
+                                                      .fifth = flags5 + 4});
 }
 
 uint16_t IndexMenuRequest(CatalogIndexSelector selector)
 {
     if (!IsCatalogIndexMenuRequest(SelectorNumber(selector))) return static_cast<uint16_t>(RequestNotHandled);
-    return SendSecondPointer(kCatalogIndexModuleCode, SelectorNumber(selector), {});
+    return SendCatalogIndex(selector, NoSlots{});
 }
 
 // ---- URL transfer.
@@ -259,7 +287,7 @@ int16_t ResolveUrl(const std::string& url, std::string* answer, int32_t* errorCo
     LongModuleRequest request;
     request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWith);
-    URLFetchRequest{&url, answer, errorCode}.Encode(request.argument);
+    URLFetchRequest{.url = &url, .text = answer, .transferCode = errorCode}.Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
 
@@ -270,7 +298,13 @@ int16_t DownloadUrl(const std::string& url, const std::string& target, int32_t* 
     LongModuleRequest request;
     request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLDownload), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWith);
-    URLDownloadRequest{&url, &target, timeValue, errorCode, errorText, httpStatus}.Encode(request.argument);
+    URLDownloadRequest{.url = &url,
+                       .destination = &target,
+                       .timeValue = timeValue,
+                       .transferCode = errorCode,
+                       .errorText = errorText,
+                       .httpStatus = httpStatus}
+        .Encode(request.argument);
     return SendModuleRequestForReplyWord(kUrlTransferModuleCode, &request.block);
 }
 
@@ -292,8 +326,10 @@ uint16_t RunScriptFile(const uint8_t* script, char** result, int32_t* resultLeng
     // Nothing is answered unless the scripting plug-in answers.
     if (result) *result = nullptr;
     if (resultLength) *resultLength = 0;
-    return SendToScripting(ScriptingSelector::kRunScriptFile, ScriptRunRequest{script, result, resultLength, folder},
-                           &EncodeScriptRunRequest);
+    return SendToScripting(
+        ScriptingSelector::kRunScriptFile,
+        ScriptRunRequest{.scriptName = script, .resultText = result, .resultLength = resultLength, .folder = folder},
+        &EncodeScriptRunRequest);
 }
 
 uint16_t GetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
@@ -302,8 +338,13 @@ uint16_t GetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
     // service (or none), which the caller frees.
     Ptr parameters = nullptr;
     const uint16_t result = SendToScripting(ScriptingSelector::kGetItemScriptName,
-                                            GetItemScriptNameRequest{&frame, tag.scriptName, &parameters, &tag.flag,
-                                                                     &tag.values[0], &tag.values[1], &tag.values[2]},
+                                            GetItemScriptNameRequest{.item = &frame,
+                                                                     .name = tag.scriptName,
+                                                                     .label = &parameters,
+                                                                     .show = &tag.flag,
+                                                                     .iconID = &tag.values[0],
+                                                                     .labelSize = &tag.values[1],
+                                                                     .labelPosition = &tag.values[2]},
                                             &EncodeGetItemScriptNameRequest);
     if (parameters) {
         const int32_t size = MemGetPtrSize(parameters);
@@ -318,15 +359,20 @@ uint16_t SetFrameScriptTag(const UIDRef& frame, FrameScriptTag& tag)
     // The parameter text goes as a zero-terminated UTF-8 text.
     const std::string parameters = tag.parameters.GetUTF8String();
     return SendToScripting(ScriptingSelector::kSetItemScriptName,
-                           SetItemScriptNameRequest{&frame, tag.scriptName, parameters.c_str(), &tag.flag,
-                                                    &tag.values[0], &tag.values[1], &tag.values[2]},
+                           SetItemScriptNameRequest{.item = &frame,
+                                                    .name = tag.scriptName,
+                                                    .label = parameters.c_str(),
+                                                    .show = &tag.flag,
+                                                    .iconID = &tag.values[0],
+                                                    .labelSize = &tag.values[1],
+                                                    .labelPosition = &tag.values[2]},
                            &EncodeSetItemScriptNameRequest);
 }
 
 uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount)
 {
-    return SendToScripting(ScriptingSelector::kGetPDFPageCount, PDFPageCountRequest{pdfPath, pageCount},
-                           &EncodePDFPageCountRequest);
+    return SendToScripting(ScriptingSelector::kGetPDFPageCount,
+                           PDFPageCountRequest{.pdfPath = pdfPath, .pageCount = pageCount}, &EncodePDFPageCountRequest);
 }
 
 // ---- Output optimizer, outside companion, output drivers.

@@ -1,14 +1,13 @@
 // Requests to the matrix-symbol companion ('Roz6') about symbol frames: whether a frame is one of its symbol
-// frames, and encoding data into one. Both use the long form with the sender code; the companion writes the
-// operation's result into the status word, and an absent companion answers as a failure (-1708).
+// frames (MatrixSymbolSelector::kExportSymbolFrameEPS), and encoding data into one (kEncodeTextIntoSymbolFrame).
+// Both use the long form with the sender code; the companion writes the operation's result into the status word,
+// and an absent companion answers as a failure (-1708).
 #pragma once
 
 #include <cstdint>
 
+#include "common/bus/MatrixSymbolRequests.h"
 #include "host/doc/UIDRef.h"
-
-constexpr int32_t kMatrixSymbolFrameSelector = 1330;
-constexpr int32_t kMatrixSymbolEncodeSelector = 1334;
 
 // 1 when the companion answers that the frame is one of its symbol frames; 0 otherwise, also without the
 // companion. Nothing is exported or stored.

@@ -62,9 +62,9 @@ TEST_F(AutomationBridgeTest, TheGeneralConventionReadsTheReplyWordOnlyAfterStatu
 {
     BusDouble status(kStatusServiceModuleInterface);
     status.RecordAreaBytes(368, 2440);
-    status.AnswerSelector(kQCopSelector, 0, {0x2A, 0x00});     // handled, result 42
-    status.AnswerSelector(kQChfSelector, -5, {0x2A, 0x00});    // a receiver's failure
-    status.AnswerSelector(kQCgpSelector, 0);                   // status 0, nothing written: 0
+    status.AnswerSelector(SelectorNumber(StatusServiceSelector::kQCop), 0, {0x2A, 0x00});   // handled, result 42
+    status.AnswerSelector(SelectorNumber(StatusServiceSelector::kQChf), -5, {0x2A, 0x00});  // a receiver's failure
+    status.AnswerSelector(SelectorNumber(StatusServiceSelector::kQCgp), 0);  // status 0, nothing written: 0
     EXPECT_EQ(RequestQCop(), 42);
     EXPECT_EQ(RequestQChf(), kReceiverAbsent);
     PMString text;

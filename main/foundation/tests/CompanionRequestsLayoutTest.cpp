@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/CatalogIndexRequests.h"
+#include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/OutputDriverRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
+#include "common/bus/StatusServiceRequests.h"
 #include "common/bus/UrlTransferRequests.h"
 
 namespace CompanionRequestsLayoutTestFile {
@@ -169,6 +173,19 @@ const LayoutRow kLayouts[] = {
     {ONE(ScriptedPPMLParams), "P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 P16 P17 P18 P19 P20"},
     {ONE(PDFStampRequest), "P0 P1 P2"},
     {ONE(OutputRunStatusQuery), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    // The companions outside the suite: Gollick ('RozG'), Haskor ('AQMq'), Zundra ('RozE'), the status service
+    // ('RozH'), and the script message to any plug-in.
+    {ONE(DataFrameItemRequest), "P0"},
+    {ONE(ReadDataFrameTagRequest), "P0 P1 P2 P3 P4 P5"},
+    {ONE(ReadDataFrameFieldsRequest), "P0 P1 P2 P3"},
+    {ONE(AssignDataFrameRequest), "P0 P1 P2 P3 P4 P5 P6 P7"},
+    {ONE(GetIndexMenuStatesRequest), "P0 P1 P2 P3 P4"},
+    {ONE(RunOptimizeSequenceRequest), "b0 b1 b2 b3 b4 h20 h22 i100 i104 i108 i112 i116 P0 P1 s904+256"},
+    {ONE(ReadOptimizedItemDataRequest), "P0 P1 P2"},
+    {ONE(PostStatusMessageRequest), "P0 P1 P2"},
+    {ONE(QChoRequest), "P0"},
+    {ONE(QCgpRequest), "P0"},
+    {ONE(ScriptMessageRequest), "P0 P1"},
 };
 
 TEST(CompanionRequestsLayoutTest, EachFieldListTakesThePlacesItsReceiverReads)

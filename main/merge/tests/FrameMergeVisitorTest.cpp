@@ -534,19 +534,22 @@ TEST_F(FrameMergeTest, MatrixSymbolFramesGetTheValueEncodedByTheirCompanion)
     {
         BusDouble symbols(kMatrixSymbolModuleInterface);
         ASSERT_TRUE(symbols.IsInstalled());
-        symbols.OnSelector(kMatrixSymbolFrameSelector, [](ModuleRequestBlock& block) {
+        symbols.OnSelector(SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), [](ModuleRequestBlock& block) {
             auto* isSymbol = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
             if (isSymbol) *isSymbol = 1;
             block.status = 0;
         });
-        symbols.OnSelector(kMatrixSymbolEncodeSelector, [&](ModuleRequestBlock& block) {
-            const auto* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            const auto* length = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-            const auto* store = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(4)));
-            if (text && length) encoded.assign(text, static_cast<size_t>(*length));
-            if (store) stored = *store;
-            block.status = 0;
-        });
+        symbols.OnSelector(
+            SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), [&](ModuleRequestBlock& block) {
+                const auto* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
+                const auto* length =
+                    static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
+                const auto* store =
+                    static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(4)));
+                if (text && length) encoded.assign(text, static_cast<size_t>(*length));
+                if (store) stored = *store;
+                block.status = 0;
+            });
         EXPECT_EQ(Merge(frame).processed, 1);
     }
     EXPECT_EQ(encoded, "Hello");
@@ -987,7 +990,7 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     ASSERT_TRUE(symbols->IsInstalled());
     std::string data;
     uint8_t exported = 9;
-    symbols->OnSelector(kMatrixSymbolFrameSelector, [&](ModuleRequestBlock& block) {
+    symbols->OnSelector(SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), [&](ModuleRequestBlock& block) {
         auto slot = [&](int k) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(k)); };
         exported = *static_cast<const uint8_t*>(slot(1));
         const auto* text = static_cast<const char*>(slot(3));

@@ -367,7 +367,7 @@ TEST_F(ProofTest, TheOptimizePassShortensTextFramesAndStoriesButNot2DBarcodeFram
         // The matrix-symbol companion says every frame is one of its symbol frames.
         BusDouble symbols(kMatrixSymbolModuleInterface);
         ASSERT_TRUE(symbols.IsInstalled());
-        symbols.OnSelector(kMatrixSymbolFrameSelector, [](ModuleRequestBlock& block) {
+        symbols.OnSelector(SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), [](ModuleRequestBlock& block) {
             auto* isSymbol = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
             if (isSymbol) *isSymbol = 1;
             block.status = 0;
