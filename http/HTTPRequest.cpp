@@ -70,7 +70,8 @@ bool FetchURL(const std::string& url, std::string& answer, int32_t& transferCode
     request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode,
                     LongModuleRequest::SenderCode::kWithout);
     SetAreaInt32(request.reply, kSenderCodeOffset, kHttpDataModuleCode);
-    URLFetchRequest{&url, &answer, &transferCode, &httpStatus}.Encode(request.argument);
+    URLFetchRequest{.url = &url, .text = &answer, .transferCode = &transferCode, .httpStatus = &httpStatus}.Encode(
+        request.argument);
     return RouteModuleRequest(kUrlTransferModuleCode, 0, &request.block) == RequestHandled;
 }
 

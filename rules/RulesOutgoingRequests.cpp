@@ -342,7 +342,7 @@ int16_t GetScriptNameAt(int32_t index, char** name, int32_t* length)
 int16_t FetchURLTextForRule(const std::string& url, std::string& result, int32_t* transferCode, int32_t* routed)
 {
     OutgoingRequest r(kUrlTransferModuleCode, SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode, true);
-    URLFetchRequest{&url, &result, transferCode}.Encode(r.A());
+    URLFetchRequest{.url = &url, .text = &result, .transferCode = transferCode}.Encode(r.A());
     r.Send();
     if (routed) *routed = r.routed;
     return r.RS1();
@@ -376,5 +376,7 @@ int16_t RequestFrameRuleTag(const RuleItemRef& frame, objectRuleSlugRec& tag, st
 int16_t RequestPageRuleTag(IDocument* document, int32_t pageNumber, objectRuleSlugRec& tag,
                            std::vector<int32_t>* actionCodes)
 {
-    return RequestRuleTag(RulesSelector::kGetPageRuleTag, PageRuleTagRequest{document, pageNumber, &tag, actionCodes});
+    return RequestRuleTag(
+        RulesSelector::kGetPageRuleTag,
+        PageRuleTagRequest{.document = document, .pageNumber = pageNumber, .tag = &tag, .actionCodes = actionCodes});
 }

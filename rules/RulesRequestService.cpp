@@ -219,7 +219,7 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
     case RulesSelector::kHideRulesPalette: return ShowRulesPalette(false);
     case RulesSelector::kIsRulesPaletteShown:
         if (p)
-            IsRulesPaletteShownReply{static_cast<uint8_t>(IsRulesPaletteShown() ? 1 : 0)}.Encode(
+            IsRulesPaletteShownReply{.shown = static_cast<uint8_t>(IsRulesPaletteShown() ? 1 : 0)}.Encode(
                 const_cast<uint8_t*>(p));
         return 0;
     case RulesSelector::kRefreshRulesPalette: state.paletteRefresh = true; return 0;

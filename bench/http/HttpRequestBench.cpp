@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
@@ -44,17 +45,6 @@ TestHttpResponse Answer(const TestHttpRequest& request)
     return TestHttpResponse::Json("{\"data\":\"record " + request.Parameter("key") + "\"}");
 }
 
-// The placeholder entry of a query, laid out as the main merge plug-in lays it out.
-struct Pair {
-    const char* name;
-    int32_t nameLength;
-    uint8_t unused12[4];
-    const char* value;
-    int32_t valueLength;
-    uint8_t unused28[20];
-};
-static_assert(sizeof(Pair) == 48);
-
 size_t Collect(char* data, size_t size, size_t count, void* text)
 {
     static_cast<std::string*>(text)->append(data, size * count);
@@ -69,19 +59,19 @@ struct Measure {
 // Selector 860 as the main merge plug-in sends it, the handles from 852, the reply block freed.
 Measure FetchThroughBus(int count)
 {
-    ShortModuleRequest<160> request;
+    ShortModuleRequest<kHttpDataRequestAreaSize> request;
     void* environment = nullptr;
     void* connection = nullptr;
-    request.Prepare(852, -1);
-    SetAreaPointer(request.reply, 8, &environment);
-    SetAreaPointer(request.reply, 16, &connection);
+    request.Prepare(SelectorNumber(HttpDataSelector::kAllocateHTTPHandles), -1);
+    HttpHandlePairRequest{.environment = &environment, .connection = &connection}.Encode(request.reply);
     RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
     const std::string source = "bench";
-    request.Prepare(854, -1);
-    SetAreaPointer(request.reply, 8, environment);
-    SetAreaPointer(request.reply, 16, connection);
-    SetAreaPointer(request.reply, 24, source.data());
-    SetAreaInt32(request.reply, 32, static_cast<int32_t>(source.size()));
+    request.Prepare(SelectorNumber(HttpDataSelector::kConnectHTTPSource), -1);
+    ConnectHTTPSourceRequest{.environment = environment,
+                             .connection = connection,
+                             .source = source.data(),
+                             .sourceLength = static_cast<int32_t>(source.size())}
+        .Encode(request.reply);
     RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
 
     Measure measure;
@@ -90,30 +80,34 @@ Measure FetchThroughBus(int count)
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         const std::string key = "K" + std::to_string(i);
-        Pair pair{keyName.data(), static_cast<int32_t>(keyName.size()), {}, key.data(), static_cast<int32_t>(key.size()), {}};
+        HTTPReplacementPair pair;
+        pair.name = keyName.data();
+        pair.nameLength = static_cast<int32_t>(keyName.size());
+        pair.value = key.data();
+        pair.valueLength = static_cast<int32_t>(key.size());
         char* data = nullptr;
         int32_t length = 0;
-        request.Prepare(860, -1);
-        SetAreaInt16(request.reply, 0, 1);
-        SetAreaPointer(request.reply, 8, environment);
-        SetAreaPointer(request.reply, 16, connection);
-        SetAreaPointer(request.reply, 24, source.data());
-        SetAreaInt32(request.reply, 32, static_cast<int32_t>(source.size()));
-        SetAreaPointer(request.reply, 40, fragment.data());
-        SetAreaInt32(request.reply, 48, static_cast<int32_t>(fragment.size()));
-        SetAreaPointer(request.reply, 72, &pair);
-        SetAreaInt32(request.reply, 80, 1);
-        SetAreaPointer(request.reply, 88, &data);
-        SetAreaPointer(request.reply, 96, &length);
+        request.Prepare(SelectorNumber(HttpDataSelector::kRunREQQuery), -1);
+        SetAreaInt16(request.reply, kHttpDataVersionOffset, 1);
+        RunREQQueryRequest{.environment = environment,
+                           .connection = connection,
+                           .source = source.data(),
+                           .sourceLength = static_cast<int32_t>(source.size()),
+                           .firstFragment = fragment.data(),
+                           .firstLength = static_cast<int32_t>(fragment.size()),
+                           .pairs = &pair,
+                           .pairCount = 1,
+                           .outputs = {.data = &data, .dataLength = &length}}
+            .Encode(request.reply);
         RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
-        if (GetAreaInt16(request.reply, 2) != 0 || length != static_cast<int32_t>(7 + key.size())) ++measure.failures;
+        if (GetAreaInt16(request.reply, kHttpDataResultOffset) != 0 || length != static_cast<int32_t>(7 + key.size()))
+            ++measure.failures;
         MemDisposePtr(data);
     }
     measure.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
-    request.Prepare(858, -1);
-    SetAreaPointer(request.reply, 8, &environment);
-    SetAreaPointer(request.reply, 16, &connection);
+    request.Prepare(SelectorNumber(HttpDataSelector::kFreeHTTPHandles), -1);
+    HttpHandlePairRequest{.environment = &environment, .connection = &connection}.Encode(request.reply);
     RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
     return measure;
 }

@@ -201,31 +201,37 @@ uint16_t SelectRuleCollectionAndSet(const uint8_t* collectionName, const uint8_t
 {
     return SendWithArguments(
         RulesSelector::kSelectRuleCollectionAndSet,
-        SelectRuleCollectionAndSetRequest{collectionName, setName,
-                                          documentName && !documentName->IsEmpty() ? documentName : nullptr});
+        SelectRuleCollectionAndSetRequest{
+            .collectionName = collectionName,
+            .setName = setName,
+            .keptDocumentName = documentName && !documentName->IsEmpty() ? documentName : nullptr});
 }
 
 uint16_t GetFrameRuleTag(const RuleObjectRef& frame, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
 {
-    return SendWithArguments(RulesSelector::kGetFrameRuleTag, FrameRuleTagRequest{frame, tag, actionCodes});
+    return SendWithArguments(RulesSelector::kGetFrameRuleTag,
+                             FrameRuleTagRequest{.frame = frame, .tag = tag, .actionCodes = actionCodes});
 }
 
 uint16_t GetPageRuleTag(IDocument* document, int32_t pageNumber, RuleTagRecord* tag, std::vector<int32_t>* actionCodes)
 {
-    return SendWithArguments(RulesSelector::kGetPageRuleTag, PageRuleTagRequest{document, pageNumber, tag, actionCodes});
+    return SendWithArguments(
+        RulesSelector::kGetPageRuleTag,
+        PageRuleTagRequest{.document = document, .pageNumber = pageNumber, .tag = tag, .actionCodes = actionCodes});
 }
 
 uint16_t SetFrameRuleTag(const RuleObjectRef& frame, const RuleTagRecord* tag)
 {
     // The companion only reads the tag of a store request.
     return SendWithArguments(RulesSelector::kSetFrameRuleTag,
-                             FrameRuleTagRequest{frame, const_cast<RuleTagRecord*>(tag), nullptr});
+                             FrameRuleTagRequest{.frame = frame, .tag = const_cast<RuleTagRecord*>(tag)});
 }
 
 uint16_t SetPageRuleTag(IDocument* document, int32_t pageNumber, const RuleTagRecord* tag)
 {
-    return SendWithArguments(RulesSelector::kSetPageRuleTag,
-                             PageRuleTagRequest{document, pageNumber, const_cast<RuleTagRecord*>(tag), nullptr});
+    return SendWithArguments(
+        RulesSelector::kSetPageRuleTag,
+        PageRuleTagRequest{.document = document, .pageNumber = pageNumber, .tag = const_cast<RuleTagRecord*>(tag)});
 }
 
 uint16_t EvaluateLinkRulesRequest(RuleEvaluationContext* context, Ptr* data, int32_t* length, int16_t* encoding,
@@ -255,7 +261,7 @@ uint16_t EvaluatePageRulesRequest(IDocument* document, RuleEvaluationContext* co
 
 uint16_t GetRuleStore(Ptr* bytes, uint32_t* length)
 {
-    return SendReplyOnly(RulesSelector::kSaveRules, SaveRulesRequest{bytes, length});
+    return SendReplyOnly(RulesSelector::kSaveRules, SaveRulesRequest{.block = bytes, .length = length});
 }
 
 uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length, const char* documentName)
@@ -263,15 +269,19 @@ uint16_t LoadRuleStore(const uint8_t* collectionName, Ptr bytes, uint32_t length
     // The companion reads the store through the addresses while it handles the request.
     Ptr storeBytes = bytes;
     int32_t storeLength = bytes ? static_cast<int32_t>(length) : 0;
-    return SendReplyOnly(RulesSelector::kLoadRules,
-                         LoadRulesRequest{collectionName, &storeBytes, &storeLength, documentName});
+    return SendReplyOnly(RulesSelector::kLoadRules, LoadRulesRequest{.collectionName = collectionName,
+                                                                     .block = &storeBytes,
+                                                                     .length = &storeLength,
+                                                                     .keptDocumentName = documentName});
 }
 
 uint16_t GetRuleSetNameAt(const uint8_t* collectionName, uint8_t* name, int16_t* kind, int32_t index)
 {
     int16_t unused = 0;
-    return SendReplyOnly(RulesSelector::kGetRuleSetNameAt,
-                         GetRuleSetNameAtRequest{collectionName, name, kind ? kind : &unused, index});
+    return SendReplyOnly(
+        RulesSelector::kGetRuleSetNameAt,
+        GetRuleSetNameAtRequest{
+            .collectionName = collectionName, .name = name, .kind = kind ? kind : &unused, .index = index});
 }
 
 uint16_t ApplyCharStyleThroughRules(ITextModel* text, int32_t start, int32_t length, const char* styleName,
@@ -316,14 +326,15 @@ uint16_t MarkRulesChanged()
 
 uint16_t ClearFrameRuleTag(const RuleObjectRef& frame)
 {
-    return SendWithArguments(RulesSelector::kClearFrameRuleTag, FrameRuleTagRequest{frame});
+    return SendWithArguments(RulesSelector::kClearFrameRuleTag, FrameRuleTagRequest{.frame = frame});
 }
 
 uint16_t ClearPageRuleTag(IDocument* document, uint32_t pageIndex)
 {
     // The companion finds a page by its 1-based number, as in every other page-tag request.
-    return SendWithArguments(RulesSelector::kClearPageRuleTag,
-                             PageRuleTagRequest{document, static_cast<int32_t>(pageIndex) + 1});
+    return SendWithArguments(
+        RulesSelector::kClearPageRuleTag,
+        PageRuleTagRequest{.document = document, .pageNumber = static_cast<int32_t>(pageIndex) + 1});
 }
 
 uint16_t ResetRulesPreferences()
@@ -337,12 +348,16 @@ uint16_t GetRuleSetLinkNames(const uint8_t* collectionName, const uint8_t* setNa
                              RuleLinkNameList* actionLinks)
 {
     return SendReplyOnly(RulesSelector::kGetRuleSetLinkNames,
-                         GetRuleSetLinkNamesRequest{collectionName, setName, criteriaLinks, actionLinks});
+                         GetRuleSetLinkNamesRequest{.collectionName = collectionName,
+                                                    .setName = setName,
+                                                    .criteriaLinks = criteriaLinks,
+                                                    .actionLinks = actionLinks});
 }
 
 uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags)
 {
-    return SendReplyOnly(RulesSelector::kCollectRuleStatus, CollectRuleStatusRequest{document, tags});
+    return SendReplyOnly(RulesSelector::kCollectRuleStatus,
+                         CollectRuleStatusRequest{.document = document, .records = tags});
 }
 
 // ---- Operations

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "host/om/InterfacePtr.h"
 #include "rules/CorvaleStartup.h"
 #include "rules/RulesAppPrefs.h"
@@ -97,7 +98,7 @@ TEST_F(CorvaleStartupTest, TheFirstIdleTickAsksTheMainPlugInForItsRulesOnce)
 {
     MergeModuleStandIn merge;
     EXPECT_EQ(GetHost().RunIdleTasks(1600), 4) << "at 0, 500, 1000 and 1500 ms";
-    EXPECT_EQ(merge.CountRequests(2025), 1);
+    EXPECT_EQ(merge.CountRequests(SelectorNumber(LumenfieldSelector::kReselectCurrentRecordDefinition)), 1);
 }
 
 TEST_F(CorvaleStartupTest, APaletteRefreshWaitsForThePalette)

@@ -2,8 +2,9 @@
 // memory service.
 #include <gtest/gtest.h>
 
-#include "platform/memory/ISessionMemoryService.h"
+#include "common/bus/LumenfieldRequests.h"
 #include "host/om/InterfacePtr.h"
+#include "platform/memory/ISessionMemoryService.h"
 #include "rules/RuleStore.h"
 #include "rules/RuleStoreBlock.h"
 #include "rules/RulesStatus.h"
@@ -231,7 +232,8 @@ TEST_F(RuleStoreTest, LinkNamesOfASetForTheMainPlugIn)
     EXPECT_EQ(texts(criteria), (std::vector<std::string>{"Country", "Country"})) << "the default rule's link is left out";
     EXPECT_EQ(texts(actions), (std::vector<std::string>{"Salutation", std::string(63, 'L')}))
         << "the default rule's actions are in, cut to the 63 bytes of an entry";
-    EXPECT_EQ(merge.CountRequests(528), 1) << "an empty collection name asks for the current definition";
+    EXPECT_EQ(merge.CountRequests(SelectorNumber(LumenfieldSelector::kGetDefinitionNames)), 1)
+        << "an empty collection name asks for the current definition";
     EXPECT_EQ(CollectRuleSetLinkNames("Mailing", "None", &criteria, &actions), kRuleSetNotFound);
 }
 

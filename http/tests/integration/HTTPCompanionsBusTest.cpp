@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/om/InterfacePtr.h"
@@ -161,7 +162,7 @@ protected:
         const std::string source = "shops";
         char* reply = nullptr;
         int32_t replyLength = 0;
-        BridgeRequest request(860);
+        BridgeRequest request(SelectorNumber(HttpDataSelector::kRunREQQuery));
         request.Arg(session).Arg(connection).Text(source).Text(fragment).Arg(nullptr).Arg(int32_t{0});
         request.Arg(entries.empty() ? nullptr : entries.data()).Arg(static_cast<int32_t>(entries.size()));
         request.Arg(&reply).Arg(&replyLength).Details();
@@ -251,7 +252,7 @@ TEST_F(HTTPCompanionsBusTest, TheFragmentListAndItsNames)
         int32_t asked = index;
         char* name = nullptr;
         int32_t length = 0;
-        BridgeRequest request(859);
+        BridgeRequest request(SelectorNumber(HttpDataSelector::kGetREQFragmentFileName));
         request.Arg(&asked).Text(source).Arg(&name).Arg(&length);
         EXPECT_EQ(request.Send(), 0);
         if (request.Result() != 0 || asked < 0) break;
