@@ -527,6 +527,37 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     ASSERT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
     EXPECT_EQ(data.GetUTF8String(), "x");  // nothing stored
 
+    // The encode and store flags apart, each in its own variable: only the store flag keeps the new data, only
+    // the encode flag turns the text into the symbol's modules.
+    struct FlagCase {
+        const char* what;
+        uint8_t encode;
+        uint8_t store;
+        bool textAsGiven;
+        std::string stored;
+    };
+    const FlagCase kFlagCases[] = {
+        {"stored, not encoded", 0, 1, true, text},
+        {"encoded, not stored", 1, 0, false, "x"},
+    };
+    for (const FlagCase& c : kFlagCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(WriteSymbolParams(frame, TestSymbolParams(kSymbologyQRCode, "x")), 0);
+        UI().ExpectAlert("cannot be matched", 1);
+        EXPECT_EQ(Send(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame,
+                       EncodeTextIntoSymbolFrameRequest{.frame = frameArgument,
+                                                        .text = text.data(),
+                                                        .length = &length,
+                                                        .encode = &c.encode,
+                                                        .store = &c.store,
+                                                        .reportErrors = &on}),
+                  0);
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(StoryText(frame) == text, c.textAsGiven);
+        ASSERT_EQ(Send(MatrixSymbolSelector::kReadSymbolDataText, ReadSymbolDataTextRequest{frameArgument, &data}), 0);
+        EXPECT_EQ(data.GetUTF8String(), c.stored);
+    }
+
     // 1335: plain text at 12 pt; an empty text answers 1.
     PMString plain("Plain words");
     EXPECT_EQ(Send(MatrixSymbolSelector::kPlacePlainTextInFrame, PlacePlainTextInFrameRequest{frameArgument, &plain}),

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/bus/CopyFitRequests.h"
+#include "common/bus/DataFrameRequests.h"
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/UrlTransferRequests.h"
@@ -127,10 +129,9 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
     BusDouble http(kHttpDataModuleInterface);
     std::vector<std::string> texts;
     http.OnSelector(SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), [&](ModuleRequestBlock& block) {
-        for (uint32_t i = 0; i < 3; ++i) {
-            const auto* p = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(i)));
+        const auto request = SetHTTPReplaceableParameterRequest::Decode(block.argumentArea);
+        for (const uint8_t* p : {request.name, request.value, request.description})
             texts.emplace_back(reinterpret_cast<const char*>(p + 1), p[0]);
-        }
         block.status = 0;
         SetAreaInt16(block.replyArea, 0, -6079);
     });
@@ -168,6 +169,57 @@ TEST_F(AutomationBridgeTest, CompanionRequestsFillTheirSlotsAsTheReceiversReadTh
     EXPECT_EQ(sent.proofMode, 1);
     EXPECT_EQ(sent.senderCode, MakeModuleCode("AQMS"));
     EXPECT_EQ(GetAreaInt32(reply.data(), 360), 0) << "no sender code of the long form";
+
+    // The data frames' assignment, as the companion decodes it: every argument in its own member.
+    BusDouble frames(kDataFrameModuleInterface);
+    std::vector<std::string> seen;
+    frames.OnSelector(SelectorNumber(DataFrameSelector::kAssignDataFrame), [&](ModuleRequestBlock& block) {
+        const auto request = AssignDataFrameRequest::Decode(block.argumentArea);
+        seen = {std::to_string(request.item->GetUID()), request.frameID->GetUTF8String(),
+                std::to_string(*request.frameType),     request.name->GetUTF8String(),
+                std::to_string(*request.scope),         std::to_string(*request.matchName),
+                std::to_string(*request.matchFrameID),  std::to_string(*request.matchTemplate)};
+        block.status = 0;
+    });
+    DataFrameTagArguments frame;
+    frame.item = UIDRef(nullptr, UID(44));
+    frame.tagID = PMString("tag");
+    frame.frameType = 3;
+    frame.frameName = PMString("name");
+    frame.scope = 2;
+    frame.matchName = 1;
+    frame.matchFile = 0;
+    frame.ignoreCase = 1;
+    EXPECT_EQ(AssignDataFrameTag(frame), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"44", "tag", "3", "name", "2", "1", "0", "1"}));
+    // Its read: the four texts in the answer's four buffers, in the order the companion fills them.
+    frames.OnSelector(SelectorNumber(DataFrameSelector::kReadDataFrameTag), [](ModuleRequestBlock& block) {
+        const auto request = ReadDataFrameTagRequest::Decode(block.argumentArea);
+        *request.found = 1;
+        std::memcpy(request.secondText,
+                    "\x01"
+                    "s",
+                    2);
+        std::memcpy(request.typeLabel,
+                    "\x01"
+                    "t",
+                    2);
+        std::memcpy(request.scopeLabel,
+                    "\x01"
+                    "c",
+                    2);
+        std::memcpy(request.firstText,
+                    "\x01"
+                    "f",
+                    2);
+        block.status = 0;
+    });
+    DataFrameTagAnswer answer;
+    EXPECT_EQ(GetDataFrameTag(UIDRef(), answer), 0);
+    EXPECT_EQ(answer.hasDataFrame, 1);
+    std::string letters;
+    for (const auto& text : answer.texts) letters += static_cast<char>(text[1]);
+    EXPECT_EQ(letters, "stcf");
 }
 
 TEST_F(AutomationBridgeTest, AnswersAreDecodedByTheChosenOrSniffedEncoding)

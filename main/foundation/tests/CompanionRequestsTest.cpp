@@ -356,6 +356,12 @@ TEST_F(CompanionRequestsTest, TheMatrixSymbolEncodingInAFrameSendsItsThreeSwitch
     EXPECT_EQ(EncodeMatrixBarcodeInFrame(UIDRef(), "abcde", 5), 0);
     EXPECT_EQ(lengthSeen, 5);
     EXPECT_EQ(switches, (std::vector<int>{0, 0, 1}));
+    // The caller's switches, each its own value, in the places the companion reads them.
+    switches.clear();
+    int32_t length = 3;
+    EXPECT_EQ(EncodeMatrixBarcode(UIDRef(), "abc", &length, 2, 0, 1, nullptr), 0);
+    EXPECT_EQ(lengthSeen, 3);
+    EXPECT_EQ(switches, (std::vector<int>{2, 0, 1}));
 }
 
 TEST_F(CompanionRequestsTest, LinearEncodingSendsItsValuesAndTakesTheNewLengthBack)
