@@ -79,6 +79,8 @@ PlaceGroupedPictureRequest PlacementSlots(const GroupedPictureArguments& argumen
     return slots;
 }
 
+// 863 and 813 lay their three texts out alike; Request is the receiver's struct.
+template <typename Request>
 int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMString& name, const PMString& value,
                                  const PMString& description)
 {
@@ -87,7 +89,7 @@ int16_t SendReplaceableParameter(ModuleCode code, int32_t selector, const PMStri
     PMStringToPascalUTF8(value, texts[1], 256);
     PMStringToPascalUTF8(description, texts[2], 256);
     OmbrelRequest request(selector);
-    for (uint32_t i = 0; i < 3; ++i) request.Slot(i, texts[i]);
+    Request{.name = texts[0], .value = texts[1], .description = texts[2]}.Encode(request.argument);
     request.Send(code);
     return request.GeneralResult();
 }
@@ -119,12 +121,12 @@ int16_t PlaceGroupedPictureByName(const GroupedPictureArguments& arguments, cons
 
 int16_t SetHTTPReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kHttpDataModuleCode, SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), name,
-                                    value, description);
+    return SendReplaceableParameter<SetHTTPReplaceableParameterRequest>(
+        kHttpDataModuleCode, SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), name, value, description);
 }
 
 int16_t SetODBCReplaceableParameter(const PMString& name, const PMString& value, const PMString& description)
 {
-    return SendReplaceableParameter(kOdbcModuleCode, SelectorNumber(OdbcSelector::kSetODBCReplaceableParameter), name, value,
-                                    description);
+    return SendReplaceableParameter<SetODBCReplaceableParameterRequest>(
+        kOdbcModuleCode, SelectorNumber(OdbcSelector::kSetODBCReplaceableParameter), name, value, description);
 }

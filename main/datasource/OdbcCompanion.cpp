@@ -11,83 +11,106 @@ namespace {
 
 using ODBCRequest = ShortModuleRequest<kOdbcReplyAreaSize>;
 
-bool SendHandlePair(int32_t selector, const void* first, const void* second, int16_t* result)
+// One request: the version word and the preset, the slots written by the request's struct, the six error details
+// (at the offset given, or none) pointed at the sender's own variables.
+template <typename Slots>
+bool SendOdbc(OdbcSelector selector, const Slots& slots, const uint32_t* detailsOffset, int16_t* result)
 {
-    return SendCompanionHandlePair<kOdbcReplyAreaSize>(kOdbcModuleCode, selector, first, second,
-                                                       kODBCHandleRequestDetailsOffset, result);
+    ODBCRequest request;
+    PrepareCompanionRequest(request, SelectorNumber(selector), result);
+    slots.Encode(request.reply);
+    if (detailsOffset) return SendCompanionRequest(kOdbcModuleCode, request, *detailsOffset, result);
+    return SendCompanionRequest(kOdbcModuleCode, request, static_cast<CompanionErrorDetails*>(nullptr), result);
 }
 
-// A length-prefixed text of the definition as the companion takes it: the bytes after the length byte, and the
-// length.
-template <uint32_t AreaSize>
-void SetTextPair(ShortModuleRequest<AreaSize>& request, uint32_t slot, const uint8_t* text)
+bool SendHandlePair(OdbcSelector selector, const void* first, const void* second, int16_t* result)
 {
-    SetCompanionSlotPointer(request, slot, text + 1);
-    SetCompanionSlotInt32(request, slot + 1, text[0]);
+    return SendOdbc(selector, OdbcHandlePairRequest{.environment = first, .connection = second},
+                    &kODBCHandleRequestDetailsOffset, result);
 }
+
+const char* TextOf(const uint8_t* pstring) { return reinterpret_cast<const char*>(pstring + 1); }
 
 }  // namespace
 
 bool QueryODBCModuleVersion(char** version, int32_t* length, int16_t* result)
 {
-    ODBCRequest request;
-    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), result);
-    SetCompanionSlots(request, version, length);
-    return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
+    return SendOdbc(OdbcSelector::kQueryODBCModuleVersion,
+                    QueryODBCModuleVersionRequest{.version = version, .length = length}, nullptr, result);
 }
 
 bool AllocODBCHandles(void** environment, void** connection, int16_t* result)
 {
-    return SendHandlePair(SelectorNumber(OdbcSelector::kAllocODBCHandles), environment, connection, result);
+    return SendHandlePair(OdbcSelector::kAllocODBCHandles, environment, connection, result);
 }
 
 bool ConnectODBCSource(void* environment, void* connection, const CompanionLogin& login, int16_t* result)
 {
-    ODBCRequest request;
-    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kConnectODBCSource), result);
-    SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
-                      login.password, login.passwordLength);
-    return SendCompanionRequest(kOdbcModuleCode, request, kConnectODBCSourceDetailsOffset, result);
+    return SendOdbc(OdbcSelector::kConnectODBCSource,
+                    ConnectODBCSourceRequest{.environment = environment,
+                                             .connection = connection,
+                                             .source = login.source,
+                                             .sourceLength = login.sourceLength,
+                                             .user = login.user,
+                                             .userLength = login.userLength,
+                                             .password = login.password,
+                                             .passwordLength = login.passwordLength},
+                    &kConnectODBCSourceDetailsOffset, result);
 }
 
 bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLoginBlocks& login, uint8_t* cancelled,
                           int16_t* result)
 {
-    ODBCRequest request;
-    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kBrowseODBCDataSource), result);
-    SetCompanionSlots(request, environment, connection, login.source, login.sourceLength, login.user, login.userLength,
-                      login.password, login.passwordLength, cancelled);
-    return SendCompanionRequest(kOdbcModuleCode, request, kBrowseODBCDataSourceDetailsOffset, result);
+    return SendOdbc(OdbcSelector::kBrowseODBCDataSource,
+                    BrowseODBCDataSourceRequest{.environment = environment,
+                                                .connection = connection,
+                                                .source = login.source,
+                                                .sourceLength = login.sourceLength,
+                                                .user = login.user,
+                                                .userLength = login.userLength,
+                                                .password = login.password,
+                                                .passwordLength = login.passwordLength,
+                                                .cancelled = cancelled},
+                    &kBrowseODBCDataSourceDetailsOffset, result);
 }
 
 bool DisconnectODBCSource(void* environment, void* connection, int16_t* result)
 {
-    return SendHandlePair(SelectorNumber(OdbcSelector::kDisconnectODBCSource), environment, connection, result);
+    return SendHandlePair(OdbcSelector::kDisconnectODBCSource, environment, connection, result);
 }
 
 bool FreeODBCHandles(void** environment, void** connection, int16_t* result)
 {
-    return SendHandlePair(SelectorNumber(OdbcSelector::kFreeODBCHandles), environment, connection, result);
+    return SendHandlePair(OdbcSelector::kFreeODBCHandles, environment, connection, result);
 }
 
 bool GetSQLFragmentFileName(const char* source, int32_t sourceLength, int32_t* index, char** name,
                             int32_t* nameLength, int16_t* result)
 {
-    ODBCRequest request;
-    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kGetSQLFragmentFileName), result);
-    SetCompanionSlots(request, source, sourceLength, index, name, nameLength);
-    return SendCompanionRequest(kOdbcModuleCode, request, nullptr, result);
+    return SendOdbc(
+        OdbcSelector::kGetSQLFragmentFileName,
+        GetSQLFragmentFileNameRequest{
+            .source = source, .sourceLength = sourceLength, .index = index, .name = name, .nameLength = nameLength},
+        nullptr, result);
 }
 
 bool SendODBCStatement(void* environment, void* connection, const CompanionDataRequest& statement, char** reply,
                        int32_t* replyLength, int16_t* result)
 {
-    ODBCRequest request;
-    PrepareCompanionRequest(request, SelectorNumber(OdbcSelector::kSendODBCStatement), result);
-    SetCompanionSlots(request, environment, connection, statement.source, statement.sourceLength, statement.text,
-                      statement.textLength, statement.secondText, statement.secondLength, statement.placeholders,
-                      statement.placeholderCount, reply, replyLength);
-    return SendCompanionRequest(kOdbcModuleCode, request, kSendODBCStatementDetailsOffset, result);
+    return SendOdbc(OdbcSelector::kSendODBCStatement,
+                    SendODBCStatementRequest{.environment = environment,
+                                             .connection = connection,
+                                             .source = statement.source,
+                                             .sourceLength = statement.sourceLength,
+                                             .fragment = statement.text,
+                                             .fragmentLength = statement.textLength,
+                                             .secondFragment = statement.secondText,
+                                             .secondLength = statement.secondLength,
+                                             .placeholders = statement.placeholders,
+                                             .placeholderCount = statement.placeholderCount,
+                                             .reply = reply,
+                                             .replyLength = replyLength},
+                    &kSendODBCStatementDetailsOffset, result);
 }
 
 uint16_t RequestOdbcLogin(const RecordDefinition* definition)
@@ -98,9 +121,13 @@ uint16_t RequestOdbcLogin(const RecordDefinition* definition)
     DataSourceLogin login{};
     if (definition) {
         TakeDataSourceLogin(*definition, false, &login);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot, login.source);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot + 2, login.user);
-        SetTextPair(request, kRequestOdbcLoginFirstSlot + 4, login.password);
+        RequestOdbcLoginRequest{.source = TextOf(login.source),
+                                .sourceLength = login.source[0],
+                                .user = TextOf(login.user),
+                                .userLength = login.user[0],
+                                .password = TextOf(login.password),
+                                .passwordLength = login.password[0]}
+            .Encode(request.reply);
     }
     const uint16_t answer = SendModuleRequest(kOdbcModuleCode, &request.block);
     WipeDataSourceLogin(&login);
@@ -114,12 +141,11 @@ uint16_t ShowHttpSourceDialog(const RecordDefinition* definition)
     DataSourceLogin login{};
     if (definition && definition->httpDataSourceName[0] != 0) {
         TakeDataSourceLogin(*definition, true, &login);
-        const auto text = [](const uint8_t* pstring) { return reinterpret_cast<const char*>(pstring + 1); };
-        OpenNettickDialogRequest{.source = text(login.source),
+        OpenNettickDialogRequest{.source = TextOf(login.source),
                                  .sourceLength = login.source[0],
-                                 .user = text(login.user),
+                                 .user = TextOf(login.user),
                                  .userLength = login.user[0],
-                                 .password = text(login.password),
+                                 .password = TextOf(login.password),
                                  .passwordLength = login.password[0]}
             .Encode(request.reply);
     }

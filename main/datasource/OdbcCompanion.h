@@ -11,18 +11,19 @@
 
 #include <cstdint>
 
+#include "common/bus/OdbcRequests.h"
 #include "main/datasource/CompanionRequestArea.h"
 
 struct RecordDefinition;
 
-// Where each request's error-detail slots begin in the area (800, 809 and 812 have none).
-constexpr uint32_t kODBCHandleRequestDetailsOffset = 24;  // 802, 807, 808
-constexpr uint32_t kConnectODBCSourceDetailsOffset = 72;
-constexpr uint32_t kBrowseODBCDataSourceDetailsOffset = 80;
-constexpr uint32_t kSendODBCStatementDetailsOffset = 104;
-// Request 812 carries the source, user and password pairs from slot 2 on (slots 0 and 1 and the version word
-// stay zero).
-constexpr uint32_t kRequestOdbcLoginFirstSlot = 2;
+// Where each request's error-detail slots begin in the area (800, 809 and 812 have none; the request slots of
+// each in common/bus/OdbcRequests.h).
+constexpr uint32_t kODBCHandleRequestDetailsOffset = HttpDataSlotOffset(kOdbcHandlePairDetailsSlot);  // 802, 807, 808
+constexpr uint32_t kConnectODBCSourceDetailsOffset = HttpDataSlotOffset(kOdbcConnectDetailsSlot);
+constexpr uint32_t kBrowseODBCDataSourceDetailsOffset = HttpDataSlotOffset(kOdbcBrowseDetailsSlot);
+constexpr uint32_t kSendODBCStatementDetailsOffset = HttpDataSlotOffset(kOdbcStatementDetailsSlot);
+static_assert(kODBCHandleRequestDetailsOffset == 24 && kConnectODBCSourceDetailsOffset == 72 &&
+              kBrowseODBCDataSourceDetailsOffset == 80 && kSendODBCStatementDetailsOffset == 104);
 
 // Results of request 810 that the engine maps (no such record; bad request; no value).
 constexpr int16_t kODBCNoSuchRecord = -9012;

@@ -15,6 +15,7 @@
 #include "common/bus/HttpDataRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/OdbcRequests.h"
 #include "common/bus/OptimizerRequests.h"
 #include "common/bus/OutputDriverRequests.h"
 #include "common/bus/RulesRequests.h"
@@ -186,6 +187,15 @@ const LayoutRow kLayouts[] = {
     {ONE(QChoRequest), "P0"},
     {ONE(QCgpRequest), "P0"},
     {ONE(ScriptMessageRequest), "P0 P1"},
+    // The ODBC companion ('AQMj'): the 152-byte parameter area, slot n at 8 + 8n; 813 in argument slots.
+    {ONE(QueryODBCModuleVersionRequest), "*8 *16"},
+    {ONE(OdbcHandlePairRequest), "*8 *16 *24 *32 *40 *48 *56 *64"},
+    {ONE(ConnectODBCSourceRequest), "*8 *16 *24 i32 *40 i48 *56 i64 *72 *80 *88 *96 *104 *112"},
+    {ONE(BrowseODBCDataSourceRequest), "*8 *16 *24 *32 *40 *48 *56 *64 *72 *80 *88 *96 *104 *112 *120"},
+    {ONE(GetSQLFragmentFileNameRequest), "*8 i16 *24 *32 *40"},
+    {ONE(SendODBCStatementRequest), "*8 *16 *24 i32 *40 i48 *56 i64 *72 i80 *88 *96 *104 *112 *120 *128 *136 *144"},
+    {ONE(RequestOdbcLoginRequest), "*24 i32 *40 i48 *56 i64"},
+    {ONE(SetODBCReplaceableParameterRequest), "P0 P1 P2"},
 };
 
 TEST(CompanionRequestsLayoutTest, EachFieldListTakesThePlacesItsReceiverReads)
