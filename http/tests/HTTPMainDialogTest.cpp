@@ -44,12 +44,13 @@ protected:
         if (queueMore) queueMore();
         ShortModuleRequest<kHttpDataRequestAreaSize> request;
         request.Prepare(SelectorNumber(HttpDataSelector::kOpenNettickDialog), -1);
-        SetAreaPointer(request.reply, HttpDataSlotOffset(2), source.data());
-        SetAreaInt32(request.reply, HttpDataSlotOffset(3), static_cast<int32_t>(source.size()));
-        SetAreaPointer(request.reply, HttpDataSlotOffset(4), user.data());
-        SetAreaInt32(request.reply, HttpDataSlotOffset(5), static_cast<int32_t>(user.size()));
-        SetAreaPointer(request.reply, HttpDataSlotOffset(6), password.data());
-        SetAreaInt32(request.reply, HttpDataSlotOffset(7), static_cast<int32_t>(password.size()));
+        OpenNettickDialogRequest{.source = source.data(),
+                                 .sourceLength = static_cast<int32_t>(source.size()),
+                                 .user = user.data(),
+                                 .userLength = static_cast<int32_t>(user.size()),
+                                 .password = password.data(),
+                                 .passwordLength = static_cast<int32_t>(password.size())}
+            .Encode(request.reply);
         RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
         EXPECT_EQ(request.block.status, 0);
         for (uint32_t i = kHttpDataResultOffset; i < kHttpDataResultOffset + 2; ++i) EXPECT_EQ(request.reply[i], 0);
@@ -80,19 +81,19 @@ protected:
         int32_t errorLength = 0;
         ShortModuleRequest<kHttpDataRequestAreaSize> request;
         request.Prepare(SelectorNumber(HttpDataSelector::kRunREQQuery), -1);
+        RunREQQueryRequest query{.environment = environment,
+                                 .connection = connection,
+                                 .source = source.data(),
+                                 .sourceLength = 3,
+                                 .firstFragment = first.data(),
+                                 .firstLength = 5,
+                                 .pairs = pairs.Data(),
+                                 .pairCount = pairs.Count(),
+                                 .outputs = {.data = &data, .dataLength = &dataLength}};
+        query.outputs.details.secondText = &error;
+        query.outputs.details.secondLength = &errorLength;
+        query.Encode(request.reply);
         uint8_t* area = request.reply;
-        SetAreaPointer(area, HttpDataSlotOffset(0), environment);
-        SetAreaPointer(area, HttpDataSlotOffset(1), connection);
-        SetAreaPointer(area, HttpDataSlotOffset(2), source.data());
-        SetAreaInt32(area, HttpDataSlotOffset(3), 3);
-        SetAreaPointer(area, HttpDataSlotOffset(4), first.data());
-        SetAreaInt32(area, HttpDataSlotOffset(5), 5);
-        SetAreaPointer(area, HttpDataSlotOffset(8), pairs.Data());
-        SetAreaInt32(area, HttpDataSlotOffset(9), pairs.Count());
-        SetAreaPointer(area, HttpDataSlotOffset(10), &data);
-        SetAreaPointer(area, HttpDataSlotOffset(11), &dataLength);
-        SetAreaPointer(area, HttpDataSlotOffset(16), &error);
-        SetAreaPointer(area, HttpDataSlotOffset(17), &errorLength);
         // What the dialog shows while it opens comes before its script.
         if (queueMore) queueMore();
         UI().ExpectDialog(kHTTPMainDialogRsrc, std::move(script));

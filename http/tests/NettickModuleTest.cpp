@@ -316,8 +316,11 @@ TEST_F(NettickModuleTest, HandlesAreAllocatedAndFreed)
     int32_t rows = 0;
     Details rowDetails;
     NettickRequest count(SelectorNumber(HttpDataSelector::kGetHTTPRowCount));
-    count.Pointer(0, handles.environment).Pointer(1, &rows);
-    rowDetails.PointFrom(count, 6);
+    GetHTTPRowCountRequest{.environment = handles.environment,
+                           .rowCount = &rows,
+                           .details = {&rowDetails.nativeError, &rowDetails.firstText, &rowDetails.firstLength,
+                                       &rowDetails.code, &rowDetails.secondText, &rowDetails.secondLength}}
+        .Encode(count.request.reply);
     EXPECT_EQ(count.Send().Result(), 0);
     EXPECT_EQ(rows, -1) << "unknown";
     EXPECT_TRUE(rowDetails.Cleared());
@@ -496,8 +499,13 @@ TEST_F(NettickModuleTest, ARequestTextIsSentAsItIs)
     int32_t length = 0;
     int16_t transferCode = 5;
     NettickRequest request(SelectorNumber(HttpDataSelector::kSendHTTPRequestMessage));
-    request.Pointer(0, handles.environment).Pointer(1, handles.connection).Text(2, text).Pointer(4, &data);
-    request.Pointer(5, &length).Pointer(6, &transferCode).Send();
+    SendHTTPRequestMessageRequest{.environment = handles.environment,
+                                  .connection = handles.connection,
+                                  .request = text.data(),
+                                  .requestLength = static_cast<int32_t>(text.size()),
+                                  .outputs = {.data = &data, .dataLength = &length, .details = {&transferCode}}}
+        .Encode(request.request.reply);
+    request.Send();
     EXPECT_EQ(request.Result(), 0);
     EXPECT_EQ(transferCode, 0);
     EXPECT_EQ(TakeText(data, length), "direct");
@@ -515,9 +523,7 @@ TEST_F(NettickModuleTest, ReplaceableParametersAreSetOverTheBus)
         LongModuleRequest request;
         request.Prepare(SelectorNumber(HttpDataSelector::kSetHTTPReplaceableParameter), -1,
                         LongModuleRequest::SenderCode::kWith);
-        SetAreaPointer(request.argument, PointerSlotOffset(0), n);
-        SetAreaPointer(request.argument, PointerSlotOffset(1), v);
-        SetAreaPointer(request.argument, PointerSlotOffset(2), d);
+        SetHTTPReplaceableParameterRequest{.name = n, .value = v, .description = d}.Encode(request.argument);
         RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
         return request.block.status;
     };
