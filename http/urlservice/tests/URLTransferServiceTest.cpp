@@ -104,7 +104,8 @@ protected:
         LongModuleRequest request;
         request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLFetch), NoModuleForCode,
                         LongModuleRequest::SenderCode::kWith);
-        URLFetchRequest{&url, &out.text, &out.code, &out.http}.Encode(request.argument);
+        URLFetchRequest{.url = &url, .text = &out.text, .transferCode = &out.code, .httpStatus = &out.http}.Encode(
+            request.argument);
         HandleURLTransferRequest(&request.block);
         out.status = request.block.status;
         return out;
@@ -118,8 +119,13 @@ protected:
         LongModuleRequest request;
         request.Prepare(SelectorNumber(UrlTransferSelector::kPerformURLDownload), NoModuleForCode,
                         LongModuleRequest::SenderCode::kWith);
-        URLDownloadRequest{&url, destination, time ? &out.time : nullptr, &out.code, &out.error, &out.http}.Encode(
-            request.argument);
+        URLDownloadRequest{.url = &url,
+                           .destination = destination,
+                           .timeValue = time ? &out.time : nullptr,
+                           .transferCode = &out.code,
+                           .errorText = &out.error,
+                           .httpStatus = &out.http}
+            .Encode(request.argument);
         HandleURLTransferRequest(&request.block);
         out.status = request.block.status;
         return out;
@@ -305,7 +311,7 @@ TEST_F(URLTransferServiceTest, OtherSelectorsAndMissingArguments)
                     LongModuleRequest::SenderCode::kWith);
     const std::string url = URL("/ok");
     std::string text;
-    URLFetchRequest{&url, &text}.Encode(request.argument);
+    URLFetchRequest{.url = &url, .text = &text}.Encode(request.argument);
     HandleURLTransferRequest(&request.block);
     EXPECT_EQ(request.block.status, 0);
     EXPECT_EQ(text, "hello");

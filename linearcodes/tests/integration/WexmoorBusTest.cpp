@@ -161,7 +161,7 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         SCOPED_TRACE(c.index);
         LinearRequest request;
         request.Prepare(SelectorNumber(LinearCodeSelector::kLegacyTypeName));
-        LegacyTypeNameRequest{c.index}.Encode(request.reply);
+        LegacyTypeNameRequest{.index = c.index}.Encode(request.reply);
         LegacyTypeNameRequest::TypeNameField(request.reply)[0] = 3;  // something there before
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
@@ -178,7 +178,12 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         int16_t flags[3] = {-7, -7, -7};
         LinearRequest request;
         request.Prepare(SelectorNumber(LinearCodeSelector::kCurrentType));
-        CurrentTypeRequest{index, &text, &flags[0], &flags[1], &flags[2]}.Encode(request.reply);
+        CurrentTypeRequest{.index = index,
+                           .displayText = &text,
+                           .checkOptionEnabled = &flags[0],
+                           .checkOptionDefault = &flags[1],
+                           .ratioOptionEnabled = &flags[2]}
+            .Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
         if (index == 0) {
@@ -210,7 +215,7 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString out("previous");
         LinearRequest request;
         request.Prepare(SelectorNumber(LinearCodeSelector::kTypeNameFromText));
-        LinearTypeTextRequest{&in, &out}.Encode(request.reply);
+        LinearTypeTextRequest{.in = &in, .out = &out}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(out.GetUTF8String(), c.name);
@@ -231,7 +236,7 @@ TEST_F(WexmoorBusTest, TypeNamesAndTexts)
         PMString out("previous");
         LinearRequest request;
         request.Prepare(SelectorNumber(LinearCodeSelector::kTextFromTypeName));
-        LinearTypeTextRequest{&in, &out}.Encode(request.reply);
+        LinearTypeTextRequest{.in = &in, .out = &out}.Encode(request.reply);
         EXPECT_EQ(Send(request), 0);
         EXPECT_EQ(request.block.status, c.status);
         EXPECT_EQ(out.GetUTF8String(), c.text);

@@ -76,7 +76,9 @@ struct Vars {
     IDFile file;
     std::string url = "https://example.org/x";
     std::string answer;
+    std::string target = "/tmp/x";
     int32_t code = 0;
+    int32_t httpStatus = 0;
     FrameScriptTag tag;
     MatrixBarcodeExport exportRequest;
     GroupedPictureImport import;
@@ -150,16 +152,19 @@ std::vector<Case> Cases()
         {"1104 type entry", kLinear, SelectorNumber(LinearCodeSelector::kCurrentType), -1018, Form::kShort, 4,
          [](Vars& v) { return GetLinearBarcodeTypeEntry(3, &v.out, &v.words[0], &v.words[1], &v.words[2]); },
          [](Vars& v) {
-             return SlotsOf(CurrentTypeRequest{3, &v.out, &v.words[0], &v.words[1], &v.words[2]}, 4);
+             return SlotsOf(CurrentTypeRequest{.index = 3,
+                                               .displayText = &v.out,
+                                               .checkOptionEnabled = &v.words[0],
+                                               .checkOptionDefault = &v.words[1],
+                                               .ratioOptionEnabled = &v.words[2]},
+                            4);
          },
          64518},
         {"1106 type text", kLinear, SelectorNumber(LinearCodeSelector::kTextFromTypeName), -1018, Form::kShort, 2,
          [](Vars& v) { return GetLinearBarcodeTypeText(v.text, &v.out); },
-         [](Vars& v) {
-             return SlotsOf(LinearTypeTextRequest{&v.text, &v.out}, 2);
-         },
-         64518},
-        {"1330 symbol EPS", kMatrix, SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), -1, Form::kLongSender, 9,
+         [](Vars& v) { return SlotsOf(LinearTypeTextRequest{.in = &v.text, .out = &v.out}, 2); }, 64518},
+        {"1330 symbol EPS", kMatrix, SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), -1, Form::kLongSender,
+         9,
          [](Vars& v) {
              v.exportRequest.data = v.bytes;
              v.exportRequest.epsFile = &v.file;
@@ -167,36 +172,49 @@ std::vector<Case> Cases()
          },
          [](Vars& v) {
              MatrixBarcodeExport& r = v.exportRequest;
-             return SlotsOf(ExportSymbolFrameEPSRequest{&v.frame, &r.exportFile, &r.storeRecord, v.bytes, &r.length,
-                                                        &r.done, &v.file, &r.version, &r.matchPrevious},
+             return SlotsOf(ExportSymbolFrameEPSRequest{.frame = &v.frame,
+                                                        .exportFile = &r.exportFile,
+                                                        .storeRecord = &r.storeRecord,
+                                                        .data = v.bytes,
+                                                        .length = &r.length,
+                                                        .isSymbolFrame = &r.done,
+                                                        .epsFile = &v.file,
+                                                        .version = &r.version,
+                                                        .sizeModeMatchesPrevious = &r.matchPrevious},
                             9);
          },
          -1708},
-        {"1331 temporary folder", kMatrix, SelectorNumber(MatrixSymbolSelector::kClearSymbolTempFiles), -1, Form::kLongSender, 1,
-         [](Vars&) { return DeleteBarcodeTempFolder(); }, [](Vars&) { return Slots{nullptr}; }, -1708},
-        {"1338 frame text", kMatrix, SelectorNumber(MatrixSymbolSelector::kReadSymbolDataText), -1, Form::kLongSender, 2,
-         [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); },
-         [](Vars& v) {
-             return SlotsOf(ReadSymbolDataTextRequest{&v.frame, &v.out}, 2);
-         },
+        {"1331 temporary folder", kMatrix, SelectorNumber(MatrixSymbolSelector::kClearSymbolTempFiles), -1,
+         Form::kLongSender, 1, [](Vars&) { return DeleteBarcodeTempFolder(); }, [](Vars&) { return Slots{nullptr}; },
          -1708},
+        {"1338 frame text", kMatrix, SelectorNumber(MatrixSymbolSelector::kReadSymbolDataText), -1, Form::kLongSender,
+         2, [](Vars& v) { return GetMatrixSymbolFrameText(v.frame, &v.out); },
+         [](Vars& v) { return SlotsOf(ReadSymbolDataTextRequest{.frame = &v.frame, .text = &v.out}, 2); }, -1708},
         {"1334 all values given", kMatrix, SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), -1,
          Form::kLongSender, 7,
          [](Vars& v) { return EncodeMatrixBarcode(v.frame, v.bytes, &v.length, 1, 0, 1, &v.words[0]); },
          [](Vars& v) {
-             return SlotsOf(EncodeTextIntoSymbolFrameRequest{&v.frame, v.bytes, &v.length, kOwnByte, kOwnByte, kOwnByte,
-                                                             &v.words[0]},
+             return SlotsOf(EncodeTextIntoSymbolFrameRequest{.frame = &v.frame,
+                                                             .text = v.bytes,
+                                                             .length = &v.length,
+                                                             .encode = kOwnByte,
+                                                             .store = kOwnByte,
+                                                             .reportErrors = kOwnByte,
+                                                             .cancel = &v.words[0]},
                             7);
          },
          -1708},
-        {"59 delete grouped picture", kGrouped, SelectorNumber(GroupedPictureSelector::kDeleteFrameGroupedPicture), -1018,
-         Form::kSecond, 2, [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); },
-         [](Vars& v) { return SlotsOf(DeleteFrameGroupedPictureRequest{&v.frame}, 2); }, 64518},
+        {"59 delete grouped picture", kGrouped, SelectorNumber(GroupedPictureSelector::kDeleteFrameGroupedPicture),
+         -1018, Form::kSecond, 2, [](Vars& v) { return DeleteFrameGroupedPicture(v.frame); },
+         [](Vars& v) { return SlotsOf(DeleteFrameGroupedPictureRequest{.frame = &v.frame}, 2); }, 64518},
         {"60 action states", kGrouped, SelectorNumber(GroupedPictureSelector::kGetGroupedPictureActionStates), -1018,
          Form::kSecond, 4,
          [](Vars& v) { return GetGroupedPictureActionStates(&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]); },
          [](Vars& v) {
-             return SlotsOf(GetGroupedPictureActionStatesRequest{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]},
+             return SlotsOf(GetGroupedPictureActionStatesRequest{.canSaveToFile = &v.flags[0],
+                                                                 .canImportFromFile = &v.flags[1],
+                                                                 .canSaveAsMaster = &v.flags[2],
+                                                                 .canImportByName = &v.flags[3]},
                             4);
          },
          64518},
@@ -212,22 +230,24 @@ std::vector<Case> Cases()
              return SlotsOf(want, 11);
          },
          64518},
-        {"57 grouped picture by name", kGrouped, SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureByName), -1018,
-         Form::kSecond, 5, [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
+        {"57 grouped picture by name", kGrouped, SelectorNumber(GroupedPictureSelector::kPlaceGroupedPictureByName),
+         -1018, Form::kSecond, 5, [](Vars& v) { return PlaceGroupedPictureFromText(v.import, v.name); },
          [](Vars& v) {
              return Slots{nullptr, nullptr, nullptr, nullptr, v.name};
          },
          64518},
-        {"63 selection action", kGrouped, SelectorNumber(GroupedPictureSelector::kRunSaveAsMasterAction), -1018, Form::kSecond,
-         1, [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::kRunSaveAsMasterAction); },
+        {"63 selection action", kGrouped, SelectorNumber(GroupedPictureSelector::kRunSaveAsMasterAction), -1018,
+         Form::kSecond, 1,
+         [](Vars&) { return GroupedPictureSelectionAction(GroupedPictureSelector::kRunSaveAsMasterAction); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
-        {"1352 data-frame header", kDataFrames, SelectorNumber(DataFrameSelector::kReadDataFrameTag), -1018, Form::kLong, 2,
-         [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
+        {"1352 data-frame header", kDataFrames, SelectorNumber(DataFrameSelector::kReadDataFrameTag), -1018,
+         Form::kLong, 2, [](Vars& v) { return QueryDataFrameHeader(v.frame, &v.words[0]); },
          [](Vars& v) {
              return Slots{&v.frame, &v.words[0]};
          },
          64518},
-        {"1353 data-frame records", kDataFrames, SelectorNumber(DataFrameSelector::kReadDataFrameFields), -1018, Form::kLong, 4,
+        {"1353 data-frame records", kDataFrames, SelectorNumber(DataFrameSelector::kReadDataFrameFields), -1018,
+         Form::kLong, 4,
          [](Vars& v) {
              return ReadDataFrameRecords(v.frame, &v.words[1], reinterpret_cast<void**>(&v.data), &v.length);
          },
@@ -235,29 +255,33 @@ std::vector<Case> Cases()
              return Slots{&v.frame, &v.words[1], &v.data, &v.length};
          },
          64518},
-        {"1371 index states", kCatalog, SelectorNumber(CatalogIndexSelector::kGetIndexMenuStates), -1018, Form::kSecond, 5,
-         [](Vars& v) { return GetIndexActionStates(v.flags); },
+        {"1371 index states", kCatalog, SelectorNumber(CatalogIndexSelector::kGetIndexMenuStates), -1018, Form::kSecond,
+         5, [](Vars& v) { return GetIndexActionStates(v.flags); },
          [](Vars& v) {
              return Slots{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3], &v.flags[4]};
          },
          64518},
-        {"1374 index palette", kCatalog, SelectorNumber(CatalogIndexSelector::kToggleTaggerPanel), -1018, Form::kSecond, 1,
-         [](Vars&) { return IndexMenuRequest(CatalogIndexSelector::kToggleTaggerPanel); },
+        {"1374 index palette", kCatalog, SelectorNumber(CatalogIndexSelector::kToggleTaggerPanel), -1018, Form::kSecond,
+         1, [](Vars&) { return IndexMenuRequest(CatalogIndexSelector::kToggleTaggerPanel); },
          [](Vars&) { return Slots{nullptr}; }, 64518},
         {"1319 URL", kUrl, SelectorNumber(UrlTransferSelector::kPerformURLFetch), -1, Form::kLongSender, 3,
          [](Vars& v) { return ResolveUrl(v.url, &v.answer, &v.code); },
-         [](Vars& v) {
-             return SlotsOf(URLFetchRequest{&v.url, &v.answer, &v.code}, 3);
-         },
+         [](Vars& v) { return SlotsOf(URLFetchRequest{.url = &v.url, .text = &v.answer, .transferCode = &v.code}, 3); },
          -1708},
         {"1322 URL download", kUrl, SelectorNumber(UrlTransferSelector::kPerformURLDownload), -1, Form::kLongSender, 6,
-         [](Vars& v) { return DownloadUrl(v.url, v.answer, &v.length, &v.code, &v.answer, &v.code); },
+         [](Vars& v) { return DownloadUrl(v.url, v.target, &v.length, &v.code, &v.answer, &v.httpStatus); },
          [](Vars& v) {
-             return SlotsOf(URLDownloadRequest{&v.url, &v.answer, &v.length, &v.code, &v.answer, &v.code}, 6);
+             return SlotsOf(URLDownloadRequest{.url = &v.url,
+                                               .destination = &v.target,
+                                               .timeValue = &v.length,
+                                               .transferCode = &v.code,
+                                               .errorText = &v.answer,
+                                               .httpStatus = &v.httpStatus},
+                            6);
          },
          -1708},
-        {"1236 frame script tag", kScripting, SelectorNumber(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong, 7,
-         [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
+        {"1236 frame script tag", kScripting, SelectorNumber(ScriptingSelector::kGetItemScriptName), -1018, Form::kLong,
+         7, [](Vars& v) { return GetFrameScriptTag(v.frame, v.tag); },
          [](Vars& v) {
              return Slots{&v.frame, v.tag.scriptName, kOwn, &v.tag.flag, &v.tag.values[0], &v.tag.values[1],
                           &v.tag.values[2]};
