@@ -97,17 +97,6 @@ static_assert(offsetof(HTTPReplacementPair, description) == 32);
 static_assert(offsetof(HTTPReplacementPair, descriptionLength) == 40);
 static_assert(sizeof(HTTPReplacementPair) == 48);
 
-// ---- The slots of the request area, for the query dialog's reading of a pending query.
-template <typename T>
-T* HttpDataSlot(const uint8_t* area, uint32_t slot)
-{
-    return area ? static_cast<T*>(GetAreaPointer(area, HttpDataSlotOffset(slot))) : nullptr;
-}
-inline int32_t HttpDataSlotValue(const uint8_t* area, uint32_t slot)
-{
-    return area ? GetAreaInt32(area, HttpDataSlotOffset(slot)) : 0;
-}
-
 // The six error-detail outputs, each the address of a variable of the sender (or null).
 struct HttpErrorDetails {
     int16_t* nativeError = nullptr;   // for 856 and 860 the transfer code
