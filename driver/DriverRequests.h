@@ -24,6 +24,7 @@
 
 #include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/StatusServiceRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
@@ -40,7 +41,7 @@ constexpr int16_t kDriverRequestNotAnswered = -1708;
 // Selectors the driver sends to the other plug-ins (those to the main merge plug-in are in
 // LumenfieldRequests.h).
 enum DriverRequestSelector : int32_t {
-    kPostStatusToURLSelector = 1282,
+    kPostStatusToURLSelector = SelectorNumber(StatusServiceSelector::kPostQCMessage),
 };
 
 // ---- Requests to the main merge plug-in ('RozM').

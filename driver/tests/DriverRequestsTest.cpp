@@ -150,7 +150,7 @@ std::vector<WrapperRow> Wrappers()
              arguments.mode = 2;
              return RunOutputOptimizer(gDocument, arguments, &byte);
          }},
-        {"PostStatusToURL", kStatusInterface, 1282, Form::kLong,
+        {"PostStatusToURL", kStatusInterface, SelectorNumber(StatusServiceSelector::kPostQCMessage), Form::kLong,
          [] {
              PMString answer;
              return PostStatusToURL("{}", &answer, gText);
@@ -159,8 +159,8 @@ std::vector<WrapperRow> Wrappers()
          [] { return ApplyPageRules(gDocument, 1, ruleArea); }},
         {"ApplyPageRulesWithActions", kRulesInterface, SelectorNumber(RulesSelector::kGetPageRuleTag), Form::kRules,
          [] { return ApplyPageRulesWithActions(gDocument, 1, ruleArea, &actions); }},
-        {"RunHostScript", kScriptingInterface, SelectorNumber(ScriptingSelector::kRunScriptFile), Form::kLongWithoutCode,
-         [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
+        {"RunHostScript", kScriptingInterface, SelectorNumber(ScriptingSelector::kRunScriptFile),
+         Form::kLongWithoutCode, [] { return RunHostScript(gPString, &text, &i32, nullptr); }},
         {"GetPDFEmbeddedData", kScriptingInterface, SelectorNumber(ScriptingSelector::kGetPDFEmbeddedFileData),
          Form::kLongWithoutCode, [] { return GetPDFEmbeddedData("/a.pdf", "b", &text, &i32); }},
     };
