@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/testing/ScratchFolder.h"
-#include "linearcodes/LinearCodeModule.h"
+#include "common/bus/MatrixSymbolRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/testing/ScratchFolder.h"
+#include "linearcodes/LinearCodeModule.h"
 #include "platform/memory/tests/SessionMemoryFixture.h"
 
 namespace WexmoorBusTestFile {
@@ -248,10 +249,11 @@ TEST_F(WexmoorBusTest, PresenceUtilityAndUnknownSelectors)
     struct Case { const char* why; int32_t selector; bool withArea; int32_t status; };
     const Case kCases[] = {
         {"1103 answers that the plug-in is present", SelectorNumber(LinearCodeSelector::kPresence), false, 0},
-        {"1102 answers 0 whether or not a dialog is made", SelectorNumber(LinearCodeSelector::kOpenUtilityDialog), false, 0},
+        {"1102 answers 0 whether or not a dialog is made", SelectorNumber(LinearCodeSelector::kOpenUtilityDialog),
+         false, 0},
         {"a selector below the range", 1099, true, -1018},
         {"a selector above the range", 1107, true, -1018},
-        {"another companion's selector", 1330, true, -1018},
+        {"another companion's selector", SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), true, -1018},
         {"1100 without its area is not handled", SelectorNumber(LinearCodeSelector::kEncode), false, -1018},
         {"1104 without its area is not handled", SelectorNumber(LinearCodeSelector::kCurrentType), false, -1018},
     };
