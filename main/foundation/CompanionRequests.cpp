@@ -385,11 +385,11 @@ uint16_t ShowOptimizerDialog()
     return SendModuleRequest(kOptimizerModuleCode, &request.block);
 }
 
-uint16_t SendAqmpRequest(void* const (&addresses)[9])
+uint16_t SendAqmpRequest(const FetchImageLinkDataRequest& arguments)
 {
     SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(kAqmpRequestSelector);
-    for (uint32_t i = 0; i < 9; ++i) SetAreaPointer(request.area, PointerSlotOffset(i), addresses[i]);
+    request.Prepare(SelectorNumber(FetchImageLinkDataRequest::kSelector));
+    arguments.Encode(request.area);
     return SendModuleRequest(kAqmpModuleCode, &request.block);
 }
 

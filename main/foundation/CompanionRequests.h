@@ -12,6 +12,7 @@
 #include "common/bus/CatalogIndexRequests.h"
 #include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/ImageCompanionRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OptimizerRequests.h"
@@ -140,11 +141,11 @@ uint16_t RequestPdfPageCount(const char* pdfPath, int32_t* pageCount);
 
 // ---- Output optimizer, a companion outside the suite, the output drivers.
 
-constexpr int32_t kAqmpRequestSelector = 1320;
 // The optimizer's settings dialog, applied to the front document unless cancelled.
 uint16_t ShowOptimizerDialog();
-// Nine addresses of the caller's in slots 0 to 8; the picture-placing code places on its own when this is not 0.
-uint16_t SendAqmpRequest(void* const (&addresses)[9]);
+// The image companion's request for an item's image (ImageCompanionRequests.h); the picture-placing code places
+// on its own when this is not 0.
+uint16_t SendAqmpRequest(const FetchImageLinkDataRequest& request);
 
 // Asks the first registered output driver of the kind (the preferences' driver table) for its run status (307)
 // through the query's addresses. -1 when no driver of the kind is registered (nothing is sent), else what the

@@ -104,9 +104,11 @@ int16_t FetchImageLinkData(const UIDRef& item, int32_t* recordNumber, const Extr
     UIDRef target = item;
     Ptr pieces[3] = {nullptr, nullptr, nullptr};
     int32_t lengths[3] = {0, 0, 0};
-    void* const addresses[9] = {&target, recordNumber, const_cast<ExtractionRecord*>(link), &pieces[0], &lengths[0],
-                                &pieces[1], &lengths[1], &pieces[2], &lengths[2]};
-    const auto status = static_cast<int16_t>(SendAqmpRequest(addresses));
+    const auto status = static_cast<int16_t>(SendAqmpRequest({.item = &target,
+                                                              .recordNumber = recordNumber,
+                                                              .link = link,
+                                                              .pieces = {&pieces[0], &pieces[1], &pieces[2]},
+                                                              .lengths = {&lengths[0], &lengths[1], &lengths[2]}}));
     // Each piece is a block of the memory service that the answer hands over: only what the block holds counts.
     int64_t total = 0;
     for (int i = 0; i < 3; ++i) {

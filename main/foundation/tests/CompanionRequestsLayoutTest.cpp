@@ -13,6 +13,7 @@
 #include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
 #include "common/bus/HttpDataRequests.h"
+#include "common/bus/ImageCompanionRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/OdbcRequests.h"
@@ -187,6 +188,7 @@ const LayoutRow kLayouts[] = {
     {ONE(QChoRequest), "P0"},
     {ONE(QCgpRequest), "P0"},
     {ONE(ScriptMessageRequest), "P0 P1"},
+    {ONE(FetchImageLinkDataRequest), "P0 P1 P2 P3 P4 P5 P6 P7 P8"},
     // The ODBC companion ('AQMj'): the 152-byte parameter area, slot n at 8 + 8n; 813 in argument slots.
     {ONE(QueryODBCModuleVersionRequest), "*8 *16"},
     {ONE(OdbcHandlePairRequest), "*8 *16 *24 *32 *40 *48 *56 *64"},

@@ -13,6 +13,7 @@
 #include "common/bus/CopyFitRequests.h"
 #include "common/bus/DataFrameRequests.h"
 #include "common/bus/GroupedPictureRequests.h"
+#include "common/bus/ImageCompanionRequests.h"
 #include "common/bus/LinearCodeRequests.h"
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/OptimizerRequests.h"
@@ -79,6 +80,8 @@ struct Vars {
     std::string target = "/tmp/x";
     int32_t code = 0;
     int32_t httpStatus = 0;
+    Ptr pieces[2] = {};
+    int32_t lengths[2] = {};
     FrameScriptTag tag;
     MatrixBarcodeExport exportRequest;
     GroupedPictureImport import;
@@ -296,15 +299,18 @@ std::vector<Case> Cases()
         {"578 optimizer dialog", kOptimizer, SelectorNumber(OptimizerSelector::kRequestOptimizeWithSettings), -1018,
          Form::kLongSender, 1, [](Vars&) { return ShowOptimizerDialog(); }, [](Vars&) { return Slots{nullptr}; },
          64518},
-        {"1320 outside companion", kOutside, 1320, -1018, Form::kSecond, 10,
+        {"1320 image companion", kOutside, SelectorNumber(ImageCompanionSelector::kFetchImageLinkData), -1018,
+         Form::kSecond, 10,
          [](Vars& v) {
-             void* const addresses[9] = {&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.flags[0],
-                                         &v.flags[1], &v.flags[2], &v.length, &v.code};
-             return SendAqmpRequest(addresses);
+             return SendAqmpRequest({.item = &v.frame,
+                                     .recordNumber = &v.length,
+                                     .link = v.bytes,
+                                     .pieces = {&v.data, &v.pieces[0], &v.pieces[1]},
+                                     .lengths = {&v.code, &v.lengths[0], &v.lengths[1]}});
          },
          [](Vars& v) {
-             return Slots{&v.words[0], &v.words[1], &v.words[2], &v.words[3], &v.flags[0],
-                          &v.flags[1], &v.flags[2], &v.length, &v.code, nullptr};
+             return Slots{&v.frame,     &v.length,     v.bytes,      &v.data,       &v.code,
+                          &v.pieces[0], &v.lengths[0], &v.pieces[1], &v.lengths[1], nullptr};
          },
          64518},
     };

@@ -1056,7 +1056,7 @@ TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
     UIDRef askedItem;
     int32_t askedRecord = -9;
     const void* askedLink = nullptr;
-    companion.OnSelector(1320, [&](ModuleRequestBlock& block) {
+    companion.OnSelector(SelectorNumber(ImageCompanionSelector::kFetchImageLinkData), [&](ModuleRequestBlock& block) {
         uint8_t* area = block.argumentArea;
         askedItem = *static_cast<const UIDRef*>(GetAreaPointer(area, PointerSlotOffset(0)));
         askedRecord = *static_cast<const int32_t*>(GetAreaPointer(area, PointerSlotOffset(1)));
@@ -1082,7 +1082,8 @@ TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
     EXPECT_EQ(askedRecord, 0) << "the record of the key \"found\"";
 
     // An answer without data leaves the link without data, with no further word.
-    companion.OnSelector(1320, [](ModuleRequestBlock& block) { block.status = 0; });
+    companion.OnSelector(SelectorNumber(ImageCompanionSelector::kFetchImageLinkData),
+                         [](ModuleRequestBlock& block) { block.status = 0; });
     const UIDRef empty = Frame();
     Link(empty, "Image", "found");
     EXPECT_EQ(Merge(empty).status, 0);
