@@ -106,8 +106,10 @@ struct LayoutRow {
     const char* expected;  // the receiver's documented layout
 };
 
-#define ONE(Request) #Request, OneArea < Request>()
-#define TWO(Request) #Request, TwoAreas < Request>()
+// clang-format off
+#define ONE(Request) #Request, OneArea<Request>()
+#define TWO(Request) #Request, TwoAreas<Request>()
+// clang-format on
 
 const LayoutRow kLayouts[] = {
     // Plexifig ('AQME'): argument slots.
