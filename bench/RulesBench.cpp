@@ -201,9 +201,10 @@ void BM_EvaluationRequestRoundTrip(benchmark::State& state)
     int32_t blockLength = static_cast<int32_t>(block.size());
     ShortModuleRequestWithArguments<> load;
     load.Prepare(SelectorNumber(RulesSelector::kLoadRules));
-    LoadRulesRequest{reinterpret_cast<const uint8_t*>("\x05"
-                                                      "Bench"),
-                     &bytes, &blockLength}
+    LoadRulesRequest{.collectionName = reinterpret_cast<const uint8_t*>("\x05"
+                                                                        "Bench"),
+                     .block = &bytes,
+                     .length = &blockLength}
         .Encode(load.reply, load.argument);
     RouteModuleRequest(kRoutes, kRulesModuleCode, &load.block);
     MemDisposePtr(bytes);
