@@ -5,9 +5,7 @@
 // edits) back.
 //
 // The dialogs read and write the record's named fields; tables of widgets hold the field each shows (the accessors
-// below), and a dialog that hands back only what it edits copies a group of named fields (PrefsFieldGroup). A
-// byte range copied by offset (CopyBlockTo) remains for the report options dialog; a range that would run past
-// the end of the record is a programming error (asserted).
+// below), and a dialog that hands back only what it edits copies a group of named fields (PrefsFieldGroup).
 #pragma once
 
 #include <cstddef>
@@ -40,8 +38,6 @@ public:
     {
         if (fRecord && target && target != fRecord) Group::Copy(*fRecord, *target);
     }
-    // size bytes from offset into the same place of the target.
-    void CopyBlockTo(MergePrefsRecord* target, size_t offset, size_t size) const;
 
 private:
     MergePrefsRecord* fRecord = nullptr;
@@ -89,8 +85,3 @@ LEInt16& PrefsInt16FieldAt(MergePrefsRecord& record)
 {
     return (record.*Array)[Index];
 }
-
-// ---- Bytes by offset, for CopyBlockTo
-
-uint8_t* PrefsBytes(MergePrefsRecord& record, size_t offset, size_t size = 1);
-const uint8_t* PrefsBytes(const MergePrefsRecord& record, size_t offset, size_t size = 1);

@@ -102,7 +102,7 @@ public:
             else working.firstBatchReportSwitch = mergeData;
             fWorking.CopyTo(&GetMergePrefs());
             (void)SaveMergePrefs();
-            if (MergePrefsRecord* target = Target()) fWorking.CopyBlockTo(target, kReportBlockOffset, kReportBlockSize);
+            if (MergePrefsRecord* target = Target()) fWorking.CopyGroupTo<ReportBlockFields>(target);
         }
         globals.reportOptionsTargetRecord = nullptr;
         globals.reportOptionsCancelled = false;

@@ -9,10 +9,10 @@
 // the target record the report block (offsets 20550 to 20581). Cancel sets DialogGlobals::reportOptionsCancelled.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "host/base/IDs.h"
+#include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/foundation/MergePrefs.h"
 
 constexpr int32_t kReportOptionsDialogRsrc = 262;
@@ -48,10 +48,15 @@ constexpr WidgetID kReportPreferencesButtonWidgetID{1809494};
 constexpr int32_t kReportSortOrderItems = 13;
 constexpr int32_t kReportFormatItems = 3;
 
-// The report block a batch's settings receive: the 32 bytes from offset 20550.
-constexpr size_t kReportBlockOffset = offsetof(MergePrefsRecord, secondBatchReportSwitch);
-constexpr size_t kReportBlockSize = 32;
-static_assert(kReportBlockOffset == 20550);
+// The report block a batch's settings receive: the report's fields from the second batch switch to the byte order
+// mark (20550 to 20581).
+using ReportBlockFields = PrefsFieldGroup<&MergePrefsRecord::secondBatchReportSwitch, &MergePrefsRecord::reserved20551,
+                                          &MergePrefsRecord::reportFormat, &MergePrefsRecord::reportColumns,
+                                          &MergePrefsRecord::reportSortOrder, &MergePrefsRecord::reportWholeValueTexts,
+                                          &MergePrefsRecord::reportFileType, &MergePrefsRecord::reportUnassignedKeys,
+                                          &MergePrefsRecord::reserved20578, &MergePrefsRecord::reportListWithoutColumns,
+                                          &MergePrefsRecord::picturesFirst, &MergePrefsRecord::reportByteOrderMark>;
+static_assert(ReportBlockFields::kSize == 32);
 
 // Opens the dialog for a process-document run (no target record); unless it was cancelled, arms the run: the
 // report written, the data merged as the dialog left it, no batch. Answers whether the run was armed.

@@ -131,6 +131,31 @@ TEST_F(PreflightDialogsTest, OpenedForABatchTheChoicesGoIntoTheBatchCopy)
     EXPECT_EQ(GetDialogGlobals().reportOptionsTargetRecord, nullptr) << "the target is forgotten";
 }
 
+// The batch copy receives exactly the report block, bytes 20550 to 20581 of the stored record, as the session's
+// preferences hold them after OK; every other byte of the batch copy stays its own.
+TEST_F(PreflightDialogsTest, TheBatchCopyReceivesExactlyTheReportBlock)
+{
+    constexpr size_t kBlockStart = 20550, kBlockEnd = 20582;
+    auto batch = std::make_unique<MergePrefsRecord>(GetMergePrefs());
+    auto* batchBytes = reinterpret_cast<uint8_t*>(batch.get());
+    for (size_t i = 0; i < kMergePrefsRecordSize; ++i) batchBytes[i] = static_cast<uint8_t>(~batchBytes[i]);
+    batch->firstBatchReportSwitch = 1;  // the merge-data box shows it and writes it back unchanged
+    const Bytes before = PrefsBytesOf(*batch);
+    GetDialogGlobals().reportOptionsTargetRecord = batch.get();
+    Run(kReportOptionsDialogRsrc, DialogScript().ChooseItemAt(kReportFormatWidgetID, 2).PressOK());
+    ASSERT_EQ(GetMergePrefs().reportFormat.Get(), 3);
+
+    const Bytes session = PrefsBytesOf(GetMergePrefs());
+    const Bytes after = PrefsBytesOf(*batch);
+    std::vector<size_t> wrong;
+    for (size_t i = 0; i < kMergePrefsRecordSize; ++i) {
+        const bool inBlock = i >= kBlockStart && i < kBlockEnd;
+        if (after[i] != (inBlock ? session[i] : before[i])) wrong.push_back(i);
+    }
+    EXPECT_EQ(wrong, std::vector<size_t>{}) << "offsets copied that should not be, or not copied that should";
+    EXPECT_EQ(batch->reportFormat.Get(), 3);
+}
+
 TEST_F(PreflightDialogsTest, ThePreflightReportListsTheUsesAndCountsTheProblems)
 {
     Collect(3, 2);
