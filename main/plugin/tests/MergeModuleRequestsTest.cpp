@@ -563,16 +563,15 @@ TEST_F(MergeModuleRequestsTest, RunParametersArriveInSlotOrder)
     EXPECT_EQ(backwards.Result(), kInvalidRecordRange);
     EXPECT_EQ(GetRunRecordRange().last, 8);
 
-    // 1205's label end flag is its seventeenth argument.
+    // 1205's label end flag is its seventeenth argument; a pass choice beyond pictures only is refused.
     const int16_t labelEnd = 1;
     const int32_t passChoice = 3;
-    TestRequest params(LumenfieldSelector::kSetMergeParams);
-    params.SetP(16, &labelEnd);
+    TestRequest params(SetMergeParamsRequest{.labelEnd = &labelEnd});
     params.Send();
     EXPECT_EQ(params.Result(), 0);
-    params.SetP(6, &passChoice);
-    params.Send();
-    EXPECT_EQ(params.Result(), kPassChoiceOutOfRange);
+    TestRequest badPass(SetMergeParamsRequest{.passChoice = &passChoice, .labelEnd = &labelEnd});
+    badPass.Send();
+    EXPECT_EQ(badPass.Result(), kPassChoiceOutOfRange);
 
     const int32_t pageFirst = 4, pageLast = 2;
     TestRequest pricing(SetPricingRecordRangeRequest{.firstPage = &pageFirst, .lastPage = &pageLast});
@@ -637,7 +636,7 @@ TEST_F(MergeModuleRequestsTest, SmallOperationsOfTheList)
     EXPECT_EQ(run.jobFilePageOffset, 0);
 
     // 1405 reads the file a request names; it asks for none.
-    TestRequest read(LumenfieldSelector::kImportRecordDefinitionsFromPath);
+    TestRequest read(ImportRecordDefinitionsFromPathRequest{});
     read.Send();
     EXPECT_EQ(read.Result(), -1);
     EXPECT_TRUE(UI().FileChoosers().empty());
@@ -850,7 +849,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
 
 TEST_F(MergeModuleDocumentRequestsTest, TheDefinitionSetIsWrittenToTheFileARequestNames)
 {
-    TestRequest none(LumenfieldSelector::kWriteRecordDefinitionSet);
+    TestRequest none(WriteRecordDefinitionSetRequest{});
     none.Send();
     EXPECT_EQ(none.Result(), -1) << "no path";
     const std::string path = (TempFolder() / "written.ddf").string();
