@@ -76,11 +76,10 @@ int16_t GetPlacedFrameContent(const UIDRef& item, PlacedFrameContent& content)
 
 int16_t QueryPassThruImage(const UIDRef& item, bool& passThru)
 {
-    Request request(SelectorNumber(LumenfieldSelector::kQueryPassThruImage));
+    Request request(SelectorNumber(QueryPassThruImageRequest::kSelector));
     UIDRef ref = item;
     int16_t flag = 0;
-    request.Slot(0, &ref);
-    request.Slot(1, &flag);
+    EncodeLumenfieldArguments(QueryPassThruImageRequest{.item = &ref, .passThru = &flag}, request.long_.argument);
     const int16_t result = request.Send(kMergeModuleCode);
     if (result == 0) passThru = flag == 1;
     return result;

@@ -209,8 +209,9 @@ int16_t RequestLinkData(std::string_view linkName, int32_t recordNumber, const R
     std::memcpy(r.A() + kLinkDataSecondKeyTextOffset, text3.bytes, sizeof text3.bytes);
     r.Send();
     if (r.request.block.status != 0 || r.RS2() != 0) return kRuleLinkDataNotFetched;
-    if (data) *data = static_cast<Ptr>(GetAreaPointer(r.A(), PointerSlotOffset(0)));
-    if (length) *length = GetAreaInt32(r.A(), kLinkDataLengthOffset);
+    const auto answer = DecodeLumenfieldArguments<LinkDataForRecordAnswer>(r.A());
+    if (data) *data = answer.data;
+    if (length) *length = answer.length;
     return 0;
 }
 

@@ -479,7 +479,10 @@ ErrorCode ChangeKeys(ScriptID method, ScriptRequestData& data, Mode mode)
     const UIDRef ref = item.GetRef();
     const PText keyText(key);
     int32_t changed = 0;
-    const int16_t result = SendRequest(mode.code, mode.selector, {&ref, keyText.bytes, &proof, &changed});
+    // 628 and 553 lay out their arguments alike; the mode names the selector.
+    const int16_t result = SendRequestAs(
+        mode.code, mode.selector,
+        ChangeLinkKeysRequest{.item = &ref, .key = keyText.bytes, .optimize = &proof, .changedLinks = &changed});
     return Answer(data, method, result, {Int(changed)});
 }
 

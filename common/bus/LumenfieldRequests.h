@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "common/bus/LinkTextLists.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverWire.h"
 #include "common/bus/RecordSearchHit.h"
@@ -1995,6 +1996,199 @@ using AssignDocumentRecordDefinitionRequest =
     DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignDocumentRecordDefinition>;
 using AssignPricingDocumentRecordDefinitionRequest =
     DocumentRecordDefinitionRequest<LumenfieldSelector::kAssignPricingDocumentRecordDefinition>;
+
+// ---- Items and their links
+
+// 59: the grouped pictures that variable links mark for deletion before merging removed from the document (the
+// output optimizer asks it); the walk's text into text.
+struct RemoveMarkedPlexifigsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kRemoveMarkedPlexifigs;
+    const UIDRef* document = nullptr;  // P0
+    uint8_t* text = nullptr;           // P1 out: length-prefixed, emptied first
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.text);
+    }
+};
+
+// 525's answer in the argument area (LinkDataForRecordRequest sends the question): the data block replaces P0,
+// its length is written at I100; no data is a null block and 0.
+struct LinkDataForRecordAnswer {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetLinkDataForRecord;
+    char* data = nullptr;  // P0 out: a block of the memory service (the sender frees it)
+    int32_t length = 0;    // I100 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.data);
+        wire.Int32(kLinkDataLengthOffset, self.length);
+    }
+};
+
+// 580: the page items of the active selection, through the frame selection suite; the list is replaced when the
+// suite answers 0.
+struct GetSelectedItemsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetSelectedItems;
+    uint8_t variant = 0;       // B0: the suite's variant of the selection
+    UIDList* items = nullptr;  // P0 in and out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Byte(0, self.variant);
+        wire.Slot(0, self.items);
+    }
+};
+
+// 584: the type of a variable link of the current record definition, given by name.
+struct GetLinkTypeRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetLinkType;
+    const uint8_t* linkName = nullptr;  // P0: length-prefixed
+    int16_t* type = nullptr;            // P1 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.linkName);
+        wire.Slot(1, self.type);
+    }
+};
+
+// 587: whether an item carries the pass-through image mark (1) or not (0).
+struct QueryPassThruImageRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kQueryPassThruImage;
+    const UIDRef* item = nullptr;  // P0
+    int16_t* passThru = nullptr;   // P1 out: cleared first
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.passThru);
+    }
+};
+
+// 628 and 553: the keys of an item's links (or, without an item, of the selection's) changed.
+template <LumenfieldSelector Selector>
+struct LinkKeysChange {
+    static constexpr LumenfieldSelector kSelector = Selector;
+    const UIDRef* item = nullptr;       // P0: absent or invalid, the current selection
+    const uint8_t* key = nullptr;       // P1: the new key, length-prefixed
+    const int32_t* optimize = nullptr;  // P2: 1, the changed links are proofed
+    int32_t* changedLinks = nullptr;    // P3: handed on to the key change of the item, which raises it once for
+                                        // every link it rewrites (the selection's change does not count)
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.key);
+        wire.Slot(2, self.optimize);
+        wire.Slot(3, self.changedLinks);
+    }
+};
+using ChangeLinkKeysRequest = LinkKeysChange<LumenfieldSelector::kChangeLinkKeys>;
+using ChangePricingLinkKeysRequest = LinkKeysChange<LumenfieldSelector::kChangePricingLinkKeys>;
+
+// 1217: the first page item of a document, on one page, whose script name is the given one (case aside).
+struct FindNamedObjectRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kFindNamedObject;
+    const UIDRef* document = nullptr;  // P0
+    const uint8_t* name = nullptr;     // P1: length-prefixed
+    const int32_t* page = nullptr;     // P2: the page's index from 0; absent, page 0
+    UIDRef* found = nullptr;           // P3 out: the invalid reference when none
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.document);
+        wire.Slot(1, self.name);
+        wire.Slot(2, self.page);
+        wire.Slot(3, self.found);
+    }
+};
+
+// 1218 and 1219: an item's script name stored and read (item data 'rozJ'). The scripting plug-in's own requests
+// for a frame's script tag (1259, 1236) take the plain names SetItemScriptNameRequest and GetItemScriptNameRequest
+// in ScriptingRequests.h.
+struct ItemScriptNameAssignment {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetItemScriptName;
+    const UIDRef* item = nullptr;  // P0
+    const char* name = nullptr;    // P1: zero-terminated, platform encoding; absent, an empty name
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.name);
+    }
+};
+struct ItemScriptNameLookup {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetItemScriptName;
+    const UIDRef* item = nullptr;  // P0
+    uint8_t* name = nullptr;       // P1 out: length-prefixed, 256 bytes; empty without one
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.name);
+    }
+};
+
+// 1234: the link texts of a range of records [firstRecord, endRecord), for each record one entry per group.
+struct GetLinkTextsForRecordsRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetLinkTextsForRecords;
+    const LinkTextGroupList* groups = nullptr;  // P0 (LinkTextLists.h)
+    const int32_t* firstRecord = nullptr;       // P1: from 1
+    const int32_t* endRecord = nullptr;         // P2: not included; absent, to the end of the data
+    LinkTextEntryList* entries = nullptr;       // P3 out: replaced
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.groups);
+        wire.Slot(1, self.firstRecord);
+        wire.Slot(2, self.endRecord);
+        wire.Slot(3, self.entries);
+    }
+};
+
+// 1278: the type and the name of the variable link stored on an item; 1 when it has none the current definition
+// knows.
+struct GetItemLinkTypeAndNameRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetItemLinkTypeAndName;
+    const UIDRef* item = nullptr;  // P0
+    int16_t* type = nullptr;       // P1 out: cleared first; absent, 1 and nothing is read
+    uint8_t* name = nullptr;       // P2 out: length-prefixed, may be absent
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.type);
+        wire.Slot(2, self.name);
+    }
+};
+
+// 1297: the document-watch event flag, which is then cleared.
+struct TakeDocumentWatchFlagRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kTakeDocumentWatchFlag;
+    int16_t* documentChanged = nullptr;  // P0 out
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.documentChanged);
+    }
+};
+
+// 1406: the numbering data of an item.
+struct GetItemNumberingKindRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetItemNumberingKind;
+    const UIDRef* item = nullptr;  // P0
+    uint8_t* numbered = nullptr;   // P1 out: cleared first; 1 when the item carries numbering data
+    int32_t* kind = nullptr;       // P2 out: the numbering frame's kind
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.item);
+        wire.Slot(1, self.numbered);
+        wire.Slot(2, self.kind);
+    }
+};
 
 // ---- Variable links stored by request on a page item or a text range
 

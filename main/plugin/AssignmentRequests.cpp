@@ -32,12 +32,6 @@ constexpr int16_t kItemMissing = 1;
 // The aux-key text is read no further than this: keys beyond it could not be stored with the link anyway.
 constexpr size_t kAuxKeyTextLimit = kLinkInfoScratchSize;
 
-UIDRef RefAt(const Request& request, uint32_t k)
-{
-    const UIDRef* ref = request.P<const UIDRef>(k);
-    return ref ? *ref : UIDRef();
-}
-
 // Copies a length-prefixed text into a field of that size; an absent text leaves the field as it is. False when
 // the text is longer than the field holds.
 template <size_t N>

@@ -564,11 +564,12 @@ LinkTextFetch AppendLinkText(const LinkTextPair& pair, int32_t recordNumber, PMS
 
 int16_t GetLinkTextsForRecords(const Request& request)
 {
-    auto* entries = request.P<LinkTextEntryList>(3);
+    const auto args = request.Decode<GetLinkTextsForRecordsRequest>();
+    LinkTextEntryList* entries = args.entries;
     if (entries) entries->clear();
     const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentRecordDefinition;
-    const int32_t* first = request.P<const int32_t>(1);
+    const int32_t* first = args.firstRecord;
     if (!first || *first < 1) return kInvalidRecordRange;
     if (LoadSecondTranslationTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0)
         return kTranslationTableNotLoaded;
@@ -576,9 +577,9 @@ int16_t GetLinkTextsForRecords(const Request& request)
     // The range ends with the data, whatever end the sender chose.
     int32_t count = 0;
     (void)CountCurrentDataRecords(0, &count, nullptr, 0);
-    const int32_t* endArgument = request.P<const int32_t>(2);
+    const int32_t* endArgument = args.endRecord;
     const int64_t end = std::min<int64_t>(endArgument ? *endArgument : INT32_MAX, int64_t{count} + 1);
-    const auto* groups = request.P<const LinkTextGroupList>(0);
+    const LinkTextGroupList* groups = args.groups;
     if (!groups) return 0;
     for (int64_t record = *first; record < end; ++record) {
         for (const LinkTextGroup& group : *groups) {

@@ -67,20 +67,6 @@ int16_t GetObjectVariableLink(const MergeModuleRequest& request);
 // kind above 4, -6078 when the bounds cannot be given.
 int16_t GetObjectLinkValues(const MergeModuleRequest& request);
 
-// One pair of the link groups of 1234: the key and the name of a variable link.
-struct LinkTextPair {
-    PMString key;
-    PMString linkName;
-};
-using LinkTextGroup = std::vector<LinkTextPair>;
-using LinkTextGroupList = std::vector<LinkTextGroup>;
-// One entry of 1234's answer: a record number (from 1) and the texts of one group's links for it, joined.
-struct LinkTextEntry {
-    int32_t recordNumber = 0;
-    PMString text;
-};
-using LinkTextEntryList = std::vector<LinkTextEntry>;
-
 // 1234: the link texts of a range of records. P0 the groups (LinkTextGroupList), P1 first record number
 // (int32, from 1), P2 end record number (int32, not included; past the last record the range ends with the
 // data), out P3 the entries (LinkTextEntryList; emptied first): for each record, for each group in order, the

@@ -24,12 +24,6 @@ constexpr int16_t kScriptNameNotStored = 0;
 // The text buffers of the request's outs.
 constexpr size_t kTextOutSize = 256;
 
-UIDRef RefAt(const Request& request, uint32_t k)
-{
-    const UIDRef* ref = request.P<const UIDRef>(k);
-    return ref ? *ref : UIDRef();
-}
-
 // Copies a length-prefixed text of a record field of that size into an out buffer (when given); a length byte
 // that claims more than the field holds is read as the field's room.
 template <size_t N>
@@ -79,9 +73,10 @@ int16_t GetObjectRuleInfo(const MergeModuleRequest& request)
 
 int16_t SetItemScriptNameRequest(const MergeModuleRequest& request)
 {
-    const UIDRef item = ItemRequestsFile::RefAt(request, 0);
+    const auto args = request.Decode<ItemScriptNameAssignment>();
+    const UIDRef item = args.item ? *args.item : UIDRef();
     if (!item.IsValid()) return ItemRequestsFile::kScriptNameNotStored;
-    return SetItemScriptName(item, request.P<const char>(1));
+    return SetItemScriptName(item, args.name);
 }
 
 int16_t GetPlacedFrameContentOperation(const MergeModuleRequest& request)
@@ -111,11 +106,12 @@ int16_t GetPlacedFrameContentOperation(const MergeModuleRequest& request)
     return 0;
 }
 
-int16_t QueryPassThruImageRequest(const MergeModuleRequest& request)
+int16_t ReportPassThruImageMark(const MergeModuleRequest& request)
 {
-    int16_t* flag = request.P<int16_t>(1);
+    const auto args = request.Decode<QueryPassThruImageRequest>();
+    int16_t* flag = args.passThru;
     if (flag) *flag = 0;
-    const UIDRef* item = request.P<const UIDRef>(0);
+    const UIDRef* item = args.item;
     if (item && flag) *flag = ItemHasPassThruImageMark(*item);
     return 0;
 }

@@ -27,4 +27,4 @@ int16_t SetItemScriptNameRequest(const MergeModuleRequest& request);
 int16_t GetPlacedFrameContentOperation(const MergeModuleRequest& request);
 
 // 587: P0 the item; P1 (int16, cleared first) 1 when it carries the pass-through image mark, else 0. 0.
-int16_t QueryPassThruImageRequest(const MergeModuleRequest& request);
+int16_t ReportPassThruImageMark(const MergeModuleRequest& request);

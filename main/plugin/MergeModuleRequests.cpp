@@ -242,7 +242,7 @@ int16_t ReportLinkAt(const Request& request)
     const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentDefinition;
     ExtractionRecord* link = nullptr;
-    GetExtractionRecordAt(definition, GetAreaInt32(reply, 32), &link, 0);
+    GetExtractionRecordAt(definition, GetAreaInt32(reply, kLumenfieldReplyLinkIndexOffset), &link, 0);
     if (!link) return kNoSuchLink;
     CopyPString(reply + kMergeReplyNameOffset, 256, link->name);
     int32_t fieldNumber = -1;
@@ -252,10 +252,10 @@ int16_t ReportLinkAt(const Request& request)
             break;
         }
     }
-    SetAreaInt32(reply, 36, fieldNumber);
-    std::memset(reply + 40, 0, 8);
-    reply[49] = static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline));
-    SetAreaInt32(reply, 52, NoDataOptionNumber(link->nodata));
+    SetAreaInt32(reply, kLumenfieldReplyFieldNumberOffset, fieldNumber);
+    std::memset(reply + kLumenfieldReplyZeroOffset, 0, 8);
+    reply[kLumenfieldReplyDeleteLineOffset] = static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline));
+    SetAreaInt32(reply, kLumenfieldReplyNoDataOffset, NoDataOptionNumber(link->nodata));
     return 0;
 }
 
@@ -340,21 +340,23 @@ int16_t ReportVariableLinkInfo(const Request& request)
 // 1217: the first page item of the document (P0) on the page (P2, an index from 0; page 0 without one) whose
 // script name is P1 (length-prefixed), case aside, into P3 (the invalid reference when none). 1 without the
 // document or the name.
-int16_t FindNamedObjectRequest(const Request& request)
+int16_t ReportNamedObject(const Request& request)
 {
-    const int32_t* page = request.P<const int32_t>(2);
+    const auto args = request.Decode<FindNamedObjectRequest>();
     UIDRef found;
-    const int16_t result = FindNamedObject(RefAt(request, 0), request.P<const uint8_t>(1), page ? *page : 0, &found);
-    Put(request.P<UIDRef>(3), found);
+    const int16_t result =
+        FindNamedObject(args.document ? *args.document : UIDRef(), args.name, args.page ? *args.page : 0, &found);
+    Put(args.found, found);
     return result;
 }
 
 // 1219: the script name of the item (P0) into P1 (length-prefixed, 256 bytes); empty without one. 0.
 int16_t ReportItemScriptName(const Request& request)
 {
+    const auto args = request.Decode<ItemScriptNameLookup>();
     uint8_t name[256];
-    GetItemScriptName(RefAt(request, 0), name);
-    CopyPString(request.P<uint8_t>(1), 256, name);
+    GetItemScriptName(args.item ? *args.item : UIDRef(), name);
+    CopyPString(args.name, 256, name);
     return 0;
 }
 
@@ -367,13 +369,14 @@ int16_t ReportRecordCount(const Request& request)
     int32_t count = 0;
     if (!list.empty()) {
         count = static_cast<int32_t>(list.size());
-        reply[356] = 1;
+        reply[kLumenfieldReplyListFlagOffset] = 1;
     } else {
         (void)CountCurrentDataRecords(0, &count, nullptr, 0);
-        reply[356] = 0;
+        reply[kLumenfieldReplyListFlagOffset] = 0;
     }
-    SetAreaInt32(reply, 344, count);
-    SetAreaInt16(reply, 352, static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0 ? 1 : 0));
+    SetAreaInt32(reply, kLumenfieldReplyCountOffset, count);
+    SetAreaInt16(reply, kLumenfieldReplyHeaderFlagOffset,
+                 static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0 ? 1 : 0));
     return 0;
 }
 
@@ -382,11 +385,11 @@ int16_t ReportLinkType(const Request& request)
 {
     const RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentDefinition;
-    const auto* name = request.P<const uint8_t>(0);
+    const auto args = request.Decode<GetLinkTypeRequest>();
     ExtractionRecord* link = nullptr;
-    if (name) FindExtractionRecord(definition, name, &link, 0);
+    if (args.linkName) FindExtractionRecord(definition, args.linkName, &link, 0);
     if (!link) return kNoSuchLink;
-    Put(request.P<int16_t>(1), VariableLinkTypeNumber(link->type));
+    Put(args.type, VariableLinkTypeNumber(link->type));
     return 0;
 }
 
@@ -400,8 +403,7 @@ int16_t ReportLinkDataForRecord(const Request& request)
 {
     uint8_t* area = request.Arguments();
     if (!area) return kNoReplyAreaStatus;
-    SetAreaPointer(area, PointerSlotOffset(0), nullptr);
-    SetAreaInt32(area, kMergeArgumentI100, 0);
+    EncodeLumenfieldArguments(LinkDataForRecordAnswer{}, area);
     RecordDefinition* definition = FindCurrentRecordDefinition();
     if (!definition) return kNoCurrentDefinition;
     VariableLinkInfo info;
@@ -409,7 +411,7 @@ int16_t ReportLinkDataForRecord(const Request& request)
     ExtractionRecord* link = nullptr;
     if (FindExtractionRecord(definition, info.linkName, &link, 0) != 0 || !link) return kNoSuchLink;
     info.status = 0;
-    int32_t recordIndex = std::max(request.I(kMergeArgumentI104), 1) - 1;
+    int32_t recordIndex = std::max(request.Decode<LinkDataForRecordRequest>().recordNumber, 1) - 1;
     Ptr bytes = nullptr;
     int32_t length = 0;
     int16_t utf8 = 0, resultCode = 0;
@@ -424,8 +426,7 @@ int16_t ReportLinkDataForRecord(const Request& request)
         MemDisposePtr(bytes);
         bytes = nullptr;
     }
-    SetAreaPointer(area, PointerSlotOffset(0), bytes);
-    SetAreaInt32(area, kMergeArgumentI100, bytes ? length : 0);
+    EncodeLumenfieldArguments(LinkDataForRecordAnswer{.data = bytes, .length = bytes ? length : 0}, area);
     return 0;
 }
 
@@ -524,14 +525,15 @@ int16_t OpenRecordDefinitionsDialog(const Request&)
 // is replaced when the suite answers 0. The suite's status; 0 without a selection or a list.
 int16_t ReportSelectedItems(const Request& request)
 {
-    UIDList* list = request.P<UIDList>(0);
+    const auto args = request.Decode<GetSelectedItemsRequest>();
+    UIDList* list = args.items;
     if (!list) return 0;
     InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
     if (!selection) return 0;
     InterfacePtr<IORVSSuiteFrame> suite(static_cast<IORVSSuiteFrame*>(selection->QueryConcreteSuite(IID_IORVSSUITEFRAME)));
     if (!suite) return 0;
     UIDList items(list->GetDataBase());
-    const int16_t status = suite->GetSelectedItems(items, static_cast<int16_t>(request.B(0)), 0);
+    const int16_t status = suite->GetSelectedItems(items, static_cast<int16_t>(args.variant), 0);
     if (status == 0) *list = items;
     return status;
 }
@@ -542,13 +544,14 @@ int16_t ReportSelectedItems(const Request& request)
 // succeeded. 1 without a key or without a selection to change; otherwise the change's (or the proof's) result.
 int16_t ChangeLinkKeys(const Request& request)
 {
-    int32_t* changed = request.P<int32_t>(3);
+    // 628 and 553 lay out their arguments alike.
+    const auto args = request.Decode<ChangeLinkKeysRequest>();
+    int32_t* changed = args.changedLinks;
     Put(changed, 0);
-    const uint8_t* key = request.P<const uint8_t>(1);
+    const uint8_t* key = args.key;
     if (!key || key[0] == 0) return 1;
-    const int32_t* proofFlag = request.P<const int32_t>(2);
-    const bool proof = proofFlag && *proofFlag == 1;
-    const UIDRef item = RefAt(request, 0);
+    const bool proof = args.optimize && *args.optimize == 1;
+    const UIDRef item = args.item ? *args.item : UIDRef();
     if (item.IsValid()) {
         int32_t count = 0;
         int32_t result = ChangeKeysInPageItem(item, key, kChangeKeysAllLinks, &count);
@@ -566,14 +569,15 @@ int16_t ChangeLinkKeys(const Request& request)
 // 1278: P0 the item, P1 its link's type (int16), P2 its link's name (length-prefixed, may be null).
 int16_t ReportItemLinkTypeAndName(const Request& request)
 {
-    return GetItemLinkTypeAndName(RefAt(request, 0), request.P<int16_t>(1), request.P<uint8_t>(2));
+    const auto args = request.Decode<GetItemLinkTypeAndNameRequest>();
+    return GetItemLinkTypeAndName(args.item ? *args.item : UIDRef(), args.type, args.name);
 }
 
 // 1297: P0 receives the document-watch flag (int16), which is cleared.
 int16_t TakeDocumentWatchFlag(const Request& request)
 {
     DocumentWatchState& watch = GetDocumentWatchState();
-    Put(request.P<int16_t>(0), watch.documentChanged);
+    Put(request.Decode<TakeDocumentWatchFlagRequest>().documentChanged, watch.documentChanged);
     watch.documentChanged = 0;
     return 0;
 }
@@ -605,7 +609,8 @@ int16_t StoreFitOptions(const Request& request)
 // 1406: P0 the item; P1 whether it carries numbering data (byte), P2 its kind (int32).
 int16_t ReportItemNumberingKind(const Request& request)
 {
-    return GetItemNumberingKind(RefAt(request, 0), request.P<uint8_t>(1), request.P<int32_t>(2));
+    const auto args = request.Decode<GetItemNumberingKindRequest>();
+    return GetItemNumberingKind(args.item ? *args.item : UIDRef(), args.numbered, args.kind);
 }
 
 // 1407: P0 a spread's UID (int32) in the document the run works on (its working copy, else its document, else
@@ -729,7 +734,8 @@ int16_t CollectOutputFilesOfDocument(const Request& request)
 // 59: the grouped pictures that links mark for deletion removed. P0 document, P1 text out (length-prefixed).
 int16_t RemoveMarkedGroupedPictures(const Request& request)
 {
-    return RemoveMarkedPlexifigs(RefAt(request, 0), request.P<uint8_t>(1));
+    const auto args = request.Decode<RemoveMarkedPlexifigsRequest>();
+    return RemoveMarkedPlexifigs(args.document ? *args.document : UIDRef(), args.text);
 }
 
 // 1220 and 1264: the linked files updated (P1 the update flag; its failure is the answer and nothing else
@@ -1318,7 +1324,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kRunNumberingUtility, C, nullptr, false},                           // numbering-utility operation
     {S::kGetLinkType, C, ReportLinkType, false},                            // type of a named variable link
     {S::kRollBackPageSetTables, C, RollBackPageSets, false},                // roll the page-set tables back
-    {S::kQueryPassThruImage, C, QueryPassThruImageRequest, false},          // pass-through image mark of an item
+    {S::kQueryPassThruImage, C, ReportPassThruImageMark, false},            // pass-through image mark of an item
     {S::kCollectNamedItems, C, ReportControlBoxes, false},                  // the document's control boxes
     {S::kFilterNumberingItems, C, ReportControlBoxesOnPages, false},  // control boxes of a kind on a range of pages
     {S::kGetPricingVariableLinkInfo, P, ReportVariableLinkInfo, false},     // one variable link (pricing)
@@ -1364,7 +1370,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kSetShowPromptsWhenScripted, M, SetShowPromptsWhenScripted, false}, // prompts while scripted
     {S::kAppendToJobLogFile, C, AppendRequestLogText, false},               // a text into the request log
     {S::kSetObjectSequenceNumber, M, SetObjectSequenceNumber, false},       // an item's sequence number
-    {S::kFindNamedObject, C, FindNamedObjectRequest, false},                // find an item by script name
+    {S::kFindNamedObject, C, ReportNamedObject, false},                     // find an item by script name
     {S::kSetItemScriptName, C, SetItemScriptNameRequest, false},            // set an item's script name
     {S::kGetItemScriptName, C, ReportItemScriptName, false},                // read an item's script name
     {S::kCheckResourcesWithCounts, M, CheckResourcesWithCounts, false},     // check a document's resources

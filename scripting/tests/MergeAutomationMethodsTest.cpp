@@ -725,6 +725,53 @@ TEST_F(MergeAutomationMethodsTest, TheSessionAndRunMethodsSendEachValueInItsFiel
     }
 }
 
+TEST_F(MergeAutomationMethodsTest, TheKeyChangeIsSentAsLumenfieldReadsItAndAnswersItsCount)
+{
+    // Doubles in Lumenfield's place read the request through the struct while it is sent, as the receiver does,
+    // and count a number of changed links of their own into the slot the receiver hands on to the key change.
+    struct Seen {
+        int32_t selector = 0;
+        std::string key = "(none)";
+        int32_t optimize = -99;
+        bool item = false;
+    };
+    std::vector<Seen> seen;
+    BusDouble merge(kMergeModuleInterface), pricing(kPricingModuleInterface);
+    const auto answer = [&](int32_t counted) {
+        return [&seen, counted](ModuleRequestBlock& block) {
+            const auto request = DecodeLumenfieldArguments<ChangeLinkKeysRequest>(block.argumentArea);
+            Seen s;
+            s.selector = block.selector;
+            if (request.key) s.key.assign(reinterpret_cast<const char*>(request.key + 1), request.key[0]);
+            if (request.optimize) s.optimize = *request.optimize;
+            s.item = request.item != nullptr;
+            if (request.changedLinks) *request.changedLinks += counted;
+            seen.push_back(s);
+            block.status = 0;
+            SetAreaInt32(block.replyArea, 0, 0);
+        };
+    };
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kChangeLinkKeys), answer(3));
+    pricing.OnSelector(SelectorNumber(LumenfieldSelector::kChangePricingLinkKeys), answer(5));
+    Check({
+        {"merge mode, proofed: the count the key change made", "app.changeLinkKeys(app, 'K12', 1);", "0|3"},
+        {"pricing mode, the proof flag as given; the count starts at 0", "app.changePricingLinkKeys(app, 'P7', 2);",
+         "0|5"},
+        {"no proof flag: 0", "app.changeLinkKeys(app, 'K1');", "0|3"},
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    const Seen want[] = {{SelectorNumber(LumenfieldSelector::kChangeLinkKeys), "K12", 1, true},
+                         {SelectorNumber(LumenfieldSelector::kChangePricingLinkKeys), "P7", 2, true},
+                         {SelectorNumber(LumenfieldSelector::kChangeLinkKeys), "K1", 0, true}};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].selector, want[i].selector);
+        EXPECT_EQ(seen[i].key, want[i].key);
+        EXPECT_EQ(seen[i].optimize, want[i].optimize);
+        EXPECT_EQ(seen[i].item, want[i].item) << "the item's reference is sent even when it names none";
+    }
+}
+
 TEST_F(MergeAutomationMethodsTest, QVSOAnswersTheOpenedDocumentAloneEvenWithoutLumenfield)
 {
     const std::string greeting = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/greeting.indd";

@@ -127,30 +127,50 @@ struct SentTexts {
     }
 };
 
+constexpr LumenfieldSelector kObjectLink = LumenfieldSelector::kAssignObjectVariableLink;
+constexpr LumenfieldSelector kPricingObjectLink = LumenfieldSelector::kAssignPricingObjectVariableLink;
+
 // Sends an object-link request (1270 or 1244) for the item with the texts in that selector's slots.
-int32_t SendObjectLink(int32_t selector, const UIDRef* item, const LinkTexts& t)
+// The link's fields of a merge-mode request (1270, 1271) from the texts.
+LumenfieldLinkFields MergeFields(const LinkTexts& t, SentTexts& sent)
 {
-    MergeModuleTestRequest request(selector);
-    SentTexts sent(8);
-    request.SetP(0, item);
-    request.SetP(1, sent.Of(t.key));
-    request.SetP(2, sent.Of(t.link));
-    if (selector == SelectorNumber(LumenfieldSelector::kAssignObjectVariableLink)) {
-        request.SetP(3, sent.Of(t.style));
-        request.SetP(4, sent.Of(t.rule));
-        request.SetP(5, t.lock);
-    } else {
-        request.SetP(3, sent.Of(t.criteria));
-        request.SetP(4, sent.Of(t.style));
-        request.SetP(5, sent.Of(t.rule));
-        request.SetP(6, t.lock);
-        request.SetP(7, t.assoc);
-        request.SetP(8, sent.Of(t.note));
-        request.SetP(9, t.aux);
-    }
+    return {.key = sent.Of(t.key),
+            .linkName = sent.Of(t.link),
+            .styleName = sent.Of(t.style),
+            .ruleName = sent.Of(t.rule),
+            .locked = t.lock};
+}
+// The link's fields of a pricing-mode request (1244, 557) from the texts.
+LumenfieldPricingLinkFields PricingFields(const LinkTexts& t, SentTexts& sent)
+{
+    return {.key = sent.Of(t.key),
+            .linkName = sent.Of(t.link),
+            .searchCriteria = sent.Of(t.criteria),
+            .styleName = sent.Of(t.style),
+            .ruleName = sent.Of(t.rule),
+            .locked = t.lock,
+            .associate = t.assoc,
+            .note1 = sent.Of(t.note),
+            .auxKeys = t.aux};
+}
+
+// Sends the request encoded from its struct; the answer.
+template <typename Arguments>
+int32_t SendAssignment(const Arguments& arguments)
+{
+    MergeModuleTestRequest request(arguments);
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     return request.Result();
+}
+
+int32_t SendObjectLink(LumenfieldSelector selector, const UIDRef* item, const LinkTexts& t)
+{
+    SentTexts sent(8);
+    if (selector == kObjectLink)
+        return SendAssignment(AssignObjectVariableLinkRequest{.item = item, .link = MergeFields(t, sent)});
+    EXPECT_EQ(selector, kPricingObjectLink);
+    return SendAssignment(AssignPricingObjectVariableLinkRequest{.item = item, .link = PricingFields(t, sent)});
 }
 
 TEST_F(AssignmentRequestsTest, ObjectLinksAreStoredOnAnItemAndTextsThatDoNotFitAreRefused)
@@ -159,38 +179,40 @@ TEST_F(AssignmentRequestsTest, ObjectLinksAreStoredOnAnItemAndTextsThatDoNotFitA
     const std::string longAux = "A, " + std::string(65, 'x') + ", C";
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         bool item;
         LinkTexts texts;
         int32_t result;
         std::string stored;  // the item's link afterwards, in the selector's mode
     };
     const std::string old = "key=1 link=Old criteria= style= rule= note= lock=0 assoc=0 type=0 aux=";
+    constexpr LumenfieldSelector kMerge = kObjectLink;
+    constexpr LumenfieldSelector kPricing = kPricingObjectLink;
     const Case kCases[] = {
-        {"1270: key, link, price style, rule and lock", 1270, true,
+        {"1270: key, link, price style, rule and lock", kMerge, true,
          {.key = "7", .link = "Town", .criteria = "unsent", .style = "Euro", .rule = "R1", .note = "unsent", .lock = &on},
          0, "key=7 link=Town criteria= style=Euro rule=R1 note= lock=1 assoc=0 type=0 aux="},
-        {"1244: every field; the aux keys trimmed, the empty one dropped", 1244, true,
+        {"1244: every field; the aux keys trimmed, the empty one dropped", kPricing, true,
          {.key = "7", .link = "Town", .criteria = "ByCode", .style = "Euro", .rule = "R1", .note = "m1 note",
           .aux = "  K1 , K2,, K3  ", .lock = &on, .assoc = &on},
          0, "key=7 link=Town criteria=ByCode style=Euro rule=R1 note=m1 note lock=1 assoc=1 type=0 aux=K1|K2|K3"},
-        {"absent texts and flags stay empty: the old link is replaced", 1270, true, {}, 0,
+        {"absent texts and flags stay empty: the old link is replaced", kMerge, true, {}, 0,
          "key= link= criteria= style= rule= note= lock=0 assoc=0 type=0 aux="},
-        {"a 64-character key and a 63-character name fit", 1244, true, {.key = k64.c_str(), .link = k63.c_str()}, 0,
+        {"a 64-character key and a 63-character name fit", kPricing, true, {.key = k64.c_str(), .link = k63.c_str()}, 0,
          "key=" + k64 + " link=" + k63 + " criteria= style= rule= note= lock=0 assoc=0 type=0 aux="},
-        {"an aux key too long keeps the keys before it", 1244, true, {.link = "Town", .aux = longAux.c_str()}, 0,
+        {"an aux key too long keeps the keys before it", kPricing, true, {.link = "Town", .aux = longAux.c_str()}, 0,
          "key= link=Town criteria= style= rule= note= lock=0 assoc=0 type=0 aux=A"},
-        {"a key of 65 characters would be cut into another key", 1270, true, {.key = k65.c_str(), .link = "Town"},
+        {"a key of 65 characters would be cut into another key", kMerge, true, {.key = k65.c_str(), .link = "Town"},
          -1, old},
-        {"a link name of 64 characters", 1244, true, {.key = "2", .link = k64Name.c_str()}, -1, old},
-        {"a rule name of 64 characters", 1270, true, {.link = "Town", .rule = k64Name.c_str()}, -1, old},
-        {"no item", 1270, false, {.key = "7", .link = "Town"}, -1, old},
+        {"a link name of 64 characters", kPricing, true, {.key = "2", .link = k64Name.c_str()}, -1, old},
+        {"a rule name of 64 characters", kMerge, true, {.link = "Town", .rule = k64Name.c_str()}, -1, old},
+        {"no item", kMerge, false, {.key = "7", .link = "Town"}, -1, old},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         DocumentBuilder b;
         const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
-        const ProductMode mode = c.selector == SelectorNumber(LumenfieldSelector::kAssignPricingObjectVariableLink)
+        const ProductMode mode = c.selector == kPricing
                                      ? ProductMode::kPricing
                                      : ProductMode::kMerge;
         GetMergePrefsState().productMode = mode;
@@ -206,10 +228,10 @@ TEST_F(AssignmentRequestsTest, ObjectLinksAreStoredOnAnItemAndTextsThatDoNotFitA
     // A link stored in one mode is not the other mode's.
     DocumentBuilder b;
     const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
-    ASSERT_EQ(SendObjectLink(1244, &frame, {.key = "3", .link = "Price"}), 0);
+    ASSERT_EQ(SendObjectLink(kPricingObjectLink, &frame, {.key = "3", .link = "Price"}), 0);
     EXPECT_EQ(ItemLink(frame, ProductMode::kMerge), "-");
     const UIDRef invalid;
-    EXPECT_EQ(SendObjectLink(1270, &invalid, {.key = "3", .link = "Price"}), -1) << "the invalid reference";
+    EXPECT_EQ(SendObjectLink(kObjectLink, &invalid, {.key = "3", .link = "Price"}), -1) << "the invalid reference";
     MergeModuleTestRequest bare(LumenfieldSelector::kAssignObjectVariableLink, true, false);
     bare.Send();
     EXPECT_EQ(bare.Result(), -1) << "no argument area";
@@ -224,40 +246,25 @@ TEST_F(AssignmentRequestsTest, AnAuxKeyTextWithoutAnEndIsNotReadPastItsLimit)
     for (size_t i = 60; i < text.size(); i += 61) text[i] = ',';
     std::vector<char> unended(text.begin(), text.end());
     unended.push_back('\0');
-    EXPECT_EQ(SendObjectLink(1244, &frame, {.key = "1", .link = "Town", .aux = unended.data()}), -1);
+    EXPECT_EQ(SendObjectLink(kPricingObjectLink, &frame, {.key = "1", .link = "Town", .aux = unended.data()}), -1);
     EXPECT_EQ(ItemLink(frame, ProductMode::kPricing), "-");
     // A text that ends within the limit is read.
-    EXPECT_EQ(SendObjectLink(1244, &frame, {.key = "1", .link = "Town", .aux = "a,b"}), 0);
+    EXPECT_EQ(SendObjectLink(kPricingObjectLink, &frame, {.key = "1", .link = "Town", .aux = "a,b"}), 0);
     EXPECT_EQ(ItemLink(frame, ProductMode::kPricing),
               "key=1 link=Town criteria= style= rule= note= lock=0 assoc=0 type=0 aux=a|b");
 }
 
 // Sends a text-link request (1271 or 557) for [first, end) of the story.
-int32_t SendTextLink(int32_t selector, const UIDRef* story, const int32_t* first, const int32_t* end, const LinkTexts& t)
+int32_t SendTextLink(LumenfieldSelector selector, const UIDRef* story, const int32_t* first, const int32_t* end,
+                     const LinkTexts& t)
 {
-    MergeModuleTestRequest request(selector);
     SentTexts sent(8);
-    request.SetP(0, story);
-    request.SetP(1, first);
-    request.SetP(2, end);
-    request.SetP(3, sent.Of(t.key));
-    request.SetP(4, sent.Of(t.link));
-    if (selector == SelectorNumber(LumenfieldSelector::kAssignTextVariableLink)) {
-        request.SetP(5, sent.Of(t.style));
-        request.SetP(6, sent.Of(t.rule));
-        request.SetP(7, t.lock);
-    } else {
-        request.SetP(5, sent.Of(t.criteria));
-        request.SetP(6, sent.Of(t.style));
-        request.SetP(7, sent.Of(t.rule));
-        request.SetP(8, t.lock);
-        request.SetP(9, t.assoc);
-        request.SetP(10, sent.Of(t.note));
-        request.SetP(11, t.aux);
-    }
-    request.Send();
-    EXPECT_EQ(request.block.status, 0);
-    return request.Result();
+    if (selector == LumenfieldSelector::kAssignTextVariableLink)
+        return SendAssignment(AssignTextVariableLinkRequest{
+            .story = story, .firstPosition = first, .endPosition = end, .link = MergeFields(t, sent)});
+    EXPECT_EQ(selector, LumenfieldSelector::kAssignPricingTextVariableLink);
+    return SendAssignment(AssignPricingTextVariableLinkRequest{
+        .story = story, .firstPosition = first, .endPosition = end, .link = PricingFields(t, sent)});
 }
 
 TEST_F(AssignmentRequestsTest, TextRangesAreTaggedWithinTheStoryOnly)
@@ -266,29 +273,31 @@ TEST_F(AssignmentRequestsTest, TextRangesAreTaggedWithinTheStoryOnly)
     // "Dear Alexandra, hello": 21 characters and the story's end.
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         int32_t target;  // 0 the story, 1 a graphic frame, 2 none
         std::vector<int32_t> range;  // first and end; an empty vector sends neither
         LinkTexts texts;
         int32_t result;
         std::string at5;  // the link of the tag at position 5 in the selector's mode
     };
+    constexpr LumenfieldSelector kMerge = LumenfieldSelector::kAssignTextVariableLink;
+    constexpr LumenfieldSelector kPricing = LumenfieldSelector::kAssignPricingTextVariableLink;
     const Case kCases[] = {
-        {"1271 tags [5, 14)", 1271, 0, {5, 14}, {.key = "2", .link = "Name", .style = "Euro", .rule = "R", .lock = &on}, 0,
+        {"1271 tags [5, 14)", kMerge, 0, {5, 14}, {.key = "2", .link = "Name", .style = "Euro", .rule = "R", .lock = &on}, 0,
          "key=2 link=Name criteria= style=Euro rule=R note= lock=1 assoc=0 type=0 aux= @5+9"},
-        {"557 with the pricing fields", 557, 0, {5, 14},
+        {"557 with the pricing fields", kPricing, 0, {5, 14},
          {.key = "2", .link = "Name", .criteria = "ByCode", .note = "n", .aux = "x, y", .assoc = &on}, 0,
          "key=2 link=Name criteria=ByCode style= rule= note=n lock=0 assoc=1 type=0 aux=x|y @5+9"},
-        {"the range may run to the story's end", 1271, 0, {5, 21}, {.link = "Name"}, 0,
+        {"the range may run to the story's end", kMerge, 0, {5, 21}, {.link = "Name"}, 0,
          "key= link=Name criteria= style= rule= note= lock=0 assoc=0 type=0 aux= @5+16"},
-        {"equal positions tag nothing", 1271, 0, {5, 5}, {.link = "Name"}, -1, "-"},
-        {"an end before the first position", 557, 0, {14, 5}, {.link = "Name"}, -1, "-"},
-        {"a first position before the story", 1271, 0, {-3, 14}, {.link = "Name"}, -1, "-"},
-        {"an end past the story", 1271, 0, {5, 23}, {.link = "Name"}, -1, "-"},
-        {"no positions", 1271, 0, {}, {.link = "Name"}, -1, "-"},
-        {"a page item that holds no text model", 557, 1, {5, 14}, {.link = "Name"}, -1, "-"},
-        {"no story", 1271, 2, {5, 14}, {.link = "Name"}, -1, "-"},
-        {"a key too long for its field", 557, 0, {5, 14}, {.key = k65.c_str(), .link = "Name"}, -1, "-"},
+        {"equal positions tag nothing", kMerge, 0, {5, 5}, {.link = "Name"}, -1, "-"},
+        {"an end before the first position", kPricing, 0, {14, 5}, {.link = "Name"}, -1, "-"},
+        {"a first position before the story", kMerge, 0, {-3, 14}, {.link = "Name"}, -1, "-"},
+        {"an end past the story", kMerge, 0, {5, 23}, {.link = "Name"}, -1, "-"},
+        {"no positions", kMerge, 0, {}, {.link = "Name"}, -1, "-"},
+        {"a page item that holds no text model", kPricing, 1, {5, 14}, {.link = "Name"}, -1, "-"},
+        {"no story", kMerge, 2, {5, 14}, {.link = "Name"}, -1, "-"},
+        {"a key too long for its field", kPricing, 0, {5, 14}, {.key = k65.c_str(), .link = "Name"}, -1, "-"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -299,7 +308,7 @@ TEST_F(AssignmentRequestsTest, TextRangesAreTaggedWithinTheStoryOnly)
         const UIDRef* target = c.target == 0 ? &story : c.target == 1 ? &picture : nullptr;
         const int32_t* first = c.range.empty() ? nullptr : &c.range[0];
         const int32_t* end = c.range.empty() ? nullptr : &c.range[1];
-        const ProductMode mode = c.selector == SelectorNumber(LumenfieldSelector::kAssignPricingTextVariableLink)
+        const ProductMode mode = c.selector == kPricing
                                      ? ProductMode::kPricing
                                      : ProductMode::kMerge;
         EXPECT_EQ(SendTextLink(c.selector, target, first, end, c.texts), c.result);
@@ -341,9 +350,8 @@ TEST_F(AssignmentRequestsTest, ASequenceNumberBecomesTheKeyOfEveryLinkOfTheItem)
         const UIDRef group = b.Group({text, picture});
         GetMergePrefsState().productMode = ProductMode::kPricing;
 
-        MergeModuleTestRequest request(LumenfieldSelector::kSetObjectSequenceNumber);
-        request.SetP(0, c.item ? &group : nullptr);
-        request.SetP(1, c.number);
+        MergeModuleTestRequest request(
+            SetObjectSequenceNumberRequest{.item = c.item ? &group : nullptr, .number = c.number});
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(GetMergePrefsState().productMode, ProductMode::kMerge);
@@ -378,7 +386,7 @@ TEST_F(AssignmentRequestsTest, AnItemsRuleTagIsStoredByTheRulesCompanion)
 {
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         bool item;
         const char* key;
         const char* rule;
@@ -387,13 +395,15 @@ TEST_F(AssignmentRequestsTest, AnItemsRuleTagIsStoredByTheRulesCompanion)
         int32_t result;
         bool sent;
     };
+    constexpr LumenfieldSelector kMerge = LumenfieldSelector::kAssignObjectRule;
+    constexpr LumenfieldSelector kPricing = LumenfieldSelector::kAssignPricingObjectRule;
     const Case kCases[] = {
-        {"626: rule name and key, no criteria", 626, true, "3", "Discount", nullptr, 0, 0, true},
-        {"624 with the search criteria", 624, true, "A17", "Discount", "ByCode", 0, 0, true},
-        {"a key of 64 bytes fits", 624, true, k64.c_str(), "Discount", "ByCode", 0, 0, true},
-        {"the companion's failure is the answer", 626, true, "3", "Gone", nullptr, -6, -6, true},
-        {"a key longer than its 64 bytes is refused", 626, true, k65.c_str(), "Discount", nullptr, 0, -1, false},
-        {"no item", 624, false, "3", "Discount", nullptr, 0, 1, false},
+        {"626: rule name and key, no criteria", kMerge, true, "3", "Discount", nullptr, 0, 0, true},
+        {"624 with the search criteria", kPricing, true, "A17", "Discount", "ByCode", 0, 0, true},
+        {"a key of 64 bytes fits", kPricing, true, k64.c_str(), "Discount", "ByCode", 0, 0, true},
+        {"the companion's failure is the answer", kMerge, true, "3", "Gone", nullptr, -6, -6, true},
+        {"a key longer than its 64 bytes is refused", kMerge, true, k65.c_str(), "Discount", nullptr, 0, -1, false},
+        {"no item", kPricing, false, "3", "Discount", nullptr, 0, 1, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -401,17 +411,18 @@ TEST_F(AssignmentRequestsTest, AnItemsRuleTagIsStoredByTheRulesCompanion)
         const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
         RulesCompanion rules;
         rules.answer = c.answer;
-        MergeModuleTestRequest request(c.selector);
         SentTexts sent(3);
-        request.SetP(0, c.item ? &frame : nullptr);
-        request.SetP(1, sent.Of(c.key));
-        request.SetP(2, sent.Of(c.rule));
-        request.SetP(3, sent.Of(c.criteria));
+        // 626 and 624 lay out their arguments alike.
+        MergeModuleTestRequest request(AssignObjectRuleRequest{.item = c.item ? &frame : nullptr,
+                                                               .key = sent.Of(c.key),
+                                                               .ruleName = sent.Of(c.rule),
+                                                               .setName = sent.Of(c.criteria)},
+                                       c.selector);
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(GetMergePrefsState().productMode,
-                  c.selector == SelectorNumber(LumenfieldSelector::kAssignPricingObjectRule) ? ProductMode::kPricing
-                                                                                             : ProductMode::kMerge);
+                  c.selector == kPricing ? ProductMode::kPricing
+                                                                             : ProductMode::kMerge);
         ASSERT_EQ(rules.stores, c.sent ? 1 : 0);
         if (!c.sent) continue;
         EXPECT_EQ(rules.item, ToRuleObjectRef(frame));
@@ -429,9 +440,7 @@ TEST_F(AssignmentRequestsTest, AnItemsRuleTagIsStoredByTheRulesCompanion)
     RulesCompanion rules;
     uint8_t rule[256] = {255};
     std::memset(rule + 1, 'r', 255);
-    MergeModuleTestRequest full(LumenfieldSelector::kAssignObjectRule);
-    full.SetP(0, &frame);
-    full.SetP(2, rule);
+    MergeModuleTestRequest full(AssignObjectRuleRequest{.item = &frame, .ruleName = rule});
     full.Send();
     EXPECT_EQ(full.Result(), 0);
     EXPECT_EQ(Text(rules.stored.collectionName), std::string(255, 'r'));
@@ -443,10 +452,7 @@ TEST_F(AssignmentRequestsTest, WithoutTheRulesCompanionARuleTagIsNotStored)
     DocumentBuilder b;
     const UIDRef frame = b.Frame(b.Page(0), {10, 10, 50, 50});
     const PText key("3"), rule("Discount");
-    MergeModuleTestRequest request(LumenfieldSelector::kAssignObjectRule);
-    request.SetP(0, &frame);
-    request.SetP(1, key.bytes);
-    request.SetP(2, rule.bytes);
+    MergeModuleTestRequest request(AssignObjectRuleRequest{.item = &frame, .key = key.bytes, .ruleName = rule.bytes});
     request.Send();
     EXPECT_EQ(request.Result(), -1018);
 }

@@ -32,16 +32,13 @@ class ChangeLinkKeysRequestTest : public MergeRunFixture {
 protected:
     static int32_t Send(const UIDRef* item, const char* key, int32_t proof, int32_t* changed = nullptr)
     {
-        MergeModuleTestRequest request(LumenfieldSelector::kChangeLinkKeys);
         uint8_t keyText[256] = {};
         if (key) {
             keyText[0] = static_cast<uint8_t>(std::string(key).size());
             std::memcpy(keyText + 1, key, keyText[0]);
         }
-        request.SetP(0, item);
-        request.SetP(1, key ? keyText : nullptr);
-        request.SetP(2, &proof);
-        request.SetP(3, changed);
+        MergeModuleTestRequest request(ChangeLinkKeysRequest{
+            .item = item, .key = key ? keyText : nullptr, .optimize = &proof, .changedLinks = changed});
         request.Send();
         return request.Result();
     }

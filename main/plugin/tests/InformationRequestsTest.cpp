@@ -106,7 +106,7 @@ TEST_F(InformationRequestsTest, RecordDefinitionByNameIndexOrTheCurrentOne)
 
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         bool withIndex;
         int32_t index;
         std::string name;
@@ -115,51 +115,53 @@ TEST_F(InformationRequestsTest, RecordDefinitionByNameIndexOrTheCurrentOne)
         std::string found;
         std::string delimiter;
     };
+    constexpr LumenfieldSelector kMerge = LumenfieldSelector::kGetDDFInfo;
+    constexpr LumenfieldSelector kPricing = LumenfieldSelector::kGetPricingDDFInfo;
     // The set holds Archive (0) and Members (1), in name order.
     const Case kCases[] = {
-        {"the current one", 593, true, -1, "", 0, 1, "Members", ","},
-        {"by name, case aside", 593, true, -1, "archive", 0, 0, "Archive", "||"},
-        {"the name before the index", 593, true, 1, "Archive", 0, 0, "Archive", "||"},
-        {"by index", 593, true, 0, "", 0, 0, "Archive", "||"},
-        {"pricing", 599, true, 1, "", 0, 1, "Members", ","},
-        {"an unknown name", 593, true, -1, "Nobody", 1, 0, "", ""},
-        {"an index past the definitions", 593, true, 2, "", 1, 0, "", ""},
-        {"neither a name nor an index", 593, true, -2, "", 1, 0, "", ""},
-        {"no index given", 593, false, 0, "", 1, 0, "", ""},
+        {"the current one", kMerge, true, -1, "", 0, 1, "Members", ","},
+        {"by name, case aside", kMerge, true, -1, "archive", 0, 0, "Archive", "||"},
+        {"the name before the index", kMerge, true, 1, "Archive", 0, 0, "Archive", "||"},
+        {"by index", kMerge, true, 0, "", 0, 0, "Archive", "||"},
+        {"pricing", kPricing, true, 1, "", 0, 1, "Members", ","},
+        {"an unknown name", kMerge, true, -1, "Nobody", 1, 0, "", ""},
+        {"an index past the definitions", kMerge, true, 2, "", 1, 0, "", ""},
+        {"neither a name nor an index", kMerge, true, -2, "", 1, 0, "", ""},
+        {"no index given", kMerge, false, 0, "", 1, 0, "", ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        MergeModuleTestRequest request(c.selector);
         Text256 name(c.name), nameOut("old"), keyField("old"), delimiter("old"), qualifier("old"), odbc("old");
         int32_t at = -99, osType = -99, dataType = -99;
         int16_t mode = -99, fileType = -99;
         uint8_t subDirs = 9, searchOn = 9;
         MemBlock sqlPrologue, sqlEpilogue, dataPath, searchPath, importTable;
-        if (c.withIndex) request.SetP(0, &c.index);
-        request.SetP(1, name.bytes);
-        request.SetP(2, &at);
-        request.SetP(3, nameOut.bytes);
-        request.SetP(4, &mode);
-        request.SetP(5, keyField.bytes);
-        request.SetP(7, &fileType);
-        request.SetP(8, delimiter.bytes);
-        request.SetP(9, qualifier.bytes);
-        request.SetP(10, &osType);
-        request.SetP(11, &importTable.p);
-        request.SetP(13, &dataPath.p);
-        request.SetP(14, odbc.bytes);
-        request.SetP(15, &sqlPrologue.p);
-        request.SetP(16, &sqlEpilogue.p);
-        request.SetP(18, &searchPath.p);
-        request.SetP(19, &subDirs);
-        request.SetP(20, &searchOn);
-        request.SetP(21, &dataType);
+        // 593 and 599 lay out their arguments alike.
+        MergeModuleTestRequest request(GetDDFInfoRequest{.index = c.withIndex ? &c.index : nullptr,
+                                                         .name = name.bytes,
+                                                         .position = &at,
+                                                         .foundName = nameOut.bytes,
+                                                         .dataAccessMode = &mode,
+                                                         .keyField = keyField.bytes,
+                                                         .fileType = &fileType,
+                                                         .delimiter = delimiter.bytes,
+                                                         .textQualifier = qualifier.bytes,
+                                                         .osType = &osType,
+                                                         .importTablePath = &importTable.p,
+                                                         .dataFilePath = &dataPath.p,
+                                                         .odbcSource = odbc.bytes,
+                                                         .sqlPrologue = &sqlPrologue.p,
+                                                         .sqlEpilogue = &sqlEpilogue.p,
+                                                         .pictureSearchPath = &searchPath.p,
+                                                         .subDirs = &subDirs,
+                                                         .pictureSearchOn = &searchOn,
+                                                         .dataType = &dataType},
+                                       c.selector);
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), c.result);
-        EXPECT_EQ(GetMergePrefsState().productMode, c.selector == SelectorNumber(LumenfieldSelector::kGetPricingDDFInfo)
-                                                        ? ProductMode::kPricing
-                                                        : ProductMode::kMerge);
+        EXPECT_EQ(GetMergePrefsState().productMode,
+                  c.selector == kPricing ? ProductMode::kPricing : ProductMode::kMerge);
         EXPECT_EQ(nameOut.Str(), c.found);
         EXPECT_EQ(delimiter.Str(), c.delimiter);
         if (c.result != 0) {
@@ -201,7 +203,7 @@ TEST_F(InformationRequestsTest, FieldByNameOrNumber)
     ASSERT_NE(UseMembers(), nullptr);
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         bool withNumber;
         int16_t number;
         std::string name;
@@ -209,27 +211,30 @@ TEST_F(InformationRequestsTest, FieldByNameOrNumber)
         int32_t numberOut;
         std::string nameOut;
     };
+    constexpr LumenfieldSelector kField = LumenfieldSelector::kGetFieldInfo;
+    constexpr LumenfieldSelector kPricingField = LumenfieldSelector::kGetPricingFieldInfo;
     const Case kCases[] = {
-        {"by name: the name given comes back", 595, false, 0, "plan", 0, 2, "plan"},
-        {"the name before the number", 1237, true, 1, "Note", 0, 3, "Note"},
-        {"by number", 595, true, 3, "", 0, 3, "Note"},
-        {"a name the fields lack", 595, true, 1, "Town", -6049, 0, ""},
-        {"a number no field has", 1237, true, 4, "", -6048, 0, ""},
-        {"number 0", 595, true, 0, "", -6048, 0, ""},
-        {"a negative number", 595, true, -3, "", -6048, 0, ""},
-        {"neither", 595, false, 0, "", -6048, 0, ""},
+        {"by name: the name given comes back", kField, false, 0, "plan", 0, 2, "plan"},
+        {"the name before the number", kPricingField, true, 1, "Note", 0, 3, "Note"},
+        {"by number", kField, true, 3, "", 0, 3, "Note"},
+        {"a name the fields lack", kField, true, 1, "Town", -6049, 0, ""},
+        {"a number no field has", kPricingField, true, 4, "", -6048, 0, ""},
+        {"number 0", kField, true, 0, "", -6048, 0, ""},
+        {"a negative number", kField, true, -3, "", -6048, 0, ""},
+        {"neither", kField, false, 0, "", -6048, 0, ""},
     };
     // Both selectors answer in whatever mode is current.
     GetMergePrefsState().productMode = ProductMode::kPricing;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        MergeModuleTestRequest request(c.selector);
         Text256 name(c.name), nameOut("old");
         int32_t numberOut = -99;
-        if (c.withNumber) request.SetP(0, &c.number);
-        request.SetP(1, name.bytes);
-        request.SetP(2, &numberOut);
-        request.SetP(3, nameOut.bytes);
+        // 595 and 1237 lay out their arguments alike.
+        MergeModuleTestRequest request(GetFieldInfoRequest{.fieldNumber = c.withNumber ? &c.number : nullptr,
+                                                           .fieldName = name.bytes,
+                                                           .foundNumber = &numberOut,
+                                                           .foundName = nameOut.bytes},
+                                       c.selector);
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(numberOut, c.numberOut);
@@ -240,17 +245,22 @@ TEST_F(InformationRequestsTest, FieldByNameOrNumber)
 
 TEST_F(InformationRequestsTest, WithoutACurrentDefinitionNothingIsFound)
 {
-    for (const int32_t selector : {593, 595, 622, 1237}) {
-        SCOPED_TRACE(selector);
-        MergeModuleTestRequest request(selector);
-        const int32_t current = -1;
-        request.SetP(0, &current);
+    // The index -1 asks for the current definition, the field number -1 for no field.
+    const int32_t current = -1;
+    const int16_t noField = -1;
+    MergeModuleTestRequest requests[] = {
+        MergeModuleTestRequest(GetDDFInfoRequest{.index = &current}),
+        MergeModuleTestRequest(GetFieldInfoRequest{.fieldNumber = &noField}),
+        MergeModuleTestRequest(GetSearchCriteriaInfoRequest{.index = &current, .fieldSearches = {}}),
+        MergeModuleTestRequest(GetPricingFieldInfoRequest{.fieldNumber = &noField}),
+    };
+    for (MergeModuleTestRequest& request : requests) {
+        SCOPED_TRACE(request.block.selector);
         request.Send();
         EXPECT_EQ(request.Result(), 1);
     }
-    MergeModuleTestRequest texts(LumenfieldSelector::kGetLinkTextsForRecords);
     const int32_t first = 1;
-    texts.SetP(1, &first);
+    MergeModuleTestRequest texts(GetLinkTextsForRecordsRequest{.firstRecord = &first});
     texts.Send();
     EXPECT_EQ(texts.Result(), -6002);
 }
@@ -293,24 +303,23 @@ TEST_F(InformationRequestsTest, SearchCriteriaByNameOrIndexOrTheirCount)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        MergeModuleTestRequest request(LumenfieldSelector::kGetSearchCriteriaInfo);
         Text256 name(c.name), nameOut("old"), prefix("old"), suffix("old"), field("old"), search("old");
         int32_t at = -99, count = -99, context = -99;
         uint8_t caseSense = 9, prefixOn = 9, suffixOn = 9, enable = 9;
-        request.SetP(1, &c.index);
-        request.SetP(2, name.bytes);
-        request.SetP(4, &at);
-        request.SetP(5, nameOut.bytes);
-        request.SetP(6, &count);
-        request.SetP(7, &context);
-        request.SetP(8, &caseSense);
-        request.SetP(9, &prefixOn);
-        request.SetP(10, prefix.bytes);
-        request.SetP(11, &suffixOn);
-        request.SetP(12, suffix.bytes);
-        request.SetP(16, &enable);
-        request.SetP(17, field.bytes);
-        request.SetP(18, search.bytes);
+        GetSearchCriteriaInfoRequest args{.index = &c.index,
+                                          .name = name.bytes,
+                                          .position = &at,
+                                          .foundName = nameOut.bytes,
+                                          .count = &count,
+                                          .context = &context,
+                                          .caseSense = &caseSense,
+                                          .prefixOn = &prefixOn,
+                                          .prefix = prefix.bytes,
+                                          .suffixOn = &suffixOn,
+                                          .suffix = suffix.bytes,
+                                          .fieldSearches = {}};
+        args.fieldSearches[1] = {.enable = &enable, .fieldName = field.bytes, .searchText = search.bytes};
+        MergeModuleTestRequest request(args);
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(at, c.at);
@@ -363,16 +372,17 @@ struct RuleSetAnswer {
     std::string name;
     int16_t kind = -99;
 };
-RuleSetAnswer AskRuleSet(int32_t selector, const int32_t* index, const std::string& name)
+RuleSetAnswer AskRuleSet(LumenfieldSelector selector, const int32_t* index, const std::string& name)
 {
-    MergeModuleTestRequest request(selector);
     Text256 wanted(name), found("old");
     RuleSetAnswer answer;
-    request.SetP(0, index);
-    request.SetP(1, wanted.bytes);
-    request.SetP(2, &answer.index);
-    request.SetP(3, found.bytes);
-    request.SetP(4, &answer.kind);
+    // 596 and 1268 lay out their arguments alike.
+    MergeModuleTestRequest request(GetRuleSetInfoRequest{.index = index,
+                                                         .name = wanted.bytes,
+                                                         .foundIndex = &answer.index,
+                                                         .foundName = found.bytes,
+                                                         .ruleSetKind = &answer.kind},
+                                   selector);
     request.Send();
     answer.result = request.Result();
     answer.name = found.Str();
@@ -385,19 +395,21 @@ TEST_F(InformationRequestsTest, RuleSetByNameOrIndexFromTheRulesCompanion)
     RuleSetsDouble rules;
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         bool withIndex;
         int32_t index;
         std::string name;
         RuleSetAnswer want;
     };
+    constexpr LumenfieldSelector kRuleSet = LumenfieldSelector::kGetRuleSetInfo;
+    constexpr LumenfieldSelector kPricingRuleSet = LumenfieldSelector::kGetPricingRuleSetInfo;
     const Case kCases[] = {
-        {"by name, A to Z in either case", 596, true, 0, "oFFER", {0, 1, "Offer", 5}},
-        {"by index", 1268, true, 0, "", {0, 0, "Greeting", 2}},
-        {"an unknown name", 596, true, 0, "Welcome", {-6046, -1, "", -1}},
-        {"an index past the sets", 596, true, 2, "", {-6046, -1, "", -1}},
-        {"a negative index", 596, true, -1, "", {1, -1, "", -1}},
-        {"neither", 596, false, 0, "", {1, -1, "", -1}},
+        {"by name, A to Z in either case", kRuleSet, true, 0, "oFFER", {0, 1, "Offer", 5}},
+        {"by index", kPricingRuleSet, true, 0, "", {0, 0, "Greeting", 2}},
+        {"an unknown name", kRuleSet, true, 0, "Welcome", {-6046, -1, "", -1}},
+        {"an index past the sets", kRuleSet, true, 2, "", {-6046, -1, "", -1}},
+        {"a negative index", kRuleSet, true, -1, "", {1, -1, "", -1}},
+        {"neither", kRuleSet, false, 0, "", {1, -1, "", -1}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -415,10 +427,10 @@ TEST_F(InformationRequestsTest, RuleSetWithoutTheRulesCompanion)
 {
     ASSERT_NE(UseMembers(), nullptr);
     const int32_t index = 0;
-    const RuleSetAnswer byIndex = AskRuleSet(596, &index, "");
+    const RuleSetAnswer byIndex = AskRuleSet(LumenfieldSelector::kGetRuleSetInfo, &index, "");
     EXPECT_EQ(byIndex.result, -6050);
     EXPECT_EQ(byIndex.index, -1);
-    EXPECT_EQ(AskRuleSet(1268, nullptr, "Offer").result, -6050);
+    EXPECT_EQ(AskRuleSet(LumenfieldSelector::kGetPricingRuleSetInfo, nullptr, "Offer").result, -6050);
 }
 
 // ---- JoinNameList
@@ -492,35 +504,42 @@ TEST_F(InformationRequestsTest, TheLinkStoredOnAnItem)
 
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         const UIDRef* item;
         int32_t result;
     };
     const UIDRef invalid;
+    constexpr LumenfieldSelector kMerge = LumenfieldSelector::kGetObjectVariableLink;
+    constexpr LumenfieldSelector kPricing = LumenfieldSelector::kGetPricingObjectVariableLink;
     const Case kCases[] = {
-        {"merge", 598, &linked, 0},
-        {"pricing reads the pricing product's link", 591, &linked, 1},
-        {"an item without a link", 598, &plain, 1},
-        {"an invalid item", 598, &invalid, 1},
-        {"no item", 598, nullptr, 1},
+        {"merge", kMerge, &linked, 0},
+        {"pricing reads the pricing product's link", kPricing, &linked, 1},
+        {"an item without a link", kMerge, &plain, 1},
+        {"an invalid item", kMerge, &invalid, 1},
+        {"no item", kMerge, nullptr, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        MergeModuleTestRequest request(c.selector);
         Text256 texts[8];
         Text256 page("old");
         HeapText auxKeys;
         int32_t pageIndex = -99;
         uint8_t locked = 9;
-        request.SetP(0, c.item);
-        for (uint32_t i = 0; i < 8; ++i) {
-            texts[i] = Text256("old");
-            request.SetP(1 + i, texts[i].bytes);
-        }
-        request.SetP(9, &auxKeys.p);
-        request.SetP(10, page.bytes);
-        request.SetP(11, &pageIndex);
-        request.SetP(12, &locked);
+        for (Text256& text : texts) text = Text256("old");
+        // 598 and 591 lay out their arguments alike; the names in slot order.
+        MergeModuleTestRequest request(
+            GetObjectVariableLinkRequest{.item = c.item,
+                                         .names = {.linkName = texts[0].bytes,
+                                                   .key = texts[1].bytes,
+                                                   .ruleName = texts[2].bytes,
+                                                   .searchCriteria = texts[3].bytes,
+                                                   .styleName = texts[4].bytes,
+                                                   .notes = {texts[5].bytes, texts[6].bytes, texts[7].bytes}},
+                                         .auxKeys = &auxKeys.p,
+                                         .pageName = page.bytes,
+                                         .pageIndex = &pageIndex,
+                                         .locked = &locked},
+            c.selector);
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
         if (c.result == 0) {
@@ -571,7 +590,7 @@ protected:
         double left = -1, right = -1, top = -1, bottom = -1;
     };
     struct Ask {
-        int32_t selector = 597;
+        LumenfieldSelector selector = LumenfieldSelector::kGetObjectLinkValues;
         const UIDRef* item = nullptr;
         const int32_t* position = nullptr;
         uint8_t backwards = 0;
@@ -581,29 +600,29 @@ protected:
     };
     static Step Walk(const Ask& ask)
     {
-        MergeModuleTestRequest request(ask.selector);
         Step step;
         Text256 name("old"), key("old"), page("old");
         HeapText text, aux;
-        request.SetP(0, ask.item);
-        request.SetP(1, ask.position);
-        request.SetP(2, &ask.backwards);
-        request.SetP(3, name.bytes);
-        request.SetP(4, key.bytes);
-        request.SetP(11, &aux.p);
-        request.SetP(12, &text.p);
-        request.SetP(13, page.bytes);
-        request.SetP(14, &step.pageIndex);
-        request.SetP(15, &step.start);
-        request.SetP(16, &step.end);
-        request.SetP(17, &step.locked);
-        request.SetP(18, ask.textFrameOnly);
-        request.SetP(19, ask.boundsKind);
-        request.SetP(20, &step.left);
-        request.SetP(21, &step.right);
-        request.SetP(22, &step.top);
-        request.SetP(23, &step.bottom);
-        request.SetP(24, &ask.useSelection);
+        // 597 and 592 lay out their arguments alike.
+        MergeModuleTestRequest request(GetObjectLinkValuesRequest{.item = ask.item,
+                                                                  .position = ask.position,
+                                                                  .backwards = &ask.backwards,
+                                                                  .names = {.linkName = name.bytes, .key = key.bytes},
+                                                                  .auxKeys = &aux.p,
+                                                                  .linkText = &text.p,
+                                                                  .pageName = page.bytes,
+                                                                  .pageIndex = &step.pageIndex,
+                                                                  .linkStart = &step.start,
+                                                                  .linkEnd = &step.end,
+                                                                  .locked = &step.locked,
+                                                                  .textFrameOnly = ask.textFrameOnly,
+                                                                  .boundsKind = ask.boundsKind,
+                                                                  .left = &step.left,
+                                                                  .right = &step.right,
+                                                                  .top = &step.top,
+                                                                  .bottom = &step.bottom,
+                                                                  .useSelection = &ask.useSelection},
+                                       ask.selector);
         request.Send();
         step.result = request.Result();
         step.name = name.Str();
@@ -657,7 +676,10 @@ TEST_F(LinkWalkTest, OneStepOverTheRequestBlock)
     const Case kCases[] = {
         {"the story itself", {.item = &story, .position = &kBefore}, 0, "Gold"},
         {"inside a link: the one after it", {.item = &frame, .position = &kInFirst}, 0, "Hi"},
-        {"pricing reads the pricing product's links", {.selector = 592, .item = &frame, .position = &kBefore}, 1, "(null)"},
+        {"pricing reads the pricing product's links",
+         {.selector = LumenfieldSelector::kGetPricingObjectLinkValues, .item = &frame, .position = &kBefore},
+         1,
+         "(null)"},
         {"backwards from the end of the first", {.item = &frame, .position = &kFirstEnd, .backwards = 1}, 0, "Gold"},
         {"backwards from the last character", {.item = &frame, .position = &kEnd, .backwards = 1}, 0, "Yo"},
         {"backwards from 0", {.item = &frame, .position = &kBefore, .backwards = 1}, 1, "(null)"},
@@ -703,9 +725,7 @@ TEST_F(LinkWalkTest, TheSelectionFollowsTheLinkUnlessSwitchedOff)
     ASSERT_EQ(Walk({.item = &frame, .position = &position, .useSelection = 0}).result, 0);
     EXPECT_FALSE(selection->GetTextSelection(selected, start, length) && length > 0) << "switched off";
     // Absent means on.
-    MergeModuleTestRequest request(LumenfieldSelector::kGetObjectLinkValues);
-    request.SetP(0, &frame);
-    request.SetP(1, &position);
+    MergeModuleTestRequest request(GetObjectLinkValuesRequest{.item = &frame, .position = &position, .names = {}});
     request.Send();
     ASSERT_EQ(request.Result(), 0);
     ASSERT_TRUE(selection->GetTextSelection(selected, start, length));
@@ -742,12 +762,9 @@ struct LinkTextsAnswer {
 };
 LinkTextsAnswer AskLinkTexts(const LinkTextGroupList* groups, const int32_t* first, const int32_t* end)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kGetLinkTextsForRecords);
     LinkTextEntryList entries = {{99, PMString("old")}};
-    request.SetP(0, groups);
-    request.SetP(1, first);
-    request.SetP(2, end);
-    request.SetP(3, &entries);
+    MergeModuleTestRequest request(
+        GetLinkTextsForRecordsRequest{.groups = groups, .firstRecord = first, .endRecord = end, .entries = &entries});
     request.Send();
     LinkTextsAnswer answer;
     answer.result = request.Result();
@@ -827,12 +844,23 @@ TEST_F(InformationRequestsTest, EverySelectorWithoutArgumentsOrWithNullPointers)
 {
     ASSERT_NE(UseMembers(), nullptr);
     struct Case {
-        int32_t selector;
+        LumenfieldSelector selector;
         int32_t result;  // with null pointers, and without an argument area
     };
+    using S = LumenfieldSelector;
     const Case kCases[] = {
-        {593, 1}, {599, 1}, {595, -6048}, {1237, -6048}, {622, 0}, {596, 1}, {1268, 1},
-        {598, 1}, {591, 1}, {597, 1}, {592, 1}, {1234, -6026},
+        {S::kGetDDFInfo, 1},
+        {S::kGetPricingDDFInfo, 1},
+        {S::kGetFieldInfo, -6048},
+        {S::kGetPricingFieldInfo, -6048},
+        {S::kGetSearchCriteriaInfo, 0},
+        {S::kGetRuleSetInfo, 1},
+        {S::kGetPricingRuleSetInfo, 1},
+        {S::kGetObjectVariableLink, 1},
+        {S::kGetPricingObjectVariableLink, 1},
+        {S::kGetObjectLinkValues, 1},
+        {S::kGetPricingObjectLinkValues, 1},
+        {S::kGetLinkTextsForRecords, -6026},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.selector);

@@ -62,18 +62,19 @@ struct RuleInfo {
     std::string rule = "?", key = "?", criteria = "?", page = "?";
     int32_t pageNumber = -99;
 };
-RuleInfo AskRule(int32_t selector, const UIDRef* item)
+RuleInfo AskRule(LumenfieldSelector selector, const UIDRef* item)
 {
     uint8_t rule[256] = {3, 'o', 'l', 'd'}, key[256] = {3, 'o', 'l', 'd'}, criteria[256] = {3, 'o', 'l', 'd'},
             page[256] = {3, 'o', 'l', 'd'};
     RuleInfo info;
-    MergeModuleTestRequest request(selector);
-    request.SetP(0, item);
-    request.SetP(1, rule);
-    request.SetP(2, key);
-    request.SetP(3, criteria);
-    request.SetP(4, page);
-    request.SetP(5, &info.pageNumber);
+    // 627 and 625 lay out their arguments alike.
+    MergeModuleTestRequest request(GetObjectRuleInfoRequest{.item = item,
+                                                            .ruleName = rule,
+                                                            .key = key,
+                                                            .setName = criteria,
+                                                            .pageName = page,
+                                                            .pageNumber = &info.pageNumber},
+                                   selector);
     request.Send();
     info.result = request.Result();
     info.rule = Text(rule);
@@ -93,23 +94,26 @@ TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
 
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         const UIDRef* item;
         bool companion;
         int32_t answer;
         std::string keyField;  // what the companion keeps at 261
         RuleInfo want;
     };
+    constexpr LumenfieldSelector kMerge = LumenfieldSelector::kGetObjectRuleInfo;
+    constexpr LumenfieldSelector kPricing = LumenfieldSelector::kGetPricingObjectRuleInfo;
     const Case kCases[] = {
-        {"627: the three texts by their place, the page counted from 1", 627, &frame, true, 0, "3",
+        {"627: the three texts by their place, the page counted from 1", kMerge, &frame, true, 0, "3",
          {0, "Discount", "3", "ByCode", "2", 2}},
-        {"625 reads the same in pricing mode", 625, &frame, true, 0, "3", {0, "Discount", "3", "ByCode", "2", 2}},
-        {"a key whose length byte claims more than its field is read within the field", 627, &frame, true, 0,
+        {"625 reads the same in pricing mode", kPricing, &frame, true, 0, "3", {0, "Discount", "3", "ByCode", "2", 2}},
+        {"a key whose length byte claims more than its field is read within the field", kMerge, &frame, true, 0,
          std::string(64, 'k') + "\xC8", {0, "Discount", std::string(64, 'k'), "ByCode", "2", 2}},
-        {"the companion's failure is the answer; the outs stay empty", 627, &frame, true, 5, "3", {5, "", "", "", "", 0}},
-        {"no rules companion", 625, &frame, false, 0, "3", {-1018, "", "", "", "", 0}},
-        {"no item", 627, nullptr, true, 0, "3", {1, "", "", "", "", 0}},
-        {"the invalid reference", 625, &invalid, true, 0, "3", {1, "", "", "", "", 0}},
+        {"the companion's failure is the answer; the outs stay empty", kMerge, &frame, true, 5, "3",
+         {5, "", "", "", "", 0}},
+        {"no rules companion", kPricing, &frame, false, 0, "3", {-1018, "", "", "", "", 0}},
+        {"no item", kMerge, nullptr, true, 0, "3", {1, "", "", "", "", 0}},
+        {"the invalid reference", kPricing, &invalid, true, 0, "3", {1, "", "", "", "", 0}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -134,8 +138,7 @@ TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
         EXPECT_EQ(got.page, c.want.page);
         EXPECT_EQ(got.pageNumber, c.want.pageNumber);
         EXPECT_EQ(GetMergePrefsState().productMode,
-                  c.selector == SelectorNumber(LumenfieldSelector::kGetPricingObjectRuleInfo) ? ProductMode::kPricing
-                                                                                              : ProductMode::kMerge);
+                  c.selector == kPricing ? ProductMode::kPricing : ProductMode::kMerge);
         if (c.companion && c.item == &frame) {
             EXPECT_EQ(companion->asked, ToRuleObjectRef(frame));
         }
@@ -144,8 +147,7 @@ TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
     // The outs are each optional.
     RulesCompanion rules;
     Put(rules.tag.collectionName, "Discount");
-    MergeModuleTestRequest bare(LumenfieldSelector::kGetObjectRuleInfo);
-    bare.SetP(0, &frame);
+    MergeModuleTestRequest bare(GetObjectRuleInfoRequest{.item = &frame});
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
 }
@@ -153,9 +155,7 @@ TEST_F(ItemRequestsTest, AnItemsRuleTagAndItsPageAreReadBack)
 // Sets the item's script name by request 1218; the answer.
 int32_t SetName(const UIDRef* item, const char* name)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kSetItemScriptName);
-    request.SetP(0, item);
-    request.SetP(1, name);
+    MergeModuleTestRequest request(ItemScriptNameAssignment{.item = item, .name = name});
     request.Send();
     EXPECT_EQ(request.block.status, 0);
     return request.Result();
@@ -164,9 +164,7 @@ int32_t SetName(const UIDRef* item, const char* name)
 std::string NameOf(const UIDRef& item)
 {
     uint8_t name[256] = {3, 'o', 'l', 'd'};
-    MergeModuleTestRequest request(LumenfieldSelector::kGetItemScriptName);
-    request.SetP(0, &item);
-    request.SetP(1, name);
+    MergeModuleTestRequest request(ItemScriptNameLookup{.item = &item, .name = name});
     request.Send();
     return Text(name);
 }
@@ -228,10 +226,7 @@ TEST_F(ItemRequestsTest, AnItemsScriptNameIsStoredAndRefusedWhenItDoesNotFit)
     const UIDRef document = b.Document();
     uint8_t wanted[256] = {4, 'l', 'o', 'g', 'o'};
     UIDRef found;
-    MergeModuleTestRequest find(LumenfieldSelector::kFindNamedObject);
-    find.SetP(0, &document);
-    find.SetP(1, wanted);
-    find.SetP(3, &found);
+    MergeModuleTestRequest find(FindNamedObjectRequest{.document = &document, .name = wanted, .found = &found});
     find.Send();
     EXPECT_EQ(find.Result(), 0);
     EXPECT_EQ(found, named);
@@ -250,13 +245,13 @@ PlacedContent AskPlacedContent(const UIDRef* frame)
 {
     PlacedContent got;
     char* name = nullptr;
-    MergeModuleTestRequest request(LumenfieldSelector::kGetPlacedFrameContent);
-    request.SetP(0, frame);
-    request.SetP(1, &name);
-    request.SetP(2, &got.contentClass);
-    request.SetP(3, &got.bounds);
-    for (uint32_t i = 0; i < 4; ++i) request.SetP(4 + i, &got.values[i]);
-    request.SetP(8, &got.flag);
+    MergeModuleTestRequest request(GetPlacedFrameContentRequest{
+        .frame = frame,
+        .picturePath = &name,
+        .contentClass = &got.contentClass,
+        .bounds = &got.bounds,
+        .transform = {&got.values[0], &got.values[1], &got.values[2], &got.values[3]},
+        .placementFlag = &got.flag});
     request.Send();
     got.result = request.Result();
     if (name) {
@@ -302,8 +297,7 @@ TEST_F(ItemRequestsTest, PlacedFrameContentAnswersTheRecordTheFrameNames)
     }
 
     // The outs are optional.
-    MergeModuleTestRequest bare(LumenfieldSelector::kGetPlacedFrameContent);
-    bare.SetP(0, &placed);
+    MergeModuleTestRequest bare(GetPlacedFrameContentRequest{.frame = &placed});
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
     state.Reset();
@@ -323,9 +317,7 @@ TEST_F(ItemRequestsTest, PassThruImageMarkIsAnsweredForEveryItem)
     };
     for (const Case& c : {Case{&marked, 1}, Case{&unmarked, 0}, Case{&invalid, 0}, Case{nullptr, 0}}) {
         int16_t flag = 7;
-        MergeModuleTestRequest request(LumenfieldSelector::kQueryPassThruImage);
-        request.SetP(0, c.item);
-        request.SetP(1, &flag);
+        MergeModuleTestRequest request(QueryPassThruImageRequest{.item = c.item, .passThru = &flag});
         request.Send();
         EXPECT_EQ(request.block.status, 0);
         EXPECT_EQ(request.Result(), 0);

@@ -30,23 +30,24 @@ protected:
         int32_t index = -99, field = -99, type = -99, uses = -99;
         std::string name = "?";
     };
-    static Answer Ask(int32_t selector, const UIDRef* document, const std::string& name, int32_t index,
+    static Answer Ask(LumenfieldSelector selector, const UIDRef* document, const std::string& name, int32_t index,
                       uint8_t countUses)
     {
-        MergeModuleTestRequest request(selector);
         uint8_t wanted[256] = {static_cast<uint8_t>(name.size())};
         std::memcpy(wanted + 1, name.data(), name.size());
         Answer answer;
         uint8_t linkName[256] = {3, 'o', 'l', 'd'};
-        request.SetP(0, document);
-        request.SetP(1, &index);
-        request.SetP(2, wanted);
-        request.SetP(3, &countUses);
-        request.SetP(4, &answer.index);
-        request.SetP(5, linkName);
-        request.SetP(6, &answer.field);
-        request.SetP(7, &answer.type);
-        request.SetP(8, &answer.uses);
+        // 594 and 590 lay out their arguments alike.
+        MergeModuleTestRequest request(GetVariableLinkInfoRequest{.document = document,
+                                                                  .index = &index,
+                                                                  .name = wanted,
+                                                                  .countUses = &countUses,
+                                                                  .foundIndex = &answer.index,
+                                                                  .foundName = linkName,
+                                                                  .fieldNumber = &answer.field,
+                                                                  .type = &answer.type,
+                                                                  .uses = &answer.uses},
+                                       selector);
         request.Send();
         answer.result = request.Result();
         answer.name.assign(reinterpret_cast<const char*>(linkName + 1), linkName[0]);
@@ -73,24 +74,26 @@ TEST_F(LinkInfoRequestTest, ALinkAndItsUsesInTheDocument)
 
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         const UIDRef* document;
         std::string name;
         int32_t index;
         uint8_t countUses;
         Answer want;
     };
+    constexpr LumenfieldSelector kMerge = LumenfieldSelector::kGetVariableLinkInfo;
+    constexpr LumenfieldSelector kPricing = LumenfieldSelector::kGetPricingVariableLinkInfo;
     const Case kCases[] = {
         // Two linked pictures and one run of text; the master's picture is not on a document page.
-        {"by name, uses counted", 594, &document, "Plan", -1, 1, {0, 1, 2, 0, 3, "Plan"}},
-        {"uses not asked for", 594, &document, "Plan", -1, 0, {0, 1, 2, 0, 0, "Plan"}},
-        {"no document", 594, nullptr, "Plan", -1, 1, {0, 1, 2, 0, 0, "Plan"}},
-        {"by index", 594, &document, "", 0, 1, {0, 0, 3, 0, 1, "Note"}},
-        {"neither: the number of links", 594, &document, "", -1, 1, {0, 0, 0, 0, 2, ""}},
-        {"a link the definition lacks", 594, &document, "Town", -1, 1, {1, 0, 0, 0, 0, ""}},
-        {"an index past the links", 594, &document, "", 5, 1, {1, 0, 0, 0, 0, ""}},
+        {"by name, uses counted", kMerge, &document, "Plan", -1, 1, {0, 1, 2, 0, 3, "Plan"}},
+        {"uses not asked for", kMerge, &document, "Plan", -1, 0, {0, 1, 2, 0, 0, "Plan"}},
+        {"no document", kMerge, nullptr, "Plan", -1, 1, {0, 1, 2, 0, 0, "Plan"}},
+        {"by index", kMerge, &document, "", 0, 1, {0, 0, 3, 0, 1, "Note"}},
+        {"neither: the number of links", kMerge, &document, "", -1, 1, {0, 0, 0, 0, 2, ""}},
+        {"a link the definition lacks", kMerge, &document, "Town", -1, 1, {1, 0, 0, 0, 0, ""}},
+        {"an index past the links", kMerge, &document, "", 5, 1, {1, 0, 0, 0, 0, ""}},
         // The pricing request counts the links of the pricing product: these are the merge product's.
-        {"pricing", 590, &document, "Plan", -1, 1, {0, 1, 2, 0, 0, "Plan"}},
+        {"pricing", kPricing, &document, "Plan", -1, 1, {0, 1, 2, 0, 0, "Plan"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -107,7 +110,7 @@ TEST_F(LinkInfoRequestTest, ALinkAndItsUsesInTheDocument)
 
 TEST_F(LinkInfoRequestTest, WithoutACurrentDefinitionNothingIsFound)
 {
-    const Answer got = Ask(594, nullptr, "Plan", -1, 0);
+    const Answer got = Ask(LumenfieldSelector::kGetVariableLinkInfo, nullptr, "Plan", -1, 0);
     EXPECT_EQ(got.result, 1);
     EXPECT_EQ(got.uses, 0) << "the outs are cleared";
     EXPECT_EQ(got.name, "");

@@ -19,6 +19,7 @@
 #include "host/testing/DocumentBuilder.h"
 #include "main/dialogs/DocumentLabelSort.h"
 #include "main/document/AssetLists.h"
+#include "main/document/DocumentWatch.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
@@ -72,6 +73,21 @@ struct LayoutRow {
 // The layouts as the receiver's operations are documented, field by field.
 const LayoutRow kLayouts[] = {
     {LAYOUT(MergeRecordsIntoCopyRequest), "B0 B1 B2 B3 I100 I104 I108 I112 P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10"},
+    // item and link requests
+    {LAYOUT(RemoveMarkedPlexifigsRequest), "P0 P1"},
+    {LAYOUT(LinkDataForRecordAnswer), "P0 I100"},
+    {LAYOUT(GetSelectedItemsRequest), "B0 P0"},
+    {LAYOUT(GetLinkTypeRequest), "P0 P1"},
+    {LAYOUT(QueryPassThruImageRequest), "P0 P1"},
+    {LAYOUT(ChangeLinkKeysRequest), "P0 P1 P2 P3"},
+    {LAYOUT(ChangePricingLinkKeysRequest), "P0 P1 P2 P3"},
+    {LAYOUT(FindNamedObjectRequest), "P0 P1 P2 P3"},
+    {LAYOUT(ItemScriptNameAssignment), "P0 P1"},
+    {LAYOUT(ItemScriptNameLookup), "P0 P1"},
+    {LAYOUT(GetLinkTextsForRecordsRequest), "P0 P1 P2 P3"},
+    {LAYOUT(GetItemLinkTypeAndNameRequest), "P0 P1 P2"},
+    {LAYOUT(TakeDocumentWatchFlagRequest), "P0"},
+    {LAYOUT(GetItemNumberingKindRequest), "P0 P1 P2"},
     {LAYOUT(SaveTempCopyRequest), "B0 P0"},
     {LAYOUT(OpenTempCopyRequest), "P0"},
     {LAYOUT(CloseTempCopyRequest), "P0"},
@@ -416,6 +432,125 @@ TEST_F(LumenfieldRequestsContractTest, TheOperationsAnswerInTheArgumentsTheStruc
              EXPECT_EQ(runLast, 9);
              EXPECT_NE(method, -7);
              EXPECT_NE(labelSort, -7);
+         }},
+        // item and link requests
+        {"59 for no document: text emptied",
+         [&] {
+             uint8_t text[256] = {3, 'o', 'l', 'd'};
+             const UIDRef none;
+             MergeModuleTestRequest request(RemoveMarkedPlexifigsRequest{.document = &none, .text = text});
+             request.Send();
+             EXPECT_EQ(text[0], 0);
+         }},
+        {"525 without a current definition: data nulled and length 0 in the answer's places, -6002",
+         [&] {
+             MergeModuleTestRequest request(LinkDataForRecordRequest{.item = &marker, .recordNumber = 3});
+             EncodeLumenfieldArguments(LinkDataForRecordAnswer{.data = reinterpret_cast<char*>(&marker), .length = 7},
+                                       request.arguments.data());
+             request.Send();
+             EXPECT_EQ(request.Result(), -6002);
+             const auto answer = DecodeLumenfieldArguments<LinkDataForRecordAnswer>(request.arguments.data());
+             EXPECT_EQ(answer.data, nullptr);
+             EXPECT_EQ(answer.length, 0);
+             EXPECT_EQ(DecodeLumenfieldArguments<LinkDataForRecordRequest>(request.arguments.data()).recordNumber, 3)
+                 << "the question's record stays";
+         }},
+        {"584 without a current definition: -6002, type untouched",
+         [&] {
+             const uint8_t name[] = {4, 'C', 'i', 't', 'y'};
+             int16_t type = -7;
+             MergeModuleTestRequest request(GetLinkTypeRequest{.linkName = name, .type = &type});
+             request.Send();
+             EXPECT_EQ(request.Result(), -6002);
+             EXPECT_EQ(type, -7);
+         }},
+        {"587 for no item: passThru cleared",
+         [&] {
+             const UIDRef none;
+             int16_t passThru = 7;
+             MergeModuleTestRequest request(QueryPassThruImageRequest{.item = &none, .passThru = &passThru});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             EXPECT_EQ(passThru, 0);
+         }},
+        {"628 without a key: 1, changedLinks preset to 0",
+         [&] {
+             const int32_t optimize = 1;
+             int32_t changed = -7;
+             MergeModuleTestRequest request(
+                 ChangeLinkKeysRequest{.item = &someDocument, .optimize = &optimize, .changedLinks = &changed});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(changed, 0);
+         }},
+        {"1217 for a reference to no document: found the invalid reference, 1",
+         [&] {
+             const uint8_t name[] = {4, 'L', 'o', 'g', 'o'};
+             const int32_t page = 2;
+             UIDRef found = someDocument;
+             MergeModuleTestRequest request(
+                 FindNamedObjectRequest{.document = &someDocument, .name = name, .page = &page, .found = &found});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_FALSE(found.IsValid());
+         }},
+        {"1218 for no item: not stored, 0",
+         [&] {
+             const UIDRef none;
+             MergeModuleTestRequest request(ItemScriptNameAssignment{.item = &none, .name = "Logo"});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+         }},
+        {"1219 for no item: name emptied",
+         [&] {
+             const UIDRef none;
+             uint8_t name[256] = {3, 'o', 'l', 'd'};
+             MergeModuleTestRequest request(ItemScriptNameLookup{.item = &none, .name = name});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             EXPECT_EQ(name[0], 0);
+         }},
+        {"1234 without a current definition: entries emptied, -6002",
+         [&] {
+             const int32_t first = 2, end = 5;
+             LinkTextEntryList entries = {{9, PMString("old")}};
+             MergeModuleTestRequest request(
+                 GetLinkTextsForRecordsRequest{.firstRecord = &first, .endRecord = &end, .entries = &entries});
+             request.Send();
+             EXPECT_EQ(request.Result(), -6002);
+             EXPECT_TRUE(entries.empty());
+         }},
+        {"1278 for no item: type cleared, name untouched, 1",
+         [&] {
+             const UIDRef none;
+             int16_t type = -7;
+             uint8_t name[256] = {3, 'o', 'l', 'd'};
+             MergeModuleTestRequest request(GetItemLinkTypeAndNameRequest{.item = &none, .type = &type, .name = name});
+             request.Send();
+             EXPECT_EQ(request.Result(), 1);
+             EXPECT_EQ(type, 0);
+             EXPECT_EQ(name[0], 3);
+         }},
+        {"1297: documentChanged receives the flag, which is cleared",
+         [&] {
+             GetDocumentWatchState().documentChanged = 5;
+             int16_t flag = -7;
+             MergeModuleTestRequest request(TakeDocumentWatchFlagRequest{.documentChanged = &flag});
+             request.Send();
+             EXPECT_EQ(flag, 5);
+             EXPECT_EQ(GetDocumentWatchState().documentChanged, 0);
+         }},
+        {"1406 for no item: numbered and kind cleared",
+         [&] {
+             const UIDRef none;
+             uint8_t numbered = 7;
+             int32_t kind = -7;
+             MergeModuleTestRequest request(
+                 GetItemNumberingKindRequest{.item = &none, .numbered = &numbered, .kind = &kind});
+             request.Send();
+             EXPECT_EQ(request.Result(), 0);
+             EXPECT_EQ(numbered, 0);
+             EXPECT_EQ(kind, 0);
          }},
         {"1294: the copies list into copies",
          [&] {

@@ -71,7 +71,7 @@ TEST_F(MergeModuleInformationTest, LinkByIndex)
         SCOPED_TRACE(c.why);
         if (c.current) MakeMailingCurrent();
         else GetCurrentRecordDefinitionName()[0] = 0;
-        InfoRequest request(512);
+        InfoRequest request(LumenfieldSelector::kGetLinkAt);
         request.reply[56] = 5;  // a name left over from the sender
         SetAreaInt32(request.reply.data(), 32, c.index);
         request.Send();
@@ -108,9 +108,7 @@ TEST_F(MergeModuleInformationTest, LinkTypeByName)
         else GetCurrentRecordDefinitionName()[0] = 0;
         const std::vector<uint8_t> name = P(c.name ? c.name : "");
         int16_t type = 77;
-        InfoRequest request(584);
-        if (c.name) request.SetP(0, name.data());
-        request.SetP(1, &type);
+        InfoRequest request(GetLinkTypeRequest{.linkName = c.name ? name.data() : nullptr, .type = &type});
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(type, c.type);
@@ -121,7 +119,7 @@ TEST_F(MergeModuleInformationTest, RecordCountOfTheFilteredList)
 {
     GetRunRecordRange().list = {4, 9, 12};
     GetMergeRunState().range.SkipCount = 1;
-    InfoRequest request(529);
+    InfoRequest request(LumenfieldSelector::kGetRecordCount);
     request.Send();
     EXPECT_EQ(request.Result(), 0);
     EXPECT_EQ(GetAreaInt32(request.reply.data(), 344), 3);
@@ -141,13 +139,8 @@ TEST_F(MergeModuleInformationTest, RecordCountOfTheFilteredList)
 
 TEST_F(MergeModuleInformationTest, CopiesListIsReadInPlace)
 {
-    struct CopiesRecord {
-        const int32_t* first;
-        const int32_t* end;
-    };
-    const CopiesRecord* record = reinterpret_cast<const CopiesRecord*>(0x1);
-    InfoRequest request(1294);
-    request.SetP(0, &record);
+    const LumenfieldCopiesList* record = reinterpret_cast<const LumenfieldCopiesList*>(0x1);
+    InfoRequest request(GetPageSetCopiesRequest{.copies = &record});
     request.Send();
     EXPECT_EQ(request.Result(), 0);
     EXPECT_EQ(record, nullptr) << "an empty list";
@@ -155,9 +148,9 @@ TEST_F(MergeModuleInformationTest, CopiesListIsReadInPlace)
     GetMergeRunState().copiesPerPageSet = {2, 1, 5};
     request.Send();
     ASSERT_NE(record, nullptr);
-    ASSERT_EQ(record->end - record->first, 3);
-    EXPECT_EQ(record->first[0], 2);
-    EXPECT_EQ(record->first[2], 5);
+    ASSERT_EQ(record->end - record->begin, 3);
+    EXPECT_EQ(record->begin[0], 2);
+    EXPECT_EQ(record->begin[2], 5);
 }
 
 }  // namespace

@@ -73,11 +73,8 @@ TEST_F(NamedObjectRequestTest, ItemsAreFoundByTheirScriptNameOnAPage)
             std::memcpy(name + 1, c.name, name[0]);
         }
         UIDRef found = plain;  // emptied first
-        MergeModuleTestRequest request(LumenfieldSelector::kFindNamedObject);
-        request.SetP(0, c.document);
-        request.SetP(1, c.name ? name : nullptr);
-        request.SetP(2, c.page);
-        request.SetP(3, &found);
+        MergeModuleTestRequest request(FindNamedObjectRequest{
+            .document = c.document, .name = c.name ? name : nullptr, .page = c.page, .found = &found});
         request.Send();
         EXPECT_EQ(request.Result(), c.result);
         EXPECT_EQ(found, c.found);
@@ -89,9 +86,7 @@ TEST_F(NamedObjectRequestTest, ItemsAreFoundByTheirScriptNameOnAPage)
     };
     for (const Read& r : {Read{first, "LOGO"}, Read{older, ""}, Read{plain, ""}}) {
         uint8_t name[256] = {3, 'o', 'l', 'd'};
-        MergeModuleTestRequest request(LumenfieldSelector::kGetItemScriptName);
-        request.SetP(0, &r.item);
-        request.SetP(1, name);
+        MergeModuleTestRequest request(ItemScriptNameLookup{.item = &r.item, .name = name});
         request.Send();
         EXPECT_EQ(request.Result(), 0);
         EXPECT_EQ(Text(name), r.name);
