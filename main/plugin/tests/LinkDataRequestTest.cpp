@@ -24,23 +24,22 @@ struct Answer {
 // record at I104, the item and page references in P0 and P1 (none here).
 Answer AskLinkData(const std::string& link, int32_t record)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kGetLinkDataForRecord);
+    MergeModuleTestRequest request(LinkDataForRecordRequest{.recordNumber = record});
     request.reply[kMergeReplyNameOffset] = static_cast<uint8_t>(link.size());
     std::memcpy(request.reply.data() + kMergeReplyNameOffset + 1, link.data(), link.size());
-    request.SetI(kMergeArgumentI104, record);
-    request.SetI(kMergeArgumentI100, 77);
+    // A length left over from the sender, which the answer replaces.
+    EncodeLumenfieldArguments(LinkDataForRecordAnswer{.length = 77}, request.arguments.data());
     request.Send();
     Answer answer;
     answer.result = request.Result();
-    const auto* data = static_cast<const char*>(GetAreaPointer(request.arguments.data(), PointerSlotOffset(0)));
-    const int32_t length = GetAreaInt32(request.arguments.data(), kMergeArgumentI100);
-    answer.block = data != nullptr;
-    if (data) {
-        EXPECT_EQ(MemGetPtrSize(const_cast<char*>(data)), length) << "a block of the shared memory service";
-        answer.data.assign(data, static_cast<size_t>(length));
-        MemDisposePtr(const_cast<char*>(data));
+    const auto got = DecodeLumenfieldArguments<LinkDataForRecordAnswer>(request.arguments.data());
+    answer.block = got.data != nullptr;
+    if (got.data) {
+        EXPECT_EQ(MemGetPtrSize(got.data), got.length) << "a block of the shared memory service";
+        answer.data.assign(got.data, static_cast<size_t>(got.length));
+        MemDisposePtr(got.data);
     } else {
-        EXPECT_EQ(length, 0);
+        EXPECT_EQ(got.length, 0);
     }
     return answer;
 }
