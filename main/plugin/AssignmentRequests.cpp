@@ -22,8 +22,6 @@
 // File-local helpers, in a namespace of their own: the plug-in's sources are compiled several to a unit.
 namespace AssignmentRequestsFile {
 
-using Request = MergeModuleRequest;
-
 // Results of these requests.
 constexpr int16_t kAssigned = 0;
 constexpr int16_t kNotAssigned = -1;  // the link or tag was not stored or applied

@@ -16,8 +16,6 @@
 // File-local helpers, in a namespace of their own: the plug-in's sources are compiled several to a unit.
 namespace ItemRequestsFile {
 
-using Request = MergeModuleRequest;
-
 constexpr int16_t kItemMissing = 1;
 constexpr int16_t kScriptNameNotStored = 0;
 
