@@ -540,8 +540,9 @@ int16_t ReportSelectedItems(const Request& request)
 
 // 628 and 553: the links' keys changed. P0 the page item (absent or invalid: the current selection), P1 the new
 // key (length-prefixed), P2 the proof flag (int32, 1 on), P3 preset to 0 and handed on to the key change of the
-// item, which raises it once for every link it rewrites (int32; the selection's change does not count them). An item's links are proofed after a change that
-// succeeded. 1 without a key or without a selection to change; otherwise the change's (or the proof's) result.
+// item, which raises it once for every link it rewrites (int32; the selection's change does not count them). An
+// item's links are proofed after a change that succeeded. 1 without a key or without a selection to change;
+// otherwise the change's (or the proof's) result.
 int16_t ChangeLinkKeys(const Request& request)
 {
     // 628 and 553 lay out their arguments alike.
