@@ -32,10 +32,11 @@ protected:
     // The main merge plug-in's log as the driver feeds it (1214).
     void KeepLog(BusDouble& merge)
     {
-        merge.OnSelector(SelectorNumber(LumenfieldSelector::kAppendToJobLogFile), [this](ModuleRequestBlock& block) {
-            const char* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            const int32_t length = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            log.emplace_back(text, static_cast<size_t>(length));
+        merge.OnSelector(LumenfieldSelector::kAppendToJobLogFile, [this](ModuleRequestBlock& block) {
+            const auto line = DecodeLumenfieldArguments<AppendToJobLogFileRequest>(block.argumentArea);
+            ASSERT_NE(line.text, nullptr);
+            ASSERT_NE(line.length, nullptr);
+            log.emplace_back(reinterpret_cast<const char*>(line.text), static_cast<size_t>(*line.length));
             block.status = RequestHandled;
         });
     }

@@ -175,7 +175,7 @@ TEST_F(DriverHelpersTest, PageHasOmitActionLooksForTheOmitCodes)
     for (const Case& c : kCases) {
         BusDouble rules{kRulesModuleInterface};
         int32_t page = 0;
-        rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [&](ModuleRequestBlock& block) {
+        rules.OnSelector(RulesSelector::kGetPageRuleTag, [&](ModuleRequestBlock& block) {
             const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
             page = request.pageNumber;
             *request.actionCodes = c.codes;

@@ -23,6 +23,10 @@ namespace DriverModuleTestFile {
 namespace {
 
 constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
+using enum LumenfieldSelector;
+// A sub-machine's awaitedSelector: 0 takes the completion of any asynchronous step, else the step's number.
+constexpr int32_t kAnyStep = 0;
+constexpr int32_t kAwaitsClose = SelectorNumber(kCloseTempCopy);
 
 class DriverModuleTest : public QuorrelFixture {
 protected:
@@ -57,9 +61,9 @@ protected:
         return Send(SelectorNumber(OutputDriverSelector::kStartOutputRun), record.data(), argument.data());
     }
 
-    int32_t Complete(int32_t selector, int32_t result, uint8_t stop = 0)
+    int32_t Complete(LumenfieldSelector step, int32_t result, uint8_t stop = 0)
     {
-        RequestCompletion completion{result, selector, stop, {}};
+        RequestCompletion completion{result, SelectorNumber(step), stop, {}};
         return Send(SelectorNumber(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr);
     }
 };
@@ -131,7 +135,7 @@ TEST_F(DriverModuleTest, StatusQueryReportsTheRunAndTakesCancel)
 TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)
 {
     BusDouble merge(kMergeInterface);
-    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
+    merge.AnswerSelector(kCheckDocumentResources, 0);
     merge.RecordAreaBytes(kLongReplyAreaSize, kArgumentAreaSize);
     ASSERT_EQ(StartRun(3, 23), 0);
     OutputRun& run = Run();
@@ -144,14 +148,14 @@ TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)
     EXPECT_EQ(run.request.dataFilePath, "/data/records.csv");
     EXPECT_EQ(run.request.mergeMethod, MergeMethod::kStackRange);
     ASSERT_EQ(merge.Requests().size(), 1u);
-    EXPECT_EQ(merge.Requests()[0].selector, SelectorNumber(LumenfieldSelector::kCheckDocumentResources));
+    EXPECT_TRUE(merge.Requests()[0].Is(kCheckDocumentResources));
     EXPECT_EQ(merge.Requests()[0].argument[0], 0);  // a scripted run without interface
     EXPECT_EQ(merge.Requests()[0].argument.size(), kArgumentAreaSize);
 
     // Only the resource check's completion moves the run on.
-    EXPECT_EQ(Complete(530, 0), 0);
+    EXPECT_EQ(Complete(kSaveTempCopy, 0), 0);
     EXPECT_EQ(run.state, kJobCheckingResources);
-    EXPECT_EQ(Complete(570, 0), 0);
+    EXPECT_EQ(Complete(kCheckDocumentResources, 0), 0);
     EXPECT_EQ(run.state, kJobOutputDialog);
 }
 
@@ -166,9 +170,9 @@ TEST_F(DriverModuleTest, FailedResourceCheckReturnsTheRunToIdle)
     for (const Row& row : rows) {
         GetDriverState().run = OutputRun{};
         BusDouble merge(kMergeInterface);
-        merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
+        merge.AnswerSelector(kCheckDocumentResources, 0);
         ASSERT_EQ(StartRun(1, 11), 0);
-        Complete(570, row.result, row.stop);
+        Complete(kCheckDocumentResources, row.result, row.stop);
         EXPECT_EQ(Run().state, row.state) << row.result << "/" << int(row.stop);
         EXPECT_EQ(Run().cancelHandled, 0);
     }
@@ -186,7 +190,7 @@ TEST_F(DriverModuleTest, AnAcceptedRunIsTakenUpAtTheNextIdleMomentARefusedOneIsN
     ASSERT_EQ(nextCallIn(), 500) << "an idle driver looks again after 500 ms";
 
     BusDouble merge(kMergeInterface);
-    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
+    merge.AnswerSelector(kCheckDocumentResources, 0);
     EXPECT_EQ(StartRun(5, 5), kOutputRunRefusedStatus);
     EXPECT_EQ(nextCallIn(), 500) << "a refused run leaves the idle driver's pause";
     ASSERT_EQ(StartRun(1, 11), 0);
@@ -194,7 +198,7 @@ TEST_F(DriverModuleTest, AnAcceptedRunIsTakenUpAtTheNextIdleMomentARefusedOneIsN
     GetHost().RunIdleTasks(0);  // the pass finds the resource check still out
     EXPECT_EQ(Run().state, kJobCheckingResources);
     EXPECT_EQ(nextCallIn(), 50);
-    Complete(570, 0);
+    Complete(kCheckDocumentResources, 0);
     EXPECT_EQ(Run().state, kJobOutputDialog);
     EXPECT_EQ(nextCallIn(), 0) << "the completed check brings the run's first step forward";
 }
@@ -208,7 +212,7 @@ TEST_F(DriverModuleTest, ResourceCheckNobodyTakesLeavesTheRunIdle)
 TEST_F(DriverModuleTest, RefusesARunWithoutRecordsAndARunWhileOneIsActive)
 {
     BusDouble merge(kMergeInterface);
-    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kCheckDocumentResources), 0);
+    merge.AnswerSelector(kCheckDocumentResources, 0);
     EXPECT_EQ(StartRun(5, 5), kOutputRunRefusedStatus);
     EXPECT_EQ(StartRun(9, 5), kOutputRunRefusedStatus);
     EXPECT_EQ(Run().state, kJobIdle);
@@ -234,21 +238,21 @@ TEST_F(DriverModuleTest, CompletionMovesOnlyTheMachineThatAwaitsItsStep)
         int32_t state;
         bool subActive;
         int32_t subAwaits;
-        int32_t selector;
+        LumenfieldSelector selector;
         int32_t result;
         int32_t mainAfter;
         int32_t subAfter;
     };
     const Row rows[] = {
-        {"awaited save", kJobAwaitSaveCopy, false, 0, 530, 0, kJobCloseCopy, 0},
-        {"failed save", kJobAwaitSaveCopy, false, 0, 530, -1, kJobCancel, 0},
-        {"not the awaited step", kJobAwaitSaveCopy, false, 0, 532, 0, kJobAwaitSaveCopy, 0},
-        {"a late close", kJobAwaitReopenSource, false, 0, 532, -1, kJobAwaitReopenSource, 0},
-        {"ignored selector", kJobAwaitSaveCopy, false, 0, 504, 0, kJobAwaitSaveCopy, 0},
-        {"sub-machine close fails", kJobExportNextJob, true, 532, 532, -1, kJobExportNextJob, kSubMachineCancelState},
-        {"sub-machine close", kJobExportNextJob, true, 532, 532, 0, kJobExportNextJob, 5},
-        {"sub-machine other step", kJobExportNextJob, true, 532, 531, 0, kJobExportNextJob, 2},
-        {"idle", kJobIdle, false, 0, 530, 0, kJobIdle, 0},
+        {"awaited save", kJobAwaitSaveCopy, false, kAnyStep, kSaveTempCopy, 0, kJobCloseCopy, 0},
+        {"failed save", kJobAwaitSaveCopy, false, kAnyStep, kSaveTempCopy, -1, kJobCancel, 0},
+        {"not the awaited step", kJobAwaitSaveCopy, false, kAnyStep, kCloseTempCopy, 0, kJobAwaitSaveCopy, 0},
+        {"a late close", kJobAwaitReopenSource, false, kAnyStep, kCloseTempCopy, -1, kJobAwaitReopenSource, 0},
+        {"ignored selector", kJobAwaitSaveCopy, false, kAnyStep, kMergeRecordsIntoCopy, 0, kJobAwaitSaveCopy, 0},
+        {"sub-machine close fails", kJobExportNextJob, true, kAwaitsClose, kCloseTempCopy, -1, kJobExportNextJob, kSubMachineCancelState},
+        {"sub-machine close", kJobExportNextJob, true, kAwaitsClose, kCloseTempCopy, 0, kJobExportNextJob, 5},
+        {"sub-machine other step", kJobExportNextJob, true, kAwaitsClose, kOpenTempCopy, 0, kJobExportNextJob, 2},
+        {"idle", kJobIdle, false, kAnyStep, kSaveTempCopy, 0, kJobIdle, 0},
     };
     for (const Row& row : rows) {
         OutputRun& run = Run();
@@ -271,19 +275,19 @@ TEST_F(DriverModuleTest, CompletionsMarkTheDocumentsOpenAndClosed)
     run.state = kJobAwaitSaveCopy;
     run.resumeState = kJobCloseCopy;
     run.sourceStillOpen = 1;
-    Complete(530, 0);
+    Complete(kSaveTempCopy, 0);
     EXPECT_EQ(run.sourceStillOpen, 0);
     EXPECT_EQ(run.workingCopyOpen, 1);
 
     run.state = kJobAwaitCloseCopy;
     run.resumeState = kJobOpenCopy;
-    Complete(532, 0);
+    Complete(kCloseTempCopy, 0);
     EXPECT_EQ(run.workingCopyOpen, 0);
     EXPECT_EQ(run.state, kJobOpenCopy);
 
     run.state = kJobAwaitOpenCopy;
     run.resumeState = kJobOptimizeAndPreprocess;
-    Complete(531, -1);  // a failed open marks nothing
+    Complete(kOpenTempCopy, -1);  // a failed open marks nothing
     EXPECT_EQ(run.workingCopyOpen, 0);
     EXPECT_EQ(run.state, kJobCancel);
 }

@@ -11,6 +11,7 @@
 
 #include "common/bus/CopyFitRequests.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/RulesRequests.h"
 #include "common/bus/ScriptingRequests.h"
 #include "driver/DriverShell.h"
@@ -144,7 +145,7 @@ std::vector<WrapperRow> Wrappers()
          [] { return GetFitOutputOptions(&byte, &byte, &i16, &i32); }},
         {"SetFitOutputOptions", kMergeInterface, SelectorNumber(LumenfieldSelector::kSetFitOutputOptions), Form::kLong,
          [] { return SetFitOutputOptions(&byte, &i16); }},
-        {"RunOutputOptimizer", kOptimizerInterface, 571, Form::kLong,
+        {"RunOutputOptimizer", kOptimizerInterface, SelectorNumber(OptimizerSelector::kRunOptimizeSequence), Form::kLong,
          [] {
              OptimizerArguments arguments;
              arguments.mode = 2;
@@ -214,7 +215,7 @@ TEST_F(DriverRequestsTest, AWrapperWithoutItsReceiverAnswersAsItsFormSays)
 TEST_F(DriverRequestsTest, ALongFormStatusOtherThanZeroIsNotAnsweredWhateverTheReplyHolds)
 {
     BusDouble merge{InterfaceID(kMergeInterface)};
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kNotifyJobDone), [](ModuleRequestBlock& block) {
+    merge.OnSelector(LumenfieldSelector::kNotifyJobDone, [](ModuleRequestBlock& block) {
         SetAreaInt16(block.replyArea, 0, 0);  // a reply that would read as success
         block.status = -1;
     });
@@ -227,12 +228,12 @@ TEST_F(DriverRequestsTest, ScriptingRequestsCarryTheSlotsTheModuleServiceReads)
 {
     BusDouble scripting(kScriptingModuleInterface);
     std::vector<const void*> seen;
-    scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(ScriptingSelector::kRunScriptFile, [&](ModuleRequestBlock& block) {
         const ScriptRunRequest r = DecodeScriptRunRequest(block.argumentArea);
         seen = {r.scriptName, r.resultText, r.resultLength, r.folder};
         block.status = 0;
     });
-    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetPDFEmbeddedFileData), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(ScriptingSelector::kGetPDFEmbeddedFileData, [&](ModuleRequestBlock& block) {
         const PDFEmbeddedFileDataRequest r = DecodePDFEmbeddedFileDataRequest(block.argumentArea);
         seen = {r.pdfPath, r.fileName, r.data, r.size};
         block.status = 0;
@@ -263,21 +264,30 @@ TEST_F(DriverRequestsTest, MergeRecordsPutsTheRangeAndTheNineValuesWhereTheMerge
     arguments.values = {100, 200, {1, 2, 3, 4}, 5, 6, 7};
     int32_t count = -1;
     const UIDRef document(nullptr, 42);
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kMergeRecordsIntoCopy), [&](ModuleRequestBlock& block) {
-        const uint8_t* a = block.argumentArea;
-        EXPECT_EQ(a[0], 1);
-        EXPECT_EQ(a[1], 2);
-        EXPECT_EQ(a[2], 3);
-        EXPECT_EQ(a[3], 1);
-        EXPECT_EQ(GetAreaInt32(a, 100), 11);
-        EXPECT_EQ(GetAreaInt32(a, 104), 21);
-        EXPECT_EQ(GetAreaInt32(a, 108), 2);
-        EXPECT_EQ(GetAreaInt32(a, 112), 4);
-        EXPECT_EQ(static_cast<const UIDRef*>(GetAreaPointer(a, PointerSlotOffset(0)))->GetUID(), 42u);
-        *static_cast<int32_t*>(GetAreaPointer(a, PointerSlotOffset(1))) = 9;
+    merge.OnSelector(LumenfieldSelector::kMergeRecordsIntoCopy, [&](ModuleRequestBlock& block) {
+        const auto r = DecodeLumenfieldArguments<MergeRecordsIntoCopyRequest>(block.argumentArea);
+        EXPECT_EQ(r.pass, 1);
+        EXPECT_EQ(r.option1, 2);
+        EXPECT_EQ(r.option2, 3);
+        EXPECT_EQ(r.showSecondProgress, 1);
+        EXPECT_EQ(r.firstRecord, 11);
+        EXPECT_EQ(r.endRecord, 21);
+        EXPECT_EQ(r.recordsPerPageSet, 2);
+        EXPECT_EQ(r.mergeMode, 4);
+        ASSERT_NE(r.workingCopy, nullptr);
+        EXPECT_EQ(r.workingCopy->GetUID(), 42u);
+        ASSERT_NE(r.unitsDone, nullptr);
+        *r.unitsDone = 9;
+        // The receiver's order of the nine values: the four page extensions, the two geometry values, the kept
+        // value, the job number and the job count.
+        const int32_t* values[9] = {r.pageExtensions[0], r.pageExtensions[1], r.pageExtensions[2],
+                                    r.pageExtensions[3], r.geometryValues[0], r.geometryValues[1],
+                                    r.keptValue,         r.currentJobNumber,  r.numberOfJobs};
         const int32_t expected[9] = {100, 200, 1, 2, 3, 4, 5, 6, 7};
-        for (uint32_t i = 0; i < 9; ++i)
-            EXPECT_EQ(*static_cast<const int32_t*>(GetAreaPointer(a, PointerSlotOffset(2 + i))), expected[i]) << i;
+        for (uint32_t i = 0; i < 9; ++i) {
+            ASSERT_NE(values[i], nullptr) << i;
+            EXPECT_EQ(*values[i], expected[i]) << i;
+        }
         SetAreaInt16(block.replyArea, 0, 0);
         block.status = RequestHandled;
     });
@@ -288,12 +298,13 @@ TEST_F(DriverRequestsTest, MergeRecordsPutsTheRangeAndTheNineValuesWhereTheMerge
 TEST_F(DriverRequestsTest, SetRecordRangeSendsTheRecordBeforeTheFirst)
 {
     BusDouble merge{InterfaceID(kMergeInterface)};
-    merge.RecordAreaBytes(0, 120);
-    merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kSetRangeStartRecord), RequestHandled);
+    merge.RecordAreaBytes(0, kArgumentAreaSize);
+    merge.AnswerSelector(LumenfieldSelector::kSetRangeStartRecord, RequestHandled);
     EXPECT_EQ(SetRecordRange(11, 20), 0);
     ASSERT_EQ(merge.Requests().size(), 1u);
-    EXPECT_EQ(GetAreaInt32(merge.Requests()[0].argument.data(), 100), 10);
-    EXPECT_EQ(GetAreaInt32(merge.Requests()[0].argument.data(), 104), 20);
+    const auto range = DecodeLumenfieldArguments<SetRangeStartRecordRequest>(merge.Requests()[0].argument.data());
+    EXPECT_EQ(range.rangeStart, 10);
+    EXPECT_EQ(range.rangeEnd, 20);
 }
 
 TEST_F(DriverRequestsTest, TheOptimizerIsNotAskedInModeZero)
@@ -309,7 +320,7 @@ TEST_F(DriverRequestsTest, TheRulesRequestCarriesThePageTheDocumentAndTheRuleAre
     BusDouble rules{InterfaceID(kRulesInterface)};
     uint8_t ruleArea[kPageRuleAreaSize] = {};
     std::vector<int32_t> actions;
-    rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kGetPageRuleTag, [&](ModuleRequestBlock& block) {
         // As the rules companion decodes it.
         ASSERT_NE(block.argumentArea, nullptr);
         const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
@@ -329,7 +340,7 @@ TEST_F(DriverRequestsTest, FitPresetNameIsCopiedOnlyWhenCopyFittingAnswers)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "old");
 
     BusDouble fit{InterfaceID(kCopyFitInterface)};
-    fit.OnSelector(SelectorNumber(CopyFitSelector::kPresetDetails), [](ModuleRequestBlock& block) {
+    fit.OnSelector(CopyFitSelector::kPresetDetails, [](ModuleRequestBlock& block) {
         // As the copy-fitting service decodes and answers it.
         FitRequestRecord record = FitRequestRecord::Decode(block.replyArea);
         EXPECT_EQ(record.presetNumber, 2);

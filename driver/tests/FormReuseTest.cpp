@@ -36,10 +36,10 @@ protected:
         QuorrelFixture::SetUp();
         fMerge = std::make_unique<BusDouble>(kMergeInterface);
         // 548: slot 0 the item, slot 1 receives whether it is variable.
-        fMerge->OnSelector(SelectorNumber(LumenfieldSelector::kIsVariablePageItem), [this](ModuleRequestBlock& block) {
-            const auto* item = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            auto* variable = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            if (variable) *variable = item && fVariable.count(item->GetUID()) ? 1 : 0;
+        fMerge->OnSelector(LumenfieldSelector::kIsVariablePageItem, [this](ModuleRequestBlock& block) {
+            const auto request = DecodeLumenfieldArguments<IsVariablePageItemRequest>(block.argumentArea);
+            if (request.variable)
+                *request.variable = request.item && fVariable.count(request.item->GetUID()) ? 1 : 0;
             if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
             block.status = 0;
         });

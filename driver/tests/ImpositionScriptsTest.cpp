@@ -272,8 +272,10 @@ TEST_F(ImpositionScriptsTest, ImposingAJobTakesTheLastEntryCountNamesAndReportsF
     // A failure: its message in the run's errors, condition 7 to the main merge plug-in, and an alert.
     BusDouble merge{InterfaceID(kMergeInterface)};
     std::vector<int32_t> conditions;
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSendJobConditionCode), [&](ModuleRequestBlock& block) {
-        conditions.push_back(*static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
+    merge.OnSelector(LumenfieldSelector::kSendJobConditionCode, [&](ModuleRequestBlock& block) {
+        const auto condition = DecodeLumenfieldArguments<SendJobConditionCodeRequest>(block.argumentArea);
+        ASSERT_NE(condition.code, nullptr);
+        conditions.push_back(*condition.code);
         block.status = RequestHandled;
     });
     imposed.clear();

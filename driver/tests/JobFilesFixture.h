@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/foundation/FileLayer.h"
 #include "driver/DriverPrefs.h"
@@ -29,10 +30,11 @@ namespace JobFilesFixtureDetail {
 
 constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
 
-template <typename T>
-T* SlotOf(ModuleRequestBlock& block, uint32_t n)
+// A request's arguments as the main merge plug-in decodes them.
+template <typename Request>
+Request Decoded(const ModuleRequestBlock& block)
 {
-    return static_cast<T*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(n)));
+    return DecodeLumenfieldArguments<Request>(block.argumentArea);
 }
 
 inline void Handled(ModuleRequestBlock& block)
@@ -54,16 +56,17 @@ public:
     explicit JobFilesMergeDouble(std::string tempFiles) : fBus(JobFilesFixtureDetail::kMergeInterface), fTempFiles(std::move(tempFiles))
     {
         using namespace JobFilesFixtureDetail;
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetTempFilesFolder), [this](ModuleRequestBlock& block) {
-            if (Ptr* out = SlotOf<Ptr>(block, 0)) (void)CopyTextToBlock(out, fTempFiles.c_str());
+        fBus.OnSelector(LumenfieldSelector::kGetTempFilesFolder, [this](ModuleRequestBlock& block) {
+            if (Ptr* out = Decoded<GetTempFilesFolderRequest>(block).path) (void)CopyTextToBlock(out, fTempFiles.c_str());
             Handled(block);
         });
         // The name: the base, "_", the record numbers and ".pdf".
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kBuildOutputFileName), [](ModuleRequestBlock& block) {
-            auto* base = SlotOf<uint8_t>(block, 3);
-            const auto* first = SlotOf<const PMString>(block, 1);
-            const auto* second = SlotOf<const PMString>(block, 2);
-            const auto* format = SlotOf<const PMString>(block, 0);
+        fBus.OnSelector(LumenfieldSelector::kBuildOutputFileName, [](ModuleRequestBlock& block) {
+            const auto request = Decoded<BuildOutputFileNameRequest>(block);
+            uint8_t* base = request.baseName;
+            const PMString* first = request.firstNumber;
+            const PMString* second = request.secondNumber;
+            const PMString* format = request.formatName;
             if (!base || !first || !second || !format || format->GetUTF8String() != "PDF") return;
             std::string name(reinterpret_cast<char*>(base + 1), base[0]);
             name += "_" + first->GetUTF8String() + "-" + second->GetUTF8String() + ".pdf";
@@ -71,22 +74,27 @@ public:
             std::memcpy(base + 1, name.data(), base[0]);
             Handled(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kNotifyJobDone), [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(LumenfieldSelector::kNotifyJobDone, [this](ModuleRequestBlock& block) {
             ++fJobsDone;
             Handled(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kRegisterOutputFile), [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(LumenfieldSelector::kRegisterOutputFile, [this](ModuleRequestBlock& block) {
+            const auto file = Decoded<RegisterOutputFileRequest>(block);
             Registered entry;
-            if (const auto* name = SlotOf<const uint8_t>(block, 0)) entry.jobName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-            if (const auto* final = SlotOf<const char>(block, 3)) entry.finalFile = final;
-            if (const auto* delivered = SlotOf<const char>(block, 4)) entry.delivered = delivered;
-            entry.printer = SlotOf<const uint8_t>(block, 5) != nullptr;
+            if (const uint8_t* name = file.text1) entry.jobName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+            if (file.text4) entry.finalFile = file.text4;
+            if (file.text5) entry.delivered = file.text5;
+            entry.printer = file.text6 != nullptr;
             fRegistered.push_back(entry);
             Handled(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kTranslateRecordRange), [](ModuleRequestBlock& block) { Handled(block); });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kAppendToJobLogFile), [this](ModuleRequestBlock& block) {
-            if (const auto* text = SlotOf<const char>(block, 0)) fLog.push_back(text);
+        fBus.OnSelector(LumenfieldSelector::kTranslateRecordRange, [](ModuleRequestBlock& block) { Handled(block); });
+        fBus.OnSelector(LumenfieldSelector::kAppendToJobLogFile, [this](ModuleRequestBlock& block) {
+            const auto line = Decoded<AppendToJobLogFileRequest>(block);
+            if (line.text) {
+                const auto* text = reinterpret_cast<const char*>(line.text);
+                fLog.push_back(line.length ? std::string(text, static_cast<size_t>(*line.length)) : std::string(text));
+            }
             Handled(block);
         });
     }

@@ -73,10 +73,12 @@ protected:
     // The main merge plug-in's answer to the status counts.
     void AnswerCounts(BusDouble& merge, int16_t error, int32_t fonts, int32_t overset, int32_t pictures)
     {
-        merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetJobStatusCounts), [=](ModuleRequestBlock& block) {
-            *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))) = fonts;
-            *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = overset;
-            *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2))) = pictures;
+        merge.OnSelector(LumenfieldSelector::kGetJobStatusCounts, [=](ModuleRequestBlock& block) {
+            const auto counts = DecodeLumenfieldArguments<GetJobStatusCountsRequest>(block.argumentArea);
+            ASSERT_TRUE(counts.missingFonts && counts.oversetBoxes && counts.missingPictures);
+            *counts.missingFonts = fonts;
+            *counts.oversetBoxes = overset;
+            *counts.missingPictures = pictures;
             SetAreaInt16(block.replyArea, 0, error);
             block.status = RequestHandled;
         });

@@ -30,7 +30,17 @@ namespace OutputRunMachineTestFile {
 namespace {
 
 constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
-const int32_t kAsyncSteps[] = {530, 531, 532, 533, 534, 570, 572};
+using enum LumenfieldSelector;
+const LumenfieldSelector kAsyncSteps[] = {kSaveTempCopy,           kOpenTempCopy,         kCloseTempCopy,
+                                          kRememberSourceDocument, kReopenSourceDocument, kCheckDocumentResources,
+                                          kCollectOutputFiles};
+// The requests of a run that the main merge plug-in answers at once.
+const LumenfieldSelector kDirectSteps[] = {
+    kMergeRecordsIntoCopy, kGetTempFilesFolder,     kBuildOutputFileName,       kCountPageSets,
+    kGetPageSetPageLists,  kGetPageSetInfo,         kGetControlBoxText,         kRunWorkflowPreprocessingScript,
+    kSetRangeStartRecord,  kRollBackPageSetTables,  kClonePreflightInfo,        kCheckPreflightBeforeOutput,
+    kNotifyJobDone,        kAppendToJobLogFile,     kSendJobConditionCode,      kRegisterOutputFile,
+    kTranslateRecordRange, kGetPageSetCopies};
 
 // The main merge plug-in as the run sees it: every request answered with result 0; the asynchronous steps
 // complete later, when the test says so, with the 402 that the main merge plug-in sends.
@@ -38,22 +48,24 @@ class MergeDouble {
 public:
     MergeDouble() : fBus(kMergeInterface)
     {
-        for (int32_t selector : kAsyncSteps)
+        for (LumenfieldSelector selector : kAsyncSteps)
             fBus.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
                 Answer(block);
                 fPending.push_back(selector);
             });
-        for (int32_t selector : {504, 537, 538, 539, 540, 542, 547, 573, 576, 586, 616, 618, 621, 1214, 1223, 1252,
-                                 1293, 1294})
+        for (LumenfieldSelector selector : kDirectSteps)
             fBus.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
                 Answer(block);
-                if (selector == SelectorNumber(LumenfieldSelector::kAppendToJobLogFile) && block.argumentArea) {
-                    const auto* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-                    if (text) fLog.push_back(text);
+                if (selector == kAppendToJobLogFile) {
+                    const auto line = DecodeLumenfieldArguments<AppendToJobLogFileRequest>(block.argumentArea);
+                    if (line.text) {
+                        const auto* text = reinterpret_cast<const char*>(line.text);
+                        fLog.push_back(line.length ? std::string(text, static_cast<size_t>(*line.length)) : text);
+                    }
                 }
-                if (selector == SelectorNumber(LumenfieldSelector::kSendJobConditionCode) && block.argumentArea) {
-                    const auto* code = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-                    if (code) fConditions.push_back(*code);
+                if (selector == kSendJobConditionCode) {
+                    const auto condition = DecodeLumenfieldArguments<SendJobConditionCodeRequest>(block.argumentArea);
+                    if (condition.code) fConditions.push_back(*condition.code);
                 }
             });
     }
@@ -62,23 +74,18 @@ public:
     void Complete(int32_t result = 0, uint8_t stop = 0)
     {
         ASSERT_FALSE(fPending.empty());
-        const int32_t selector = fPending.front();
+        const LumenfieldSelector selector = fPending.front();
         fPending.erase(fPending.begin());
-        RequestCompletion completion{result, selector, stop, {}};
+        RequestCompletion completion{result, SelectorNumber(selector), stop, {}};
         InterfacePtr<IVSPDModule> driver(GetExecutionContextSession(), IID_IVSPDMODULE);
         ASSERT_TRUE(driver);
         ModuleRequestBlock block{-1, SelectorNumber(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr};
         driver->HandleModuleRequest(&block);
     }
 
-    std::vector<int32_t> Selectors() const
-    {
-        std::vector<int32_t> selectors;
-        for (const BusDouble::SeenRequest& request : fBus.Requests()) selectors.push_back(request.selector);
-        return selectors;
-    }
+    std::vector<LumenfieldSelector> Selectors() const { return fBus.Selectors<LumenfieldSelector>(); }
     const std::vector<BusDouble::SeenRequest>& Requests() const { return fBus.Requests(); }
-    const std::vector<int32_t>& Pending() const { return fPending; }
+    const std::vector<LumenfieldSelector>& Pending() const { return fPending; }
     const std::vector<int32_t>& Conditions() const { return fConditions; }
     // The lines the run wrote into the main merge plug-in's log (its alerts in scripted runs, its report).
     const std::vector<std::string>& Log() const { return fLog; }
@@ -92,7 +99,7 @@ private:
     }
 
     BusDouble fBus;
-    std::vector<int32_t> fPending;
+    std::vector<LumenfieldSelector> fPending;
     std::vector<int32_t> fConditions;
     std::vector<std::string> fLog;
 };
@@ -129,23 +136,23 @@ TEST_F(OutputRunMachineTest, EachAsynchronousStepWaitsForItsCompletion)
     struct Row {
         int32_t state;
         uint8_t collectFiles;
-        int32_t selector;
+        LumenfieldSelector selector;
         int32_t waiting;
         int32_t resume;
     };
     const Row rows[] = {
-        {kJobRememberSource, 0, 533, kJobAwaitRememberSource, kJobSaveCopyWithFonts},
-        {kJobSaveCopyWithFonts, 0, 530, kJobAwaitSaveCopy, kJobCloseCopy},
-        {kJobCloseCopy, 0, 532, kJobAwaitCloseCopy, kJobOpenCopy},
-        {kJobOpenCopy, 0, 531, kJobAwaitOpenCopy, kJobOptimizeAndPreprocess},
-        {kJobOpenCopy, 1, 531, kJobAwaitOpenCopy, kJobCollectFiles},
-        {kJobCollectFiles, 1, 572, kJobAwaitCollectFiles, kJobOptimizeAndPreprocess},
-        {kJobSaveCopyThenCancel, 0, 530, kJobAwaitSaveCopy, kJobCancel},
-        {kJobSaveCopy, 0, 530, kJobAwaitSaveCopy, kJobCloseCopyAgain},
-        {kJobCloseCopyAgain, 0, 532, kJobAwaitCloseCopy, kJobReopenCopy},
-        {kJobReopenCopy, 0, 531, kJobAwaitOpenCopy, kJobExportNextJob},
-        {kJobExportDone, 0, 532, kJobAwaitCloseCopyLate, kJobRunComplete},
-        {kJobReopenSource, 0, 534, kJobAwaitReopenSource, kJobShowReport},
+        {kJobRememberSource, 0, kRememberSourceDocument, kJobAwaitRememberSource, kJobSaveCopyWithFonts},
+        {kJobSaveCopyWithFonts, 0, kSaveTempCopy, kJobAwaitSaveCopy, kJobCloseCopy},
+        {kJobCloseCopy, 0, kCloseTempCopy, kJobAwaitCloseCopy, kJobOpenCopy},
+        {kJobOpenCopy, 0, kOpenTempCopy, kJobAwaitOpenCopy, kJobOptimizeAndPreprocess},
+        {kJobOpenCopy, 1, kOpenTempCopy, kJobAwaitOpenCopy, kJobCollectFiles},
+        {kJobCollectFiles, 1, kCollectOutputFiles, kJobAwaitCollectFiles, kJobOptimizeAndPreprocess},
+        {kJobSaveCopyThenCancel, 0, kSaveTempCopy, kJobAwaitSaveCopy, kJobCancel},
+        {kJobSaveCopy, 0, kSaveTempCopy, kJobAwaitSaveCopy, kJobCloseCopyAgain},
+        {kJobCloseCopyAgain, 0, kCloseTempCopy, kJobAwaitCloseCopy, kJobReopenCopy},
+        {kJobReopenCopy, 0, kOpenTempCopy, kJobAwaitOpenCopy, kJobExportNextJob},
+        {kJobExportDone, 0, kCloseTempCopy, kJobAwaitCloseCopyLate, kJobRunComplete},
+        {kJobReopenSource, 0, kReopenSourceDocument, kJobAwaitReopenSource, kJobShowReport},
     };
     for (const Row& row : rows) {
         GetDriverState().run = OutputRun{};
@@ -154,10 +161,10 @@ TEST_F(OutputRunMachineTest, EachAsynchronousStepWaitsForItsCompletion)
         MergeDouble merge;
         merge.Record();
         RunOutputStateMachine();
-        ASSERT_EQ(merge.Selectors(), std::vector<int32_t>{row.selector}) << "state " << row.state;
+        ASSERT_EQ(merge.Selectors(), std::vector{row.selector}) << "state " << row.state;
         EXPECT_EQ(Run().state, row.waiting) << "state " << row.state;
         EXPECT_EQ(Run().resumeState, row.resume) << "state " << row.state;
-        if (row.selector == SelectorNumber(LumenfieldSelector::kSaveTempCopy)) {
+        if (row.selector == kSaveTempCopy) {
             EXPECT_EQ(merge.Requests()[0].argument[0], row.state == kJobSaveCopyWithFonts ? 1 : 0);
         }
 
@@ -175,7 +182,7 @@ TEST_F(OutputRunMachineTest, TheIdleTaskStepsTheRunOnTheHostClock)
     GetDriverState().shell.registered = true;  // the registration of the first tick is the shell's
     MergeDouble merge;
     GetHost().RunIdleTasks(50);
-    EXPECT_EQ(merge.Selectors(), std::vector<int32_t>{533});
+    EXPECT_EQ(merge.Selectors(), std::vector{kRememberSourceDocument});
     EXPECT_EQ(Run().state, kJobAwaitRememberSource);
     // Waiting ticks send nothing, however many pass.
     GetHost().RunIdleTasks(1000);
@@ -183,7 +190,7 @@ TEST_F(OutputRunMachineTest, TheIdleTaskStepsTheRunOnTheHostClock)
     merge.Complete();
     EXPECT_EQ(Run().state, kJobSaveCopyWithFonts);
     GetHost().RunIdleTasks(50);
-    EXPECT_EQ(merge.Selectors(), (std::vector<int32_t>{533, 530}));
+    EXPECT_EQ(merge.Selectors(), (std::vector{kRememberSourceDocument, kSaveTempCopy}));
     EXPECT_EQ(Run().state, kJobAwaitSaveCopy);
 }
 
@@ -205,7 +212,7 @@ TEST_F(OutputRunMachineTest, AReadyStepIsTakenAtTheNextIdleMomentAndAWaitIsPolle
     MergeDouble merge;
     // The host clock does not move in this test: every step below is taken without waiting for it.
     GetHost().RunIdleTasks(0);
-    ASSERT_EQ(merge.Selectors(), std::vector<int32_t>{533});
+    ASSERT_EQ(merge.Selectors(), std::vector{kRememberSourceDocument});
     EXPECT_EQ(Run().state, kJobAwaitRememberSource);
     EXPECT_EQ(NextIdleCallIn(), 50) << "a run that waits for a completion looks again after 50 ms";
     GetHost().RunIdleTasks(0);
@@ -215,7 +222,7 @@ TEST_F(OutputRunMachineTest, AReadyStepIsTakenAtTheNextIdleMomentAndAWaitIsPolle
     merge.Complete();
     EXPECT_EQ(NextIdleCallIn(), 0);
     GetHost().RunIdleTasks(0);
-    EXPECT_EQ(merge.Selectors(), (std::vector<int32_t>{533, 530}));
+    EXPECT_EQ(merge.Selectors(), (std::vector{kRememberSourceDocument, kSaveTempCopy}));
     EXPECT_EQ(Run().state, kJobAwaitSaveCopy);
     EXPECT_EQ(NextIdleCallIn(), 50);
 }
@@ -317,11 +324,11 @@ TEST_F(OutputRunMachineTest, AFailedStepClosesTheCopyReopensTheSourceAndReports)
     RunOutputStateMachine();        // 41: the report into the merge log
     RunOutputStateMachine();        // 44: the end
     EXPECT_EQ(run.state, kJobIdle);
-    std::vector<int32_t> steps;
-    for (int32_t selector : merge.Selectors())
-        if (selector != SelectorNumber(LumenfieldSelector::kTranslateRecordRange))
-            steps.push_back(selector);  // the report translates record numbers
-    EXPECT_EQ(steps, (std::vector<int32_t>{531, 1223, 532, 534, 1214}));
+    std::vector<LumenfieldSelector> steps;
+    for (LumenfieldSelector selector : merge.Selectors())
+        if (selector != kTranslateRecordRange) steps.push_back(selector);  // the report translates record numbers
+    EXPECT_EQ(steps, (std::vector{kOpenTempCopy, kSendJobConditionCode, kCloseTempCopy, kReopenSourceDocument,
+                                  kAppendToJobLogFile}));
     EXPECT_TRUE(scripted.controllerOutputFolder.empty());
     EXPECT_EQ(scripted.controllerJobName[0], 0);
 }
@@ -335,7 +342,7 @@ TEST_F(OutputRunMachineTest, NoPageSetsLeftEndsTheJobLoop)
     run.totalRecords = 20;
     MergeDouble merge;
     RunOutputStateMachine();
-    EXPECT_EQ(merge.Selectors(), std::vector<int32_t>{532});
+    EXPECT_EQ(merge.Selectors(), std::vector{kCloseTempCopy});
     EXPECT_EQ(run.state, kJobAwaitCloseCopyLate);
     EXPECT_EQ(run.resumeState, kJobRunComplete);
     EXPECT_EQ(run.percentComplete, 100);

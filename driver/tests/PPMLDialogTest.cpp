@@ -413,7 +413,7 @@ TEST_F(PPMLDialogTest, ASavedPresetIsKeptOnOK)
 TEST_F(PPMLDialogTest, RuleActionsOnAPageAskBeforeTheOptimizerRuns)
 {
     BusDouble rules{kRulesModuleInterface};
-    rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kGetPageRuleTag, [](ModuleRequestBlock& block) {
         *PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).actionCodes = {3, 26};
         block.status = RequestHandled;
     });

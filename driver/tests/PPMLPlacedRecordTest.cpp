@@ -44,31 +44,31 @@ class MergeRecords {
 public:
     MergeRecords()
     {
-        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kQueryPassThruImage), [](ModuleRequestBlock& block) {
+        // 587 has no struct in LumenfieldRequests.h: its flag is slot 1.
+        fMerge.OnSelector(LumenfieldSelector::kQueryPassThruImage, [](ModuleRequestBlock& block) {
             if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
             SetAreaInt16(block.replyArea, 0, 0);
             block.status = 0;
         });
-        fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kGetPlacedFrameContent), [this](ModuleRequestBlock& block) {
+        fMerge.OnSelector(LumenfieldSelector::kGetPlacedFrameContent, [this](ModuleRequestBlock& block) {
             block.status = 0;
-            const auto* frame = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            const auto found = frame ? fRecords.find(frame->GetUID()) : fRecords.end();
+            const auto r = DecodeLumenfieldArguments<GetPlacedFrameContentRequest>(block.argumentArea);
+            const auto found = r.frame ? fRecords.find(r.frame->GetUID()) : fRecords.end();
             if (found == fRecords.end()) {
                 SetAreaInt16(block.replyArea, 0, -1);
                 return;
             }
             const Record& record = found->second;
-            const auto slot = [&](uint32_t index) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(index)); };
-            if (auto** name = static_cast<char**>(slot(1))) {
-                *name = static_cast<char*>(std::malloc(record.path.size() + 1));
-                std::memcpy(*name, record.path.c_str(), record.path.size() + 1);
+            if (r.picturePath) {
+                *r.picturePath = static_cast<char*>(std::malloc(record.path.size() + 1));
+                std::memcpy(*r.picturePath, record.path.c_str(), record.path.size() + 1);
             }
-            if (auto* contentClass = static_cast<int32_t*>(slot(2))) *contentClass = record.contentClass;
-            if (auto* bounds = static_cast<PMRect*>(slot(3))) *bounds = record.contentBounds;
+            if (r.contentClass) *r.contentClass = record.contentClass;
+            if (r.bounds) *r.bounds = record.contentBounds;
             for (uint32_t i = 0; i < 4; ++i) {
-                if (auto* value = static_cast<double*>(slot(4 + i))) *value = record.values[i];
+                if (r.transform[i]) *r.transform[i] = record.values[i];
             }
-            if (auto* placement = static_cast<int16_t*>(slot(8))) *placement = record.placement;
+            if (r.placementFlag) *r.placementFlag = record.placement;
             SetAreaInt16(block.replyArea, 0, 0);
         });
     }

@@ -21,6 +21,7 @@ namespace PageItemRequestsTestFile {
 
 namespace {
 
+// The slots of the requests that have no struct in LumenfieldRequests.h or OptimizerRequests.h (587, 574).
 template <typename T>
 T* Slot(ModuleRequestBlock& block, uint32_t k)
 {
@@ -61,27 +62,34 @@ TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
     BusDouble merge(kMergeModuleInterface);
     UIDRef asked;
     int32_t askedPage = -1;
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetPlacedFrameContent), [&](ModuleRequestBlock& block) {
-        asked = *Slot<UIDRef>(block, 0);
+    merge.OnSelector(LumenfieldSelector::kGetPlacedFrameContent, [&](ModuleRequestBlock& block) {
+        const auto r = DecodeLumenfieldArguments<GetPlacedFrameContentRequest>(block.argumentArea);
+        ASSERT_TRUE(r.frame && r.picturePath && r.contentClass && r.bounds && r.placementFlag);
+        asked = *r.frame;
         char* name = static_cast<char*>(std::malloc(9));
         std::memcpy(name, "gull.png", 9);
-        *Slot<char*>(block, 1) = name;  // the sender frees it
-        *Slot<int32_t>(block, 2) = 0x5E05;
-        *Slot<PMRect>(block, 3) = {1, 2, 3, 4};
-        for (uint32_t i = 0; i < 4; ++i) *Slot<double>(block, 4 + i) = 10.0 + i;
-        *Slot<int16_t>(block, 8) = 0;
+        *r.picturePath = name;  // the sender frees it
+        *r.contentClass = 0x5E05;
+        *r.bounds = {1, 2, 3, 4};
+        for (uint32_t i = 0; i < 4; ++i) {
+            ASSERT_NE(r.transform[i], nullptr) << i;
+            *r.transform[i] = 10.0 + i;
+        }
+        *r.placementFlag = 0;
         Answer(block, 0);
     });
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kQueryPassThruImage), [&](ModuleRequestBlock& block) {
+    merge.OnSelector(LumenfieldSelector::kQueryPassThruImage, [&](ModuleRequestBlock& block) {
         *Slot<int16_t>(block, 1) = 1;
         Answer(block, 0);
     });
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetBuiltPageInfo), [&](ModuleRequestBlock& block) {
-        askedPage = GetAreaInt32(block.argumentArea, 100);
-        *Slot<int32_t>(block, 1) = 2;
-        *Slot<int32_t>(block, 2) = 1;
-        *Slot<int32_t>(block, 3) = 5;
-        *Slot<int32_t>(block, 4) = 6;
+    merge.OnSelector(LumenfieldSelector::kGetBuiltPageInfo, [&](ModuleRequestBlock& block) {
+        const auto r = DecodeLumenfieldArguments<GetBuiltPageInfoRequest>(block.argumentArea);
+        ASSERT_TRUE(r.pageSet && r.pageInSet && r.firstRecord && r.lastRecord);
+        askedPage = r.builtPage;
+        *r.pageSet = 2;
+        *r.pageInSet = 1;
+        *r.firstRecord = 5;
+        *r.lastRecord = 6;
         Answer(block, 0);
     });
     PlacedFrameContent content;
@@ -107,7 +115,7 @@ TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
 TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingItWasNotGiven)
 {
     BusDouble merge(kMergeModuleInterface);
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetPlacedFrameContent), [](ModuleRequestBlock& block) { Answer(block, -1); });
+    merge.OnSelector(LumenfieldSelector::kGetPlacedFrameContent, [](ModuleRequestBlock& block) { Answer(block, -1); });
     PlacedFrameContent content;
     content.name = "kept";
     EXPECT_EQ(GetPlacedFrameContent(fItem, content), -1);
@@ -117,7 +125,7 @@ TEST_F(PageItemRequestsTest, AFrameWithoutARecordKeepsTheContentAndFreesNothingI
 TEST_F(PageItemRequestsTest, TheOptimizersPathAndRectanglesAreTakenOver)
 {
     BusDouble optimizer(kOptimizerModuleInterface);
-    optimizer.OnSelector(SelectorNumber(OptimizerSelector::kReadOptimizedItemData), [](ModuleRequestBlock& block) {
+    optimizer.OnSelector(OptimizerSelector::kReadOptimizedItemData, [](ModuleRequestBlock& block) {
         if (Ptr* path = Slot<Ptr>(block, 1)) {
             *path = MemNewPtr(11);
             std::memcpy(*path, "/run/O.eps", 11);

@@ -28,29 +28,31 @@ class PassDouble {
 public:
     PassDouble(std::vector<int32_t> pages, std::vector<int32_t> flags) : fBus(kMergeInterface)
     {
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetPageSetPageLists), [pages, flags](ModuleRequestBlock& block) {
-            auto** pageOut = static_cast<int32_t**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            auto** flagOut = static_cast<int32_t**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-            *pageOut = Block(pages);
-            *flagOut = Block(flags);
+        fBus.OnSelector(LumenfieldSelector::kGetPageSetPageLists, [pages, flags](ModuleRequestBlock& block) {
+            const auto lists = DecodeLumenfieldArguments<GetPageSetPageListsRequest>(block.argumentArea);
+            ASSERT_TRUE(lists.pages && lists.flags);
+            *lists.pages = Block(pages);
+            *lists.flags = Block(flags);
             Handled(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetControlBoxText), [this](ModuleRequestBlock& block) {
-            auto* text = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            if (text) {
-                *text = MemNewPtrClear(static_cast<uint32_t>(fBox.size() + 1));
-                std::memcpy(*text, fBox.data(), fBox.size());
+        fBus.OnSelector(LumenfieldSelector::kGetControlBoxText, [this](ModuleRequestBlock& block) {
+            const auto box = DecodeLumenfieldArguments<GetControlBoxTextRequest>(block.argumentArea);
+            if (box.text) {
+                *box.text = MemNewPtrClear(static_cast<uint32_t>(fBox.size() + 1));
+                std::memcpy(*box.text, fBox.data(), fBox.size());
             }
-            fBoxPages.push_back(GetAreaInt32(block.argumentArea, 100));
+            fBoxPages.push_back(box.builtPage);
             Handled(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetPageSetCopies), [this](ModuleRequestBlock& block) {
-            auto* out = static_cast<const PageSetCopiesList**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            if (out) *out = fCopies.empty() ? nullptr : &fList;
+        fBus.OnSelector(LumenfieldSelector::kGetPageSetCopies, [this](ModuleRequestBlock& block) {
+            const auto copies = DecodeLumenfieldArguments<GetPageSetCopiesRequest>(block.argumentArea);
+            if (copies.copies) *copies.copies = fCopies.empty() ? nullptr : &fList;
             Handled(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kSendJobConditionCode), [this](ModuleRequestBlock& block) {
-            fConditions.push_back(*static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
+        fBus.OnSelector(LumenfieldSelector::kSendJobConditionCode, [this](ModuleRequestBlock& block) {
+            const auto condition = DecodeLumenfieldArguments<SendJobConditionCodeRequest>(block.argumentArea);
+            ASSERT_NE(condition.code, nullptr);
+            fConditions.push_back(*condition.code);
             Handled(block);
         });
     }

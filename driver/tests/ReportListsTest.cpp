@@ -99,8 +99,10 @@ TEST_F(ReportListsTest, ALineOfTheErrorsListRecordsItsConditionWithTheMainPlugIn
 {
     BusDouble merge(kMergeModuleInterface);
     std::vector<int32_t> codes;
-    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSendJobConditionCode), [&](ModuleRequestBlock& block) {
-        codes.push_back(*static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
+    merge.OnSelector(LumenfieldSelector::kSendJobConditionCode, [&](ModuleRequestBlock& block) {
+        const auto condition = DecodeLumenfieldArguments<SendJobConditionCodeRequest>(block.argumentArea);
+        ASSERT_NE(condition.code, nullptr);
+        codes.push_back(*condition.code);
         SetAreaInt16(block.replyArea, 0, 0);
         block.status = RequestHandled;
     });

@@ -17,24 +17,25 @@
 namespace RunChecksTestFile {
 
 namespace fs = std::filesystem;
-using JobFilesFixtureDetail::SlotOf;
+using JobFilesFixtureDetail::Decoded;
 
 // The main merge plug-in's copies array (1294) and control-box texts (547).
 class CopiesDouble {
 public:
     CopiesDouble() : fBus(JobFilesFixtureDetail::kMergeInterface)
     {
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetPageSetCopies), [this](ModuleRequestBlock& block) {
-            if (auto* out = SlotOf<const PageSetCopiesList*>(block, 0)) {
+        fBus.OnSelector(LumenfieldSelector::kGetPageSetCopies, [this](ModuleRequestBlock& block) {
+            if (auto* out = Decoded<GetPageSetCopiesRequest>(block).copies) {
                 fList = PageSetCopiesList{fCopies.data(), fCopies.data() + fCopies.size()};
                 *out = fCopies.empty() ? nullptr : &fList;
             }
             JobFilesFixtureDetail::Handled(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetControlBoxText), [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(LumenfieldSelector::kGetControlBoxText, [this](ModuleRequestBlock& block) {
             ++fBoxReads;
-            if (auto* text = SlotOf<Ptr>(block, 1); text && fBoxText) (void)CopyTextToBlock(text, fBoxText->c_str());
-            if (auto* byList = SlotOf<int16_t>(block, 2)) *byList = fNotFromBox ? 1 : 0;
+            const auto box = Decoded<GetControlBoxTextRequest>(block);
+            if (box.text && fBoxText) (void)CopyTextToBlock(box.text, fBoxText->c_str());
+            if (box.duplicatesByList) *box.duplicatesByList = fNotFromBox ? 1 : 0;
             JobFilesFixtureDetail::Handled(block);
         });
     }

@@ -5,21 +5,41 @@
 // untouched, so the sender's preset stays, as when nobody answers. An absent companion is simply no double. A
 // double stands in for a plug-in the host loaded that serves the same interface, for its lifetime.
 //
-//     BusDouble rules(InterfaceID(0xE6306));
-//     rules.AnswerSelector(2017, 0, {3, 'O', 'n', 'e'});   // status 0 and these bytes at the reply area's start
-//     rules.RecordAreaBytes(208, 0);                        // keep a copy of the first 208 reply bytes
+//     BusDouble rules(kRulesModuleInterface);
+//     rules.AnswerSelector(RulesSelector::kGetRuleSetNameAt, 0, {3, 'O', 'n', 'e'});  // status 0, these reply bytes
+//     rules.RecordAreaBytes(kShortReplyAreaSize, 0);   // keep a copy of the first 208 reply bytes
+//     EXPECT_EQ(rules.Selectors<RulesSelector>(), std::vector{RulesSelector::kGetRuleSetNameAt});
+//
+// Selectors are named by the receiver's enum of its bus header (common/bus/<Receiver>Requests.h); the int32
+// forms are for what no enum names (a number no receiver takes, a block a test makes up on purpose).
 //
 // A double must be made and destroyed while the host it serves runs (inside a test body).
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <type_traits>
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
 #include "host/base/IDs.h"
+
+// A receiver's selector enum: one that its bus header turns into the block's number with SelectorNumber.
+template <typename Selector>
+concept BusSelectorEnum = std::is_enum_v<Selector> && requires(Selector selector) {
+    { SelectorNumber(selector) } -> std::same_as<int32_t>;
+};
+
+// Failure messages name a selector by its number.
+template <BusSelectorEnum Selector>
+std::ostream& operator<<(std::ostream& out, Selector selector)
+{
+    return out << SelectorNumber(selector);
+}
 
 class BusDouble {
 public:
@@ -31,6 +51,12 @@ public:
         bool hadArgument = false; // the argument area pointer was not null
         std::vector<uint8_t> reply;     // the first RecordAreaBytes bytes of each area that was there
         std::vector<uint8_t> argument;
+
+        template <BusSelectorEnum Selector>
+        bool Is(Selector wanted) const
+        {
+            return selector == SelectorNumber(wanted);
+        }
     };
     using Handler = std::function<void(ModuleRequestBlock& block)>;
 
@@ -47,12 +73,39 @@ public:
     void OnSelector(int32_t selector, Handler handler);
     // Answers requests with this selector: writes the bytes at the start of the reply area, then the status.
     void AnswerSelector(int32_t selector, int32_t status, std::vector<uint8_t> replyBytes = {});
+    template <BusSelectorEnum Selector>
+    void OnSelector(Selector selector, Handler handler)
+    {
+        OnSelector(SelectorNumber(selector), std::move(handler));
+    }
+    template <BusSelectorEnum Selector>
+    void AnswerSelector(Selector selector, int32_t status, std::vector<uint8_t> replyBytes = {})
+    {
+        AnswerSelector(SelectorNumber(selector), status, std::move(replyBytes));
+    }
 
     // How many bytes of each area the record of a request copies. The double cannot know an area's size, so a
     // test names what the request form guarantees; nothing is copied until it does.
     void RecordAreaBytes(size_t replyBytes, size_t argumentBytes);
 
     const std::vector<SeenRequest>& Requests() const;
+
+    // The selectors of the requests seen, in the order they arrived, as the receiver's enum names them.
+    template <BusSelectorEnum Selector>
+    std::vector<Selector> Selectors() const
+    {
+        std::vector<Selector> selectors;
+        for (const SeenRequest& request : Requests()) selectors.push_back(static_cast<Selector>(request.selector));
+        return selectors;
+    }
+    // How many of the requests seen had this selector.
+    template <BusSelectorEnum Selector>
+    int CountRequests(Selector selector) const
+    {
+        int count = 0;
+        for (const SeenRequest& request : Requests()) count += request.Is(selector) ? 1 : 0;
+        return count;
+    }
 
     struct State;
 

@@ -139,7 +139,7 @@ TEST_F(LumenfieldIntegrationTest, AModuleRequestReachesACompanionOnTheSession)
 {
     BusDouble rules(kRulesModuleInterface);
     rules.RecordAreaBytes(kShortReplyAreaSize, 0);
-    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), RequestHandled, {4, 'B', 'a', 's', 'e'});
+    rules.AnswerSelector(RulesSelector::kGetRuleSetNameAt, RequestHandled, {4, 'B', 'a', 's', 'e'});
     ShortModuleRequest<> request;
     request.Prepare(SelectorNumber(RulesSelector::kGetRuleSetNameAt));
     EXPECT_EQ(RouteModuleRequest(kRulesModuleCode, 0, &request.block), 0);

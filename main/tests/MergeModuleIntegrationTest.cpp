@@ -37,16 +37,19 @@ TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
     struct Case {
         const char* why;
         ModuleCode code;
-        int32_t selector;
+        int32_t selector;  // as the block carries it
         bool written;
         int32_t result;
     };
     const Case kCases[] = {
-        {"571 under 'RozM'", kMergeModuleCode, 571, true, 0},
-        {"571 under 'RozL'", kPricingModuleCode, 571, true, 0},
-        {"to pricing mode under 'RozM'", kMergeModuleCode, 1262, true, 0},
-        {"back to merge mode under 'RozL'", kPricingModuleCode, 1263, true, 0},
-        {"a selector it does not carry", kPricingModuleCode, 581, true, -1018},
+        {"571 under 'RozM'", kMergeModuleCode, SelectorNumber(LumenfieldSelector::kNoOperation), true, 0},
+        {"571 under 'RozL'", kPricingModuleCode, SelectorNumber(LumenfieldSelector::kNoOperation), true, 0},
+        {"to pricing mode under 'RozM'", kMergeModuleCode, SelectorNumber(LumenfieldSelector::kSwitchToPricingMode), true,
+         0},
+        {"back to merge mode under 'RozL'", kPricingModuleCode, SelectorNumber(LumenfieldSelector::kSwitchToMergeMode),
+         true, 0},
+        {"a selector it does not carry", kPricingModuleCode, SelectorNumber(LumenfieldSelector::kReadLinkOfFrames), true,
+         -1018},
         {"a selector outside the list", kMergeModuleCode, 9999, false, 0},
     };
     for (const Case& c : kCases) {
@@ -61,35 +64,35 @@ TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
         }
     }
 
-    LongRequest handshake(401);
+    LongRequest handshake(LumenfieldSelector::kVersionHandshake);
     EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &handshake.block), 0);
-    EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), 180), 5);
-    EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), 184), 12);
+    EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), kHandshakeMajorOffset), 5);
+    EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), kHandshakeMinorOffset), 12);
 }
 
 TEST_F(MergeModuleIntegrationTest, AnAsynchronousStepCompletesToItsSender)
 {
     BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
-    driver.RecordAreaBytes(12, 0);
-    driver.AnswerSelector(SelectorNumber(OutputDriverSelector::kStepCompletion), 0);
+    driver.RecordAreaBytes(kRequestCompletionRecordSize, 0);
+    driver.AnswerSelector(OutputDriverSelector::kStepCompletion, 0);
 
     UIDRef copy(reinterpret_cast<IDataBase*>(0x10), 7);
-    LongRequest close(532);
+    LongRequest close(CloseTempCopyRequest{.document = &copy});
     close.SetSender(kPdfDriverModuleCode);
-    close.SetP(0, &copy);
     EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &close.block), 0);
     EXPECT_EQ(close.block.status, 0);
     EXPECT_EQ(close.Result(), 0);
     EXPECT_FALSE(copy.IsValid()) << "no working copy is open: the invalid reference";
 
     ASSERT_EQ(driver.Requests().size(), 1u);
-    EXPECT_EQ(driver.Requests()[0].selector, SelectorNumber(OutputDriverSelector::kStepCompletion));
-    ASSERT_EQ(driver.Requests()[0].reply.size(), 12u);
-    EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 0), 0);
-    EXPECT_EQ(GetAreaInt32(driver.Requests()[0].reply.data(), 4), 532);
+    EXPECT_TRUE(driver.Requests()[0].Is(OutputDriverSelector::kStepCompletion));
+    ASSERT_EQ(driver.Requests()[0].reply.size(), kRequestCompletionRecordSize);
+    const auto completion = ReadWireRecord<RequestCompletion>(driver.Requests()[0].reply.data());
+    EXPECT_EQ(completion.result, 0);
+    EXPECT_EQ(completion.selector, SelectorNumber(LumenfieldSelector::kCloseTempCopy));
 
     // Without a reply area nothing runs and nobody is told.
-    LongRequest bare(532);
+    LongRequest bare(LumenfieldSelector::kCloseTempCopy);
     bare.block.replyArea = nullptr;
     EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &bare.block), 0);
     EXPECT_EQ(bare.block.status, -1);

@@ -45,6 +45,16 @@ namespace RulesCompanionIntegrationTestFile {
 
 namespace {
 
+// The answer to 525 as the main plug-in gives it: the data block in place of the request's first pointer argument
+// and its length at I100.
+void AnswerLinkData(ModuleRequestBlock& block, Ptr data, int32_t length)
+{
+    auto answer = DecodeLumenfieldArguments<LinkDataForRecordRequest>(block.argumentArea);
+    answer.item = data;
+    EncodeLumenfieldArguments(answer, block.argumentArea);
+    SetAreaInt32(block.argumentArea, kLinkDataLengthOffset, length);
+}
+
 class RulesCompanionIntegrationTest : public RulesCompanionFixture {
 protected:
     RulesCompanionIntegrationTest() : RulesCompanionFixture(true) {}
@@ -90,11 +100,10 @@ TEST_F(RulesCompanionIntegrationTest, ALinkIsMergedThroughItsRule)
     ASSERT_EQ(LoadFixtureRules(), 0);
     BusDouble requestHandler(kMergeModuleInterface);
     std::string country = "DE";
-    requestHandler.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [&](ModuleRequestBlock& block) {
+    requestHandler.OnSelector(LumenfieldSelector::kGetLinkDataForRecord, [&](ModuleRequestBlock& block) {
         Ptr data = MemNewPtr(static_cast<uint32_t>(country.size()));
         std::memcpy(data, country.data(), country.size());
-        SetAreaPointer(block.argumentArea, 584, data);
-        SetAreaInt32(block.argumentArea, 100, static_cast<int32_t>(country.size()));
+        AnswerLinkData(block, data, static_cast<int32_t>(country.size()));
         block.status = 0;
     });
     struct Case {
@@ -199,12 +208,12 @@ protected:
         // Corvale's question for a link's data: the field of the context's record (1-based, counting the line of
         // field names) as the merge reads it.
         fRequestHandler = std::make_unique<BusDouble>(kMergeModuleInterface);
-        fRequestHandler->OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [this](ModuleRequestBlock& block) {
-            const auto* linkName = block.replyArea + 56;
+        fRequestHandler->OnSelector(LumenfieldSelector::kGetLinkDataForRecord, [this](ModuleRequestBlock& block) {
+            const auto* linkName = block.replyArea + kLumenfieldReplyNameOffset;
             ExtractionRecord* link = nullptr;
             FindExtractionRecord(fDefinition, linkName, &link, 0);
             RecordRequest request;
-            request.recordNumber = GetAreaInt32(block.argumentArea, 104) - 1;
+            request.recordNumber = DecodeLumenfieldArguments<LinkDataForRecordRequest>(block.argumentArea).recordNumber - 1;
             request.link = link;
             Ptr value = nullptr;
             int32_t length = 0;
@@ -219,8 +228,7 @@ protected:
                 value = MemNewPtr(0);
                 length = 0;
             }
-            SetAreaPointer(block.argumentArea, 584, value);
-            SetAreaInt32(block.argumentArea, 100, length);
+            AnswerLinkData(block, value, length);
             block.status = status == 0 ? 0 : -1000;
         });
     }

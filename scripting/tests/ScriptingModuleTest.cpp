@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
+#include "common/bus/ScriptingRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
 #include "platform/pdfkit/tests/support/PdfTestFiles.h"
@@ -29,10 +31,13 @@ class ScriptingModuleTest : public OmbrelFixture {};
 TEST_F(ScriptingModuleTest, PresenceAndUnknownSelectors)
 {
     struct Case {
-        int32_t selector;
+        int32_t selector;  // as the block carries it
         int32_t want;
     };
-    const Case cases[] = {{1, 0}, {999, -1018}, {0, -1018}, {1203, -1018}};
+    const Case cases[] = {{SelectorNumber(ScriptingSelector::kPresence), 0},
+                          {999, -1018},
+                          {0, -1018},
+                          {SelectorNumber(LumenfieldSelector::kGetMergeStateRecord), -1018}};  // a selector of Lumenfield
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selector);
         ScriptingModuleRequest request(c.selector);

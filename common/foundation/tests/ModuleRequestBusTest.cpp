@@ -160,7 +160,7 @@ TEST_F(ModuleRequestBusTest, ReceiversAreFoundAnewOnEveryRequest)
     HeaderOnlyModuleRequest request;
     {
         BusDouble rules(kRulesModuleInterface);
-        rules.AnswerSelector(SelectorNumber(RulesSelector::kVersionHandshake), RequestHandled);
+        rules.AnswerSelector(RulesSelector::kVersionHandshake, RequestHandled);
         request.Prepare(SelectorNumber(RulesSelector::kVersionHandshake));
         EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 0);
         EXPECT_EQ(rules.Requests().size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(ModuleRequestBusTest, ReceiversAreFoundAnewOnEveryRequest)
     EXPECT_EQ(request.block.status, RequestNotHandled);
     // Loaded again: the new receiver takes it, with its own answer.
     BusDouble again(kRulesModuleInterface);
-    again.AnswerSelector(SelectorNumber(RulesSelector::kVersionHandshake), -1004);
+    again.AnswerSelector(RulesSelector::kVersionHandshake, -1004);
     request.Prepare(SelectorNumber(RulesSelector::kVersionHandshake));
     EXPECT_EQ(SendModuleRequest(kRulesModuleCode, &request.block), 64532);  // -1004 + 65536
     EXPECT_EQ(again.Requests().size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
     std::memset(&largeForm, 0xA5, sizeof largeForm);
     std::memset(&longForm, 0xA5, sizeof longForm);
     std::memset(&secondPointer, 0xA5, sizeof secondPointer);
-    headerOnly.Prepare(401);
+    headerOnly.Prepare(kVersionHandshakeSelector);
     shortForm.Prepare(SelectorNumber(RulesSelector::kGetRuleSetNameAt));
     odbcForm.Prepare(SelectorNumber(OdbcSelector::kRequestOdbcLogin));
     largeForm.Prepare(SelectorNumber(LinearCodeSelector::kEncode), NoModuleForCode);
@@ -210,7 +210,7 @@ TEST_F(ModuleRequestBusTest, FormsClearTheirAreasAndPresetTheHeader)
         uint32_t argumentSize;
     };
     const Case kCases[] = {
-        {"header only", &headerOnly.block, -1018, 401, nullptr, 0, nullptr, 0},
+        {"header only", &headerOnly.block, -1018, kVersionHandshakeSelector, nullptr, 0, nullptr, 0},
         {"short", &shortForm.block, -1018, SelectorNumber(RulesSelector::kGetRuleSetNameAt), shortForm.reply, 208, nullptr, 0},
         {"short, ODBC", &odbcForm.block, -1018, SelectorNumber(OdbcSelector::kRequestOdbcLogin), odbcForm.reply, 152, nullptr,
          0},
@@ -263,7 +263,7 @@ TEST_F(ModuleRequestBusTest, OneRequestWrapperAnswersTheStatusWordUnsigned)
         if (c.present) {
             rules = std::make_unique<BusDouble>(kRulesModuleInterface);
             rules->RecordAreaBytes(208, 2440);
-            if (c.answers) rules->AnswerSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), c.answerStatus);
+            if (c.answers) rules->AnswerSelector(RulesSelector::kGetRuleSetNameAt, c.answerStatus);
         }
         ShortModuleRequestWithArguments<> request;
         request.Prepare(SelectorNumber(RulesSelector::kGetRuleSetNameAt), c.preset);
@@ -286,7 +286,7 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
     struct Case {
         const char* why;
         ModuleCode code;
-        uint32_t interfaceID;
+        InterfaceID interfaceID;
         bool present;
         bool answers;
         int32_t answerStatus;
@@ -294,24 +294,24 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
         int16_t want;
     };
     const Case kCases[] = {
-        {"matrix symbols write their own failure -5", kMatrixSymbolModuleCode, 0x169B00, true, true, -5, {}, -1708},
-        {"matrix symbols absent", kMatrixSymbolModuleCode, 0x169B00, false, false, 0, {}, -1708},
-        {"matrix symbols present but deaf: the preset -1 stays", kMatrixSymbolModuleCode, 0x169B00, true, false, 0, {},
+        {"matrix symbols write their own failure -5", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, true, -5, {}, -1708},
+        {"matrix symbols absent", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, false, false, 0, {}, -1708},
+        {"matrix symbols present but deaf: the preset -1 stays", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, false, 0, {},
          -1708},
-        {"matrix symbols succeed", kMatrixSymbolModuleCode, 0x169B00, true, true, RequestHandled, {}, 0},
-        {"success answers the first int16 of the reply area", kMatrixSymbolModuleCode, 0x169B00, true, true,
+        {"matrix symbols succeed", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, true, RequestHandled, {}, 0},
+        {"success answers the first int16 of the reply area", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, true,
          RequestHandled, {0x2A, 0x01}, 0x012A},
-        {"URL service failure", kUrlTransferModuleCode, 0xFA406, true, true, -1018, {}, -1708},
-        {"URL service absent", kUrlTransferModuleCode, 0xFA406, false, false, 0, {}, -1708},
+        {"URL service failure", kUrlTransferModuleCode, kUrlTransferModuleInterface, true, true, -1018, {}, -1708},
+        {"URL service absent", kUrlTransferModuleCode, kUrlTransferModuleInterface, false, false, 0, {}, -1708},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         std::unique_ptr<BusDouble> receiver;
         if (c.present) {
-            receiver = std::make_unique<BusDouble>(InterfaceID(c.interfaceID));
+            receiver = std::make_unique<BusDouble>(c.interfaceID);
             receiver->RecordAreaBytes(368, 2440);
             if (c.answers)
-                receiver->AnswerSelector(SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), c.answerStatus,
+                receiver->AnswerSelector(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame, c.answerStatus,
                                          c.replyBytes);
         }
         LongModuleRequest request;
@@ -350,7 +350,7 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRoutesBySelector)
     };
     const Case kCases[] = {
         {"selector 500 is not sent", "RozF", 500, true, 0, kNone},
-        {"305 is not sent", "RozF", 305, true, 0, kNone},
+        {"305 is not sent", "RozF", kRegisterOutputKindSelector, true, 0, kNone},
         {"308 is not sent", "RozF", 308, true, 0, kNone},
         {"899 is not sent", nullptr, 899, false, 0, kNone},
         {"916 is not sent", nullptr, 916, false, 0, kNone},
@@ -412,7 +412,7 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBloc
     std::array<uint8_t, kFitRequestRecordSize> outer{};
     std::array<uint8_t, kFitRequestRecordSize> inner{};
     uint16_t nestedAnswer = 0;
-    copyFit.OnSelector(SelectorNumber(CopyFitSelector::kPresetDetails), [&](ModuleRequestBlock& block) {
+    copyFit.OnSelector(CopyFitSelector::kPresetDetails, [&](ModuleRequestBlock& block) {
         EXPECT_TRUE(bus.IsSending());
         nestedAnswer = bus.SendToOutputDriver(inner.data(), nullptr, SelectorNumber(CopyFitSelector::kShowPanel));
         // The outer request is still whole.
@@ -422,7 +422,7 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBloc
         SetAreaInt16(block.replyArea, 0, 4);
         block.status = RequestHandled;
     });
-    copyFit.AnswerSelector(SelectorNumber(CopyFitSelector::kShowPanel), RequestHandled);
+    copyFit.AnswerSelector(CopyFitSelector::kShowPanel, RequestHandled);
 
     EXPECT_EQ(bus.SendToOutputDriver(outer.data(), nullptr, SelectorNumber(CopyFitSelector::kPresetDetails)), 0);
     EXPECT_EQ(nestedAnswer, kOutputDriverBlockBusy);
@@ -438,7 +438,7 @@ TEST_F(ModuleRequestBusTest, SendToOutputDriverRefusesANestedCallAndKeepsTheBloc
 TEST_F(ModuleRequestBusTest, SendToOutputDriverWithoutARecordSendsNothing)
 {
     BusDouble copyFit(kCopyFitModuleInterface);
-    copyFit.AnswerSelector(SelectorNumber(CopyFitSelector::kSecondPresence), RequestHandled);
+    copyFit.AnswerSelector(CopyFitSelector::kSecondPresence, RequestHandled);
     ModuleRequestBus bus;
     EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, SelectorNumber(CopyFitSelector::kSecondPresence)), 0xFFFF);
     EXPECT_EQ(bus.SendToOutputDriver(nullptr, nullptr, 500), 0);

@@ -226,10 +226,9 @@ protected:
         gMerges = &fMerges;
         fMain = std::make_unique<BusDouble>(JobFilesFixtureDetail::kMergeInterface);
         const UID variable = fDocument->text.GetUID();
-        fMain->OnSelector(SelectorNumber(LumenfieldSelector::kIsVariablePageItem), [variable](ModuleRequestBlock& block) {
-            const auto* item = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            auto* answer = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            if (answer) *answer = item && item->GetUID() == variable ? 1 : 0;
+        fMain->OnSelector(LumenfieldSelector::kIsVariablePageItem, [variable](ModuleRequestBlock& block) {
+            const auto request = JobFilesFixtureDetail::Decoded<IsVariablePageItemRequest>(block);
+            if (request.variable) *request.variable = request.item && request.item->GetUID() == variable ? 1 : 0;
             JobFilesFixtureDetail::Handled(block);
         });
         PDFExportRunSteps& steps = GetDriverState().pdfExport.steps;

@@ -38,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr InterfaceID kMergeInterface = kMergeModuleInterface;
+using enum LumenfieldSelector;
 
 // The working copy as the double merges it: the records of the last merge, one page set each.
 struct Copy {
@@ -102,24 +103,26 @@ class MergeBus {
 public:
     MergeBus() : fBus(kMergeInterface)
     {
-        for (int32_t selector : {531, 532, 534, 572})
+        for (LumenfieldSelector selector : {kOpenTempCopy, kCloseTempCopy, kReopenSourceDocument, kCollectOutputFiles})
             fBus.OnSelector(selector, [this, selector](ModuleRequestBlock& block) {
-                if (selector == SelectorNumber(LumenfieldSelector::kCollectOutputFiles)) Collect(block);
+                if (selector == kCollectOutputFiles) Collect(block);
                 Answer(block);
                 fPending.push_back(selector);
             });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kBuildOutputFileName), [this](ModuleRequestBlock& block) {
-            const auto* first = static_cast<const PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            const auto* last = static_cast<const PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-            fJobRecords.emplace_back(first ? first->GetUTF8String() : "?", last ? last->GetUTF8String() : "?");
+        fBus.OnSelector(kBuildOutputFileName, [this](ModuleRequestBlock& block) {
+            const auto name = DecodeLumenfieldArguments<BuildOutputFileNameRequest>(block.argumentArea);
+            fJobRecords.emplace_back(name.firstNumber ? name.firstNumber->GetUTF8String() : "?",
+                                     name.secondNumber ? name.secondNumber->GetUTF8String() : "?");
             Answer(block);
         });
-        fBus.OnSelector(SelectorNumber(LumenfieldSelector::kGetTempFilesFolder), [this](ModuleRequestBlock& block) {
-            auto* folder = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-            if (folder && !fTempFiles.empty()) (void)CopyTextToBlock(folder, fTempFiles.c_str());
+        fBus.OnSelector(kGetTempFilesFolder, [this](ModuleRequestBlock& block) {
+            const auto folder = DecodeLumenfieldArguments<GetTempFilesFolderRequest>(block.argumentArea);
+            if (folder.path && !fTempFiles.empty()) (void)CopyTextToBlock(folder.path, fTempFiles.c_str());
             Answer(block);
         });
-        for (int32_t selector : {540, 547, 573, 621, 1214, 1223, 1252, 1293, 1294})
+        for (LumenfieldSelector selector : {kGetPageSetPageLists, kGetControlBoxText, kRunWorkflowPreprocessingScript,
+                                            kNotifyJobDone, kAppendToJobLogFile, kSendJobConditionCode,
+                                            kRegisterOutputFile, kTranslateRecordRange, kGetPageSetCopies})
             fBus.OnSelector(selector, [](ModuleRequestBlock& block) { Answer(block); });
     }
 
@@ -138,9 +141,9 @@ public:
                 RunOutputStateMachine();
                 continue;
             }
-            const int32_t selector = fPending.front();
+            const LumenfieldSelector selector = fPending.front();
             fPending.erase(fPending.begin());
-            RequestCompletion completion{0, selector, 0, {}};
+            RequestCompletion completion{0, SelectorNumber(selector), 0, {}};
             InterfacePtr<IVSPDModule> driver(GetExecutionContextSession(), IID_IVSPDMODULE);
             ASSERT_TRUE(driver);
             ModuleRequestBlock block{-1, SelectorNumber(OutputDriverSelector::kStepCompletion), reinterpret_cast<uint8_t*>(&completion), nullptr};
@@ -150,11 +153,7 @@ public:
         EXPECT_TRUE(done()) << "state " << GetDriverState().run.state;
     }
 
-    int32_t Count(int32_t selector) const
-    {
-        return static_cast<int32_t>(std::count_if(fBus.Requests().begin(), fBus.Requests().end(),
-                                                  [selector](const auto& r) { return r.selector == selector; }));
-    }
+    int32_t Count(LumenfieldSelector selector) const { return fBus.CountRequests(selector); }
     const std::vector<std::pair<std::string, std::string>>& JobRecords() const { return fJobRecords; }
     // The TempFiles folder that 537 answers (none when empty).
     void SetTempFiles(const std::string& folder) { fTempFiles = folder; }
@@ -167,8 +166,9 @@ private:
     }
     void Collect(ModuleRequestBlock& block)
     {
-        const auto* folder = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-        auto** head = static_cast<CollectedOutputFileEntry**>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
+        const auto collect = DecodeLumenfieldArguments<CollectOutputFilesRequest>(block.argumentArea);
+        const char* folder = collect.folder;
+        auto** head = reinterpret_cast<CollectedOutputFileEntry**>(collect.listHead);
         if (!folder || !head) return;
         auto* entry = reinterpret_cast<CollectedOutputFileEntry*>(MemNewPtrClear(sizeof(CollectedOutputFileEntry)));
         const std::string name = ++fCollections % 2 ? "Sample-Roman" : "Sample-Bold";
@@ -181,7 +181,7 @@ private:
     }
 
     BusDouble fBus;
-    std::vector<int32_t> fPending;
+    std::vector<LumenfieldSelector> fPending;
     std::vector<std::pair<std::string, std::string>> fJobRecords;
     int32_t fCollections = 0;
     std::string fTempFiles;
@@ -264,12 +264,12 @@ TEST_F(PPMLRecordRangeLoopTest, JobsTakeTheirPageSetsFromOneMergeOrSeveral)
         merge.RunToTheEnd();
         EXPECT_EQ(gCopy.mergeFirsts, row.mergeFirsts);
         EXPECT_EQ(merge.JobRecords(), row.jobs);
-        EXPECT_EQ(merge.Count(621), static_cast<int32_t>(row.jobs.size()));
+        EXPECT_EQ(merge.Count(kNotifyJobDone), static_cast<int32_t>(row.jobs.size()));
         // Each merge is rolled back before the next records; the working copy opens once and closes at the end.
         EXPECT_EQ(gCopy.rolledBack, static_cast<int32_t>(row.mergeFirsts.size()));
-        EXPECT_EQ(merge.Count(531), 1);
-        EXPECT_EQ(merge.Count(532), 1);
-        EXPECT_EQ(merge.Count(572), 0);
+        EXPECT_EQ(merge.Count(kOpenTempCopy), 1);
+        EXPECT_EQ(merge.Count(kCloseTempCopy), 1);
+        EXPECT_EQ(merge.Count(kCollectOutputFiles), 0);
         EXPECT_EQ(GetDriverState().run.recordsDone, 5);
     }
 }
@@ -283,9 +283,9 @@ TEST_F(PPMLRecordRangeLoopTest, WithoutRollBackEachRangeClosesAndReopensTheWorki
     merge.RunToTheEnd();
     EXPECT_EQ(gCopy.mergeFirsts, (std::vector<int32_t>{1, 3, 5}));
     EXPECT_EQ(gCopy.rolledBack, 0);
-    EXPECT_EQ(merge.Count(531), 3);
-    EXPECT_EQ(merge.Count(532), 3);
-    EXPECT_EQ(merge.Count(621), 1);
+    EXPECT_EQ(merge.Count(kOpenTempCopy), 3);
+    EXPECT_EQ(merge.Count(kCloseTempCopy), 3);
+    EXPECT_EQ(merge.Count(kNotifyJobDone), 1);
 }
 
 TEST_F(PPMLRecordRangeLoopTest, RecordRangesAreTakenInTurnAndLimitTheMerge)
@@ -364,7 +364,7 @@ TEST_F(PPMLRecordRangeLoopTest, FontsCollectedAfterEachMergeServeTheRunOnce)
     MergeBus merge;
     merge.RunToTheEnd(true);
     // One collection after each merge into the collect folder; the font the third one cut again is supplied once.
-    EXPECT_EQ(merge.Count(572), 3);
+    EXPECT_EQ(merge.Count(kCollectOutputFiles), 3);
     const std::vector<PPMLFontFile> fonts = CollectedFontFiles();
     ASSERT_EQ(fonts.size(), 2u);
     EXPECT_EQ(fonts[0].name, "Sample-Roman");

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bus/MatrixSymbolRequests.h"
+#include "common/bus/ModuleRoutes.h"
+#include "common/bus/UrlTransferRequests.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/testing/HostFixture.h"
@@ -27,25 +30,28 @@ protected:
     }
 };
 
-constexpr InterfaceID kCompanion{0x169B00};
+constexpr InterfaceID kCompanion = kMatrixSymbolModuleInterface;
+using enum MatrixSymbolSelector;
+// A number the matrix-symbol companion has no selector for.
+constexpr int32_t kUnknownSelector = 1399;
 
 TEST_F(BusDoubleTest, AnswersTheSelectorsItWasToldAboutAndNoOthers)
 {
     struct Case {
         const char* why;
-        int32_t selector;
+        int32_t selector;  // as the block carries it
         int32_t wantStatus;
         std::vector<uint8_t> wantReplyStart;
     };
     const Case kCases[] = {
-        {"canned status and reply bytes", 1338, -5, {1, 2, 3}},
-        {"canned status alone leaves the reply area", 1331, 0, {0xEE, 0xEE, 0xEE}},
-        {"an unknown selector keeps the sender's preset and areas", 1399, -1, {0xEE, 0xEE, 0xEE}},
+        {"canned status and reply bytes", SelectorNumber(kReadSymbolDataText), -5, {1, 2, 3}},
+        {"canned status alone leaves the reply area", SelectorNumber(kClearSymbolTempFiles), 0, {0xEE, 0xEE, 0xEE}},
+        {"an unknown selector keeps the sender's preset and areas", kUnknownSelector, -1, {0xEE, 0xEE, 0xEE}},
     };
     BusDouble companion(kCompanion);
     ASSERT_TRUE(companion.IsInstalled());
-    companion.AnswerSelector(1338, -5, {1, 2, 3});
-    companion.AnswerSelector(1331, 0);
+    companion.AnswerSelector(kReadSymbolDataText, -5, {1, 2, 3});
+    companion.AnswerSelector(kClearSymbolTempFiles, 0);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         std::array<uint8_t, 16> reply;
@@ -90,11 +96,38 @@ TEST_F(BusDoubleTest, RecordsEachRequestAsItArrived)
     EXPECT_TRUE(second.argument.empty());
 }
 
+TEST_F(BusDoubleTest, NamesTheRequestsItSawByTheReceiversSelectors)
+{
+    BusDouble companion(kCompanion);
+    companion.AnswerSelector(kRemoveSymbol, 0);
+    const int32_t sent[] = {SelectorNumber(kRemoveSymbol), SelectorNumber(kCheckSymbolFont), kUnknownSelector,
+                            SelectorNumber(kRemoveSymbol)};
+    for (int32_t selector : sent) {
+        ModuleRequestBlock block{-1, selector, nullptr, nullptr};
+        ASSERT_TRUE(Deliver(kCompanion, block));
+    }
+    EXPECT_EQ(companion.Selectors<MatrixSymbolSelector>(),
+              (std::vector<MatrixSymbolSelector>{kRemoveSymbol, kCheckSymbolFont,
+                                                 static_cast<MatrixSymbolSelector>(kUnknownSelector), kRemoveSymbol}));
+    struct Case {
+        MatrixSymbolSelector selector;
+        int want;
+    };
+    const Case kCases[] = {{kRemoveSymbol, 2}, {kCheckSymbolFont, 1}, {kOpenSymbolDialog, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(SelectorNumber(c.selector));
+        EXPECT_EQ(companion.CountRequests(c.selector), c.want);
+    }
+    EXPECT_TRUE(companion.Requests()[1].Is(kCheckSymbolFont));
+    EXPECT_FALSE(companion.Requests()[1].Is(kRemoveSymbol));
+    EXPECT_FALSE(companion.Requests()[2].Is(kRemoveSymbol));
+}
+
 TEST_F(BusDoubleTest, AHandlerSeesTheWholeBlock)
 {
     BusDouble companion(kCompanion);
     int32_t seenSlot = 0;
-    companion.OnSelector(1319, [&](ModuleRequestBlock& block) {
+    companion.OnSelector(UrlTransferSelector::kPerformURLFetch, [&](ModuleRequestBlock& block) {
         seenSlot = GetAreaInt32(block.argumentArea, 4);
         SetAreaInt16(block.replyArea, 0, 42);
         block.status = 0;
@@ -102,7 +135,7 @@ TEST_F(BusDoubleTest, AHandlerSeesTheWholeBlock)
     std::array<uint8_t, 8> reply{};
     std::array<uint8_t, 8> argument{};
     SetAreaInt32(argument.data(), 4, 1234);
-    ModuleRequestBlock block{-1, 1319, reply.data(), argument.data()};
+    ModuleRequestBlock block{-1, SelectorNumber(UrlTransferSelector::kPerformURLFetch), reply.data(), argument.data()};
     ASSERT_TRUE(Deliver(kCompanion, block));
     EXPECT_EQ(seenSlot, 1234);
     EXPECT_EQ(GetAreaInt16(reply.data(), 0), 42);
@@ -126,7 +159,7 @@ TEST_F(BusDoubleTest, ServesTheSessionOnlyForItsLifetime)
     // A new double under the same interface is a new receiver with its own answers.
     BusDouble second(kCompanion);
     second.AnswerSelector(1, -7);
-    BusDouble other(InterfaceID(0xE6306));
+    BusDouble other(kRulesModuleInterface);
     EXPECT_TRUE(Deliver(kCompanion, block));
     EXPECT_EQ(block.status, -7);
     EXPECT_EQ(second.Requests().size(), 1u);

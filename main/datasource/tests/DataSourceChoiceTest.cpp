@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/OdbcRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/FileFaults.h"
@@ -443,8 +445,12 @@ struct Companion {
     int16_t environmentStatus;
 };
 const Companion kCompanions[] = {
-    {"ODBC", kOdbcCompanionInterface, false, 800, 802, 804, 805, 807, 808, 280},
-    {"HTTP", kHttpCompanionInterface, true, 850, 852, 854, 855, 857, 858, 363},
+    {"ODBC", kOdbcCompanionInterface, false, SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), SelectorNumber(OdbcSelector::kAllocODBCHandles),
+     SelectorNumber(OdbcSelector::kConnectODBCSource), SelectorNumber(OdbcSelector::kBrowseODBCDataSource), SelectorNumber(OdbcSelector::kDisconnectODBCSource),
+     SelectorNumber(OdbcSelector::kFreeODBCHandles), 280},
+    {"HTTP", kHttpCompanionInterface, true, SelectorNumber(HttpDataSelector::kGetNettickVersion), SelectorNumber(HttpDataSelector::kAllocateHTTPHandles),
+     SelectorNumber(HttpDataSelector::kConnectHTTPSource), SelectorNumber(HttpDataSelector::kLogInHTTPSource), SelectorNumber(HttpDataSelector::kDisconnectHTTPSource),
+     SelectorNumber(HttpDataSelector::kFreeHTTPHandles), 363},
 };
 
 char* NewText(const std::string& text)

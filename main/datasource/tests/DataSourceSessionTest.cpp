@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OdbcRequests.h"
 #include "common/foundation/WorkingFolders.h"
@@ -78,8 +79,16 @@ struct Companion {
     int32_t version, alloc, connect, disconnect, release, send;
     int16_t environmentStatus, connectStatus, noMemoryStatus;
 };
-const Companion kODBC{"ODBC", kOdbcCompanionInterface, false, 800, 802, 804, 807, 808, 810, 280, 281, 282};
-const Companion kHTTP{"HTTP", kHttpCompanionInterface, true, 850, 852, 854, 857, 858, 860, 363, 364, 365};
+const Companion kODBC{"ODBC", kOdbcCompanionInterface, false,
+                      SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), SelectorNumber(OdbcSelector::kAllocODBCHandles),
+                      SelectorNumber(OdbcSelector::kConnectODBCSource), SelectorNumber(OdbcSelector::kDisconnectODBCSource),
+                      SelectorNumber(OdbcSelector::kFreeODBCHandles), SelectorNumber(OdbcSelector::kSendODBCStatement),
+                      280, 281, 282};
+const Companion kHTTP{"HTTP", kHttpCompanionInterface, true,
+                      SelectorNumber(HttpDataSelector::kGetNettickVersion), SelectorNumber(HttpDataSelector::kAllocateHTTPHandles),
+                      SelectorNumber(HttpDataSelector::kConnectHTTPSource), SelectorNumber(HttpDataSelector::kDisconnectHTTPSource),
+                      SelectorNumber(HttpDataSelector::kFreeHTTPHandles), SelectorNumber(HttpDataSelector::kRunREQQuery),
+                      363, 364, 365};
 
 // A companion double that logs what the engine asks of it: "alloc", "connect <source>/<user>/<password>",
 // "disconnect", "release", and "send <statement>". Results are set per step; a statement's result per text.
@@ -306,7 +315,7 @@ TEST_F(DataSourceSessionTest, ASourceThatIsNotThereGivesANegativeResultAndNoSess
          [](RecordDefinition* d, const std::string&) { d->dataAccessMode = DataAccessMode::kODBC; }, true, AcquireResult::kNoSource},
     };
     BusDouble odbc(kOdbcCompanionInterface);
-    odbc.OnSelector(SelectorNumber(OdbcSelector::kQueryODBCModuleVersion),
+    odbc.OnSelector(OdbcSelector::kQueryODBCModuleVersion,
                     [](ModuleRequestBlock& block) { CompanionDouble::Answer(block, 0); });
     int n = 0;
     for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "main/datasource/tests/CompanionAreaTestSupport.h"
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/OdbcRequests.h"
 #include "common/bus/ModuleRoutes.h"
 
 namespace FragmentFileNamesTestFile {
@@ -26,8 +28,8 @@ struct Companion {
     uint32_t sourceSlot, indexSlot;  // the name and its length follow the later of the two
 };
 constexpr Companion kCompanions[] = {
-    {"ODBC", true, kOdbcCompanion, 809, 0, 2},
-    {"HTTP", false, kHttpCompanion, 859, 1, 0},
+    {"ODBC", true, kOdbcCompanion, SelectorNumber(OdbcSelector::kGetSQLFragmentFileName), 0, 2},
+    {"HTTP", false, kHttpCompanion, SelectorNumber(HttpDataSelector::kGetREQFragmentFileName), 1, 0},
 };
 
 // A companion that lists the names for the source it is asked about, then answers endResult (its end of the

@@ -30,16 +30,16 @@ using Case = CompanionRequestCase;
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = {
-        {"800 version: text and length addresses, no details", 800,
+        {"800 version: text and length addresses, no details", SelectorNumber(OdbcSelector::kQueryODBCModuleVersion),
          [](Variables& v, int16_t* r) { return QueryODBCModuleVersion(&v.text, &v.length, r); },
          [](const Variables& v) { return Slots({AddressOf(&v.text), AddressOf(&v.length)}); }, 0},
-        {"800 availability test: null addresses", 800,
+        {"800 availability test: null addresses", SelectorNumber(OdbcSelector::kQueryODBCModuleVersion),
          [](Variables&, int16_t* r) { return QueryODBCModuleVersion(nullptr, nullptr, r); },
          [](const Variables&) { return Slots({0, 0}); }, 0},
-        {"802 handles: addresses of both variables, details from 24", 802,
+        {"802 handles: addresses of both variables, details from 24", SelectorNumber(OdbcSelector::kAllocODBCHandles),
          [](Variables& v, int16_t* r) { return AllocODBCHandles(&v.handle, &v.connection, r); },
          [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
-        {"804 connect: handles and three texts with their lengths, details from 72", 804,
+        {"804 connect: handles and three texts with their lengths, details from 72", SelectorNumber(OdbcSelector::kConnectODBCSource),
          [](Variables& v, int16_t* r) {
              return ConnectODBCSource(v.handle, v.connection, CompanionLogin{v.source, 6, v.user, 4, v.password, 6}, r);
          },
@@ -48,7 +48,7 @@ const std::vector<Case>& Cases()
                            AddressOf(v.user), 4, AddressOf(v.password), 6});
          },
          72},
-        {"805 browse: six in/out addresses and the cancelled byte, details from 80", 805,
+        {"805 browse: six in/out addresses and the cancelled byte, details from 80", SelectorNumber(OdbcSelector::kBrowseODBCDataSource),
          [](Variables& v, int16_t* r) {
              return BrowseODBCDataSource(v.handle, v.connection,
                                          CompanionLoginBlocks{&v.text, &v.length, &v.userText, &v.userLength,
@@ -61,19 +61,19 @@ const std::vector<Case>& Cases()
                            AddressOf(&v.passwordText), AddressOf(&v.passwordLength), AddressOf(&v.cancelled)});
          },
          80},
-        {"807 disconnect: both handles, details from 24", 807,
+        {"807 disconnect: both handles, details from 24", SelectorNumber(OdbcSelector::kDisconnectODBCSource),
          [](Variables& v, int16_t* r) { return DisconnectODBCSource(v.handle, v.connection, r); },
          [](const Variables& v) { return Slots({AddressOf(v.handle), AddressOf(v.connection)}); }, 24},
-        {"808 free: addresses of both variables, details from 24", 808,
+        {"808 free: addresses of both variables, details from 24", SelectorNumber(OdbcSelector::kFreeODBCHandles),
          [](Variables& v, int16_t* r) { return FreeODBCHandles(&v.handle, &v.connection, r); },
          [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
-        {"809 fragment name: the source first, then the index address, no details", 809,
+        {"809 fragment name: the source first, then the index address, no details", SelectorNumber(OdbcSelector::kGetSQLFragmentFileName),
          [](Variables& v, int16_t* r) { return GetSQLFragmentFileName(v.source, 6, &v.index, &v.text, &v.length, r); },
          [](const Variables& v) {
              return Slots({AddressOf(v.source), 6, AddressOf(&v.index), AddressOf(&v.text), AddressOf(&v.length)});
          },
          0},
-        {"810 statement: twelve arguments, details from 104 to the area's end", 810,
+        {"810 statement: twelve arguments, details from 104 to the area's end", SelectorNumber(OdbcSelector::kSendODBCStatement),
          [](Variables& v, int16_t* r) {
              return SendODBCStatement(v.handle, v.connection,
                                       CompanionDataRequest{v.source, 6, v.request, 10, v.second, 8, v.placeholders, 3},
@@ -108,7 +108,7 @@ TEST_F(OdbcCompanionTest, TheCompanionOutsideTheSuiteIsAbsentAndEveryRequestSays
 TEST_F(OdbcCompanionTest, A_CompanionErrorStatusIsNotDoneAndItsTextsAreStillFreed)
 {
     BusDouble companion(kOdbcCompanionInterface);
-    companion.OnSelector(SelectorNumber(OdbcSelector::kConnectODBCSource), [](ModuleRequestBlock& block) {
+    companion.OnSelector(OdbcSelector::kConnectODBCSource, [](ModuleRequestBlock& block) {
         AnswerWithDetails(72, 0)(block);
         block.status = -3;  // the companion failed the call itself
     });
@@ -148,7 +148,7 @@ TEST_F(OdbcCompanionTest, LoginRequestCarriesTheDefinitionsSourceUserAndPassword
         BusDouble companion(kOdbcCompanionInterface);
         companion.RecordAreaBytes(kAreaSize, 0);
         std::string texts;
-        companion.OnSelector(SelectorNumber(OdbcSelector::kRequestOdbcLogin), [&](ModuleRequestBlock& block) {
+        companion.OnSelector(OdbcSelector::kRequestOdbcLogin, [&](ModuleRequestBlock& block) {
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 texts += std::string(static_cast<const char*>(GetAreaPointer(block.replyArea, slot)),
                                      static_cast<size_t>(GetAreaInt32(block.replyArea, slot + 8))) +
@@ -205,7 +205,7 @@ TEST_F(OdbcCompanionTest, HttpSourceDialogCarriesTheHttpLoginOrNothing)
         BusDouble companion(kHttpCompanionInterface);
         std::string texts;
         int32_t preset = 0;
-        companion.OnSelector(SelectorNumber(HttpDataSelector::kOpenNettickDialog), [&](ModuleRequestBlock& block) {
+        companion.OnSelector(HttpDataSelector::kOpenNettickDialog, [&](ModuleRequestBlock& block) {
             preset = block.status;
             for (uint32_t slot = 24; slot < 72; slot += 16) {
                 const auto* text = static_cast<const char*>(GetAreaPointer(block.replyArea, slot));

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/bus/HttpDataRequests.h"
+#include "common/bus/OdbcRequests.h"
 #include "common/bus/ModuleRequest.h"
 #include "host/testing/BusDouble.h"
 #include "main/datasource/TranslationTables.h"
@@ -56,7 +58,8 @@ struct SeenStatement {
 struct StatementDouble {
     StatementDouble(bool http) : bus(http ? kHttpCompanionInterface : kOdbcCompanionInterface)
     {
-        bus.OnSelector(http ? 860 : 810, [this](ModuleRequestBlock& block) {
+        bus.OnSelector(http ? SelectorNumber(HttpDataSelector::kRunREQQuery) : SelectorNumber(OdbcSelector::kSendODBCStatement),
+                       [this](ModuleRequestBlock& block) {
             if (!handled) return;
             uint8_t* area = block.replyArea;
             SeenStatement s;

@@ -114,7 +114,7 @@ TEST_F(AssetListsTest, ANewPDFEntryAsksTheScriptingPlugInForItsPages)
 {
     BusDouble scripting(kScripting);
     std::vector<std::string> asked;
-    scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetPDFPageCount), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(ScriptingSelector::kGetPDFPageCount, [&](ModuleRequestBlock& block) {
         asked.emplace_back(static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
         *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = 7;
         block.status = 0;

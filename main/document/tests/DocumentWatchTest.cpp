@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
 #include "host/om/ISession.h"
@@ -152,7 +153,7 @@ TEST_F(DocumentWatchTest, TheJobsRequesterIsToldOnceAndTheJobsDocumentBringsItsD
     DocumentBuilder job;
     const std::string path = PathOf("job.indd");
 
-    KeepJobRequester(kPdfDriverModuleCode, 531);
+    KeepJobRequester(kPdfDriverModuleCode, SelectorNumber(LumenfieldSelector::kOpenTempCopy));
     ASSERT_EQ(Files()->SaveAs(job.Document(), IDFile(path)), kSuccess);
     ASSERT_EQ(driver.Requests().size(), 1u);
     EXPECT_EQ(driver.Requests()[0].selector, kJobCompletionSelector);
@@ -164,7 +165,7 @@ TEST_F(DocumentWatchTest, TheJobsRequesterIsToldOnceAndTheJobsDocumentBringsItsD
     EXPECT_EQ(driver.Requests().size(), 1u);
 
     // Closing a document tells a requester kept since.
-    KeepJobRequester(kPdfDriverModuleCode, 530);
+    KeepJobRequester(kPdfDriverModuleCode, SelectorNumber(LumenfieldSelector::kSaveTempCopy));
     ASSERT_EQ(Files()->Close(job.Document()), kSuccess);
     ASSERT_EQ(driver.Requests().size(), 2u);
 

@@ -32,9 +32,9 @@ class UrlServiceDouble {
 public:
     UrlServiceDouble() : fBus(kUrlService)
     {
-        fBus.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLDownload),
+        fBus.OnSelector(UrlTransferSelector::kPerformURLDownload,
                         [this](ModuleRequestBlock& block) { Download(block); });
-        fBus.OnSelector(SelectorNumber(UrlTransferSelector::kPerformURLFetch), [this](ModuleRequestBlock& block) {
+        fBus.OnSelector(UrlTransferSelector::kPerformURLFetch, [this](ModuleRequestBlock& block) {
             const URLFetchRequest request = URLFetchRequest::Decode(block.argumentArea);
             const std::string* url = request.url;
             std::string* text = request.text;

@@ -542,7 +542,7 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
         if (c.companion) {
             dataFrames = std::make_unique<BusDouble>(kDataFrameModuleInterface);
             const std::vector<uint8_t> block = c.block;
-            dataFrames->OnSelector(SelectorNumber(DataFrameSelector::kReadDataFrameFields),
+            dataFrames->OnSelector(DataFrameSelector::kReadDataFrameFields,
                                    [block](ModuleRequestBlock& request) {
                                        Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));
                                        std::memcpy(answer, block.data(), block.size());

@@ -109,7 +109,7 @@ void InstallRecordingHooks()
 TEST_F(ProductModesTest, ASwitchRebuildsTheMenusSwitchesAShownPanelAndTellsTheRulesCompanion)
 {
     BusDouble rules(FindModuleInterface(kRulesModuleCode));
-    rules.AnswerSelector(SelectorNumber(RulesSelector::kRefreshRulesPalette), 0);
+    rules.AnswerSelector(RulesSelector::kRefreshRulesPalette, 0);
     InstallRecordingHooks();
     GetMergePrefs().savedProductMode.Set(ProductModeNumber(ProductMode::kMerge));
     struct Case {

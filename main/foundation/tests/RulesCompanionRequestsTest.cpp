@@ -268,7 +268,7 @@ TEST_F(RulesCompanionRequestsTest, ThePaletteQuestion)
 {
     EXPECT_EQ(IsRulesPaletteShown(), 0) << "nobody answers";
     BusDouble rules(kRulesInterface);
-    rules.OnSelector(SelectorNumber(RulesSelector::kIsRulesPaletteShown), [](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kIsRulesPaletteShown, [](ModuleRequestBlock& block) {
         IsRulesPaletteShownReply{1}.Encode(block.replyArea);
         block.status = 0;
     });
@@ -280,7 +280,7 @@ TEST_F(RulesCompanionRequestsTest, TheContextOfALinkEvaluation)
     BusDouble rules(kRulesInterface);
     RuleEvaluationContext seen;
     int16_t seenMode = -1;
-    rules.OnSelector(SelectorNumber(RulesSelector::kEvaluateLinkRules), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kEvaluateLinkRules, [&](ModuleRequestBlock& block) {
         const auto request = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea);
         seen = *request.context;
         seenMode = *request.mode;
@@ -354,7 +354,7 @@ TEST_F(RulesCompanionRequestsTest, ALinkEvaluationThatFailsIsReported)
     evaluation.recordNumber = 1;
     EXPECT_EQ(EvaluateLinkRules(evaluation), 0) << "a merge without the companion is a merge without rules";
     BusDouble rules(kRulesInterface);
-    rules.AnswerSelector(SelectorNumber(RulesSelector::kEvaluateLinkRules), -1016);
+    rules.AnswerSelector(RulesSelector::kEvaluateLinkRules, -1016);
     UI().ExpectAlert("The rule of the variable link \"Greeting\" failed: one of its actions could not be carried out. "
                      "Continue the merge?",
                      2);
@@ -407,7 +407,7 @@ TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
     BusDouble rules(kRulesInterface);
     const std::vector<std::string> names = {"Greeting", "Offer box"};
     std::string askedFor;
-    rules.OnSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kGetRuleSetNameAt, [&](ModuleRequestBlock& block) {
         const auto request = GetRuleSetNameAtRequest::Decode(block.replyArea, nullptr);
         askedFor = Text(request.collectionName);
         const int32_t index = request.index;
@@ -423,7 +423,7 @@ TEST_F(RulesCompanionRequestsTest, RuleSetsOfTheCurrentDefinition)
     EXPECT_FALSE(RuleSetExists(LengthPrefixedBuffer("Pages").data()));
     EXPECT_EQ(askedFor, "Mailing");
     EXPECT_TRUE(IsRuleStoreAvailable());
-    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetRuleSetNameAt), -1008);
+    rules.AnswerSelector(RulesSelector::kGetRuleSetNameAt, -1008);
     EXPECT_TRUE(IsRuleStoreAvailable()) << "a companion without a store is still there";
 }
 
@@ -455,13 +455,13 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentPassesReadRuleTagsThroughTheCompan
     EXPECT_FALSE(QueryFrameRuleActionCodes(frame, codes)) << "nobody answers";
     BusDouble rules(kRulesInterface);
     RuleObjectRef seenFrame{};
-    rules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kGetFrameRuleTag, [&](ModuleRequestBlock& block) {
         const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
         seenFrame = request.frame;
         request.actionCodes->push_back(29);
         block.status = 0;
     });
-    rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kGetPageRuleTag, [&](ModuleRequestBlock& block) {
         const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
         EXPECT_EQ(request.pageNumber, 3);
         EXPECT_EQ(request.document, nullptr) << "an object that is no document";
@@ -501,7 +501,7 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentsFirstTagsAndClearingItsPageTags)
         if (found && tag) CStringToPString(tag->collectionName, found->c_str());
         block.status = found ? 0 : missing;
     };
-    rules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kGetFrameRuleTag, [&](ModuleRequestBlock& block) {
         UID uid = kInvalidUID;
         std::memcpy(&uid, FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea).frame.data() + 8,
                     sizeof uid);
@@ -509,11 +509,11 @@ TEST_F(RulesCompanionRequestsTest, TheDocumentsFirstTagsAndClearingItsPageTags)
         const auto found = frameTags.find(uid);
         answer(block, found == frameTags.end() ? nullptr : &found->second, kRulesFrameTagNotFound);
     });
-    rules.OnSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kGetPageRuleTag, [&](ModuleRequestBlock& block) {
         const auto found = pageTags.find(PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).pageNumber);
         answer(block, found == pageTags.end() ? nullptr : &found->second, kRulesPageTagNotFound);
     });
-    rules.OnSelector(SelectorNumber(RulesSelector::kClearPageRuleTag), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kClearPageRuleTag, [&](ModuleRequestBlock& block) {
         pagesCleared.push_back(PageRuleTagRequest::Decode(block.replyArea, block.argumentArea).pageNumber);
         block.status = 0;
     });
@@ -541,7 +541,7 @@ class FrameRulesCompanion {
 public:
     FrameRulesCompanion() : fRules(kRulesInterface)
     {
-        fRules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(RulesSelector::kGetFrameRuleTag, [this](ModuleRequestBlock& block) {
             const auto request = FrameRuleTagRequest::Decode(block.replyArea, block.argumentArea);
             askedFrame = request.frame;
             auto* tag = request.tag;
@@ -553,7 +553,7 @@ public:
             }
             block.status = tagStatus;
         });
-        fRules.OnSelector(SelectorNumber(RulesSelector::kEvaluateItemRules), [this](ModuleRequestBlock& block) {
+        fRules.OnSelector(RulesSelector::kEvaluateItemRules, [this](ModuleRequestBlock& block) {
             const auto request = RuleEvaluationRequest::Decode(block.replyArea, block.argumentArea);
             seen = *request.context;
             seenMode = *request.mode;

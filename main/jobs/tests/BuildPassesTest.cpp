@@ -51,7 +51,7 @@ class GroupedPictureCompanion {
 public:
     GroupedPictureCompanion() : fDouble(kGroupedPictureCompanion)
     {
-        fDouble.OnSelector(SelectorNumber(GroupedPictureSelector::kQueryFrameGroupedPicture), [this](ModuleRequestBlock& block) {
+        fDouble.OnSelector(GroupedPictureSelector::kQueryFrameGroupedPicture, [this](ModuleRequestBlock& block) {
             const auto request = QueryFrameGroupedPictureRequest::Decode(block.argumentArea);
             const UIDRef frame = *request.frame;
             const uint8_t holds = fHolding.count(frame.GetUID()) != 0 ? 1 : 0;
@@ -59,7 +59,7 @@ public:
             *request.replace = holds;
             block.status = 0;
         });
-        fDouble.OnSelector(SelectorNumber(GroupedPictureSelector::kDeleteFrameGroupedPicture),
+        fDouble.OnSelector(GroupedPictureSelector::kDeleteFrameGroupedPicture,
                            [this](ModuleRequestBlock& block) {
                                const UIDRef frame = *DeleteFrameGroupedPictureRequest::Decode(block.argumentArea).frame;
                                deleted.push_back(frame.GetUID());

@@ -677,9 +677,9 @@ TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
     AddStory({{"<<Name>>", "Name", "1"}});
     BusDouble rules(kRulesInterface);
     ASSERT_TRUE(rules.IsInstalled());
-    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), 0);
+    rules.AnswerSelector(RulesSelector::kGetPageRuleTag, 0);
     std::vector<int32_t> records;
-    rules.OnSelector(SelectorNumber(RulesSelector::kEvaluatePageRules), [&](ModuleRequestBlock& block) {
+    rules.OnSelector(RulesSelector::kEvaluatePageRules, [&](ModuleRequestBlock& block) {
         records.push_back(GetRulesCompanionState().context.recordNumber);
         block.status = -1065;  // a missing item: the merge stops without a question
     });
@@ -710,8 +710,8 @@ TEST_F(MergeRunTest, PageRulesAreAskedForThePagesOfTheirRange)
     BusDouble rules(kRulesInterface);
     ASSERT_TRUE(rules.IsInstalled());
     rules.RecordAreaBytes(208, 0);
-    rules.AnswerSelector(SelectorNumber(RulesSelector::kGetPageRuleTag), 0);
-    rules.AnswerSelector(SelectorNumber(RulesSelector::kEvaluatePageRules), 0);
+    rules.AnswerSelector(RulesSelector::kGetPageRuleTag, 0);
+    rules.AnswerSelector(RulesSelector::kEvaluatePageRules, 0);
     struct Case {
         const char* why;
         int32_t firstPage, lastPage;
@@ -787,14 +787,14 @@ TEST_F(MergeRunTest, AnOutputRunIsStartedInItsDriverAndEndsWhenTheDriverSaysSo)
     int starts = 0, polls = 0;
     int activePolls = 2;
     uint8_t cancelSeen = 0;
-    driver.OnSelector(SelectorNumber(OutputDriverSelector::kStartOutputRun), [&](ModuleRequestBlock& block) {
+    driver.OnSelector(OutputDriverSelector::kStartOutputRun, [&](ModuleRequestBlock& block) {
         ++starts;
         started = ReadWireRecord<OutputRunRequest>(block.replyArea);
         recordCount = GetAreaInt32(block.argumentArea, kRunDataRecordCountOffset);
         dataFile = started.dataFilePath ? started.dataFilePath : "";
         block.status = RequestHandled;
     });
-    driver.OnSelector(SelectorNumber(OutputDriverSelector::kQueryOutputRun), [&](ModuleRequestBlock& block) {
+    driver.OnSelector(OutputDriverSelector::kQueryOutputRun, [&](ModuleRequestBlock& block) {
         ++polls;
         const OutputRunStatusQuery query = DecodeOutputRunStatusQuery(block.argumentArea);
         *query.active = activePolls-- > 0 ? 1 : 0;

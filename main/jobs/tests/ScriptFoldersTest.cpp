@@ -139,7 +139,7 @@ TEST_F(ScriptFoldersTest, ThePreprocessingScriptsAnswerDecidesWhetherTheRunGoesO
     std::optional<std::string> answer;
     std::string ranName, ranFolder;
     int16_t runStatus = 0;
-    scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
+    scripting.OnSelector(ScriptingSelector::kRunScriptFile, [&](ModuleRequestBlock& block) {
         const uint8_t* area = block.argumentArea;
         const auto* name = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));
         auto** text = static_cast<char**>(GetAreaPointer(area, PointerSlotOffset(1)));

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "common/bus/LumenfieldRequests.h"
+#include "common/bus/ModuleRoutes.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
@@ -56,7 +58,7 @@ protected:
         return doc ? doc->GetFile().GetPath() : std::string();
     }
     // Keeps a requester, so that a step's failure can be seen to notify it (the kept requester is forgotten).
-    static void KeepRequester() { KeepJobRequester(MakeModuleCode("RozF"), 530); }
+    static void KeepRequester() { KeepJobRequester(kPdfDriverModuleCode, SelectorNumber(LumenfieldSelector::kSaveTempCopy)); }
     static bool RequesterNotified() { return GetJobRequesterState().pending.empty(); }
 };
 

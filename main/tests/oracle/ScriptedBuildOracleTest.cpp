@@ -78,7 +78,8 @@ protected:
         EXPECT_EQ(request.block.status, 0);
         return request.Result();
     }
-    static int32_t Send(int32_t selector, const UIDRef* document = nullptr)
+    // A request whose one argument, if any, is the document in slot 0 (508 has no struct of its own).
+    static int32_t Send(LumenfieldSelector selector, const UIDRef* document = nullptr)
     {
         MergeModuleTestRequest request(selector);
         if (document) request.SetP(0, document);
@@ -106,23 +107,18 @@ TEST_F(ScriptedBuildOracleTest, ABuildThroughTheRequestsEqualsTheBuildOfVsmerge)
     const UIDRef document = Open(letter);
     ASSERT_TRUE(document.IsValid());
     const std::string ddf = Source("examples/ddf/mailing.ddf");
-    MergeModuleTestRequest readSet(LumenfieldSelector::kImportRecordDefinitionsFromPath);
-    readSet.SetP(0, ddf.c_str());
+    MergeModuleTestRequest readSet(ImportRecordDefinitionsFromPathRequest{.path = ddf.c_str()});
     ASSERT_EQ(Send(readSet), 0);
     const std::vector<uint8_t> name = P("Mailing");
-    MergeModuleTestRequest assign(LumenfieldSelector::kAssignDocumentRecordDefinition);
-    assign.SetP(0, &document);
-    assign.SetP(1, name.data());
+    MergeModuleTestRequest assign(AssignDocumentRecordDefinitionRequest{.document = &document, .name = name.data()});
     ASSERT_EQ(Send(assign), 0);
     const std::string dataPath = data.string();
     int32_t records = 0;
-    MergeModuleTestRequest setData(LumenfieldSelector::kSetDataFileForRequest);
-    setData.SetP(0, dataPath.c_str());
-    setData.SetP(1, &records);
+    MergeModuleTestRequest setData(SetDataFileForRequestRequest{.path = dataPath.c_str(), .recordCount = &records});
     ASSERT_EQ(Send(setData), 0);
     EXPECT_EQ(records, 4) << "the data file's lines, its field names among them";
-    ASSERT_EQ(Send(508, &document), 0);
-    ASSERT_EQ(Send(1212), 0);
+    ASSERT_EQ(Send(LumenfieldSelector::kInitializeMergeSession, &document), 0);
+    ASSERT_EQ(Send(LumenfieldSelector::kStartSessionJobBuildDocument), 0);
     for (int tick = 0; tick < 20 && !IsMergeIdle(); ++tick) {
         RunIdleEngineSteps();
         EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
