@@ -149,7 +149,8 @@ TEST_F(DriverModuleTest, StartCopiesTheRequestAndChecksTheDocumentFirst)
     EXPECT_EQ(run.request.mergeMethod, MergeMethod::kStackRange);
     ASSERT_EQ(merge.Requests().size(), 1u);
     EXPECT_TRUE(merge.Requests()[0].Is(kCheckDocumentResources));
-    EXPECT_EQ(merge.Requests()[0].argument[0], 0);  // a scripted run without interface
+    const auto check = DecodeLumenfieldArguments<CheckDocumentResourcesRequest>(merge.Requests()[0].argument.data());
+    EXPECT_EQ(check.interactive, 0);  // a scripted run without interface
     EXPECT_EQ(merge.Requests()[0].argument.size(), kArgumentAreaSize);
 
     // Only the resource check's completion moves the run on.

@@ -165,7 +165,8 @@ TEST_F(OutputRunMachineTest, EachAsynchronousStepWaitsForItsCompletion)
         EXPECT_EQ(Run().state, row.waiting) << "state " << row.state;
         EXPECT_EQ(Run().resumeState, row.resume) << "state " << row.state;
         if (row.selector == kSaveTempCopy) {
-            EXPECT_EQ(merge.Requests()[0].argument[0], row.state == kJobSaveCopyWithFonts ? 1 : 0);
+            const auto save = DecodeLumenfieldArguments<SaveTempCopyRequest>(merge.Requests()[0].argument.data());
+            EXPECT_EQ(save.copyFontsFolder, row.state == kJobSaveCopyWithFonts ? 1 : 0);
         }
 
         // Waiting passes do nothing until the completion comes.

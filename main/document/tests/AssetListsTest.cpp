@@ -115,8 +115,10 @@ TEST_F(AssetListsTest, ANewPDFEntryAsksTheScriptingPlugInForItsPages)
     BusDouble scripting(kScripting);
     std::vector<std::string> asked;
     scripting.OnSelector(ScriptingSelector::kGetPDFPageCount, [&](ModuleRequestBlock& block) {
-        asked.emplace_back(static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
-        *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))) = 7;
+        const PDFPageCountRequest request = DecodePDFPageCountRequest(block.argumentArea);
+        ASSERT_TRUE(request.pdfPath && request.pageCount);
+        asked.emplace_back(request.pdfPath);
+        *request.pageCount = 7;
         block.status = 0;
     });
     int32_t pages = 0;

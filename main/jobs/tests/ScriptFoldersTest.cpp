@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/ScriptingRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/script/ScriptProvider.h"
 #include "main/foundation/CompanionRequests.h"
@@ -140,11 +141,12 @@ TEST_F(ScriptFoldersTest, ThePreprocessingScriptsAnswerDecidesWhetherTheRunGoesO
     std::string ranName, ranFolder;
     int16_t runStatus = 0;
     scripting.OnSelector(ScriptingSelector::kRunScriptFile, [&](ModuleRequestBlock& block) {
-        const uint8_t* area = block.argumentArea;
-        const auto* name = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));
-        auto** text = static_cast<char**>(GetAreaPointer(area, PointerSlotOffset(1)));
-        auto* length = static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(2)));
-        const auto* folder = static_cast<const IDFile*>(GetAreaPointer(area, PointerSlotOffset(3)));
+        const ScriptRunRequest run = DecodeScriptRunRequest(block.argumentArea);
+        ASSERT_NE(run.scriptName, nullptr);
+        const uint8_t* name = run.scriptName;
+        char** text = run.resultText;
+        int32_t* length = run.resultLength;
+        const IDFile* folder = run.folder;
         ranName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
         ranFolder = folder ? folder->GetPath() : "";
         if (answer && text) {
