@@ -145,7 +145,8 @@ std::vector<WrapperRow> Wrappers()
          [] { return GetFitOutputOptions(&byte, &byte, &i16, &i32); }},
         {"SetFitOutputOptions", kMergeInterface, SelectorNumber(LumenfieldSelector::kSetFitOutputOptions), Form::kLong,
          [] { return SetFitOutputOptions(&byte, &i16); }},
-        {"RunOutputOptimizer", kOptimizerInterface, SelectorNumber(OptimizerSelector::kRunOptimizeSequence), Form::kLong,
+        {"RunOutputOptimizer", kOptimizerInterface, SelectorNumber(OptimizerSelector::kRunOptimizeSequence),
+         Form::kLong,
          [] {
              OptimizerArguments arguments;
              arguments.mode = 2;

@@ -57,7 +57,8 @@ public:
     {
         using namespace JobFilesFixtureDetail;
         fBus.OnSelector(LumenfieldSelector::kGetTempFilesFolder, [this](ModuleRequestBlock& block) {
-            if (Ptr* out = Decoded<GetTempFilesFolderRequest>(block).path) (void)CopyTextToBlock(out, fTempFiles.c_str());
+            if (Ptr* out = Decoded<GetTempFilesFolderRequest>(block).path)
+                (void)CopyTextToBlock(out, fTempFiles.c_str());
             Handled(block);
         });
         // The name: the base, "_", the record numbers and ".pdf".
@@ -81,7 +82,8 @@ public:
         fBus.OnSelector(LumenfieldSelector::kRegisterOutputFile, [this](ModuleRequestBlock& block) {
             const auto file = Decoded<RegisterOutputFileRequest>(block);
             Registered entry;
-            if (const uint8_t* name = file.text1) entry.jobName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+            if (const uint8_t* name = file.text1)
+                entry.jobName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
             if (file.text4) entry.finalFile = file.text4;
             if (file.text5) entry.delivered = file.text5;
             entry.printer = file.text6 != nullptr;

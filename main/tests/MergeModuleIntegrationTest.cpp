@@ -31,6 +31,7 @@ constexpr ModuleRoute kRoutes[] = {
 };
 
 using LongRequest = MergeModuleTestRequest;
+using S = LumenfieldSelector;
 
 TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
 {
@@ -42,14 +43,11 @@ TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
         int32_t result;
     };
     const Case kCases[] = {
-        {"571 under 'RozM'", kMergeModuleCode, SelectorNumber(LumenfieldSelector::kNoOperation), true, 0},
-        {"571 under 'RozL'", kPricingModuleCode, SelectorNumber(LumenfieldSelector::kNoOperation), true, 0},
-        {"to pricing mode under 'RozM'", kMergeModuleCode, SelectorNumber(LumenfieldSelector::kSwitchToPricingMode), true,
-         0},
-        {"back to merge mode under 'RozL'", kPricingModuleCode, SelectorNumber(LumenfieldSelector::kSwitchToMergeMode),
-         true, 0},
-        {"a selector it does not carry", kPricingModuleCode, SelectorNumber(LumenfieldSelector::kReadLinkOfFrames), true,
-         -1018},
+        {"571 under 'RozM'", kMergeModuleCode, SelectorNumber(S::kNoOperation), true, 0},
+        {"571 under 'RozL'", kPricingModuleCode, SelectorNumber(S::kNoOperation), true, 0},
+        {"to pricing mode under 'RozM'", kMergeModuleCode, SelectorNumber(S::kSwitchToPricingMode), true, 0},
+        {"back to merge mode under 'RozL'", kPricingModuleCode, SelectorNumber(S::kSwitchToMergeMode), true, 0},
+        {"a selector it does not carry", kPricingModuleCode, SelectorNumber(S::kReadLinkOfFrames), true, -1018},
         {"a selector outside the list", kMergeModuleCode, 9999, false, 0},
     };
     for (const Case& c : kCases) {

@@ -30,11 +30,10 @@ protected:
     {
         const auto keyText = LengthPrefixedBuffer(key), ruleText = LengthPrefixedBuffer(rule),
                    criteriaText = LengthPrefixedBuffer(criteria);
-        MergeModuleTestRequest request(AssignObjectRuleRequest{.item = &item,
-                                                               .key = keyText.data(),
-                                                               .ruleName = ruleText.data(),
-                                                               .setName = criteria.empty() ? nullptr : criteriaText.data()},
-                                       selector);
+        const uint8_t* setName = criteria.empty() ? nullptr : criteriaText.data();
+        const AssignObjectRuleRequest assignment{
+            .item = &item, .key = keyText.data(), .ruleName = ruleText.data(), .setName = setName};
+        MergeModuleTestRequest request(assignment, selector);
         request.Send();
         return request.Result();
     }
@@ -65,7 +64,8 @@ TEST_F(ObjectRuleRequestsIntegrationTest, ARuleTagStoredByRequestIsReadBackWithI
     const UIDRef first = b.Frame(b.Page(0), {10, 10, 50, 50});
     const UIDRef second = b.Frame(b.Page(1), {10, 10, 50, 50});
 
-    EXPECT_EQ(Read(S::kGetObjectRuleInfo, second), std::to_string(kRulesFrameTagNotFound) + " ||||0") << "no tag yet; the outs emptied";
+    EXPECT_EQ(Read(S::kGetObjectRuleInfo, second), std::to_string(kRulesFrameTagNotFound) + " ||||0")
+        << "no tag yet; the outs emptied";
     ASSERT_EQ(Assign(S::kAssignObjectRule, second, "12", "Offer box", ""), 0);
     EXPECT_EQ(Read(S::kGetObjectRuleInfo, second), "0 Offer box|12||2|2");
     EXPECT_TRUE(HasActiveFrameRuleTag(second)) << "the tag counts for the merge";

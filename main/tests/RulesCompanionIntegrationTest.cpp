@@ -213,7 +213,8 @@ protected:
             ExtractionRecord* link = nullptr;
             FindExtractionRecord(fDefinition, linkName, &link, 0);
             RecordRequest request;
-            request.recordNumber = DecodeLumenfieldArguments<LinkDataForRecordRequest>(block.argumentArea).recordNumber - 1;
+            const auto asked = DecodeLumenfieldArguments<LinkDataForRecordRequest>(block.argumentArea);
+            request.recordNumber = asked.recordNumber - 1;
             request.link = link;
             Ptr value = nullptr;
             int32_t length = 0;

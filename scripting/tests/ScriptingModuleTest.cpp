@@ -37,7 +37,8 @@ TEST_F(ScriptingModuleTest, PresenceAndUnknownSelectors)
     const Case cases[] = {{SelectorNumber(ScriptingSelector::kPresence), 0},
                           {999, -1018},
                           {0, -1018},
-                          {SelectorNumber(LumenfieldSelector::kGetMergeStateRecord), -1018}};  // a selector of Lumenfield
+                          // a selector of Lumenfield
+                          {SelectorNumber(LumenfieldSelector::kGetMergeStateRecord), -1018}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selector);
         ScriptingModuleRequest request(c.selector);

@@ -283,6 +283,8 @@ TEST_F(ModuleRequestBusTest, OneRequestWrapperAnswersTheStatusWordUnsigned)
 
 TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFailure)
 {
+    constexpr InterfaceID kMatrix = kMatrixSymbolModuleInterface;
+    constexpr InterfaceID kUrl = kUrlTransferModuleInterface;
     struct Case {
         const char* why;
         ModuleCode code;
@@ -294,15 +296,15 @@ TEST_F(ModuleRequestBusTest, MatrixSymbolAndUrlWrappersAnswerNotAnsweredForAnyFa
         int16_t want;
     };
     const Case kCases[] = {
-        {"matrix symbols write their own failure -5", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, true, -5, {}, -1708},
-        {"matrix symbols absent", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, false, false, 0, {}, -1708},
-        {"matrix symbols present but deaf: the preset -1 stays", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, false, 0, {},
+        {"matrix symbols write their own failure -5", kMatrixSymbolModuleCode, kMatrix, true, true, -5, {}, -1708},
+        {"matrix symbols absent", kMatrixSymbolModuleCode, kMatrix, false, false, 0, {}, -1708},
+        {"matrix symbols present but deaf: the preset -1 stays", kMatrixSymbolModuleCode, kMatrix, true, false, 0, {},
          -1708},
-        {"matrix symbols succeed", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, true, RequestHandled, {}, 0},
-        {"success answers the first int16 of the reply area", kMatrixSymbolModuleCode, kMatrixSymbolModuleInterface, true, true,
+        {"matrix symbols succeed", kMatrixSymbolModuleCode, kMatrix, true, true, RequestHandled, {}, 0},
+        {"success answers the first int16 of the reply area", kMatrixSymbolModuleCode, kMatrix, true, true,
          RequestHandled, {0x2A, 0x01}, 0x012A},
-        {"URL service failure", kUrlTransferModuleCode, kUrlTransferModuleInterface, true, true, -1018, {}, -1708},
-        {"URL service absent", kUrlTransferModuleCode, kUrlTransferModuleInterface, false, false, 0, {}, -1708},
+        {"URL service failure", kUrlTransferModuleCode, kUrl, true, true, -1018, {}, -1708},
+        {"URL service absent", kUrlTransferModuleCode, kUrl, false, false, 0, {}, -1708},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);

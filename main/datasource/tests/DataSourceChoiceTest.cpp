@@ -444,13 +444,17 @@ struct Companion {
     int32_t version, alloc, connect, browse, disconnect, release;
     int16_t environmentStatus;
 };
+using O = OdbcSelector;
+using H = HttpDataSelector;
 const Companion kCompanions[] = {
-    {"ODBC", kOdbcCompanionInterface, false, SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), SelectorNumber(OdbcSelector::kAllocODBCHandles),
-     SelectorNumber(OdbcSelector::kConnectODBCSource), SelectorNumber(OdbcSelector::kBrowseODBCDataSource), SelectorNumber(OdbcSelector::kDisconnectODBCSource),
-     SelectorNumber(OdbcSelector::kFreeODBCHandles), 280},
-    {"HTTP", kHttpCompanionInterface, true, SelectorNumber(HttpDataSelector::kGetNettickVersion), SelectorNumber(HttpDataSelector::kAllocateHTTPHandles),
-     SelectorNumber(HttpDataSelector::kConnectHTTPSource), SelectorNumber(HttpDataSelector::kLogInHTTPSource), SelectorNumber(HttpDataSelector::kDisconnectHTTPSource),
-     SelectorNumber(HttpDataSelector::kFreeHTTPHandles), 363},
+    {"ODBC", kOdbcCompanionInterface, false, SelectorNumber(O::kQueryODBCModuleVersion),
+     SelectorNumber(O::kAllocODBCHandles), SelectorNumber(O::kConnectODBCSource),
+     SelectorNumber(O::kBrowseODBCDataSource), SelectorNumber(O::kDisconnectODBCSource),
+     SelectorNumber(O::kFreeODBCHandles), 280},
+    {"HTTP", kHttpCompanionInterface, true, SelectorNumber(H::kGetNettickVersion),
+     SelectorNumber(H::kAllocateHTTPHandles), SelectorNumber(H::kConnectHTTPSource),
+     SelectorNumber(H::kLogInHTTPSource), SelectorNumber(H::kDisconnectHTTPSource),
+     SelectorNumber(H::kFreeHTTPHandles), 363},
 };
 
 char* NewText(const std::string& text)

@@ -79,16 +79,16 @@ struct Companion {
     int32_t version, alloc, connect, disconnect, release, send;
     int16_t environmentStatus, connectStatus, noMemoryStatus;
 };
-const Companion kODBC{"ODBC", kOdbcCompanionInterface, false,
-                      SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), SelectorNumber(OdbcSelector::kAllocODBCHandles),
-                      SelectorNumber(OdbcSelector::kConnectODBCSource), SelectorNumber(OdbcSelector::kDisconnectODBCSource),
-                      SelectorNumber(OdbcSelector::kFreeODBCHandles), SelectorNumber(OdbcSelector::kSendODBCStatement),
-                      280, 281, 282};
-const Companion kHTTP{"HTTP", kHttpCompanionInterface, true,
-                      SelectorNumber(HttpDataSelector::kGetNettickVersion), SelectorNumber(HttpDataSelector::kAllocateHTTPHandles),
-                      SelectorNumber(HttpDataSelector::kConnectHTTPSource), SelectorNumber(HttpDataSelector::kDisconnectHTTPSource),
-                      SelectorNumber(HttpDataSelector::kFreeHTTPHandles), SelectorNumber(HttpDataSelector::kRunREQQuery),
-                      363, 364, 365};
+using O = OdbcSelector;
+using H = HttpDataSelector;
+const Companion kODBC{"ODBC", kOdbcCompanionInterface, false, SelectorNumber(O::kQueryODBCModuleVersion),
+                      SelectorNumber(O::kAllocODBCHandles), SelectorNumber(O::kConnectODBCSource),
+                      SelectorNumber(O::kDisconnectODBCSource), SelectorNumber(O::kFreeODBCHandles),
+                      SelectorNumber(O::kSendODBCStatement), 280, 281, 282};
+const Companion kHTTP{"HTTP", kHttpCompanionInterface, true, SelectorNumber(H::kGetNettickVersion),
+                      SelectorNumber(H::kAllocateHTTPHandles), SelectorNumber(H::kConnectHTTPSource),
+                      SelectorNumber(H::kDisconnectHTTPSource), SelectorNumber(H::kFreeHTTPHandles),
+                      SelectorNumber(H::kRunREQQuery), 363, 364, 365};
 
 // A companion double that logs what the engine asks of it: "alloc", "connect <source>/<user>/<password>",
 // "disconnect", "release", and "send <statement>". Results are set per step; a statement's result per text.

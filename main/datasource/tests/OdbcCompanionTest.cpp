@@ -39,7 +39,8 @@ const std::vector<Case>& Cases()
         {"802 handles: addresses of both variables, details from 24", SelectorNumber(OdbcSelector::kAllocODBCHandles),
          [](Variables& v, int16_t* r) { return AllocODBCHandles(&v.handle, &v.connection, r); },
          [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
-        {"804 connect: handles and three texts with their lengths, details from 72", SelectorNumber(OdbcSelector::kConnectODBCSource),
+        {"804 connect: handles and three texts with their lengths, details from 72",
+         SelectorNumber(OdbcSelector::kConnectODBCSource),
          [](Variables& v, int16_t* r) {
              return ConnectODBCSource(v.handle, v.connection, CompanionLogin{v.source, 6, v.user, 4, v.password, 6}, r);
          },
@@ -48,7 +49,8 @@ const std::vector<Case>& Cases()
                            AddressOf(v.user), 4, AddressOf(v.password), 6});
          },
          72},
-        {"805 browse: six in/out addresses and the cancelled byte, details from 80", SelectorNumber(OdbcSelector::kBrowseODBCDataSource),
+        {"805 browse: six in/out addresses and the cancelled byte, details from 80",
+         SelectorNumber(OdbcSelector::kBrowseODBCDataSource),
          [](Variables& v, int16_t* r) {
              return BrowseODBCDataSource(v.handle, v.connection,
                                          CompanionLoginBlocks{&v.text, &v.length, &v.userText, &v.userLength,
@@ -67,13 +69,15 @@ const std::vector<Case>& Cases()
         {"808 free: addresses of both variables, details from 24", SelectorNumber(OdbcSelector::kFreeODBCHandles),
          [](Variables& v, int16_t* r) { return FreeODBCHandles(&v.handle, &v.connection, r); },
          [](const Variables& v) { return Slots({AddressOf(&v.handle), AddressOf(&v.connection)}); }, 24},
-        {"809 fragment name: the source first, then the index address, no details", SelectorNumber(OdbcSelector::kGetSQLFragmentFileName),
+        {"809 fragment name: the source first, then the index address, no details",
+         SelectorNumber(OdbcSelector::kGetSQLFragmentFileName),
          [](Variables& v, int16_t* r) { return GetSQLFragmentFileName(v.source, 6, &v.index, &v.text, &v.length, r); },
          [](const Variables& v) {
              return Slots({AddressOf(v.source), 6, AddressOf(&v.index), AddressOf(&v.text), AddressOf(&v.length)});
          },
          0},
-        {"810 statement: twelve arguments, details from 104 to the area's end", SelectorNumber(OdbcSelector::kSendODBCStatement),
+        {"810 statement: twelve arguments, details from 104 to the area's end",
+         SelectorNumber(OdbcSelector::kSendODBCStatement),
          [](Variables& v, int16_t* r) {
              return SendODBCStatement(v.handle, v.connection,
                                       CompanionDataRequest{v.source, 6, v.request, 10, v.second, 8, v.placeholders, 3},

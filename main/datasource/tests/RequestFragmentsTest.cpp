@@ -58,8 +58,9 @@ struct SeenStatement {
 struct StatementDouble {
     StatementDouble(bool http) : bus(http ? kHttpCompanionInterface : kOdbcCompanionInterface)
     {
-        bus.OnSelector(http ? SelectorNumber(HttpDataSelector::kRunREQQuery) : SelectorNumber(OdbcSelector::kSendODBCStatement),
-                       [this](ModuleRequestBlock& block) {
+        const int32_t statement = http ? SelectorNumber(HttpDataSelector::kRunREQQuery)
+                                       : SelectorNumber(OdbcSelector::kSendODBCStatement);
+        bus.OnSelector(statement, [this](ModuleRequestBlock& block) {
             if (!handled) return;
             uint8_t* area = block.replyArea;
             SeenStatement s;

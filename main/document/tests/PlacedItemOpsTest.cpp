@@ -547,8 +547,9 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
                                        Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));
                                        std::memcpy(answer, block.data(), block.size());
                                        // Slots 2 and 3: the field block and its length (DataFrameRequests.h).
-                                       *static_cast<void**>(GetAreaPointer(request.argumentArea, PointerSlotOffset(2))) = answer;
-                                       *static_cast<int32_t*>(GetAreaPointer(request.argumentArea, PointerSlotOffset(3))) =
+                                       uint8_t* area = request.argumentArea;
+                                       *static_cast<void**>(GetAreaPointer(area, PointerSlotOffset(2))) = answer;
+                                       *static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(3))) =
                                            static_cast<int32_t>(block.size());
                                        request.status = 0;
                                    });

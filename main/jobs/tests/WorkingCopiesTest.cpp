@@ -58,7 +58,10 @@ protected:
         return doc ? doc->GetFile().GetPath() : std::string();
     }
     // Keeps a requester, so that a step's failure can be seen to notify it (the kept requester is forgotten).
-    static void KeepRequester() { KeepJobRequester(kPdfDriverModuleCode, SelectorNumber(LumenfieldSelector::kSaveTempCopy)); }
+    static void KeepRequester()
+    {
+        KeepJobRequester(kPdfDriverModuleCode, SelectorNumber(LumenfieldSelector::kSaveTempCopy));
+    }
     static bool RequesterNotified() { return GetJobRequesterState().pending.empty(); }
 };
 
