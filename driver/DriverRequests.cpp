@@ -360,7 +360,11 @@ int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arg
                                         .mode = arguments.mode,
                                         .document = &document,
                                         .cancelled = errorFlag};
-    for (int i = 0; i < 4; ++i) optimize.margins[i] = arguments.bleed[i];
+    // The run's bleeds (top, bottom, left, right) as the optimizer's margins, in its order top, left, bottom, right.
+    optimize.margins[0] = arguments.bleed[0];
+    optimize.margins[1] = arguments.bleed[2];
+    optimize.margins[2] = arguments.bleed[1];
+    optimize.margins[3] = arguments.bleed[3];
     optimize.Encode(request.argument);
     return SendForReplyWord(kOptimizerModuleCode, request);
 }

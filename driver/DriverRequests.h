@@ -192,10 +192,11 @@ int16_t QueryOptimizerItemData(const UIDRef& frame);
 // 575: 0 when the main merge plug-in keeps a record of the picture it placed in the frame, with the content's
 // class, bounds and four transform values filled; -1708 when nobody answers.
 int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect* bounds, double transform[4]);
-// 'RozE' 571: not sent when mode is 0 (result 0). *errorFlag receives the optimizer's error flag.
+// 'RozE' 571: not sent when mode is 0 (result 0). *errorFlag receives the optimizer's error flag. The bleeds are
+// the run's, in its order; the optimizer takes them as the margins it grows its replacement frames by.
 struct OptimizerArguments {
     int32_t mode = 0;
-    int32_t bleed[4] = {};
+    int32_t bleed[4] = {};  // top, bottom, left, right (16.16)
     uint8_t collectFiles = 0;
     uint8_t scriptedRun = 0;
     uint8_t scriptedShowsUI = 0;

@@ -316,6 +316,64 @@ TEST_F(DriverRequestsTest, TheOptimizerIsNotAskedInModeZero)
     EXPECT_TRUE(optimizer.Requests().empty());
 }
 
+// 571 as the optimizer reads it (its argument fields, offset by offset): the run's bleeds arrive as its margins
+// in its own order, top, left, bottom, right.
+TEST_F(DriverRequestsTest, TheOptimizerRequestPutsEachValueWhereTheOptimizerReadsIt)
+{
+    BusDouble optimizer{InterfaceID(kOptimizerInterface)};
+    optimizer.RecordAreaBytes(0, kArgumentAreaSize);
+    optimizer.AnswerSelector(OptimizerSelector::kRunOptimizeSequence, RequestHandled);
+    OptimizerArguments arguments;
+    arguments.mode = 3;
+    const int32_t top = 11 << 16, bottom = 12 << 16, left = 13 << 16, right = 14 << 16;
+    arguments.bleed[0] = top;
+    arguments.bleed[1] = bottom;
+    arguments.bleed[2] = left;
+    arguments.bleed[3] = right;
+    arguments.collectFiles = 5;
+    arguments.scriptedRun = 6;
+    arguments.scriptedShowsUI = 7;
+    arguments.showSecondProgress = 8;
+    const UIDRef document(nullptr, 43);
+    uint8_t stop = 0;
+    EXPECT_EQ(RunOutputOptimizer(document, arguments, &stop), 0);
+    ASSERT_EQ(optimizer.Requests().size(), 1u);
+    const uint8_t* a = optimizer.Requests()[0].argument.data();
+
+    struct Case {
+        const char* field;
+        uint32_t offset;
+        int32_t want;
+    };
+    const Case kInt32Fields[] = {
+        {"mode", 100, 3},
+        {"top margin", 104, top},
+        {"left margin", 108, left},
+        {"bottom margin", 112, bottom},
+        {"right margin", 116, right},
+    };
+    for (const Case& c : kInt32Fields) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(GetAreaInt32(a, c.offset), c.want);
+    }
+    const Case kSmallFields[] = {
+        {"export flag: the collect-files flag", 0, 5},
+        {"place-picture flag", 1, 1},
+        {"kept byte: scripted run", 2, 6},
+        {"kept byte: scripted run with its interface", 3, 7},
+        {"show progress", 4, 8},
+        {"export choice A (int16)", 20, 0},
+        {"export choice B (int16)", 22, 0},
+        {"export style name: empty", 904, 0},
+    };
+    for (const Case& c : kSmallFields) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(c.offset == 20 || c.offset == 22 ? GetAreaInt16(a, c.offset) : a[c.offset], c.want);
+    }
+    EXPECT_EQ(GetAreaPointer(a, PointerSlotOffset(0)), &document);
+    EXPECT_EQ(GetAreaPointer(a, PointerSlotOffset(1)), &stop);
+}
+
 TEST_F(DriverRequestsTest, TheRulesRequestCarriesThePageTheDocumentAndTheRuleArea)
 {
     BusDouble rules{InterfaceID(kRulesInterface)};
