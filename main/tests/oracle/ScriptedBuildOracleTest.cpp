@@ -78,13 +78,6 @@ protected:
         EXPECT_EQ(request.block.status, 0);
         return request.Result();
     }
-    // A request whose one argument, if any, is the document in slot 0 (508 has no struct of its own).
-    static int32_t Send(LumenfieldSelector selector, const UIDRef* document = nullptr)
-    {
-        MergeModuleTestRequest request(selector);
-        if (document) request.SetP(0, document);
-        return Send(request);
-    }
 
     ScratchFolder fScratch{"scripted-build-oracle"};
 };
@@ -117,8 +110,10 @@ TEST_F(ScriptedBuildOracleTest, ABuildThroughTheRequestsEqualsTheBuildOfVsmerge)
     MergeModuleTestRequest setData(SetDataFileForRequestRequest{.path = dataPath.c_str(), .recordCount = &records});
     ASSERT_EQ(Send(setData), 0);
     EXPECT_EQ(records, 4) << "the data file's lines, its field names among them";
-    ASSERT_EQ(Send(LumenfieldSelector::kInitializeMergeSession, &document), 0);
-    ASSERT_EQ(Send(LumenfieldSelector::kStartSessionJobBuildDocument), 0);
+    MergeModuleTestRequest session(InitializeMergeSessionRequest{.document = &document});
+    ASSERT_EQ(Send(session), 0);
+    MergeModuleTestRequest start(LumenfieldSelector::kStartSessionJobBuildDocument);  // no arguments
+    ASSERT_EQ(Send(start), 0);
     for (int tick = 0; tick < 20 && !IsMergeIdle(); ++tick) {
         RunIdleEngineSteps();
         EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
