@@ -316,8 +316,8 @@ TEST_F(DriverRequestsTest, TheOptimizerIsNotAskedInModeZero)
     EXPECT_TRUE(optimizer.Requests().empty());
 }
 
-// 571 as the optimizer reads it (its argument fields, offset by offset): the run's bleeds arrive as its margins
-// in its own order, top, left, bottom, right.
+// 571 as the optimizer decodes it: the run's bleeds arrive as its margins in its own order, top, left, bottom,
+// right (distinct values, so that two swapped fields fail).
 TEST_F(DriverRequestsTest, TheOptimizerRequestPutsEachValueWhereTheOptimizerReadsIt)
 {
     BusDouble optimizer{InterfaceID(kOptimizerInterface)};
@@ -338,40 +338,34 @@ TEST_F(DriverRequestsTest, TheOptimizerRequestPutsEachValueWhereTheOptimizerRead
     uint8_t stop = 0;
     EXPECT_EQ(RunOutputOptimizer(document, arguments, &stop), 0);
     ASSERT_EQ(optimizer.Requests().size(), 1u);
-    const uint8_t* a = optimizer.Requests()[0].argument.data();
+    const auto r = RunOptimizeSequenceRequest::Decode(optimizer.Requests()[0].argument.data());
 
     struct Case {
         const char* field;
-        uint32_t offset;
+        int32_t got;
         int32_t want;
     };
-    const Case kInt32Fields[] = {
-        {"mode", 100, 3},
-        {"top margin", 104, top},
-        {"left margin", 108, left},
-        {"bottom margin", 112, bottom},
-        {"right margin", 116, right},
+    const Case kCases[] = {
+        {"mode", r.mode, 3},
+        {"top margin", r.margins[0], top},
+        {"left margin", r.margins[1], left},
+        {"bottom margin", r.margins[2], bottom},
+        {"right margin", r.margins[3], right},
+        {"export flag: the collect-files flag", r.exportFlag, 5},
+        {"place-picture flag", r.placePicture, 1},
+        {"kept byte: scripted run", r.keptFlag2, 6},
+        {"kept byte: scripted run with its interface", r.keptFlag3, 7},
+        {"show progress", r.showProgress, 8},
+        {"export choice A", r.exportChoiceA, 0},
+        {"export choice B", r.exportChoiceB, 0},
+        {"export style name: empty", r.exportStyleName[0], 0},
     };
-    for (const Case& c : kInt32Fields) {
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(GetAreaInt32(a, c.offset), c.want);
+        EXPECT_EQ(c.got, c.want);
     }
-    const Case kSmallFields[] = {
-        {"export flag: the collect-files flag", 0, 5},
-        {"place-picture flag", 1, 1},
-        {"kept byte: scripted run", 2, 6},
-        {"kept byte: scripted run with its interface", 3, 7},
-        {"show progress", 4, 8},
-        {"export choice A (int16)", 20, 0},
-        {"export choice B (int16)", 22, 0},
-        {"export style name: empty", 904, 0},
-    };
-    for (const Case& c : kSmallFields) {
-        SCOPED_TRACE(c.field);
-        EXPECT_EQ(c.offset == 20 || c.offset == 22 ? GetAreaInt16(a, c.offset) : a[c.offset], c.want);
-    }
-    EXPECT_EQ(GetAreaPointer(a, PointerSlotOffset(0)), &document);
-    EXPECT_EQ(GetAreaPointer(a, PointerSlotOffset(1)), &stop);
+    EXPECT_EQ(r.document, &document);
+    EXPECT_EQ(r.cancelled, &stop);
 }
 
 TEST_F(DriverRequestsTest, TheRulesRequestCarriesThePageTheDocumentAndTheRuleArea)

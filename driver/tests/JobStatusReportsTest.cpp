@@ -83,9 +83,9 @@ protected:
             block.status = RequestHandled;
         });
     }
-    // The status service: keeps the records and the URLs it was handed and answers each with the text. It lies
-    // outside the suite and no bus header lays its request out: slot 0 the JSON text, slot 1 the answer, slot 2
-    // the URL.
+    // The status service: keeps the records and the URLs it was handed and answers each with the text. The driver's
+    // 1282 hands the JSON as a NUL-terminated text in slot 0 (the scripting plug-in's, PostStatusMessageRequest, a
+    // host string), so the slots are read as the driver fills them: slot 1 the answer, slot 2 the URL.
     void AnswerStatus(BusDouble& service, std::string answer)
     {
         service.OnSelector(kPostStatusToURLSelector, [this, answer](ModuleRequestBlock& block) {

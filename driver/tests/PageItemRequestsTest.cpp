@@ -21,7 +21,7 @@ namespace PageItemRequestsTestFile {
 
 namespace {
 
-// The slots of the requests that have no struct in LumenfieldRequests.h or OptimizerRequests.h (587, 574).
+// The slots of the request that has no struct in LumenfieldRequests.h yet (587).
 template <typename T>
 T* Slot(ModuleRequestBlock& block, uint32_t k)
 {
@@ -126,11 +126,12 @@ TEST_F(PageItemRequestsTest, TheOptimizersPathAndRectanglesAreTakenOver)
 {
     BusDouble optimizer(kOptimizerModuleInterface);
     optimizer.OnSelector(OptimizerSelector::kReadOptimizedItemData, [](ModuleRequestBlock& block) {
-        if (Ptr* path = Slot<Ptr>(block, 1)) {
-            *path = MemNewPtr(11);
-            std::memcpy(*path, "/run/O.eps", 11);
+        const auto asked = ReadOptimizedItemDataRequest::Decode(block.argumentArea);
+        if (asked.path) {
+            *asked.path = MemNewPtr(11);
+            std::memcpy(*asked.path, "/run/O.eps", 11);
         }
-        if (auto* rectangles = Slot<std::vector<PMRect>>(block, 2)) rectangles->push_back({0, 0, 10, 20});
+        if (asked.rectangles) asked.rectangles->push_back({0, 0, 10, 20});
         Answer(block, 0);
     });
     std::string path;
