@@ -544,13 +544,12 @@ TEST_F(PlacedItemOpsTest, DataFrameFieldsComeFromTheCompanionsBlock)
             const std::vector<uint8_t> block = c.block;
             dataFrames->OnSelector(DataFrameSelector::kReadDataFrameFields,
                                    [block](ModuleRequestBlock& request) {
+                                       const auto asked = ReadDataFrameFieldsRequest::Decode(request.argumentArea);
+                                       ASSERT_TRUE(asked.block && asked.length);
                                        Ptr answer = MemNewPtr(static_cast<uint32_t>(block.size()));
                                        std::memcpy(answer, block.data(), block.size());
-                                       // Slots 2 and 3: the field block and its length (DataFrameRequests.h).
-                                       uint8_t* area = request.argumentArea;
-                                       *static_cast<void**>(GetAreaPointer(area, PointerSlotOffset(2))) = answer;
-                                       *static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(3))) =
-                                           static_cast<int32_t>(block.size());
+                                       *asked.block = answer;
+                                       *asked.length = static_cast<int32_t>(block.size());
                                        request.status = 0;
                                    });
         }
