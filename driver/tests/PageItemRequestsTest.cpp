@@ -21,13 +21,6 @@ namespace PageItemRequestsTestFile {
 
 namespace {
 
-// The slots of the request that has no struct in LumenfieldRequests.h yet (587).
-template <typename T>
-T* Slot(ModuleRequestBlock& block, uint32_t k)
-{
-    return static_cast<T*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(k)));
-}
-
 void Answer(ModuleRequestBlock& block, int16_t result)
 {
     SetAreaInt16(block.replyArea, 0, result);
@@ -79,7 +72,10 @@ TEST_F(PageItemRequestsTest, TheMainMergePlugInsAnswersAreReadFromTheirSlots)
         Answer(block, 0);
     });
     merge.OnSelector(LumenfieldSelector::kQueryPassThruImage, [&](ModuleRequestBlock& block) {
-        *Slot<int16_t>(block, 1) = 1;
+        const auto asked = DecodeLumenfieldArguments<QueryPassThruImageRequest>(block.argumentArea);
+        ASSERT_TRUE(asked.item && asked.passThru);
+        EXPECT_EQ(*asked.item, fItem);
+        *asked.passThru = 1;
         Answer(block, 0);
     });
     merge.OnSelector(LumenfieldSelector::kGetBuiltPageInfo, [&](ModuleRequestBlock& block) {

@@ -36,9 +36,9 @@ class NoPassThruImages {
 public:
     NoPassThruImages()
     {
-        // 587 has no struct in LumenfieldRequests.h: its flag is slot 1.
         fMerge.OnSelector(LumenfieldSelector::kQueryPassThruImage, [](ModuleRequestBlock& block) {
-            if (auto* flag = static_cast<int16_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)))) *flag = 0;
+            const auto asked = DecodeLumenfieldArguments<QueryPassThruImageRequest>(block.argumentArea);
+            if (asked.passThru) *asked.passThru = 0;
             if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
             block.status = 0;
         });
