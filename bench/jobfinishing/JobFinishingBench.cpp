@@ -162,9 +162,8 @@ void BM_PDFVTJobFormReuse(benchmark::State& state)
     BusDouble main(kMergeInterface);
     const UID variable = document.text.GetUID();
     main.OnSelector(SelectorNumber(LumenfieldSelector::kIsVariablePageItem), [variable](ModuleRequestBlock& block) {
-        const auto* item = static_cast<const UIDRef*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
-        auto* answer = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-        if (answer) *answer = item && item->GetUID() == variable ? 1 : 0;
+        const auto request = DecodeLumenfieldArguments<IsVariablePageItemRequest>(block.argumentArea);
+        if (request.variable) *request.variable = request.item && request.item->GetUID() == variable ? 1 : 0;
         if (block.replyArea) SetAreaInt16(block.replyArea, 0, 0);
         block.status = 0;
     });

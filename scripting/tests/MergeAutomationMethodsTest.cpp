@@ -52,12 +52,11 @@ std::string Zeros(int count)
     return text;
 }
 
-// The pointer in argument slot N of a recorded argument area.
+// The pointer in argument slot N of a recorded argument area: the checks below use it for the slot after a
+// request's last field, which a sender must leave empty and no struct names.
 const void* SlotOf(const std::vector<uint8_t>& argument, uint32_t slot)
 {
-    const void* pointer = nullptr;
-    std::memcpy(&pointer, argument.data() + 584 + 8 * slot, sizeof pointer);
-    return pointer;
+    return GetAreaPointer(argument.data(), PointerSlotOffset(slot));
 }
 
 TEST_F(MergeAutomationMethodsTest, EveryGroupIsInTheDictionaryOnce)
