@@ -133,15 +133,16 @@ public:
         });
         fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [this](ModuleRequestBlock& block) {
             const std::string name = PText(block.replyArea + 56);
-            const int32_t record = GetAreaInt32(block.argumentArea, 104);
+            const int32_t record = DecodeLumenfieldArguments<LinkDataForRecordRequest>(block.argumentArea).recordNumber;
             ++linkDataRequests;
             const auto found = linkData.find({name, record});
             if (found == linkData.end()) {
                 block.status = -1;
                 return;
             }
-            SetAreaPointer(block.argumentArea, 584, NewDataBlock(found->second));
-            SetAreaInt32(block.argumentArea, 100, static_cast<int32_t>(found->second.size()));
+            EncodeLumenfieldArguments(LinkDataForRecordAnswer{.data = NewDataBlock(found->second),
+                                                              .length = static_cast<int32_t>(found->second.size())},
+                                      block.argumentArea);
             block.status = 0;
         });
         fMerge.OnSelector(kUnservedLinkExistsSelector, [this](ModuleRequestBlock& block) {
@@ -150,8 +151,9 @@ public:
             block.status = 0;
         });
         fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kExpandInlineLinkMarkers), [this](ModuleRequestBlock& block) {
-            auto* text = static_cast<PMString*>(GetAreaPointer(block.argumentArea, 584));
-            const int32_t record = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, 592));
+            const auto request = DecodeLumenfieldArguments<ExpandInlineLinkMarkersRequest>(block.argumentArea);
+            PMString* text = request.text;
+            const int32_t record = *request.record;
             std::string utf8 = text->GetUTF8String();
             for (const auto& [key, value] : linkData) {
                 if (key.second != record + 1) continue;
@@ -163,14 +165,14 @@ public:
             block.status = 0;
         });
         fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kTranslateRecordRange), [this](ModuleRequestBlock& block) {
-            auto* record = static_cast<int32_t*>(GetAreaPointer(block.argumentArea, 584));
-            *record += recordOffset;
+            *DecodeLumenfieldArguments<TranslateRecordRangeRequest>(block.argumentArea).firstRecord += recordOffset;
             block.status = 0;
         });
         fMerge.OnSelector(SelectorNumber(LumenfieldSelector::kSetLayerVisibleInTable), [this](ModuleRequestBlock& block) {
-            const auto* name = static_cast<const PMString*>(GetAreaPointer(block.argumentArea, 584));
-            const auto* visible = static_cast<const int16_t*>(GetAreaPointer(block.argumentArea, 592));
-            layerTable.push_back((name ? name->GetUTF8String() : std::string("*")) + "=" + std::to_string(*visible));
+            const auto request = DecodeLumenfieldArguments<SetLayerVisibleInTableRequest>(block.argumentArea);
+            const PMString* name = request.layerName;
+            layerTable.push_back((name ? name->GetUTF8String() : std::string("*")) + "=" +
+                                 std::to_string(*request.visible));
             block.status = 0;
         });
     }

@@ -39,8 +39,7 @@ TEST_F(RulesRequestServiceTest, ANestedRequestDoesNotLiftTheGuardOfTheEvaluation
         nested.push_back(load.Send());
         RulesRequest evaluate(RulesSelector::kEvaluateLinkRules);
         nested.push_back(evaluate.Send());
-        SetAreaPointer(block.argumentArea, 584, NewDataBlock("DE"));
-        SetAreaInt32(block.argumentArea, 100, 2);
+        EncodeLumenfieldArguments(LinkDataForRecordAnswer{.data = NewDataBlock("DE"), .length = 2}, block.argumentArea);
         block.status = 0;
     });
     RuleEvaluationContext context;

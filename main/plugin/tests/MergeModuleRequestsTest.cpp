@@ -814,10 +814,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     // 1406: the control box's numbering kind; 548 through the product's test.
     uint8_t numbered = 9;
     int32_t numberingKind = 0;
-    TestRequest numbering(LumenfieldSelector::kGetItemNumberingKind);
-    numbering.SetP(0, &box);
-    numbering.SetP(1, &numbered);
-    numbering.SetP(2, &numberingKind);
+    TestRequest numbering(GetItemNumberingKindRequest{.item = &box, .numbered = &numbered, .kind = &numberingKind});
     numbering.Send();
     EXPECT_EQ(numbered, 1);
     EXPECT_EQ(numberingKind, 4);
@@ -828,9 +825,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
 
     // 1278 without a current definition: not found, the type cleared.
     int16_t type = 9;
-    TestRequest linkType(LumenfieldSelector::kGetItemLinkTypeAndName);
-    linkType.SetP(0, &linked);
-    linkType.SetP(1, &type);
+    TestRequest linkType(GetItemLinkTypeAndNameRequest{.item = &linked, .type = &type});
     linkType.Send();
     EXPECT_EQ(linkType.Result(), 1);
     EXPECT_EQ(type, 0);
@@ -839,8 +834,7 @@ TEST_F(MergeModuleDocumentRequestsTest, ItemSpreadAndDocumentWatchQuestionsAreAn
     GetDocumentWatchState().documentChanged = 1;
     for (const int16_t want : {1, 0}) {
         int16_t changed = 9;
-        TestRequest watch(LumenfieldSelector::kTakeDocumentWatchFlag);
-        watch.SetP(0, &changed);
+        TestRequest watch(TakeDocumentWatchFlagRequest{.documentChanged = &changed});
         watch.Send();
         EXPECT_EQ(changed, want);
     }
@@ -1031,9 +1025,7 @@ TEST_F(MergeModuleCheckRequestsTest, OutputFilesAndGroupedPicturesByRequest)
               SelectorNumber(LumenfieldSelector::kCollectOutputFiles));
 
     uint8_t text[256] = "\4left";
-    TestRequest strip(LumenfieldSelector::kRemoveMarkedPlexifigs);
-    strip.SetP(0, &builder->Document());
-    strip.SetP(1, text);
+    TestRequest strip(RemoveMarkedPlexifigsRequest{.document = &builder->Document(), .text = text});
     strip.Send();
     EXPECT_EQ(strip.Result(), 0);
     EXPECT_EQ(text[0], 0);

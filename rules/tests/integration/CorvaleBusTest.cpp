@@ -101,8 +101,7 @@ TEST_F(CorvaleBusTest, ALinkIsEvaluatedWithDataFromTheMainPlugIn)
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [](ModuleRequestBlock& block) {
         Ptr data = MemNewPtr(2);
         std::memcpy(data, "DE", 2);
-        SetAreaPointer(block.argumentArea, 584, data);
-        SetAreaInt32(block.argumentArea, 100, 2);
+        EncodeLumenfieldArguments(LinkDataForRecordAnswer{.data = data, .length = 2}, block.argumentArea);
         block.status = 0;
     });
     RuleEvaluationContext context;
@@ -209,14 +208,14 @@ TEST_F(CorvaleBusTest, TheExampleRulesTakeTheOfferFrameOfACustomerWithoutAnAmoun
     BusDouble merge(kMergeInterface);
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetLinkDataForRecord), [](ModuleRequestBlock& block) {
         const std::string link(reinterpret_cast<const char*>(block.replyArea + 57), block.replyArea[56]);
-        const int32_t record = GetAreaInt32(block.argumentArea, 104);
+        const int32_t record = DecodeLumenfieldArguments<LinkDataForRecordRequest>(block.argumentArea).recordNumber;
         std::string value;
         if (link == "Amount") value = record == 2 ? "80" : "";
         else if (link == "Country") value = record == 2 ? "FR" : "BE";
         Ptr data = MemNewPtr(static_cast<uint32_t>(value.size()));
         if (!value.empty()) std::memcpy(data, value.data(), value.size());
-        SetAreaPointer(block.argumentArea, 584, data);
-        SetAreaInt32(block.argumentArea, 100, static_cast<int32_t>(value.size()));
+        EncodeLumenfieldArguments(LinkDataForRecordAnswer{.data = data, .length = static_cast<int32_t>(value.size())},
+                                  block.argumentArea);
         block.status = 0;
     });
     merge.AnswerSelector(SelectorNumber(LumenfieldSelector::kSetLayerVisibleInTable), 0);
