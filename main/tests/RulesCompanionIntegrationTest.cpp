@@ -49,10 +49,7 @@ namespace {
 // and its length at I100.
 void AnswerLinkData(ModuleRequestBlock& block, Ptr data, int32_t length)
 {
-    auto answer = DecodeLumenfieldArguments<LinkDataForRecordRequest>(block.argumentArea);
-    answer.item = data;
-    EncodeLumenfieldArguments(answer, block.argumentArea);
-    SetAreaInt32(block.argumentArea, kLinkDataLengthOffset, length);
+    EncodeLumenfieldArguments(LinkDataForRecordAnswer{.data = data, .length = length}, block.argumentArea);
 }
 
 class RulesCompanionIntegrationTest : public RulesCompanionFixture {
