@@ -59,14 +59,16 @@ protected:
     };
     static int32_t Send(const UIDRef* document, const Step& step, bool withArguments = true)
     {
-        MergeModuleTestRequest request(LumenfieldSelector::kRunWorkflowPreprocessingScript, true, withArguments);
-        if (withArguments) {
-            request.arguments[0] = step.optimize;
-            request.arguments[1] = step.progress;
-            request.arguments[2] = step.limit;
-            request.SetI(kMergeArgumentI100, step.maxRecords);
-            request.SetP(0, document);
+        if (!withArguments) {
+            MergeModuleTestRequest bare(LumenfieldSelector::kRunWorkflowPreprocessingScript, true, false);
+            bare.Send();
+            return bare.Result();
         }
+        MergeModuleTestRequest request(RunWorkflowPreprocessingScriptRequest{.optimizeLinks = step.optimize,
+                                                                             .showProgress = step.progress,
+                                                                             .limitRecordsPerPass = step.limit,
+                                                                             .recordsPerPass = step.maxRecords,
+                                                                             .document = document});
         request.Send();
         return request.Result();
     }

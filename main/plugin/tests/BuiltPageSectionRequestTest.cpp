@@ -52,11 +52,8 @@ protected:
     }
     static int32_t Flag(const UIDRef* document, int32_t page, uint8_t flags, uint8_t startSection)
     {
-        MergeModuleTestRequest flag(LumenfieldSelector::kSetBuiltPageFlags);
-        flag.SetP(0, document);
-        flag.SetI(kMergeArgumentI100, page);
-        flag.arguments[0] = flags;
-        flag.arguments[1] = startSection;
+        MergeModuleTestRequest flag(SetBuiltPageFlagsRequest{
+            .flags = flags, .startSection = startSection, .builtPage = page, .document = document});
         flag.Send();
         return flag.Result();
     }

@@ -55,21 +55,15 @@ protected:
 
 int32_t Collect(const UIDRef& document, UIDList* list)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kCollectNamedItems);
-    request.SetP(0, &document);
-    request.SetP(1, list);
+    MergeModuleTestRequest request(CollectNamedItemsRequest{.document = &document, .items = list});
     request.Send();
     return request.Result();
 }
 
 int32_t Filter(const UIDList* items, int32_t kind, int32_t first, int32_t last, UIDList* result)
 {
-    MergeModuleTestRequest request(LumenfieldSelector::kFilterNumberingItems);
-    request.SetP(0, items);
-    request.SetI(kMergeArgumentI100, kind);
-    request.SetI(kMergeArgumentI104, first);
-    request.SetI(kMergeArgumentI108, last);
-    request.SetP(1, result);
+    MergeModuleTestRequest request(FilterNumberingItemsRequest{
+        .kind = kind, .rangeFirst = first, .rangeLast = last, .items = items, .filtered = result});
     request.Send();
     return request.Result();
 }

@@ -40,10 +40,8 @@ TEST_F(LinkKeysRequestTest, KeysOfTheFrontDocument)
         SCOPED_TRACE(c.keep);
         PMString result, separator("|");
         int16_t keep = c.keep;
-        MergeModuleTestRequest request(LumenfieldSelector::kCollectPricingLinkKeys);
-        request.SetP(0, &result);
-        request.SetP(1, &separator);
-        request.SetP(2, &keep);
+        MergeModuleTestRequest request(
+            CollectPricingLinkKeysRequest{.keys = &result, .separator = &separator, .keepDuplicates = &keep});
         request.Send();
         EXPECT_EQ(request.Result(), 0);
         const std::string text = result.GetUTF8String();
@@ -52,9 +50,8 @@ TEST_F(LinkKeysRequestTest, KeysOfTheFrontDocument)
         for (const char* key : {"123", "12"}) EXPECT_NE(("|" + text + "|").find(std::string("|") + key + "|"), std::string::npos) << text;
     }
 
-    MergeModuleTestRequest withoutText(LumenfieldSelector::kCollectPricingLinkKeys);
     PMString separator(",");
-    withoutText.SetP(1, &separator);
+    MergeModuleTestRequest withoutText(CollectPricingLinkKeysRequest{.separator = &separator});
     withoutText.Send();
     EXPECT_EQ(withoutText.Result(), 0);
 }

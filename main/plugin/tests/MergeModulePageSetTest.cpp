@@ -207,12 +207,8 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
         UIDRef document;
         char* text = reinterpret_cast<char*>(0x8);
         int16_t flag = -1;
-        MergeModuleTestRequest request(LumenfieldSelector::kGetControlBoxText);
-        request.SetP(0, &document);
-        request.SetI(kMergeArgumentI100, c.page);
-        request.SetI(kMergeArgumentI104, c.which);
-        request.SetP(1, &text);
-        request.SetP(2, &flag);
+        MergeModuleTestRequest request(GetControlBoxTextRequest{
+            .builtPage = c.page, .which = c.which, .workingCopy = &document, .text = &text, .duplicatesByList = &flag});
         request.Send();
         EXPECT_EQ(request.block.status, 0) << "answered";
         EXPECT_EQ(request.Result(), c.result);
@@ -231,8 +227,7 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
     GetMergeRunState().runPhase = RunPhase::kRunning;
     GetMergeRunState().workingCopy = b.Document();
     GetMergeRunJobState().duplicationByList = 0;
-    MergeModuleTestRequest bare(LumenfieldSelector::kGetControlBoxText);
-    bare.SetI(kMergeArgumentI100, 0);
+    MergeModuleTestRequest bare(GetControlBoxTextRequest{.builtPage = 0});
     bare.Send();
     EXPECT_EQ(bare.Result(), 0);
     GetMergeRunState().runPhase = RunPhase::kIdle;

@@ -106,17 +106,17 @@ TEST_F(TagLinkConversionTest, TheRequestConvertsEitherWayAndTheFrontDocumentWith
 {
     struct Case {
         const char* why;
-        int32_t selector;
+        LumenfieldSelector selector;
         ProductMode mode;
         bool passDocument;
         uint8_t toTags;
         const char* text;
     };
     const Case kCases[] = {
-        {"to links", 1257, ProductMode::kMerge, true, 0, "Dear Ann, see Rome.\r"},
-        {"to links, the front document", 1257, ProductMode::kMerge, false, 0, "Dear Ann, see Rome.\r"},
-        {"to links in pricing mode", 1233, ProductMode::kPricing, true, 0, "Dear Ann, see Rome.\r"},
-        {"to links and back to tags", 1257, ProductMode::kMerge, true, 1,
+        {"to links", LumenfieldSelector::kConvertTextTags, ProductMode::kMerge, true, 0, "Dear Ann, see Rome.\r"},
+        {"to links, the front document", LumenfieldSelector::kConvertTextTags, ProductMode::kMerge, false, 0, "Dear Ann, see Rome.\r"},
+        {"to links in pricing mode", LumenfieldSelector::kConvertPricingTextTags, ProductMode::kPricing, true, 0, "Dear Ann, see Rome.\r"},
+        {"to links and back to tags", LumenfieldSelector::kConvertTextTags, ProductMode::kMerge, true, 1,
          "Dear <!$1; Name; ; ; : >Ann<!!>, see <!$1; Town; ; Bold; : >Rome<!!>.\r"},
     };
     for (const Case& c : kCases) {
@@ -125,11 +125,10 @@ TEST_F(TagLinkConversionTest, TheRequestConvertsEitherWayAndTheFrontDocumentWith
         DocumentBuilder b;
         const Letter letter = MakeLetter(b);
         for (const uint8_t toTags : {uint8_t{0}, c.toTags}) {
-            MergeModuleTestRequest request(c.selector);
             UIDRef document = c.passDocument ? b.Document() : UIDRef();
             uint8_t flag = toTags;
-            request.SetP(0, &document);
-            request.SetP(1, &flag);
+            // Both selectors carry the same two slots; the case names which one is sent.
+            MergeModuleTestRequest request(ConvertTextTagsRequest{.document = &document, .toTags = &flag}, c.selector);
             request.Send();
             EXPECT_EQ(request.block.status, 0);
             EXPECT_EQ(request.Result(), 0);
