@@ -49,16 +49,8 @@ struct Vars {
 };
 
 // Sends the request through the router with the short form's area behind the second pointer (as the main
-// plug-in does), preset -1018; answers the status word as the sender reads it (unsigned 16 bits).
-uint16_t Send(GroupedPictureSelector selector, const std::vector<const void*>& slots)
-{
-    SecondPointerModuleRequest<kArgumentAreaSize> request;
-    request.Prepare(SelectorNumber(selector));
-    for (size_t k = 0; k < slots.size(); ++k) SetAreaPointer(request.area, PointerSlotOffset(static_cast<uint32_t>(k)), slots[k]);
-    return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
-}
-
-// The same with the slots written by the request's struct of the bus header, as the senders' wrappers write them.
+// plug-in does), preset -1018, the slots written by the request's struct of the bus header as the senders'
+// wrappers write them; answers the status word as the sender reads it (unsigned 16 bits).
 template <typename Request>
 uint16_t SendRequest(GroupedPictureSelector selector, const Request& slots)
 {
@@ -66,6 +58,26 @@ uint16_t SendRequest(GroupedPictureSelector selector, const Request& slots)
     request.Prepare(SelectorNumber(selector));
     slots.Encode(request.area);
     return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
+}
+
+// The same for a request that carries no arguments: the area stays zeros.
+uint16_t SendBare(GroupedPictureSelector selector)
+{
+    SecondPointerModuleRequest<kArgumentAreaSize> request;
+    request.Prepare(SelectorNumber(selector));
+    return SendModuleRequest(kGroupedPictureModuleCode, &request.block);
+}
+
+// 56 and 57 as the main plug-in sends them: the document, the frame, the picture (56 the file, 57 the master
+// name) and the three required settings; the position and the text anchor as the row gives them.
+PlaceGroupedPictureRequest PlaceArguments(Vars& v, const void* picture)
+{
+    return PlaceGroupedPictureRequest{.document = &v.document,
+                                      .frame = &v.frame,
+                                      .picture = picture,
+                                      .frameAction = &v.frameAction,
+                                      .groupWithFrame = &v.group,
+                                      .placeMode = &v.placeMode};
 }
 
 class PlexifigModuleTest : public PlexifigDocFixture {
@@ -99,27 +111,28 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
     struct Case {
         const char* why;
         GroupedPictureSelector selector;
-        std::function<std::vector<const void*>(Vars&)> slots;
+        std::function<uint16_t(GroupedPictureSelector, Vars&)> send;  // the row's request, sent with its selector
         uint16_t status;
         std::function<void(Vars&)> check;  // what the request left behind (may be null)
     };
-    const auto placeSlots = [](Vars& v) {
-        return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
-                                        &v.placeMode, nullptr, nullptr, nullptr};
+    const auto bare = [](GroupedPictureSelector selector, Vars&) { return SendBare(selector); };
+    const auto placeFile = [](GroupedPictureSelector selector, Vars& v) {
+        return SendRequest(selector, PlaceArguments(v, &v.file));
     };
     const Case kCases[] = {
-        {"1 answers 0", GroupedPictureSelector::kPing, [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
+        {"1 answers 0", GroupedPictureSelector::kPing, bare, 0, nullptr},
         {"56 places the file into the frame, which receives the placed picture",
-         GroupedPictureSelector::kPlaceGroupedPictureFile, placeSlots, 0,
+         GroupedPictureSelector::kPlaceGroupedPictureFile, placeFile, 0,
          [&](Vars& v) {
              EXPECT_NE(v.frame, frameItem);
              EXPECT_TRUE(v.frame.IsValid());
              EXPECT_EQ(FileOf(v.frame), path);
          }},
         {"56 with only the left edge ignores the position", GroupedPictureSelector::kPlaceGroupedPictureFile,
-         [](Vars& v) {
-             return std::vector<const void*>{&v.document, &v.frame, &v.left, nullptr, &v.file, &v.frameAction, &v.group,
-                                             &v.placeMode, nullptr, nullptr, nullptr};
+         [](GroupedPictureSelector selector, Vars& v) {
+             PlaceGroupedPictureRequest place = PlaceArguments(v, &v.file);
+             place.left = &v.left;
+             return SendRequest(selector, place);
          },
          0,
          [&](Vars& v) {
@@ -127,53 +140,57 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              EXPECT_NEAR(Bounds(v.frame).top, Bounds(frameItem).top, 1e-6);
          }},
         {"56 with both edges puts the picture there", GroupedPictureSelector::kPlaceGroupedPictureFile,
-         [](Vars& v) {
-             return std::vector<const void*>{&v.document, nullptr, &v.left, &v.top, &v.file, &v.frameAction, &v.group,
-                                             &v.placeMode, nullptr, nullptr, nullptr};
+         [](GroupedPictureSelector selector, Vars& v) {
+             PlaceGroupedPictureRequest place = PlaceArguments(v, &v.file);
+             place.frame = nullptr;
+             place.left = &v.left;
+             place.top = &v.top;
+             return SendRequest(selector, place);
          },
          0, nullptr},
         {"56 without a document answers 1", GroupedPictureSelector::kPlaceGroupedPictureFile,
-         [](Vars& v) {
-             return std::vector<const void*>{nullptr, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group,
-                                             &v.placeMode};
+         [](GroupedPictureSelector selector, Vars& v) {
+             PlaceGroupedPictureRequest place = PlaceArguments(v, &v.file);
+             place.document = nullptr;
+             return SendRequest(selector, place);
          },
          1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
         {"56 without the frame action (once read without a test) answers 1",
          GroupedPictureSelector::kPlaceGroupedPictureFile,
-         [](Vars& v) {
-             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, nullptr, &v.group,
-                                             &v.placeMode};
+         [](GroupedPictureSelector selector, Vars& v) {
+             PlaceGroupedPictureRequest place = PlaceArguments(v, &v.file);
+             place.frameAction = nullptr;
+             return SendRequest(selector, place);
          },
          1, [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
         {"56 without group flag or place mode answers 1", GroupedPictureSelector::kPlaceGroupedPictureFile,
-         [](Vars& v) {
-             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction};
+         [](GroupedPictureSelector selector, Vars& v) {
+             PlaceGroupedPictureRequest place = PlaceArguments(v, &v.file);
+             place.groupWithFrame = nullptr;
+             place.placeMode = nullptr;
+             return SendRequest(selector, place);
          },
          1, nullptr},
         {"56 without the file answers 1", GroupedPictureSelector::kPlaceGroupedPictureFile,
-         [](Vars& v) {
-             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, nullptr, &v.frameAction, &v.group,
-                                             &v.placeMode};
-         },
+         [](GroupedPictureSelector selector, Vars& v) { return SendRequest(selector, PlaceArguments(v, nullptr)); },
          1, nullptr},
         {"57 places the master of the name", GroupedPictureSelector::kPlaceGroupedPictureByName,
-         [](Vars& v) {
+         [](GroupedPictureSelector selector, Vars& v) {
              v.SetName("Badge");
-             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
-                                             &v.placeMode};
+             return SendRequest(selector, PlaceArguments(v, v.name));
          },
          0, [&](Vars& v) { EXPECT_EQ(MasterOf(v.frame), "Badge"); }},
         {"57 with a name that no master has answers its error", GroupedPictureSelector::kPlaceGroupedPictureByName,
-         [](Vars& v) {
+         [](GroupedPictureSelector selector, Vars& v) {
              v.SetName("badge");
-             return std::vector<const void*>{&v.document, &v.frame, nullptr, nullptr, v.name, &v.frameAction, &v.group,
-                                             &v.placeMode};
+             return SendRequest(selector, PlaceArguments(v, v.name));
          },
          static_cast<uint16_t>(kPXNoSuchMaster & 0xFFFF), [&](Vars& v) { EXPECT_EQ(v.frame, frameItem); }},
         {"58 for the frame the rows above placed into writes 1 and the preference, one byte each",
          GroupedPictureSelector::kQueryFrameGroupedPicture,
-         [](Vars& v) {
-             return std::vector<const void*>{&v.frame, &v.flags[0], &v.flags[1]};
+         [](GroupedPictureSelector selector, Vars& v) {
+             return SendRequest(selector, QueryFrameGroupedPictureRequest{
+                                              .frame = &v.frame, .holds = &v.flags[0], .replace = &v.flags[1]});
          },
          0,
          [](Vars& v) {
@@ -183,19 +200,31 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
         {"58 with null outs answers 0", GroupedPictureSelector::kQueryFrameGroupedPicture,
-         [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0, nullptr},
+         [](GroupedPictureSelector selector, Vars& v) {
+             return SendRequest(selector, QueryFrameGroupedPictureRequest{.frame = &v.frame});
+         },
+         0, nullptr},
         {"59 deletes the frame's picture", GroupedPictureSelector::kDeleteFrameGroupedPicture,
-         [](Vars& v) { return std::vector<const void*>{&v.frame}; }, 0,
+         [](GroupedPictureSelector selector, Vars& v) {
+             return SendRequest(selector, DeleteFrameGroupedPictureRequest{.frame = &v.frame});
+         },
+         0,
          [](Vars& v) {
              uint8_t linked = 0xEE;
-             EXPECT_EQ(Send(GroupedPictureSelector::kQueryFrameGroupedPicture, {&v.frame, &linked}), 0);
+             EXPECT_EQ(SendRequest(GroupedPictureSelector::kQueryFrameGroupedPicture,
+                                   QueryFrameGroupedPictureRequest{.frame = &v.frame, .holds = &linked}),
+                       0);
              EXPECT_EQ(linked, 0);
          }},
         {"59 without a frame answers 1", GroupedPictureSelector::kDeleteFrameGroupedPicture,
-         [](Vars&) { return std::vector<const void*>{}; }, 1, nullptr},
+         [](GroupedPictureSelector selector, Vars&) { return SendRequest(selector, DeleteFrameGroupedPictureRequest{}); },
+         1, nullptr},
         {"60 without a selection writes 0 into each flag", GroupedPictureSelector::kGetGroupedPictureActionStates,
-         [](Vars& v) {
-             return std::vector<const void*>{&v.flags[0], &v.flags[1], &v.flags[2], &v.flags[3]};
+         [](GroupedPictureSelector selector, Vars& v) {
+             return SendRequest(selector, GetGroupedPictureActionStatesRequest{.canSaveToFile = &v.flags[0],
+                                                                               .canImportFromFile = &v.flags[1],
+                                                                               .canSaveAsMaster = &v.flags[2],
+                                                                               .canImportByName = &v.flags[3]});
          },
          0,
          [](Vars& v) {
@@ -203,13 +232,13 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
              EXPECT_EQ(v.guard[0], 0xAB);
          }},
         {"60 with null outs answers 0", GroupedPictureSelector::kGetGroupedPictureActionStates,
-         [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
-        {"61 to 64 without a selection do nothing", GroupedPictureSelector::kRunSaveAsMasterAction,
-         [](Vars&) { return std::vector<const void*>{}; }, 0, nullptr},
-        {"66 is not handled", static_cast<GroupedPictureSelector>(66), [](Vars&) { return std::vector<const void*>{}; },
-         64518, nullptr},
-        {"0 is not handled", static_cast<GroupedPictureSelector>(0), [](Vars&) { return std::vector<const void*>{}; },
-         64518, nullptr},
+         [](GroupedPictureSelector selector, Vars&) {
+             return SendRequest(selector, GetGroupedPictureActionStatesRequest{});
+         },
+         0, nullptr},
+        {"61 to 64 without a selection do nothing", GroupedPictureSelector::kRunSaveAsMasterAction, bare, 0, nullptr},
+        {"66 is not handled", static_cast<GroupedPictureSelector>(66), bare, 64518, nullptr},
+        {"0 is not handled", static_cast<GroupedPictureSelector>(0), bare, 64518, nullptr},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -218,8 +247,7 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
         v.frame = frameItem;
         v.file = IDFile(path);
         v.placeMode = 0;
-        const std::vector<const void*> slots = c.slots(v);
-        EXPECT_EQ(Send(c.selector, slots), c.status);
+        EXPECT_EQ(c.send(c.selector, v), c.status);
         if (c.check) c.check(v);
     }
 }
@@ -304,9 +332,7 @@ TEST_F(PlexifigModuleTest, ARunKeepsItsSourceOpenUntilTheTargetCloses)
     v.file = IDFile(path);
     const auto place = [&](double left) {
         v.frame = target->Frame(target->Page(0), {left, 300, left + 100, 400});
-        EXPECT_EQ(Send(GroupedPictureSelector::kPlaceGroupedPictureFile,
-                       {&v.document, &v.frame, nullptr, nullptr, &v.file, &v.frameAction, &v.group, &v.placeMode}),
-                  0);
+        EXPECT_EQ(SendRequest(GroupedPictureSelector::kPlaceGroupedPictureFile, PlaceArguments(v, &v.file)), 0);
         return ChildCount(v.frame);
     };
 
@@ -340,13 +366,16 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
     const UIDRef frame = Filled(b, b.Page(0), {300, 300, 400, 400}, "Red", 0, 100, 100, 0);
     Selection()->SelectItems(UIDList(frame));
     uint8_t flags[4] = {};
-    ASSERT_EQ(Send(GroupedPictureSelector::kGetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
-              0);
+    const GetGroupedPictureActionStatesRequest states{.canSaveToFile = &flags[0],
+                                                      .canImportFromFile = &flags[1],
+                                                      .canSaveAsMaster = &flags[2],
+                                                      .canImportByName = &flags[3]};
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kGetGroupedPictureActionStates, states), 0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 1);
 
     // 63 saves the selection as a master: the name is asked for, then the master made.
     UI().ExpectDialog(kPlexifigAskMasterDialogRsrcID, DialogScript().SetText(kPXMasterNameWidgetID, "Logo").PressOK());
-    ASSERT_EQ(Send(GroupedPictureSelector::kRunSaveAsMasterAction, {}), 0);
+    ASSERT_EQ(SendBare(GroupedPictureSelector::kRunSaveAsMasterAction), 0);
     EXPECT_EQ(MasterOf(frame), "Logo");
     const std::vector<std::string> masters = MasterNames(b.DB());
     EXPECT_NE(std::find(masters.begin(), masters.end(), "Logo"), masters.end());
@@ -354,8 +383,7 @@ TEST_F(PlexifigModuleTest, ActionStatesFollowTheSelectionAndTheRunSelectorsUseTh
 
     // Nothing selected: nothing offered.
     Selection()->DeselectAll();
-    ASSERT_EQ(Send(GroupedPictureSelector::kGetGroupedPictureActionStates, {&flags[0], &flags[1], &flags[2], &flags[3]}),
-              0);
+    ASSERT_EQ(SendRequest(GroupedPictureSelector::kGetGroupedPictureActionStates, states), 0);
     for (const uint8_t flag : flags) EXPECT_EQ(flag, 0);
 }
 
@@ -372,14 +400,14 @@ TEST_F(PlexifigModuleTest, SixtyFiveShowsThePreferencesAndTheirAnswersAreKept)
                                                       })
                                                       .ChooseItemAt(kPXPlaceModeListWidgetID, 1)
                                                       .PressOK());
-    ASSERT_EQ(Send(GroupedPictureSelector::kShowGroupedPicturePrefs, {}), 0);
+    ASSERT_EQ(SendBare(GroupedPictureSelector::kShowGroupedPicturePrefs), 0);
     UI().ExpectAllAnswered();
     EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
     EXPECT_EQ(GetPlexifigState().prefs.groupWithFrame, 0);
     EXPECT_EQ(GetPlexifigState().prefs.placeMode.Get(), 1);
     // Cancelled, nothing changes.
     UI().ExpectDialog(kPlexifigPrefsDialogRsrcID, DialogScript().Click(kPXFrameKeepRadioWidgetID).PressCancel());
-    ASSERT_EQ(Send(GroupedPictureSelector::kShowGroupedPicturePrefs, {}), 0);
+    ASSERT_EQ(SendBare(GroupedPictureSelector::kShowGroupedPicturePrefs), 0);
     EXPECT_EQ(GetPlexifigState().prefs.frameAction.Get(), 1);
 }
 

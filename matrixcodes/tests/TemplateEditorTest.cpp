@@ -42,11 +42,10 @@ protected:
     {
         scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [this, status](ModuleRequestBlock& block) {
             SeenRun seen;
-            const uint8_t* area = block.argumentArea;
-            const auto* name = static_cast<const uint8_t*>(GetAreaPointer(area, PointerSlotOffset(0)));
-            if (name) seen.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-            if (const auto* folder = static_cast<const IDFile*>(GetAreaPointer(area, PointerSlotOffset(3)))) seen.folder = folder->GetPath();
-            seen.resultAsked = GetAreaPointer(area, PointerSlotOffset(1)) || GetAreaPointer(area, PointerSlotOffset(2));
+            const ScriptRunRequest request = DecodeScriptRunRequest(block.argumentArea);
+            if (const uint8_t* name = request.scriptName) seen.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+            if (request.folder) seen.folder = request.folder->GetPath();
+            seen.resultAsked = request.resultText || request.resultLength;
             IScriptArgs* args = GetScriptArgs();
             PMString source("(none)"), data;
             if (args) args->Get(PMString(kTemplateSourceArgument), source);

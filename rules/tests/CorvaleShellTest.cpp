@@ -227,7 +227,7 @@ TEST_F(CorvaleShellTest, AListedParentsItemsAreOverriddenOnThePage)
     BusDouble merge(kMergeModuleInterface);
     bool listed = true;
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetSpreadVariableFlag), [&](ModuleRequestBlock& block) {
-        *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, 592)) = listed ? 1 : 0;
+        *DecodeLumenfieldArguments<GetSpreadVariableFlagRequest>(block.argumentArea).variable = listed ? 1 : 0;
         block.status = 0;
     });
     const auto overrides = [&](int32_t page) {

@@ -269,7 +269,7 @@ TEST_F(RuleActionsTest, ParentPages)
     GetCorvaleState().parentPageOption = 1;
     bool listed = true;
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kGetSpreadVariableFlag), [&](ModuleRequestBlock& block) {
-        *static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, 592)) = listed ? 1 : 0;
+        *DecodeLumenfieldArguments<GetSpreadVariableFlagRequest>(block.argumentArea).variable = listed ? 1 : 0;
         block.status = 0;
     });
     std::vector<RuleAction> letter{Action(23, "Letter")};
@@ -301,18 +301,18 @@ TEST_F(RuleActionsTest, ScriptsRunOnlyFromTheSuitesScriptsFolder)
     std::string ran;
     std::string input;
     scripting.OnSelector(SelectorNumber(ScriptingSelector::kSetScriptValues), [&](ModuleRequestBlock& block) {
-        Ptr* data = static_cast<Ptr*>(GetAreaPointer(block.argumentArea, 584));
-        const int32_t* length = static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, 592));
-        input.assign(*data, static_cast<size_t>(*length));
+        const ScriptValuesRequest request = DecodeScriptValuesRequest(block.argumentArea);
+        input.assign(*request.bytes, static_cast<size_t>(*request.length));
         block.status = 0;
     });
     scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
-        ran = PText(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, 584)));
+        ran = PText(DecodeScriptRunRequest(block.argumentArea).scriptName);
         block.status = 0;
     });
     scripting.OnSelector(SelectorNumber(ScriptingSelector::kGetScriptReturnValue), [&](ModuleRequestBlock& block) {
-        *static_cast<Ptr*>(GetAreaPointer(block.argumentArea, 584)) = NewDataBlock("SMITH");
-        *static_cast<int32_t*>(GetAreaPointer(block.argumentArea, 592)) = 5;
+        const ScriptReturnValueRequest request = DecodeScriptReturnValueRequest(block.argumentArea);
+        *request.text = NewDataBlock("SMITH");
+        *request.length = 5;
         block.status = 0;
     });
     MergeModuleStandIn merge;
@@ -402,13 +402,14 @@ TEST_F(RuleActionsTest, OmitPageAndPDFPageAskTheMainPlugIn)
     GetCorvaleState().evaluationDocument = document.Document();
     int32_t pageIndex = -1, pdfPage = -1;
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kSetBuiltPageFlags), [&](ModuleRequestBlock& block) {
-        pageIndex = GetAreaInt32(block.argumentArea, 100);
-        EXPECT_EQ(block.argumentArea[0], 1);
-        EXPECT_EQ(*static_cast<const RuleItemRef*>(GetAreaPointer(block.argumentArea, 584)), ItemRef(250));
+        const auto request = DecodeLumenfieldArguments<SetBuiltPageFlagsRequest>(block.argumentArea);
+        pageIndex = request.builtPage;
+        EXPECT_EQ(request.flags, 1);
+        EXPECT_EQ(*static_cast<const RuleItemRef*>(request.document), ItemRef(250));
         block.status = 0;
     });
     merge.OnSelector(SelectorNumber(LumenfieldSelector::kSetPDFPageImportOptions), [&](ModuleRequestBlock& block) {
-        pdfPage = *static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, 592));
+        pdfPage = *DecodeLumenfieldArguments<SetPDFPageImportOptionsRequest>(block.argumentArea).page;
         block.status = 0;
     });
     std::vector<RuleAction> actions{Action(20), Action(30, "7")};

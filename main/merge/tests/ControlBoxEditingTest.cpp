@@ -19,6 +19,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/ControlBoxLookup.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/ScriptingRequests.h"
 
 namespace ControlBoxEditingTestFile {
 
@@ -45,7 +46,7 @@ protected:
         fYellow = fBuilder->AddSwatch("Yellow", 0, 0, 100, 0).GetUID();
         fScripting = std::make_unique<BusDouble>(kScriptingModuleInterface);
         fScripting->OnSelector(SelectorNumber(ScriptingSelector::kSetItemScriptName), [this](ModuleRequestBlock& block) {
-            const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
+            const uint8_t* name = DecodeSetItemScriptNameRequest(block.argumentArea).name;
             char text[256] = {};
             PStringToCString(text, name);
             fLabels.push_back(text);

@@ -535,19 +535,14 @@ TEST_F(FrameMergeTest, MatrixSymbolFramesGetTheValueEncodedByTheirCompanion)
         BusDouble symbols(kMatrixSymbolModuleInterface);
         ASSERT_TRUE(symbols.IsInstalled());
         symbols.OnSelector(SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), [](ModuleRequestBlock& block) {
-            auto* isSymbol = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
-            if (isSymbol) *isSymbol = 1;
+            if (uint8_t* isSymbol = ExportSymbolFrameEPSRequest::Decode(block.argumentArea).isSymbolFrame) *isSymbol = 1;
             block.status = 0;
         });
         symbols.OnSelector(
             SelectorNumber(MatrixSymbolSelector::kEncodeTextIntoSymbolFrame), [&](ModuleRequestBlock& block) {
-                const auto* text = static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-                const auto* length =
-                    static_cast<const int32_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)));
-                const auto* store =
-                    static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(4)));
-                if (text && length) encoded.assign(text, static_cast<size_t>(*length));
-                if (store) stored = *store;
+                const auto request = EncodeTextIntoSymbolFrameRequest::Decode(block.argumentArea);
+                if (request.text && request.length) encoded.assign(request.text, static_cast<size_t>(*request.length));
+                if (request.store) stored = *request.store;
                 block.status = 0;
             });
         EXPECT_EQ(Merge(frame).processed, 1);
@@ -991,13 +986,11 @@ TEST_F(FrameMergeTest, SymbolFramesOnTheFileRoadPlaceTheirExportedSymbol)
     std::string data;
     uint8_t exported = 9;
     symbols->OnSelector(SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), [&](ModuleRequestBlock& block) {
-        auto slot = [&](int k) { return GetAreaPointer(block.argumentArea, PointerSlotOffset(k)); };
-        exported = *static_cast<const uint8_t*>(slot(1));
-        const auto* text = static_cast<const char*>(slot(3));
-        const auto* length = static_cast<const uint32_t*>(slot(4));
-        data = text && length ? std::string(text, *length) : std::string();
-        *static_cast<uint8_t*>(slot(5)) = 1;
-        if (exported) *static_cast<IDFile*>(slot(6)) = IDFile(symbol.string());
+        const auto request = ExportSymbolFrameEPSRequest::Decode(block.argumentArea);
+        exported = *request.exportFile;
+        data = request.data && request.length ? std::string(request.data, *request.length) : std::string();
+        *request.isSymbolFrame = 1;
+        if (exported) *request.epsFile = IDFile(symbol.string());
         block.status = 0;
     });
     struct Case {
@@ -1057,17 +1050,16 @@ TEST_F(FrameMergeTest, ImageLinksTakeTheirValueFromTheImageCompanion)
     int32_t askedRecord = -9;
     const void* askedLink = nullptr;
     companion.OnSelector(SelectorNumber(ImageCompanionSelector::kFetchImageLinkData), [&](ModuleRequestBlock& block) {
-        uint8_t* area = block.argumentArea;
-        askedItem = *static_cast<const UIDRef*>(GetAreaPointer(area, PointerSlotOffset(0)));
-        askedRecord = *static_cast<const int32_t*>(GetAreaPointer(area, PointerSlotOffset(1)));
-        askedLink = GetAreaPointer(area, PointerSlotOffset(2));
+        const auto request = FetchImageLinkDataRequest::Decode(block.argumentArea);
+        askedItem = *request.item;
+        askedRecord = *request.recordNumber;
+        askedLink = request.link;
         const std::string pieces[3] = {"pic", "ture", ".png"};
         for (uint32_t i = 0; i < 3; ++i) {
             Ptr piece = MemNewPtr(static_cast<uint32_t>(pieces[i].size()));
             std::memcpy(piece, pieces[i].data(), pieces[i].size());
-            *static_cast<Ptr*>(GetAreaPointer(area, PointerSlotOffset(3 + 2 * i))) = piece;
-            *static_cast<int32_t*>(GetAreaPointer(area, PointerSlotOffset(4 + 2 * i))) =
-                static_cast<int32_t>(pieces[i].size());
+            *request.pieces[i] = piece;
+            *request.lengths[i] = static_cast<int32_t>(pieces[i].size());
         }
         block.status = 0;
     });

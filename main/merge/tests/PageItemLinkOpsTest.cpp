@@ -42,6 +42,7 @@
 #include "main/merge/TagText.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 #include "common/bus/ModuleRoutes.h"
+#include "common/bus/ScriptingRequests.h"
 
 namespace PageItemLinkOpsTestFile {
 
@@ -242,12 +243,11 @@ public:
     {
         fScripting.OnSelector(SelectorNumber(ScriptingSelector::kGetItemScriptName), [this](ModuleRequestBlock& block) {
             if (scriptName.empty()) return;
-            auto* name = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            CStringToPString(name, scriptName.c_str());
+            CStringToPString(DecodeGetItemScriptNameRequest(block.argumentArea).name, scriptName.c_str());
             block.status = 0;
         });
         fScripting.OnSelector(SelectorNumber(ScriptingSelector::kSetItemScriptName), [this](ModuleRequestBlock& block) {
-            storedScriptName = Text(static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1))));
+            storedScriptName = Text(DecodeSetItemScriptNameRequest(block.argumentArea).name);
             block.status = 0;
         });
         fRules.OnSelector(SelectorNumber(RulesSelector::kGetFrameRuleTag), [this](ModuleRequestBlock& block) {

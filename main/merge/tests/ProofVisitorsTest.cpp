@@ -368,8 +368,7 @@ TEST_F(ProofTest, TheOptimizePassShortensTextFramesAndStoriesButNot2DBarcodeFram
         BusDouble symbols(kMatrixSymbolModuleInterface);
         ASSERT_TRUE(symbols.IsInstalled());
         symbols.OnSelector(SelectorNumber(MatrixSymbolSelector::kExportSymbolFrameEPS), [](ModuleRequestBlock& block) {
-            auto* isSymbol = static_cast<uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(5)));
-            if (isSymbol) *isSymbol = 1;
+            if (uint8_t* isSymbol = ExportSymbolFrameEPSRequest::Decode(block.argumentArea).isSymbolFrame) *isSymbol = 1;
             block.status = 0;
         });
         const ProofPassResult untouched = RunOptimizePass(Document());

@@ -80,7 +80,7 @@ TEST_F(TindrelBusTest, TemplateEditorOverTheBus)
     std::string seenName;
     std::string seenData;
     scripting.OnSelector(SelectorNumber(ScriptingSelector::kRunScriptFile), [&](ModuleRequestBlock& block) {
-        const auto* name = static_cast<const uint8_t*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0)));
+        const uint8_t* name = DecodeScriptRunRequest(block.argumentArea).scriptName;
         if (name) seenName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
         PMString data("(none)");
         if (IScriptArgs* args = GetScriptArgs()) args->Get(PMString("templateData"), data);
