@@ -66,14 +66,16 @@ int32_t NextLinkEnd(const UIDRef& story, int32_t position)
     std::array<uint8_t, kArgumentAreaSize> arguments{};
     int32_t start = -1, end = -1;
     const uint8_t forwards = 0, useSelection = 0;
-    SetAreaPointer(arguments.data(), PointerSlotOffset(0), &story);
-    SetAreaPointer(arguments.data(), PointerSlotOffset(1), &position);
-    SetAreaPointer(arguments.data(), PointerSlotOffset(2), &forwards);
-    SetAreaPointer(arguments.data(), PointerSlotOffset(15), &start);
-    SetAreaPointer(arguments.data(), PointerSlotOffset(16), &end);
-    SetAreaPointer(arguments.data(), PointerSlotOffset(24), &useSelection);
+    const GetObjectLinkValuesRequest request{.item = &story,
+                                             .position = &position,
+                                             .backwards = &forwards,
+                                             .names = {},
+                                             .linkStart = &start,
+                                             .linkEnd = &end,
+                                             .useSelection = &useSelection};
+    EncodeLumenfieldArguments(request, arguments.data());
     ModuleRequestBlock block{};
-    block.selector = SelectorNumber(LumenfieldSelector::kGetObjectLinkValues);
+    block.selector = SelectorNumber(GetObjectLinkValuesRequest::kSelector);
     block.replyArea = reply.data();
     block.argumentArea = arguments.data();
     HandleMergeModuleMessage(&block);

@@ -133,11 +133,16 @@ int32_t SendSearch(RecordSearchHits& hits)
     const uint8_t off = 0;
     std::vector<uint8_t> reply(kLongReplyAreaSize, 0);
     std::vector<uint8_t> arguments(kArgumentAreaSize, 0);
-    const void* pointers[] = {searchLink, &text, resultLink, &off, &off, &off, &hits};
-    for (uint32_t k = 0; k < std::size(pointers); ++k)
-        SetAreaPointer(arguments.data(), PointerSlotOffset(k), pointers[k]);
+    const SearchPricingDataRecordsRequest request{.searchLink = searchLink,
+                                                  .searchText = &text,
+                                                  .resultLink = resultLink,
+                                                  .caseSensitive = &off,
+                                                  .headerRecord = &off,
+                                                  .distinct = &off,
+                                                  .hits = &hits};
+    EncodeLumenfieldArguments(request, arguments.data());
     ModuleRequestBlock block{};
-    block.selector = SelectorNumber(LumenfieldSelector::kSearchPricingDataRecords);
+    block.selector = SelectorNumber(SearchPricingDataRecordsRequest::kSelector);
     block.replyArea = reply.data();
     block.argumentArea = arguments.data();
     HandleMergeModuleMessage(&block);

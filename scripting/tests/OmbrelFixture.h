@@ -58,7 +58,6 @@ struct ScriptingModuleRequest {
         block.replyArea = reply;
         block.argumentArea = argument;
     }
-    void Slot(uint32_t index, const void* pointer) { SetAreaPointer(argument, PointerSlotOffset(index), pointer); }
     // The slots as a sender encodes them with the request's struct (common/bus/ScriptingRequests.h).
     template <typename Request>
     void Encode(const Request& request, void (*encode)(const Request&, ModuleRequestArgumentArea*))

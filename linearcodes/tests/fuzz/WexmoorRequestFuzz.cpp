@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LinearCodeRequests.h"
 #include "host/base/PMString.h"
 #include "host/testing/FuzzHost.h"
 #include "platform/memory/ISessionMemoryService.h"
@@ -45,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t byteCount = size - 3 - kScalars;
     const size_t blockSize = std::min<size_t>(data[1] | (data[2] << 8), byteCount);
 
+    // The scalars are the input's raw bytes at their offsets (any type-name length byte, any ratio bit pattern):
+    // malformed values are the point, so no struct gets to tidy them. The slots, which hold the caller's objects,
+    // are written below by each request's struct, read back from the area first so the scalars stay as they are.
     std::vector<uint8_t> area(kLinearEncodeArgsSize, 0);
     area[linear_wire::kTranslateFlagOffset] = scalars[0];
     area[linear_wire::kCheckOptionOffset] = scalars[1];
@@ -62,19 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PMString textIn(text.c_str(), PMString::kDontTranslateDuringCall);
     PMString textOut;
     switch (selector) {
-    case SelectorNumber(LinearCodeSelector::kEncode):
-        SetAreaPointer(area.data(), PointerSlotOffset(0), &block);
-        SetAreaPointer(area.data(), PointerSlotOffset(1), &recognised);
-        SetAreaPointer(area.data(), PointerSlotOffset(2), &hint);
+    case SelectorNumber(LinearCodeSelector::kEncode): {
+        LinearEncodeRequest request = LinearEncodeRequest::Decode(area.data());
+        request.data = &block;
+        request.recognised = &recognised;
+        request.hint = &hint;
+        request.Encode(area.data());
         break;
-    case SelectorNumber(LinearCodeSelector::kCurrentType):
-        SetAreaPointer(area.data(), PointerSlotOffset(0), &textOut);
-        for (uint32_t slot = 1; slot <= 3; ++slot) SetAreaPointer(area.data(), PointerSlotOffset(slot), &flags[slot - 1]);
+    }
+    case SelectorNumber(LinearCodeSelector::kCurrentType): {
+        CurrentTypeRequest request = CurrentTypeRequest::Decode(area.data());
+        request.displayText = &textOut;
+        request.checkOptionEnabled = &flags[0];
+        request.checkOptionDefault = &flags[1];
+        request.ratioOptionEnabled = &flags[2];
+        request.Encode(area.data());
         break;
+    }
     case SelectorNumber(LinearCodeSelector::kTypeNameFromText):
     case SelectorNumber(LinearCodeSelector::kTextFromTypeName):
-        SetAreaPointer(area.data(), PointerSlotOffset(0), &textIn);
-        SetAreaPointer(area.data(), PointerSlotOffset(1), &textOut);
+        LinearTypeTextRequest{.in = &textIn, .out = &textOut}.Encode(area.data());
         break;
     default: break;
     }
