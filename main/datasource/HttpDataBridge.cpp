@@ -28,7 +28,7 @@ bool SendRequest(HttpDataSelector selector, const Slots& slots, const uint32_t* 
 
 bool SendHandlePair(HttpDataSelector selector, void* first, void* second, int16_t* result)
 {
-    return SendRequest(selector, HttpHandlePairRequest{.environment = first, .connection = second},
+    return SendRequest(selector, HttpHandlePairRequest{.environment = first, .connection = second, .details = {}},
                        &kHTTPHandleRequestDetailsOffset, result);
 }
 
@@ -55,7 +55,8 @@ bool ConnectHTTPSession(void* session, void* connection, const CompanionLogin& l
                                                 .user = login.user,
                                                 .userLength = login.userLength,
                                                 .password = login.password,
-                                                .passwordLength = login.passwordLength},
+                                                .passwordLength = login.passwordLength,
+                                                .details = {}},
                        &kConnectHTTPSessionDetailsOffset, result);
 }
 
@@ -71,7 +72,8 @@ bool BrowseHTTPDataSource(void* session, void* connection, const CompanionLoginB
                                               .userLength = login.userLength,
                                               .password = login.password,
                                               .passwordLength = login.passwordLength,
-                                              .flag = cancelled},
+                                              .flag = cancelled,
+                                              .details = {}},
                        &kBrowseHTTPDataSourceDetailsOffset, result);
 }
 
@@ -110,7 +112,7 @@ bool SendHTTPDataRequest(void* session, void* connection, const CompanionDataReq
                                    .secondLength = send.secondLength,
                                    .pairs = send.placeholders,
                                    .pairCount = send.placeholderCount,
-                                   .outputs = {.data = reply, .dataLength = replyLength}};
+                                   .outputs = {.data = reply, .dataLength = replyLength, .details = {}}};
     slots.Encode(request.reply);
     CompanionErrorDetails details;
     details.PointSlotsAt(request.reply, kSendHTTPDataRequestDetailsOffset);

@@ -25,7 +25,7 @@ bool SendOdbc(OdbcSelector selector, const Slots& slots, const uint32_t* details
 
 bool SendHandlePair(OdbcSelector selector, const void* first, const void* second, int16_t* result)
 {
-    return SendOdbc(selector, OdbcHandlePairRequest{.environment = first, .connection = second},
+    return SendOdbc(selector, OdbcHandlePairRequest{.environment = first, .connection = second, .details = {}},
                     &kODBCHandleRequestDetailsOffset, result);
 }
 
@@ -54,7 +54,8 @@ bool ConnectODBCSource(void* environment, void* connection, const CompanionLogin
                                              .user = login.user,
                                              .userLength = login.userLength,
                                              .password = login.password,
-                                             .passwordLength = login.passwordLength},
+                                             .passwordLength = login.passwordLength,
+                                             .details = {}},
                     &kConnectODBCSourceDetailsOffset, result);
 }
 
@@ -70,7 +71,8 @@ bool BrowseODBCDataSource(void* environment, void* connection, const CompanionLo
                                                 .userLength = login.userLength,
                                                 .password = login.password,
                                                 .passwordLength = login.passwordLength,
-                                                .cancelled = cancelled},
+                                                .cancelled = cancelled,
+                                                .details = {}},
                     &kBrowseODBCDataSourceDetailsOffset, result);
 }
 
@@ -109,7 +111,8 @@ bool SendODBCStatement(void* environment, void* connection, const CompanionDataR
                                              .placeholders = statement.placeholders,
                                              .placeholderCount = statement.placeholderCount,
                                              .reply = reply,
-                                             .replyLength = replyLength},
+                                             .replyLength = replyLength,
+                                             .details = {}},
                     &kSendODBCStatementDetailsOffset, result);
 }
 

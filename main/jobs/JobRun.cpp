@@ -304,7 +304,7 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
     preflight.flags[0] = &verify;
     preflight.flags[1] = &store;
     if (status == 0)
-        status = Start(SessionJobSpec{.type = MergeResult::kPreflightReport, .preflight = &preflight});
+        status = Start(SessionJobSpec{.type = MergeResult::kPreflightReport, .preflight = &preflight, .inputs = {}});
     if (status != 0) {
         result.failure = RunFailure::kNotStarted;
         result.status = status;
@@ -339,7 +339,7 @@ void Start(const PreviewJobSpec& spec)
 RunResult Run(const PreviewJobSpec& spec, const IdleWait& wait)
 {
     PreviewWithoutWindow& preview = GetPreviewWithoutWindow();
-    preview = PreviewWithoutWindow{.on = true, .goTo = spec.goTo};
+    preview = PreviewWithoutWindow{.on = true, .goTo = spec.goTo, .started = false, .shown = {}, .status = 0};
     Start(spec);
     wait([] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); }, kRunLimitMs);
     RunResult result;
