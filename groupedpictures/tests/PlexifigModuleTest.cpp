@@ -237,6 +237,7 @@ TEST_F(PlexifigModuleTest, TheSlotsOfEachSelectorAsTheSendersFillThem)
          },
          0, nullptr},
         {"61 to 64 without a selection do nothing", GroupedPictureSelector::kRunSaveAsMasterAction, bare, 0, nullptr},
+        // Numbers the selector enum does not have: the module must leave them unanswered.
         {"66 is not handled", static_cast<GroupedPictureSelector>(66), bare, 64518, nullptr},
         {"0 is not handled", static_cast<GroupedPictureSelector>(0), bare, 64518, nullptr},
     };

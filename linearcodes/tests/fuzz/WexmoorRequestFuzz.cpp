@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.replyArea = area.data();
     HandleLinearCodeModuleMessage(&request);
     if (selector == SelectorNumber(LinearCodeSelector::kEncode) && block) {
-        FuzzHost::Require(GetAreaInt32(area.data(), linear_wire::kLengthOffset) <= MemGetPtrSize(block),
+        FuzzHost::Require(LinearEncodeRequest::LengthAfter(area.data()) <= MemGetPtrSize(block),
                           "the length answered lies inside the block");
     }
     if (block) MemDisposePtr(block);
