@@ -63,14 +63,15 @@ Measure FetchThroughBus(int count)
     void* environment = nullptr;
     void* connection = nullptr;
     request.Prepare(SelectorNumber(HttpDataSelector::kAllocateHTTPHandles), -1);
-    HttpHandlePairRequest{.environment = &environment, .connection = &connection}.Encode(request.reply);
+    HttpHandlePairRequest{.environment = &environment, .connection = &connection, .details = {}}.Encode(request.reply);
     RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
     const std::string source = "bench";
     request.Prepare(SelectorNumber(HttpDataSelector::kConnectHTTPSource), -1);
     ConnectHTTPSourceRequest{.environment = environment,
                              .connection = connection,
                              .source = source.data(),
-                             .sourceLength = static_cast<int32_t>(source.size())}
+                             .sourceLength = static_cast<int32_t>(source.size()),
+                             .details = {}}
         .Encode(request.reply);
     RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
 
@@ -97,7 +98,7 @@ Measure FetchThroughBus(int count)
                            .firstLength = static_cast<int32_t>(fragment.size()),
                            .pairs = &pair,
                            .pairCount = 1,
-                           .outputs = {.data = &data, .dataLength = &length}}
+                           .outputs = {.data = &data, .dataLength = &length, .details = {}}}
             .Encode(request.reply);
         RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
         if (GetAreaInt16(request.reply, kHttpDataResultOffset) != 0 || length != static_cast<int32_t>(7 + key.size()))
@@ -107,7 +108,7 @@ Measure FetchThroughBus(int count)
     measure.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     request.Prepare(SelectorNumber(HttpDataSelector::kFreeHTTPHandles), -1);
-    HttpHandlePairRequest{.environment = &environment, .connection = &connection}.Encode(request.reply);
+    HttpHandlePairRequest{.environment = &environment, .connection = &connection, .details = {}}.Encode(request.reply);
     RouteModuleRequest(kHttpDataModuleCode, 0, &request.block);
     return measure;
 }

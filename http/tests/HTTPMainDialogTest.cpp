@@ -89,7 +89,7 @@ protected:
                                  .firstLength = 5,
                                  .pairs = pairs.Data(),
                                  .pairCount = pairs.Count(),
-                                 .outputs = {.data = &data, .dataLength = &dataLength}};
+                                 .outputs = {.data = &data, .dataLength = &dataLength, .details = {}}};
         query.outputs.details.secondText = &error;
         query.outputs.details.secondLength = &errorLength;
         query.Encode(request.reply);

@@ -166,7 +166,7 @@ TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
          {{8, 0x10, 0}, {16, 0x20, 0}}},
         {"852, 857, 858",
          [&](uint8_t* a) {
-             HttpHandlePairRequest r{at(0x10), at(0x20)};
+             HttpHandlePairRequest r{.environment = at(0x10), .connection = at(0x20), .details = {}};
              r.details = {static_cast<int16_t*>(at(0x30)), nullptr, nullptr, nullptr, static_cast<Ptr*>(at(0x70)),
                           static_cast<int32_t*>(at(0x80))};
              r.Encode(a);
@@ -174,7 +174,15 @@ TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
          {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0x30, 0}, {56, 0x70, 0}, {64, 0x80, 0}}},
         {"854",
          [&](uint8_t* a) {
-             ConnectHTTPSourceRequest r{at(0x10), at(0x20), static_cast<const char*>(at(0x30)), 5};
+             ConnectHTTPSourceRequest r{.environment = at(0x10),
+                                        .connection = at(0x20),
+                                        .source = static_cast<const char*>(at(0x30)),
+                                        .sourceLength = 5,
+                                        .user = nullptr,
+                                        .userLength = 0,
+                                        .password = nullptr,
+                                        .passwordLength = 0,
+                                        .details = {}};
              r.details.nativeError = static_cast<int16_t*>(at(0x90));
              r.details.secondLength = static_cast<int32_t*>(at(0xE0));
              r.Encode(a);
@@ -182,7 +190,11 @@ TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
          {{8, 0x10, 0}, {16, 0x20, 0}, {24, 0x30, 0}, {32, 0, 5}, {72, 0x90, 0}, {112, 0xE0, 0}}},
         {"855",
          [&](uint8_t* a) {
-             LogInHTTPSourceRequest r{at(0x10), at(0x20), static_cast<Ptr*>(at(0x30)), static_cast<int32_t*>(at(0x40))};
+             LogInHTTPSourceRequest r{};
+             r.environment = at(0x10);
+             r.connection = at(0x20);
+             r.source = static_cast<Ptr*>(at(0x30));
+             r.sourceLength = static_cast<int32_t*>(at(0x40));
              r.flag = static_cast<uint8_t*>(at(0x90));
              r.details.nativeError = static_cast<int16_t*>(at(0xA0));
              r.Encode(a);
@@ -208,7 +220,7 @@ TEST(HttpDataRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
                  .secondLength = 6,
                  .pairs = static_cast<const HTTPReplacementPair*>(at(0x90)),
                  .pairCount = 2,
-                 .outputs = {.data = static_cast<Ptr*>(at(0xB0)), .dataLength = static_cast<int32_t*>(at(0xC0))}};
+                 .outputs = {.data = static_cast<Ptr*>(at(0xB0)), .dataLength = static_cast<int32_t*>(at(0xC0)), .details = {}}};
              r.outputs.details.nativeError = static_cast<int16_t*>(at(0xD0));
              r.outputs.details.secondText = static_cast<Ptr*>(at(0x110));
              r.outputs.details.secondLength = static_cast<int32_t*>(at(0x120));

@@ -181,7 +181,7 @@ protected:
             (void)RunLumenfieldDialog(kRecordListDialogRsrc);
         } else if (widget == kOversetReportPreviewWidgetID) {
             const PMString records = FormatLineTestRecordNumbers(GetDialogGlobals().lineTestRecordNumbers);
-            if (!records.IsEmpty()) Start(PreviewJobSpec{.records = records.GetUTF8String()});
+            if (!records.IsEmpty()) Start(PreviewJobSpec{.records = records.GetUTF8String(), .goTo = {}});
         }
     }
 };
