@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/testing/BusDouble.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
@@ -32,15 +33,17 @@ TEST_F(JobRequesterTest, ANestedRequestIsToldFirstAndTheOuterOneStillHearsOfItsS
         driver->RecordAreaBytes(kJobCompletionRecordSize, 0);
         driver->AnswerSelector(kJobCompletionSelector, 0);
     }
-    KeepJobRequester(kPdfDriverModuleCode, 530);   // the driver's step, in flight
-    KeepJobRequester(kPpmlDriverModuleCode, 533);  // a request that arrives meanwhile
+    constexpr int32_t kOuter = SelectorNumber(LumenfieldSelector::kSaveTempCopy);
+    constexpr int32_t kNested = SelectorNumber(LumenfieldSelector::kRememberSourceDocument);
+    KeepJobRequester(kPdfDriverModuleCode, kOuter);    // the driver's step, in flight
+    KeepJobRequester(kPpmlDriverModuleCode, kNested);  // a request that arrives meanwhile
     EXPECT_EQ(NotifyJobRequester(1, -1), 0);
     ASSERT_EQ(ppml.Requests().size(), 1u);
-    EXPECT_EQ(Completion(ppml.Requests()[0]), (std::vector<int32_t>{-1, 533, 1}));
+    EXPECT_EQ(Completion(ppml.Requests()[0]), (std::vector<int32_t>{-1, kNested, 1}));
     EXPECT_TRUE(pdf.Requests().empty()) << "the outer request is still in flight";
     EXPECT_EQ(NotifyJobRequester(0, 0), 0);
     ASSERT_EQ(pdf.Requests().size(), 1u);
-    EXPECT_EQ(Completion(pdf.Requests()[0]), (std::vector<int32_t>{0, 530, 0}));
+    EXPECT_EQ(Completion(pdf.Requests()[0]), (std::vector<int32_t>{0, kOuter, 0}));
     EXPECT_EQ(NotifyJobRequester(0, 0), 0) << "nobody left: nothing is sent";
     EXPECT_EQ(pdf.Requests().size() + ppml.Requests().size(), 2u);
 }

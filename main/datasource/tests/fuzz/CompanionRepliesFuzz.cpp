@@ -50,27 +50,31 @@ private:
     size_t fAt = 0;
 };
 
-// The texts a request asks back: the slots of each pointer and its length, and where its error details begin
-// (0: none).
+// The companion that serves a request, the texts it asks back (the slots of each pointer and its length), and
+// where its error details begin (0: none).
+enum class Companion { kOdbc, kHttp };
 struct ReplyForm {
+    Companion companion;
     std::vector<std::pair<uint32_t, uint32_t>> texts;
     uint32_t details;
 };
 const std::map<int32_t, ReplyForm> kForms = {
-    {SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), {{{0, 1}}, 0}},
-    {SelectorNumber(OdbcSelector::kBrowseODBCDataSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
-    {SelectorNumber(OdbcSelector::kSendODBCStatement), {{{10, 11}}, kSendODBCStatementDetailsOffset}},
-    {SelectorNumber(OdbcSelector::kConnectODBCSource), {{}, kConnectODBCSourceDetailsOffset}},
-    {SelectorNumber(OdbcSelector::kAllocODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
-    {SelectorNumber(OdbcSelector::kDisconnectODBCSource), {{}, kODBCHandleRequestDetailsOffset}},
-    {SelectorNumber(OdbcSelector::kFreeODBCHandles), {{}, kODBCHandleRequestDetailsOffset}},
-    {SelectorNumber(HttpDataSelector::kGetNettickVersion), {{{0, 1}}, 0}},
-    {SelectorNumber(HttpDataSelector::kLogInHTTPSource), {{{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
-    {SelectorNumber(HttpDataSelector::kRunREQQuery), {{{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
-    {SelectorNumber(HttpDataSelector::kConnectHTTPSource), {{}, kConnectHTTPSessionDetailsOffset}},
-    {SelectorNumber(HttpDataSelector::kAllocateHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
-    {SelectorNumber(HttpDataSelector::kDisconnectHTTPSource), {{}, kHTTPHandleRequestDetailsOffset}},
-    {SelectorNumber(HttpDataSelector::kFreeHTTPHandles), {{}, kHTTPHandleRequestDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kQueryODBCModuleVersion), {Companion::kOdbc, {{0, 1}}, 0}},
+    {SelectorNumber(OdbcSelector::kBrowseODBCDataSource),
+     {Companion::kOdbc, {{2, 3}, {4, 5}, {6, 7}}, kBrowseODBCDataSourceDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kSendODBCStatement), {Companion::kOdbc, {{10, 11}}, kSendODBCStatementDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kConnectODBCSource), {Companion::kOdbc, {}, kConnectODBCSourceDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kAllocODBCHandles), {Companion::kOdbc, {}, kODBCHandleRequestDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kDisconnectODBCSource), {Companion::kOdbc, {}, kODBCHandleRequestDetailsOffset}},
+    {SelectorNumber(OdbcSelector::kFreeODBCHandles), {Companion::kOdbc, {}, kODBCHandleRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kGetNettickVersion), {Companion::kHttp, {{0, 1}}, 0}},
+    {SelectorNumber(HttpDataSelector::kLogInHTTPSource),
+     {Companion::kHttp, {{2, 3}, {4, 5}, {6, 7}}, kBrowseHTTPDataSourceDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kRunREQQuery), {Companion::kHttp, {{10, 11}}, kSendHTTPDataRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kConnectHTTPSource), {Companion::kHttp, {}, kConnectHTTPSessionDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kAllocateHTTPHandles), {Companion::kHttp, {}, kHTTPHandleRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kDisconnectHTTPSource), {Companion::kHttp, {}, kHTTPHandleRequestDetailsOffset}},
+    {SelectorNumber(HttpDataSelector::kFreeHTTPHandles), {Companion::kHttp, {}, kHTTPHandleRequestDetailsOffset}},
 };
 
 // A companion's text: a new block of the input's size, and the length it claims.
@@ -130,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BusDouble http(kHttpDataModuleInterface);
         for (const auto& [selector, form] : kForms) {
             const int32_t s = selector;
-            (s < 850 ? odbc : http).OnSelector(s, [&input, s](ModuleRequestBlock& block) { Answer(input, s, block); });
+            BusDouble& companion = form.companion == Companion::kOdbc ? odbc : http;
+            companion.OnSelector(s, [&input, s](ModuleRequestBlock& block) { Answer(input, s, block); });
         }
 
         // A record request with the input's fragments, key and criteria.
