@@ -34,12 +34,14 @@ struct PlaceholderEntry {
 static_assert(sizeof(PlaceholderEntry) == 48);
 
 // The bridge's request: status -1, the area zeroed with its first int16 1, arguments in slots from offset 8,
-// and after them six slots pointing at the sender's error-detail variables (none for 850 and 859).
+// and after them six slots pointing at the sender's error-detail variables (none for the version and fragment-name
+// requests). It is laid out here slot by slot, not through the bus header's structs, so that the companions are
+// checked against the bridge's layout independently of the header.
 class BridgeRequest {
 public:
-    explicit BridgeRequest(int32_t selector)
+    explicit BridgeRequest(HttpDataSelector selector)
     {
-        fRequest.Prepare(selector, -1);
+        fRequest.Prepare(SelectorNumber(selector), -1);
         SetAreaInt16(fRequest.reply, 0, 1);
     }
     BridgeRequest& Arg(const void* pointer)
@@ -162,7 +164,7 @@ protected:
         const std::string source = "shops";
         char* reply = nullptr;
         int32_t replyLength = 0;
-        BridgeRequest request(SelectorNumber(HttpDataSelector::kRunREQQuery));
+        BridgeRequest request(HttpDataSelector::kRunREQQuery);
         request.Arg(session).Arg(connection).Text(source).Text(fragment).Arg(nullptr).Arg(int32_t{0});
         request.Arg(entries.empty() ? nullptr : entries.data()).Arg(static_cast<int32_t>(entries.size()));
         request.Arg(&reply).Arg(&replyLength).Details();
@@ -184,21 +186,21 @@ private:
 
 TEST_F(HTTPCompanionsBusTest, ADataSourcesLifeOverTheBus)
 {
-    // 850 with null pointers: the main merge plug-in learns that HTTP data access is there.
-    BridgeRequest presence(850);
+    // The version request with null pointers: the main merge plug-in learns that HTTP data access is there.
+    BridgeRequest presence(HttpDataSelector::kGetNettickVersion);
     presence.Arg(nullptr).Arg(nullptr);
     EXPECT_EQ(presence.Send(), 0);
 
     void* session = nullptr;
     void* connection = nullptr;
-    BridgeRequest allocate(852);
+    BridgeRequest allocate(HttpDataSelector::kAllocateHTTPHandles);
     allocate.Arg(&session).Arg(&connection).Details();
     ASSERT_EQ(allocate.Send(), 0);
     ASSERT_EQ(allocate.Result(), 0);
     ASSERT_NE(session, nullptr);
     ASSERT_NE(connection, nullptr);
 
-    BridgeRequest connect(854);
+    BridgeRequest connect(HttpDataSelector::kConnectHTTPSource);
     connect.Arg(session).Arg(connection).Text("shops").Text("").Text("").Details();
     ASSERT_EQ(connect.Send(), 0);
     EXPECT_EQ(connect.Result(), 0);
@@ -226,10 +228,10 @@ TEST_F(HTTPCompanionsBusTest, ADataSourcesLifeOverTheBus)
     EXPECT_EQ(broken.detail, "HTTP ERROR: 500");
     EXPECT_FALSE(broken.hasData);
 
-    BridgeRequest disconnect(857);
+    BridgeRequest disconnect(HttpDataSelector::kDisconnectHTTPSource);
     disconnect.Arg(session).Arg(connection).Details();
     EXPECT_EQ(disconnect.Send(), 0);
-    BridgeRequest release(858);
+    BridgeRequest release(HttpDataSelector::kFreeHTTPHandles);
     release.Arg(&session).Arg(&connection).Details();
     EXPECT_EQ(release.Send(), 0);
     EXPECT_EQ(session, nullptr);
@@ -252,7 +254,7 @@ TEST_F(HTTPCompanionsBusTest, TheFragmentListAndItsNames)
         int32_t asked = index;
         char* name = nullptr;
         int32_t length = 0;
-        BridgeRequest request(SelectorNumber(HttpDataSelector::kGetREQFragmentFileName));
+        BridgeRequest request(HttpDataSelector::kGetREQFragmentFileName);
         request.Arg(&asked).Text(source).Arg(&name).Arg(&length);
         EXPECT_EQ(request.Send(), 0);
         if (request.Result() != 0 || asked < 0) break;
@@ -263,14 +265,14 @@ TEST_F(HTTPCompanionsBusTest, TheFragmentListAndItsNames)
     // A fragment name from the bus that leaves the REQ folder is not read.
     void* session = nullptr;
     void* connection = nullptr;
-    BridgeRequest allocate(852);
+    BridgeRequest allocate(HttpDataSelector::kAllocateHTTPHandles);
     allocate.Arg(&session).Arg(&connection).Details();
     allocate.Send();
-    BridgeRequest connect(854);
+    BridgeRequest connect(HttpDataSelector::kConnectHTTPSource);
     connect.Arg(session).Arg(connection).Text("shops").Text("").Text("").Details();
     connect.Send();
     EXPECT_EQ(Query(session, connection, "../Config/QVR Nettick.prf", {}).result, -10041);
-    BridgeRequest release(858);
+    BridgeRequest release(HttpDataSelector::kFreeHTTPHandles);
     release.Arg(&session).Arg(&connection).Details();
     release.Send();
     EXPECT_EQ(fServer.RequestCount(), 0);
@@ -290,16 +292,16 @@ TEST_F(NettickAloneTest, QueriesFailWithoutTheURLTransferService)
     std::ofstream(RoamingFolder() / "Talvern" / "HTTP" / "Ping") << "http://127.0.0.1:9/ping";
     void* session = nullptr;
     void* connection = nullptr;
-    BridgeRequest allocate(852);
+    BridgeRequest allocate(HttpDataSelector::kAllocateHTTPHandles);
     allocate.Arg(&session).Arg(&connection).Details();
     ASSERT_EQ(allocate.Send(), 0);
-    BridgeRequest connect(854);
+    BridgeRequest connect(HttpDataSelector::kConnectHTTPSource);
     connect.Arg(session).Arg(connection).Text("shops").Text("").Text("").Details();
     connect.Send();
     char* reply = nullptr;
     int32_t replyLength = 0;
     const std::string source = "shops";
-    BridgeRequest query(860);
+    BridgeRequest query(HttpDataSelector::kRunREQQuery);
     query.Arg(session).Arg(connection).Text(source).Text("Ping").Arg(nullptr).Arg(int32_t{0}).Arg(nullptr);
     query.Arg(int32_t{0}).Arg(&reply).Arg(&replyLength).Details();
     EXPECT_EQ(query.Send(), 0);
@@ -307,7 +309,7 @@ TEST_F(NettickAloneTest, QueriesFailWithoutTheURLTransferService)
     EXPECT_EQ(query.NativeError(), -1);
     EXPECT_EQ(query.SecondDetail(), "cURL ERROR: -1 - the URL transfer service is not installed");
     EXPECT_EQ(reply, nullptr);
-    BridgeRequest release(858);
+    BridgeRequest release(HttpDataSelector::kFreeHTTPHandles);
     release.Arg(&session).Arg(&connection).Details();
     release.Send();
 }

@@ -292,8 +292,10 @@ TEST_F(URLTransferServiceTest, ConnectionsAreKeptForTheNextTransfer)
 
 TEST_F(URLTransferServiceTest, OtherSelectorsAndMissingArguments)
 {
+    // A selector between the service's two that it does not serve (the outside image companion's request).
+    constexpr int32_t kSelectorTheServiceDoesNotServe = 1320;
     LongModuleRequest request;
-    request.Prepare(1320, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    request.Prepare(kSelectorTheServiceDoesNotServe, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
     HandleURLTransferRequest(&request.block);
     EXPECT_EQ(request.block.status, NoModuleForCode);
 
