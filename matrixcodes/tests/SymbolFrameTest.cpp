@@ -575,7 +575,8 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     EXPECT_FALSE(HasSymbolParams(frame));
     EXPECT_EQ(StoryText(frame), "Plain words");
 
-    EXPECT_EQ(Send(1339, {}), -1018);
+    constexpr int32_t kSelectorOutsideTheTable = 1339;  // the one after the symbol plug-in's last
+    EXPECT_EQ(Send(kSelectorOutsideTheTable, {}), -1018);
 }
 
 TEST_F(SymbolFrameTest, FontCheckAnswers)

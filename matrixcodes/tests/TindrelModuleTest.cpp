@@ -58,7 +58,9 @@ TEST_F(TindrelModuleTest, ClearingTheTemporaryFilesFolder)
 
 TEST_F(TindrelModuleTest, SelectorsNotServedAnswerNotHandled)
 {
-    for (const int32_t selector : {1339, 1329, 0, -1}) {
+    // Just past the symbol plug-in's selectors, just before them, zero and a negative number.
+    constexpr int32_t kSelectorsOutsideTheTable[] = {1339, 1329, 0, -1};
+    for (const int32_t selector : kSelectorsOutsideTheTable) {
         SCOPED_TRACE(selector);
         EXPECT_EQ(Send(selector), RequestNotHandled);
     }
@@ -67,17 +69,19 @@ TEST_F(TindrelModuleTest, SelectorsNotServedAnswerNotHandled)
 
 TEST_F(TindrelModuleTest, RouterKnowsThreeCodes)
 {
+    // The router forwards by module code alone: any selector will do, one no receiver names.
+    constexpr int32_t kAnySelector = 77;
     BusDouble scripting(kScriptingModuleInterface);
-    scripting.AnswerSelector(77, 0);
+    scripting.AnswerSelector(kAnySelector, 0);
     LongModuleRequest request;
-    request.Prepare(77, -5, LongModuleRequest::SenderCode::kWithout);
+    request.Prepare(kAnySelector, -5, LongModuleRequest::SenderCode::kWithout);
     EXPECT_EQ(RouteTindrelRequest(MakeModuleCode("AQMS"), 0, &request.block), 0);
     EXPECT_EQ(request.block.status, 0);
 
     // Known to other routers, not to this one: the block stays as it was.
     BusDouble wexmoor(kLinearBarcodeModuleInterface);
-    wexmoor.AnswerSelector(77, 0);
-    request.Prepare(77, -5, LongModuleRequest::SenderCode::kWithout);
+    wexmoor.AnswerSelector(kAnySelector, 0);
+    request.Prepare(kAnySelector, -5, LongModuleRequest::SenderCode::kWithout);
     EXPECT_EQ(RouteTindrelRequest(MakeModuleCode("AQMk"), 0, &request.block), NoModuleForCode);
     EXPECT_EQ(request.block.status, -5);
     EXPECT_TRUE(wexmoor.Requests().empty());

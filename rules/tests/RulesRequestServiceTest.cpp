@@ -240,7 +240,10 @@ TEST(RulesRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
 
 TEST_F(RulesRequestServiceTest, SelectorsTheServiceDoesNotTakeAreRefused)
 {
-    for (int32_t selector : {2018, 2019, 2020, 2021, 2024, 2025, 2027, 2038, 400, 0}) {
+    // Numbers no row of the service's table serves: the gaps in its range, the first past its end, the one below
+    // the handshake, and zero.
+    constexpr int32_t kSelectorsOutsideTheTable[] = {2018, 2019, 2020, 2021, 2024, 2025, 2027, 2038, 400, 0};
+    for (int32_t selector : kSelectorsOutsideTheTable) {
         SCOPED_TRACE(selector);
         RulesRequest request(selector);
         EXPECT_EQ(request.Send(), RequestNotHandled);

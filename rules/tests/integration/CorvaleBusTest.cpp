@@ -64,7 +64,8 @@ TEST_F(CorvaleBusTest, StartUpWritesThePreferencesAndTheServiceAnswers)
     EXPECT_EQ(std::filesystem::file_size(file), 72u);
     RulesRequest ping(RulesSelector::kVersionHandshake);
     EXPECT_EQ(ping.Send(), 0);
-    RulesRequest unknown(2018);
+    constexpr int32_t kSelectorOutsideTheTable = 2018;  // the first gap in the service's range
+    RulesRequest unknown(kSelectorOutsideTheTable);
     EXPECT_EQ(unknown.Send(), RequestNotHandled);
 }
 

@@ -60,7 +60,8 @@ TEST_F(DravelBusTest, StartUpWritesThePreferencesAndThePresetsAnswer)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.record.presetName + 1), name.record.presetName[0]),
               "Copy Fit Set 1");
     Request unknown;
-    EXPECT_EQ(unknown.Send(899), -1);
+    constexpr int32_t kSelectorOutsideTheTable = 899;  // just below the copy-fit selectors: nobody serves it
+    EXPECT_EQ(unknown.Send(kSelectorOutsideTheTable), -1);
     EXPECT_EQ(unknown.block.status, -1);
 }
 
