@@ -90,12 +90,6 @@ using Request = MergeModuleRequest;
 
 // ---- Small helpers
 
-UIDRef RefAt(const Request& request, uint32_t k)
-{
-    const UIDRef* ref = request.P<UIDRef>(k);
-    return ref ? *ref : UIDRef();
-}
-
 template <typename T>
 void Put(T* out, T value)
 {
@@ -668,12 +662,11 @@ int16_t SetLayerVisibility(const Request& request)
 
 // ---- Document checks
 
-// The document a check request names; the front document for the invalid reference.
-UIDRef CheckedDocument(const Request& request)
+// The document a check request names; the front document when it names none or the invalid reference.
+UIDRef CheckedDocument(const UIDRef* named)
 {
-    UIDRef document = RefAt(request, 0);
-    if (!document.IsValid()) document = GetFrontDocumentRef();
-    return document;
+    const UIDRef document = named ? *named : UIDRef();
+    return document.IsValid() ? document : GetFrontDocumentRef();
 }
 
 // The problem lists of the resource check emptied and the overset counters reset, once they are read.
@@ -698,7 +691,7 @@ int16_t CheckResourcesBeforeOutput(const Request& request)
     const uint8_t* progress = args.showProgress;
     uint8_t* markers = args.markerFound;
     int16_t markerFound = 0;
-    request.KeepStatus(CheckDocumentResources(CheckedDocument(request), progress ? *progress : 1, markers ? 1 : 0,
+    request.KeepStatus(CheckDocumentResources(CheckedDocument(args.document), progress ? *progress : 1, markers ? 1 : 0,
                                               request.Status(), &markerFound));
     const int32_t linkedFiles = GetLinkedFileProblemCount();
     const int32_t messages = GetTextFrameMessageCount();
@@ -747,7 +740,7 @@ int16_t CheckResourcesWithCounts(const Request& request)
 {
     // 1220 and 1264 lay out their arguments alike.
     const auto args = request.Decode<CheckResourcesWithCountsRequest>();
-    const UIDRef document = CheckedDocument(request);
+    const UIDRef document = CheckedDocument(args.document);
     const int16_t updated = UpdateLinkedFiles(document, args.updateLinkedFiles, 0);
     if (updated != 0) return updated;
     request.KeepStatus(CheckDocumentResources(document, 1, 0, request.Status()));
