@@ -20,7 +20,6 @@ struct Request {
         long_.Prepare(selector, NoModuleForCode, LongModuleRequest::SenderCode::kWithout);
         SetAreaInt32(long_.reply, kSenderCodeOffset, GetDriverModuleCode());
     }
-    void Slot(uint32_t index, const void* address) { SetAreaPointer(long_.argument, PointerSlotOffset(index), address); }
     int16_t Send(ModuleCode code)
     {
         RouteDriverRequest(code, 0, &long_.block);

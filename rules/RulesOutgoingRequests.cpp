@@ -57,7 +57,6 @@ struct OutgoingRequest {
     }
     uint8_t* R() { return request.reply; }
     uint8_t* A() { return request.argument; }
-    void Slot(uint32_t index, const void* pointer) { SetAreaPointer(request.argument, PointerSlotOffset(index), pointer); }
     void Send() { routed = RouteCorvaleRequest(code, 0, &request.block); }
     int16_t RS1() const
     {
