@@ -42,7 +42,7 @@ static_assert(SwapFourCharCode(0x4D7A6F52) == 0x526F7A4D);
 ModuleCode ModuleCodeFromText(std::string_view text);
 
 // One request in the long form. Prepare clears everything, presets the status to -1 and writes the selector, the
-// area pointers and (with sender code) 'AQMS'; Slot writes argument slot N.
+// area pointers and (with sender code) 'AQMS'. Arguments are encoded into it from their request's struct.
 struct OmbrelRequest {
     enum class SenderCode { kWithout, kWith };
     ModuleRequestBlock block;
@@ -54,7 +54,6 @@ struct OmbrelRequest {
         : OmbrelRequest(SelectorNumber(selector), senderCode)
     {
     }
-    void Slot(uint32_t index, const void* pointer) { SetAreaPointer(argument, PointerSlotOffset(index), pointer); }
     // Routes the block to the code (the router's own answer is not looked at).
     void Send(ModuleCode code) { RouteOmbrelRequest(code, 0, &block); }
     // The result by the general convention.

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -52,16 +51,11 @@ struct PText {
     ScriptData Text() const { return ScriptData::Text(Platform()); }
 };
 
-// Sends one request in the long form with the sender code 'AQMS': slot N receives the N-th pointer of the list
-// (a null pointer leaves its slot empty). Answers the result by the general convention.
-inline int16_t SendRequest(ModuleCode code, int32_t selector, std::initializer_list<const void*> slots = {})
+// Sends one request without arguments in the long form with the sender code 'AQMS'. Answers the result by the
+// general convention.
+inline int16_t SendRequest(ModuleCode code, LumenfieldSelector selector)
 {
     OmbrelRequest request(selector);
-    uint32_t index = 0;
-    for (const void* slot : slots) {
-        if (slot) request.Slot(index, slot);
-        ++index;
-    }
     request.Send(code);
     return request.GeneralResult();
 }
@@ -75,11 +69,6 @@ int16_t SendRequestAs(ModuleCode code, LumenfieldSelector selector, const Argume
     EncodeLumenfieldArguments(arguments, request.argument);
     request.Send(code);
     return request.GeneralResult();
-}
-
-inline int16_t SendRequest(ModuleCode code, LumenfieldSelector selector, std::initializer_list<const void*> slots = {})
-{
-    return SendRequest(code, SelectorNumber(selector), slots);
 }
 
 // Sends one request to Lumenfield with its arguments encoded from their struct (LumenfieldRequests.h).
