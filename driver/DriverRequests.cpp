@@ -238,7 +238,7 @@ int16_t ClonePreflightInfo(const UIDRef& document, uint8_t* cancel)
     return SendToMerge(ClonePreflightInfoRequest{.document = &document, .cancel = cancel});
 }
 
-int16_t QueryRulePages(const UIDRef& document, int16_t* noPageRules, const int32_t* mode, int16_t* rulePages)
+int16_t AlignClonedAssetsToFrames(const UIDRef& document, int16_t* noPageRules, const int32_t* mode, int16_t* rulePages)
 {
     return SendToMerge(AlignClonedAssetsToFramesRequest{
         .document = &document, .noPageRules = noPageRules, .mode = mode, .rulePages = rulePages});

@@ -143,7 +143,8 @@ int16_t FilterNumberingItems(const UIDList& items, int32_t kind, int32_t rangeFi
 int16_t ClonePreflightInfo(const UIDRef& document, uint8_t* cancel);
 // 617: for mode 3, *noPageRules 1 when no page carries page rules, *rulePages 1 when a page carries a
 // master-changing rule action; for other modes both keep what the caller preset.
-int16_t QueryRulePages(const UIDRef& document, int16_t* noPageRules, const int32_t* mode, int16_t* rulePages);
+int16_t AlignClonedAssetsToFrames(const UIDRef& document, int16_t* noPageRules, const int32_t* mode,
+                                  int16_t* rulePages);
 // 618.
 int16_t ReadPreflightInfoRequest(const UIDRef& document, int32_t* firstRecord, int32_t* lastRecord,
                                  int32_t* recordsPerPageSet, int32_t* mergeMode, uint8_t* cancel, uint8_t* preflightDone);

@@ -653,11 +653,18 @@ struct ClonePreflightInfoRequest {
 // 617: the preflight copies aligned onto their frames. Only for mode 3 the two flags are written: rulePages 1
 // when a page carries a page-rule action of code 23 or 24, noPageRules 1 when no page carries page rules; for
 // other modes both keep what the sender preset.
+// The mode is how the output uses the output optimizer: off, on the document pages only, or on the document and
+// master pages.
+enum class OptimizerPagesMode : int32_t {
+    kOff = 1,
+    kDocumentPages = 2,
+    kDocumentAndMasterPages = 3,
+};
 struct AlignClonedAssetsToFramesRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kAlignClonedAssetsToFrames;
     const UIDRef* document = nullptr;  // P0
     int16_t* noPageRules = nullptr;    // P1 out
-    const int32_t* mode = nullptr;     // P2: the optimizer mode of the output, 1 to 3
+    const int32_t* mode = nullptr;     // P2: the optimizer mode of the output (OptimizerPagesMode)
     int16_t* rulePages = nullptr;      // P3 out
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)

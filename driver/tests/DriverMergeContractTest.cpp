@@ -239,8 +239,8 @@ std::vector<ContractRow> Rows(Given& g)
              EXPECT_EQ(r.document, &g.document);
              EXPECT_EQ(r.cancel, &g.u8[0]);
          }},
-        {"QueryRulePages", S::kAlignClonedAssetsToFrames,
-         [&] { return QueryRulePages(g.document, &g.i16[0], &g.i32[0], &g.i16[1]); },
+        {"AlignClonedAssetsToFrames", S::kAlignClonedAssetsToFrames,
+         [&] { return AlignClonedAssetsToFrames(g.document, &g.i16[0], &g.i32[0], &g.i16[1]); },
          [&](const uint8_t* a) {
              const auto r = DecodeLumenfieldArguments<AlignClonedAssetsToFramesRequest>(a);
              EXPECT_EQ(r.document, &g.document);

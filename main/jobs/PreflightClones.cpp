@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "common/pageitems/PageItemQueries.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
@@ -393,7 +394,7 @@ int16_t AlignClonedAssetsToFrames(const UIDRef& document, int16_t* noPageRules, 
             }
         }
     }
-    if (mode && *mode == 3) {
+    if (mode && static_cast<OptimizerPagesMode>(*mode) == OptimizerPagesMode::kDocumentAndMasterPages) {
         if (rulePages) *rulePages = AnyPageHasRuleActions(document) ? 1 : 0;
         if (noPageRules) *noPageRules = GetPageRuleCount() < 1 ? 1 : 0;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IHierarchy.h"
 #include "host/testing/PlaceTestFiles.h"
@@ -210,7 +211,7 @@ TEST_F(PreflightClonesTest, CopiesAreAlignedOntoTheFramesThatUseThemAndBadIndexe
     lists.clones.push_back(entry);
 
     int16_t noPageRules = 5, rulePages = 5;
-    const int32_t otherMode = 2;
+    const int32_t otherMode = static_cast<int32_t>(OptimizerPagesMode::kDocumentPages);
     EXPECT_EQ(AlignClonedAssetsToFrames(B().Document(), &noPageRules, &otherMode, &rulePages), 0);
     PMRect moved, target;
     GetItemPasteboardPathBounds(moved, UIDRef(B().DB(), static_cast<UID>(copy)));
@@ -220,8 +221,8 @@ TEST_F(PreflightClonesTest, CopiesAreAlignedOntoTheFramesThatUseThemAndBadIndexe
     EXPECT_EQ(noPageRules, 5) << "another mode leaves the outs alone";
     EXPECT_EQ(rulePages, 5);
 
-    const int32_t mode3 = 3;
-    EXPECT_EQ(AlignClonedAssetsToFrames(B().Document(), &noPageRules, &mode3, &rulePages), 0);
+    const int32_t masterPages = static_cast<int32_t>(OptimizerPagesMode::kDocumentAndMasterPages);
+    EXPECT_EQ(AlignClonedAssetsToFrames(B().Document(), &noPageRules, &masterPages, &rulePages), 0);
     EXPECT_EQ(noPageRules, 1) << "no page carried page rules at job start";
     EXPECT_EQ(rulePages, 0);
     EXPECT_EQ(AlignClonedAssetsToFrames(UIDRef(), nullptr, nullptr, nullptr), -1);
