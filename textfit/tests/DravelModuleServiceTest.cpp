@@ -21,6 +21,7 @@ TEST_F(DravelModuleServiceTest, PresetDetailsAndUnknownSelectors)
         int32_t status;
         const char* name;
     };
+    constexpr auto kSelectorOutsideTheTable = static_cast<CopyFitSelector>(916);  // one past the last copy-fit one
     const Case kCases[] = {
         {"preset 1", CopyFitSelector::kPresetDetails, 1, 0, 0, "Copy Fit Set 1"},
         {"preset 10", CopyFitSelector::kPresetDetails, 10, 0, 0, "Copy Fit Set 10"},
@@ -28,7 +29,7 @@ TEST_F(DravelModuleServiceTest, PresetDetailsAndUnknownSelectors)
         {"preset 11: empty name", CopyFitSelector::kPresetDetails, 11, -1, 0, ""},
         {"presence", CopyFitSelector::kPresence, 0, 0, 0, ""},
         {"presence, second selector", CopyFitSelector::kSecondPresence, 0, 0, 0, ""},
-        {"a selector not listed", static_cast<CopyFitSelector>(916), 0, -1, -1, ""},
+        {"a selector not listed", kSelectorOutsideTheTable, 0, -1, -1, ""},
         {"the current preset", CopyFitSelector::kCurrentPreset, 0, 0, 0, "Copy Fit Set 1"},
     };
     for (const Case& c : kCases) {

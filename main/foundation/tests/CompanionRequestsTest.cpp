@@ -363,11 +363,14 @@ TEST_F(CompanionRequestsTest, AnAbsentCompanionAnswersThePresetOfItsRequest)
 
 TEST_F(CompanionRequestsTest, SelectorsOutsideAFamilyAreNotSent)
 {
+    // The first number after each family's last selector: neither companion serves it.
+    constexpr auto kPastTheGroupedPictureSelectors = static_cast<GroupedPictureSelector>(66);
+    constexpr auto kPastTheCatalogIndexSelectors = static_cast<CatalogIndexSelector>(1377);
     BusDouble grouped(kGrouped), catalog(kCatalog);
-    EXPECT_EQ(GroupedPictureSelectionAction(static_cast<GroupedPictureSelector>(66)), 64518);
+    EXPECT_EQ(GroupedPictureSelectionAction(kPastTheGroupedPictureSelectors), 64518);
     EXPECT_EQ(GroupedPictureSelectionAction(GroupedPictureSelector::kGetGroupedPictureActionStates), 64518);
     EXPECT_EQ(IndexMenuRequest(CatalogIndexSelector::kGetIndexMenuStates), 64518);
-    EXPECT_EQ(IndexMenuRequest(static_cast<CatalogIndexSelector>(1377)), 64518);
+    EXPECT_EQ(IndexMenuRequest(kPastTheCatalogIndexSelectors), 64518);
     EXPECT_TRUE(grouped.Requests().empty());
     EXPECT_TRUE(catalog.Requests().empty());
 }
