@@ -18,7 +18,7 @@ int16_t AlignClonedAssetsOperation(const MergeModuleRequest& request)
     int16_t noPageRules = 0, rulePages = 0;
     const int16_t result =
         AlignClonedAssetsToFrames(args.document ? *args.document : UIDRef(), &noPageRules, args.mode, &rulePages);
-    if (args.mode && *args.mode == 3) {
+    if (args.mode && static_cast<OptimizerPagesMode>(*args.mode) == OptimizerPagesMode::kDocumentAndMasterPages) {
         if (args.noPageRules) *args.noPageRules = noPageRules;
         if (args.rulePages) *args.rulePages = rulePages;
     }

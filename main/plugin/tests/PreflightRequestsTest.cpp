@@ -87,15 +87,16 @@ TEST_F(PreflightRequestsTest, TheDriversPreflightRequests)
     DocumentBuilder b;
     const UIDRef document = b.Document();
 
-    // 617: mode 3 writes both int16 flags, another mode leaves what the sender preset.
+    // 617: the document-and-master-pages mode writes both int16 flags, another mode leaves what the sender preset.
     int16_t noPageRules = 7, rulePages = 7;
-    for (const int32_t mode : {2, 3}) {
+    constexpr int32_t kMasterPages = static_cast<int32_t>(OptimizerPagesMode::kDocumentAndMasterPages);
+    for (const int32_t mode : {static_cast<int32_t>(OptimizerPagesMode::kDocumentPages), kMasterPages}) {
         MergeModuleTestRequest align(AlignClonedAssetsToFramesRequest{
             .document = &document, .noPageRules = &noPageRules, .mode = &mode, .rulePages = &rulePages});
         align.Send();
         EXPECT_EQ(align.Result(), 0);
-        EXPECT_EQ(noPageRules, mode == 3 ? 1 : 7) << mode;
-        EXPECT_EQ(rulePages, mode == 3 ? 0 : 7) << mode;
+        EXPECT_EQ(noPageRules, mode == kMasterPages ? 1 : 7) << mode;
+        EXPECT_EQ(rulePages, mode == kMasterPages ? 0 : 7) << mode;
     }
 
     // 616 on a document without stored results: nothing to clone, the run is not cancelled.
