@@ -88,9 +88,11 @@ TEST_F(PreflightRequestsTest, TheDriversPreflightRequests)
     const UIDRef document = b.Document();
 
     // 617: the document-and-master-pages mode writes both int16 flags, another mode leaves what the sender preset.
+    // The modes are written as the numbers a driver sends (its stored optimizer setting), so that the named
+    // values the receiver compares with are checked against the wire too.
     int16_t noPageRules = 7, rulePages = 7;
-    constexpr int32_t kMasterPages = static_cast<int32_t>(OptimizerPagesMode::kDocumentAndMasterPages);
-    for (const int32_t mode : {static_cast<int32_t>(OptimizerPagesMode::kDocumentPages), kMasterPages}) {
+    constexpr int32_t kMasterPages = 3;
+    for (const int32_t mode : {2, kMasterPages}) {
         MergeModuleTestRequest align(AlignClonedAssetsToFramesRequest{
             .document = &document, .noPageRules = &noPageRules, .mode = &mode, .rulePages = &rulePages});
         align.Send();
