@@ -576,7 +576,7 @@ TEST_F(SymbolFrameTest, FrameSelectorsOverTheBus)
     EXPECT_EQ(StoryText(frame), "Plain words");
 
     constexpr int32_t kSelectorOutsideTheTable = 1339;  // the one after the symbol plug-in's last
-    EXPECT_EQ(Send(kSelectorOutsideTheTable, {}), -1018);
+    EXPECT_EQ(Send(kSelectorOutsideTheTable), -1018);
 }
 
 TEST_F(SymbolFrameTest, FontCheckAnswers)

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <vector>
 
 #include "common/bus/ModuleRequest.h"
@@ -86,12 +85,10 @@ protected:
         Handle2DCodeModuleMessage(&block);
         return static_cast<int16_t>(block.status);
     }
-    // The same with bare arguments in slot order, for selectors that are not requests of the service.
-    static int16_t Send(int32_t selector, std::initializer_list<const void*> arguments)
+    // The same with an empty argument area, for a selector that is not a request of the service.
+    static int16_t Send(int32_t selector)
     {
         std::vector<uint8_t> area(kArgumentAreaSize, 0);
-        uint32_t k = 0;
-        for (const void* argument : arguments) SetAreaPointer(area.data(), PointerSlotOffset(k++), argument);
         ModuleRequestBlock block{};
         block.selector = selector;
         block.status = RequestNotHandled;
