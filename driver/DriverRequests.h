@@ -64,7 +64,7 @@ struct MergeRecordsArguments {
     int32_t endRecord = 0;
     int32_t recordsPerPageSet = 1;
     int32_t mergeMode = 0;
-    MergePassValues values;
+    MergePassValues values{};
 };
 // 504: *recordCount receives the records the pass takes or took. 0 success, -1 failure, -1708 not answered.
 int16_t MergeRecordsIntoCopy(const UIDRef& document, const MergeRecordsArguments& arguments, int32_t* recordCount);

@@ -921,7 +921,7 @@ struct GetSearchCriteriaInfoRequest {
     uint8_t* prefix = nullptr;        // P10 out
     uint8_t* suffixOn = nullptr;      // P11 out
     uint8_t* suffix = nullptr;        // P12 out
-    FieldSearch fieldSearches[3];     // P13 to P21 out, three each
+    FieldSearch fieldSearches[3] = {};  // P13 to P21 out, three each
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {
