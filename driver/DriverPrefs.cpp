@@ -46,7 +46,7 @@ void SetPaperDefaults(Settings& s)
 void SetDefaults(DriverGeneralSettings& g)
 {
     std::memset(&g, 0, sizeof g);
-    g.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
+    SetJobSplitModeSetting(g, JobSplitMode::kAllInOneJob);
     g.pageSetsPerJob.Set(0);
     g.rollBackAfterRange = 1;
     g.fatPSChoice.Set(1);

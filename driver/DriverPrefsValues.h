@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "common/bytes/LittleEndianFields.h"
 #include "driver/DriverBuild.h"
 
@@ -85,6 +86,17 @@ static_assert(offsetof(DriverGeneralSettings, optPSOption1) == 76 - 36);
 static_assert(offsetof(DriverGeneralSettings, optPSChoice) == 80 - 36);
 static_assert(offsetof(DriverGeneralSettings, insertCachingProcSet) == 88 - 36);
 static_assert(offsetof(DriverGeneralSettings, optPSResolutionPreset) == 90 - 36);
+
+// The job split mode the general settings hold (nothing for a stored value outside 1 to 7), and the mode to
+// store. The record keeps the mode as its stored int32; code reads and sets it by name through these.
+inline std::optional<JobSplitMode> JobSplitModeSetting(const DriverGeneralSettings& general)
+{
+    return JobSplitModeOf(general.jobSplitMode.Get());
+}
+inline void SetJobSplitModeSetting(DriverGeneralSettings& general, JobSplitMode mode)
+{
+    general.jobSplitMode.Set(StoredJobSplitMode(mode));
+}
 
 // ---- Settings blocks. Each begins with the paper fields (offsets 0 to 1299).
 

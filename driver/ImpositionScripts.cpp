@@ -221,7 +221,7 @@ std::string BuildImpositionRequest(const std::string& workingTemplatePath, const
     writer.Key("PDFImpositionTemplatePathOriginal");
     text(ImpositionTemplateSetting());
     writer.Key("PageSetsPerJob");
-    text(IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kAllInOneJob)
+    text(JobSplitModeSetting(prefs.general) == JobSplitMode::kAllInOneJob
              ? std::string("All")
              : std::to_string(prefs.general.pageSetsPerJob.Get()));
     writer.Key("Command");
@@ -348,7 +348,7 @@ int32_t ParseTrayBreakAnswer(const char* text, size_t length)
 
 void RunTrayBreakScript()
 {
-    if (!IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kTrayBreaks)) return;
+    if (JobSplitModeSetting(GetDriverPrefs().general) != JobSplitMode::kTrayBreaks) return;
     const OutputRun& run = GetDriverState().run;
     std::string answer;
     if (!RunOptionsScript(kTrayBreakLabels,

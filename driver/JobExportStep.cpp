@@ -41,7 +41,8 @@ void HandRunToExport(const OutputRun& run, PDFExportRunValues& values)
     values.recordsDone = run.recordsDone;
     values.recordsTotal = run.totalRecords;
     values.percentComplete = run.percentComplete;
-    values.jobSplitMode = static_cast<int16_t>(prefs.general.jobSplitMode.Get());
+    // A stored value that is no mode never starts a run (it gives no page sets per job).
+    values.jobSplitMode = JobSplitModeSetting(prefs.general).value_or(JobSplitMode::kAllInOneJob);
     values.optimizerActive = prefs.pdfCurrent.optimizerActive != 0;
     values.pdfVTOutput = prefs.pdfCurrent.pdfVTOutput != 0;
     values.pdfDocumentParts = prefs.pdfCurrent.pdfDocumentParts != 0;

@@ -49,10 +49,7 @@ constexpr int32_t kDestinationPrinter = 3;
 JobFileValues& JobValues() { return GetDriverState().jobFiles; }
 OutputRun& JobRun() { return GetDriverState().run; }
 PDFSettings& JobPDF() { return GetDriverPrefs().pdfCurrent; }
-bool SplitsFilePerPageSet()
-{
-    return IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kFilePerPageSet);
-}
+bool SplitsFilePerPageSet() { return JobSplitModeSetting(GetDriverPrefs().general) == JobSplitMode::kFilePerPageSet; }
 
 std::string JobPathOf(const Ptr block) { return block ? std::string(block) : std::string(); }
 

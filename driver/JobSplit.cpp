@@ -5,9 +5,8 @@
 
 #include "common/bus/OutputDriverRequests.h"
 
-int32_t PageSetsPerJobForMode(int32_t jobSplitMode, int32_t runPageSets, int32_t pageSetsPerJobSetting)
+int32_t PageSetsPerJobForMode(std::optional<JobSplitMode> mode, int32_t runPageSets, int32_t pageSetsPerJobSetting)
 {
-    const std::optional<JobSplitMode> mode = JobSplitModeOf(jobSplitMode);
     if (!mode) return 0;
     switch (*mode) {
     case JobSplitMode::kAllInOneJob:

@@ -138,9 +138,7 @@ void PrepareRunSettings()
 
     run.optimizerMode = pdf.enableZundra == 1 && pdf.zundraMode.Get() >= 2 ? 4 : 0;
     prefs.pdfCurrent.optimizerActive =
-        run.optimizerMode != 0 && !IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kOnePageSetPerJob)
-            ? 1
-            : 0;
+        run.optimizerMode != 0 && JobSplitModeSetting(prefs.general) != JobSplitMode::kOnePageSetPerJob ? 1 : 0;
 
     run.collectFiles = 1;
     run.mergeOption1 = 0;
@@ -256,7 +254,7 @@ void PrepareRun()
     }
 
     const DriverPrefsRecord& prefs = MachinePrefs();
-    const int32_t mode = prefs.general.jobSplitMode.Get();
+    const std::optional<JobSplitMode> mode = JobSplitModeSetting(prefs.general);
     run.pageSetsPerJob = PageSetsPerJobForMode(mode, run.request.runPageSets, prefs.general.pageSetsPerJob.Get());
     if (run.pageSetsPerJob < 1) {
         PMString message(kNoPageSetsPerJobKey);
@@ -266,7 +264,7 @@ void PrepareRun()
         run.state = kJobCancel;
         return;
     }
-    if (IsJobSplitMode(mode, JobSplitMode::kRecordRanges)) {
+    if (mode == JobSplitMode::kRecordRanges) {
         run.recordRanges =
             BuildRecordRanges(run.firstRecord, run.endRecord, run.request.recordsPerPageSet, run.pageSetsPerJob);
         run.rangePosition = 0;
@@ -337,12 +335,12 @@ void ExportNextJob()
     }
     TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : nullptr);
     // Tray breaks: each job takes the size of its range, jobs after the last range the size of the one before.
-    if (IsJobSplitMode(MachinePrefs().general.jobSplitMode.Get(), JobSplitMode::kTrayBreaks))
+    if (JobSplitModeSetting(MachinePrefs().general) == JobSplitMode::kTrayBreaks)
         run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);
     run.jobPageSets = std::min(remaining, run.pageSetsPerJob);
     // The automatic split makes a job of each merge of the working copy: the job is sized before its export,
     // whose page plan is fixed when it starts.
-    if (IsJobSplitMode(MachinePrefs().general.jobSplitMode.Get(), JobSplitMode::kAutomatic)) {
+    if (JobSplitModeSetting(MachinePrefs().general) == JobSplitMode::kAutomatic) {
         const int32_t merge = PageSetsOfNextMerge();
         if (merge > 0) run.jobPageSets = std::min(run.jobPageSets, merge);
     }

@@ -42,7 +42,7 @@ bool PartsWanted(const PDFJobExportValues& values) { return values.partsOn != 0 
 // job split per page set, and optimised page sets of several pages.
 bool OmittedPagesStayInFile(const PDFJobExportValues& values)
 {
-    return IsJobSplitMode(values.run.jobSplitMode, JobSplitMode::kFilePerPageSet) ||
+    return values.run.jobSplitMode == JobSplitMode::kFilePerPageSet ||
            (values.run.optimizerActive && values.run.pagesPerPageSet > 1);
 }
 
@@ -156,7 +156,7 @@ void CountChunkPageSets(PDFJobExportValues& values)
     const int32_t first = run.chunkFirstPageSet + run.chunkPageSetIndex;
     int32_t total = 0, count = 0, pages = 0;
     values.steps.countPageSets(run.document, first, run.pageSetsPerJob - run.pageSetsInJob, &total, &count, &pages);
-    if (IsJobSplitMode(run.jobSplitMode, JobSplitMode::kAutomatic) && total > 0) run.pageSetsPerJob = total;
+    if (run.jobSplitMode == JobSplitMode::kAutomatic && total > 0) run.pageSetsPerJob = total;
     count = std::max(count, 0);
     PassPageSetTally tally;
     TallyPassPageSets(values.steps, run.document, first, count, tally);

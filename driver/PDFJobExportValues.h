@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/bus/MergeMethod.h"
+#include "common/bus/OutputDriverRequests.h"
 #include "driver/DriverRequests.h"
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
@@ -47,7 +48,7 @@ struct PDFExportRunValues {
     int32_t recordsDone = 0;
     int32_t recordsTotal = 0;
     int32_t percentComplete = 0;
-    int16_t jobSplitMode = 1;
+    JobSplitMode jobSplitMode = JobSplitMode::kAllInOneJob;
     bool optimizerActive = false;
     bool pdfVTOutput = false;        // document parts wanted (the PDF settings' PDF/VT output)
     bool pdfDocumentParts = false;   // one "Record" part per page set

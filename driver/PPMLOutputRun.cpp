@@ -121,7 +121,7 @@ void SetUpPPMLRun()
         state.sourceDocumentPath = document ? document->GetFile().GetPath() : std::string();
     }
     const std::string baseName = RunPStringText(driver.jobFiles.baseJobName);
-    state.job = PPMLJobSettingsFromPrefs(ppml, baseName, run.presetName, prefs.general.jobSplitMode.Get(),
+    state.job = PPMLJobSettingsFromPrefs(ppml, baseName, run.presetName, JobSplitModeSetting(prefs.general),
                                          prefs.general.pageSetsPerJob.Get());
     state.options = PPMLPageOutputOptionsFromPrefs(ppml, std::max(run.pagesPerPageSet, 1));
     state.pageSettings = PPMLHostPageSettings{};

@@ -44,7 +44,8 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix)
 }  // namespace
 
 PPMLJobSettings PPMLJobSettingsFromPrefs(const PPMLSettings& prefs, const std::string& baseJobName,
-                                         const std::string& presetName, int32_t jobSplitMode, int32_t pageSetsPerJob)
+                                         const std::string& presetName, std::optional<JobSplitMode> jobSplitMode,
+                                         int32_t pageSetsPerJob)
 {
     PPMLJobSettings s;
     s.baseJobName = baseJobName;

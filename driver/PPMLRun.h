@@ -11,9 +11,10 @@
 #include "driver/PPMLWriter.h"
 
 // The settings of a job as the writer reads them: the platform's single-byte labels turned into UTF-8, paths as
-// they are. jobSplitMode and pageSetsPerJob are the general settings' (1 all, 2 a count, 3 subsets, 4 automatic).
+// they are. jobSplitMode and pageSetsPerJob are the general settings'.
 PPMLJobSettings PPMLJobSettingsFromPrefs(const PPMLSettings& prefs, const std::string& baseJobName,
-                                         const std::string& presetName, int32_t jobSplitMode, int32_t pageSetsPerJob);
+                                         const std::string& presetName, std::optional<JobSplitMode> jobSplitMode,
+                                         int32_t pageSetsPerJob);
 // The page output switches of the settings (print optimization with its run-splitting and loose-matching
 // options).
 PPMLPageOutputOptions PPMLPageOutputOptionsFromPrefs(const PPMLSettings& prefs, int32_t pagesPerPageSet);

@@ -36,9 +36,9 @@ void PreparePPMLSettings()
     SanitizeHostFileName(name);
     PMStringToPStringMax(name, state.jobFiles.baseJobName, 255);
     DriverPrefsRecord& prefs = GetDriverPrefs();
-    if (IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kRecordRanges) &&
+    if (JobSplitModeSetting(prefs.general) == JobSplitMode::kRecordRanges &&
         MergeMethodHasNoSubsets(run.request.mergeMethod))
-        prefs.general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
+        SetJobSplitModeSetting(prefs.general, JobSplitMode::kAllInOneJob);
     int32_t width = 0, height = 0;
     if (GetDocumentPageSize(&width, &height)) DerivePPMLPaperSize(prefs.ppmlCurrent, width, height);
     WriteDriverPrefsFile();

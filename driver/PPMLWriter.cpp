@@ -422,7 +422,7 @@ int16_t PPMLDocumentWriter::WriteDialogSettingsComments()
 {
     const PPMLJobSettings& s = fSettings;
     std::string pageSets;
-    if (const std::optional<JobSplitMode> mode = JobSplitModeOf(s.pageSetsMode)) {
+    if (const std::optional<JobSplitMode> mode = s.pageSetsMode) {
         switch (*mode) {
         case JobSplitMode::kAllInOneJob: pageSets = "All"; break;
         case JobSplitMode::kPageSetsPerJob: pageSets = "Specify, " + std::to_string(s.pageSetsCount); break;

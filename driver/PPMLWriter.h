@@ -13,10 +13,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/bus/OutputDriverRequests.h"
 #include "driver/PPMLByteSink.h"
 #include "driver/PPMLTables.h"
 
@@ -36,7 +38,9 @@ enum class PPMLLineEnd : int32_t {
 struct PPMLJobSettings {
     std::string baseJobName;
     std::string presetName;
-    int32_t pageSetsMode = 1;  // 1 all, 2 specified count, 3 subset, 4 adjust automatically
+    // All, a specified count, subsets or adjusted automatically; the PDF modes and nothing (a stored value that is no
+    // mode) have no text.
+    std::optional<JobSplitMode> pageSetsMode = JobSplitMode::kAllInOneJob;
     int32_t pageSetsCount = 0;
     std::string paperName;
     int32_t paperWidth = 0;  // 16.16

@@ -163,8 +163,7 @@ void ListPassPages()
         if (run.firstKeptPage < 0) run.firstKeptPage = run.passPages[i];
     }
     const bool firstPassOfJob = run.pageSetsInJob == 0;
-    if ((firstPassOfJob ||
-         IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kFilePerPageSet)) &&
+    if ((firstPassOfJob || JobSplitModeSetting(GetDriverPrefs().general) == JobSplitMode::kFilePerPageSet) &&
         run.firstKeptPage >= 0) {
         Ptr text = nullptr;
         int16_t duplicatesByList = 0;
@@ -430,7 +429,7 @@ void CountRangePageSets(const std::function<void()>& preparePass)
     int32_t total = 0, count = 0, pages = 0;
     (void)steps.countPageSets(run.request.document, run.passStart, run.pageSetsPerJob - run.pageSetsInJob, &total,
                               &count, &pages);
-    if (IsJobSplitMode(GetDriverPrefs().general.jobSplitMode.Get(), JobSplitMode::kAutomatic) && total > 0)
+    if (JobSplitModeSetting(GetDriverPrefs().general) == JobSplitMode::kAutomatic && total > 0)
         run.pageSetsPerJob = total;
     run.passTotal = total;
     run.passCount = std::max(count, 0);

@@ -77,9 +77,9 @@ void OutputDialogStep()
     const PMString baseName = GetBaseJobName();
     PMStringToPStringMax(baseName, state.jobFiles.baseJobName, 255);
     DriverPrefsRecord& prefs = GetDriverPrefs();
-    if (!RunShowsAlerts() && IsJobSplitMode(prefs.general.jobSplitMode.Get(), JobSplitMode::kRecordRanges) &&
+    if (!RunShowsAlerts() && JobSplitModeSetting(prefs.general) == JobSplitMode::kRecordRanges &&
         MergeMethodHasNoSubsets(run.request.mergeMethod))
-        prefs.general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kAllInOneJob));
+        SetJobSplitModeSetting(prefs.general, JobSplitMode::kAllInOneJob);
     WriteDriverPrefsFile();
     run.state = kJobPrepareRun;
     // The tray-break script may drop the run; the template step may send it back to the output dialog.

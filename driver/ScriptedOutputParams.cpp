@@ -69,12 +69,12 @@ void ApplyCommon(const CommonParams& p, bool pdfRequest)
     DriverGeneralSettings& general = GetDriverPrefs().general;
     if (p.jobSplit) {
         if (const std::optional<ScriptedJobSplit> split = ScriptedJobSplitOf(*p.jobSplit, pdfRequest)) {
-            general.jobSplitMode.Set(StoredJobSplitMode(split->mode));
+            SetJobSplitModeSetting(general, split->mode);
             if (split->pageSetsPerJob) general.pageSetsPerJob.Set(*split->pageSetsPerJob);
         }
     }
-    if (p.ranges && *p.ranges != 0 && IsJobSplitMode(general.jobSplitMode.Get(), JobSplitMode::kPageSetsPerJob))
-        general.jobSplitMode.Set(StoredJobSplitMode(JobSplitMode::kRecordRanges));
+    if (p.ranges && *p.ranges != 0 && JobSplitModeSetting(general) == JobSplitMode::kPageSetsPerJob)
+        SetJobSplitModeSetting(general, JobSplitMode::kRecordRanges);
 }
 
 void ApplyExportPresetName(const uint8_t* name)

@@ -121,7 +121,7 @@ TEST_F(DriverPrefsTest, AFailedWriteLeavesTheOldFileWhole)
 TEST_F(DriverPrefsTest, GeneralDefaultsAndCurrentSettingsAreSlotZero)
 {
     const DriverPrefsRecord& r = Defaults();
-    EXPECT_EQ(r.general.jobSplitMode.Get(), 1);
+    EXPECT_EQ(JobSplitModeSetting(r.general), JobSplitMode::kAllInOneJob);
     EXPECT_EQ(r.general.pageSetsPerJob.Get(), 0);
     EXPECT_EQ(r.general.rollBackAfterRange, 1);
     EXPECT_EQ(r.general.fatPSChoice.Get(), 1);
@@ -288,7 +288,7 @@ TEST_F(DriverPrefsTest, ValuesOutOfRangeAreSetBackAndTheRestIsKept)
     UI().ExpectAllAnswered();
 
     const DriverPrefsRecord& read = GetDriverPrefs();
-    EXPECT_EQ(read.general.jobSplitMode.Get(), 1);
+    EXPECT_EQ(JobSplitModeSetting(read.general), JobSplitMode::kAllInOneJob);
     EXPECT_EQ(read.general.pageSetsPerJob.Get(), 25);
     EXPECT_EQ(read.general.optPSChoice.Get(), 1);
     EXPECT_EQ(read.pdfCurrent.pdfDestination.Get(), 1);

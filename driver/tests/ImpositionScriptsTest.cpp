@@ -119,7 +119,7 @@ TEST_F(ImpositionScriptsTest, TheRequestsCarryTheirMembersInOrder)
     SetBaseJobName("Statements");
     SetTemplate("/templates/4up.pdf", 0);
     DriverPrefsRecord& prefs = GetDriverPrefs();
-    prefs.general.jobSplitMode.Set(2);
+    SetJobSplitModeSetting(prefs.general, JobSplitMode::kPageSetsPerJob);
     prefs.general.pageSetsPerJob.Set(250);
     EXPECT_EQ(BuildTrayBreakRequest(),
               "{\"JSONID\":\"QVRTRAYBREAK\",\"Version\":100,\"BaseJobName\":\"Statements\",\"Command\":"
@@ -131,7 +131,7 @@ TEST_F(ImpositionScriptsTest, TheRequestsCarryTheirMembersInOrder)
               "\"PageSetsPerJob\":\"250\",\"Command\":\"kPDFImposeFiles\",\"Result\":0,\"FilesToImpose\":{\"Count\":1,"
               "\"FileInfo\":[{\"Name\":\"job 1.pdf\",\"Path\":\"/out/job 1.pdf\",\"ImposedPath\":\"\","
               "\"ImposedErrorCode\":0,\"ImposedErrorMessage\":\"\"}]}}");
-    prefs.general.jobSplitMode.Set(1);
+    SetJobSplitModeSetting(prefs.general, JobSplitMode::kAllInOneJob);
     const std::string adjust = BuildImpositionRequest("/tmp/4up.pdf", kAdjustSettingsCommand, nullptr);
     EXPECT_NE(adjust.find("\"PageSetsPerJob\":\"All\",\"Command\":\"kPDFAdjustSettings\",\"Result\":0}"),
               std::string::npos);
@@ -185,11 +185,11 @@ TEST_F(ImpositionScriptsTest, TheExampleTrayBreakScriptSizesTheJobsOfTheRun)
     state.run.state = kJobPrepareRun;
 
     // Other job splits never look for the script.
-    GetDriverPrefs().general.jobSplitMode.Set(2);
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kPageSetsPerJob);
     RunTrayBreakScript();
     EXPECT_TRUE(state.imposition.trayBreakRanges.empty());
 
-    GetDriverPrefs().general.jobSplitMode.Set(6);
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kTrayBreaks);
     RunTrayBreakScript();
     EXPECT_EQ(Ranges(), (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {4, 6}, {7, 8}}));
     EXPECT_EQ(state.run.state, kJobPrepareRun);
@@ -207,7 +207,7 @@ TEST_F(ImpositionScriptsTest, TheExampleTrayBreakScriptSizesTheJobsOfTheRun)
 
 TEST_F(ImpositionScriptsTest, AMissingOrSilentScriptIsReportedAndTheRunGoesOn)
 {
-    GetDriverPrefs().general.jobSplitMode.Set(6);
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kTrayBreaks);
     GetDriverState().run.state = kJobPrepareRun;
     UI().ExpectAlert("QVR Tray Break Utility.jsxbin", 1);
     RunTrayBreakScript();

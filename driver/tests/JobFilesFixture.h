@@ -136,7 +136,7 @@ protected:
         pdf.createZipFile = 0;
         pdf.pdfOutputOption = 0;
         pdf.pdfDestination.Set(1);
-        GetDriverPrefs().general.jobSplitMode.Set(2);
+        SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kPageSetsPerJob);
     }
     void TearDown() override
     {

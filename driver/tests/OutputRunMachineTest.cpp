@@ -379,7 +379,7 @@ TEST_F(OutputRunMachineTest, PreparationRefusesAJobSplitWithoutPageSetsPerJob)
     GiveOutputPlace();
     Run().request.document = document.Document();
     DriverPrefsRecord& prefs = GetDriverPrefs();
-    prefs.general.jobSplitMode.Set(2);
+    SetJobSplitModeSetting(prefs.general, JobSplitMode::kPageSetsPerJob);
     prefs.general.pageSetsPerJob.Set(1);
     {
         // With one page set per job the run is prepared: it goes on to remember the source.

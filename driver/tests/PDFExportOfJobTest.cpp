@@ -334,8 +334,9 @@ TEST_F(PDFExportOfJobTest, AJobOfTheAutomaticSplitIsSizedByTheCountOfTheNextMerg
 TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
 {
     // Job split mode 1 leaves omitted pages out of the file; mode 5 keeps them in it (they are taken out later).
-    for (const int16_t splitMode : {1, 5}) {
-        SCOPED_TRACE("job split mode " + std::to_string(splitMode));
+    for (const JobSplitMode splitMode : {JobSplitMode::kAllInOneJob, JobSplitMode::kFilePerPageSet}) {
+        const int32_t stored = StoredJobSplitMode(splitMode);
+        SCOPED_TRACE("job split mode " + std::to_string(stored));
         GetDriverState().pdfExport = PDFJobExportValues{};
         GetDriverState().run = OutputRun{};
         CreateReportLists();
@@ -344,7 +345,7 @@ TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
         fMain.omitEveryPage = true;
         PrepareRun(2, 3, 3, true);
         GetDriverState().pdfExport.run.jobSplitMode = splitMode;
-        const std::string path = PathOf("omitted-" + std::to_string(splitMode) + ".pdf");
+        const std::string path = PathOf("omitted-" + std::to_string(stored) + ".pdf");
         std::string message;
         ASSERT_EQ(ExportJobToPDF(Plan(2, 3), path, false, &message), kSuccess) << message;
         const PDFJobExportValues& values = GetDriverState().pdfExport;
@@ -363,7 +364,7 @@ TEST_F(PDFExportOfJobTest, AJobWhosePagesPageRulesAllOmitKeepsItsLastPage)
         for (size_t i = 0; i < 6; ++i) EXPECT_EQ(values.exportedPages[i].omitted, i < 5 ? 1 : 0) << i;
         const PdfFacts pdf = ReadPdfFacts(path);
         ASSERT_TRUE(pdf.read) << pdf.problem;
-        EXPECT_EQ(pdf.pageCount, splitMode == 5 ? 6 : 1);
+        EXPECT_EQ(pdf.pageCount, splitMode == JobSplitMode::kFilePerPageSet ? 6 : 1);
         // Every page in the file belongs to a "Record" part.
         int parted = 0;
         for (const PdfPartFacts& part : pdf.firstLevelParts) parted += static_cast<int>(part.pages.size());

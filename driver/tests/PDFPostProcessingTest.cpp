@@ -223,7 +223,7 @@ TEST_F(PDFPostProcessingTest, AnOmittedPageBeyondTheFileIsReportedAndTheOthersSt
 
 TEST_F(PDFPostProcessingTest, SplitPerPageSetWritesOneFileForEachPageSetWithPages)
 {
-    GetDriverPrefs().general.jobSplitMode.Set(5);
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kFilePerPageSet);
     GetDriverState().run.pagesPerPageSet = 2;
     // Page set 0 lost its first page, set 1 lost both (no file), set 2 kept both, set 3 names its file.
     Exported() = {Page(1, 1, 0), Page(2, 0, 0), Page(3, 1, 1), Page(4, 1, 1),
@@ -253,7 +253,7 @@ TEST_F(PDFPostProcessingTest, SplitPerPageSetWritesOneFileForEachPageSetWithPage
 
 TEST_F(PDFPostProcessingTest, ASplitThatCannotImportAPageFailsAndWritesNoPartialFile)
 {
-    GetDriverPrefs().general.jobSplitMode.Set(5);
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kFilePerPageSet);
     // The second page set names a page the file does not have.
     Exported() = {Page(1, 0, 0), Page(2, 0, 1), Page(5, 0, 1)};
     ExportJob(2, "two pages");

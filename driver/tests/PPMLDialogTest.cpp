@@ -114,7 +114,7 @@ TEST_F(PPMLDialogTest, OKStoresTheSettingsAndPreparesTheRun)
     EXPECT_EQ(state.run.state, kJobPrepareRun);
     EXPECT_EQ(Label(state.jobFiles.baseJobName), "Statements");
     const DriverPrefsRecord& prefs = GetDriverPrefs();
-    EXPECT_EQ(prefs.general.jobSplitMode.Get(), 2);
+    EXPECT_EQ(JobSplitModeSetting(prefs.general), JobSplitMode::kPageSetsPerJob);
     EXPECT_EQ(prefs.general.pageSetsPerJob.Get(), 25);
     const PPMLSettings& s = prefs.ppmlCurrent;
     EXPECT_EQ(s.paperSizeChoice.Get(), 18);

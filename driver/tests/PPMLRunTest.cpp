@@ -83,7 +83,7 @@ TEST(PPMLRunTest, TheSettingsSnapshotSpeaksUTF8)
     prefs.ppmlOption = 1;
     prefs.printOptimization = 1;
     prefs.printOptimizationOptions.runSplitting = 1;
-    const PPMLJobSettings s = PPMLJobSettingsFromPrefs(prefs, "Letters", "[Default]", 2, 5);
+    const PPMLJobSettings s = PPMLJobSettingsFromPrefs(prefs, "Letters", "[Default]", JobSplitMode::kPageSetsPerJob, 5);
     EXPECT_EQ(s.paperName, "Letter \xC3\xA9t\xC3\xA9");
     EXPECT_EQ(s.destinationFolder, "/srv/hot \xC3\xA9");
     EXPECT_EQ(s.destination, 2);
@@ -91,7 +91,7 @@ TEST(PPMLRunTest, TheSettingsSnapshotSpeaksUTF8)
     EXPECT_EQ(s.elementFormat, 2);
     EXPECT_TRUE(s.createZipFile);
     EXPECT_TRUE(s.xeikonPrivateInfo);
-    EXPECT_EQ(s.pageSetsMode, 2);
+    EXPECT_EQ(s.pageSetsMode, JobSplitMode::kPageSetsPerJob);
     EXPECT_EQ(s.pageSetsCount, 5);
     const PPMLPageOutputOptions options = PPMLPageOutputOptionsFromPrefs(prefs, 2);
     EXPECT_TRUE(options.printOptimization && options.runSplitting);

@@ -13,26 +13,28 @@ namespace RunArithmeticTestFile {
 TEST(JobSplit, PageSetsPerJobAndJobCountByMode)
 {
     struct Row {
-        int32_t mode, runPageSets, setting;
+        std::optional<JobSplitMode> mode;  // nothing: a stored value that is no mode
+        int32_t runPageSets, setting;
         int32_t perJob, jobs;
     };
+    using enum JobSplitMode;
     const Row rows[] = {
-        {1, 12, 5, 12, 1},  // 0: all page sets in one job
-        {2, 12, 5, 5, 3},   // 1: jobs of 5, 5 and 2
-        {2, 10, 5, 5, 2},   // 2: exact multiple
-        {3, 10, 4, 4, 3},   // 3: ranges of 4
-        {4, 7, 3, 7, 1},    // 4: automatic: each merged range is a job; the run's page sets per job
-        {5, 20, 1, 1, 20},  // 5
-        {6, 9, 0, 9, 1},    // 6: tray break: sized by its ranges, never by a count left from an earlier run
-        {7, 20, 1, 1, 20},  // 7: one page set per job
-        {7, 20, 3, 3, 7},   // 8
-        {2, 12, 0, 0, 0},   // 9: no page set per job: refused, never divided by
-        {3, 12, -2, 0, 0},  // 10
-        {5, 12, 0, 0, 0},   // 11
-        {7, 12, 0, 0, 0},   // 12
-        {1, 0, 5, 0, 0},    // 13: a run without page sets
-        {0, 12, 5, 0, 0},   // 14: a mode the settings do not know
-        {8, 12, 5, 0, 0},   // 15
+        {kAllInOneJob, 12, 5, 12, 1},     // 0: all page sets in one job
+        {kPageSetsPerJob, 12, 5, 5, 3},   // 1: jobs of 5, 5 and 2
+        {kPageSetsPerJob, 10, 5, 5, 2},   // 2: exact multiple
+        {kRecordRanges, 10, 4, 4, 3},     // 3: ranges of 4
+        {kAutomatic, 7, 3, 7, 1},         // 4: automatic: each merged range is a job; the run's page sets per job
+        {kFilePerPageSet, 20, 1, 1, 20},  // 5
+        {kTrayBreaks, 9, 0, 9, 1},  // 6: tray break: sized by its ranges, never by a count left from an earlier run
+        {kOnePageSetPerJob, 20, 1, 1, 20},  // 7: one page set per job
+        {kOnePageSetPerJob, 20, 3, 3, 7},   // 8
+        {kPageSetsPerJob, 12, 0, 0, 0},     // 9: no page set per job: refused, never divided by
+        {kRecordRanges, 12, -2, 0, 0},      // 10
+        {kFilePerPageSet, 12, 0, 0, 0},     // 11
+        {kOnePageSetPerJob, 12, 0, 0, 0},   // 12
+        {kAllInOneJob, 0, 5, 0, 0},         // 13: a run without page sets
+        {JobSplitModeOf(0), 12, 5, 0, 0},   // 14: a mode the settings do not know
+        {JobSplitModeOf(8), 12, 5, 0, 0},   // 15
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
@@ -50,17 +52,17 @@ TEST(RecordRanges, SplitMode3Ranges)
         Ranges expected;
     };
     const Row rows[] = {
-        {1, 11, 1, 4, {{1, 5}, {5, 9}, {9, 11}}},               // 0: records 1 to 10, 4 page sets per job
-        {1, 13, 1, 4, {{1, 5}, {5, 9}, {9, 13}}},               // 1: exact
-        {3, 4, 1, 4, {{3, 4}}},                                 // 2: one record
-        {1, 21, 1, 20, {{1, 21}}},                              // 3: one range holds all
-        {1, 9, 2, 2, {{1, 3}, {5, 7}}},                         // 4: two records a page set: 4 page sets, 2 ranges
-        {1, 10, 2, 2, {{1, 3}, {5, 7}, {9, 10}}},               // 5: the last page set is half full
-        {1, 21, 1, 7, {{1, 8}, {8, 15}, {15, 21}}},             // 6
-        {5, 5, 1, 4, {}},                                       // 7: no records
-        {9, 5, 1, 4, {}},                                       // 8: end before first
-        {1, 11, 1, 0, {}},                                      // 9: no page set per job
-        {1, 11, 0, 4, {}},                                      // 10: no record per page set
+        {1, 11, 1, 4, {{1, 5}, {5, 9}, {9, 11}}},    // 0: records 1 to 10, 4 page sets per job
+        {1, 13, 1, 4, {{1, 5}, {5, 9}, {9, 13}}},    // 1: exact
+        {3, 4, 1, 4, {{3, 4}}},                      // 2: one record
+        {1, 21, 1, 20, {{1, 21}}},                   // 3: one range holds all
+        {1, 9, 2, 2, {{1, 3}, {5, 7}}},              // 4: two records a page set: 4 page sets, 2 ranges
+        {1, 10, 2, 2, {{1, 3}, {5, 7}, {9, 10}}},    // 5: the last page set is half full
+        {1, 21, 1, 7, {{1, 8}, {8, 15}, {15, 21}}},  // 6
+        {5, 5, 1, 4, {}},                            // 7: no records
+        {9, 5, 1, 4, {}},                            // 8: end before first
+        {1, 11, 1, 0, {}},                           // 9: no page set per job
+        {1, 11, 0, 4, {}},                           // 10: no record per page set
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];

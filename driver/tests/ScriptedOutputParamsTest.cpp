@@ -156,11 +156,19 @@ TEST_F(ScriptedOutputParamsTest, JobSplitValuesOfThePDFRequest)
     struct Case {
         int32_t value;
         std::optional<std::string> ranges;
-        int32_t mode, count;
+        JobSplitMode mode;
+        int32_t count;
     };
+    using enum JobSplitMode;
     const Case cases[] = {
-        {0, std::nullopt, 1, 0},  {-1, std::nullopt, 5, 1000}, {-3, std::nullopt, 7, 1}, {25, std::nullopt, 2, 25},
-        {25, "yes", 3, 25},       {25, "", 2, 25},             {0, "yes", 1, 0},         {-1, "yes", 5, 1000},
+        {0, std::nullopt, kAllInOneJob, 0},
+        {-1, std::nullopt, kFilePerPageSet, 1000},
+        {-3, std::nullopt, kOnePageSetPerJob, 1},
+        {25, std::nullopt, kPageSetsPerJob, 25},
+        {25, "yes", kRecordRanges, 25},
+        {25, "", kPageSetsPerJob, 25},
+        {0, "yes", kAllInOneJob, 0},
+        {-1, "yes", kFilePerPageSet, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " " << c.ranges.value_or("(none)"));
@@ -169,8 +177,8 @@ TEST_F(ScriptedOutputParamsTest, JobSplitValuesOfThePDFRequest)
         request.Int(&PDFSlots::jobSplit, c.value);
         if (c.ranges) request.Text(&PDFSlots::recordRanges, *c.ranges);
         EXPECT_EQ(request.Send(), kScriptedParamsTaken);
-        EXPECT_EQ(General().jobSplitMode.Get(), c.mode);
-        if (c.mode != 1) {
+        EXPECT_EQ(JobSplitModeSetting(General()), c.mode);
+        if (c.mode != kAllInOneJob) {
             EXPECT_EQ(General().pageSetsPerJob.Get(), c.count);
         }
     }
@@ -181,7 +189,7 @@ TEST_F(ScriptedOutputParamsTest, SlotTwoAsTheByteTheScriptSendsTurnsModeTwoIntoR
     ScriptedRequest request(SelectorNumber(OutputDriverSelector::kSetScriptedPSParams));
     request.Int(&PSSlots::jobSplit, 10).Byte(&PSSlots::recordRanges, 1);
     EXPECT_EQ(request.Send(), kScriptedParamsTaken);
-    EXPECT_EQ(General().jobSplitMode.Get(), 3);
+    EXPECT_EQ(JobSplitModeSetting(General()), JobSplitMode::kRecordRanges);
     EXPECT_EQ(General().pageSetsPerJob.Get(), 10);
 }
 

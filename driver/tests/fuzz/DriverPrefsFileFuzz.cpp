@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzHost::Require(CheckDriverPrefsBytes(reinterpret_cast<const uint8_t*>(&prefs), sizeof prefs) ==
                           DriverPrefsCheck::kAccepted,
                       "the record in memory is this build's of this version");
-    const int32_t mode = prefs.general.jobSplitMode.Get();
-    FuzzHost::Require(mode >= 1 && mode <= 7, "a job split mode");
+    FuzzHost::Require(JobSplitModeSetting(prefs.general).has_value(), "a job split mode");
     FuzzHost::Require(prefs.general.pageSetsPerJob.Get() >= 0, "a page-set count");
     FuzzHost::Require(PathEnds(prefs.ppmlCurrent.destinationFolder) && PathEnds(prefs.ppmlCurrent.reusableObjectsFolder) &&
                           PathEnds(prefs.vpsCurrent.destinationFolder) && PathEnds(prefs.pdfCurrent.destinationFolder) &&

@@ -107,7 +107,7 @@ TEST_F(DriverPrefsOracleTest, EveryFieldSetByNameLiesAtItsDocumentedOffset)
     REQUIRE_TOOL("python3");
     ResetDriverPrefs();
     DriverPrefsRecord& r = GetDriverPrefs();
-    r.general.jobSplitMode.Set(3);
+    SetJobSplitModeSetting(r.general, JobSplitMode::kRecordRanges);
     r.general.pageSetsPerJob.Set(123456);
     r.general.fatPSOption2 = 1;
     r.general.fatPSChoice.Set(4);

@@ -100,7 +100,7 @@ TEST_F(JobFinishingOracleTest, OmittedPagesAndPageSetFilesCountedByQpdf)
     EXPECT_EQ(RunTool({"qpdf", "--check", (fOutput / "Job_1-6.pdf").string()}).exitCode, 0);
 
     run.optimizerMode = 0;
-    GetDriverPrefs().general.jobSplitMode.Set(5);
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kFilePerPageSet);
     Exported() = {Page(1, 0, 0), Page(2, 0, 0), Page(3, 0, 0), Page(4, 0, 1), Page(5, 1, 1), Page(6, 0, 1)};
     ExportJob(6, "two page sets");
     FinishJobFile();

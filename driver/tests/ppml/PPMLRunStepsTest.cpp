@@ -67,7 +67,7 @@ TEST_F(PPMLRunStepsTest, AScriptedRunCleansTheJobNameAndTakesThePaperFromThePage
         PPMLSettings& ppml = GetDriverPrefs().ppmlCurrent;
         ppml.paperSizeChoice.Set(2);
         ppml.bleed.Set(9 * 65536);
-        GetDriverPrefs().general.jobSplitMode.Set(3);
+        SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kRecordRanges);
         run.request.mergeMethod = MergeMethod::kStackRange;
         OutputDialogStep();
         EXPECT_EQ(run.state, kJobPrepareRun);
@@ -78,7 +78,7 @@ TEST_F(PPMLRunStepsTest, AScriptedRunCleansTheJobNameAndTakesThePaperFromThePage
         EXPECT_EQ(Label(ppml.customPaperWidthText), "621 pts");
         EXPECT_EQ(Label(ppml.customPaperHeightText), "801 pts");
         // Subsets under a merge of one record a page set become one job.
-        EXPECT_EQ(GetDriverPrefs().general.jobSplitMode.Get(), 1);
+        EXPECT_EQ(JobSplitModeSetting(GetDriverPrefs().general), JobSplitMode::kAllInOneJob);
     }
     // What the step stored is in the preferences file.
     GetDriverPrefs().ppmlCurrent.customPaperWidth.Set(0);
@@ -89,7 +89,7 @@ TEST_F(PPMLRunStepsTest, AScriptedRunCleansTheJobNameAndTakesThePaperFromThePage
 TEST_F(PPMLRunStepsTest, AnInteractiveRunIsSetUpInThePPMLDialog)
 {
     GetDriverState().run.request.scripted = 0;
-    GetDriverPrefs().general.jobSplitMode.Set(1);
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kAllInOneJob);
     for (const bool ok : {false, true}) {
         GetDriverState().run.state = kJobOutputDialog;
         DialogScript script;
