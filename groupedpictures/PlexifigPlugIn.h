@@ -139,3 +139,15 @@ constexpr const char* kPlexifigImportDialogTitleKey = "0x129a00kPlexifigImportDi
 
 // The error-string table of the plug-in's command errors (PlexifigErrors.h).
 constexpr int32_t kPlexifigErrorStringTableRsrc = 650;
+
+// Widgets that only the resources name: labels, frames and the dialogs' roots.
+constexpr WidgetID kPXPrefsDialogWidgetID{0x129A01};
+constexpr WidgetID kPXFrameActionPanelWidgetID{0x129A05};
+constexpr WidgetID kPXFrameActionLabelWidgetID{0x129A06};
+constexpr WidgetID kPXPlaceModeLabelWidgetID{0x129A0B};
+constexpr WidgetID kPXChoosePageDialogWidgetID{0x129A1B};
+constexpr WidgetID kPXChoosePageLabelWidgetID{0x129A1C};
+constexpr WidgetID kPXAskMasterDialogWidgetID{0x129A21};
+constexpr WidgetID kPXMasterNameLabelWidgetID{0x129A22};
+constexpr WidgetID kPXReplaceMasterTextWidgetID{0x129A24};
+constexpr WidgetID kPXReplaceMasterDialogWidgetID{0x129A25};

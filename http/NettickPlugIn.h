@@ -57,3 +57,13 @@ constexpr int16_t kHTTPGetNameDialogKind = 0;
 
 // The None item of the pop-ups.
 constexpr const char* kHTTPPopupItemNoneKey = "0x1DB100kHTTPPopupItemNoneStringKey";
+
+// Widgets that only the resources name: labels, frames and the dialogs' roots.
+constexpr WidgetID kHTTPDefaultSourceLabelWidgetID{0x1DB107};
+constexpr WidgetID kHTTPFirstFragmentLabelWidgetID{0x1DB11A};
+constexpr WidgetID kHTTPSecondFragmentLabelWidgetID{0x1DB11C};
+constexpr WidgetID kHTTPPreviewLabelWidgetID{0x1DB12A};
+constexpr WidgetID kHTTPAnswerLabelWidgetID{0x1DB12F};
+constexpr WidgetID kHTTPSourceLabelWidgetID{0x1DB132};
+constexpr WidgetID kHTTPEditFragmentLabelWidgetID{0x1DB144};
+constexpr WidgetID kHTTPEditPlaceholderLabelWidgetID{0x1DB145};

@@ -29,3 +29,17 @@ constexpr ImplementationID kTNDRDocPrefsImpl{0x169B09};
 constexpr ImplementationID kTNDRFrameTagDataImpl{0x169B0A};
 constexpr ImplementationID kTNDRFrameTagDataPersistImpl{0x169B0B};
 constexpr ImplementationID kTNDRFrameTagSetDataCmdImpl{0x169B0C};
+
+// Widgets that only the resources name: labels, frames and the dialogs' roots.
+constexpr WidgetID kTNDRPrefsImageFolderLabelWidgetID{0x169B2A};
+constexpr WidgetID kTNDRPrefsRequestFolderLabelWidgetID{0x169B2E};
+constexpr WidgetID kTNDRPrefsPopupLabelWidgetID{0x169B33};
+constexpr WidgetID kTNDRPrefsResponseFolderLabelWidgetID{0x169B37};
+constexpr WidgetID kTNDRPrefsNumber3CLabelWidgetID{0x169B39};
+constexpr WidgetID kTNDRPrefsNumber3BLabelWidgetID{0x169B3A};
+constexpr WidgetID kTNDRMainSymbologyLabelWidgetID{0x169B76};
+constexpr WidgetID kTNDRMainDataLabelWidgetID{0x169B78};
+constexpr WidgetID kTNDRMainSizeModeLabelWidgetID{0x169B8B};
+constexpr WidgetID kTNDRMainAlignmentLabelWidgetID{0x169B92};
+constexpr WidgetID kTNDRMainTemplateLabelWidgetID{0x169B9F};
+constexpr WidgetID kTNDRMainLineEndLabelWidgetID{0x169BA3};

@@ -58,3 +58,8 @@ constexpr int32_t kQVRScriptingErrorStringTableRsrc = 650;
 
 constexpr ActionID kQVRScriptingAboutActionID{0x12D800};
 constexpr ActionID kQVRScriptingDialogActionID{0x12D804};
+
+// Widgets that only the resources name: labels, frames and the dialogs' roots.
+constexpr WidgetID kQVRScriptingAboutTextWidgetID{0x12D808};
+constexpr WidgetID kQVRScriptingSettingsDialogWidgetID{0x12D809};
+constexpr WidgetID kQVRScriptingModuleDialogWidgetID{0x12D80A};

@@ -72,3 +72,7 @@ constexpr ImplementationID kDravelSelectionExtServiceProviderImpl{0xF4B29};
 
 // The About item of the plug-in's menu.
 constexpr ActionID kDravelAboutActionID{0xF4B00};
+
+// Widgets that only the resources name: labels, frames and the dialogs' roots.
+constexpr WidgetID kDravelNameDialogWidgetID{0xF4B78};
+constexpr WidgetID kDravelPrefsDialogWidgetID{0xF4B80};

@@ -36,13 +36,13 @@ constexpr ViewWidget kPrefsWidgets[] = {
      .text = "0x129a00kPXPrefsImportProviderKey"},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kPXReplacePlacedBoxWidgetID, .frame = {10, 34, 380, 52},
      .text = "0x129a00kPXPrefsReplacePlacedKey"},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x129A06), .frame = {10, 60, 380, 78},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPXFrameActionLabelWidgetID, .frame = {10, 60, 380, 78},
      .text = "0x129a00kPXPrefsFrameActionKey"},
-    {.widgetClass = kGenericPanelWidgetBoss, .widgetID = WidgetID(0x129A05), .frame = {10, 82, 380, 100},
+    {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kPXFrameActionPanelWidgetID, .frame = {10, 82, 380, 100},
      .children = kFrameActionWidgets},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kPXGroupWithFrameBoxWidgetID, .frame = {10, 106, 380, 124},
      .text = "0x129a00kPXPrefsGroupWithFrameKey"},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x129A0B), .frame = {10, 132, 150, 150},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPXPlaceModeLabelWidgetID, .frame = {10, 132, 150, 150},
      .text = "0x129a00kPXPrefsPlaceModeKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kPXPlaceModeListWidgetID, .frame = {155, 132, 380, 150},
      .items = kPlaceModeItems},
@@ -62,7 +62,7 @@ constexpr ViewWidget kPrefsWidgets[] = {
      .text = "0x129a00kPXCancelKey"},
 };
 constexpr ViewWidget kChoosePageWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x129A1C), .frame = {10, 10, 250, 28},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPXChoosePageLabelWidgetID, .frame = {10, 10, 250, 28},
      .text = "0x129a00kPXChoosePageLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kPXPageListWidgetID, .frame = {10, 34, 250, 52}},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {170, 64, 250, 84},
@@ -71,7 +71,7 @@ constexpr ViewWidget kChoosePageWidgets[] = {
      .text = "0x129a00kPXCancelKey"},
 };
 constexpr ViewWidget kAskMasterWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x129A22), .frame = {10, 10, 250, 28},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPXMasterNameLabelWidgetID, .frame = {10, 10, 250, 28},
      .text = "0x129a00kPXMasterNameLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kPXMasterNameWidgetID, .frame = {10, 34, 250, 52},
      .translatable = false, .maximum = 255},
@@ -81,7 +81,7 @@ constexpr ViewWidget kAskMasterWidgets[] = {
      .text = "0x129a00kPXCancelKey"},
 };
 constexpr ViewWidget kReplaceMasterWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x129A24), .frame = {10, 10, 330, 46},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPXReplaceMasterTextWidgetID, .frame = {10, 10, 330, 46},
      .text = "0x129a00kPXReplaceMasterTextKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {250, 56, 330, 76},
      .text = "0x129a00kPXReplaceKey"},
@@ -90,16 +90,16 @@ constexpr ViewWidget kReplaceMasterWidgets[] = {
 };
 constexpr ViewResource kViews[] = {
     {.number = kPlexifigPrefsDialogRsrcID, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kPlexifigPrefsDialogBoss, .widgetID = WidgetID(0x129A01), .frame = {0, 0, 390, 314},
+     .root = {.widgetClass = kPlexifigPrefsDialogBoss, .widgetID = kPXPrefsDialogWidgetID, .frame = {0, 0, 390, 314},
               .text = "0x129a00kPXPrefsTitleKey", .children = kPrefsWidgets}},
     {.number = kPlexifigChoosePageDialogRsrcID, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kPlexifigChoosePageDialogBoss, .widgetID = WidgetID(0x129A1B), .frame = {0, 0, 260, 94},
-              .text = "0x129a00kPXChoosePageTitleKey", .children = kChoosePageWidgets}},
+     .root = {.widgetClass = kPlexifigChoosePageDialogBoss, .widgetID = kPXChoosePageDialogWidgetID,
+              .frame = {0, 0, 260, 94}, .text = "0x129a00kPXChoosePageTitleKey", .children = kChoosePageWidgets}},
     {.number = kPlexifigAskMasterDialogRsrcID, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kPlexifigAskMasterDialogBoss, .widgetID = WidgetID(0x129A21), .frame = {0, 0, 260, 94},
-              .text = "0x129a00kPXMasterNameTitleKey", .children = kAskMasterWidgets}},
+     .root = {.widgetClass = kPlexifigAskMasterDialogBoss, .widgetID = kPXAskMasterDialogWidgetID,
+              .frame = {0, 0, 260, 94}, .text = "0x129a00kPXMasterNameTitleKey", .children = kAskMasterWidgets}},
     {.number = kPlexifigReplaceMasterDialogRsrcID, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kPlexifigReplaceMasterDialogBoss, .widgetID = WidgetID(0x129A25),
+     .root = {.widgetClass = kPlexifigReplaceMasterDialogBoss, .widgetID = kPXReplaceMasterDialogWidgetID,
               .frame = {0, 0, 340, 86}, .text = "0x129a00kPXReplaceMasterTitleKey", .children = kReplaceMasterWidgets}},
 };
 

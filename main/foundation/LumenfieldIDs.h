@@ -84,3 +84,42 @@ constexpr WidgetID kVarLinkRuleListCaptionWidgetID{0x1B9E91};
 constexpr WidgetID kVarLinkLinkListWidgetID{0x1B9E92};  // the links; a drag source
 constexpr WidgetID kVarLinkRuleListWidgetID{0x1B9E95};  // the rule sets; a drag source
 constexpr WidgetID kVarLinkPreviewRunButtonWidgetID{0x1DB473};
+
+// Widgets that only the dialog resources name: the labels beside the fields, and the helper dialogs' roots.
+constexpr WidgetID kHelperGetNameDialogWidgetID{0x1B9B65};
+constexpr WidgetID kHelperProgressDialogWidgetID{0x1B9C4D};
+constexpr WidgetID kHelperModalAlertDialogWidgetID{0x1B9CBF};
+constexpr WidgetID kMagicKeyLabelWidgetID{0x1B9E24};
+constexpr WidgetID kSequenceScopeLabelWidgetID{0x1B9EC3};
+constexpr WidgetID kSequenceOrderLabelWidgetID{0x1B9EC8};
+constexpr WidgetID kSequenceModeLabelWidgetID{0x1B9ECA};
+constexpr WidgetID kSequenceStartLabelWidgetID{0x1B9ECE};
+constexpr WidgetID kSequenceIncrementLabelWidgetID{0x1B9ED0};
+constexpr WidgetID kSequenceGridSizeLabelWidgetID{0x1B9ED9};
+constexpr WidgetID kVerifyDataFileSourceLabelWidgetID{0x1DB405};
+constexpr WidgetID kEditAttrVarTableActionLabelWidgetID{0x1DB443};
+constexpr WidgetID kEditAttrVarTableCriterionLabelWidgetID{0x1DB446};
+constexpr WidgetID kEditAttrVarTableCompareLabelWidgetID{0x1DB447};
+constexpr WidgetID kEditAttrFrameActionLabelWidgetID{0x1DB44D};
+constexpr WidgetID kEditAttrFrameCriterionLabelWidgetID{0x1DB450};
+constexpr WidgetID kEditAttrFrameCompareLabelWidgetID{0x1DB451};
+constexpr WidgetID kNumberingStartLabelWidgetID{0x1DB60A};
+constexpr WidgetID kNumberingEndLabelWidgetID{0x1DB60B};
+constexpr WidgetID kNumberingPrefixLabelWidgetID{0x1DB60C};
+constexpr WidgetID kNumberingSuffixLabelWidgetID{0x1DB60D};
+constexpr WidgetID kNumberingWidthLabelWidgetID{0x1DB60E};
+constexpr WidgetID kNumberingPadLabelWidgetID{0x1DB60F};
+constexpr WidgetID kErrorPrefsOversetLabelWidgetID{0x1DB645};
+constexpr WidgetID kErrorPrefsMissingPictureLabelWidgetID{0x1DB646};
+constexpr WidgetID kPicSearchDefinitionLabelWidgetID{0x1DB675};
+constexpr WidgetID kPicSearchFolderLabelWidgetID{0x1DB676};
+constexpr WidgetID kExportSeparatorLabelWidgetID{0x1DB67F};
+constexpr WidgetID kKeyTextColumnCountLabelWidgetID{0x1DB69D};
+constexpr WidgetID kPDFPlaceCropLabelWidgetID{0x1DB6A3};
+constexpr WidgetID kPDFPageNumberLabelWidgetID{0x1DB6B6};
+constexpr WidgetID kPDFPageCropLabelWidgetID{0x1DB6B7};
+constexpr WidgetID kRangeTextLabelWidgetID{0x1DB797};
+constexpr WidgetID kRangeLinkLabelWidgetID{0x1DB798};
+constexpr WidgetID kDuplicationCopiesLabelWidgetID{0x1DB7D4};
+constexpr WidgetID kLabelSortSheetLabelWidgetID{0x1DB7E7};
+constexpr WidgetID kLabelSortSequenceLabelWidgetID{0x1DB7E8};

@@ -4,6 +4,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/ui/GetNameDialog.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/foundation/ProgressDialog.h"
@@ -102,16 +103,17 @@ constexpr ViewWidget kModalAlertWidgets[] = {
 constexpr ViewResource kViews[] = {
     // The progress dialog has no OK button; its cancel button is disabled unless the caller offers it.
     {.number = kProgressDialogRsrc, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kProgressDialogBoss, .widgetID = WidgetID(0x1B9C4D), .frame = {0, 0, 400, 92},
+     .root = {.widgetClass = kProgressDialogBoss, .widgetID = kHelperProgressDialogWidgetID, .frame = {0, 0, 400, 92},
               .text = "0x1B9B00kORVSProgressDialogTitleKey", .children = kProgressWidgets},
      .okWidget = WidgetID(0)},
     {.number = kGetNameDialogRsrc, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kGetNameDialogBoss, .widgetID = WidgetID(0x1B9B65), .frame = {0, 0, 340, 105},
+     .root = {.widgetClass = kGetNameDialogBoss, .widgetID = kHelperGetNameDialogWidgetID, .frame = {0, 0, 340, 105},
               .text = "0x1B9B00kORVSGetNameDialogTitleKey", .children = kGetNameWidgets}},
     // The modal alert's buttons answer through its observer; Enter and Escape are the host's OK and cancel
     // paths, with no button of their own.
     {.number = kModalAlertDialogRsrc, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kModalAlertDialogBoss, .widgetID = WidgetID(0x1B9CBF), .frame = {0, 0, 440, 160},
+     .root = {.widgetClass = kModalAlertDialogBoss, .widgetID = kHelperModalAlertDialogWidgetID,
+              .frame = {0, 0, 440, 160},
               .text = "0x1B9B00kORVSModalAlertDialogTitleKey", .children = kModalAlertWidgets},
      .okWidget = WidgetID(0), .cancelWidget = WidgetID(0)},
 };

@@ -36,15 +36,15 @@ constexpr const char* kVarTableActions[] = {"0x1B9E00kORVSVarTableActionDeleteAt
                                             "0x1B9E00kORVSVarTableActionDeleteAnywhereKey"};
 
 constexpr ViewWidget kActionFrameWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB450), .frame = {10, 10, 130, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kEditAttrFrameCriterionLabelWidgetID, .frame = {10, 10, 130, 30},
      .text = "0x1B9E00kORVSEditAttrCriterionLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kActionFrameCriterionListWidgetID, .frame = {140, 10, 400, 30},
      .items = kActionFrameCriteria},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB451), .frame = {10, 40, 130, 60},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kEditAttrFrameCompareLabelWidgetID, .frame = {10, 40, 130, 60},
      .text = "0x1B9E00kORVSEditAttrCompareStringLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kActionFrameCompareStringWidgetID, .frame = {140, 40, 400, 60},
      .translatable = false},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB44D), .frame = {10, 70, 130, 90},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kEditAttrFrameActionLabelWidgetID, .frame = {10, 70, 130, 90},
      .text = "0x1B9E00kORVSEditAttrActionLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kActionFrameActionListWidgetID, .frame = {140, 70, 400, 90},
      .items = kActionFrameActions},
@@ -57,15 +57,15 @@ constexpr ViewWidget kActionFrameWidgets[] = {
 };
 
 constexpr ViewWidget kVarTableWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB446), .frame = {10, 10, 130, 30},
-     .text = "0x1B9E00kORVSEditAttrCriterionLabelKey"},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kEditAttrVarTableCriterionLabelWidgetID,
+     .frame = {10, 10, 130, 30}, .text = "0x1B9E00kORVSEditAttrCriterionLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kVarTableCriterionListWidgetID, .frame = {140, 10, 400, 30},
      .items = kVarTableCriteria},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB447), .frame = {10, 40, 130, 60},
-     .text = "0x1B9E00kORVSEditAttrCompareStringLabelKey"},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kEditAttrVarTableCompareLabelWidgetID,
+     .frame = {10, 40, 130, 60}, .text = "0x1B9E00kORVSEditAttrCompareStringLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kVarTableCompareStringWidgetID, .frame = {140, 40, 400, 60},
      .translatable = false},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB443), .frame = {10, 70, 130, 90},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kEditAttrVarTableActionLabelWidgetID, .frame = {10, 70, 130, 90},
      .text = "0x1B9E00kORVSEditAttrActionLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kVarTableActionListWidgetID, .frame = {140, 70, 400, 90},
      .items = kVarTableActions},

@@ -45,7 +45,7 @@ constexpr const char* kFixedInsertionItems[] = {"0x1DB400kORVSNotesInsertKey", "
                                                 "0x1DB400kORVSNotesInsertPageKey", "0x1DB400kORVSNotesInsertDateKey"};
 
 constexpr ViewWidget kMagicKeyWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9E24), .frame = {0, 0, 90, 20},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kMagicKeyLabelWidgetID, .frame = {0, 0, 90, 20},
      .text = "0x1DB400kORVSMagicKeyLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kMagicKeyKindWidgetID, .frame = {95, 0, 230, 20},
      .items = kMagicKindItems},
@@ -108,13 +108,13 @@ constexpr ViewWidget kDataStringWidgets[] = {
 constexpr const char* kLabelSequenceItems[] = {"0x1DB400kORVSLabelSortStackColumnsKey", "0x1DB400kORVSLabelSortStackRowsKey"};
 
 constexpr ViewWidget kLabelSortWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB7E7), .frame = {10, 10, 110, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kLabelSortSheetLabelWidgetID, .frame = {10, 10, 110, 30},
      .text = "0x1DB400kORVSLabelSortSheetLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kLabelColumnsWidgetID, .frame = {120, 10, 250, 30},
      .translatable = false},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kLabelRowsWidgetID, .frame = {260, 10, 390, 30},
      .translatable = false},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB7E8), .frame = {10, 40, 110, 60},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kLabelSortSequenceLabelWidgetID, .frame = {10, 40, 110, 60},
      .text = "0x1DB400kORVSLabelSortSequenceLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kLabelSequenceWidgetID, .frame = {120, 40, 390, 60},
      .items = kLabelSequenceItems},
@@ -133,7 +133,7 @@ constexpr ViewWidget kLabelSortWidgets[] = {
 // ---- Record duplication
 
 constexpr ViewWidget kDuplicationWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB7D4), .frame = {10, 10, 110, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kDuplicationCopiesLabelWidgetID, .frame = {10, 10, 110, 30},
      .text = "0x1DB400kORVSDuplicationCopiesLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kCopiesSourceWidgetID, .frame = {120, 10, 320, 30},
      .translatable = false},

@@ -71,12 +71,12 @@ constexpr ViewWidget kOutputWidgets[] = {
 };
 
 constexpr ViewWidget kErrorWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB645), .frame = {10, 10, 200, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kErrorPrefsOversetLabelWidgetID, .frame = {10, 10, 200, 30},
      .text = "0x1DB400kORVSErrorPrefsOversetLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kOversetHandlingWidgetID, .frame = {210, 10, 400, 30},
      .items = kFailItems},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB646), .frame = {10, 40, 200, 60},
-     .text = "0x1DB400kORVSErrorPrefsMissingPictureLabelKey"},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kErrorPrefsMissingPictureLabelWidgetID,
+     .frame = {10, 40, 200, 60}, .text = "0x1DB400kORVSErrorPrefsMissingPictureLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kMissingPictureHandlingWidgetID, .frame = {210, 40, 400, 60},
      .items = kFailItems},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kOutputErrorSwitchWidgetID, .frame = {10, 70, 400, 90},

@@ -59,11 +59,11 @@ constexpr ViewWidget kGlobalSearchWidgets[] = {
 };
 
 constexpr ViewWidget kPictureSearchWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB675), .frame = {10, 10, 110, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPicSearchDefinitionLabelWidgetID, .frame = {10, 10, 110, 30},
      .text = "0x1DB400kORVSPicSearchDefinitionLabelKey"},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPictureSearchDefinitionTextWidgetID, .frame = {120, 10, 400, 30},
-     .translatable = false},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB676), .frame = {10, 40, 110, 60},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPictureSearchDefinitionTextWidgetID,
+     .frame = {120, 10, 400, 30}, .translatable = false},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPicSearchFolderLabelWidgetID, .frame = {10, 40, 110, 60},
      .text = "0x1DB400kORVSPicSearchFolderLabelKey"},
     {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPictureSearchPathTextWidgetID, .frame = {120, 40, 400, 60},
      .translatable = false},
@@ -111,7 +111,7 @@ constexpr ViewWidget kExportWidgets[] = {
      .items = kSharedValueItems},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kExportEmptyCellNumberWidgetID, .frame = {310, 125, 600, 145},
      .text = "0x1DB400kORVSExportEmptyCellNumberKey"},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB67F), .frame = {310, 150, 440, 170},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kExportSeparatorLabelWidgetID, .frame = {310, 150, 440, 170},
      .text = "0x1DB400kORVSExportSeparatorLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kExportSeparatorWidgetID, .frame = {450, 150, 600, 170},
      .translatable = false},
@@ -147,7 +147,7 @@ constexpr ViewWidget kKeyTextWidgets[] = {
      .text = "0x1DB400kORVSKeyTextIgnoreDollarKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kPriceTrimModeWidgetID, .frame = {10, 175, 200, 195},
      .items = kTrimModeItems},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB69D), .frame = {10, 205, 200, 225},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKeyTextColumnCountLabelWidgetID, .frame = {10, 205, 200, 225},
      .text = "0x1DB400kORVSKeyTextColumnCountLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kColumnCountWidgetID, .frame = {210, 205, 280, 225},
      .translatable = false, .maximum = 10},
@@ -174,7 +174,7 @@ constexpr const char* kCropItems[] = {"0x1B9D00kORVSPDFPlacePrefsCropToPopupMenu
                                       "0x1B9D00kORVSPDFPlacePrefsCropToPopupItemMediaKey"};
 
 constexpr ViewWidget kPDFPlaceWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB6A3), .frame = {10, 10, 100, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPDFPlaceCropLabelWidgetID, .frame = {10, 10, 100, 30},
      .text = "0x1DB400kORVSPDFCropLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kPDFCropWidgetID, .frame = {110, 10, 300, 30},
      .items = kCropItems},
@@ -187,10 +187,10 @@ constexpr ViewWidget kPDFPlaceWidgets[] = {
 };
 
 constexpr ViewWidget kPDFPageWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB6B6), .frame = {10, 10, 100, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPDFPageNumberLabelWidgetID, .frame = {10, 10, 100, 30},
      .text = "0x1DB400kORVSPDFPageNumberLabelKey"},
     {.widgetClass = kIntEditBoxWidgetBoss, .widgetID = kPDFPageNumberWidgetID, .frame = {110, 10, 180, 30}},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB6B7), .frame = {10, 40, 100, 60},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kPDFPageCropLabelWidgetID, .frame = {10, 40, 100, 60},
      .text = "0x1DB400kORVSPDFCropLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kPDFPageCropWidgetID, .frame = {110, 40, 330, 60},
      .items = kCropItems},
@@ -219,7 +219,8 @@ constexpr ViewResource kViews[] = {
      .root = {.widgetClass = kExportPrefsDialogBoss, .widgetID = kExportPrefsDialogWidgetID, .frame = {0, 0, 610, 235},
               .text = "0x1DB400kORVSExportPrefsDialogTitleKey", .children = kExportWidgets}},
     {.number = kKeyTextPrefsDialogRsrc, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kKeyTextPrefsDialogBoss, .widgetID = kKeyTextPrefsDialogWidgetID, .frame = {0, 0, 410, 325},
+     .root = {.widgetClass = kKeyTextPrefsDialogBoss, .widgetID = kKeyTextPrefsDialogWidgetID,
+              .frame = {0, 0, 410, 325},
               .text = "0x1DB400kORVSKeyTextPrefsDialogTitleKey", .children = kKeyTextWidgets}},
     {.number = kPDFPlacePrefsDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kPDFPlacePrefsDialogBoss, .widgetID = kPDFPlacePrefsDialogWidgetID,

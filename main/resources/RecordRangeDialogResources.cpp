@@ -31,7 +31,7 @@ constexpr ClassDeclaration kClasses[] = {
 };
 
 constexpr ViewWidget kVerifyWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB405), .frame = {10, 10, 120, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kVerifyDataFileSourceLabelWidgetID, .frame = {10, 10, 120, 30},
      .text = "0x1DB400kORVSVerifyDataFileSourceLabelKey"},
     {.widgetClass = kStaticTextWidgetBoss, .widgetID = kVerifyDataSourceNameWidgetID, .frame = {130, 10, 420, 30},
      .translatable = false},
@@ -51,11 +51,11 @@ constexpr const char* kFilterItems[] = {"0x1DB400kORVSRangeFilterEmptyKey", "0x1
                                         "0x1DB400kORVSRangeFilterContainsKey"};
 
 constexpr ViewWidget kRangeWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB797), .frame = {10, 10, 110, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kRangeTextLabelWidgetID, .frame = {10, 10, 110, 30},
      .text = "0x1DB400kORVSRangeTextLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kRangeTextWidgetID, .frame = {120, 10, 420, 30},
      .translatable = false},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1DB798), .frame = {10, 45, 110, 65},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kRangeLinkLabelWidgetID, .frame = {10, 45, 110, 65},
      .text = "0x1DB400kORVSRangeLinkLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kRangeLinkListWidgetID, .frame = {120, 45, 420, 65},
      .translatable = false},

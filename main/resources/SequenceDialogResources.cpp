@@ -28,27 +28,27 @@ constexpr const char* kScopeItems[] = {kSequenceScopeSelectedItemsKey, kSequence
                                        kSequenceScopeEntireDocumentKey};
 
 constexpr ViewWidget kSequenceWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9EC8), .frame = {10, 10, 120, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSequenceOrderLabelWidgetID, .frame = {10, 10, 120, 30},
      .text = "0x1B9E00kORVSSequenceOrderLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kSequenceOrderWidgetID, .frame = {130, 10, 330, 30},
      .items = kOrderItems},
     {.widgetClass = kIconWidgetBoss, .widgetID = kSequenceOrderPictureWidgetID, .frame = {340, 10, 404, 74},
      .rsrcID = kSequenceOrderFirstPictureRsrc},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9ECA), .frame = {10, 40, 120, 60},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSequenceModeLabelWidgetID, .frame = {10, 40, 120, 60},
      .text = "0x1B9E00kORVSSequenceModeLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kSequenceModeWidgetID, .frame = {130, 40, 330, 60},
      .items = kModeItems},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9EC3), .frame = {10, 70, 120, 90},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSequenceScopeLabelWidgetID, .frame = {10, 70, 120, 90},
      .text = "0x1B9E00kORVSSequenceScopeLabelKey"},
     {.widgetClass = kDropDownListWidgetBoss, .widgetID = kSequenceScopeWidgetID, .frame = {130, 70, 330, 90},
      .items = kScopeItems},
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kSequenceFilterWidgetID, .frame = {10, 100, 330, 120},
      .text = "0x1B9E00kORVSSequenceFilterKey"},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9ECE), .frame = {10, 130, 120, 150},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSequenceStartLabelWidgetID, .frame = {10, 130, 120, 150},
      .text = "0x1B9E00kORVSSequenceStartLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kSequenceStartWidgetID, .frame = {130, 130, 230, 150},
      .translatable = false, .maximum = 11},
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9ED0), .frame = {10, 160, 120, 180},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSequenceIncrementLabelWidgetID, .frame = {10, 160, 120, 180},
      .text = "0x1B9E00kORVSSequenceIncrementLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kSequenceIncrementWidgetID, .frame = {130, 160, 230, 180},
      .translatable = false, .maximum = 11},
@@ -65,7 +65,7 @@ constexpr ViewWidget kSequenceWidgets[] = {
 };
 
 constexpr ViewWidget kGridSizeWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x1B9ED9), .frame = {10, 10, 130, 30},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kSequenceGridSizeLabelWidgetID, .frame = {10, 10, 130, 30},
      .text = "0x1B9E00kORVSSequenceGridSizeLabelKey"},
     {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kSequenceGridSizeWidgetID, .frame = {140, 10, 220, 30},
      .translatable = false, .maximum = 11},

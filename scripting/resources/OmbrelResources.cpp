@@ -97,15 +97,15 @@ constexpr ViewWidget kBatchProgressWidgets[] = {
 };
 // Dialogs 250 (the settings action) and 251 (the module service's selector 2): a line of text and OK.
 constexpr ViewWidget kSettingsWidgets[] = {
-    {.widgetClass = kStaticTextWidgetBoss, .widgetID = WidgetID(0x12D808), .frame = {10, 10, 390, 50},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kQVRScriptingAboutTextWidgetID, .frame = {10, 10, 390, 50},
      .text = "0x12d800kQVRScriptingAboutBoxStringKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {310, 60, 390, 80},
      .text = "0x12d800kQVRScriptingOKKey"},
 };
 // The batch edit-list dialog (253) and its list's row (254).
 constexpr ViewWidget kBatchEditListWidgets[] = {
-    {.widgetClass = kListBoxWidgetBoss, .widgetID = kBatchEditListBoxWidgetID, .frame = {10, 10, 400, 250}, .maximum = 1,
-     .rsrcID = kBatchEditListRowRsrc},
+    {.widgetClass = kListBoxWidgetBoss, .widgetID = kBatchEditListBoxWidgetID,
+     .frame = {10, 10, 400, 250}, .maximum = 1, .rsrcID = kBatchEditListRowRsrc},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kBatchEditListAddFilesWidgetID, .frame = {410, 10, 530, 30},
      .text = "0x12d800kQVRBatProcEditListAddFilesKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kBatchEditListScanFolderWidgetID, .frame = {410, 35, 530, 55},
@@ -132,10 +132,10 @@ constexpr ViewWidget kBatchEditListRowCells[] = {
 // No OK button on the progress dialogs: the callers close them.
 constexpr ViewResource kViews[] = {
     {.number = kScriptingSettingsDialogRsrc, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kDialogBoss, .widgetID = WidgetID(0x12D809), .frame = {0, 0, 400, 90},
+     .root = {.widgetClass = kDialogBoss, .widgetID = kQVRScriptingSettingsDialogWidgetID, .frame = {0, 0, 400, 90},
               .text = "0x12d800kQVRScriptingProgressTitleKey", .children = kSettingsWidgets}},
     {.number = kScriptingModuleDialogRsrc, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kDialogBoss, .widgetID = WidgetID(0x12D80A), .frame = {0, 0, 400, 90},
+     .root = {.widgetClass = kDialogBoss, .widgetID = kQVRScriptingModuleDialogWidgetID, .frame = {0, 0, 400, 90},
               .text = "0x12d800kQVRScriptingProgressTitleKey", .children = kSettingsWidgets}},
     {.number = kScriptingProgressDialogRsrc, .kind = ViewKind::kDialog,
      .root = {.widgetClass = kQVRScriptingProgressDialogBoss, .widgetID = kScriptingProgressDialogWidgetID,

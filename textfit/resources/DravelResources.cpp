@@ -114,10 +114,14 @@ constexpr ViewWidget Row(int r, ClassID cls, WidgetID id, double left, double ri
     return {.widgetClass = cls, .widgetID = id, .frame = {left, top, right, top + 20}, .text = text};
 }
 constexpr ViewWidget kPanelWidgets[] = {
-    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelScopeListWidgetID, .frame = {10, 10, 150, 30}, .items = kScopeItems},
-    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelPresetListWidgetID, .frame = {160, 10, 330, 30}, .value = -1},
-    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelModeListWidgetID, .frame = {10, 40, 150, 60}, .items = kModeItems},
-    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelPolicyListWidgetID, .frame = {160, 40, 330, 60}, .items = kPolicyItems},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelScopeListWidgetID,
+     .frame = {10, 10, 150, 30}, .items = kScopeItems},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelPresetListWidgetID,
+     .frame = {160, 10, 330, 30}, .value = -1},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelModeListWidgetID,
+     .frame = {10, 40, 150, 60}, .items = kModeItems},
+    {.widgetClass = kDropDownListWidgetBoss, .widgetID = kDravelPolicyListWidgetID,
+     .frame = {160, 40, 330, 60}, .items = kPolicyItems},
 #define DRAVEL_ROW(r)                                                                                      \
     Row(r, kCheckBoxWidgetBoss, DravelRowEnabledWidget(r), 10, 110, kRowNames[r]),                         \
         Row(r, kRealEditBoxWidgetBoss, DravelRowMinimumWidget(r), 115, 165),                               \
@@ -159,10 +163,10 @@ constexpr ViewResource kViews[] = {
      .root = {.widgetClass = kDravelPanelBoss, .widgetID = kDravelPanelWidgetID, .frame = {0, 0, 340, 315},
               .text = "F4BPanelName", .children = kPanelWidgets}},
     {.number = kDravelPrefsDialogRsrcID, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kDravelPrefsDialogBoss, .widgetID = WidgetID(0xF4B80), .frame = {0, 0, 340, 195},
+     .root = {.widgetClass = kDravelPrefsDialogBoss, .widgetID = kDravelPrefsDialogWidgetID, .frame = {0, 0, 340, 195},
               .text = "F4BPrfTitle", .children = kPrefsDialogWidgets}},
     {.number = kDravelNameDialogRsrcID, .kind = ViewKind::kDialog,
-     .root = {.widgetClass = kDravelNameDialogBoss, .widgetID = WidgetID(0xF4B78), .frame = {0, 0, 260, 70},
+     .root = {.widgetClass = kDravelNameDialogBoss, .widgetID = kDravelNameDialogWidgetID, .frame = {0, 0, 260, 70},
               .text = "F4BNameTitle", .children = kNameDialogWidgets}},
 };
 
