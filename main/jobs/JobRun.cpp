@@ -359,17 +359,19 @@ void Start(const ProcessJobSpec& spec)
 {
     MergeJobQueueState& queue = GetMergeJobQueueState();
     ProcessRunFlags& flags = queue.flags;
-    if (spec.batch) {
-        flags.batchRun = 1;
-        GetMergePrefs().batch.runInProgress = 1;
-    } else {
-        SetSingleDocumentRun(flags);
+    if (!spec.prepared) {
+        if (spec.batch) {
+            flags.batchRun = 1;
+            GetMergePrefs().batch.runInProgress = 1;
+        } else {
+            SetSingleDocumentRun(flags);
+        }
+        // While a batch runs, the documents it opens keep the batch's record definition (the run clears this).
+        if (spec.marksBatch) GetDocumentDefinitionState().batchRunActive = spec.batch ? 1 : 0;
+        flags.applyPageRules = spec.applyPageRules ? 1 : 0;
+        flags.writeProcessReport = spec.writeReport ? 1 : 0;
+        queue.processDocument = UIDRef();
     }
-    // While a batch runs, the documents it opens keep the batch's record definition (the run clears this).
-    GetDocumentDefinitionState().batchRunActive = spec.batch ? 1 : 0;
-    flags.applyPageRules = spec.applyPageRules ? 1 : 0;
-    flags.writeProcessReport = spec.writeReport ? 1 : 0;
-    queue.processDocument = UIDRef();
     flags.processRequested = 1;
     if (spec.confirmed) flags.runConfirmed = 1;
 }
