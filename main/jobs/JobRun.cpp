@@ -23,6 +23,7 @@
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/datasource/RecordLookup.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/MergeRunContext.h"
@@ -471,7 +472,7 @@ RunResult Run(const RecordMergeJobSpec& spec)
     MergeRunContext& context = GetMergeRunContext();
     context.mergeData = 1;
     context.runKind = RunKind::kJob;
-    context.slotRecords.assign(1024, spec.record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+    context.slotRecords.assign(1024, FileRecordOfDataRecord(spec.record));
     context.stepFirstRecords = {1};
     context.slotsUsed.clear();
     context.status = 0;  // each record's passes start afresh
@@ -536,6 +537,18 @@ void UseJobDataFile(RecordDefinition* definition, const std::string& dataPath)
     FindIndexFileOfDataFile(path.c_str(), definition->name, indexPath);
     SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
     SetCurrentRecordDefinition(definition->name);
+}
+
+int32_t CountJobDataRecords(DataSourceSession* session)
+{
+    int32_t records = 0;
+    GetRecordCount(session, true, &records, 0);
+    return std::max(0, records - (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+}
+
+int32_t FileRecordOfDataRecord(int32_t record)
+{
+    return record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0);
 }
 
 RecordDefinitionSet* CurrentDefinitionSets() { return GetRecordDefinitionState().sets; }

@@ -24,7 +24,6 @@
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
-#include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/JobRun.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
@@ -67,7 +66,7 @@ std::string FieldValue(DataSourceSession* session, const RecordDefinition* defin
         std::memcpy(link->name, definition->fieldNames[i].name, sizeof link->name);
         std::memcpy(link->field, definition->fieldNames[i].name, sizeof link->field);
         RecordRequest request;
-        request.recordNumber = record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0);
+        request.recordNumber = FileRecordOfDataRecord(record);
         request.link = link.get();
         int16_t found = 0;
         std::string value;
