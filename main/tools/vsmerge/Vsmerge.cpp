@@ -99,7 +99,7 @@ int RunInHost(Host& host, const Invocation& in)
     InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return 1;
-    CommandRun run{host, *files, in, session.Wait()};
+    CommandRun run{*files, in, session.Wait()};
     return in.command->run(run);
 }
 

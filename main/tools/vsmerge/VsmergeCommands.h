@@ -8,14 +8,12 @@
 #include "main/jobs/JobRun.h"
 #include "main/tools/vsmerge/VsmergeArguments.h"
 
-class Host;
 class IDocFileHandler;
 
 namespace vsmerge {
 
 // What a command's run works with.
 struct CommandRun {
-    Host& host;
     IDocFileHandler& files;
     const Invocation& invocation;
     // The wait the command's jobs run with (Run of main/jobs/JobRun.h): the engine's idle task and the host's idle
