@@ -23,6 +23,7 @@
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/datasource/RecordLookup.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/MergeRunContext.h"
@@ -359,17 +360,19 @@ void Start(const ProcessJobSpec& spec)
 {
     MergeJobQueueState& queue = GetMergeJobQueueState();
     ProcessRunFlags& flags = queue.flags;
-    if (spec.batch) {
-        flags.batchRun = 1;
-        GetMergePrefs().batch.runInProgress = 1;
-    } else {
-        SetSingleDocumentRun(flags);
+    if (!spec.prepared) {
+        if (spec.batch) {
+            flags.batchRun = 1;
+            GetMergePrefs().batch.runInProgress = 1;
+        } else {
+            SetSingleDocumentRun(flags);
+        }
+        // While a batch runs, the documents it opens keep the batch's record definition (the run clears this).
+        if (spec.marksBatch) GetDocumentDefinitionState().batchRunActive = spec.batch ? 1 : 0;
+        flags.applyPageRules = spec.applyPageRules ? 1 : 0;
+        flags.writeProcessReport = spec.writeReport ? 1 : 0;
+        queue.processDocument = UIDRef();
     }
-    // While a batch runs, the documents it opens keep the batch's record definition (the run clears this).
-    GetDocumentDefinitionState().batchRunActive = spec.batch ? 1 : 0;
-    flags.applyPageRules = spec.applyPageRules ? 1 : 0;
-    flags.writeProcessReport = spec.writeReport ? 1 : 0;
-    queue.processDocument = UIDRef();
     flags.processRequested = 1;
     if (spec.confirmed) flags.runConfirmed = 1;
 }
@@ -469,7 +472,7 @@ RunResult Run(const RecordMergeJobSpec& spec)
     MergeRunContext& context = GetMergeRunContext();
     context.mergeData = 1;
     context.runKind = RunKind::kJob;
-    context.slotRecords.assign(1024, spec.record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+    context.slotRecords.assign(1024, FileRecordOfDataRecord(spec.record));
     context.stepFirstRecords = {1};
     context.slotsUsed.clear();
     context.status = 0;  // each record's passes start afresh
@@ -534,6 +537,18 @@ void UseJobDataFile(RecordDefinition* definition, const std::string& dataPath)
     FindIndexFileOfDataFile(path.c_str(), definition->name, indexPath);
     SetSlotPath(definition->databasePath, sizeof definition->databasePath, indexPath, std::strlen(indexPath));
     SetCurrentRecordDefinition(definition->name);
+}
+
+int32_t CountJobDataRecords(DataSourceSession* session)
+{
+    int32_t records = 0;
+    GetRecordCount(session, true, &records, 0);
+    return std::max(0, records - (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+}
+
+int32_t FileRecordOfDataRecord(int32_t record)
+{
+    return record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0);
 }
 
 RecordDefinitionSet* CurrentDefinitionSets() { return GetRecordDefinitionState().sets; }

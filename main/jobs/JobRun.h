@@ -138,6 +138,13 @@ JobDefinitionSet AddJobDefinitionSet(const std::string& text, const std::string&
 // index file the index-files folder keeps for it.
 void UseJobDataFile(RecordDefinition* definition, const std::string& dataPath);
 
+// What a caller reads of a job's data, as the jobs count it: the preferences say whether the data file's first line
+// holds the field names, which is no data record.
+// The data records the session's file holds (its empty lines at the end not counted).
+int32_t CountJobDataRecords(DataSourceSession* session);
+// The position in the data file (its lines counted from 0) of data record `record` (counted from 1).
+int32_t FileRecordOfDataRecord(int32_t record);
+
 // The engine's sets when the jobs begin (the user's record definitions, or null).
 RecordDefinitionSet* CurrentDefinitionSets();
 // Makes the sets current again after the jobs; when they are null (the user has none), the jobs' sets are the

@@ -108,6 +108,12 @@ struct ProcessJobSpec {
     // The run starts confirmed (the dialog that asked for it was the person's Yes); otherwise its confirmation
     // stays as it is.
     bool confirmed = false;
+    // The documents the run opens are told whether a batch runs (the dialogs' runs); a pricing action's run leaves
+    // that mark as it is.
+    bool marksBatch = true;
+    // The run as it was prepared before (the pricing session's start: its initialisation chose the document and
+    // the single-document settings): only requested, batch, applyPageRules, writeReport and marksBatch unread.
+    bool prepared = false;
 };
 
 // What a build's merge report found: records whose links had no data, frames whose text does not fit, pictures

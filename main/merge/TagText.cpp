@@ -32,6 +32,13 @@ constexpr const char* kNoSearchKeyKey = "0x1B9E00kORVSErrorInvalidTagNoSearchKey
 constexpr const char* kNoExtractionRecordKey = "0x1B9E00kORVSErrorInvalidTagNoExtractionRecord";
 constexpr const char* kMissingFieldKey = "0x1B9E00kORVSErrorInvalidTagMissingField";
 constexpr const char* kNoBmediaDataKey = "0x1B9E00kORVSErrorInvalidTagNoBmediaData";
+// The same errors said without the question, when the caller has already said to go on: ^2 the tag, ^1 the error.
+constexpr const char* kInvalidTagLeftKey = "0x1B9E00kORVSErrorInvalidTagErrorLeftAsText";
+constexpr const char* kBmediaNotAllowedLeftKey = "0x1B9E00kORVSErrorInvalidTagBmediaNotAllowedLeftAsText";
+constexpr const char* kNoSearchKeyLeftKey = "0x1B9E00kORVSErrorInvalidTagNoSearchKeyLeftAsText";
+constexpr const char* kNoExtractionRecordLeftKey = "0x1B9E00kORVSErrorInvalidTagNoExtractionRecordLeftAsText";
+constexpr const char* kMissingFieldLeftKey = "0x1B9E00kORVSErrorInvalidTagMissingFieldLeftAsText";
+constexpr const char* kNoBmediaDataLeftKey = "0x1B9E00kORVSErrorInvalidTagNoBmediaDataLeftAsText";
 constexpr const char* kApplySequenceFailedKey = "0x1B9B00kORVSErrorApplySequenceFailed";
 constexpr const char* kTagSwatchName = "C=0 M=100 Y=0 K=0";
 
@@ -248,28 +255,46 @@ bool IsHeaderError(int32_t error)
            error == kTagBadSeparators;
 }
 
+// The invalid tag as the text holds it, for its message: from its "<!$" to the first '>' before the next tag
+// (to the next tag or the text's end without one), at most kShownTagLength characters.
+constexpr size_t kShownTagLength = 60;
+PMString ShownTagText(std::u16string_view text, const TagRecord& tag)
+{
+    const size_t start = std::min(static_cast<size_t>(std::max(tag.tagStart, 0)), text.size());
+    size_t end = text.find(kOpeningMarker, start + kOpeningMarker.size());
+    if (end == std::u16string_view::npos) end = text.size();
+    const size_t close = text.find(u'>', start);
+    if (close != std::u16string_view::npos && close < end) end = close + 1;
+    std::u16string shown(text.substr(start, end - start));
+    if (shown.size() > kShownTagLength) shown = shown.substr(0, kShownTagLength - 3) + u"...";
+    return PMString(shown);
+}
+
 // The question for an invalid tag; true to go on with the next tag. With the caller's Yes given the tag is
-// only said.
-bool AskAboutInvalidTag(const TagRecord& tag, int32_t error, Confirmation goOn)
+// only said, named by its text, without the question.
+bool AskAboutInvalidTag(std::u16string_view text, const TagRecord& tag, int32_t error, Confirmation goOn)
 {
     const char* key = kInvalidTagKey;
+    const char* leftKey = kInvalidTagLeftKey;
     if (error == kTagFieldsMissing) {
         const VariableLinkInfo& link = tag.link;
-        if (link.linkType == LinkType::kBmedia) key = kBmediaNotAllowedKey;
-        else if (MissingOrBlank(link.key)) key = kNoSearchKeyKey;
-        else if (MissingOrBlank(link.linkName)) key = kNoExtractionRecordKey;
-        else if (!tag.bmedia.empty()) key = kMissingFieldKey;
-        else if (link.linkType == LinkType::kDataWithBmedia) key = kNoBmediaDataKey;
-        else key = kMissingFieldKey;
+        if (link.linkType == LinkType::kBmedia) key = kBmediaNotAllowedKey, leftKey = kBmediaNotAllowedLeftKey;
+        else if (MissingOrBlank(link.key)) key = kNoSearchKeyKey, leftKey = kNoSearchKeyLeftKey;
+        else if (MissingOrBlank(link.linkName)) key = kNoExtractionRecordKey, leftKey = kNoExtractionRecordLeftKey;
+        else if (!tag.bmedia.empty()) key = kMissingFieldKey, leftKey = kMissingFieldLeftKey;
+        else if (link.linkType == LinkType::kDataWithBmedia) key = kNoBmediaDataKey, leftKey = kNoBmediaDataLeftKey;
+        else key = kMissingFieldKey, leftKey = kMissingFieldLeftKey;
     }
-    uint8_t message[kPStringBufferSize] = {};
-    CStringToPStringViaPMString(key, message);
     uint8_t code[kPStringBufferSize] = {};
     NumToPString(error, code);
     if (goOn == Confirmation::kGiven) {
-        (void)ShowErrorAlertWithParams(message, 0, code, nullptr, nullptr);
+        const PMString number(std::string_view(reinterpret_cast<const char*>(code + 1), code[0]));
+        const PMString shown = ShownTagText(text, tag);
+        ShowErrorAlertTextWithParams(PMString(leftKey), nullptr, &number, &shown);
         return true;
     }
+    uint8_t message[kPStringBufferSize] = {};
+    CStringToPStringViaPMString(key, message);
     return AskYesNoWithParams(message, code, nullptr, nullptr, false, kAlertQuestionIcon);
 }
 
@@ -451,7 +476,7 @@ int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t 
         const int32_t error = tag->error != 0 ? tag->error : RecheckTag(*tag);
         if (error != 0) {
             ++counts->invalid;
-            if (!AskAboutInvalidTag(*tag, error, goOn)) {
+            if (!AskAboutInvalidTag(text, *tag, error, goOn)) {
                 ++counts->aborted;
                 break;
             }

@@ -14,6 +14,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
+#include "main/jobs/JobRun.h"
 #include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
@@ -115,10 +116,9 @@ int16_t InitializePricingSession(const UIDRef* document)
 
 int16_t StartPricingSession()
 {
-    ProcessRunFlags& flags = GetMergeJobQueueState().flags;
-    if (flags.processActive != 0) return kPricingRunActive;
-    flags.processRequested = 1;
-    flags.runConfirmed = 1;
+    if (GetMergeJobQueueState().flags.processActive != 0) return kPricingRunActive;
+    // The run on the document and with the settings the session's initialisation chose.
+    Start(ProcessJobSpec{.confirmed = true, .prepared = true});
     GetMergeRunState().pricingSessionState = kPricingSessionStarted;
     return 0;
 }
@@ -158,13 +158,10 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
     run.pricingFirstPage = 0;
     run.pricingLastPage = 0;
     switch (target) {
-    case PricingProcessTarget::kFrontDocument: {
-        MergeJobQueueState& queue = GetMergeJobQueueState();
-        queue.processDocument = UIDRef();
-        queue.flags.processRequested = 1;
-        SetSingleDocumentRun(queue.flags);
+    case PricingProcessTarget::kFrontDocument:
+        // The single-document run on the front document, its confirmation as it is.
+        Start(ProcessJobSpec{.applyPageRules = true, .marksBatch = false});
         return 0;
-    }
     case PricingProcessTarget::kLinkReport:
         return RunVarLinkReport();
     default:

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -327,6 +328,10 @@ TEST_F(VsmergeCommandLineTest, HelpAndVersionPrintAndSucceed)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind("usage: vsmerge", 0), 0u) << help.output;
     EXPECT_NE(help.output.find("--per-record"), std::string::npos);
+    // Every line fits 100 columns, the document commands' long texts too.
+    std::istringstream lines(help.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+    EXPECT_NE(help.output.find("\n  tags-to-links: "), std::string::npos) << help.output;
     EXPECT_EQ(help.errors, "");
     const ProgramRun version = Vsmerge({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -91,6 +91,11 @@ TEST_F(VsmergeTagConversionTest, AnInvalidTagIsSaidAndLeftAsText)
               std::string::npos)
         << run.output;
     EXPECT_NE(run.errors.find("cannot be read (error 15)"), std::string::npos) << run.errors;
+    // The program asks nothing: the error names the tag and says it stays text.
+    EXPECT_NE(run.errors.find("The tag <!$1 Town: Rome> cannot be read (error 15); it is left as text."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find('?'), std::string::npos) << run.errors;
     EXPECT_EQ(StoryText(linked), "Dear Ann, see you in <!$1 Town: Rome>.\r");
 }
 

@@ -265,23 +265,40 @@ TEST_F(TagTextTest, InvalidTagsAreAskedAboutLastFirst)
 {
     struct Case {
         const char* why;
-        std::vector<int> answers;  // 1 continue, 2 abort, in the order asked
+        Confirmation goOn;
+        std::vector<int> answers;  // 1 continue (or the error's OK), 2 abort, in the order asked
         std::vector<const char*> asked;
         const char* result;
     };
     const std::u16string text = u"<!$A;B: one> <!$;B: two> <!$A: three> <!$C;D: four>";
     const Case kCases[] = {
-        {"continue with every tag", {1, 1}, {"error 15", "no key"}, "one <!$;B: two> <!$A: three> four\r"},
-        {"abort at the first question", {2}, {"error 15"}, "<!$A;B: one> <!$;B: two> <!$A: three> four\r"},
-        {"abort at the second", {1, 2}, {"error 15", "no key"}, "<!$A;B: one> <!$;B: two> <!$A: three> four\r"},
+        {"continue with every tag", Confirmation::kAsk, {1, 1}, {"error 15", "no key"},
+         "one <!$;B: two> <!$A: three> four\r"},
+        {"abort at the first question", Confirmation::kAsk, {2}, {"error 15"},
+         "<!$A;B: one> <!$;B: two> <!$A: three> four\r"},
+        {"abort at the second", Confirmation::kAsk, {1, 2}, {"error 15", "no key"},
+         "<!$A;B: one> <!$;B: two> <!$A: three> four\r"},
+        // The caller has said to go on: each invalid tag is said by its text, and nobody is asked.
+        {"going on confirmed", Confirmation::kGiven, {1, 1},
+         {"The tag <!$A: three> cannot be read (error 15); it is left as text.",
+          "The tag <!$;B: two> has no key; it is left as text."},
+         "one <!$;B: two> <!$A: three> four\r"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         DocumentBuilder b;
         const UIDRef story = NewStory(b.Document(), text);
+        const size_t alertsBefore = UI().Alerts().size();
         for (size_t i = 0; i < c.answers.size(); ++i) UI().ExpectAlert(c.asked[i], c.answers[i]);
-        EXPECT_EQ(ApplyDataTagsInText(story, 0, static_cast<int32_t>(text.size())), 0);
+        const int32_t length = static_cast<int32_t>(text.size());
+        EXPECT_EQ(c.goOn == Confirmation::kAsk ? ApplyDataTagsInText(story, 0, length)
+                                               : ApplyDataTagsInTextCounting(story, 0, length, nullptr, c.goOn),
+                  0);
         UI().ExpectAllAnswered();
+        for (size_t i = alertsBefore; i < UI().Alerts().size(); ++i)
+            EXPECT_EQ(UI().Alerts()[i].text.find("Go on with the next tag?") != std::string::npos,
+                      c.goOn == Confirmation::kAsk)
+                << UI().Alerts()[i].text;
         EXPECT_EQ(StoryText(story), c.result);
     }
 }

@@ -21,14 +21,11 @@
 #include "host/doc/IPageList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
-#include "host/root/Host.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
-#include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/JobRun.h"
-#include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -69,7 +66,7 @@ std::string FieldValue(DataSourceSession* session, const RecordDefinition* defin
         std::memcpy(link->name, definition->fieldNames[i].name, sizeof link->name);
         std::memcpy(link->field, definition->fieldNames[i].name, sizeof link->field);
         RecordRequest request;
-        request.recordNumber = record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0);
+        request.recordNumber = FileRecordOfDataRecord(record);
         request.link = link.get();
         int16_t found = 0;
         std::string value;
@@ -135,9 +132,9 @@ std::vector<int32_t> PagesNotLeftOut(const UIDRef& document, const std::vector<U
 
 // One build: its inputs, the outputs it reserved and what the run did.
 struct BuildRun {
-    explicit BuildRun(CommandRun& run) : files(run.files), host(run.host), a(run.invocation.a), o(run.invocation.build) {}
+    explicit BuildRun(CommandRun& run) : files(run.files), wait(run.wait), a(run.invocation.a), o(run.invocation.build) {}
     IDocFileHandler& files;
-    Host& host;
+    const IdleWait& wait;
     const Arguments& a;
     const BuildOptions& o;
     RecordDefinition* definition = nullptr;
@@ -481,11 +478,7 @@ int RunBuild(CommandRun& run)
     for (int (*step)(BuildRun&) : {CheckPatternAndRange, IndexAndCheckRange, NamePerRecordFiles})
         if (const int status = step(b); status >= 0) return status;
     if (!ReserveOutputs(b)) return b.Fail(1);
-    InstallLumenfieldIdleTask();
-    Host& host = b.host;
-    const RunResult result = Run(BuildSpecOf(b), [&host](const std::function<bool()>& done, uint32_t limit) {
-        return host.RunIdleTasksUntil(done, limit);
-    });
+    const RunResult result = Run(BuildSpecOf(b), b.wait);
     if (result.failure == RunFailure::kNoReport) {
         SayHowTheRunEnded(b, result);
         return b.Fail(1);

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "host/doc/IDocFileHandler.h"
-#include "host/root/Host.h"
 #include "main/foundation/LineTestResults.h"
 #include "main/jobs/JobRun.h"
-#include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -49,11 +47,7 @@ int RunLineTest(CommandRun& run)
     if (!OpenDocumentOrSay(files, a.document, document, true)) return 1;
     LineTestJobSpec spec;
     spec.longest = longest;
-    Host& host = run.host;
-    const RunResult test = Run(spec, [&host](const std::function<bool()>& done, uint32_t limit) {
-        InstallLumenfieldIdleTask();
-        return host.RunIdleTasksUntil(done, limit);
-    });
+    const RunResult test = Run(spec, run.wait);
     int result = 0;
     if (test.status != 0 || test.lineTest.empty()) {
         std::fprintf(stderr, "vsmerge: the line test did not run: %s\n",

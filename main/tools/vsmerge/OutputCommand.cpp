@@ -20,9 +20,7 @@
 #include "host/doc/LayoutUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
-#include "host/root/Host.h"
 #include "main/jobs/JobRun.h"
-#include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -196,10 +194,7 @@ int RunOutput(CommandRun& run)
     const std::string reportPath = (std::filesystem::path(folder) / (jobName + "-report.txt")).string();
     const OutputJobSpec spec = OutputSpecOf(o, folder, jobName, reportPath);
     // The output driver registers with Lumenfield on its first idle tick, and the run goes on with the idle task.
-    InstallLumenfieldIdleTask();
-    Host& host = run.host;
-    const RunResult result =
-        Run(spec, [&host](const std::function<bool()>& done, uint32_t limit) { return host.RunIdleTasksUntil(done, limit); });
+    const RunResult result = Run(spec, run.wait);
     if (result.failure == RunFailure::kNoDriver || result.failure == RunFailure::kDriverRefused) {
         SayWhyNotStarted(o, spec, result);
         run.files.Close(document);

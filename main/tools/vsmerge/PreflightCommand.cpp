@@ -8,13 +8,11 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/IDocFileHandler.h"
-#include "host/root/Host.h"
 #include "main/document/AssetLists.h"
 #include "main/document/DocumentMarks.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/JobRun.h"
 #include "main/jobs/PreflightRuns.h"
-#include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -114,12 +112,10 @@ int RunPreflight(CommandRun& run)
         files.Close(document);
         return result;
     }
-    Host& host = run.host;
     const RunResult preflight = Run(spec, [&](const std::function<bool()>& done, uint32_t limit) {
         // Said once the preflight has started, before its idle steps.
         if (!in.build.quiet) std::fprintf(stderr, "vsmerge: preflighting %s\n", a.document.c_str());
-        InstallLumenfieldIdleTask();
-        return host.RunIdleTasksUntil(done, limit);
+        return run.wait(done, limit);
     });
     if (preflight.failure != RunFailure::kNone) {
         std::fprintf(stderr, preflight.failure == RunFailure::kNotStarted ? "vsmerge: the preflight cannot start: %s\n"

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "host/doc/IDocFileHandler.h"
-#include "host/root/Host.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/jobs/JobRun.h"
-#include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -55,7 +53,6 @@ std::optional<int32_t> RecordNumberTyped(const std::string& text)
 
 int RunPreview(CommandRun& run)
 {
-    Host& host = run.host;
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
     if (!LoadDefinition(a)) return 1;
@@ -66,10 +63,7 @@ int RunPreview(CommandRun& run)
     }
     PreviewJobSpec spec;
     for (const std::string& record : run.invocation.records) spec.goTo.push_back(RecordNumberTyped(record));
-    const RunResult result = Run(spec, [&host](const std::function<bool()>& done, uint32_t limit) {
-        InstallLumenfieldIdleTask();
-        return host.RunIdleTasksUntil(done, limit);
-    });
+    const RunResult result = Run(spec, run.wait);
     if (!result.started)
         std::fprintf(stderr, "vsmerge: the preview did not start: %s\n", StatusWords(result.status).c_str());
     for (const PreviewRecordRows& shown : result.preview) {

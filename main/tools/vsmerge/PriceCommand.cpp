@@ -11,7 +11,6 @@
 #include "common/pageitems/VisitorCallbacks.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/om/InterfacePtr.h"
-#include "host/root/Host.h"
 #include "host/text/ITextModel.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
@@ -20,7 +19,6 @@
 #include "main/jobs/JobRun.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/VariableLinkInfo.h"
-#include "main/plugin/IdleTask.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -198,12 +196,8 @@ int RunPrice(CommandRun& run)
     }
     PriceJobSpec spec;
     spec.document = document;
-    // The process run goes on with the idle task.
-    InstallLumenfieldIdleTask();
-    Host& host = run.host;
-    const RunResult priced = Run(spec, [&host](const std::function<bool()>& done, uint32_t limit) {
-        return host.RunIdleTasksUntil(done, limit);
-    });
+    // The process run goes on with the idle task, which the wait installs.
+    const RunResult priced = Run(spec, run.wait);
     if (priced.failure == RunFailure::kNotEnded) {
         std::fprintf(stderr, "vsmerge: %s: the pricing run did not end\n", a.document.c_str());
         files.Close(document);

@@ -24,12 +24,9 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
-#include "main/datasource/DataSourceSession.h"
-#include "main/jobs/JobRun.h"
 #include "main/plugin/DocumentCommands.h"
-#include "main/plugin/IdleTask.h"
 #include "main/plugin/LumenfieldPlugIn.h"
-#include "main/plugin/StartupShutdown.h"
+#include "main/plugin/ToolSession.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 
 namespace vsmerge {
@@ -38,19 +35,19 @@ namespace {
 
 // The commands, as `vsmerge COMMAND` names them.
 const VsmergeCommand kCommands[] = {
-    {"build", ParseBuild, RunBuild, true},
-    {"count-links", ParseCountLinks, RunCountLinks, false},
-    {"line-test", ParseLineTest, RunLineTest, true},
-    {"output", ParseOutput, RunOutput, true},
-    {"preflight", ParsePreflight, RunPreflight, true},
-    {"preview", ParsePreview, RunPreview, true},
-    {"price", ParsePrice, RunPrice, true},
-    {"report", ParseReport, RunReport, false},
+    {"build", ParseBuild, RunBuild},
+    {"count-links", ParseCountLinks, RunCountLinks},
+    {"line-test", ParseLineTest, RunLineTest},
+    {"output", ParseOutput, RunOutput},
+    {"preflight", ParsePreflight, RunPreflight},
+    {"preview", ParsePreview, RunPreview},
+    {"price", ParsePrice, RunPrice},
+    {"report", ParseReport, RunReport},
 };
 // Every document command of main/plugin/DocumentCommands.h runs through one row.
-const VsmergeCommand kDocumentOperation{"", ParseDocumentOperation, RunDocumentOperation, false};
+const VsmergeCommand kDocumentOperation{"", ParseDocumentOperation, RunDocumentOperation};
 // Six operands without a command word merge records into copies of the document.
-const VsmergeCommand kMergeRecords{"", ParseMergeRecords, RunMergeRecords, false};
+const VsmergeCommand kMergeRecords{"", ParseMergeRecords, RunMergeRecords};
 
 // A usage error: said with the usage, exit status 2.
 int SayUsageError(const std::string& what)
@@ -92,26 +89,18 @@ int CheckFiles(const Invocation& in)
     return -1;
 }
 
-// The command's run in the started host, between the engine's start-up and shutdown.
+// The command's run in the started host, in the engine's session for it (ToolSession.h), which starts the engine
+// and puts back afterwards what the command's jobs changed.
 int RunInHost(Host& host, const Invocation& in)
 {
-    RunEngineStartup();
-    // The user's record definitions are the current set after the start-up; a DDF file read for the run becomes
-    // the current set while the program works (see ParseDefinition). The user's set is made current again before
-    // the shutdown, which saves the current set to the user's record definitions file.
-    RecordDefinitionSet* const userSets = CurrentDefinitionSets();
+    ToolSession session([&host](const std::function<bool()>& done, uint32_t limit) {
+        return host.RunIdleTasksUntil(done, limit);
+    });
     InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
-    int result = 1;
-    if (files) {
-        CommandRun run{host, *files, in};
-        result = in.command->run(run);
-    }
-    if (in.command->usesIdleTask) UninstallLumenfieldIdleTask();
-    CloseAllDataSources(0);
-    RestoreDefinitionSets(userSets);
-    RunEngineShutdown();
-    return result;
+    if (!files) return 1;
+    CommandRun run{*files, in, session.Wait()};
+    return in.command->run(run);
 }
 
 // The host started as veldspinner starts it, with its scratch folder, and the command run in it.

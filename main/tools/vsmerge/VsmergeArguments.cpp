@@ -1,9 +1,11 @@
 #include "main/tools/vsmerge/VsmergeArguments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +16,36 @@
 
 namespace vsmerge {
 
+namespace {
+
+// The columns of a line of the usage text.
+constexpr size_t kUsageColumns = 100;
+
+// The text as lines of at most kUsageColumns columns, broken at spaces: the first line keeps the text's leading
+// spaces, the lines after it begin with `indent` spaces. A word longer than a line stands on a line of its own.
+void PrintWrapped(std::FILE* to, std::string_view text, size_t indent)
+{
+    size_t at = std::min(text.find_first_not_of(' '), text.size());
+    std::string line(text.substr(0, at));
+    bool hasWord = false;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (hasWord && line.size() + 1 + word.size() > kUsageColumns) {
+            std::fprintf(to, "%s\n", line.c_str());
+            line.assign(indent, ' ');
+            hasWord = false;
+        }
+        if (hasWord) line += ' ';
+        line += word;
+        hasWord = true;
+        at = end + 1;
+    }
+    std::fprintf(to, "%s\n", line.c_str());
+}
+
+}  // namespace
+
 void PrintUsage(std::FILE* to, const char* defaultPluginFolder)
 {
     std::fprintf(to,
@@ -21,9 +53,9 @@ void PrintUsage(std::FILE* to, const char* defaultPluginFolder)
                  "               -o OUTPUT.pdf|OUTPUT.indd | --per-record PATTERN.pdf\n"
                  "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
                  "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
-                 "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip] [--name JOB]\n"
-                 "               [--postscript [--no-image-cache] | --ppml [--internal]] [--quiet] TEMPLATE\n"
-                 "               DATA-FILE -o FOLDER\n"
+                 "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip]\n"
+                 "               [--name JOB] [--postscript [--no-image-cache] | --ppml [--internal]] [--quiet]\n"
+                 "               TEMPLATE DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
                  "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
                  "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
@@ -31,13 +63,16 @@ void PrintUsage(std::FILE* to, const char* defaultPluginFolder)
                  "       vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]\n"
                  "       vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT\n"
                  "       vsmerge [--plugins DIR] line-test longest|shortest TEMPLATE DATA-FILE [OUTPUT]\n"
-                 "       vsmerge [--plugins DIR] line-test longest|shortest DOCUMENT DDF-FILE DEFINITION DATA-FILE [OUTPUT]\n"
-                 "       vsmerge [--plugins DIR] preflight [--range RANGE] [--report FILE] [--verify] DOCUMENT DDF-FILE\n"
-                 "               DEFINITION DATA-FILE [OUTPUT.indd]\n"
+                 "       vsmerge [--plugins DIR] line-test longest|shortest DOCUMENT DDF-FILE DEFINITION DATA-FILE\n"
+                 "               [OUTPUT]\n"
+                 "       vsmerge [--plugins DIR] preflight [--range RANGE] [--report FILE] [--verify] DOCUMENT\n"
+                 "               DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
-        std::fprintf(to, "       vsmerge [--plugins DIR] %s DOCUMENT %s%s[OUTPUT]\n", command.name, command.parameters,
-                     *command.parameters ? " " : "");
+        PrintWrapped(to,
+                     std::string("       vsmerge [--plugins DIR] ") + command.name + " DOCUMENT " + command.parameters +
+                         (*command.parameters ? " " : "") + "[OUTPUT]",
+                     15);
     std::fprintf(to,
                  "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
                  "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
@@ -62,7 +97,8 @@ void PrintUsage(std::FILE* to, const char* defaultPluginFolder)
                  "  report; OUTPUT.indd is the document saved with the preflight results, which output runs check\n"
                  );
     for (const DocumentCommand& command : DocumentCommands())
-        std::fprintf(to, "  %s: %s; DOCUMENT is saved in place or as OUTPUT\n", command.name, command.help);
+        PrintWrapped(to, std::string("  ") + command.name + ": " + command.help + "; DOCUMENT is saved in place or as OUTPUT",
+                     2);
     std::fprintf(to,
                  "options:\n"
                  "  --plugins DIR   the suite's plug-in folder (default: %s)\n"

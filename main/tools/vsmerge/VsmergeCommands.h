@@ -5,18 +5,20 @@
 
 #include <string>
 
+#include "main/jobs/JobRun.h"
 #include "main/tools/vsmerge/VsmergeArguments.h"
 
-class Host;
 class IDocFileHandler;
 
 namespace vsmerge {
 
 // What a command's run works with.
 struct CommandRun {
-    Host& host;
     IDocFileHandler& files;
     const Invocation& invocation;
+    // The wait the command's jobs run with (Run of main/jobs/JobRun.h): the engine's idle task and the host's idle
+    // loop, in the engine's session for the command.
+    const IdleWait& wait;
 };
 
 using RunCommandFn = int (*)(CommandRun& run);
@@ -25,7 +27,6 @@ struct VsmergeCommand {
     const char* name;
     ParseCommandFn parse;
     RunCommandFn run;
-    bool usesIdleTask;  // the run installs Lumenfield's idle task, which goes when it ends
 };
 
 // The row of a command word: a command of the table, a document command (main/plugin/DocumentCommands.h), or

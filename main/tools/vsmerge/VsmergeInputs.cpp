@@ -19,7 +19,6 @@
 #include "main/datasource/RecordLookup.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/foundation/Alerts.h"
-#include "main/foundation/MergePrefs.h"
 #include "main/jobs/JobRun.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/LinkReportLists.h"
@@ -286,10 +285,8 @@ int32_t CountDataRecords(const Arguments& a, RecordDefinition* definition, DataS
                      (status != 0 ? StatusWords(status) : std::string(AcquireWords(result))).c_str());
         return -1;
     }
-    int32_t records = 0;
-    GetRecordCount(session, true, &records, 0);
     *out = session;
-    return std::max(0, records - (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+    return CountJobDataRecords(session);
 }
 
 
