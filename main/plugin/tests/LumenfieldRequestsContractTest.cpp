@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/foundation/MemoryLayer.h"
@@ -270,7 +271,7 @@ TEST(LumenfieldRequestsLayoutTest, EncodeAndDecodeMeetAtTheSamePlaces)
 // One distinct address per slot, only compared, never read through. A row sets every field of a struct to the
 // mark of the slot the receiver documents for that field; once encoded, slot k must hold mark k. Two fields of one
 // type whose slots were swapped in Fields() keep the order of places the layout table checks, and fail here.
-alignas(16) uint8_t gSlotMarks[32][16];
+alignas(16) uint8_t gSlotMarks[48][16];
 template <typename T>
 T* Mark(uint32_t k)
 {
@@ -403,6 +404,489 @@ TEST(LumenfieldRequestsLayoutTest, EachFieldTakesTheSlotTheReceiverDocuments)
         EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(row.slots)), nullptr) << "nothing past the last slot";
     }
 }
+
+// ---- Which member takes which place, for every request struct
+
+// A row names each member of a struct (a member pointer; a member of a nested record or of an array of records by
+// the outer and the inner member) and the places its receiver documents for it, one per array element. Every
+// member gets its own marker (pointers the addresses of gSlotMarks, bytes and int32s numbers of their own), the
+// struct is encoded, and each place must hold its member's marker, every other place stay clear, and the decoded
+// struct give each marker back in its member. A row that names fewer places than the field list takes fails, so a
+// member added without a row fails too.
+template <typename Request>
+struct PinnedPlace {
+    std::string place;
+    std::function<void(Request&, uint32_t marker)> set;
+    std::function<bool(const Request&, uint32_t marker)> holds;
+    std::function<bool(const uint8_t* area, uint32_t marker)> inArea;
+};
+
+template <typename Element>
+Element MarkerOf(uint32_t n)
+{
+    if constexpr (std::is_pointer_v<Element>) return reinterpret_cast<Element>(gSlotMarks[n]);
+    else if constexpr (std::is_same_v<Element, uint8_t>) return static_cast<uint8_t>(0x40 + n);
+    else {
+        static_assert(std::is_same_v<Element, int32_t>, "a place is a pointer slot, a flag byte or an int32");
+        return 0x5A000 + static_cast<int32_t>(n);
+    }
+}
+
+template <typename Element>
+bool AreaHolds(const uint8_t* area, const std::string& place, uint32_t n)
+{
+    const uint32_t at = static_cast<uint32_t>(std::stoul(place.substr(1)));
+    if constexpr (std::is_pointer_v<Element>)
+        return place[0] == 'P' && GetAreaPointer(area, PointerSlotOffset(at)) == gSlotMarks[n];
+    else if constexpr (std::is_same_v<Element, uint8_t>) return place[0] == 'B' && area[at] == MarkerOf<uint8_t>(n);
+    else return place[0] == 'I' && GetAreaInt32(area, at) == MarkerOf<int32_t>(n);
+}
+
+std::vector<std::string> SplitPlaces(const std::string& places)
+{
+    std::vector<std::string> out;
+    for (size_t start = 0; start < places.size();) {
+        const size_t end = std::min(places.find(' ', start), places.size());
+        out.push_back(places.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+template <typename Request>
+class Pin {
+public:
+    template <typename Owner, typename Member>
+    Pin(Member Owner::*member, const char* places)
+    {
+        AddAll<Member>([member](Request& r) -> Member& { return r.*member; }, SplitPlaces(places));
+    }
+    template <typename Owner, typename Record, typename Member>
+    Pin(Record Owner::*outer, Member Record::*inner, const char* places)
+    {
+        AddAll<Member>([outer, inner](Request& r) -> Member& { return (r.*outer).*inner; }, SplitPlaces(places));
+    }
+    template <typename Owner, typename Record, size_t N, typename Member>
+    Pin(Record (Owner::*outer)[N], Member Record::*inner, const char* places)
+    {
+        const auto split = SplitPlaces(places);
+        for (size_t i = 0; i < N; ++i)
+            Add<Member>([outer, inner, i](Request& r) -> Member& { return (r.*outer)[i].*inner; },
+                        i < split.size() ? split[i] : "?");
+        if (split.size() != N) Add<Member>(nullptr, "?");
+    }
+    std::vector<PinnedPlace<Request>> places;
+
+private:
+    template <typename Member>
+    void AddAll(std::function<Member&(Request&)> access, const std::vector<std::string>& split)
+    {
+        if constexpr (std::is_array_v<Member>) {
+            using Element = std::remove_extent_t<Member>;
+            constexpr size_t kCount = std::extent_v<Member>;
+            for (size_t i = 0; i < kCount; ++i)
+                Add<Element>([access, i](Request& r) -> Element& { return access(r)[i]; },
+                             i < split.size() ? split[i] : "?");
+            if (split.size() != kCount) Add<Element>(nullptr, "?");
+        } else {
+            Add<Member>(access, split.size() == 1 ? split[0] : "?");
+        }
+    }
+    template <typename Element>
+    void Add(std::function<Element&(Request&)> access, const std::string& place)
+    {
+        if (!access || place == "?") {  // the row names a different number of places than the member has
+            places.push_back({"?", [](Request&, uint32_t) {}, [](const Request&, uint32_t) { return false; },
+                              [](const uint8_t*, uint32_t) { return false; }});
+            return;
+        }
+        places.push_back(
+            {place, [access](Request& r, uint32_t n) { access(r) = MarkerOf<Element>(n); },
+             [access](const Request& r, uint32_t n) { return access(const_cast<Request&>(r)) == MarkerOf<Element>(n); },
+             [place](const uint8_t* area, uint32_t n) { return AreaHolds<Element>(area, place, n); }});
+    }
+};
+
+struct PinRow {
+    const char* request;
+    std::function<void()> check;
+};
+
+template <typename Request>
+PinRow PinsOf(const char* name, const std::vector<Pin<Request>>& pins)
+{
+    return {name, [pins] {
+                std::vector<PinnedPlace<Request>> places;
+                for (const Pin<Request>& pin : pins) places.insert(places.end(), pin.places.begin(), pin.places.end());
+                ASSERT_LE(places.size(), std::size(gSlotMarks));
+                EXPECT_EQ(places.size(), SplitPlaces(Places<Request>()).size()) << "every place has its member";
+                Request sent{};
+                for (uint32_t n = 0; n < places.size(); ++n) places[n].set(sent, n);
+                uint8_t area[kArgumentAreaSize] = {};
+                EncodeLumenfieldArguments(sent, area);
+                const auto got = DecodeLumenfieldArguments<Request>(area);
+                std::string named;
+                for (uint32_t n = 0; n < places.size(); ++n) {
+                    EXPECT_TRUE(places[n].inArea(area, n)) << places[n].place << " holds the member named for it";
+                    EXPECT_TRUE(places[n].holds(got, n)) << places[n].place << " decodes into its member";
+                    named += " " + places[n].place + " ";
+                }
+                auto clear = [&](const std::string& place) {
+                    return named.find(" " + place + " ") == std::string::npos;
+                };
+                for (uint32_t k = 0; k < 40; ++k) {
+                    if (clear("P" + std::to_string(k))) {
+                        EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(k)), nullptr) << "P" << k << " stays clear";
+                    }
+                }
+                for (uint32_t k = 0; k < 5; ++k) {
+                    if (clear("B" + std::to_string(k))) {
+                        EXPECT_EQ(area[k], 0) << "B" << k << " stays clear";
+                    }
+                }
+                for (uint32_t offset : {kLumenfieldI100, kLumenfieldI104, kLumenfieldI108, kLumenfieldI112}) {
+                    if (clear("I" + std::to_string(offset))) {
+                        EXPECT_EQ(GetAreaInt32(area, offset), 0) << "I" << offset << " stays clear";
+                    }
+                }
+            }};
+}
+
+// The receiver's layout of every struct of kLayouts, member by member.
+#define PINS(Request, ...)                                                                                             \
+    PinsOf<Request>(#Request, [] {                                                                                     \
+        using R = Request;                                                                                             \
+        return std::vector<Pin<R>>{__VA_ARGS__};                                                                       \
+    }())
+
+TEST(LumenfieldRequestsLayoutTest, EveryMemberOfEveryRequestTakesThePlaceTheReceiverDocuments)
+{
+    const PinRow kRows[] = {
+        PINS(MergeRecordsIntoCopyRequest, {&R::pass, "B0"}, {&R::option1, "B1"}, {&R::option2, "B2"},
+             {&R::showSecondProgress, "B3"}, {&R::firstRecord, "I100"}, {&R::endRecord, "I104"},
+             {&R::recordsPerPageSet, "I108"}, {&R::mergeMode, "I112"}, {&R::workingCopy, "P0"}, {&R::unitsDone, "P1"},
+             {&R::pageExtensions, "P2 P3 P4 P5"}, {&R::geometryValues, "P6 P7"}, {&R::keptValue, "P8"},
+             {&R::currentJobNumber, "P9"}, {&R::numberOfJobs, "P10"}),
+        PINS(RemoveMarkedPlexifigsRequest, {&R::document, "P0"}, {&R::text, "P1"}),
+        PINS(LinkDataForRecordAnswer, {&R::data, "P0"}, {&R::length, "I100"}),
+        PINS(GetSelectedItemsRequest, {&R::variant, "B0"}, {&R::items, "P0"}),
+        PINS(GetLinkTypeRequest, {&R::linkName, "P0"}, {&R::type, "P1"}),
+        PINS(QueryPassThruImageRequest, {&R::item, "P0"}, {&R::passThru, "P1"}),
+        PINS(ChangeLinkKeysRequest, {&R::item, "P0"}, {&R::key, "P1"}, {&R::optimize, "P2"}, {&R::changedLinks, "P3"}),
+        PINS(ChangePricingLinkKeysRequest, {&R::item, "P0"}, {&R::key, "P1"}, {&R::optimize, "P2"},
+             {&R::changedLinks, "P3"}),
+        PINS(FindNamedObjectRequest, {&R::document, "P0"}, {&R::name, "P1"}, {&R::page, "P2"}, {&R::found, "P3"}),
+        PINS(ItemScriptNameAssignment, {&R::item, "P0"}, {&R::name, "P1"}),
+        PINS(ItemScriptNameLookup, {&R::item, "P0"}, {&R::name, "P1"}),
+        PINS(GetLinkTextsForRecordsRequest, {&R::groups, "P0"}, {&R::firstRecord, "P1"}, {&R::endRecord, "P2"},
+             {&R::entries, "P3"}),
+        PINS(GetItemLinkTypeAndNameRequest, {&R::item, "P0"}, {&R::type, "P1"}, {&R::name, "P2"}),
+        PINS(TakeDocumentWatchFlagRequest, {&R::documentChanged, "P0"}),
+        PINS(GetItemNumberingKindRequest, {&R::item, "P0"}, {&R::numbered, "P1"}, {&R::kind, "P2"}),
+        PINS(SaveTempCopyRequest, {&R::copyFontsFolder, "B0"}, {&R::document, "P0"}),
+        PINS(OpenTempCopyRequest, {&R::document, "P0"}),
+        PINS(CloseTempCopyRequest, {&R::document, "P0"}),
+        PINS(RememberSourceDocumentRequest, {&R::document, "P0"}),
+        PINS(ReopenSourceDocumentRequest, {&R::document, "P0"}),
+        PINS(GetTempFilesFolderRequest, {&R::path, "P0"}),
+        PINS(BuildOutputFileNameRequest, {&R::formatName, "P0"}, {&R::firstNumber, "P1"}, {&R::secondNumber, "P2"},
+             {&R::baseName, "P3"}),
+        PINS(CountPageSetsRequest, {&R::firstPageSet, "I100"}, {&R::limit, "I104"}, {&R::workingCopy, "P0"},
+             {&R::counted, "P1"}, {&R::taken, "P2"}, {&R::takenNotSkipped, "P3"}),
+        PINS(GetPageSetPageListsRequest, {&R::firstPageSet, "I100"}, {&R::count, "I104"}, {&R::workingCopy, "P0"},
+             {&R::pages, "P1"}, {&R::flags, "P2"}),
+        PINS(SetBuiltPageFlagsRequest, {&R::flags, "B0"}, {&R::startSection, "B1"}, {&R::builtPage, "I100"},
+             {&R::document, "P0"}),
+        PINS(GetPageSetInfoRequest, {&R::pageSet, "I100"}, {&R::workingCopy, "P0"}, {&R::skip, "P1"},
+             {&R::firstRecord, "P2"}, {&R::lastRecord, "P3"}, {&R::overset, "P4"}, {&R::missing, "P5"},
+             {&R::noDataRecords, "P6"}, {&R::damaged, "P7"}),
+        PINS(GetBuiltPageInfoRequest, {&R::builtPage, "I100"}, {&R::workingCopy, "P0"}, {&R::pageSet, "P1"},
+             {&R::pageInSet, "P2"}, {&R::firstRecord, "P3"}, {&R::lastRecord, "P4"}),
+        PINS(GetControlBoxTextRequest, {&R::builtPage, "I100"}, {&R::which, "I104"}, {&R::workingCopy, "P0"},
+             {&R::text, "P1"}, {&R::duplicatesByList, "P2"}),
+        PINS(IsVariablePageItemRequest, {&R::item, "P0"}, {&R::variable, "P1"}, {&R::detail, "P2"}),
+        PINS(CollectPricingLinkKeysRequest, {&R::keys, "P0"}, {&R::separator, "P1"}, {&R::keepDuplicates, "P2"}),
+        PINS(CheckDocumentResourcesRequest, {&R::interactive, "B0"}, {&R::document, "P0"}, {&R::texts, "P1 P2 P3"},
+             {&R::showProgress, "P4"}, {&R::markerFound, "P5"}, {&R::checkOverset, "P6"}, {&R::results, "P7 P8 P9"}),
+        PINS(CollectOutputFilesRequest, {&R::document, "P0"}, {&R::folder, "P1"}, {&R::listHead, "P2"},
+             {&R::text, "P3"}, {&R::showProgress, "P4"}),
+        PINS(RunWorkflowPreprocessingScriptRequest, {&R::optimizeLinks, "B0"}, {&R::showProgress, "B1"},
+             {&R::limitRecordsPerPass, "B2"}, {&R::copySections, "B3"}, {&R::extraPreparation, "B4"},
+             {&R::recordsPerPass, "I100"}, {&R::document, "P0"}),
+        PINS(GetPlacedFrameContentRequest, {&R::frame, "P0"}, {&R::picturePath, "P1"}, {&R::contentClass, "P2"},
+             {&R::bounds, "P3"}, {&R::transform, "P4 P5 P6 P7"}, {&R::placementFlag, "P8"}),
+        PINS(SetRangeStartRecordRequest, {&R::rangeStart, "I100"}, {&R::rangeEnd, "I104"}),
+        PINS(MarkBuiltPageDeletedRequest, {&R::document, "P0"}, {&R::builtPage, "P1"}),
+        PINS(RollBackPageSetTablesRequest, {&R::document, "P0"}),
+        PINS(CollectNamedItemsRequest, {&R::document, "P0"}, {&R::items, "P1"}),
+        PINS(FilterNumberingItemsRequest, {&R::kind, "I100"}, {&R::rangeFirst, "I104"}, {&R::rangeLast, "I108"},
+             {&R::items, "P0"}, {&R::filtered, "P1"}),
+        PINS(ClonePreflightInfoRequest, {&R::document, "P0"}, {&R::cancel, "P1"}),
+        PINS(AlignClonedAssetsToFramesRequest, {&R::document, "P0"}, {&R::noPageRules, "P1"}, {&R::mode, "P2"},
+             {&R::rulePages, "P3"}),
+        PINS(CheckPreflightBeforeOutputRequest, {&R::document, "P0"}, {&R::firstRecord, "P1"}, {&R::lastRecord, "P2"},
+             {&R::recordsPerPageSet, "P3"}, {&R::mergeMode, "P4"}, {&R::problem, "P5"}, {&R::continueAnyway, "P6"}),
+        PINS(StepExportPassRequest, {&R::document, "P0"}, {&R::index, "P1"}),
+        PINS(NotifyJobDoneRequest, {&R::document, "P0"}),
+        PINS(GetSearchCriteriaInfoRequest, {&R::document, "P0"}, {&R::index, "P1"}, {&R::name, "P2"},
+             {&R::update, "P3"}, {&R::position, "P4"}, {&R::foundName, "P5"}, {&R::count, "P6"}, {&R::context, "P7"},
+             {&R::caseSense, "P8"}, {&R::prefixOn, "P9"}, {&R::prefix, "P10"}, {&R::suffixOn, "P11"},
+             {&R::suffix, "P12"}, {&R::fieldSearches, &R::FieldSearch::enable, "P13 P16 P19"},
+             {&R::fieldSearches, &R::FieldSearch::fieldName, "P14 P17 P20"},
+             {&R::fieldSearches, &R::FieldSearch::searchText, "P15 P18 P21"}),
+        PINS(AppendToJobLogFileRequest, {&R::text, "P0"}, {&R::length, "P1"}),
+        PINS(SendJobConditionCodeRequest, {&R::code, "P0"}),
+        PINS(SetErrorHandlingPrefsRequest, {&R::reportMissingPictures, "P0"}, {&R::oversetHandling, "P1"},
+             {&R::missingPictureHandling, "P2"}, {&R::requestOption, "P3"}, {&R::marker, "P4"},
+             {&R::errorHandlingSetting, "P5"}),
+        PINS(EditDataStringRequest, {&R::text, "P0"}, {&R::title, "P1"}),
+        PINS(RegisterOutputFileRequest, {&R::text1, "P0"}, {&R::text2, "P1"}, {&R::text3, "P2"}, {&R::text4, "P3"},
+             {&R::text5, "P4"}, {&R::text6, "P5"}),
+        PINS(GetJobStatusCountsRequest, {&R::missingFonts, "P0"}, {&R::oversetBoxes, "P1"}, {&R::missingPictures, "P2"},
+             {&R::conditionCodes, "P3"}),
+        PINS(GetProductModeAndSearchKeyFlagRequest, {&R::searchKeyFlag, "P0"}, {&R::productMode, "P1"}),
+        PINS(ExpandInlineLinkMarkersRequest, {&R::text, "P0"}, {&R::record, "P1"}, {&R::item, "P2"}),
+        PINS(SetPDFPageImportOptionsRequest, {&R::frame, "P0"}, {&R::page, "P1"}, {&R::crop, "P2"},
+             {&R::transparent, "P3"}, {&R::option, "P4"}),
+        PINS(TranslateRecordRangeRequest, {&R::firstRecord, "P0"}, {&R::lastRecord, "P1"}, {&R::runFirst, "P2"},
+             {&R::runLast, "P3"}, {&R::mergeMethod, "P4"}, {&R::labelSort, "P5"}, {&R::exact, "P6"}),
+        PINS(GetPageSetCopiesRequest, {&R::copies, "P0"}),
+        PINS(GetSpreadVariableFlagRequest, {&R::spreadUID, "P0"}, {&R::variable, "P1"}),
+        PINS(SetLayerVisibleInTableRequest, {&R::layerName, "P0"}, {&R::visible, "P1"}),
+        PINS(GetFitOutputOptionsRequest, {&R::available, "P0"}, {&R::enabled, "P1"}, {&R::presetIndex, "P2"},
+             {&R::fittedFrames, "P3"}),
+        PINS(SetFitOutputOptionsRequest, {&R::enabled, "P0"}, {&R::presetIndex, "P1"}),
+        PINS(LinkDataForRecordRequest, {&R::item, "P0"}, {&R::page, "P1"}, {&R::recordNumber, "I104"}),
+        PINS(SetMergeRecordRangeRequest, {&R::firstRecord, "P0"}, {&R::lastRecord, "P1"}, {&R::skipFirst, "P2"}),
+        PINS(SetPricingRecordRangeRequest, {&R::firstPage, "P0"}, {&R::lastPage, "P1"}),
+        PINS(SetRecordRangeTextRequest, {&R::rangeText, "P0"}, {&R::skipFirst, "P1"}, {&R::recordsPerSet, "P2"},
+             {&R::mergeMethodCode, "P3"}),
+        PINS(SetShowPromptsWhenScriptedRequest, {&R::show, "P0"}),
+        PINS(SetRequestLogRequest, {&R::path, "P0"}),
+        PINS(WriteRecordDefinitionSetRequest, {&R::path, "P0"}),
+        PINS(ImportRecordDefinitionsFromPathRequest, {&R::path, "P0"}),
+        PINS(SetJobDocumentFileRequest, {&R::file, "P0"}),
+        PINS(SetObjectSequenceNumberRequest, {&R::item, "P0"}, {&R::number, "P1"}),
+        PINS(GetSessionDocumentPathRequest, {&R::path, "P0"}),
+        PINS(GetLastSavedDocumentRequest, {&R::path, "P0"}, {&R::document, "P1"}),
+        PINS(InstallDocumentRecordDefinitionRequest, {&R::source, "P0"}, {&R::destination, "P1"}, {&R::replace, "P2"},
+             {&R::name, "P3"}),
+        PINS(CheckResourcesWithCountsRequest, {&R::document, "P0"}, {&R::updateLinkedFiles, "P1"},
+             {&R::textFrameMessages, "P2"}, {&R::missingFiles, "P3"}, {&R::changedFiles, "P4"},
+             {&R::damagedFiles, "P5"}, {&R::unused, "P6 P7"}, {&R::placedFontsMissing, "P8"},
+             {&R::oversetFrames, "P9"}),
+        PINS(CheckPricingResourcesWithCountsRequest, {&R::document, "P0"}, {&R::updateLinkedFiles, "P1"},
+             {&R::textFrameMessages, "P2"}, {&R::missingFiles, "P3"}, {&R::changedFiles, "P4"},
+             {&R::damagedFiles, "P5"}, {&R::unused, "P6 P7"}, {&R::placedFontsMissing, "P8"},
+             {&R::oversetFrames, "P9"}),
+        PINS(SetDataFileForRequestRequest, {&R::path, "P0"}, {&R::recordCount, "P1"}),
+        PINS(SetPricingDataFileForRequestRequest, {&R::path, "P0"}, {&R::recordCount, "P1"}),
+        PINS(ConvertTextTagsRequest, {&R::document, "P0"}, {&R::toTags, "P1"}),
+        PINS(ConvertPricingTextTagsRequest, {&R::document, "P0"}, {&R::toTags, "P1"}),
+        PINS(InitializePricingSessionRequest, {&R::document, "P0"}),
+        PINS(SetPricingMergeParamsRequest, {&R::firstPage, "P0"}, {&R::lastPage, "P1"}, {&R::copyFitSet, "P2"},
+             {&R::passChoice, "P3"}, {&R::option1, "P4"}, {&R::option2, "P5"}),
+        PINS(SetRecordCopiesRequest, {&R::showDialog, "P0"}, {&R::copies, "P1"}, {&R::field, "P2"},
+             {&R::confirmed, "P3"}, {&R::copiesOut, "P4"}, {&R::fieldOut, "P5"}),
+        PINS(GetMergeErrorRequest, {&R::index, "P0"}, {&R::kindFilter, "P1"}, {&R::kind, "P2"}, {&R::value, "P3"},
+             {&R::scriptTag, "P4"}, {&R::item, "P5"}, {&R::text, "P6"}),
+        PINS(GetDriverOutputEntryRequest, {&R::index, "P0"}, {&R::text1, "P1"}, {&R::text2, "P2"}, {&R::text3, "P3"},
+             {&R::text4, "P4"}, {&R::text5, "P5"}, {&R::text6, "P6"}),
+        PINS(GetMergeStateRecordRequest, {&R::dataRecordNumber, "P0"}, {&R::pageInRecord, "P1"},
+             {&R::spreadOfPageInRecord, "P2"}, {&R::linkName, "P3"}, {&R::pageNumber, "P4"}, {&R::spreadNumber, "P5"},
+             {&R::jobType, "P6"}, {&R::item, "P7"}, {&R::number, "P8"}, {&R::texts, "P9 P10 P11 P12"}),
+        PINS(GetPricingMergeStateRecordRequest, {&R::dataRecordNumber, "P0"}, {&R::pageInRecord, "P1"},
+             {&R::spreadOfPageInRecord, "P2"}, {&R::linkName, "P3"}, {&R::pageNumber, "P4"}, {&R::spreadNumber, "P5"},
+             {&R::jobType, "P6"}, {&R::item, "P7"}, {&R::number, "P8"}, {&R::texts, "P9 P10 P11 P12"}),
+        PINS(InitializeMergeSessionRequest, {&R::document, "P0"}, {&R::sessionStateFile, "P1"},
+             {&R::sessionStatePercentStep, "P2"}, {&R::responseFile, "P3"}, {&R::responsePercentStep, "P4"},
+             {&R::variableItemCount, "P5"}, {&R::recordsPerSet, "P6"}, {&R::statusURL, "P7"},
+             {&R::statusURLPercentStep, "P8"}),
+        PINS(SetMergeParamsRequest, {&R::firstRecord, "P0"}, {&R::lastRecord, "P1"}, {&R::skipFirst, "P2"},
+             {&R::recordsPerStep, "P3"}, {&R::mergeMethodCode, "P4"}, {&R::copyFitSet, "P5"}, {&R::passChoice, "P6"},
+             {&R::pageSetNumbering, "P7"}, {&R::runOptions, "P8 P9 P10 P11"}, {&R::labelRows, "P12"},
+             {&R::labelColumns, "P13"}, {&R::labelReverse, "P14"}, {&R::labelFeed, "P15"}, {&R::labelEnd, "P16"}),
+        PINS(SetLabelSortParamsRequest, {&R::document, "P0"}, {&R::showDialog, "P1"}, {&R::columns, "P2"},
+             {&R::rows, "P3"}, {&R::feedDirection, "P4"}, {&R::endFlag, "P5"}, {&R::reverse, "P6"},
+             {&R::confirmed, "P7"}, {&R::columnsOut, "P8"}, {&R::rowsOut, "P9"}, {&R::feedDirectionOut, "P10"},
+             {&R::endFlagOut, "P11"}, {&R::reverseOut, "P12"}),
+        PINS(GetMergeStatisticsRequest, {&R::cancelRequest, "P0"}, {&R::refresh, "P1"}, {&R::sessionState, "P2"},
+             {&R::percentDone, "P3"}, {&R::missingFonts, "P4"}, {&R::oversetBoxes, "P5"}, {&R::missingPictures, "P6"},
+             {&R::pageSetsOmitted, "P7"}, {&R::pageSetsPrinted, "P8"}, {&R::pagesOmittedByRule, "P9"},
+             {&R::conditionCodes, "P10"}, {&R::skippedLinks, "P11"}, {&R::emptyDataLinks, "P12"},
+             {&R::lookupFailures, "P13"}, {&R::assetsFound, "P14"}, {&R::otherAssets, "P15"}),
+        PINS(GetPricingMergeStatisticsRequest, {&R::cancelRequest, "P0"}, {&R::refresh, "P1"}, {&R::sessionState, "P2"},
+             {&R::percentDone, "P3"}, {&R::missingFonts, "P4"}, {&R::oversetBoxes, "P5"}, {&R::missingPictures, "P6"},
+             {&R::pageSetsOmitted, "P7"}, {&R::pageSetsPrinted, "P8"}, {&R::pagesOmittedByRule, "P9"},
+             {&R::conditionCodes, "P10"}, {&R::skippedLinks, "P11"}, {&R::emptyDataLinks, "P12"},
+             {&R::lookupFailures, "P13"}, {&R::assetsFound, "P14"}, {&R::otherAssets, "P15"}),
+        PINS(StartSessionJobPreflightRequest, {&R::reportPath, "P0"}, {&R::assetFolder, "P1"}, {&R::option, "P2"},
+             {&R::verifyAssets, "P3"}, {&R::storeResults, "P4"}),
+        PINS(GetPreflightAssetRequest, {&R::row, "P0"}, {&R::reference, "P1"}, {&R::linkName, "P2"},
+             {&R::linkKindText, "P3"}, {&R::statusText, "P4"}, {&R::path, "P5"}, {&R::transferCode, "P6"},
+             {&R::transferText, "P7"}),
+        PINS(GetDocumentInfoJSONRequest, {&R::document, "P0"}, {&R::text, "P1"}, {&R::usedOnly, "P2"}, {&R::wrap, "P3"},
+             {&R::ddf, "P4"}, {&R::tagsReport, "P5"}, {&R::newlines, "P6"}),
+        PINS(GetDDFInfoRequest, {&R::index, "P0"}, {&R::name, "P1"}, {&R::position, "P2"}, {&R::foundName, "P3"},
+             {&R::dataAccessMode, "P4"}, {&R::keyField, "P5"}, {&R::useKeyfieldCase, "P6"}, {&R::fileType, "P7"},
+             {&R::delimiter, "P8"}, {&R::textQualifier, "P9"}, {&R::osType, "P10"}, {&R::importTablePath, "P11"},
+             {&R::exportTablePath, "P12"}, {&R::dataFilePath, "P13"}, {&R::odbcSource, "P14"}, {&R::sqlPrologue, "P15"},
+             {&R::sqlEpilogue, "P16"}, {&R::sqlRowCount, "P17"}, {&R::pictureSearchPath, "P18"}, {&R::subDirs, "P19"},
+             {&R::pictureSearchOn, "P20"}, {&R::dataType, "P21"}, {&R::httpSource, "P22"}, {&R::reqPrologue, "P23"},
+             {&R::reqEpilogue, "P24"}, {&R::reqRowCount, "P25"}),
+        PINS(GetPricingDDFInfoRequest, {&R::index, "P0"}, {&R::name, "P1"}, {&R::position, "P2"}, {&R::foundName, "P3"},
+             {&R::dataAccessMode, "P4"}, {&R::keyField, "P5"}, {&R::useKeyfieldCase, "P6"}, {&R::fileType, "P7"},
+             {&R::delimiter, "P8"}, {&R::textQualifier, "P9"}, {&R::osType, "P10"}, {&R::importTablePath, "P11"},
+             {&R::exportTablePath, "P12"}, {&R::dataFilePath, "P13"}, {&R::odbcSource, "P14"}, {&R::sqlPrologue, "P15"},
+             {&R::sqlEpilogue, "P16"}, {&R::sqlRowCount, "P17"}, {&R::pictureSearchPath, "P18"}, {&R::subDirs, "P19"},
+             {&R::pictureSearchOn, "P20"}, {&R::dataType, "P21"}, {&R::httpSource, "P22"}, {&R::reqPrologue, "P23"},
+             {&R::reqEpilogue, "P24"}, {&R::reqRowCount, "P25"}),
+        PINS(GetFieldInfoRequest, {&R::fieldNumber, "P0"}, {&R::fieldName, "P1"}, {&R::foundNumber, "P2"},
+             {&R::foundName, "P3"}),
+        PINS(GetPricingFieldInfoRequest, {&R::fieldNumber, "P0"}, {&R::fieldName, "P1"}, {&R::foundNumber, "P2"},
+             {&R::foundName, "P3"}),
+        PINS(GetRuleSetInfoRequest, {&R::index, "P0"}, {&R::name, "P1"}, {&R::foundIndex, "P2"}, {&R::foundName, "P3"},
+             {&R::ruleSetKind, "P4"}),
+        PINS(GetPricingRuleSetInfoRequest, {&R::index, "P0"}, {&R::name, "P1"}, {&R::foundIndex, "P2"},
+             {&R::foundName, "P3"}, {&R::ruleSetKind, "P4"}),
+        PINS(GetObjectVariableLinkRequest, {&R::item, "P0"}, {&R::names, &LumenfieldLinkNameOuts::linkName, "P1"},
+             {&R::names, &LumenfieldLinkNameOuts::key, "P2"}, {&R::names, &LumenfieldLinkNameOuts::ruleName, "P3"},
+             {&R::names, &LumenfieldLinkNameOuts::searchCriteria, "P4"},
+             {&R::names, &LumenfieldLinkNameOuts::styleName, "P5"},
+             {&R::names, &LumenfieldLinkNameOuts::notes, "P6 P7 P8"}, {&R::auxKeys, "P9"}, {&R::pageName, "P10"},
+             {&R::pageIndex, "P11"}, {&R::locked, "P12"}),
+        PINS(GetPricingObjectVariableLinkRequest, {&R::item, "P0"},
+             {&R::names, &LumenfieldLinkNameOuts::linkName, "P1"}, {&R::names, &LumenfieldLinkNameOuts::key, "P2"},
+             {&R::names, &LumenfieldLinkNameOuts::ruleName, "P3"},
+             {&R::names, &LumenfieldLinkNameOuts::searchCriteria, "P4"},
+             {&R::names, &LumenfieldLinkNameOuts::styleName, "P5"},
+             {&R::names, &LumenfieldLinkNameOuts::notes, "P6 P7 P8"}, {&R::auxKeys, "P9"}, {&R::pageName, "P10"},
+             {&R::pageIndex, "P11"}, {&R::locked, "P12"}),
+        PINS(GetObjectLinkValuesRequest, {&R::item, "P0"}, {&R::position, "P1"}, {&R::backwards, "P2"},
+             {&R::names, &LumenfieldLinkNameOuts::linkName, "P3"}, {&R::names, &LumenfieldLinkNameOuts::key, "P4"},
+             {&R::names, &LumenfieldLinkNameOuts::ruleName, "P5"},
+             {&R::names, &LumenfieldLinkNameOuts::searchCriteria, "P6"},
+             {&R::names, &LumenfieldLinkNameOuts::styleName, "P7"},
+             {&R::names, &LumenfieldLinkNameOuts::notes, "P8 P9 P10"}, {&R::auxKeys, "P11"}, {&R::linkText, "P12"},
+             {&R::pageName, "P13"}, {&R::pageIndex, "P14"}, {&R::linkStart, "P15"}, {&R::linkEnd, "P16"},
+             {&R::locked, "P17"}, {&R::textFrameOnly, "P18"}, {&R::boundsKind, "P19"}, {&R::left, "P20"},
+             {&R::right, "P21"}, {&R::top, "P22"}, {&R::bottom, "P23"}, {&R::useSelection, "P24"}),
+        PINS(GetPricingObjectLinkValuesRequest, {&R::item, "P0"}, {&R::position, "P1"}, {&R::backwards, "P2"},
+             {&R::names, &LumenfieldLinkNameOuts::linkName, "P3"}, {&R::names, &LumenfieldLinkNameOuts::key, "P4"},
+             {&R::names, &LumenfieldLinkNameOuts::ruleName, "P5"},
+             {&R::names, &LumenfieldLinkNameOuts::searchCriteria, "P6"},
+             {&R::names, &LumenfieldLinkNameOuts::styleName, "P7"},
+             {&R::names, &LumenfieldLinkNameOuts::notes, "P8 P9 P10"}, {&R::auxKeys, "P11"}, {&R::linkText, "P12"},
+             {&R::pageName, "P13"}, {&R::pageIndex, "P14"}, {&R::linkStart, "P15"}, {&R::linkEnd, "P16"},
+             {&R::locked, "P17"}, {&R::textFrameOnly, "P18"}, {&R::boundsKind, "P19"}, {&R::left, "P20"},
+             {&R::right, "P21"}, {&R::top, "P22"}, {&R::bottom, "P23"}, {&R::useSelection, "P24"}),
+        PINS(GetVariableLinkInfoRequest, {&R::document, "P0"}, {&R::index, "P1"}, {&R::name, "P2"},
+             {&R::countUses, "P3"}, {&R::foundIndex, "P4"}, {&R::foundName, "P5"}, {&R::fieldNumber, "P6"},
+             {&R::type, "P7"}, {&R::uses, "P8"}, {&R::deleteline, "P9"}, {&R::nodata, "P10"}, {&R::nodataString, "P11"},
+             {&R::picturePosition, "P12"}, {&R::xpressTags, "P13"}, {&R::pdfExportType, "P14"}, {&R::notes, "P15"},
+             {&R::useColorAttr, "P16"}, {&R::prefix, "P17"}, {&R::suffix, "P18"}, {&R::pictureBoxAction, "P19"},
+             {&R::addPicBoxToGroup, "P20"}, {&R::importPosition, "P21"}, {&R::dataFunction, "P22"},
+             {&R::dataFormat, "P23"}, {&R::dataFormatOn, "P24"}),
+        PINS(GetPricingVariableLinkInfoRequest, {&R::document, "P0"}, {&R::index, "P1"}, {&R::name, "P2"},
+             {&R::countUses, "P3"}, {&R::foundIndex, "P4"}, {&R::foundName, "P5"}, {&R::fieldNumber, "P6"},
+             {&R::type, "P7"}, {&R::uses, "P8"}, {&R::deleteline, "P9"}, {&R::nodata, "P10"}, {&R::nodataString, "P11"},
+             {&R::picturePosition, "P12"}, {&R::xpressTags, "P13"}, {&R::pdfExportType, "P14"}, {&R::notes, "P15"},
+             {&R::useColorAttr, "P16"}, {&R::prefix, "P17"}, {&R::suffix, "P18"}, {&R::pictureBoxAction, "P19"},
+             {&R::addPicBoxToGroup, "P20"}, {&R::importPosition, "P21"}, {&R::dataFunction, "P22"},
+             {&R::dataFormat, "P23"}, {&R::dataFormatOn, "P24"}),
+        PINS(GetLinkDataRequest, {&R::recordNumber, "P0"}, {&R::linkName, "P1"}, {&R::formatFlag, "P2"},
+             {&R::data, "P3"}, {&R::length, "P4"}, {&R::assetPath, "P5"}, {&R::secondName, "P6"}, {&R::document, "P7"}),
+        PINS(GetPricingLinkDataRequest, {&R::recordNumber, "P0"}, {&R::linkName, "P1"}, {&R::formatFlag, "P2"},
+             {&R::data, "P3"}, {&R::length, "P4"}, {&R::assetPath, "P5"}, {&R::secondName, "P6"}, {&R::document, "P7"}),
+        PINS(LookUpPricingLinkDataRequest, {&R::searchKey, "P0"}, {&R::linkName, "P1"}, {&R::criteriaName, "P2"},
+             {&R::secondName, "P3"}, {&R::formatFlag, "P4"}, {&R::data, "P5"}, {&R::length, "P6"},
+             {&R::assetPath, "P7"}, {&R::document, "P8"}),
+        PINS(SearchDataRecordsRequest, {&R::searchLink, "P0"}, {&R::searchText, "P1"}, {&R::resultLink, "P2"},
+             {&R::caseSensitive, "P3"}, {&R::headerRecord, "P4"}, {&R::distinct, "P5"}, {&R::hits, "P6"}),
+        PINS(SearchPricingDataRecordsRequest, {&R::searchLink, "P0"}, {&R::searchText, "P1"}, {&R::resultLink, "P2"},
+             {&R::caseSensitive, "P3"}, {&R::headerRecord, "P4"}, {&R::distinct, "P5"}, {&R::hits, "P6"}),
+        PINS(AssignDocumentRecordDefinitionRequest, {&R::document, "P0"}, {&R::name, "P1"}, {&R::reload, "P2"}),
+        PINS(AssignPricingDocumentRecordDefinitionRequest, {&R::document, "P0"}, {&R::name, "P1"}, {&R::reload, "P2"}),
+        PINS(AssignObjectVariableLinkRequest, {&R::item, "P0"}, {&R::link, &LumenfieldLinkFields::key, "P1"},
+             {&R::link, &LumenfieldLinkFields::linkName, "P2"}, {&R::link, &LumenfieldLinkFields::styleName, "P3"},
+             {&R::link, &LumenfieldLinkFields::ruleName, "P4"}, {&R::link, &LumenfieldLinkFields::locked, "P5"}),
+        PINS(AssignPricingObjectVariableLinkRequest, {&R::item, "P0"},
+             {&R::link, &LumenfieldPricingLinkFields::key, "P1"},
+             {&R::link, &LumenfieldPricingLinkFields::linkName, "P2"},
+             {&R::link, &LumenfieldPricingLinkFields::searchCriteria, "P3"},
+             {&R::link, &LumenfieldPricingLinkFields::styleName, "P4"},
+             {&R::link, &LumenfieldPricingLinkFields::ruleName, "P5"},
+             {&R::link, &LumenfieldPricingLinkFields::locked, "P6"},
+             {&R::link, &LumenfieldPricingLinkFields::associate, "P7"},
+             {&R::link, &LumenfieldPricingLinkFields::note1, "P8"},
+             {&R::link, &LumenfieldPricingLinkFields::auxKeys, "P9"}),
+        PINS(AssignTextVariableLinkRequest, {&R::story, "P0"}, {&R::firstPosition, "P1"}, {&R::endPosition, "P2"},
+             {&R::link, &LumenfieldLinkFields::key, "P3"}, {&R::link, &LumenfieldLinkFields::linkName, "P4"},
+             {&R::link, &LumenfieldLinkFields::styleName, "P5"}, {&R::link, &LumenfieldLinkFields::ruleName, "P6"},
+             {&R::link, &LumenfieldLinkFields::locked, "P7"}),
+        PINS(AssignPricingTextVariableLinkRequest, {&R::story, "P0"}, {&R::firstPosition, "P1"},
+             {&R::endPosition, "P2"}, {&R::link, &LumenfieldPricingLinkFields::key, "P3"},
+             {&R::link, &LumenfieldPricingLinkFields::linkName, "P4"},
+             {&R::link, &LumenfieldPricingLinkFields::searchCriteria, "P5"},
+             {&R::link, &LumenfieldPricingLinkFields::styleName, "P6"},
+             {&R::link, &LumenfieldPricingLinkFields::ruleName, "P7"},
+             {&R::link, &LumenfieldPricingLinkFields::locked, "P8"},
+             {&R::link, &LumenfieldPricingLinkFields::associate, "P9"},
+             {&R::link, &LumenfieldPricingLinkFields::note1, "P10"},
+             {&R::link, &LumenfieldPricingLinkFields::auxKeys, "P11"}),
+        PINS(AssignObjectRuleRequest, {&R::item, "P0"}, {&R::key, "P1"}, {&R::ruleName, "P2"}, {&R::setName, "P3"}),
+        PINS(AssignPricingObjectRuleRequest, {&R::item, "P0"}, {&R::key, "P1"}, {&R::ruleName, "P2"},
+             {&R::setName, "P3"}),
+        PINS(GetObjectRuleInfoRequest, {&R::item, "P0"}, {&R::ruleName, "P1"}, {&R::key, "P2"}, {&R::setName, "P3"},
+             {&R::pageName, "P4"}, {&R::pageNumber, "P5"}),
+        PINS(GetPricingObjectRuleInfoRequest, {&R::item, "P0"}, {&R::ruleName, "P1"}, {&R::key, "P2"},
+             {&R::setName, "P3"}, {&R::pageName, "P4"}, {&R::pageNumber, "P5"}),
+        PINS(AddSearchFolderRequest, {&R::folder, "P0"}, {&R::folderList, "P1"}, {&R::documentFolder, "P2"},
+             {&R::dataFileFolder, "P3"}, {&R::subfolders, "P4"}),
+        PINS(AddPricingSearchFolderRequest, {&R::folder, "P0"}, {&R::folderList, "P1"}, {&R::documentFolder, "P2"},
+             {&R::dataFileFolder, "P3"}, {&R::subfolders, "P4"}),
+        PINS(GetSearchFoldersRequest, {&R::folderList, "P0"}, {&R::documentFolder, "P1"}, {&R::dataFileFolder, "P2"},
+             {&R::subfolders, "P3"}, {&R::folders, "P4"}),
+        PINS(GetPricingSearchFoldersRequest, {&R::folderList, "P0"}, {&R::documentFolder, "P1"},
+             {&R::dataFileFolder, "P2"}, {&R::subfolders, "P3"}, {&R::folders, "P4"}),
+        PINS(GetErrorHandlingPrefsRequest, {&R::reportMissingPictures, "P0"}, {&R::oversetHandling, "P1"},
+             {&R::missingPictureHandling, "P2"}, {&R::requestOption, "P3"}, {&R::marker, "P4"},
+             {&R::errorHandlingSetting, "P5"}),
+        PINS(SetMarkerTextsRequest, {&R::emptyField, "P0"}, {&R::missingPicture, "P1"}, {&R::missingArticle, "P2"},
+             {&R::endOfFile, "P3"}, {&R::stackPad, "P4"}),
+        PINS(GetMarkerTextsRequest, {&R::emptyField, "P0"}, {&R::missingPicture, "P1"}, {&R::missingArticle, "P2"},
+             {&R::endOfFile, "P3"}, {&R::stackPad, "P4"}),
+        PINS(SetOutputParamsRequest, {&R::fileType, "P0"}, {&R::extension, "P1"}, {&R::rangeAfterName, "P2"},
+             {&R::separator, "P3"}, {&R::number, "P4"}, {&R::preprocessOnce, "P5"}, {&R::consecutiveNumbering, "P6"},
+             {&R::copyDocumentFonts, "P7"}, {&R::noLayoutWindow, "P8"}, {&R::hideSecondProgress, "P9"},
+             {&R::recordCount, "P10"}),
+        PINS(GetOutputParamsPrefsRequest, {&R::fileType, "P0"}, {&R::extension, "P1"}, {&R::rangeAfterName, "P2"},
+             {&R::separator, "P3"}, {&R::number, "P4"}, {&R::preprocessOnce, "P5"}, {&R::consecutiveNumbering, "P6"},
+             {&R::copyDocumentFonts, "P7"}, {&R::noLayoutWindow, "P8"}, {&R::hideSecondProgress, "P9"},
+             {&R::recordCount, "P10"}),
+        PINS(SetGeneralPrefsRequest, {&R::missingFileQuestion, "P0"}, {&R::useDocumentDefinition, "P1"},
+             {&R::verifyDefinition, "P2"}, {&R::pageSetNumbering, "P3"}, {&R::reportMissingPictures, "P4"},
+             {&R::mergeReportOption, "P5"}, {&R::verifyDataFile, "P6"}, {&R::fillWarning, "P7"},
+             {&R::askForSearchKey, "P8"}, {&R::previewTagFileText, "P9"}, {&R::keyChangeReportOption, "P10"},
+             {&R::trimFieldSpaces, "P11"}),
+        PINS(GetGeneralPrefsRequest, {&R::missingFileQuestion, "P0"}, {&R::useDocumentDefinition, "P1"},
+             {&R::verifyDefinition, "P2"}, {&R::pageSetNumbering, "P3"}, {&R::reportMissingPictures, "P4"},
+             {&R::mergeReportOption, "P5"}, {&R::verifyDataFile, "P6"}, {&R::fillWarning, "P7"},
+             {&R::askForSearchKey, "P8"}, {&R::previewTagFileText, "P9"}, {&R::keyChangeReportOption, "P10"},
+             {&R::trimFieldSpaces, "P11"}),
+        PINS(CleanUpFilesRequest, {&R::indexFiles, "P0"}, {&R::tempFiles, "P1"}, {&R::definitionsAction, "P2"},
+             {&R::preferencesAction, "P3"}),
+        PINS(CleanUpPricingFilesRequest, {&R::indexFiles, "P0"}, {&R::tempFiles, "P1"}, {&R::definitionsAction, "P2"},
+             {&R::preferencesAction, "P3"}),
+    };
+    ASSERT_EQ(std::size(kRows), std::size(kLayouts)) << "a row for every struct of the layout table";
+    for (const PinRow& row : kRows) {
+        SCOPED_TRACE(row.request);
+        row.check();
+    }
+}
+
+#undef PINS
 
 // ---- The receiver's operations, sent blocks encoded from the structs
 
