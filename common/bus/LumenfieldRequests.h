@@ -21,6 +21,7 @@
 #include "common/bus/ModuleRequest.h"
 #include "common/bus/OutputDriverWire.h"
 #include "common/bus/RecordSearchHit.h"
+#include "common/bus/SlotArguments.h"
 #include "host/doc/UIDRef.h"
 
 class IDFile;
@@ -205,52 +206,18 @@ constexpr int32_t kUnservedLinkExistsSelector = 526;
 
 // ---- Encoding and decoding
 
-// Writes a request's fields into an argument area the sender cleared.
-class LumenfieldArgumentWriter {
-public:
-    explicit LumenfieldArgumentWriter(uint8_t* area) : fArea(area) {}
-    template <typename T>
-    void Slot(uint32_t k, T* const& pointer)
-    {
-        SetAreaPointer(fArea, PointerSlotOffset(k), pointer);
-    }
-    void Byte(uint32_t k, const uint8_t& value) { fArea[k] = value; }
-    void Int32(uint32_t offset, const int32_t& value) { SetAreaInt32(fArea, offset, value); }
-
-private:
-    uint8_t* fArea;
-};
-
-// Reads a request's fields from an argument area; a missing area reads as null pointers and zeros.
-class LumenfieldArgumentReader {
-public:
-    explicit LumenfieldArgumentReader(const uint8_t* area) : fArea(area) {}
-    template <typename T>
-    void Slot(uint32_t k, T*& pointer)
-    {
-        pointer = fArea ? static_cast<T*>(GetAreaPointer(fArea, PointerSlotOffset(k))) : nullptr;
-    }
-    void Byte(uint32_t k, uint8_t& value) { value = fArea ? fArea[k] : 0; }
-    void Int32(uint32_t offset, int32_t& value) { value = fArea ? GetAreaInt32(fArea, offset) : 0; }
-
-private:
-    const uint8_t* fArea;
-};
-
+// The one walker of the bus headers (SlotArguments.h) reads and writes each struct's Fields(): Slot(k) at
+// 584 + 8k, Byte(k) at offset k, Int32 at its offset; a missing area reads as null pointers and zeros.
 template <typename Request>
 void EncodeLumenfieldArguments(const Request& request, uint8_t* argumentArea)
 {
-    LumenfieldArgumentWriter writer(argumentArea);
-    Request::Fields(request, writer);
+    busslots::EncodeFields(request, argumentArea);
 }
 
 template <typename Request>
 Request DecodeLumenfieldArguments(const uint8_t* argumentArea)
 {
-    Request request;
-    LumenfieldArgumentReader reader(argumentArea);
-    Request::Fields(request, reader);
-    return request;
+    return busslots::DecodeFields<Request>(argumentArea);
 }
 
 // Offsets of the int32 arguments.
