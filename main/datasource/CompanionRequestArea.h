@@ -163,14 +163,17 @@ bool SendCompanionRequest(ModuleCode code, ShortModuleRequest<AreaSize>& request
     return SendCompanionRequest(code, request, &details, result);
 }
 
-// A request that takes two handles, or the addresses of the two handle variables, with the error details at
-// the given offset of the area.
-template <uint32_t AreaSize>
-bool SendCompanionHandlePair(ModuleCode code, int32_t selector, const void* first, const void* second,
-                             uint32_t detailsOffset, int16_t* result)
+// One whole request to a companion: the area prepared for the selector, the slots written by the request's struct
+// (its Encode), the six error details pointed at the sender's own variables from the given offset, or none when the
+// offset is null. The ODBC and HTTP senders both go through it; a request that reads more of the area after the
+// call (the HTTP data request) prepares its own.
+template <uint32_t AreaSize, typename Selector, typename Slots>
+bool SendCompanionSlots(ModuleCode code, Selector selector, const Slots& slots, const uint32_t* detailsOffset,
+                        int16_t* result)
 {
     ShortModuleRequest<AreaSize> request;
-    PrepareCompanionRequest(request, selector, result);
-    SetCompanionSlots(request, first, second);
-    return SendCompanionRequest(code, request, detailsOffset, result);
+    PrepareCompanionRequest(request, SelectorNumber(selector), result);
+    slots.Encode(request.reply);
+    if (detailsOffset) return SendCompanionRequest(code, request, *detailsOffset, result);
+    return SendCompanionRequest(code, request, static_cast<CompanionErrorDetails*>(nullptr), result);
 }

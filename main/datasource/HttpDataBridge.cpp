@@ -14,16 +14,10 @@ namespace {
 
 using HTTPRequest = ShortModuleRequest<kHttpDataRequestAreaSize>;
 
-// One request: the version word and the preset, the slots written by the request's struct, the six error details
-// (when the request has them) pointed at the bridge's own variables.
 template <typename Slots>
 bool SendRequest(HttpDataSelector selector, const Slots& slots, const uint32_t* detailsOffset, int16_t* result)
 {
-    HTTPRequest request;
-    PrepareCompanionRequest(request, SelectorNumber(selector), result);
-    slots.Encode(request.reply);
-    if (detailsOffset) return SendCompanionRequest(kHttpDataModuleCode, request, *detailsOffset, result);
-    return SendCompanionRequest(kHttpDataModuleCode, request, static_cast<CompanionErrorDetails*>(nullptr), result);
+    return SendCompanionSlots<kHttpDataRequestAreaSize>(kHttpDataModuleCode, selector, slots, detailsOffset, result);
 }
 
 bool SendHandlePair(HttpDataSelector selector, void* first, void* second, int16_t* result)

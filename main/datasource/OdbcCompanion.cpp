@@ -11,16 +11,10 @@ namespace {
 
 using ODBCRequest = ShortModuleRequest<kOdbcReplyAreaSize>;
 
-// One request: the version word and the preset, the slots written by the request's struct, the six error details
-// (at the offset given, or none) pointed at the sender's own variables.
 template <typename Slots>
 bool SendOdbc(OdbcSelector selector, const Slots& slots, const uint32_t* detailsOffset, int16_t* result)
 {
-    ODBCRequest request;
-    PrepareCompanionRequest(request, SelectorNumber(selector), result);
-    slots.Encode(request.reply);
-    if (detailsOffset) return SendCompanionRequest(kOdbcModuleCode, request, *detailsOffset, result);
-    return SendCompanionRequest(kOdbcModuleCode, request, static_cast<CompanionErrorDetails*>(nullptr), result);
+    return SendCompanionSlots<kOdbcReplyAreaSize>(kOdbcModuleCode, selector, slots, detailsOffset, result);
 }
 
 bool SendHandlePair(OdbcSelector selector, const void* first, const void* second, int16_t* result)
