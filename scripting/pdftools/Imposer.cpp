@@ -34,7 +34,7 @@ public:
             return kImposeSourcePageNotPlaced;
         if (static_cast<size_t>(templatePage) < fTemplate.pageBoxes.size()) {
             for (const PageBoxEntry& box : fTemplate.pageBoxes[static_cast<size_t>(templatePage)])
-                fOutput.SetPageBox(fPage, static_cast<PdfBox>(box.kind), {box.x1, box.y1, box.x2, box.y2});
+                fOutput.SetPageBox(fPage, box.kind, {box.x1, box.y1, box.x2, box.y2});
         }
         if (fOutput.GetPageBox(fPage, PdfBox::kMedia, fSheetMedia) != PdfKitStatus::kOk) return kImposeSourcePageNotPlaced;
         fCanvas = std::make_unique<PdfPageCanvas>(fOutput, fPage);

@@ -40,8 +40,9 @@ int16_t PlanImpositionJob(const ImpositionTemplate& t, const ImpositionOptions& 
                           ImpositionJob& job)
 {
     job = ImpositionJob{};
-    if (options.kind < 0 || options.kind > 5 || !std::isfinite(options.creep)) return kImposeBadParameters;
-    job.kind = options.kind;
+    const std::optional<ImpositionKind> kind = ImpositionKindOf(options.kind);
+    if (!kind || !std::isfinite(options.creep)) return kImposeBadParameters;
+    job.kind = *kind;
     job.reverse = static_cast<uint32_t>(options.reverse);
     job.sequencing = static_cast<uint32_t>(options.sequencing);
     job.padding = static_cast<uint32_t>(options.padding);
@@ -64,25 +65,27 @@ int16_t PlanImpositionJob(const ImpositionTemplate& t, const ImpositionOptions& 
     if (t.pages.empty()) return kTemplateNoPages;
     if (lowest == INT64_MAX || lowest < 1 || highest - lowest + 1 > kMaxSequencePositions) return kImposeBadCellSequence;
     job.lowestSequence = static_cast<int32_t>(lowest);
-    job.positions = job.kind == 3 ? 1 : static_cast<int32_t>(highest - lowest + 1);
+    job.positions = job.kind == ImpositionKind::kStepAndRepeat ? 1 : static_cast<int32_t>(highest - lowest + 1);
     const auto templatePages = static_cast<int32_t>(t.pages.size());
     job.sides = options.duplex != 0 && templatePages >= 2 && templatePages % 2 == 0 ? 2 : 1;
-    job.step = job.sides * (job.kind == 1 ? 1 : job.positions);
+    job.step = job.sides * (job.kind == ImpositionKind::kCutAndStackByCell ? 1 : job.positions);
     job.rows = options.rows != 0 ? options.rows : t.rows;
     job.columns = options.columns != 0 ? options.columns : t.columns;
-    if (job.kind == 2 && (job.rows <= 0 || job.columns <= 0 || job.rows > kMaxRowsOrColumns ||
-                          job.columns > kMaxRowsOrColumns))
+    if (job.kind == ImpositionKind::kCutAndStackByLines &&
+        (job.rows <= 0 || job.columns <= 0 || job.rows > kMaxRowsOrColumns || job.columns > kMaxRowsOrColumns))
         return kImposeNoRowsOrColumns;
-    if (job.kind == 2 && static_cast<int64_t>(job.rows) * job.columns > kMaxSequencePositions) return kImposeJobTooLarge;
+    if (job.kind == ImpositionKind::kCutAndStackByLines &&
+        static_cast<int64_t>(job.rows) * job.columns > kMaxSequencePositions)
+        return kImposeJobTooLarge;
 
     int64_t pages = job.sourcePages;
     int32_t perGroup = options.pagesPerGroup;
-    if (job.kind == 1 && perGroup > 0) {
+    if (job.kind == ImpositionKind::kCutAndStackByCell && perGroup > 0) {
         if (job.sides == 2 && perGroup % 2 != 0) return kImposeOddGroupForCellStacks;
         const int64_t rounds = CeilDiv(pages, job.positions);
         if (rounds % perGroup != 0) pages = static_cast<int64_t>(job.positions) * RoundUp(rounds, perGroup);
     }
-    if (job.kind == 2 && options.groupsPerStack > 0) {
+    if (job.kind == ImpositionKind::kCutAndStackByLines && options.groupsPerStack > 0) {
         if (perGroup < 0) return kImposeBadParameters;
         if (job.sides == 2 && perGroup % 2 != 0) return kImposeOddGroupForStacks;
         if (perGroup == 0) perGroup = job.sides == 2 ? 2 : 1;
@@ -102,18 +105,20 @@ int16_t PlanImpositionJob(const ImpositionTemplate& t, const ImpositionOptions& 
     const auto h = static_cast<int32_t>(pages);
     // Cut-and-stack by cell: one stack per cell, as deep as the passes; an odd page of a duplex job still
     // needs its sheet (counting H / sides down would leave it out).
-    job.entries = job.kind == 1 ? static_cast<int32_t>(CeilDiv(CeilDiv(h, job.sides), job.positions) * job.sides) : h;
+    job.entries = job.kind == ImpositionKind::kCutAndStackByCell
+                      ? static_cast<int32_t>(CeilDiv(CeilDiv(h, job.sides), job.positions) * job.sides)
+                      : h;
 
     const int32_t perBooklet = options.pagesPerBooklet;
     job.rangeBounds.push_back(0);
-    if (job.kind == 5 && perBooklet > 0) {
+    if (job.kind == ImpositionKind::kBooklet && perBooklet > 0) {
         for (int64_t bound = perBooklet; bound < h; bound += perBooklet) job.rangeBounds.push_back(static_cast<int32_t>(bound));
     }
     job.rangeBounds.push_back(h);
-    job.rangeSize = job.kind == 5 && perBooklet > 0 ? perBooklet : h;
+    job.rangeSize = job.kind == ImpositionKind::kBooklet && perBooklet > 0 ? perBooklet : h;
 
     // A booklet whose sheets creep needs more than one sheet to spread the creep over.
-    if (job.kind == 5 && job.creep != 0) {
+    if (job.kind == ImpositionKind::kBooklet && job.creep != 0) {
         for (size_t r = 0; r + 1 < job.rangeBounds.size(); ++r) {
             const int32_t length = PaddedBookletLength(job.rangeBounds[r + 1] - job.rangeBounds[r], job.step);
             if (CeilDiv(length, job.step) <= 1) return kImposeCreepWithOneSheet;

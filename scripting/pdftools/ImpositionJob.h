@@ -2,14 +2,31 @@
 // is planned from the template and the number of source pages alone, so the page order of any job can be
 // worked out (and tested) without a PDF.
 //
-// Kinds: 0 sequential, 1 cut-and-stack by cell, 2 cut-and-stack by rows or columns, 3 step-and-repeat,
-// 4 sequential without reordering, 5 booklet.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct ImpositionTemplate;
+
+// How the job orders the source pages onto the cells (int32, the script's styp).
+enum class ImpositionKind : int32_t {
+    kSequential = 0,
+    kCutAndStackByCell = 1,
+    kCutAndStackByLines = 2,  // by rows or columns
+    kStepAndRepeat = 3,
+    kSequentialUnordered = 4,  // sequential without reordering
+    kBooklet = 5,
+};
+// The kind of a script's number; nothing for a number outside 0 to 5.
+constexpr std::optional<ImpositionKind> ImpositionKindOf(int32_t number)
+{
+    if (number < static_cast<int32_t>(ImpositionKind::kSequential) ||
+        number > static_cast<int32_t>(ImpositionKind::kBooklet))
+        return std::nullopt;
+    return static_cast<ImpositionKind>(number);
+}
 
 // How a booklet's creep moves its pages (int32, the script's crpm); another number moves nothing.
 enum class CreepMode : int32_t {
@@ -20,7 +37,7 @@ enum class CreepMode : int32_t {
 
 // The options of one imposition, as the script method's parameters give them.
 struct ImpositionOptions {
-    int32_t kind = 0;             // styp
+    int32_t kind = 0;             // styp: an ImpositionKind, as the script gives it
     int32_t duplex = 0;           // dplx
     int32_t rows = 0;             // rows: 0 takes the template's "Rows"
     int32_t columns = 0;          // cols: 0 takes the template's "Columns"
@@ -47,7 +64,7 @@ struct StackEntry {
 };
 
 struct ImpositionJob {
-    int32_t kind = 0;
+    ImpositionKind kind = ImpositionKind::kSequential;
     int32_t positions = 0;      // sequence positions of the template (1 for step-and-repeat)
     int32_t sides = 1;          // 2 for duplex with an even number of template pages
     int32_t consumed = 0;       // page-order entries used by the passes so far

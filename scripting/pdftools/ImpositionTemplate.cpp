@@ -291,9 +291,9 @@ int16_t LoadImpositionTemplate(const std::string& path, PdfDocument& templateDoc
     for (int32_t page = 1; page <= result.pageCount; ++page) {
         if (page > templateDocument.PageCount()) return kTemplatePageNotImported;
         std::vector<PageBoxEntry> boxes;
-        for (int32_t kind = 0; kind <= 4; ++kind) {
+        for (const PdfBox kind : {PdfBox::kArt, PdfBox::kBleed, PdfBox::kCrop, PdfBox::kTrim, PdfBox::kMedia}) {
             PdfRect box;
-            const PdfKitStatus got = templateDocument.GetPageBox(page, static_cast<PdfBox>(kind), box);
+            const PdfKitStatus got = templateDocument.GetPageBox(page, kind, box);
             if (got == PdfKitStatus::kNoBox) continue;
             if (got != PdfKitStatus::kOk) return kTemplatePageNotEditable;
             boxes.push_back({kind, box.x1, box.y1, box.x2, box.y2});

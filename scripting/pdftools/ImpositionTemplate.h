@@ -16,9 +16,9 @@
 // The name of the embedded file that holds a template's JSON.
 constexpr const char* kImpositionTemplateFileName = "QVRIMPOSITION";
 
-// A page box of a template page: kind 0 art, 1 bleed, 2 crop, 3 trim, 4 media box.
+// A page box of a template page: art, bleed, crop, trim or media box.
 struct PageBoxEntry {
-    int32_t kind = 0;
+    PdfBox kind = PdfBox::kArt;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 

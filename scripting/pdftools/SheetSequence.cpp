@@ -145,15 +145,17 @@ void BuildSheetSequence(ImpositionJob& job)
     const int32_t upper = job.rangeBounds[static_cast<size_t>(job.currentRange) + 1];
     FillPageSequence(job, lower, upper - lower);
     switch (job.kind) {
-    case 0:
-    case 1:
-    case 3: OrderReversedPages(job); break;
-    case 2: OrderStackedPages(job); break;
-    case 5: OrderBookletPages(job); break;
-    default: break;
+    case ImpositionKind::kSequential:
+    case ImpositionKind::kCutAndStackByCell:
+    case ImpositionKind::kStepAndRepeat: OrderReversedPages(job); break;
+    case ImpositionKind::kCutAndStackByLines: OrderStackedPages(job); break;
+    case ImpositionKind::kBooklet: OrderBookletPages(job); break;
+    case ImpositionKind::kSequentialUnordered: break;
     }
     job.sheetsInRange = static_cast<int32_t>(CeilDiv(static_cast<int64_t>(job.pageOrder.size()), job.step));
     job.sheetCounter = 0;
     const int64_t fullSheets = CeilDiv(job.rangeSize, job.step);
-    job.creepPerSheet = job.kind == 5 && fullSheets > 0 ? job.sheetsInRange * job.creep / static_cast<double>(fullSheets) : 0;
+    job.creepPerSheet = job.kind == ImpositionKind::kBooklet && fullSheets > 0
+                            ? job.sheetsInRange * job.creep / static_cast<double>(fullSheets)
+                            : 0;
 }

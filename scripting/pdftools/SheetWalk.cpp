@@ -24,7 +24,8 @@ int16_t WalkImpositionSheets(const ImpositionTemplate& t, ImpositionJob& job, Sh
     job.currentRange = 0;
     job.consumed = 0;
     job.pageOrder.clear();
-    while (job.currentRange < lastRange && (job.kind != 1 || job.consumed < job.entries)) {
+    while (job.currentRange < lastRange &&
+           (job.kind != ImpositionKind::kCutAndStackByCell || job.consumed < job.entries)) {
         if (job.pageOrder.empty()) {
             BuildSheetSequence(job);
             // A range without entries (a source without pages) makes no sheets.
@@ -42,12 +43,17 @@ int16_t WalkImpositionSheets(const ImpositionTemplate& t, ImpositionJob& job, Sh
             for (int32_t cell = 0; cell < sheet.impositionFrameCount; ++cell) {
                 if (cell >= static_cast<int32_t>(sheet.frames.size())) return kImposeCellBeyondFrames;
                 const int64_t s = sheet.frames[static_cast<size_t>(cell)].sequence - job.lowestSequence;
-                const int64_t g = job.kind == 3 ? 0 : job.kind == 1 ? static_cast<int64_t>(job.entries / job.sides) * s : s;
+                const int64_t g = job.kind == ImpositionKind::kStepAndRepeat ? 0
+                                  : job.kind == ImpositionKind::kCutAndStackByCell
+                                      ? static_cast<int64_t>(job.entries / job.sides) * s
+                                      : s;
                 const int64_t index = g * job.sides + page % job.sides + job.consumed - lower;
                 if (index < 0 || index >= static_cast<int64_t>(job.pageOrder.size())) continue;
                 const int32_t entry = job.pageOrder[static_cast<size_t>(index)];
                 if (entry == kBlankEntry) continue;
-                const double creep = job.kind == 5 ? BookletCellCreep(job.creepPerSheet, job.sheetsInRange, job.sheetCounter) : 0;
+                const double creep = job.kind == ImpositionKind::kBooklet
+                                         ? BookletCellCreep(job.creepPerSheet, job.sheetsInRange, job.sheetCounter)
+                                         : 0;
                 status = visitor.PlaceCell(page, cell, entry, creep);
                 if (status != kPdfToolOK) return status;
             }
@@ -60,7 +66,8 @@ int16_t WalkImpositionSheets(const ImpositionTemplate& t, ImpositionJob& job, Sh
         // A range ends when its passes have used its whole page order, which padding may have made longer than
         // the range.
         const int64_t used = static_cast<int64_t>(job.consumed) - lower;
-        if (job.kind != 1 && used >= std::max<int64_t>(upper - lower, static_cast<int64_t>(job.pageOrder.size()))) {
+        if (job.kind != ImpositionKind::kCutAndStackByCell &&
+            used >= std::max<int64_t>(upper - lower, static_cast<int64_t>(job.pageOrder.size()))) {
             ++job.currentRange;
             job.pageOrder.clear();
             job.consumed = job.rangeBounds[static_cast<size_t>(job.currentRange)];

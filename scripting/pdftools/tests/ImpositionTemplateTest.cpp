@@ -239,8 +239,8 @@ TEST(ImpositionTemplateTest, LoadingFromPdfs)
             EXPECT_EQ(output.PageCount(), 0);
             ASSERT_EQ(t.pageBoxes.size(), 2u);
             ASSERT_EQ(t.pageBoxes[1].size(), 2u) << "a trim box and the media box";
-            EXPECT_EQ(t.pageBoxes[1][0].kind, 3);
-            EXPECT_EQ(t.pageBoxes[1][1].kind, 4);
+            EXPECT_EQ(t.pageBoxes[1][0].kind, PdfBox::kTrim);
+            EXPECT_EQ(t.pageBoxes[1][1].kind, PdfBox::kMedia);
             EXPECT_EQ(t.pageBoxes[1][1].x2, 600);
         }
         PdfDocument editing;
