@@ -86,7 +86,7 @@ int16_t MergeRecordsIntoCopy(const UIDRef& document, const MergeRecordsArguments
     args.firstRecord = arguments.firstRecord;
     args.endRecord = arguments.endRecord;
     args.recordsPerPageSet = arguments.recordsPerPageSet;
-    args.mergeMode = arguments.mergeMode;
+    args.mergeMode = static_cast<int32_t>(arguments.mergeMethod);
     args.workingCopy = &document;
     args.unitsDone = recordCount;
     // The receiver adds the first four values to the page's height and width and keeps the next two for the
@@ -348,7 +348,7 @@ int16_t QueryOptimizerItemData(const UIDRef& frame)
 
 int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arguments, uint8_t* errorFlag)
 {
-    if (arguments.mode == 0) return 0;
+    if (arguments.mode == OptimizeMode::kNothing) return 0;
     LongModuleRequest request;
     PrepareLong(request, SelectorNumber(RunOptimizeSequenceRequest::kSelector));
     // The export choices stay 0 and the export style name empty.
@@ -357,7 +357,7 @@ int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arg
                                         .keptFlag2 = arguments.scriptedRun,
                                         .keptFlag3 = arguments.scriptedShowsUI,
                                         .showProgress = arguments.showSecondProgress,
-                                        .mode = arguments.mode,
+                                        .mode = StoredOptimizeMode(arguments.mode),
                                         .document = &document,
                                         .cancelled = errorFlag};
     // The run's bleeds (top, bottom, left, right) as the optimizer's margins, in its order top, left, bottom, right.

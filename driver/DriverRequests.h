@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "common/bus/LumenfieldRequests.h"
+#include "common/bus/MergeMethod.h"
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/OptimizerRequests.h"
 #include "common/bus/StatusServiceRequests.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/PMRect.h"
@@ -63,7 +65,7 @@ struct MergeRecordsArguments {
     int32_t firstRecord = 0;
     int32_t endRecord = 0;
     int32_t recordsPerPageSet = 1;
-    int32_t mergeMode = 0;
+    MergeMethod mergeMethod{};  // sent as the request's int32 mergeMode
     MergePassValues values{};
 };
 // 504: *recordCount receives the records the pass takes or took. 0 success, -1 failure, -1708 not answered.
@@ -193,10 +195,10 @@ int16_t QueryOptimizerItemData(const UIDRef& frame);
 // 575: 0 when the main merge plug-in keeps a record of the picture it placed in the frame, with the content's
 // class, bounds and four transform values filled; -1708 when nobody answers.
 int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect* bounds, double transform[4]);
-// 'RozE' 571: not sent when mode is 0 (result 0). *errorFlag receives the optimizer's error flag. The bleeds are
+// 'RozE' 571: not sent when the mode is kNothing (result 0). *errorFlag receives the optimizer's error flag. The bleeds are
 // the run's, in its order; the optimizer takes them as the margins it grows its replacement frames by.
 struct OptimizerArguments {
-    int32_t mode = 0;
+    OptimizeMode mode = OptimizeMode::kNothing;
     int32_t bleed[4] = {};  // top, bottom, left, right (16.16)
     uint8_t collectFiles = 0;
     uint8_t scriptedRun = 0;

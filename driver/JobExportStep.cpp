@@ -112,7 +112,7 @@ int32_t PageSetsOfNextMerge()
     arguments.firstRecord = values.currentRecord;
     arguments.endRecord = values.endRecord;
     arguments.recordsPerPageSet = values.recordsPerPageSet;
-    arguments.mergeMode = static_cast<int32_t>(values.mergeMethod);
+    arguments.mergeMethod = values.mergeMethod;
     int32_t counted = 0;
     if (exportValues.steps.mergeRecords(values.document, arguments, &counted) != 0 || counted <= 0) return 0;
     const int32_t perPageSet = values.mergeMethod == MergeMethod::kStepBy ? std::max(values.recordsPerPageSet, 1) : 1;

@@ -276,7 +276,7 @@ int16_t PostProcessJobFile()
         // The job file takes its final name in one step, over a file already there: an earlier file of that
         // name is replaced only by a complete new one. An optimized job of several pages per page set kept its
         // omitted pages in the export: the final file is written without them.
-        const bool removeOmitted = JobRun().optimizerMode != 0 && JobRun().pagesPerPageSet > 1;
+        const bool removeOmitted = JobRun().optimizerMode != OptimizeMode::kNothing && JobRun().pagesPerPageSet > 1;
         bool finished = false;
         std::string unfinished = jobFile;  // where the job's bytes are when it could not be finished
         if (removeOmitted) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/bus/MergeMethod.h"
+#include "common/bus/OptimizerRequests.h"
 #include "driver/DriverBuild.h"
 #include "driver/DriverProgressDialog.h"
 #include "host/base/IDFile.h"
@@ -183,7 +184,7 @@ struct OutputRun {
     uint8_t mergeOption2 = 0;
     uint8_t preprocessOption = 1;
     uint8_t optimizerFurther = 1;
-    int32_t optimizerMode = 0;
+    OptimizeMode optimizerMode = OptimizeMode::kNothing;
     uint8_t preflightDone = 0;
     uint8_t exportFlag = 0;         // SetUpPDFExport's first flag, handed to each job's export
     int32_t bleeds[4] = {};         // 16.16 fixed point

@@ -136,9 +136,14 @@ void PrepareRunSettings()
     run.customPaperWidth = pdf.customPaperWidth.Get();
     run.customPaperHeight = pdf.customPaperHeight.Get();
 
-    run.optimizerMode = pdf.enableZundra == 1 && pdf.zundraMode.Get() >= 2 ? 4 : 0;
-    prefs.pdfCurrent.optimizerActive =
-        run.optimizerMode != 0 && JobSplitModeSetting(prefs.general) != JobSplitMode::kOnePageSetPerJob ? 1 : 0;
+    // The output optimizer takes part when it is on for document pages or more; the run asks it only to ungroup.
+    const bool optimized =
+        pdf.enableZundra == 1 && pdf.zundraMode.Get() >= static_cast<int32_t>(OptimizerPagesMode::kDocumentPages);
+    run.optimizerMode = optimized ? OptimizeMode::kUngroupOnly : OptimizeMode::kNothing;
+    prefs.pdfCurrent.optimizerActive = run.optimizerMode != OptimizeMode::kNothing &&
+                                               JobSplitModeSetting(prefs.general) != JobSplitMode::kOnePageSetPerJob
+                                           ? 1
+                                           : 0;
 
     run.collectFiles = 1;
     run.mergeOption1 = 0;
@@ -155,13 +160,13 @@ void PrepareRunSettings()
 
     if (kPrintsPostScript) {
         // The print takes the optimized PostScript settings; no PDF export is set up.
-        run.optimizerMode = 0;
+        run.optimizerMode = OptimizeMode::kNothing;
         prefs.pdfCurrent.optimizerActive = 0;
         std::fill(std::begin(run.bleeds), std::end(run.bleeds), 0);
         SetUpOptPSRun();
     } else if (kWritesPPML) {
         // The pages become PPML marks: no PDF export is set up; the objects take the PPML settings' bleed.
-        run.optimizerMode = 0;
+        run.optimizerMode = OptimizeMode::kNothing;
         prefs.pdfCurrent.optimizerActive = 0;
         SetUpPPMLRun();
         run.showMainProgress = 1;

@@ -109,7 +109,7 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
     arguments.firstRecord = run.currentRecord;
     arguments.endRecord = end;
     arguments.recordsPerPageSet = run.recordsPerPageSet;
-    arguments.mergeMode = static_cast<int32_t>(run.mergeMethod);
+    arguments.mergeMethod = run.mergeMethod;
     arguments.values.customPaperWidth = run.passValues[0];
     arguments.values.customPaperHeight = run.passValues[1];
     std::copy(run.passValues + 2, run.passValues + 6, arguments.values.bleed);

@@ -319,7 +319,7 @@ MergeRecordsArguments RangeMergeArguments(const OutputRun& run)
     arguments.firstRecord = run.firstRecord;
     arguments.endRecord = run.endRecord;
     arguments.recordsPerPageSet = run.request.recordsPerPageSet;
-    arguments.mergeMode = static_cast<int32_t>(run.request.mergeMethod);
+    arguments.mergeMethod = run.request.mergeMethod;
     arguments.values.customPaperWidth = run.customPaperWidth;
     arguments.values.customPaperHeight = run.customPaperHeight;
     std::copy(std::begin(run.bleeds), std::end(run.bleeds), arguments.values.bleed);

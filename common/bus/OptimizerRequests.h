@@ -24,6 +24,16 @@ enum class OptimizerSelector : int32_t {
 };
 constexpr int32_t SelectorNumber(OptimizerSelector selector) { return static_cast<int32_t>(selector); }
 
+// What the optimize sequence does with a document (the int32 at 100 of request 571). The optimizer takes any other
+// number as kDocumentAndMasterPages.
+enum class OptimizeMode : int32_t {
+    kNothing = 0,                 // the request answers 0 and changes nothing
+    kDocumentPages = 1,           // the document pages only, not the master spreads
+    kDocumentAndMasterPages = 2,  // the document pages and the master spreads
+    kUngroupOnly = 4,             // only the ungrouping of variable groups
+};
+constexpr int32_t StoredOptimizeMode(OptimizeMode mode) { return static_cast<int32_t>(mode); }
+
 // ---- 571: OptimizeRequestArgs, the run settings of an optimized output run.
 struct RunOptimizeSequenceRequest {
     static constexpr OptimizerSelector kSelector = OptimizerSelector::kRunOptimizeSequence;
@@ -34,7 +44,7 @@ struct RunOptimizeSequenceRequest {
     uint8_t showProgress = 0;           // 4
     int16_t exportChoiceA = 0;          // 20
     int16_t exportChoiceB = 0;          // 22
-    int32_t mode = 0;                   // 100: 0 does nothing
+    int32_t mode = 0;                   // 100: an OptimizeMode
     int32_t margins[4] = {};            // 104, 108, 112, 116: top, left, bottom, right, 16.16 points
     const UIDRef* document = nullptr;   // slot 0
     uint8_t* cancelled = nullptr;       // slot 1, out (may be null): 1 when the user cancelled

@@ -59,8 +59,14 @@ struct Given {
 
 std::vector<ContractRow> Rows(Given& g)
 {
-    g.merge = MergeRecordsArguments{.pass = 1, .option1 = 2, .option2 = 3, .showSecondProgress = 4, .firstRecord = 11,
-                                    .endRecord = 21, .recordsPerPageSet = 2, .mergeMode = 5};
+    g.merge = MergeRecordsArguments{.pass = 1,
+                                    .option1 = 2,
+                                    .option2 = 3,
+                                    .showSecondProgress = 4,
+                                    .firstRecord = 11,
+                                    .endRecord = 21,
+                                    .recordsPerPageSet = 2,
+                                    .mergeMethod = MergeMethod::kStackSubset};
     g.preprocessing = PreprocessingArguments{.mergeOption = 1, .showSecondProgress = 2, .perRunFlag = 3,
                                              .preflightAllowed = 4, .pageSetsOfRun = 9};
     for (uint32_t i = 0; i < 6; ++i) g.outputFile.values[i] = &g.u8[i];
@@ -76,7 +82,7 @@ std::vector<ContractRow> Rows(Given& g)
              EXPECT_EQ(r.firstRecord, 11);
              EXPECT_EQ(r.endRecord, 21);
              EXPECT_EQ(r.recordsPerPageSet, 2);
-             EXPECT_EQ(r.mergeMode, 5);
+             EXPECT_EQ(r.mergeMode, static_cast<int32_t>(MergeMethod::kStackSubset));
              EXPECT_EQ(r.workingCopy, &g.document);
              EXPECT_EQ(r.unitsDone, &g.i32[0]);
              const MergePassValues& v = g.merge.values;

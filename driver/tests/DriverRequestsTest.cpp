@@ -149,7 +149,7 @@ std::vector<WrapperRow> Wrappers()
          Form::kLong,
          [] {
              OptimizerArguments arguments;
-             arguments.mode = 2;
+             arguments.mode = OptimizeMode::kDocumentAndMasterPages;
              return RunOutputOptimizer(gDocument, arguments, &byte);
          }},
         {"PostStatusToURL", kStatusInterface, SelectorNumber(StatusServiceSelector::kPostQCMessage), Form::kLong,
@@ -261,7 +261,7 @@ TEST_F(DriverRequestsTest, MergeRecordsPutsTheRangeAndTheNineValuesWhereTheMerge
     arguments.firstRecord = 11;
     arguments.endRecord = 21;
     arguments.recordsPerPageSet = 2;
-    arguments.mergeMode = 4;
+    arguments.mergeMethod = MergeMethod::kStackRange;
     arguments.values = {100, 200, {1, 2, 3, 4}, 5, 6, 7};
     int32_t count = -1;
     const UIDRef document(nullptr, 42);
@@ -274,7 +274,7 @@ TEST_F(DriverRequestsTest, MergeRecordsPutsTheRangeAndTheNineValuesWhereTheMerge
         EXPECT_EQ(r.firstRecord, 11);
         EXPECT_EQ(r.endRecord, 21);
         EXPECT_EQ(r.recordsPerPageSet, 2);
-        EXPECT_EQ(r.mergeMode, 4);
+        EXPECT_EQ(r.mergeMode, static_cast<int32_t>(MergeMethod::kStackRange));
         ASSERT_NE(r.workingCopy, nullptr);
         EXPECT_EQ(r.workingCopy->GetUID(), 42u);
         ASSERT_NE(r.unitsDone, nullptr);
@@ -324,7 +324,7 @@ TEST_F(DriverRequestsTest, TheOptimizerRequestPutsEachValueWhereTheOptimizerRead
     optimizer.RecordAreaBytes(0, kArgumentAreaSize);
     optimizer.AnswerSelector(OptimizerSelector::kRunOptimizeSequence, RequestHandled);
     OptimizerArguments arguments;
-    arguments.mode = 3;
+    arguments.mode = OptimizeMode::kUngroupOnly;
     const int32_t top = 11 << 16, bottom = 12 << 16, left = 13 << 16, right = 14 << 16;
     arguments.bleed[0] = top;
     arguments.bleed[1] = bottom;
@@ -346,7 +346,7 @@ TEST_F(DriverRequestsTest, TheOptimizerRequestPutsEachValueWhereTheOptimizerRead
         int32_t want;
     };
     const Case kCases[] = {
-        {"mode", r.mode, 3},
+        {"mode", r.mode, 4},
         {"top margin", r.margins[0], top},
         {"left margin", r.margins[1], left},
         {"bottom margin", r.margins[2], bottom},

@@ -185,7 +185,7 @@ TEST_F(PDFPostProcessingTest, AJobFileThatCannotTakeItsRecordIsNotDelivered)
 TEST_F(PDFPostProcessingTest, OptimizedJobsLoseTheirOmittedPages)
 {
     OutputRun& run = GetDriverState().run;
-    run.optimizerMode = 1;
+    run.optimizerMode = OptimizeMode::kDocumentPages;
     run.pagesPerPageSet = 2;
     // Three page sets of two pages; the second set lost its second page, the third set both.
     Exported() = {Page(1, 0, 0), Page(2, 0, 0), Page(3, 0, 1), Page(4, 1, 1), Page(5, 1, 2), Page(6, 1, 2)};
@@ -209,7 +209,7 @@ TEST_F(PDFPostProcessingTest, OptimizedJobsLoseTheirOmittedPages)
 TEST_F(PDFPostProcessingTest, AnOmittedPageBeyondTheFileIsReportedAndTheOthersStillGo)
 {
     OutputRun& run = GetDriverState().run;
-    run.optimizerMode = 1;
+    run.optimizerMode = OptimizeMode::kDocumentPages;
     run.pagesPerPageSet = 2;
     Exported() = {Page(1, 1, 0), Page(2, 0, 0), Page(9, 1, 1)};
     ExportJob(2, "two pages");

@@ -91,7 +91,7 @@ TEST_F(JobFinishingOracleTest, OmittedPagesAndPageSetFilesCountedByQpdf)
 {
     REQUIRE_TOOL("qpdf");
     OutputRun& run = GetDriverState().run;
-    run.optimizerMode = 1;
+    run.optimizerMode = OptimizeMode::kDocumentPages;
     run.pagesPerPageSet = 3;
     Exported() = {Page(1, 0, 0), Page(2, 1, 0), Page(3, 0, 0), Page(4, 1, 1), Page(5, 1, 1), Page(6, 1, 1)};
     ExportJob(6, "six pages");
@@ -99,7 +99,7 @@ TEST_F(JobFinishingOracleTest, OmittedPagesAndPageSetFilesCountedByQpdf)
     EXPECT_EQ(PageCountByQpdf(fOutput / "Job_1-6.pdf"), 2);
     EXPECT_EQ(RunTool({"qpdf", "--check", (fOutput / "Job_1-6.pdf").string()}).exitCode, 0);
 
-    run.optimizerMode = 0;
+    run.optimizerMode = OptimizeMode::kNothing;
     SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kFilePerPageSet);
     Exported() = {Page(1, 0, 0), Page(2, 0, 0), Page(3, 0, 0), Page(4, 0, 1), Page(5, 1, 1), Page(6, 0, 1)};
     ExportJob(6, "two page sets");
