@@ -55,12 +55,14 @@ int16_t UpdateScriptProgressBar(const PMString& message, int32_t percent, int16_
     BatchProgressState& state = ScriptBatchProgressFamily::State();
     if (cancelled) *cancelled = state.cancelPressed;
     if (percent < -1 || percent > 100) return kProgressPercentOutOfRange;
-    if (positionMode < 1 || positionMode > 3) return kProgressPositionOutOfRange;
-    const int16_t mode = static_cast<int16_t>(positionMode);
+    if (positionMode < static_cast<int32_t>(BatchProgressPosition::kLower) ||
+        positionMode > static_cast<int32_t>(BatchProgressPosition::kHigher))
+        return kProgressPositionOutOfRange;
+    const auto position = static_cast<BatchProgressPosition>(positionMode);
     const int16_t hideCancel = showCancel ? 0 : 1;
     BatchProgressOptions options;
     options.title = &title;
-    options.positionMode = &mode;
+    options.position = &position;
     options.hideCancel = &hideCancel;
     options.cancelLabel = &cancelText;
     int16_t cancel = 0;

@@ -1,14 +1,14 @@
 #include "common/batch/BatchProgress.h"
 
-double BatchProgressVerticalShift(const int16_t* positionMode)
+double BatchProgressVerticalShift(const BatchProgressPosition* position)
 {
-    if (positionMode && *positionMode == 1) return 200;
-    if (positionMode && *positionMode == 2) return 0;
+    if (position && *position == BatchProgressPosition::kLower) return 200;
+    if (position && *position == BatchProgressPosition::kWherePlaced) return 0;
     return -200;
 }
 
 int32_t UpdateBatchProgress(BatchProgressState& state, const PMString& message, int32_t percent, int16_t displayMode,
-                            int16_t* cancel, const int16_t* positionMode)
+                            int16_t* cancel, const BatchProgressPosition* position)
 {
     if (displayMode == 0) return 0;
     if (percent < 0) {
@@ -17,7 +17,7 @@ int32_t UpdateBatchProgress(BatchProgressState& state, const PMString& message, 
         if (!state.open) {
             state.open = true;
             ++state.openCount;
-            state.positionMode = positionMode ? *positionMode : 0;
+            state.position = position ? std::optional<BatchProgressPosition>(*position) : std::nullopt;
             state.cancelPressed = 0;
         }
         state.message = message;

@@ -5,18 +5,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/base/PMString.h"
 
 class IDialog;
+
+// Where a newly opened display goes (int16): 200 points lower than where the host placed it, where it was placed,
+// or 200 points higher. A display without a position, or with a number that is none of these, goes higher.
+enum class BatchProgressPosition : int16_t {
+    kLower = 1,
+    kWherePlaced = 2,
+    kHigher = 3,
+};
 
 struct BatchProgressState {
     bool open = false;
     int16_t cancelPressed = 0;
     PMString message;
     int32_t percent = 0;
-    int16_t positionMode = 0;  // 1: 200 points lower than where the host placed it, 2: where it was placed,
-                               // anything else: 200 points higher
+    std::optional<BatchProgressPosition> position;  // of the display opened last
     int32_t openCount = 0;     // how many times it was opened (a new display each time)
     // The dialog that shows it while open (kept by the host's dialog manager), and what the last call asked of
     // its title and Cancel button, which the dialog takes when it opens.
@@ -30,12 +38,12 @@ struct BatchProgressState {
     void Reset() { *this = BatchProgressState(); }
 };
 
-// The vertical shift of a newly opened display for its position mode, in points.
-double BatchProgressVerticalShift(const int16_t* positionMode);
+// The vertical shift of a newly opened display for its position (may be null), in points.
+double BatchProgressVerticalShift(const BatchProgressPosition* position);
 
 // Answers 0. cancel (may be null) receives the cancel-pressed flag except in display mode 0.
 int32_t UpdateBatchProgress(BatchProgressState& state, const PMString& message, int32_t percent, int16_t displayMode,
-                            int16_t* cancel, const int16_t* positionMode = nullptr);
+                            int16_t* cancel, const BatchProgressPosition* position = nullptr);
 // The Cancel button was pressed.
 inline void PressBatchProgressCancel(BatchProgressState& state)
 {

@@ -62,7 +62,7 @@ int32_t UpdateBatchProgressDialog(BatchProgressState& state, const BatchProgress
 
     const int32_t openedBefore = state.openCount;
     IDialog* dialog = GetOpenBatchProgressDialog(state);
-    UpdateBatchProgress(state, message, percent, displayMode, cancel, options.positionMode);
+    UpdateBatchProgress(state, message, percent, displayMode, cancel, options.position);
     if (!state.open) {
         if (dialog) dialog->Close();
         state.dialog = nullptr;
@@ -79,7 +79,7 @@ int32_t UpdateBatchProgressDialog(BatchProgressState& state, const BatchProgress
         state.dialog = dialog;
         if (InterfacePtr<IWindow> window(dialog, IID_IWINDOW); window) {
             PMPoint where = window->GetPosition();
-            where.y += BatchProgressVerticalShift(options.positionMode);
+            where.y += BatchProgressVerticalShift(options.position);
             window->SetPosition(where);
         }
     }

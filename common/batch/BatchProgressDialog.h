@@ -33,7 +33,7 @@ struct BatchProgressDialogSpec {
 // only when the value is 0), its label, and where the dialog opens (BatchProgressVerticalShift).
 struct BatchProgressOptions {
     const PMString* title = nullptr;
-    const int16_t* positionMode = nullptr;
+    const BatchProgressPosition* position = nullptr;
     const int16_t* hideCancel = nullptr;
     const PMString* cancelLabel = nullptr;
 };

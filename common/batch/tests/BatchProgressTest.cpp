@@ -49,14 +49,16 @@ TEST(BatchProgressTest, CancelStaysUntilTheDisplayOpensAgain)
 
 TEST(BatchProgressTest, PositionModes)
 {
-    const int16_t lower = 1, stay = 2, other = 9;
+    // A number that names no position (9) is taken as none.
+    const BatchProgressPosition lower = BatchProgressPosition::kLower, stay = BatchProgressPosition::kWherePlaced,
+                                higher = BatchProgressPosition::kHigher, other = static_cast<BatchProgressPosition>(9);
     struct Case {
-        const int16_t* mode;
+        const BatchProgressPosition* mode;
         double shift;
     };
-    const Case cases[] = {{nullptr, -200}, {&lower, 200}, {&stay, 0}, {&other, -200}};
+    const Case cases[] = {{nullptr, -200}, {&lower, 200}, {&stay, 0}, {&higher, -200}, {&other, -200}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode ? *c.mode : -1);
+        SCOPED_TRACE(c.mode ? static_cast<int>(*c.mode) : -1);
         EXPECT_EQ(BatchProgressVerticalShift(c.mode), c.shift);
     }
 }

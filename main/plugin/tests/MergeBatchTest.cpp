@@ -193,7 +193,8 @@ TEST_F(MergeBatchTest, TheDialogOpensOnlyAtZeroAndTakesTheCallersTitleButtonAndP
     // Placed by the host and left there (position mode 2), with the caller's title and Cancel label.
     const PMString title("Indexing", PMString::kDontTranslateDuringCall);
     const PMString label("Stop", PMString::kDontTranslateDuringCall);
-    const int16_t leave = 2, show = 0, hide = 1;
+    const BatchProgressPosition leave = BatchProgressPosition::kWherePlaced;
+    const int16_t show = 0, hide = 1;
     UpdateBatchProgressDialog(state, spec, PMString("start"), 0, 1, &cancel, {&title, &leave, &show, &label});
     IDialog* dialog = ProgressDialog();
     ASSERT_NE(dialog, nullptr);
