@@ -54,22 +54,23 @@ constexpr double kCompareTolerance = 0.00000001;
 int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, const ClippingPathSettings& settings)
 {
     (void)settingsTarget;
-    const int32_t clippingType = settings.type;
+    const auto clippingType = static_cast<ClipType>(settings.type);
     const int16_t index = settings.index;
     const double threshold = settings.threshold;
     const double inset = settings.inset;
     const double tolerance = settings.tolerance;
     const uint8_t switch1 = settings.switch1;
     const int32_t switchFlags = settings.switchFlags;
-    const bool computes = clippingType == 1 || clippingType == 2;
+    const bool computes = ClipTypeComputesPath(clippingType);
     ClipSettings next;
     next.type = clippingType;
     next.threshold = threshold;
     next.inset = inset;
-    next.switches = {switch1 != 0, clippingType != 0 && (switchFlags & kClipSwitch2) != 0, (switchFlags & kClipSwitch3) != 0,
-                     (switchFlags & kClipSwitch4) != 0, computes && (switchFlags & kClipSwitch5) != 0};
-    next.alphaIndex = clippingType == 2 ? index : 0;
-    next.pathIndex = clippingType == 3 ? index : 0;
+    next.switches = {switch1 != 0, clippingType != ClipType::kNone && (switchFlags & kClipSwitch2) != 0,
+                     (switchFlags & kClipSwitch3) != 0, (switchFlags & kClipSwitch4) != 0,
+                     computes && (switchFlags & kClipSwitch5) != 0};
+    next.alphaIndex = clippingType == ClipType::kAlphaChannel ? index : 0;
+    next.pathIndex = clippingType == ClipType::kEmbeddedPath ? index : 0;
     const UIDRef target = TargetPicture(picture);
     // Without a picture there is nothing to keep the settings on.
     if (!target.IsValid()) return 0;
@@ -78,13 +79,14 @@ int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, con
     if (!placed || !geometry) return 0;
     const PlacedContentRecord stored = placed->GetRecord();
     const ClipSettings& old = stored.clip;
-    const bool hasStored = old.type != 0;
+    const bool hasStored = old.type != ClipType::kNone;
     if (hasStored && !computes) next.switches[0] = old.switches[0];
     if (computes && hasStored) {
         const bool same = old.type == next.type && old.switches[0] == next.switches[0] &&
-                          std::fabs(old.threshold - next.threshold) < kCompareTolerance && old.switches[1] == next.switches[1] &&
-                          old.switches[2] == next.switches[2] && old.switches[3] == next.switches[3] &&
-                          old.switches[4] == next.switches[4] && (next.type != 2 || old.alphaIndex == next.alphaIndex);
+                          std::fabs(old.threshold - next.threshold) < kCompareTolerance &&
+                          old.switches[1] == next.switches[1] && old.switches[2] == next.switches[2] &&
+                          old.switches[3] == next.switches[3] && old.switches[4] == next.switches[4] &&
+                          (next.type != ClipType::kAlphaChannel || old.alphaIndex == next.alphaIndex);
         if (same && next.inset == 0) return 0;
     }
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -99,7 +101,7 @@ int32_t SetClippingPath(const UIDRef& settingsTarget, const UIDRef& picture, con
         } else {
             path = RectanglePath(geometry->GetInnerBounds());
         }
-    } else if (clippingType == 4) {
+    } else if (clippingType == ClipType::kUserPath) {
         path = std::abs(inset - old.inset) > kCompareTolerance ? InsetRectangle(stored.clipPath, inset - old.inset) : stored.clipPath;
     } else if (!computes) {
         path = std::vector<double>();
@@ -116,10 +118,10 @@ int32_t ReapplyClippingPath(IDataBase* database, const UIDRef& picture)
     InterfacePtr<IPlacedContent> placed(TargetPicture(picture), IID_IPLACEDCONTENT);
     if (!database || !placed) return 1;
     const ClipSettings clip = placed->GetRecord().clip;
-    if (clip.type == 0) return 1;
+    if (clip.type == ClipType::kNone) return 1;
     // The stored type, threshold, inset and switch 1 with tolerance 2; switches 3 and 4 on, 2 and 5 off.
     ClippingPathSettings settings;
-    settings.type = clip.type;
+    settings.type = static_cast<int32_t>(clip.type);
     settings.threshold = clip.threshold;
     settings.inset = clip.inset;
     settings.tolerance = 2;

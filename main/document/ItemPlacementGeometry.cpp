@@ -186,7 +186,7 @@ int32_t GetContentImportState(const UIDRef& frame, uint8_t* byteOut)
     ClipSettings clip;
     if (!FirstContentClip(frame, content, clip)) return 0;
     if (byteOut) *byteOut = clip.switches[4] ? 1 : 0;
-    return clip.type;
+    return static_cast<int32_t>(clip.type);
 }
 
 int32_t GetContentImportValues(const UIDRef& frame, ContentImportValues* values)
@@ -194,13 +194,13 @@ int32_t GetContentImportValues(const UIDRef& frame, ContentImportValues* values)
     UIDRef content;
     ClipSettings clip;
     if (!FirstContentClip(frame, content, clip)) return 0;
-    if (!values) return clip.type;
+    if (!values) return static_cast<int32_t>(clip.type);
     values->threshold = clip.threshold;
     values->inset = clip.inset;
     for (size_t i = 0; i < 5; ++i) values->switches[i] = clip.switches[i] ? 1 : 0;
     values->alphaIndex = clip.alphaIndex;
     values->pathIndex = clip.pathIndex;
-    return clip.type;
+    return static_cast<int32_t>(clip.type);
 }
 
 void SetContentImportValues(const UIDRef& frame, int32_t kind, double threshold, double inset, const uint8_t switches[5],
@@ -210,16 +210,17 @@ void SetContentImportValues(const UIDRef& frame, int32_t kind, double threshold,
     ClipSettings clip;
     if (!FirstContentClip(frame, content, clip)) return;
     ClipSettings next;
-    next.type = kind;
+    next.type = static_cast<ClipType>(kind);
     next.threshold = threshold;
     next.inset = inset;
     for (size_t i = 0; i < 5; ++i) next.switches[i] = switches && switches[i] != 0;
-    next.alphaIndex = kind == 2 ? alphaIndex : 0;
-    next.pathIndex = kind == 3 ? static_cast<int16_t>(pathIndex) : 0;
-    // Types 1 and 2 compute their path from the picture; a user's path is kept; the others have none.
+    next.alphaIndex = next.type == ClipType::kAlphaChannel ? alphaIndex : 0;
+    next.pathIndex = next.type == ClipType::kEmbeddedPath ? static_cast<int16_t>(pathIndex) : 0;
+    // Edge detection and the alpha channel compute their path from the picture; a user's path is kept; the others
+    // have none.
     InterfacePtr<IPlacedContent> placed(content, IID_IPLACEDCONTENT);
     std::optional<std::vector<double>> path;
-    if (kind == 4) path = placed->GetRecord().clipPath;
-    else if (kind != 1 && kind != 2) path = std::vector<double>();
+    if (next.type == ClipType::kUserPath) path = placed->GetRecord().clipPath;
+    else if (!ClipTypeComputesPath(next.type)) path = std::vector<double>();
     PlaceUtils::SetClipSettings(content, next, 2, path);
 }

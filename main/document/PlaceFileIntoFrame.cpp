@@ -86,8 +86,8 @@ ClipSettings GetContentClippingSettings(const UIDRef& frame)
 {
     ClipSettings settings;
     ContentImportValues values;
-    settings.type = GetContentImportValues(frame, &values);
-    if (settings.type == 0) return ClipSettings();
+    settings.type = static_cast<ClipType>(GetContentImportValues(frame, &values));
+    if (settings.type == ClipType::kNone) return ClipSettings();
     settings.threshold = values.threshold;
     settings.inset = values.inset;
     for (size_t i = 0; i < 5; ++i) settings.switches[i] = values.switches[i] != 0;
@@ -100,8 +100,8 @@ void SetContentClippingSettings(const UIDRef& frame, const ClipSettings& setting
 {
     uint8_t switches[5];
     for (size_t i = 0; i < 5; ++i) switches[i] = settings.switches[i] ? 1 : 0;
-    SetContentImportValues(frame, settings.type, settings.threshold, settings.inset, switches, settings.alphaIndex,
-                           settings.pathIndex);
+    SetContentImportValues(frame, static_cast<int32_t>(settings.type), settings.threshold, settings.inset, switches,
+                           settings.alphaIndex, settings.pathIndex);
 }
 
 namespace {
@@ -222,7 +222,7 @@ int32_t PlaceFileIntoFrame(const PlaceFileArguments& args)
     // Clipping of the content the frame holds.
     if (args.frame != kInvalidUID) {
         const ClipSettings saved = GetContentClippingSettings(frame);
-        if (saved.type != 0) {
+        if (saved.type != ClipType::kNone) {
             SetContentClippingSettings(frame, ClipSettings());
             restorer.ClippingCleared(frame, saved);
         }

@@ -25,10 +25,24 @@ enum class PlacedKind : int32_t {
 };
 const char* PlacedKindName(PlacedKind kind);
 
-// Clipping settings of placed content: type 0 none, 1 detect edges, 2 alpha channel, 3 embedded path, 4 a path
-// of the user's; threshold (0-255) for types 1 and 2; inset moves the computed path inwards.
+// How placed content is clipped (int32 where it is stored or passed on).
+enum class ClipType : int32_t {
+    kNone = 0,
+    kDetectEdges = 1,
+    kAlphaChannel = 2,
+    kEmbeddedPath = 3,
+    kUserPath = 4,  // a path of the user's, kept as it is
+};
+// The types whose path is computed from the picture's pixels.
+constexpr bool ClipTypeComputesPath(ClipType type)
+{
+    return type == ClipType::kDetectEdges || type == ClipType::kAlphaChannel;
+}
+
+// Clipping settings of placed content: the type; threshold (0-255) for edge detection and the alpha channel; inset
+// moves the computed path inwards.
 struct ClipSettings {
-    int32_t type = 0;
+    ClipType type = ClipType::kNone;
     double threshold = 0;
     double inset = 0;
     std::array<bool, 5> switches{};

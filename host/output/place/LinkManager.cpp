@@ -58,7 +58,7 @@ ErrorCode ReadAgain(const UIDRef& content, ClassID commandClass, const std::stri
     record.pageIndex = info.kind == PlacedKind::kPDF || info.kind == PlacedKind::kDocument ? page : 0;
     record.pageCount = info.pageCount;
     // A picture's clipping path is computed again for what the file holds now.
-    if (record.clip.type == 1 || record.clip.type == 2)
+    if (ClipTypeComputesPath(record.clip.type))
         record.clipPath = PlaceUtils::ComputeClippingPath(record, info.bounds, record.clip, 2);
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(commandClass));
     InterfacePtr<IPlaceCmdData> data(command, IID_IPLACECMDDATA);
@@ -153,10 +153,11 @@ std::string DumpLinks(const UIDRef& document)
         InterfacePtr<IPlacedContent> placed(link, IID_IPLACEDCONTENT);
         const PlacedContentRecord& record = placed->GetRecord();
         const PMRect box = PlaceUtils::GetContentBoundsInFrame(link);
-        out << "link " << link.GetUID() << " in " << PlaceUtils::GetContentFrame(link).GetUID() << " " << PlacedKindName(record.kind)
-            << " \"" << record.path << "\" " << LinkStatusName(GetStatus(link)) << " page " << record.pageIndex + 1 << "/"
-            << record.pageCount << " crop " << record.crop << (record.transparentBackground ? "" : " opaque") << " box " << box.left
-            << " " << box.top << " " << box.right << " " << box.bottom << " clip " << record.clip.type << "\n";
+        out << "link " << link.GetUID() << " in " << PlaceUtils::GetContentFrame(link).GetUID() << " "
+            << PlacedKindName(record.kind) << " \"" << record.path << "\" " << LinkStatusName(GetStatus(link))
+            << " page " << record.pageIndex + 1 << "/" << record.pageCount << " crop " << record.crop
+            << (record.transparentBackground ? "" : " opaque") << " box " << box.left << " " << box.top << " "
+            << box.right << " " << box.bottom << " clip " << static_cast<int32_t>(record.clip.type) << "\n";
     }
     return out.str();
 }

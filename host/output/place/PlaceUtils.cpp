@@ -442,7 +442,7 @@ PMRect GetContentBoundsInFrame(const UIDRef& content)
 std::vector<double> ComputeClippingPath(const PlacedContentRecord& record, const PMRect& bounds, const ClipSettings& settings,
                                         double tolerance)
 {
-    if (settings.type != 1 && settings.type != 2) return {};
+    if (!ClipTypeComputesPath(settings.type)) return {};
     if (record.kind != PlacedKind::kPNG && record.kind != PlacedKind::kJPEG && record.kind != PlacedKind::kTIFF) return {};
     std::string error;
     const auto picture = PictureCache::GetRaster(record.path, record.kind, error);
@@ -461,7 +461,7 @@ std::vector<double> ComputeClippingPath(const PlacedContentRecord& record, const
             const uint32_t p = row[x];
             const double alpha = hasAlpha ? double(p >> 24) : 255.0;
             bool inside;
-            if (settings.type == 2) {
+            if (settings.type == ClipType::kAlphaChannel) {
                 inside = alpha > threshold;
             } else {
                 // Over a white background (premultiplied colours plus the white that shows through).
@@ -501,9 +501,9 @@ ErrorCode SetClipSettings(const UIDRef& content, const ClipSettings& settings, d
         if (path) {
             record.clipPath = *path;
             if (record.clipPath.size() % 2 != 0) record.clipPath.pop_back();
-        } else if (settings.type == 1 || settings.type == 2) {
+        } else if (ClipTypeComputesPath(settings.type)) {
             record.clipPath = ComputeClippingPath(record, geometry->GetInnerBounds(), settings, tolerance);
-        } else if (settings.type != 4) {
+        } else if (settings.type != ClipType::kUserPath) {
             record.clipPath.clear();
         }
         placed->SetRecord(record);

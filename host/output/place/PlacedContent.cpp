@@ -35,7 +35,9 @@ public:
         a("switchB", r.importSwitchB);
         a("fileSize", r.stamp.size);
         a("fileTime", r.stamp.modified);
-        a("clipType", r.clip.type);
+        int32_t clipType = static_cast<int32_t>(r.clip.type);
+        a("clipType", clipType);
+        r.clip.type = static_cast<ClipType>(clipType);  // kept as it was stored
         a("clipThreshold", r.clip.threshold);
         a("clipInset", r.clip.inset);
         std::vector<int32_t> switches;

@@ -104,7 +104,7 @@ protected:
     ClipSettings EdgeClip() const
     {
         ClipSettings clip;
-        clip.type = 1;
+        clip.type = ClipType::kDetectEdges;
         clip.threshold = 25;
         clip.switches[0] = true;
         return clip;

@@ -259,7 +259,7 @@ TEST_F(PlaceTest, PlacedContentIsKeptInTheDocumentFile)
 {
     const UIDRef content = Place(png, frame);
     ClipSettings clip;
-    clip.type = 4;
+    clip.type = ClipType::kUserPath;
     clip.threshold = 12;
     clip.inset = 1.5;
     clip.switches = {true, false, true, false, true};
@@ -352,16 +352,16 @@ TEST_F(PlaceTest, ClippingPathsComeFromThePicture)
     InterfacePtr<IGeometry> geometry(content, IID_IGEOMETRY);
     const PMRect box = geometry->GetInnerBounds();
     const struct {
-        int32_t type;
+        ClipType type;
         double threshold, inset, tolerance;
         std::vector<double> path;
     } cases[] = {
-        {2, 128, 0, 0, {10, 10, 30, 10, 30, 30, 10, 30}},
-        {2, 128, 2, 0, {12, 12, 28, 12, 28, 28, 12, 28}},
-        {1, 25, 0, 0, {10, 10, 30, 10, 30, 30, 10, 30}},
-        {1, 25, 0, 2, {8, 8, 32, 8, 32, 32, 8, 32}},
-        {2, 128, 15, 0, {}},  // inset past the middle: no path
-        {0, 0, 0, 0, {}},
+        {ClipType::kAlphaChannel, 128, 0, 0, {10, 10, 30, 10, 30, 30, 10, 30}},
+        {ClipType::kAlphaChannel, 128, 2, 0, {12, 12, 28, 12, 28, 28, 12, 28}},
+        {ClipType::kDetectEdges, 25, 0, 0, {10, 10, 30, 10, 30, 30, 10, 30}},
+        {ClipType::kDetectEdges, 25, 0, 2, {8, 8, 32, 8, 32, 32, 8, 32}},
+        {ClipType::kAlphaChannel, 128, 15, 0, {}},  // inset past the middle: no path
+        {ClipType::kNone, 0, 0, 0, {}},
     };
     for (const auto& c : cases) {
         ClipSettings settings;
@@ -369,7 +369,8 @@ TEST_F(PlaceTest, ClippingPathsComeFromThePicture)
         settings.threshold = c.threshold;
         settings.inset = c.inset;
         ASSERT_EQ(PlaceUtils::SetClipSettings(content, settings, c.tolerance), kSuccess);
-        EXPECT_EQ(Record(content).clipPath, c.path) << "type " << c.type << " inset " << c.inset << " tolerance " << c.tolerance;
+        EXPECT_EQ(Record(content).clipPath, c.path)
+            << "type " << static_cast<int32_t>(c.type) << " inset " << c.inset << " tolerance " << c.tolerance;
         EXPECT_EQ(Record(content).clip, settings);
     }
     EXPECT_EQ(box, (PMRect{0, 0, 40, 40}));
@@ -379,7 +380,7 @@ TEST_F(PlaceTest, ClippingPathsComeFromThePicture)
     pdf.kind = PlacedKind::kPDF;
     pdf.path = PathOf("a.pdf");
     ClipSettings edges;
-    edges.type = 1;
+    edges.type = ClipType::kDetectEdges;
     EXPECT_TRUE(PlaceUtils::ComputeClippingPath(pdf, {0, 0, 612, 792}, edges, 0).empty());
 }
 
@@ -433,7 +434,7 @@ TEST_F(PlaceTest, DrawingShowsTheContentWithinTheFrame)
     EXPECT_EQ(matrix.x0, 0);
     // A clipping path takes away what lies outside it.
     ClipSettings user;
-    user.type = 4;
+    user.type = ClipType::kUserPath;
     ASSERT_EQ(PlaceUtils::SetClipSettings(content, user, 0, std::vector<double>{20, 0, 40, 0, 40, 20, 20, 20}), kSuccess);
     Canvas clipped;
     ASSERT_EQ(PlacedContentDrawing::DrawPlacedContent(clipped.cr, frame, {}), PlacedContentDrawing::DrawResult::kDrawn);
