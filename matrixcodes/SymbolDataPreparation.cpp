@@ -125,11 +125,12 @@ int16_t HexToTildeCodes(std::string_view hex, std::string& output)
 
 bool ConvertDataLineEnds(std::string& data, int32_t lineEndMode, int32_t symbology)
 {
-    if (lineEndMode < 1 || lineEndMode > 3) return false;
+    const auto ends = static_cast<SymbolLineEnds>(lineEndMode);
+    if (ends != SymbolLineEnds::kLF && ends != SymbolLineEnds::kCRLF && ends != SymbolLineEnds::kCR) return false;
     const bool pdf = symbology == kSymbologyPDF417;
     const std::string lf = pdf ? "~010" : "~d010";
     const std::string cr = pdf ? "~013" : "~d013";
-    const std::string code = lineEndMode == 1 ? lf : lineEndMode == 2 ? cr + lf : cr;
+    const std::string code = ends == SymbolLineEnds::kLF ? lf : ends == SymbolLineEnds::kCRLF ? cr + lf : cr;
     std::string out;
     out.reserve(data.size());
     for (size_t i = 0; i < data.size(); ++i) {

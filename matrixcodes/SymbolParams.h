@@ -55,6 +55,14 @@ enum SymbolSizeMode : int32_t {
     kSizeExplicit = 6,
 };
 
+// How the line ends of the data reach the encoder (the record's `lineEndMode`); another number keeps them as typed.
+enum class SymbolLineEnds : int32_t {
+    kAsTyped = 0,
+    kLF = 1,
+    kCRLF = 2,
+    kCR = 3,
+};
+
 // Data Matrix encodation choices (the record's `dmEncoding`).
 enum DataMatrixEncodingChoice : int32_t {
     kDMEncodingAuto = 0,
