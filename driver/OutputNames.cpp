@@ -151,7 +151,7 @@ int16_t DeleteFolderContents(const char* folder, bool removeFolder, bool recurse
     return 0;
 }
 
-void TempJobFileName(PathHandle path, int16_t kind, const char* extension)
+void TempJobFileName(PathHandle path, std::optional<PPMLObjectKind> kind, const char* extension)
 {
     if (!path) return;
     JobFileValues& values = NamesValues();
@@ -167,7 +167,7 @@ void TempJobFileName(PathHandle path, int16_t kind, const char* extension)
     const std::string counter = std::to_string(values.tempJobFileCounter);
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", values.runStartTime);
-    const std::string suffix = kind == 1 ? "_O" : kind == 2 ? "_P" : "";
+    const std::string suffix = kind ? PPMLObjectSuffix(*kind) : "";
     const std::string ext = std::string(".") + (extension ? extension : "pdf");
 
     // The base name, cut from its end to what the limit leaves (counted in characters, never inside one).

@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/foundation/MemoryLayer.h"
 #include "driver/DriverRequests.h"
+#include "driver/PPMLObjectKind.h"
 #include "host/base/PMString.h"
 
 // One entry of the file-output collection list that the main merge plug-in builds for request 572 (its layout,
@@ -63,9 +65,9 @@ bool CheckOutputNameLength(const uint8_t* baseName, int32_t recordNumber, int32_
 // followed by the control-box name of the job, or else the name the main merge plug-in builds from the job's
 // records (its first record position to the record before endRecord; 0: the run's record position).
 void BuildJobOutputPath(PathHandle path, int32_t endRecord = 0);
-// The path of a new temporary job file of the kind (0 none, 1 "_O", 2 "_P") and extension (without dot, null
+// The path of a new temporary job file, of an object kind (its suffix) or none, and extension (without dot, null
 // for "pdf"); a file already at that path is deleted.
-void TempJobFileName(PathHandle path, int16_t kind, const char* extension);
+void TempJobFileName(PathHandle path, std::optional<PPMLObjectKind> kind, const char* extension);
 // The name (length-prefixed) loses its last "." and what follows; then the extension (with its dot) is added.
 void ReplaceExtension(const uint8_t* extension, uint8_t* name);
 // Trims control characters and spaces from both ends, turns the runs of "." at the end and at the start into as

@@ -338,7 +338,7 @@ void ExportNextJob()
         run.state = kPrintsPostScript ? kJobPrintDonePS : kJobExportDone;
         return;
     }
-    TempJobFileName(&MachineFiles().jobFile, 0, kPrintsPostScript ? "ps" : nullptr);
+    TempJobFileName(&MachineFiles().jobFile, std::nullopt, kPrintsPostScript ? "ps" : nullptr);
     // Tray breaks: each job takes the size of its range, jobs after the last range the size of the one before.
     if (JobSplitModeSetting(MachinePrefs().general) == JobSplitMode::kTrayBreaks)
         run.pageSetsPerJob = NextTrayBreakJobSize(run.pageSetsPerJob);

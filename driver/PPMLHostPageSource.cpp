@@ -212,7 +212,7 @@ PPMLItemFacts PPMLHostPageSource::MakeFacts(UID uid, int32_t pageIndex) const
 
 const PPMLItemFacts& PPMLHostPageSource::Facts(int32_t item) { return fFacts.at(static_cast<size_t>(item)); }
 
-std::string PPMLHostPageSource::ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, int16_t kind,
+std::string PPMLHostPageSource::ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, PPMLObjectKind kind,
                                             bool& cancel)
 {
     cancel = false;
@@ -254,7 +254,7 @@ std::string PPMLHostPageSource::CopyToObjectFile(const std::string& source)
     if (!fSettings.newObjectPath) return std::string();
     const size_t dot = source.rfind('.');
     const std::string extension = dot == std::string::npos ? "eps" : source.substr(dot + 1);
-    const std::string path = fSettings.newObjectPath(2, extension.c_str());
+    const std::string path = fSettings.newObjectPath(PPMLObjectKind::kSingleItem, extension.c_str());
     std::string bytes;
     {
         FILE* in = std::fopen(source.c_str(), "rb");
@@ -268,5 +268,5 @@ std::string PPMLHostPageSource::CopyToObjectFile(const std::string& source)
 
 std::string PPMLHostPageSource::NewObjectName()
 {
-    return fSettings.newObjectPath ? fSettings.newObjectPath(2, nullptr) : std::string();
+    return fSettings.newObjectPath ? fSettings.newObjectPath(PPMLObjectKind::kSingleItem, nullptr) : std::string();
 }

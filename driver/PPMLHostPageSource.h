@@ -24,8 +24,8 @@ struct PPMLHostPageSettings {
     int32_t pagesPerPageSet = 1;
     int32_t elementOPI = 1;       // the PPML element OPI choice (1 to 3)
     std::string flattenerPreset;  // the transparency flattener preset of EPS objects
-    // A new object file path of the kind (1 a run, 2 a single item) and extension ("eps", "pdf").
-    std::function<std::string(int16_t kind, const char* extension)> newObjectPath;
+    // A new object file path of the kind and extension ("eps", "pdf").
+    std::function<std::string(PPMLObjectKind kind, const char* extension)> newObjectPath;
 };
 
 class PPMLHostPageSource final : public PPMLPageSource {
@@ -34,7 +34,8 @@ public:
 
     bool CollectPageItems(int32_t pageIndex, int32_t& count) override;
     const PPMLItemFacts& Facts(int32_t item) override;
-    std::string ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, int16_t kind, bool& cancel) override;
+    std::string ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, PPMLObjectKind kind,
+                            bool& cancel) override;
     std::string CopyToObjectFile(const std::string& source) override;
     std::string NewObjectName() override;
     void Warn(const std::string& text) override { fWarnings.push_back(text); }

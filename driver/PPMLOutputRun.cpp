@@ -76,12 +76,12 @@ double RunPoints(int32_t fixed) { return fixed / 65536.0; }
 
 bool ObjectsGoToTempFiles(const PPMLJobSettings& job) { return job.createZipFile || job.elementType == PPMLElementData::kInternal; }
 
-// The new object file of the kind: the collect folder, the base job name, "_O" (a run of items) or "_P" (one
-// item) and the run's object counter.
-std::string NewObjectPath(int16_t kind, const char* extension)
+// The new object file of the kind: the collect folder, the base job name, the kind's suffix and the run's object
+// counter.
+std::string NewObjectPath(PPMLObjectKind kind, const char* extension)
 {
     PPMLRunState& state = State();
-    const std::string name = state.job.baseJobName + (kind == 1 ? "_O" : "_P") + std::to_string(state.objectCounter++) +
+    const std::string name = state.job.baseJobName + PPMLObjectSuffix(kind) + std::to_string(state.objectCounter++) +
                              "." + (extension ? extension : (state.pageSettings.pdfObjects ? "pdf" : "eps"));
     return (std::filesystem::path(state.collectFolder) / name).string();
 }

@@ -55,12 +55,12 @@ private:
     void ExportRun()
     {
         if (fRun.empty()) return;
-        ExportItemRunMark(fRun, 1);
+        ExportItemRunMark(fRun, PPMLObjectKind::kItemRun);
         fRun.clear();
     }
 
-    // A mark of the items exported together: kind 1 a run, 2 a single item. -1 when nothing was written.
-    int32_t ExportItemRunMark(const std::vector<int32_t>& items, int16_t kind)
+    // A mark of the items exported together into one object file of the kind. -1 when nothing was written.
+    int32_t ExportItemRunMark(const std::vector<int32_t>& items, PPMLObjectKind kind)
     {
         bool cancel = false;
         std::string path = fSource.ExportItems(fPageIndex, items, kind, cancel);
@@ -143,7 +143,7 @@ private:
         } else if (source.passThru) {
             mark = AddMark(source.path);
         } else {
-            mark = ExportItemRunMark({index}, 2);
+            mark = ExportItemRunMark({index}, PPMLObjectKind::kSingleItem);
         }
         if (!fCancel && !source.repeat) CreatePPMLObjectEntry(item, mark, source.passThru);
     }
@@ -167,7 +167,7 @@ private:
                 continue;
             }
             bool cancel = false;
-            std::string path = fSource.ExportItems(fPageIndex, {index}, 2, cancel);
+            std::string path = fSource.ExportItems(fPageIndex, {index}, PPMLObjectKind::kSingleItem, cancel);
             if (cancel) fCancel = true;
             if (!path.empty()) {
                 fTables.marks[static_cast<size_t>(mark)].path = std::move(path);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/PPMLObjectKind.h"
 #include "driver/PPMLTables.h"
 
 // What is known of one page item when its page is output.
@@ -67,14 +68,13 @@ public:
     // The page's items back to front (master items first); false when the page cannot be read.
     virtual bool CollectPageItems(int32_t pageIndex, int32_t& count) = 0;
     virtual const PPMLItemFacts& Facts(int32_t item) = 0;
-    // Exports the listed items of the page (with the items anchored in them) into a new object file of the kind
-    // (1 "_O" a run, 2 "_P" a single item); answers its path, empty when nothing was written; cancel is set when
-    // the export was cancelled.
-    virtual std::string ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, int16_t kind,
+    // Exports the listed items of the page (with the items anchored in them) into a new object file of the kind;
+    // answers its path, empty when nothing was written; cancel is set when the export was cancelled.
+    virtual std::string ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, PPMLObjectKind kind,
                                     bool& cancel) = 0;
-    // Copies the file into a new object file of kind 2: its path, or empty when the copy failed.
+    // Copies the file into a new single-item object file: its path, or empty when the copy failed.
     virtual std::string CopyToObjectFile(const std::string& source) = 0;
-    // A new object file name of kind 2 with no file behind it (the label of a pass-thru image).
+    // A new single-item object file name with no file behind it (the label of a pass-thru image).
     virtual std::string NewObjectName() = 0;
     // A line for the run's warnings.
     virtual void Warn(const std::string& text) = 0;

@@ -158,7 +158,7 @@ protected:
     std::string ExportJob(int32_t records, const std::string& content)
     {
         DriverState& state = GetDriverState();
-        TempJobFileName(&state.jobFiles.jobFile, 0, nullptr);
+        TempJobFileName(&state.jobFiles.jobFile, std::nullopt, nullptr);
         EXPECT_NE(state.jobFiles.jobFile, nullptr);
         TestPdf pdf = NumberedPdf(std::max(records, 1), 300, 200);
         pdf.embeddedFiles = {{"JOBCONTENT", content}};

@@ -281,27 +281,27 @@ TEST_F(JobFilesTest, TempJobFileNames)
     files.tempJobFileCounter = 7;
     SetBaseName("Nineteen-characters");  // 19 characters: the limit of 31 - 4 - 1 = 26 leaves it whole
     Ptr path = nullptr;
-    TempJobFileName(&path, 0, nullptr);
+    TempJobFileName(&path, std::nullopt, nullptr);
     EXPECT_EQ(std::string(path), (fOutput / "Nineteen-characters6955b9007.pdf").string());
     EXPECT_EQ(files.tempJobFileCounter, 8);
 
     files.tempJobFileCounter = 12;
     SetBaseName("abcdefghijklmnopqrstuvwxyz0123");  // 30 characters: cut to 31 - 4 - 2 = 25
-    TempJobFileName(&path, 0, nullptr);
+    TempJobFileName(&path, std::nullopt, nullptr);
     EXPECT_EQ(fs::path(path).filename().string(), "abcdefghijklmnopqrstuvwxy6955b90012.pdf");
 
     // Kind and extension; a file already at the path goes.
     files.tempJobFileCounter = 3;
     SetBaseName("Job");
     std::ofstream(fOutput / "Job6955b900_P3.ps") << "stale";
-    TempJobFileName(&path, 2, "ps");
+    TempJobFileName(&path, PPMLObjectKind::kSingleItem, "ps");
     EXPECT_EQ(fs::path(path).filename().string(), "Job6955b900_P3.ps");
     EXPECT_FALSE(fs::exists(path));
 
     // Zipped runs write to TempFiles and keep names ASCII, one "_" per character.
     PDF().createZipFile = 1;
     SetBaseName("R\xC3\xA9sum\xC3\xA9");
-    TempJobFileName(&path, 0, nullptr);
+    TempJobFileName(&path, std::nullopt, nullptr);
     EXPECT_EQ(std::string(path), (fTempFiles / "R_sum_6955b9004.pdf").string());
     (void)FreeBlockAndClear(&path);
 }

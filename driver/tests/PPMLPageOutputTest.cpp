@@ -22,9 +22,10 @@ public:
         return true;
     }
     const PPMLItemFacts& Facts(int32_t item) override { return pages.at(current).at(static_cast<size_t>(item)); }
-    std::string ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, int16_t kind, bool& cancel) override
+    std::string ExportItems(int32_t pageIndex, const std::vector<int32_t>& items, PPMLObjectKind kind,
+                            bool& cancel) override
     {
-        std::string name = "p" + std::to_string(pageIndex) + (kind == 1 ? "_O" : "_P");
+        std::string name = "p" + std::to_string(pageIndex) + (kind == PPMLObjectKind::kItemRun ? "_O" : "_P");
         for (const int32_t item : items) name += "-" + std::to_string(item);
         exports.push_back(name);
         cancel = cancelExports;

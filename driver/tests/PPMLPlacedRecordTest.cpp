@@ -121,9 +121,9 @@ protected:
     PPMLHostPageSettings Settings()
     {
         PPMLHostPageSettings settings;
-        settings.newObjectPath = [this](int16_t kind, const char* extension) {
-            return (TempFolder() / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++fCounter) + "." +
-                                    (extension ? extension : "eps")))
+        settings.newObjectPath = [this](PPMLObjectKind kind, const char* extension) {
+            return (TempFolder() / ("Job_" + std::string(kind == PPMLObjectKind::kItemRun ? "O" : "P") +
+                                    std::to_string(++fCounter) + "." + (extension ? extension : "eps")))
                 .string();
         };
         return settings;

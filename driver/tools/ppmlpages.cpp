@@ -118,8 +118,8 @@ int main(int argc, char** argv)
         PPMLHostPageSettings settings;
         settings.pdfObjects = pdf;
         settings.bleed = bleed;
-        settings.newObjectPath = [&](int16_t kind, const char* extension) {
-            return (folder / (stem + (kind == 1 ? "_O" : "_P") + std::to_string(++counter) + "." +
+        settings.newObjectPath = [&](PPMLObjectKind kind, const char* extension) {
+            return (folder / (stem + PPMLObjectSuffix(kind) + std::to_string(++counter) + "." +
                               (extension ? extension : (pdf ? "pdf" : "eps"))))
                 .string();
         };

@@ -49,11 +49,11 @@ private:
 };
 
 // Object files "Job_O1.eps", "Job_P2.eps" ... in the folder.
-std::function<std::string(int16_t, const char*)> ObjectPaths(const fs::path& folder, int& counter)
+std::function<std::string(PPMLObjectKind, const char*)> ObjectPaths(const fs::path& folder, int& counter)
 {
-    return [&counter, folder](int16_t kind, const char* extension) {
-        return (folder / ("Job_" + std::string(kind == 1 ? "O" : "P") + std::to_string(++counter) + "." +
-                          (extension ? extension : "eps")))
+    return [&counter, folder](PPMLObjectKind kind, const char* extension) {
+        return (folder / ("Job_" + std::string(kind == PPMLObjectKind::kItemRun ? "O" : "P") +
+                          std::to_string(++counter) + "." + (extension ? extension : "eps")))
             .string();
     };
 }
