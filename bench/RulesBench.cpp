@@ -163,7 +163,8 @@ void BM_EvaluateRuleSetOverRecords(benchmark::State& state)
             list2.count = 0;
             const uint64_t heapBefore = gHeapAllocations;
             const int64_t blocksBefore = memory ? memory->GetAllocationCount() : 0;
-            const int16_t status = EvaluateRuleSet(set, ruleData, 0, context, &list1, &list2);
+            const int16_t status =
+                EvaluateRuleSet(set, ruleData, RuleEvaluationMode::kAllActions, context, &list1, &list2);
             heap += gHeapAllocations - heapBefore;
             blocks += static_cast<uint64_t>((memory ? memory->GetAllocationCount() : 0) - blocksBefore);
             ++evaluations;

@@ -177,7 +177,7 @@ int16_t PerformRulesAction(ActionID actionID)
         context.pageNumber = pageNumber;
         ExpandedActionTexts texts;
         int16_t status = 0;
-        PerformRuleActions(actions, data, context, 0, "", texts, status);
+        PerformRuleActions(actions, data, context, RuleEvaluationMode::kAllActions, "", texts, status);
         state.evaluationDocument = evaluated;
         return status;
     }

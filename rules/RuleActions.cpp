@@ -39,7 +39,11 @@ uint8_t ModesOf(int16_t code)
     }
 }
 
-bool RunsInMode(int16_t code, int16_t mode) { return mode >= 0 && mode <= 3 && (ModesOf(code) & (1 << mode)) != 0; }
+bool RunsInMode(int16_t code, RuleEvaluationMode mode)
+{
+    const auto bit = static_cast<int16_t>(mode);
+    return bit >= 0 && bit <= 3 && (ModesOf(code) & (1 << bit)) != 0;
+}
 
 std::string ConvertTextToUTF8(std::string_view platformText)
 {
@@ -124,7 +128,7 @@ int16_t LaunchExternalScript(RuleData& data, std::string_view name)
     return taken;
 }
 
-int16_t SetLayerVisibility(std::string_view name, bool visible, int16_t mode)
+int16_t SetLayerVisibility(std::string_view name, bool visible, RuleEvaluationMode mode)
 {
     CorvaleState& state = GetCorvaleState();
     IDocument* document = state.LiveEvaluationDocument();
@@ -134,19 +138,19 @@ int16_t SetLayerVisibility(std::string_view name, bool visible, int16_t mode)
     PMString layerName;
     layerName.SetPlatformString(name);
     const int16_t told = SetMergeLayerVisible(&layerName, visible ? 1 : 0);
-    if (mode == 3) return told != 0 ? 1 : 0;
+    if (mode == RuleEvaluationMode::kDataAndLayerActions) return told != 0 ? 1 : 0;
     const int16_t status = Side()->SetLayerVisible(document, layer, visible);
     Side()->RedrawLayout(document);
     return status != 0 ? kRuleActionFailed : 0;
 }
 
-int16_t SetAllLayersVisibility(bool visible, int16_t mode)
+int16_t SetAllLayersVisibility(bool visible, RuleEvaluationMode mode)
 {
     CorvaleState& state = GetCorvaleState();
     IDocument* document = state.LiveEvaluationDocument();
     if (!document) return 1;
     const int16_t told = SetMergeLayerVisible(nullptr, visible ? 1 : 0);
-    if (mode == 3) return told != 0 ? kRuleActionFailed : 0;
+    if (mode == RuleEvaluationMode::kDataAndLayerActions) return told != 0 ? kRuleActionFailed : 0;
     RuleDocumentSide* side = Side();
     const size_t count = side->LayerNames(document).size();
     int16_t last = 0;
@@ -206,7 +210,7 @@ int32_t TextAsWholeNumber(std::string_view text)
 
 // Carries out one action in the mode; answers its status.
 int16_t CarryOut(int16_t code, std::string_view text, RuleData& data, const RuleEvaluationContext& context,
-                 int16_t mode)
+                 RuleEvaluationMode mode)
 {
     if (ModesOf(code) == 0) return kRuleActionUnknown;
     if (!RunsInMode(code, mode)) return 0;
@@ -289,7 +293,7 @@ void ExpandedActionText::Set(std::string_view value)
 }
 
 bool PerformRuleActions(std::vector<RuleAction>& actions, RuleData& data, const RuleEvaluationContext& context,
-                        int16_t mode, std::string_view setName, ExpandedActionTexts& texts, int16_t& status)
+                        RuleEvaluationMode mode, std::string_view setName, ExpandedActionTexts& texts, int16_t& status)
 {
     for (ExpandedActionText& text : texts) text.present = false;
     for (size_t i = 0; i < actions.size() && i < kMaxRuleActions; ++i) {
@@ -299,7 +303,8 @@ bool PerformRuleActions(std::vector<RuleAction>& actions, RuleData& data, const 
         const std::string_view text = texts[i].View();
         const int16_t result = CarryOut(action.code, text, data, context, mode);
         action.status = result;
-        const bool stops = ((action.code == 4 || action.code == 5) && mode == 0) || action.code == 13 || action.code == 32;
+        const bool stops = ((action.code == 4 || action.code == 5) && mode == RuleEvaluationMode::kAllActions) ||
+                           action.code == 13 || action.code == 32;
         if (stops) return true;
         const int16_t reported = ReportActionError(result, action.code, setName, text);
         if (reported != 0) {

@@ -3,11 +3,11 @@
 // the frame or page being merged, changes layer visibility, shows an alert, or is handed back to the main
 // plug-in to apply to the text run (delete or skip the link, paragraph and character style, case).
 //
-// Which actions run depends on the evaluation's mode:
-//   0  everything the table of codes allows in mode 0
-//   1  the data actions (6, 7, 8, 9, 22, 31)
-//   2  none; in the confirm-each-rule evaluation, the data actions of a confirmed rule
-//   3  the data actions and the layer actions (25 to 28)
+// Which actions run depends on the evaluation's mode (RuleEvaluationMode):
+//   kAllActions (0)           everything the table of codes allows in that mode
+//   kDataActions (1)          the data actions (6, 7, 8, 9, 22, 31)
+//   kTestOnly (2)             none; in the confirm-each-rule evaluation, the data actions of a confirmed rule
+//   kDataAndLayerActions (3)  the data actions and the layer actions (25 to 28)
 // An action whose mode does not apply does nothing and keeps status 0. Codes 3, 12, 19 and codes outside 1 to
 // 33 are not actions: -1015.
 //
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/RulesRequests.h"
 #include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
@@ -48,10 +49,10 @@ struct ExpandedActionText {
 using ExpandedActionTexts = ExpandedActionText[kMaxRuleActions];
 
 // Performs the rule's actions (in the store, so that each status is written back). Answers true when the
-// evaluation must stop after this rule (actions 4 and 5 in mode 0, 13, 32). When an action fails and the
+// evaluation must stop after this rule (actions 4 and 5 in kAllActions, 13, 32). When an action fails and the
 // failure is not dismissed, the status receives it and the performer answers false at once.
 bool PerformRuleActions(std::vector<RuleAction>& actions, RuleData& data, const RuleEvaluationContext& context,
-                        int16_t mode, std::string_view setName, ExpandedActionTexts& texts, int16_t& status);
+                        RuleEvaluationMode mode, std::string_view setName, ExpandedActionTexts& texts, int16_t& status);
 
 // Tells the user about an action's failure when the failure has a message and alerts may be shown (not while
 // serving a request that switched them off), asking whether to go on. Answers 0 to go on, else the status.

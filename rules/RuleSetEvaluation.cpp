@@ -100,8 +100,8 @@ void RecordMatch(bool matched)
 
 enum class Confirming { kNo, kYes };
 
-int16_t Walk(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& context, RuleActionList* list1,
-             RuleActionList* list2, Confirming confirming)
+int16_t Walk(RuleSet& set, RuleData& data, RuleEvaluationMode mode, RuleEvaluationContext& context,
+             RuleActionList* list1, RuleActionList* list2, Confirming confirming)
 {
     bool previous = false;
     // The text the criteria test is taken again only after actions may have changed it.
@@ -116,7 +116,7 @@ int16_t Walk(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& 
         if (!matched) continue;
 
         Rule& rule = set.rules[i];
-        bool run = mode != 2;
+        bool run = mode != RuleEvaluationMode::kTestOnly;
         if (confirming == Confirming::kYes) {
             const int16_t choice = GetCorvaleState().confirmation->ConfirmRule(set, i, context);
             if (choice == kRuleEvaluationCancelled) return kRuleEvaluationCancelled;
@@ -131,7 +131,8 @@ int16_t Walk(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& 
             input = InputFor(data, context, folded);
         }
         if (run || confirming == Confirming::kNo) CollectRuleActions(rule.actions, list1, list2, mode, run ? &texts : nullptr);
-        const bool chainStops = set.chain == 1 && (mode != 2 || confirming == Confirming::kYes);
+        const bool chainStops =
+            set.chain == 1 && (mode != RuleEvaluationMode::kTestOnly || confirming == Confirming::kYes);
         if (chainStops || asksToStop) return 0;
     }
     return 0;
@@ -159,7 +160,7 @@ int16_t EvaluateEntry(Entry entry, IDocument* document, RuleEvaluationContext* c
     RuleSet* set = nullptr;
     const int16_t found = FindRuleSet(collection, setName, &set);
     if (found != 0) return found;
-    const int16_t mode = modePointer ? *modePointer : 0;
+    const auto mode = modePointer ? static_cast<RuleEvaluationMode>(*modePointer) : RuleEvaluationMode::kAllActions;
     if (context->confirmSwitch != 0 && GetCorvaleState().confirmation)
         return EvaluateRuleSetConfirming(*set, data, mode, *context, list1, list2);
     return EvaluateRuleSet(*set, data, mode, *context, list1, list2);
@@ -167,13 +168,13 @@ int16_t EvaluateEntry(Entry entry, IDocument* document, RuleEvaluationContext* c
 
 }  // namespace
 
-int16_t EvaluateRuleSet(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& context,
+int16_t EvaluateRuleSet(RuleSet& set, RuleData& data, RuleEvaluationMode mode, RuleEvaluationContext& context,
                         RuleActionList* list1, RuleActionList* list2)
 {
     return Walk(set, data, mode, context, list1, list2, Confirming::kNo);
 }
 
-int16_t EvaluateRuleSetConfirming(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& context,
+int16_t EvaluateRuleSetConfirming(RuleSet& set, RuleData& data, RuleEvaluationMode mode, RuleEvaluationContext& context,
                                   RuleActionList* list1, RuleActionList* list2)
 {
     if (!GetCorvaleState().confirmation) return EvaluateRuleSet(set, data, mode, context, list1, list2);
@@ -223,7 +224,7 @@ void AddCollectedAction(const RuleAction& action, RuleActionList& list, const st
 }
 
 void CollectRuleActions(const std::vector<RuleAction>& actions, RuleActionList* list1, RuleActionList* list2,
-                        int16_t mode, const ExpandedActionTexts* texts)
+                        RuleEvaluationMode mode, const ExpandedActionTexts* texts)
 {
     for (size_t i = 0; i < actions.size() && i < kMaxRuleActions; ++i) {
         const RuleAction& action = actions[i];
@@ -234,10 +235,12 @@ void CollectRuleActions(const std::vector<RuleAction>& actions, RuleActionList* 
             given = &text;
         }
         if (IsTextRunAction(action.code)) {
-            if (mode == 0 && list2) AddCollectedAction(action, *list2, nullptr);
+            if (mode == RuleEvaluationMode::kAllActions && list2) AddCollectedAction(action, *list2, nullptr);
             continue;
         }
         if (!list1) continue;
-        if (mode == 0 || (mode == 1 && IsModeOneAction(action.code))) AddCollectedAction(action, *list1, given);
+        if (mode == RuleEvaluationMode::kAllActions ||
+            (mode == RuleEvaluationMode::kDataActions && IsModeOneAction(action.code)))
+            AddCollectedAction(action, *list1, given);
     }
 }

@@ -5,9 +5,9 @@
 // per code and never more than its 33 records.
 //
 // The walk: the last rule (the "Default Condition") always matches; the others match by their criteria. On a
-// match the actions run (not in mode 2, which only records matches for the test rule dialog), their statuses
-// are written back into the store, and they are collected. A set whose chain is 1 stops after its first match
-// (except in mode 2); actions that ask to stop end the walk in any set.
+// match the actions run (not in RuleEvaluationMode::kTestOnly, which only records matches for the test rule
+// dialog), their statuses are written back into the store, and they are collected. A set whose chain is 1 stops
+// after its first match (except in kTestOnly); actions that ask to stop end the walk in any set.
 #pragma once
 
 #include <cstdint>
@@ -30,17 +30,17 @@ int16_t EvaluatePageRulesHandler(IDocument* document, RuleEvaluationContext* con
                                  RuleActionList* list1, RuleActionList* list2, const int16_t* mode);
 
 // Walks the set (see above). The lists may be null.
-int16_t EvaluateRuleSet(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& context,
+int16_t EvaluateRuleSet(RuleSet& set, RuleData& data, RuleEvaluationMode mode, RuleEvaluationContext& context,
                         RuleActionList* list1, RuleActionList* list2);
 // As EvaluateRuleSet, but each matching rule is first shown for confirmation (CorvaleState::confirmation):
 // the choice -2000 ends the evaluation, 0 skips the rule's actions, any other value runs them; the chain and
-// the actions' stop hold in mode 2 too.
-int16_t EvaluateRuleSetConfirming(RuleSet& set, RuleData& data, int16_t mode, RuleEvaluationContext& context,
+// the actions' stop hold in kTestOnly too.
+int16_t EvaluateRuleSetConfirming(RuleSet& set, RuleData& data, RuleEvaluationMode mode, RuleEvaluationContext& context,
                                   RuleActionList* list1, RuleActionList* list2);
 
 // Adds the rule's actions to the lists by the mode; texts are the performer's expanded texts, or null.
 void CollectRuleActions(const std::vector<RuleAction>& actions, RuleActionList* list1, RuleActionList* list2,
-                        int16_t mode, const ExpandedActionTexts* texts);
+                        RuleEvaluationMode mode, const ExpandedActionTexts* texts);
 // An entry of the same code is updated in place (it takes the new record when the new status is a failure and
 // its own is not; its data becomes the text when one is given); otherwise the action is appended, unless the
 // list is full.

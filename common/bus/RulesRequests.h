@@ -233,6 +233,15 @@ struct PageRuleTagRequest {
     }
 };
 
+// What an evaluation does with the actions of the rules that match (the int16 the evaluation requests point to).
+// A number that is none of these runs and collects no action.
+enum class RuleEvaluationMode : int16_t {
+    kAllActions = 0,           // every action; text-run actions go to list 2, the others to list 1
+    kDataActions = 1,          // the data actions only, collected in list 1
+    kTestOnly = 2,             // nothing runs or is collected: the matches are recorded (the test rule dialog)
+    kDataAndLayerActions = 3,  // the data and layer actions, nothing collected
+};
+
 // ---- 2005, 2006 and 2007: a rule set evaluated for a link's data (2005), an item (2006) or a page (2007).
 struct RuleEvaluationRequest {
     RuleEvaluationContext* context = nullptr;  // P+136
@@ -242,7 +251,7 @@ struct RuleEvaluationRequest {
                                                //       from the main merge plug-in for 2006 and 2007
     RuleActionList* list1 = nullptr;           // P+144
     RuleActionList* list2 = nullptr;           // P+152
-    const int16_t* mode = nullptr;             // P+160
+    const int16_t* mode = nullptr;             // P+160: a RuleEvaluationMode
     IDocument* document = nullptr;             // P+88 (2007)
     int16_t parentPageOption = 0;              // P+176 (2007)
     RuleRequestModeSlots modeSlots;            // A+584, A+592

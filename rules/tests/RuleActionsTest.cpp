@@ -45,7 +45,8 @@ protected:
     RuleData DataRef(bool utf8 = false) { return RuleData{&fData, &fLength, utf8}; }
 
     // Runs the actions in the mode; answers the performer's stop and fills the status.
-    bool Perform(std::vector<RuleAction>& actions, int16_t mode, int16_t& status, bool withData = true, bool utf8 = false)
+    bool Perform(std::vector<RuleAction>& actions, RuleEvaluationMode mode, int16_t& status, bool withData = true,
+                 bool utf8 = false)
     {
         RuleData data = withData ? DataRef(utf8) : RuleData();
         status = 0;
@@ -86,7 +87,7 @@ TEST_F(RuleActionsTest, DataActions)
         SetData(c.before);
         std::vector<RuleAction> actions{c.action};
         int16_t status = 0;
-        EXPECT_FALSE(Perform(actions, 0, status, true, c.utf8));
+        EXPECT_FALSE(Perform(actions, RuleEvaluationMode::kAllActions, status, true, c.utf8));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(actions[0].status, 0);
         EXPECT_EQ(Data(), c.after);
@@ -113,7 +114,7 @@ TEST_F(RuleActionsTest, DataActionsWithoutDataAndAMissingLinkFail)
         SetData("keep");
         std::vector<RuleAction> actions{c.action, Action(9, "never")};
         int16_t status = 0;
-        EXPECT_FALSE(Perform(actions, 0, status, c.withData));
+        EXPECT_FALSE(Perform(actions, RuleEvaluationMode::kAllActions, status, c.withData));
         EXPECT_EQ(status, c.want);
         EXPECT_EQ(actions[0].status, c.want) << "the status is written into the action";
         EXPECT_EQ(Data(), "keep") << "no later action ran";
@@ -128,17 +129,25 @@ TEST_F(RuleActionsTest, WhichActionsRunInEachMode)
     struct Case {
         int16_t code;
         std::string data;
-        int16_t mode;
+        RuleEvaluationMode mode;
         bool runs;
     };
+    using enum RuleEvaluationMode;
     const Case kCases[] = {
-        {8, "p", 0, true},  {8, "p", 1, true},   {8, "p", 2, true},  {8, "p", 3, true},
-        {14, "Black", 0, true}, {14, "Black", 1, false}, {14, "Black", 3, false},
-        {25, "Text", 0, true}, {25, "Text", 3, true}, {25, "Text", 1, false},
-        {2, "Note", 1, false},
+        {8, "p", kAllActions, true},
+        {8, "p", kDataActions, true},
+        {8, "p", kTestOnly, true},
+        {8, "p", kDataAndLayerActions, true},
+        {14, "Black", kAllActions, true},
+        {14, "Black", kDataActions, false},
+        {14, "Black", kDataAndLayerActions, false},
+        {25, "Text", kAllActions, true},
+        {25, "Text", kDataAndLayerActions, true},
+        {25, "Text", kDataActions, false},
+        {2, "Note", kDataActions, false},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(std::to_string(c.code) + " in mode " + std::to_string(c.mode));
+        SCOPED_TRACE(std::to_string(c.code) + " in mode " + std::to_string(static_cast<int>(c.mode)));
         SetData("d");
         document.log.clear();
         merge.layerTable.clear();
@@ -154,8 +163,9 @@ TEST_F(RuleActionsTest, WhichActionsRunInEachMode)
 TEST_F(RuleActionsTest, NotActionsFailInEveryMode)
 {
     for (int16_t code : {3, 12, 19, 0, 34, -5}) {
-        for (int16_t mode : {0, 1, 3}) {
-            SCOPED_TRACE(std::to_string(code) + " in mode " + std::to_string(mode));
+        for (RuleEvaluationMode mode : {RuleEvaluationMode::kAllActions, RuleEvaluationMode::kDataActions,
+                                        RuleEvaluationMode::kDataAndLayerActions}) {
+            SCOPED_TRACE(std::to_string(code) + " in mode " + std::to_string(static_cast<int>(mode)));
             std::vector<RuleAction> actions{Action(code)};
             int16_t status = 0;
             EXPECT_FALSE(Perform(actions, mode, status));
@@ -170,7 +180,7 @@ TEST_F(RuleActionsTest, FrameActionsOnTheContextsItem)
     std::vector<RuleAction> actions{Action(14, "Black"), Action(15, "40"), Action(16, "Magenta"), Action(17, "25.5"),
                                     Action(18, "2.25")};
     int16_t status = 0;
-    EXPECT_FALSE(Perform(actions, 0, status));
+    EXPECT_FALSE(Perform(actions, RuleEvaluationMode::kAllActions, status));
     EXPECT_EQ(status, 0);
     const auto& frame = document.FrameAt(1);
     EXPECT_EQ(frame.fill, "Black");
@@ -185,20 +195,20 @@ TEST_F(RuleActionsTest, DeleteFrameStopsBeforeTheColour)
     FixtureDocumentSide document;
     std::vector<RuleAction> actions{Action(13), Action(14, "Black")};
     int16_t status = 0;
-    EXPECT_TRUE(Perform(actions, 0, status));
+    EXPECT_TRUE(Perform(actions, RuleEvaluationMode::kAllActions, status));
     EXPECT_EQ(document.log, std::vector<std::string>{"delete"});
     EXPECT_TRUE(document.FrameAt(1).deleted);
 
     std::vector<RuleAction> omit{Action(32), Action(14, "Black")};
     document.frames[ItemRef(1)] = {};
     document.log.clear();
-    EXPECT_TRUE(Perform(omit, 0, status));
+    EXPECT_TRUE(Perform(omit, RuleEvaluationMode::kAllActions, status));
     EXPECT_EQ(document.log, std::vector<std::string>{"non-printing"});
 
     std::vector<RuleAction> deleteLink{Action(4), Action(8, "x")};
     SetData("d");
-    EXPECT_TRUE(Perform(deleteLink, 0, status)) << "Delete Link stops in mode 0";
-    EXPECT_FALSE(Perform(deleteLink, 1, status)) << "and does nothing in mode 1";
+    EXPECT_TRUE(Perform(deleteLink, RuleEvaluationMode::kAllActions, status)) << "Delete Link stops in mode 0";
+    EXPECT_FALSE(Perform(deleteLink, RuleEvaluationMode::kDataActions, status)) << "and does nothing in mode 1";
     EXPECT_EQ(Data(), "xd");
 }
 
@@ -209,7 +219,7 @@ TEST_F(RuleActionsTest, AMissingSwatchEndsQuietlyWhileARequestKeepsAlertsOff)
     GetCorvaleState().showAlertsByte = 0;
     std::vector<RuleAction> actions{Action(14, "Cyan"), Action(16, "Black")};
     int16_t status = 0;
-    EXPECT_FALSE(Perform(actions, 0, status));
+    EXPECT_FALSE(Perform(actions, RuleEvaluationMode::kAllActions, status));
     EXPECT_EQ(status, kRuleActionSwatchNotFound);
     EXPECT_TRUE(UI().Alerts().empty());
     EXPECT_EQ(document.FrameAt(1).stroke, "");
@@ -221,7 +231,7 @@ TEST_F(RuleActionsTest, AFailureThatTheUserDismissesGoesOn)
     UI().ExpectAlert("In the rule \"Greeting\", the action \"Set Frame Color to:\" refers to \"Cyan\"", 1);
     std::vector<RuleAction> actions{Action(14, "Cyan"), Action(16, "Black")};
     int16_t status = 0;
-    EXPECT_FALSE(Perform(actions, 0, status));
+    EXPECT_FALSE(Perform(actions, RuleEvaluationMode::kAllActions, status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(actions[0].status, kRuleActionSwatchNotFound) << "the action keeps its failure";
     EXPECT_EQ(document.FrameAt(1).stroke, "Black");
@@ -233,11 +243,11 @@ TEST_F(RuleActionsTest, LayerActionsOnTheDocumentOfTheEvaluation)
     FixtureDocumentSide document;
     std::vector<RuleAction> hide{Action(25, "offers")};
     int16_t status = 0;
-    Perform(hide, 0, status);
+    Perform(hide, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, 1) << "before a page-rule request there is no document";
 
     GetCorvaleState().evaluationDocument = document.Document();
-    Perform(hide, 0, status);
+    Perform(hide, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(document.layers[2].visible) << "the layer name is matched ignoring case";
     EXPECT_EQ(merge.layerTable, std::vector<std::string>{"offers=0"});
@@ -245,18 +255,18 @@ TEST_F(RuleActionsTest, LayerActionsOnTheDocumentOfTheEvaluation)
 
     document.log.clear();
     std::vector<RuleAction> showAll{Action(28)};
-    Perform(showAll, 3, status);
+    Perform(showAll, RuleEvaluationMode::kDataAndLayerActions, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(document.log.empty()) << "mode 3 only tells the main plug-in";
     EXPECT_EQ(merge.layerTable.back(), "*=1");
 
     UI().ExpectAlert("refers to \"Nowhere\"", 2);
     std::vector<RuleAction> missing{Action(26, "Nowhere")};
-    Perform(missing, 0, status);
+    Perform(missing, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, kRuleActionLayerNotFound);
 
     document.open = false;
-    Perform(hide, 0, status);
+    Perform(hide, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, 1) << "a closed document is forgotten, not used";
     EXPECT_EQ(GetCorvaleState().evaluationDocument, nullptr);
 }
@@ -274,20 +284,20 @@ TEST_F(RuleActionsTest, ParentPages)
     });
     std::vector<RuleAction> letter{Action(23, "Letter")};
     int16_t status = 0;
-    Perform(letter, 0, status);
+    Perform(letter, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(document.log, (std::vector<std::string>{"page 2 parent B-Letter option 1", "page list command 2"}));
 
     document.log.clear();
     listed = false;
     std::vector<RuleAction> none{Action(24, "[None]")};
-    Perform(none, 0, status);
+    Perform(none, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(document.log, std::vector<std::string>{"page 2 parent none option 0"});
     EXPECT_EQ(document.pages[1].parent, -1);
 
     UI().ExpectAlert("refers to \"Legal\"", 2);
     std::vector<RuleAction> legal{Action(23, "Legal")};
-    Perform(legal, 0, status);
+    Perform(legal, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, kRuleActionParentNotFound);
 }
 
@@ -321,7 +331,7 @@ TEST_F(RuleActionsTest, ScriptsRunOnlyFromTheSuitesScriptsFolder)
     SetData("smith");
     std::vector<RuleAction> run{Action(21, "upper.jsx")};
     int16_t status = 0;
-    Perform(run, 0, status);
+    Perform(run, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ran, (folder / "upper.jsx").string()) << "the file found in the scripts folder, as a full path";
     EXPECT_EQ(input, "smith");
@@ -343,7 +353,7 @@ TEST_F(RuleActionsTest, ScriptsRunOnlyFromTheSuitesScriptsFolder)
         ran.clear();
         UI().ExpectAlert("Error launching the external script " + c.name + " (file not found", 2);
         std::vector<RuleAction> refused{Action(21, c.name)};
-        Perform(refused, 0, status);
+        Perform(refused, RuleEvaluationMode::kAllActions, status);
         EXPECT_EQ(status, kRuleActionScriptNotFound);
         EXPECT_EQ(ran, "");
     }
@@ -358,7 +368,7 @@ TEST_F(RuleActionsTest, URLsAreFetchedOnlyOverHTTPThroughTheURLService)
     int16_t status = 0;
 
     UI().ExpectAlert("the URL transfer service is not installed", 2);
-    Perform(fetch, 0, status);
+    Perform(fetch, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, kRuleActionURLServiceMissing);
     EXPECT_EQ(Data(), "old");
 
@@ -372,14 +382,14 @@ TEST_F(RuleActionsTest, URLsAreFetchedOnlyOverHTTPThroughTheURLService)
         *body += fails ? "Could not resolve host" : "the answer";
         block.status = fails ? -6080 : 0;
     });
-    Perform(fetch, 0, status);
+    Perform(fetch, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(asked, "https://example.org/item/42");
     EXPECT_EQ(Data(), "the answer");
 
     fails = true;
     SetData("old");
-    Perform(fetch, 0, status);
+    Perform(fetch, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, kRulesRequestNotAnswered);
     EXPECT_EQ(Data(), "old") << "a failed transfer leaves the data, not the error text";
 
@@ -388,7 +398,7 @@ TEST_F(RuleActionsTest, URLsAreFetchedOnlyOverHTTPThroughTheURLService)
         asked.clear();
         UI().ExpectAlert("fetches only http and https addresses", 2);
         std::vector<RuleAction> refused{Action(31, url)};
-        Perform(refused, 0, status);
+        Perform(refused, RuleEvaluationMode::kAllActions, status);
         EXPECT_EQ(status, kRuleActionURLRefused);
         EXPECT_EQ(asked, "");
     }
@@ -414,7 +424,7 @@ TEST_F(RuleActionsTest, OmitPageAndPDFPageAskTheMainPlugIn)
     });
     std::vector<RuleAction> actions{Action(20), Action(30, "7")};
     int16_t status = 0;
-    Perform(actions, 0, status);
+    Perform(actions, RuleEvaluationMode::kAllActions, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(pageIndex, 1) << "the context's page 2, as an index";
     EXPECT_EQ(pdfPage, 7);
@@ -445,7 +455,7 @@ TEST_F(RuleActionsTest, AnAlertActionIsShownEvenWithAlertsOff)
     UI().ExpectAlert("Check the address", 1);
     std::vector<RuleAction> actions{Action(2, "Check the address")};
     int16_t status = 0;
-    Perform(actions, 0, status);
+    Perform(actions, RuleEvaluationMode::kAllActions, status);
     CAlert::SetShowAlerts(true);
     ASSERT_EQ(UI().Alerts().size(), 1u);
     EXPECT_EQ(UI().Alerts()[0].buttons, std::vector<std::string>{"OK"});

@@ -24,7 +24,7 @@ protected:
         CorvaleFixture::TearDown();
     }
     // Evaluates the set on the text in the mode (as request 2005 would), answering the status.
-    int16_t Evaluate(RuleSet& set, std::string_view text, int16_t mode = 0)
+    int16_t Evaluate(RuleSet& set, std::string_view text, RuleEvaluationMode mode = RuleEvaluationMode::kAllActions)
     {
         if (fData) MemDisposePtr(fData);
         fData = NewDataBlock(text);
@@ -78,7 +78,7 @@ TEST_F(RuleSetEvaluationTest, Mode2RecordsMatchesAndRunsNothing)
     RuleSet set = ABDefault(1);
     std::vector<uint8_t> matches;
     GetCorvaleState().matchRecord = &matches;
-    ASSERT_EQ(Evaluate(set, "a", 2), 0);
+    ASSERT_EQ(Evaluate(set, "a", RuleEvaluationMode::kTestOnly), 0);
     GetCorvaleState().matchRecord = nullptr;
     EXPECT_EQ(matches, (std::vector<uint8_t>{1, 1, 1})) << "every rule, the chain not honoured";
     EXPECT_EQ(Data(), "a");
@@ -90,25 +90,26 @@ TEST_F(RuleSetEvaluationTest, WhatEachModeCollects)
 {
     RuleSet set = MakeSet("All", {DefaultRule({Action(4), Action(10, "Body"), Action(8, "p"), Action(27)})});
     struct Case {
-        int16_t mode;
+        RuleEvaluationMode mode;
         std::vector<std::string> list1, list2;
+        int16_t want;  // 1: the layer action runs and finds no document to act on
     };
     const Case kCases[] = {
         // Delete Link stops the rule's actions; the rule's actions are collected all the same.
-        {0, {"8:p", "27:"}, {"4:", "10:Body"}},
-        {1, {"8:p"}, {}},
-        {3, {}, {}},
+        {RuleEvaluationMode::kAllActions, {"8:p", "27:"}, {"4:", "10:Body"}, 0},
+        {RuleEvaluationMode::kDataActions, {"8:p"}, {}, 0},
+        {RuleEvaluationMode::kDataAndLayerActions, {}, {}, 1},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.mode);
-        ASSERT_EQ(Evaluate(set, "x", c.mode), c.mode == 3 ? 1 : 0);
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        ASSERT_EQ(Evaluate(set, "x", c.mode), c.want);
         EXPECT_EQ(Entries(fList1), c.list1);
         EXPECT_EQ(Entries(fList2), c.list2);
     }
     RuleSet textRun = MakeSet("Run", {DefaultRule({Action(10, "Body"), Action(11, "Bold"), Action(33, "UPPERCASE"), Action(14, "Black")})});
     FixtureDocumentSide document;
     fContext.item = ItemRef(1);
-    ASSERT_EQ(Evaluate(textRun, "x", 0), 0);
+    ASSERT_EQ(Evaluate(textRun, "x", RuleEvaluationMode::kAllActions), 0);
     EXPECT_EQ(Entries(fList2), (std::vector<std::string>{"10:Body", "11:Bold", "33:UPPERCASE"}));
     EXPECT_EQ(Entries(fList1), std::vector<std::string>{"14:Black"});
 }
@@ -185,16 +186,16 @@ TEST_F(RuleSetEvaluationTest, ConfirmingEachRule)
     struct Case {
         const char* why;
         int16_t chain;
-        int16_t mode;
+        RuleEvaluationMode mode;
         std::vector<int16_t> choices;
         int16_t want;
         std::string data;
         std::vector<size_t> asked;
     };
     const Case kCases[] = {
-        {"cancel ends the evaluation", 0, 0, {-2000}, kRuleEvaluationCancelled, "a", {0}},
-        {"skip, then run", 0, 0, {0, 1, 1}, 0, "aBD", {0, 1, 2}},
-        {"the chain holds in mode 2, the data actions run", 1, 2, {1}, 0, "aA", {0}},
+        {"cancel ends the evaluation", 0, RuleEvaluationMode::kAllActions, {-2000}, kRuleEvaluationCancelled, "a", {0}},
+        {"skip, then run", 0, RuleEvaluationMode::kAllActions, {0, 1, 1}, 0, "aBD", {0, 1, 2}},
+        {"the chain holds in test mode, the data actions run", 1, RuleEvaluationMode::kTestOnly, {1}, 0, "aA", {0}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
