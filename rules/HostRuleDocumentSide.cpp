@@ -265,18 +265,18 @@ IDataBase* DataBaseOf(const IPMUnknown* object)
 
 bool IsSentenceEnd(char16_t c) { return c == u'.' || c == u'!' || c == u'?'; }
 
-// The text in the case of the mode: 0 lower, 1 upper, 2 each word capitalised, 3 each sentence capitalised; the
-// letters after a word's or sentence's first are made small. Letters of ASCII and Latin-1 change.
-std::u16string InCase(const std::u16string& text, bool startsWord, bool startsSentence, int16_t mode)
+// The text in the case; the letters after a word's or sentence's first are made small. Letters of ASCII and
+// Latin-1 change.
+std::u16string InCase(const std::u16string& text, bool startsWord, bool startsSentence, TextCase textCase)
 {
     std::u16string out = text;
     bool wordStart = startsWord;
     bool sentenceStart = startsSentence;
     for (char16_t& c : out) {
         const bool letter = UnicodeClass::IsLetter(c);
-        bool capital = mode == 1;
-        if (mode == 2) capital = wordStart;
-        if (mode == 3) capital = sentenceStart;
+        bool capital = textCase == TextCase::kUppercase;
+        if (textCase == TextCase::kTitleCase) capital = wordStart;
+        if (textCase == TextCase::kSentenceCase) capital = sentenceStart;
         if (letter) {
             const char32_t changed = capital ? UnicodeClass::ToUpperLatin1(c) : UnicodeClass::ToLowerLatin1(c);
             if (changed <= 0xFFFF) c = static_cast<char16_t>(changed);
@@ -328,9 +328,12 @@ int16_t HostRuleDocumentSide::ApplyParaStyle(ITextModel* text, int32_t start, in
     return StatusOf(TextCmdUtils::ApplyParagraphStyle(GetUIDRef(text), start, length, style));
 }
 
-int16_t HostRuleDocumentSide::ChangeCase(ITextModel* text, int32_t start, int32_t length, int16_t mode)
+int16_t HostRuleDocumentSide::ChangeCase(ITextModel* text, int32_t start, int32_t length, TextCase textCase)
 {
-    if (!text || mode < 0 || mode > 3 || start < 0 || length < 0 || start + length > text->TotalLength() - 1)
+    const auto number = static_cast<int16_t>(textCase);
+    if (!text || number < static_cast<int16_t>(TextCase::kLowercase) ||
+        number > static_cast<int16_t>(TextCase::kSentenceCase) || start < 0 || length < 0 ||
+        start + length > text->TotalLength() - 1)
         return kRuleActionFailed;
     if (length == 0) return 0;
     // Whether the range starts a word or a sentence is read from the text before it.
@@ -339,7 +342,8 @@ int16_t HostRuleDocumentSide::ChangeCase(ITextModel* text, int32_t start, int32_
     const bool startsWord = before.empty() || UnicodeClass::IsWhiteSpace(before.back());
     const bool startsSentence =
         last == std::u16string::npos || IsSentenceEnd(before[last]) || before[last] == kTextChar_CR;
-    const std::u16string changed = InCase(text->GetText(start, length).GetUTF16(), startsWord, startsSentence, mode);
+    const std::u16string changed =
+        InCase(text->GetText(start, length).GetUTF16(), startsWord, startsSentence, textCase);
     // Run by run, so that each run keeps its own formatting; one undoable step for the whole range.
     const UIDRef story = GetUIDRef(text);
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();

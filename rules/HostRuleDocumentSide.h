@@ -45,7 +45,7 @@ public:
     bool DocumentHasParaStyle(IDocument* document, std::string_view name) const override;
     int16_t ApplyCharStyle(ITextModel* text, int32_t start, int32_t length, std::string_view name) override;
     int16_t ApplyParaStyle(ITextModel* text, int32_t start, int32_t length, std::string_view name) override;
-    int16_t ChangeCase(ITextModel* text, int32_t start, int32_t length, int16_t mode) override;
+    int16_t ChangeCase(ITextModel* text, int32_t start, int32_t length, TextCase textCase) override;
 
     bool FindPage(IDocument* document, int32_t pageIndex, RuleItemRef& page) const override;
     bool GetRuleTagData(RuleTagHolder holder, const RuleItemRef& ref, std::vector<uint8_t>& data) const override;

@@ -424,13 +424,13 @@ IDFile FindRuleScriptFile(std::string_view name)
     return IDFile();
 }
 
-int16_t CaseModeFromName(std::string_view caseName)
+std::optional<TextCase> CaseModeFromName(std::string_view caseName)
 {
-    if (caseName == "lowercase") return 0;
-    if (caseName == "UPPERCASE") return 1;
-    if (caseName == "Title Case") return 2;
-    if (caseName == "Sentence case") return 3;
-    return -1;
+    if (caseName == "lowercase") return TextCase::kLowercase;
+    if (caseName == "UPPERCASE") return TextCase::kUppercase;
+    if (caseName == "Title Case") return TextCase::kTitleCase;
+    if (caseName == "Sentence case") return TextCase::kSentenceCase;
+    return std::nullopt;
 }
 
 namespace {
@@ -461,9 +461,9 @@ int16_t ApplyTextRunAction(TextRunAction what, ITextModel* text, int32_t start, 
         break;
     case TextRunAction::kCase: {
         code = 33;
-        const int16_t mode = CaseModeFromName(name);
-        if (mode < 0) status = kRuleActionBadCaseName;
-        else if (!side || side->ChangeCase(text, start, length, mode) != 0) status = kRuleActionFailed;
+        const std::optional<TextCase> textCase = CaseModeFromName(name);
+        if (!textCase) status = kRuleActionBadCaseName;
+        else if (!side || side->ChangeCase(text, start, length, *textCase) != 0) status = kRuleActionFailed;
         break;
     }
     }

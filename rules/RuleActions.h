@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "common/bus/RulesWireRecords.h"
 #include "common/foundation/MemoryLayer.h"
 #include "host/base/IDFile.h"
+#include "rules/RuleDocumentSide.h"
 #include "rules/RuleRecords.h"
 
 class ITextModel;
@@ -67,9 +69,9 @@ int16_t ApplyRuleParaStyle(ITextModel* text, int32_t start, int32_t length, std:
                            int32_t recordNumber, std::string_view setName, const RuleItemRef& item);
 int16_t ChangeRuleTextCase(ITextModel* text, int32_t start, int32_t length, std::string_view caseName,
                            int32_t recordNumber, std::string_view setName, const RuleItemRef& item);
-// The case command's mode of a case name: "lowercase" 0, "UPPERCASE" 1, "Title Case" 2, "Sentence case" 3;
-// -1 for any other name.
-int16_t CaseModeFromName(std::string_view caseName);
+// The case a case name asks for: "lowercase", "UPPERCASE", "Title Case", "Sentence case" (exact); nothing for any
+// other name.
+std::optional<TextCase> CaseModeFromName(std::string_view caseName);
 
 // Data helpers: each replaces the sender's block by a new one (the old one released) and answers 0, or
 // -1016 when there is no data or no memory.

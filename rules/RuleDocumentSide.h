@@ -20,6 +20,14 @@ class ITextModel;
 // Where a rule tag is kept: on a page item (frame) or on a page.
 enum class RuleTagHolder { kFrame, kPage };
 
+// The cases a change-case action gives a text range (int16 as the host's case command numbers them).
+enum class TextCase : int16_t {
+    kLowercase = 0,
+    kUppercase = 1,
+    kTitleCase = 2,     // each word capitalised
+    kSentenceCase = 3,  // each sentence capitalised
+};
+
 class RuleDocumentSide {
 public:
     virtual ~RuleDocumentSide() = default;
@@ -66,8 +74,7 @@ public:
     // Applies the style's base style and then the style; the status of the second command.
     virtual int16_t ApplyCharStyle(ITextModel* text, int32_t start, int32_t length, std::string_view name) = 0;
     virtual int16_t ApplyParaStyle(ITextModel* text, int32_t start, int32_t length, std::string_view name) = 0;
-    // Case modes: 0 lowercase, 1 UPPERCASE, 2 Title Case, 3 Sentence case.
-    virtual int16_t ChangeCase(ITextModel* text, int32_t start, int32_t length, int16_t mode) = 0;
+    virtual int16_t ChangeCase(ITextModel* text, int32_t start, int32_t length, TextCase textCase) = 0;
 
     // ---- Rule tags (entry 'AQMf' of the rules tag block of a frame or page).
     // The page of a document by its index in the page list; false when there is none.

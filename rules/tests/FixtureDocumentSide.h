@@ -140,9 +140,10 @@ public:
         log.push_back("para style " + std::string(name) + " " + std::to_string(start) + "+" + std::to_string(length));
         return 0;
     }
-    int16_t ChangeCase(ITextModel*, int32_t start, int32_t length, int16_t mode) override
+    int16_t ChangeCase(ITextModel*, int32_t start, int32_t length, TextCase textCase) override
     {
-        log.push_back("case " + std::to_string(mode) + " " + std::to_string(start) + "+" + std::to_string(length));
+        log.push_back("case " + std::to_string(static_cast<int>(textCase)) + " " + std::to_string(start) + "+" +
+                      std::to_string(length));
         return 0;
     }
 

@@ -446,7 +446,12 @@ TEST_F(RuleActionsTest, TextRunRequests)
     UI().ExpectAlert("refers to \"Title case\"", 2);
     EXPECT_EQ(ChangeRuleTextCase(nullptr, 0, 1, "Title case", 1, "Greeting", ItemRef(1)), kRuleActionBadCaseName);
     EXPECT_TRUE(document.log.empty());
-    for (const char* name : {"lowercase", "UPPERCASE", "Title Case", "Sentence case"}) EXPECT_GE(CaseModeFromName(name), 0);
+    const std::pair<const char*, TextCase> kNames[] = {{"lowercase", TextCase::kLowercase},
+                                                       {"UPPERCASE", TextCase::kUppercase},
+                                                       {"Title Case", TextCase::kTitleCase},
+                                                       {"Sentence case", TextCase::kSentenceCase}};
+    for (const auto& [name, textCase] : kNames) EXPECT_EQ(CaseModeFromName(name), textCase) << name;
+    EXPECT_EQ(CaseModeFromName("Upper"), std::nullopt);
 }
 
 TEST_F(RuleActionsTest, AnAlertActionIsShownEvenWithAlertsOff)
