@@ -92,11 +92,12 @@ uint16_t Code39LegacyText(std::string_view data, bool fullASCII, int16_t checkMo
     std::string text(data);
     if (fullASCII) ExpandCode39FullASCII(text);  // a high byte leaves the text for the check below to refuse
 
+    const Code39Check check = Code39CheckOf(checkMode);
     std::string checked;
     int32_t sum = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (checkMode == 1) {
+        if (check == Code39Check::kModulo10) {
             if (c < '0' || c > '9') return Fail(output, kBadCode39Text, kLegacyEncodeFailed);
             // The 1st, 3rd, 5th ... digit from the left adds the digit sum of twice its value.
             const int digit = c - '0';
@@ -113,9 +114,9 @@ uint16_t Code39LegacyText(std::string_view data, bool fullASCII, int16_t checkMo
     const char frame = useAsterisk ? '*' : '#';
     output.assign(1, frame);
     output += checked;
-    if (checkMode == 1) {
+    if (check == Code39Check::kModulo10) {
         output.push_back(Mod10CheckChar(sum));
-    } else if (checkMode != 0) {
+    } else if (check == Code39Check::kModulo43) {
         const int value = sum % 43;
         output.push_back(value == kSpaceValue ? '!' : kCode39Characters[static_cast<size_t>(value)]);
     }

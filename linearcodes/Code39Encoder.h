@@ -23,8 +23,22 @@ const char* Code39Widths(char c);
 // is dropped. Answers false (and leaves the text as it was) when a byte of 0x81 or above is present.
 bool ExpandCode39FullASCII(std::string& text);
 
-// Legacy options come from the plug-in's preferences: checkMode 0 none, 1 modulo 10 over digits, any other value
-// modulo 43; useAsterisk chooses '*' or '#' as the start and stop glyph.
+// The check character of a legacy Code 39 symbol, as the preferences store it (int16).
+enum class Code39Check : int16_t {
+    kNone = 0,
+    kModulo10 = 1,  // over digits only
+    kModulo43 = 2,
+};
+// The check of a stored code: any code other than 0 and 1 is modulo 43.
+constexpr Code39Check Code39CheckOf(int16_t stored)
+{
+    if (stored == static_cast<int16_t>(Code39Check::kNone)) return Code39Check::kNone;
+    if (stored == static_cast<int16_t>(Code39Check::kModulo10)) return Code39Check::kModulo10;
+    return Code39Check::kModulo43;
+}
+
+// Legacy options come from the plug-in's preferences: checkMode the stored check code (Code39CheckOf); useAsterisk
+// chooses '*' or '#' as the start and stop glyph.
 uint16_t EncodeCode39Legacy(Ptr* data, int32_t* length, bool fullASCII, int16_t checkMode, bool useAsterisk);
 uint16_t Code39LegacyText(std::string_view data, bool fullASCII, int16_t checkMode, bool useAsterisk,
                           std::string& output);

@@ -4,16 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "common/foundation/MemoryLayer.h"
 #include "common/foundation/PrefsFile.h"
+#include "common/foundation/WorkingFolders.h"
 #include "host/base/CAlert.h"
 #include "host/base/StreamUtil.h"
 #include "host/om/IServices.h"
 #include "host/om/shell/PlugInShell.h"
 #include "linearcodes/BarFont.h"
-#include "linearcodes/WexmoorPlugIn.h"
+#include "linearcodes/Code39Encoder.h"
 #include "linearcodes/LinearCodeModule.h"
-#include "common/foundation/MemoryLayer.h"
-#include "common/foundation/WorkingFolders.h"
+#include "linearcodes/WexmoorPlugIn.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void MakeDefaultLinearCodePrefs(LinearCodePrefsRecord& record)
     record.utilityTypeIndex.Set(0);
     LinearCodePrefs& prefs = record.prefs;
     prefs.showEncodeErrors = 1;
-    prefs.code39CheckMode.Set(2);
+    prefs.code39CheckMode.Set(static_cast<int16_t>(Code39Check::kModulo43));
     prefs.code39UseAsterisk = 1;
     prefs.i2of5CheckDigit = 1;
     prefs.msiFirstCheck.Set(1);

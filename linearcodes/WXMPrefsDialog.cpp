@@ -2,22 +2,23 @@
 
 #include <cstring>
 
+#include "common/foundation/MemoryLayer.h"
+#include "common/foundation/SystemServices.h"
+#include "common/foundation/WidgetAccessors.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/ISubject.h"
+#include "linearcodes/Code39Encoder.h"
 #include "linearcodes/LinearCodePrefs.h"
-#include "common/foundation/MemoryLayer.h"
-#include "common/foundation/SystemServices.h"
-#include "common/foundation/WidgetAccessors.h"
 
 namespace {
 
 // The popup item that shows a stored check code. The legacy Code 39 encoder takes any code other than 0 and 1
 // as modulo 43, and the MSI encoder any code other than 1 and 2 as none, so a code from an odd file is shown as
 // what the encoders make of it.
-int32_t Code39ItemOf(int16_t mode) { return mode == 0 || mode == 1 ? mode : 2; }
+int32_t Code39ItemOf(int16_t mode) { return static_cast<int32_t>(Code39CheckOf(mode)); }
 int32_t MSIItemOf(int16_t check) { return check == kWXMCheckModulo10 || check == kWXMCheckModulo11 ? check : 0; }
 
 int16_t CheckBoxFlag(IPanelControlData* panel, WidgetID widgetID)
