@@ -21,7 +21,7 @@ int16_t HasDocumentPartRoot(const std::string& path, bool& has)
 int16_t ResolveDPartMode(const std::string& sourcePath, int32_t mode, int32_t& flag, PartsCheckStatuses statuses)
 {
     flag = mode;
-    if (mode != 2) return kPdfToolOK;
+    if (mode != kDocumentPartsAsInSource) return kPdfToolOK;
     bool has = false;
     const int16_t status = HasDocumentPartRoot(sourcePath, has);
     if (status == kPartsCheckNoInstance) return statuses.noInstance;

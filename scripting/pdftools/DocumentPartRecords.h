@@ -19,8 +19,12 @@ struct PartsCheckStatuses {
 // Opens the file on its own and answers whether its catalogue has a document-part root: 0 or kPartsCheck....
 int16_t HasDocumentPartRoot(const std::string& path, bool& has);
 
-// Mode 2 asks HasDocumentPartRoot of the source (its failures mapped to the tool's statuses); any other mode is
-// the flag as it is.
+// The document-part mode (the script's idpt) that takes the flag from the source: whether it has a document-part
+// root. Any other mode is the flag itself (0 writes no document parts).
+constexpr int32_t kDocumentPartsAsInSource = 2;
+
+// kDocumentPartsAsInSource asks HasDocumentPartRoot of the source (its failures mapped to the tool's statuses); any
+// other mode is the flag as it is.
 int16_t ResolveDPartMode(const std::string& sourcePath, int32_t mode, int32_t& flag, PartsCheckStatuses statuses);
 
 // With the flag set and at least one page: a structure with the levels "Root", "Record" and "Page" (records at
