@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bus/RulesWireRecords.h"
+
 constexpr size_t kMaxRuleCollections = 100;
 constexpr size_t kMaxRuleCriteria = 100;
 constexpr size_t kMaxRuleActions = 5;
@@ -22,11 +24,6 @@ constexpr size_t kRuleActionDataMax = 2049;
 
 // The link name of the criterion of a set's last rule.
 constexpr std::string_view kDefaultConditionName = "Default Condition";
-
-// Rule-set kinds.
-constexpr int16_t kLinkRuleKind = 1;  // text and variable links
-constexpr int16_t kBoxRuleKind = 2;   // frames
-constexpr int16_t kPageRuleKind = 3;  // pages
 
 // Rule logic.
 constexpr int16_t kRuleLogicAll = 0;    // every criterion must match ("and")
@@ -78,7 +75,7 @@ struct RuleSet {
     // 1: an if / else-if / else chain, evaluation stops after the first rule that matches; any other value:
     // every rule that matches runs.
     int16_t chain = 1;
-    int16_t kind = kLinkRuleKind;
+    RuleSetKind kind = RuleSetKind::kLink;
     std::vector<Rule> rules;
 
     bool operator==(const RuleSet&) const = default;

@@ -38,7 +38,7 @@ bool NeedsData(int16_t code)
 
 }  // namespace
 
-int16_t VerifyRuleSet(std::string_view collection, std::string_view setName, int16_t expectedKind,
+int16_t VerifyRuleSet(std::string_view collection, std::string_view setName, RuleSetKind expectedKind,
                       RuleActionList* problems)
 {
     if (problems) std::memset(static_cast<void*>(problems), 0, sizeof *problems);
@@ -55,8 +55,8 @@ int16_t VerifyRuleSet(std::string_view collection, std::string_view setName, int
         AddProblem(problems, 0, kRuleProblemSetMissing);
         return found;
     }
-    const int16_t kind = set->kind;
-    if (kind != expectedKind) AddProblem(problems, kind, kRuleProblemWrongKind);
+    const auto kind = static_cast<int16_t>(set->kind);
+    if (set->kind != expectedKind) AddProblem(problems, kind, kRuleProblemWrongKind);
     IDocument* document = state.LiveEvaluationDocument();
     RuleDocumentSide* side = state.documentSide;
     for (const Rule& rule : set->rules) {

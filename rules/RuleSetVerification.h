@@ -18,5 +18,5 @@
 
 // 0, the failure of finding the set, or -1008 without a store. An empty collection name means the current
 // record definition's.
-int16_t VerifyRuleSet(std::string_view collection, std::string_view setName, int16_t expectedKind,
+int16_t VerifyRuleSet(std::string_view collection, std::string_view setName, RuleSetKind expectedKind,
                       RuleActionList* problems);

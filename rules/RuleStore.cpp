@@ -210,7 +210,7 @@ int16_t GetRuleSetNameAt(std::string_view collection, int32_t index, std::string
     const auto& sets = store->collections[static_cast<size_t>(found)].sets;
     if (index < 0 || static_cast<size_t>(index) >= sets.size()) return kRuleSetNotFound;
     name = sets[static_cast<size_t>(index)].name;
-    if (kind) *kind = sets[static_cast<size_t>(index)].kind;
+    if (kind) *kind = static_cast<int16_t>(sets[static_cast<size_t>(index)].kind);
     return 0;
 }
 

@@ -193,7 +193,7 @@ int16_t ReadBlock(const uint8_t* bytes, size_t length, RuleCollection& collectio
         RuleSet& set = collection.sets.emplace_back();
         in.Name(set.name, kRuleSetNameMax);
         set.chain = in.Int16();
-        set.kind = in.Int16();
+        set.kind = static_cast<RuleSetKind>(in.Int16());  // kept as stored
         const int16_t ruleCount = in.Int16();
         if (ruleCount < 0 || !in.Ok()) return kRuleStoreBlockDamaged;
         for (int16_t r = 0; r < ruleCount; ++r) {
@@ -231,7 +231,7 @@ void WriteRuleCollectionBlock(const RuleCollection& collection, uint8_t* out)
     for (const RuleSet& set : collection.sets) {
         w.Name(set.name);
         w.Int16(set.chain);
-        w.Int16(set.kind);
+        w.Int16(static_cast<int16_t>(set.kind));
         w.Int16(static_cast<int16_t>(set.rules.size()));
         for (const Rule& rule : set.rules) {
             w.Int16(static_cast<int16_t>(rule.criteria.size()));

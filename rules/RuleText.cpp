@@ -231,12 +231,12 @@ void BuildRuleSetDescription(const RuleSet& set, bool all, bool header, size_t s
     AppendRuleActionsText(set.rules[selectedRule].actions, true, text, -1, false, RuleItemRef());
 }
 
-PMString RuleKindText(int16_t kind)
+PMString RuleKindText(RuleSetKind kind)
 {
     switch (kind) {
-    case kLinkRuleKind: return TranslateKey("0xE6300kORVSRuleTypeLinkStringKey");
-    case kBoxRuleKind: return TranslateKey("0xE6300kORVSRuleTypeBoxStringKey");
-    case kPageRuleKind: return TranslateKey("0xE6300kORVSRuleTypePageStringKey");
+    case RuleSetKind::kLink: return TranslateKey("0xE6300kORVSRuleTypeLinkStringKey");
+    case RuleSetKind::kFrame: return TranslateKey("0xE6300kORVSRuleTypeBoxStringKey");
+    case RuleSetKind::kPage: return TranslateKey("0xE6300kORVSRuleTypePageStringKey");
     default: return TranslateKey("0xE6300kORVSRuleTypeUnknownStringKey");
     }
 }

@@ -48,7 +48,7 @@ std::string ConjunctionPrefixText(int16_t code, bool notFirst);
 std::string CloseParenText(int16_t count);
 
 // The translated name of a rule kind (link, box, page, unknown).
-PMString RuleKindText(int16_t kind);
+PMString RuleKindText(RuleSetKind kind);
 
 // Appends the bytes, decoded as UTF-8 with the flag and in the platform's encoding otherwise, keeping at most
 // maximum characters of them.

@@ -213,7 +213,8 @@ int32_t Serve(RulesSelector selector, const uint8_t* p)
     case RulesSelector::kVerifyRuleSet: {
         const auto request = VerifyRuleSetRequest::Decode(p, nullptr);
         return VerifyRuleSet(NameOf(request.collectionName), NameOf(request.setName),
-                             request.expectedKind ? *request.expectedKind : 0, request.problems);
+                             static_cast<RuleSetKind>(request.expectedKind ? *request.expectedKind : 0),
+                             request.problems);
     }
     case RulesSelector::kShowRulesPalette: return ShowRulesPalette(true);
     case RulesSelector::kHideRulesPalette: return ShowRulesPalette(false);

@@ -70,6 +70,13 @@ static_assert(offsetof(objectRuleSlugRec, keyText) == 326);
 static_assert(offsetof(objectRuleSlugRec, status) == 584);
 constexpr uint32_t kRuleTagVersion = 2;
 constexpr size_t kRuleTagSize = 588;
+
+// What a rule set applies to (int16 in the rules store and where the rules companion reports or checks it).
+enum class RuleSetKind : int16_t {
+    kLink = 1,   // text and variable links
+    kFrame = 2,  // frames
+    kPage = 3,   // pages
+};
 constexpr uint32_t kOldRuleTagVersion = 1;
 constexpr size_t kOldRuleTagSize = 332;
 constexpr size_t kOldRuleTagStatusOffset = 328;

@@ -80,7 +80,8 @@ inline Rule DefaultRule(std::vector<RuleAction> actions)
     return MakeRule({Criterion(kSourceLinkData, 1, {}, std::string(kDefaultConditionName))}, std::move(actions));
 }
 
-inline RuleSet MakeSet(std::string name, std::vector<Rule> rules, int16_t chain = 1, int16_t kind = kLinkRuleKind)
+inline RuleSet MakeSet(std::string name, std::vector<Rule> rules, int16_t chain = 1,
+                       RuleSetKind kind = RuleSetKind::kLink)
 {
     RuleSet s;
     s.name = std::move(name);

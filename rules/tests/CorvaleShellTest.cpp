@@ -241,7 +241,7 @@ TEST_F(CorvaleShellTest, AListedParentsItemsAreOverriddenOnThePage)
         }
         return count;
     };
-    InstallCollection("Doc", {MakeSet("S", {DefaultRule({Action(23, "Letter")})}, 1, kPageRuleKind)});
+    InstallCollection("Doc", {MakeSet("S", {DefaultRule({Action(23, "Letter")})}, 1, RuleSetKind::kPage)});
     for (const int32_t page : {1, 2}) {
         listed = page == 1;
         GetCorvaleState().parentPageOption = 1;

@@ -65,7 +65,8 @@ protected:
     // Evaluates a box set whose one (default) rule holds the actions, on the frame, or a page set on page 1.
     int16_t Evaluate(std::vector<RuleAction> actions, bool pageRules = false)
     {
-        InstallCollection("Doc", {MakeSet("S", {DefaultRule(std::move(actions))}, 1, pageRules ? kPageRuleKind : kBoxRuleKind)});
+        InstallCollection("Doc", {MakeSet("S", {DefaultRule(std::move(actions))}, 1,
+                                          pageRules ? RuleSetKind::kPage : RuleSetKind::kFrame)});
         RuleEvaluationContext context;
         context.collectionName.Set("Doc");
         context.setName.Set("S");

@@ -217,8 +217,8 @@ TEST_F(RuleSetEvaluationTest, TheEntryPointsFindTheirSet)
 {
     MergeModuleStandIn merge;
     FixtureDocumentSide document;
-    InstallCollection("Mailing", {MakeSet("Frames", {DefaultRule({Action(14, "Black")})}, 1, kBoxRuleKind),
-                                  MakeSet("Pages", {DefaultRule({Action(27)})}, 1, kPageRuleKind)});
+    InstallCollection("Mailing", {MakeSet("Frames", {DefaultRule({Action(14, "Black")})}, 1, RuleSetKind::kFrame),
+                                  MakeSet("Pages", {DefaultRule({Action(27)})}, 1, RuleSetKind::kPage)});
     objectRuleSlugRec tag;
     tag.setName.Set("Frames");
     document.tags[{RuleTagHolder::kFrame, ItemRef(1)}] = PackRuleTag(tag);

@@ -38,7 +38,7 @@ TEST_F(RuleSetVerificationTest, ProblemsOfASet)
                            {Action(21, "upper.jsx"), Action(23, "Letter"), Action(25, "text"), Action(29, "Nowhere")}),
                   DefaultRule({Action(1)})})});
     RuleActionList problems;
-    ASSERT_EQ(VerifyRuleSet("", "Links", kBoxRuleKind, &problems), 0);
+    ASSERT_EQ(VerifyRuleSet("", "Links", RuleSetKind::kFrame, &problems), 0);
     EXPECT_EQ(Problems(problems), (std::vector<std::string>{
                                       "1 -1042",         // a link set where a frame set was expected
                                       "1 -1050 Street",  // an undefined link
@@ -58,10 +58,10 @@ TEST_F(RuleSetVerificationTest, AMissingSetIsOneProblem)
     InstallCollection("Mailing", {});
     RuleActionList problems;
     problems.count = 3;
-    EXPECT_EQ(VerifyRuleSet("Mailing", "Nothing", kLinkRuleKind, &problems), kRuleSetNotFound);
+    EXPECT_EQ(VerifyRuleSet("Mailing", "Nothing", RuleSetKind::kLink, &problems), kRuleSetNotFound);
     EXPECT_EQ(Problems(problems), std::vector<std::string>{"0 -1041"});
     GetCorvaleState().store.reset();
-    EXPECT_EQ(VerifyRuleSet("Mailing", "Nothing", kLinkRuleKind, &problems), kNoRuleStore);
+    EXPECT_EQ(VerifyRuleSet("Mailing", "Nothing", RuleSetKind::kLink, &problems), kNoRuleStore);
 }
 
 TEST_F(RuleSetVerificationTest, LayersAreMissingBeforeAPageRequestNamedADocumentAndTheListStopsAt33)
@@ -72,7 +72,7 @@ TEST_F(RuleSetVerificationTest, LayersAreMissingBeforeAPageRequestNamedADocument
     std::vector<Rule> rules(8, MakeRule({}, actions));
     InstallCollection("Mailing", {MakeSet("Layers", rules)});
     RuleActionList problems;
-    ASSERT_EQ(VerifyRuleSet("Mailing", "Layers", kLinkRuleKind, &problems), 0);
+    ASSERT_EQ(VerifyRuleSet("Mailing", "Layers", RuleSetKind::kLink, &problems), 0);
     EXPECT_EQ(problems.count, kRuleActionListCapacity);
     EXPECT_EQ(problems.actions[32].status, kRuleActionLayerNotFound);
 }

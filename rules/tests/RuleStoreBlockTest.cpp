@@ -81,8 +81,8 @@ TEST(RuleStoreBlockTest, ARoundTripKeepsEveryField)
                          {Action(31, "https://example.org/a?b=<$Code>"), Action(33, "Title Case")}, kRuleLogicMixed);
     rule.name = "Named rule";
     rule.actions[0].status = -1016;
-    c.sets.push_back(MakeSet("First", {rule, DefaultRule({Action(22)})}, 0, kPageRuleKind));
-    c.sets.push_back(MakeSet("Empty", {}, 7, 99));
+    c.sets.push_back(MakeSet("First", {rule, DefaultRule({Action(22)})}, 0, RuleSetKind::kPage));
+    c.sets.push_back(MakeSet("Empty", {}, 7, static_cast<RuleSetKind>(99)));  // a kind no set has is kept as stored
     const std::vector<uint8_t> bytes = EncodeRuleCollection(c);
     EXPECT_EQ(bytes.size(), RuleCollectionBlockLength(c));
     RuleCollection read;

@@ -106,11 +106,12 @@ TEST_F(RuleStoreTest, WithoutAStoreEveryOperationAnswers1008)
 
 TEST_F(RuleStoreTest, SetsAreFoundByExactNameUpToAnEmptyName)
 {
-    InstallCollection("Mailing", {MakeSet("First", {}, 1, kBoxRuleKind), MakeSet("", {}), MakeSet("Hidden", {})});
+    InstallCollection("Mailing",
+                      {MakeSet("First", {}, 1, RuleSetKind::kFrame), MakeSet("", {}), MakeSet("Hidden", {})});
     RuleSet* set = nullptr;
     EXPECT_EQ(FindRuleSet("Mailing", "First", &set), 0);
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->kind, kBoxRuleKind);
+    EXPECT_EQ(set->kind, RuleSetKind::kFrame);
     EXPECT_EQ(FindRuleSet("Mailing", "first", &set), kRuleSetNotFound);
     EXPECT_EQ(FindRuleSet("Mailing", "Hidden", &set), kRuleSetNotFound) << "the walk ends at the empty name";
     EXPECT_EQ(set, nullptr);
@@ -120,7 +121,7 @@ TEST_F(RuleStoreTest, SetsAreFoundByExactNameUpToAnEmptyName)
     int16_t kind = 0;
     EXPECT_EQ(GetRuleSetNameAt("Mailing", 0, name, &kind), 0);
     EXPECT_EQ(name, "First");
-    EXPECT_EQ(kind, kBoxRuleKind);
+    EXPECT_EQ(kind, static_cast<int16_t>(RuleSetKind::kFrame));
     EXPECT_EQ(GetRuleSetNameAt("Mailing", 3, name, &kind), kRuleSetNotFound);
     EXPECT_EQ(name, "") << "the name is emptied first";
 }
@@ -144,7 +145,7 @@ TEST_F(RuleStoreTest, ANewRuleSetHoldsTheDefaultRule)
     ASSERT_EQ(InitRuleSet(set), 0);
     EXPECT_EQ(set.name, "Untitled Rule");
     EXPECT_EQ(set.chain, 1);
-    EXPECT_EQ(set.kind, kLinkRuleKind);
+    EXPECT_EQ(set.kind, RuleSetKind::kLink);
     ASSERT_EQ(set.rules.size(), 1u);
     EXPECT_EQ(set.rules[0], DefaultRule({Action(1)}));
 }

@@ -121,8 +121,8 @@ TEST_F(RuleTextTest, NamesOfOperatorsAndActions)
     }
     EXPECT_EQ(ActionCodeFromName(""), 0);
     EXPECT_EQ(ActionNameFromCode(31), "Get Data from URL:");
-    EXPECT_EQ(RuleKindText(kBoxRuleKind).GetUTF8String(), "Frame");
-    EXPECT_EQ(RuleKindText(9).GetUTF8String(), "Unknown");
+    EXPECT_EQ(RuleKindText(RuleSetKind::kFrame).GetUTF8String(), "Frame");
+    EXPECT_EQ(RuleKindText(static_cast<RuleSetKind>(9)).GetUTF8String(), "Unknown");
 }
 
 TEST_F(RuleTextTest, BytesAreDecodedByTheirEncoding)

@@ -311,7 +311,7 @@ TEST_F(RulesRequestServiceTest, LoadingAndSavingTheRules)
     RulesRequest setAt(RulesSelector::kGetRuleSetNameAt, GetRuleSetNameAtRequest{name, buffer, &kind, 0});
     EXPECT_EQ(setAt.Send(), 0);
     EXPECT_EQ(PText(buffer), "Greeting");
-    EXPECT_EQ(kind, kLinkRuleKind);
+    EXPECT_EQ(kind, static_cast<int16_t>(RuleSetKind::kLink));
     setAt.Encode(GetRuleSetNameAtRequest{name, buffer, &kind, 1});
     EXPECT_EQ(setAt.Send(), kRuleSetNotFound);
 
