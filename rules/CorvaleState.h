@@ -19,7 +19,7 @@ class RuleDocumentSide;
 // One entry of the rule-status list (a tag found by the rule-status pass).
 struct RuleStatusEntry {
     std::string setName;
-    int16_t kind = 0;
+    RuleSetKind kind = RuleSetKind::kFrame;
     std::string locationText;
     int16_t status = 0;
     RuleItemRef item;

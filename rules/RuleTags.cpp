@@ -17,8 +17,6 @@
 namespace {
 
 constexpr const char* kApplySequenceFailedKey = "0xE6300kORVSErrorApplySequenceFailed";
-constexpr int16_t kFrameTagKind = 2;
-constexpr int16_t kPageTagKind = 3;
 // The number text of an older tag may run to byte 327; the field of version 2 ends before the key text.
 constexpr size_t kNumberTextMax = 64;
 
@@ -158,7 +156,7 @@ int16_t ClearPageRuleTag(IDocument* document, int32_t pageNumber)
     return 0;
 }
 
-int16_t AddRuleStatusEntry(std::string_view setName, int16_t kind, std::string_view locationText, int16_t status,
+int16_t AddRuleStatusEntry(std::string_view setName, RuleSetKind kind, std::string_view locationText, int16_t status,
                            const RuleItemRef& item, const RuleItemRef& second)
 {
     try {
@@ -210,7 +208,7 @@ int16_t GetRuleStatusEntry(int32_t index, std::string* setName, int32_t* kind, s
     if (found != 1) return found;
     const RuleStatusEntry& entry = *GetCorvaleState().statusCursor;
     if (setName) *setName = entry.setName;
-    if (kind) *kind = entry.kind;
+    if (kind) *kind = static_cast<int32_t>(entry.kind);
     if (locationText) *locationText = entry.locationText;
     if (statusText) *statusText = TranslateKey(StatusTextKey(entry.status)).GetPlatformString().substr(0, 255);
     if (item) *item = entry.item;
@@ -252,7 +250,7 @@ int16_t CollectRuleStatus(IDocument* document, std::vector<RuleStatusRecordBytes
             objectRuleSlugRec tag;
             if (!tagOf(RuleTagHolder::kFrame, item, tag)) return int16_t{0};
             const std::string location = pageIndex >= 0 ? DecimalPageNumber(pageIndex) : side->ParentPrefixOfItem(item);
-            AddRuleStatusEntry(tag.setName.View(), kFrameTagKind, location, TagSetStatus(collection, tag), item,
+            AddRuleStatusEntry(tag.setName.View(), RuleSetKind::kFrame, location, TagSetStatus(collection, tag), item,
                                RuleItemRef());
             return int16_t{0};
         });
@@ -260,7 +258,7 @@ int16_t CollectRuleStatus(IDocument* document, std::vector<RuleStatusRecordBytes
             side->WalkDocumentPages(document, [&](const RuleItemRef& spread, const RuleItemRef& page, int32_t pageIndex) {
                 objectRuleSlugRec tag;
                 if (!tagOf(RuleTagHolder::kPage, page, tag)) return int16_t{0};
-                AddRuleStatusEntry(tag.setName.View(), kPageTagKind, DecimalPageNumber(pageIndex),
+                AddRuleStatusEntry(tag.setName.View(), RuleSetKind::kPage, DecimalPageNumber(pageIndex),
                                    TagSetStatus(collection, tag), page, spread);
                 return int16_t{0};
             });

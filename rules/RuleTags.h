@@ -38,8 +38,8 @@ int16_t ClearPageRuleTag(IDocument* document, int32_t pageNumber);
 // ---- The rule-status list (CorvaleState::statusList), in insertion order, with a cursor that makes reading
 // it by increasing index cost one step per entry.
 
-// 0, or 1 when the entry could not be added.
-int16_t AddRuleStatusEntry(std::string_view setName, int16_t kind, std::string_view locationText, int16_t status,
+// 0, or 1 when the entry could not be added. The kind is the kind of set the tag's holder takes (frame or page).
+int16_t AddRuleStatusEntry(std::string_view setName, RuleSetKind kind, std::string_view locationText, int16_t status,
                            const RuleItemRef& item, const RuleItemRef& second);
 int32_t CountRuleStatusEntries();
 // 1 when the cursor now stands on the entry, 0 when the list is empty or the index lies outside it.

@@ -122,13 +122,17 @@ TEST_F(RuleTagsTest, TheStatusListAndItsCursor)
 {
     ClearRuleStatusList();
     EXPECT_EQ(SeekRuleStatusEntry(0), 0);
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(AddRuleStatusEntry("Set" + std::to_string(i), 2, std::to_string(i + 1), i == 2 ? kRuleSetNotFound : 0, ItemRef(static_cast<uint8_t>(i)), RuleItemRef()), 0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(AddRuleStatusEntry("Set" + std::to_string(i), RuleSetKind::kFrame, std::to_string(i + 1),
+                                     i == 2 ? kRuleSetNotFound : 0, ItemRef(static_cast<uint8_t>(i)), RuleItemRef()),
+                  0);
     EXPECT_EQ(CountRuleStatusEntries(), 4);
     std::string name, location, status;
     int32_t kind = 0;
     RuleItemRef item;
     EXPECT_EQ(GetRuleStatusEntry(2, &name, &kind, &location, &status, &item, nullptr), 1);
     EXPECT_EQ(name, "Set2");
+    EXPECT_EQ(kind, static_cast<int32_t>(RuleSetKind::kFrame));
     EXPECT_EQ(location, "3");
     EXPECT_EQ(status, "The rule is not defined");
     EXPECT_EQ(item, ItemRef(2));
@@ -168,13 +172,13 @@ TEST_F(RuleTagsTest, TheRuleStatusPassListsEveryTagFramesFirst)
     RuleStatusRecord r[3];
     for (size_t i = 0; i < 3; ++i) std::memcpy(static_cast<void*>(&r[i]), records[i].data(), sizeof r[i]);
     EXPECT_EQ(r[0].setName.View(), "Frames");
-    EXPECT_EQ(r[0].kind, 2);
+    EXPECT_EQ(r[0].kind, static_cast<int32_t>(RuleSetKind::kFrame));
     EXPECT_EQ(r[0].locationText.View(), "3");
     EXPECT_EQ(r[0].statusText.View(), "OK");
     EXPECT_FALSE(r[0].second.IsValid());
     EXPECT_EQ(r[1].locationText.View(), "B") << "a frame on a parent page shows the parent's prefix";
     EXPECT_EQ(r[1].statusText.View(), "The rule is not defined");
-    EXPECT_EQ(r[2].kind, 3);
+    EXPECT_EQ(r[2].kind, static_cast<int32_t>(RuleSetKind::kPage));
     EXPECT_EQ(r[2].locationText.View(), "2");
     EXPECT_EQ(r[2].item, document.pages[1].ref);
     EXPECT_EQ(r[2].second, document.pages[1].spread);
