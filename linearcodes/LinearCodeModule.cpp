@@ -24,7 +24,7 @@
 namespace {
 
 struct TypeDefinition {
-    int16_t type;
+    LinearCodeKind type;
     const char* name;
     const char* popupKey;  // null for the unused entries
     int16_t checkOptionEnabled;
@@ -32,39 +32,41 @@ struct TypeDefinition {
     int16_t ratioOptionEnabled;
 };
 
+using K = LinearCodeKind;
+
 // The order matters: names are matched as prefixes and the first match wins, so "_QVR_BARCODE_I2OF5_TEXT_"
 // stands before "_QVR_BARCODE_I2OF5_".
 constexpr TypeDefinition kTypeDefinitions[kLinearCodeTypeCount] = {
-    {1, "_BARCODE_POSTNET_", "0x122100kWXMUtilityTypePopupItemPostNetLegacyKey", 0, 0, 0},
-    {2, "_BARCODE_USPS_IM_", "0x122100kWXMUtilityTypePopupItem2Key", 0, 0, 0},
-    {3, "_BARCODE_CODABAR_", "0x122100kWXMUtilityTypePopupItemCodabarLegacyKey", 0, 0, 0},
-    {4, "_BARCODE_CODE128A_", "0x122100kWXMUtilityTypePopupItemCode128ALegacyKey", 0, 0, 0},
-    {5, "_BARCODE_CODE128B_", "0x122100kWXMUtilityTypePopupItemCode128BLegacyKey", 0, 0, 0},
-    {6, "_BARCODE_CODE128C_", "0x122100kWXMUtilityTypePopupItemCode128CLegacyKey", 0, 0, 0},
-    {7, "_BARCODE_CODE39_", "0x122100kWXMUtilityTypePopupItemCode39LegacyKey", 0, 0, 0},
-    {8, "_BARCODE_CODE39ASCII_", "0x122100kWXMUtilityTypePopupItemCode39ASCIILegacyKey", 0, 0, 0},
-    {10, "_BARCODE_EAN13_", "0x122100kWXMUtilityTypePopupItemEAN13LegacyKey", 0, 0, 0},
-    {11, "_BARCODE_I2OF5_", "0x122100kWXMUtilityTypePopupItemI2OF5LegacyKey", 0, 0, 0},
-    {12, "_BARCODE_I2OF5TEXT_", "0x122100kWXMUtilityTypePopupItemI2OF5TextLegacyKey", 0, 0, 0},
-    {13, "_BARCODE_JAN13_", "0x122100kWXMUtilityTypePopupItemJAN13LegacyKey", 0, 0, 0},
-    {14, "_BARCODE_MSIPLESSEY_", "0x122100kWXMUtilityTypePopupItemMSILegacyKey", 0, 0, 0},
-    {15, "_BARCODE_UPCA_", "0x122100kWXMUtilityTypePopupItemUPCALegacyKey", 0, 0, 0},
-    {16, "_BARCODE_UPCE_", "0x122100kWXMUtilityTypePopupItemUPCELegacyKey", 0, 0, 0},
-    {20, "_QVR_BARCODE_CODABAR_", "0x122100kWXMUtilityTypePopupItem3Key", 0, 0, 1},
-    {21, "_QVR_BARCODE_CODE39_", "0x122100kWXMUtilityTypePopupItem7Key", 1, 1, 1},
-    {22, "_QVR_BARCODE_CODE128_", "0x122100kWXMUtilityTypePopupItemCode128Key", 0, 1, 0},
-    {9, "_BARCODE_EAN8_", "0x122100kWXMUtilityTypePopupItem23Key", 0, 1, 0},
-    {23, "_QVR_BARCODE_EAN13_", "0x122100kWXMUtilityTypePopupItem9Key", 0, 1, 0},
-    {25, "_QVR_BARCODE_I2OF5_TEXT_", "0x122100kWXMUtilityTypePopupItem11Key", 1, 1, 0},
-    {24, "_QVR_BARCODE_I2OF5_", "0x122100kWXMUtilityTypePopupItem10Key", 1, 1, 1},
-    {26, "_QVR_BARCODE_JAN13_", "0x122100kWXMUtilityTypePopupItem12Key", 0, 1, 0},
-    {27, "_QVR_BARCODE_MSI_", "0x122100kWXMUtilityTypePopupItem13Key", 0, 1, 1},
-    {28, "_QVR_BARCODE_UPCA_", "0x122100kWXMUtilityTypePopupItem14Key", 0, 1, 0},
-    {29, "_QVR_BARCODE_UPCE_", "0x122100kWXMUtilityTypePopupItem15Key", 0, 1, 0},
-    {30, "_QVR_BARCODE_POSTNET_", "0x122100kWXMUtilityTypePopupItem1Key", 0, 0, 0},
-    {0, "", nullptr, 0, 0, 0},
-    {0, "", nullptr, 0, 0, 0},
-    {0, "", nullptr, 0, 0, 0},
+    {K::kPostnetLegacy, "_BARCODE_POSTNET_", "0x122100kWXMUtilityTypePopupItemPostNetLegacyKey", 0, 0, 0},
+    {K::kUSPSIntelligentMail, "_BARCODE_USPS_IM_", "0x122100kWXMUtilityTypePopupItem2Key", 0, 0, 0},
+    {K::kCodabarLegacy, "_BARCODE_CODABAR_", "0x122100kWXMUtilityTypePopupItemCodabarLegacyKey", 0, 0, 0},
+    {K::kCode128ALegacy, "_BARCODE_CODE128A_", "0x122100kWXMUtilityTypePopupItemCode128ALegacyKey", 0, 0, 0},
+    {K::kCode128BLegacy, "_BARCODE_CODE128B_", "0x122100kWXMUtilityTypePopupItemCode128BLegacyKey", 0, 0, 0},
+    {K::kCode128CLegacy, "_BARCODE_CODE128C_", "0x122100kWXMUtilityTypePopupItemCode128CLegacyKey", 0, 0, 0},
+    {K::kCode39Legacy, "_BARCODE_CODE39_", "0x122100kWXMUtilityTypePopupItemCode39LegacyKey", 0, 0, 0},
+    {K::kCode39ASCIILegacy, "_BARCODE_CODE39ASCII_", "0x122100kWXMUtilityTypePopupItemCode39ASCIILegacyKey", 0, 0, 0},
+    {K::kEAN13Legacy, "_BARCODE_EAN13_", "0x122100kWXMUtilityTypePopupItemEAN13LegacyKey", 0, 0, 0},
+    {K::kI2of5Legacy, "_BARCODE_I2OF5_", "0x122100kWXMUtilityTypePopupItemI2OF5LegacyKey", 0, 0, 0},
+    {K::kI2of5TextLegacy, "_BARCODE_I2OF5TEXT_", "0x122100kWXMUtilityTypePopupItemI2OF5TextLegacyKey", 0, 0, 0},
+    {K::kJAN13Legacy, "_BARCODE_JAN13_", "0x122100kWXMUtilityTypePopupItemJAN13LegacyKey", 0, 0, 0},
+    {K::kMSILegacy, "_BARCODE_MSIPLESSEY_", "0x122100kWXMUtilityTypePopupItemMSILegacyKey", 0, 0, 0},
+    {K::kUPCALegacy, "_BARCODE_UPCA_", "0x122100kWXMUtilityTypePopupItemUPCALegacyKey", 0, 0, 0},
+    {K::kUPCELegacy, "_BARCODE_UPCE_", "0x122100kWXMUtilityTypePopupItemUPCELegacyKey", 0, 0, 0},
+    {K::kCodabar, "_QVR_BARCODE_CODABAR_", "0x122100kWXMUtilityTypePopupItem3Key", 0, 0, 1},
+    {K::kCode39, "_QVR_BARCODE_CODE39_", "0x122100kWXMUtilityTypePopupItem7Key", 1, 1, 1},
+    {K::kCode128, "_QVR_BARCODE_CODE128_", "0x122100kWXMUtilityTypePopupItemCode128Key", 0, 1, 0},
+    {K::kEAN8, "_BARCODE_EAN8_", "0x122100kWXMUtilityTypePopupItem23Key", 0, 1, 0},
+    {K::kEAN13, "_QVR_BARCODE_EAN13_", "0x122100kWXMUtilityTypePopupItem9Key", 0, 1, 0},
+    {K::kI2of5Text, "_QVR_BARCODE_I2OF5_TEXT_", "0x122100kWXMUtilityTypePopupItem11Key", 1, 1, 0},
+    {K::kI2of5, "_QVR_BARCODE_I2OF5_", "0x122100kWXMUtilityTypePopupItem10Key", 1, 1, 1},
+    {K::kJAN13, "_QVR_BARCODE_JAN13_", "0x122100kWXMUtilityTypePopupItem12Key", 0, 1, 0},
+    {K::kMSI, "_QVR_BARCODE_MSI_", "0x122100kWXMUtilityTypePopupItem13Key", 0, 1, 1},
+    {K::kUPCA, "_QVR_BARCODE_UPCA_", "0x122100kWXMUtilityTypePopupItem14Key", 0, 1, 0},
+    {K::kUPCE, "_QVR_BARCODE_UPCE_", "0x122100kWXMUtilityTypePopupItem15Key", 0, 1, 0},
+    {K::kPostnet, "_QVR_BARCODE_POSTNET_", "0x122100kWXMUtilityTypePopupItem1Key", 0, 0, 0},
+    {K::kNone, "", nullptr, 0, 0, 0},
+    {K::kNone, "", nullptr, 0, 0, 0},
+    {K::kNone, "", nullptr, 0, 0, 0},
 };
 
 // A length-prefixed string's bytes as a view.
@@ -111,42 +113,46 @@ const char* ErrorKeyForResult(uint16_t result)
     }
 }
 
-uint16_t CallEncoder(int16_t type, Ptr* data, int32_t* length, uint16_t checkOption, double ratio, PMString* hint,
-                     PMString* dataText)
+uint16_t CallEncoder(LinearCodeKind type, Ptr* data, int32_t* length, uint16_t checkOption, double ratio,
+                     PMString* hint, PMString* dataText)
 {
     const LinearCodePrefs& prefs = GetLinearCodePrefs();
     const auto check = static_cast<int16_t>(checkOption);
     switch (type) {
-    case 1: return EncodePostnetLegacy(data, length);
-    case 2: return EncodeIntelligentMailLegacy(data, length, hint, dataText);
-    case 3:
+    case LinearCodeKind::kPostnetLegacy: return EncodePostnetLegacy(data, length);
+    case LinearCodeKind::kUSPSIntelligentMail: return EncodeIntelligentMailLegacy(data, length, hint, dataText);
+    case LinearCodeKind::kCodabarLegacy:
         return EncodeCodabarLegacy(data, length, static_cast<char>(prefs.codabarStart.Get() & 0xFF),
                                    static_cast<char>(prefs.codabarStop.Get() & 0xFF));
-    case 4: return EncodeCode128ALegacy(data, length);
-    case 5: return EncodeCode128BLegacy(data, length);
-    case 6: return EncodeCode128CLegacy(data, length);
-    case 7:
-    case 8:
-        return EncodeCode39Legacy(data, length, type == 8, prefs.code39CheckMode.Get(), prefs.code39UseAsterisk != 0);
-    case 9: return EncodeEAN8(data, length, hint, dataText);
-    case 10: return EncodeEAN13Legacy(data, length);
-    case 11:
-    case 12: return EncodeI2of5Legacy(data, length, prefs.i2of5CheckDigit != 0, type == 12);
-    case 13: return EncodeJAN13Legacy(data, length);
-    case 14: return EncodeMSILegacy(data, length, prefs.msiFirstCheck.Get(), prefs.msiSecondCheck.Get());
-    case 15: return EncodeUPCALegacy(data, length);
-    case 16: return EncodeUPCELegacy(data, length);
-    case 20: return EncodeCodabarPairs(data, length, ratio, hint, dataText);
-    case 21: return EncodeCode39Pairs(data, length, check, ratio, hint, dataText);
-    case 22: return EncodeCode128(data, length, hint, dataText);
-    case 23:
-    case 26: return EncodeEAN13(data, length, hint, dataText);
-    case 24:
-    case 25: return EncodeI2of5Pairs(data, length, check, ratio, hint, dataText, type == 25);
-    case 27: return EncodeMSIPairs(data, length, check, ratio, hint, dataText);
-    case 28: return EncodeUPCA(data, length, hint, dataText);
-    case 29: return EncodeUPCE(data, length, hint, dataText);
-    case 30: return EncodePostnetPairs(data, length, check);
+    case LinearCodeKind::kCode128ALegacy: return EncodeCode128ALegacy(data, length);
+    case LinearCodeKind::kCode128BLegacy: return EncodeCode128BLegacy(data, length);
+    case LinearCodeKind::kCode128CLegacy: return EncodeCode128CLegacy(data, length);
+    case LinearCodeKind::kCode39Legacy:
+    case LinearCodeKind::kCode39ASCIILegacy:
+        return EncodeCode39Legacy(data, length, type == LinearCodeKind::kCode39ASCIILegacy, prefs.code39CheckMode.Get(),
+                                  prefs.code39UseAsterisk != 0);
+    case LinearCodeKind::kEAN8: return EncodeEAN8(data, length, hint, dataText);
+    case LinearCodeKind::kEAN13Legacy: return EncodeEAN13Legacy(data, length);
+    case LinearCodeKind::kI2of5Legacy:
+    case LinearCodeKind::kI2of5TextLegacy:
+        return EncodeI2of5Legacy(data, length, prefs.i2of5CheckDigit != 0, type == LinearCodeKind::kI2of5TextLegacy);
+    case LinearCodeKind::kJAN13Legacy: return EncodeJAN13Legacy(data, length);
+    case LinearCodeKind::kMSILegacy:
+        return EncodeMSILegacy(data, length, prefs.msiFirstCheck.Get(), prefs.msiSecondCheck.Get());
+    case LinearCodeKind::kUPCALegacy: return EncodeUPCALegacy(data, length);
+    case LinearCodeKind::kUPCELegacy: return EncodeUPCELegacy(data, length);
+    case LinearCodeKind::kCodabar: return EncodeCodabarPairs(data, length, ratio, hint, dataText);
+    case LinearCodeKind::kCode39: return EncodeCode39Pairs(data, length, check, ratio, hint, dataText);
+    case LinearCodeKind::kCode128: return EncodeCode128(data, length, hint, dataText);
+    case LinearCodeKind::kEAN13:
+    case LinearCodeKind::kJAN13: return EncodeEAN13(data, length, hint, dataText);
+    case LinearCodeKind::kI2of5:
+    case LinearCodeKind::kI2of5Text:
+        return EncodeI2of5Pairs(data, length, check, ratio, hint, dataText, type == LinearCodeKind::kI2of5Text);
+    case LinearCodeKind::kMSI: return EncodeMSIPairs(data, length, check, ratio, hint, dataText);
+    case LinearCodeKind::kUPCA: return EncodeUPCA(data, length, hint, dataText);
+    case LinearCodeKind::kUPCE: return EncodeUPCE(data, length, hint, dataText);
+    case LinearCodeKind::kPostnet: return EncodePostnetPairs(data, length, check);
     default: return kLinearEncodeOK;
     }
 }
@@ -170,7 +176,7 @@ int32_t HandleLegacyTypeName(uint8_t* area)
     std::string_view name;
     if (index >= 0 && index < kLegacyTypeCount) {
         const LinearCodeType& entry = GetLinearCodeTypeTable().Entry(index);
-        if (entry.type != 0) name = PStringView(entry.name);
+        if (entry.type != LinearCodeKind::kNone) name = PStringView(entry.name);
     }
     SetPStringField(LegacyTypeNameRequest::TypeNameField(area), name);
     return RequestHandled;
@@ -184,7 +190,7 @@ int32_t HandleCurrentType(uint8_t* area)
     if (text) text->Clear();
     if (index < 0 || index >= kLegacyTypeCount) return RequestHandled;
     const LinearCodeType& entry = GetLinearCodeTypeTable().Entry(kFirstCurrentTypeIndex + index);
-    if (entry.type == 0) return RequestHandled;
+    if (entry.type == LinearCodeKind::kNone) return RequestHandled;
     if (text) *text = entry.displayText;
     if (request.checkOptionEnabled) *request.checkOptionEnabled = entry.checkOptionEnabled;
     if (request.checkOptionDefault) *request.checkOptionDefault = entry.checkOptionDefault;
@@ -246,7 +252,7 @@ void LinearCodeTypeTable::Clear()
 
 void FillLinearCodeTypeTable() { GetLinearCodeTypeTable().Fill(); }
 
-int16_t FindLinearCodeType(const uint8_t* typeName)
+LinearCodeKind FindLinearCodeType(const uint8_t* typeName)
 {
     const std::string_view name = PStringView(typeName);
     const LinearCodeTypeTable& table = GetLinearCodeTypeTable();
@@ -254,10 +260,10 @@ int16_t FindLinearCodeType(const uint8_t* typeName)
         const std::string_view entryName = PStringView(table.Entry(i).name);
         if (name.substr(0, entryName.size()) == entryName) return table.Entry(i).type;
     }
-    return 0;
+    return LinearCodeKind::kNone;
 }
 
-uint16_t GetLinearCodeTypeText(int16_t type, PMString& text)
+uint16_t GetLinearCodeTypeText(LinearCodeKind type, PMString& text)
 {
     text.Clear();
     const LinearCodeTypeTable& table = GetLinearCodeTypeTable();
@@ -331,14 +337,15 @@ uint16_t EncodeLinearSymbol(Ptr* data, const uint8_t* typeName, int32_t* length,
                             PMString* hint, PMString* dataText)
 {
     BoundDataLength(data, length);
-    const int16_t type = FindLinearCodeType(typeName);
-    if (type > 0) {
+    const LinearCodeKind type = FindLinearCodeType(typeName);
+    const bool known = type != LinearCodeKind::kNone;
+    if (known) {
         if (recognised) *recognised = 1;
         if (translate) NarrowUTF8Data(data, length);
     }
     TrimDataSpaces(data, length);
 
-    const uint16_t result = type > 0 ? CallEncoder(type, data, length, checkOption, ratio, hint, dataText) : 0;
+    const uint16_t result = known ? CallEncoder(type, data, length, checkOption, ratio, hint, dataText) : 0;
 
     if (alertFlag && GetLinearCodePrefs().showEncodeErrors && result != 0) {
         const char* bytes = data ? *data : nullptr;
@@ -347,7 +354,8 @@ uint16_t EncodeLinearSymbol(Ptr* data, const uint8_t* typeName, int32_t* length,
     return result;
 }
 
-void ReportLinearEncodeError(uint16_t result, int16_t type, const PMString* hint, const char* data, int32_t length)
+void ReportLinearEncodeError(uint16_t result, LinearCodeKind type, const PMString* hint, const char* data,
+                             int32_t length)
 {
     if (const char* key = ErrorKeyForResult(result)) {
         PMString typeText;

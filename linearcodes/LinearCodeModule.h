@@ -44,8 +44,41 @@ constexpr int kLinearCodeTypeCount = 30;
 constexpr int kLegacyTypeCount = 15;       // entries 0-14
 constexpr int kFirstCurrentTypeIndex = 15; // entries 15-26; 27-29 are unused
 
+// The bar-code types by their number in the table (the main merge plug-in knows them by name only). The legacy
+// types draw with the old fonts; 17 to 19 are numbers of no type.
+enum class LinearCodeKind : int16_t {
+    kNone = 0,  // an unused entry, or a name of no type
+    kPostnetLegacy = 1,
+    kUSPSIntelligentMail = 2,
+    kCodabarLegacy = 3,
+    kCode128ALegacy = 4,
+    kCode128BLegacy = 5,
+    kCode128CLegacy = 6,
+    kCode39Legacy = 7,
+    kCode39ASCIILegacy = 8,
+    kEAN8 = 9,
+    kEAN13Legacy = 10,
+    kI2of5Legacy = 11,
+    kI2of5TextLegacy = 12,
+    kJAN13Legacy = 13,
+    kMSILegacy = 14,
+    kUPCALegacy = 15,
+    kUPCELegacy = 16,
+    kCodabar = 20,
+    kCode39 = 21,
+    kCode128 = 22,
+    kEAN13 = 23,
+    kI2of5 = 24,
+    kI2of5Text = 25,
+    kJAN13 = 26,
+    kMSI = 27,
+    kUPCA = 28,
+    kUPCE = 29,
+    kPostnet = 30,
+};
+
 struct LinearCodeType {
-    int16_t type = 0;          // 0 marks an unused entry
+    LinearCodeKind type = LinearCodeKind::kNone;
     uint8_t name[256] = {};    // length-prefixed: the name stored in variable links and sent by the main plug-in
     PMString displayText;      // the translated popup text, translated when the table is filled
     int16_t checkOptionEnabled = 0;
@@ -70,10 +103,10 @@ LinearCodeTypeTable& GetLinearCodeTypeTable();
 void FillLinearCodeTypeTable();
 
 // The type number of the first entry whose name is a prefix of the given name (byte for byte, case-sensitive);
-// the unused entries have empty names, so an unknown name answers 0. A null name counts as empty.
-int16_t FindLinearCodeType(const uint8_t* typeName);
-// 0 with the display text of the entry of that number, or 1 with the text left empty when there is none.
-uint16_t GetLinearCodeTypeText(int16_t type, PMString& text);
+// the unused entries have empty names, so an unknown name answers kNone. A null name counts as empty.
+LinearCodeKind FindLinearCodeType(const uint8_t* typeName);
+// 0 with the display text of the entry of that type, or 1 with the text left empty when there is none.
+uint16_t GetLinearCodeTypeText(LinearCodeKind type, PMString& text);
 // The name of the first entry whose display text equals the text, into typeName (256 bytes, length-prefixed);
 // 0xFFFF with an empty name when nothing matches.
 uint16_t FindLinearCodeTypeByText(const PMString& text, uint8_t* typeName);
@@ -98,7 +131,8 @@ uint16_t EncodeLinearSymbol(Ptr* data, const uint8_t* typeName, int32_t* length,
 // The alert of a failed encoding: the three keyed failures (59234 to 59236) with the type's display text and the
 // hint, shown even while the host suppresses alerts; any other failure as the data-translation warning with the
 // error text the encoder left in the data.
-void ReportLinearEncodeError(uint16_t result, int16_t type, const PMString* hint, const char* data, int32_t length);
+void ReportLinearEncodeError(uint16_t result, LinearCodeKind type, const PMString* hint, const char* data,
+                             int32_t length);
 
 // String keys of the alerts.
 constexpr const char* kBarCodeInternalErrorKey = "0x122100kWXMErrorBarCodeInternal";

@@ -29,8 +29,8 @@ struct TypeDescription {
     const char* notes;
 };
 
-// By type number, 1 to 30; 17 to 19 belong to no type and have no description.
-const TypeDescription* DescriptionOf(int16_t type)
+// By type; the numbers 17 to 19 belong to no type and have no description.
+const TypeDescription* DescriptionOf(LinearCodeKind type)
 {
     static constexpr TypeDescription kPostnet{"PostnetUsageKey", "NumericOnlyDataKey", "PostnetSampleKey",
                                               "PostnetNotesKey"};
@@ -59,33 +59,33 @@ const TypeDescription* DescriptionOf(int16_t type)
     static constexpr TypeDescription kUPCA{"UPCAUsageKey", "UPCADataKey", "ElevenDigitSampleKey", "UPCANotesKey"};
     static constexpr TypeDescription kUPCE{"UPCEUsageKey", "UPCEDataKey", "ElevenDigitSampleKey", "UPCENotesKey"};
     switch (type) {
-    case 1:
-    case 30: return &kPostnet;
-    case 2: return &kUSPSIM;
-    case 3:
-    case 20: return &kCodabar;
-    case 4: return &kCode128A;
-    case 5:
-    case 22: return &kCode128B;
-    case 6: return &kCode128C;
-    case 7:
-    case 21: return &kCode39;
-    case 8: return &kCode39ASCII;
-    case 9: return &kEAN8;
-    case 10:
-    case 23: return &kEAN13;
-    case 11:
-    case 24: return &kI2of5;
-    case 12:
-    case 25: return &kI2of5Text;
-    case 13:
-    case 26: return &kJAN13;
-    case 14:
-    case 27: return &kMSI;
-    case 15:
-    case 28: return &kUPCA;
-    case 16:
-    case 29: return &kUPCE;
+    case LinearCodeKind::kPostnetLegacy:
+    case LinearCodeKind::kPostnet: return &kPostnet;
+    case LinearCodeKind::kUSPSIntelligentMail: return &kUSPSIM;
+    case LinearCodeKind::kCodabarLegacy:
+    case LinearCodeKind::kCodabar: return &kCodabar;
+    case LinearCodeKind::kCode128ALegacy: return &kCode128A;
+    case LinearCodeKind::kCode128BLegacy:
+    case LinearCodeKind::kCode128: return &kCode128B;
+    case LinearCodeKind::kCode128CLegacy: return &kCode128C;
+    case LinearCodeKind::kCode39Legacy:
+    case LinearCodeKind::kCode39: return &kCode39;
+    case LinearCodeKind::kCode39ASCIILegacy: return &kCode39ASCII;
+    case LinearCodeKind::kEAN8: return &kEAN8;
+    case LinearCodeKind::kEAN13Legacy:
+    case LinearCodeKind::kEAN13: return &kEAN13;
+    case LinearCodeKind::kI2of5Legacy:
+    case LinearCodeKind::kI2of5: return &kI2of5;
+    case LinearCodeKind::kI2of5TextLegacy:
+    case LinearCodeKind::kI2of5Text: return &kI2of5Text;
+    case LinearCodeKind::kJAN13Legacy:
+    case LinearCodeKind::kJAN13: return &kJAN13;
+    case LinearCodeKind::kMSILegacy:
+    case LinearCodeKind::kMSI: return &kMSI;
+    case LinearCodeKind::kUPCALegacy:
+    case LinearCodeKind::kUPCA: return &kUPCA;
+    case LinearCodeKind::kUPCELegacy:
+    case LinearCodeKind::kUPCE: return &kUPCE;
     default: return nullptr;
     }
 }
@@ -120,7 +120,7 @@ int32_t StoredTypeItem(IPanelControlData* panel)
 // The type of the popup's item and the two updates that follow a choice of type.
 void ShowUtilityType(IPanelControlData* panel, int32_t itemIndex)
 {
-    const int16_t type = UtilityTypeOfItem(panel, itemIndex);
+    const LinearCodeKind type = UtilityTypeOfItem(panel, itemIndex);
     ShowUtilityTypeDescription(panel, type);
     ShowUtilityTypeOptions(panel, type);
 }
@@ -187,11 +187,15 @@ CREATE_PMINTERFACE(WXMUtilityDialogObserver, kWXMUtilityDialogObserverImpl.Get()
 
 }  // namespace
 
-PMString BuildUtilityTypeDescription(int16_t type)
+PMString BuildUtilityTypeDescription(LinearCodeKind type)
 {
     PMString text;
     text.SetTranslatable(false);
-    if (type >= 17 && type <= 19) return text;
+    // The numbers between the legacy and the current types name no type and get no description at all.
+    const auto number = static_cast<int16_t>(type);
+    if (number > static_cast<int16_t>(LinearCodeKind::kUPCELegacy) &&
+        number < static_cast<int16_t>(LinearCodeKind::kCodabar))
+        return text;
     const TypeDescription* own = DescriptionOf(type);
     AppendTranslated(text, "0x122100kWXMUtilityDialogUsageLabelKey");
     if (own) AppendTypeText(text, own->usage);
@@ -204,18 +208,18 @@ PMString BuildUtilityTypeDescription(int16_t type)
     return text;
 }
 
-void ShowUtilityTypeDescription(IPanelControlData* panel, int16_t type)
+void ShowUtilityTypeDescription(IPanelControlData* panel, LinearCodeKind type)
 {
     SetWidgetTextTranslatable(panel, kWXMUtilityDescriptionWidgetID, BuildUtilityTypeDescription(type), false);
 }
 
-void ShowUtilityTypeOptions(IPanelControlData* panel, int16_t type)
+void ShowUtilityTypeOptions(IPanelControlData* panel, LinearCodeKind type)
 {
     int16_t checkEnabled = 0;
     int16_t checkDefault = 0;
     int16_t ratioEnabled = 0;
     const LinearCodeTypeTable& table = GetLinearCodeTypeTable();
-    for (int i = 0; type != 0 && i < kLinearCodeTypeCount; ++i) {
+    for (int i = 0; type != LinearCodeKind::kNone && i < kLinearCodeTypeCount; ++i) {
         const LinearCodeType& entry = table.Entry(i);
         if (entry.type != type) continue;
         checkEnabled = entry.checkOptionEnabled;
@@ -230,7 +234,7 @@ void ShowUtilityTypeOptions(IPanelControlData* panel, int16_t type)
     EnableWidget(panel, kWXMUtilityRatioPopupWidgetID, ratioEnabled ? 1 : 0);
 }
 
-int16_t UtilityTypeOfItem(IPanelControlData* panel, int32_t itemIndex)
+LinearCodeKind UtilityTypeOfItem(IPanelControlData* panel, int32_t itemIndex)
 {
     uint8_t typeName[kTypeNameFieldSize];
     UtilityTypeNameOfItem(panel, itemIndex, typeName);

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-#include "host/base/PMString.h"
 #include "host/base/IDs.h"
+#include "host/base/PMString.h"
+#include "linearcodes/LinearCodeModule.h"
 #include "linearcodes/WexmoorPlugIn.h"
 
 class IPanelControlData;
@@ -37,17 +38,17 @@ constexpr WidgetID kWXMUtilityResultLabelWidgetID{0x12211A};
 // The description of a type number: the usage, data, sample and notes labels, each followed by the type's own
 // text, translated and joined with nothing between them. Types 17 to 19 have none (empty); a number outside 1
 // to 30 gives the four labels alone.
-PMString BuildUtilityTypeDescription(int16_t type);
+PMString BuildUtilityTypeDescription(LinearCodeKind type);
 
 // The dialog's parts, on the panel of an open utility dialog.
-void ShowUtilityTypeDescription(IPanelControlData* panel, int16_t type);
+void ShowUtilityTypeDescription(IPanelControlData* panel, LinearCodeKind type);
 // Enables and ticks the check box by the type's flags, selects the first ratio and enables the ratio popup and
 // its caption when the ratio applies (a type without an entry: all off).
-void ShowUtilityTypeOptions(IPanelControlData* panel, int16_t type);
+void ShowUtilityTypeOptions(IPanelControlData* panel, LinearCodeKind type);
 // The type name (length-prefixed, into 256 bytes) of the popup's item, found by its display text in the type
-// table; empty when the item names no type. Its type number; 0 when it names none.
+// table; empty when the item names no type. Its type; kNone when it names none.
 void UtilityTypeNameOfItem(IPanelControlData* panel, int32_t itemIndex, uint8_t* typeName);
-int16_t UtilityTypeOfItem(IPanelControlData* panel, int32_t itemIndex);
+LinearCodeKind UtilityTypeOfItem(IPanelControlData* panel, int32_t itemIndex);
 // Encodes the sample field with the type of the item, the check box and the ratio; shows the resulting text
 // and, when the encoder reports the data it used, puts that into the sample field. The sample (at most 255
 // bytes) becomes the record's sample text.

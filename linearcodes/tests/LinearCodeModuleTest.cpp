@@ -69,24 +69,30 @@ protected:
 
 TEST_F(LinearCodeModuleTest, NamesAreMatchedAsPrefixesInTableOrder)
 {
-    struct Case { const char* why; const char* name; int16_t type; };
-    const Case kCases[] = {
-        {"a legacy name", "_BARCODE_CODE39_", 7},
-        {"further characters after a known name still select it", "_BARCODE_CODE39_ and more", 7},
-        {"case matters", "_barcode_code39_", 0},
-        {"the text-line name stands before its prefix", "_QVR_BARCODE_I2OF5_TEXT_", 25},
-        {"the shorter name", "_QVR_BARCODE_I2OF5_", 24},
-        {"EAN-8 keeps the legacy number 9 among the current types", "_BARCODE_EAN8_", 9},
-        {"the full ASCII name is not taken for plain Code 39", "_BARCODE_CODE39ASCII_", 8},
-        {"the current POSTNET", "_QVR_BARCODE_POSTNET_", 30},
-        {"a name shorter than every entry", "_BAR", 0},
-        {"the empty name", "", 0},
+    using enum LinearCodeKind;
+    struct Case {
+        const char* why;
+        const char* name;
+        LinearCodeKind type;
     };
+    const Case kCases[] = {
+        {"a legacy name", "_BARCODE_CODE39_", kCode39Legacy},
+        {"further characters after a known name still select it", "_BARCODE_CODE39_ and more", kCode39Legacy},
+        {"case matters", "_barcode_code39_", kNone},
+        {"the text-line name stands before its prefix", "_QVR_BARCODE_I2OF5_TEXT_", kI2of5Text},
+        {"the shorter name", "_QVR_BARCODE_I2OF5_", kI2of5},
+        {"EAN-8 keeps the legacy number 9 among the current types", "_BARCODE_EAN8_", kEAN8},
+        {"the full ASCII name is not taken for plain Code 39", "_BARCODE_CODE39ASCII_", kCode39ASCIILegacy},
+        {"the current POSTNET", "_QVR_BARCODE_POSTNET_", kPostnet},
+        {"a name shorter than every entry", "_BAR", kNone},
+        {"the empty name", "", kNone},
+    };
+    static_assert(static_cast<int16_t>(kEAN8) == 9 && static_cast<int16_t>(kPostnet) == 30);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(FindLinearCodeType(PName(c.name).bytes), c.type);
     }
-    EXPECT_EQ(FindLinearCodeType(nullptr), 0);
+    EXPECT_EQ(FindLinearCodeType(nullptr), LinearCodeKind::kNone);
 }
 
 TEST_F(LinearCodeModuleTest, StartupFillsTheTableWithTranslatedTextsAndFlags)
@@ -94,14 +100,25 @@ TEST_F(LinearCodeModuleTest, StartupFillsTheTableWithTranslatedTextsAndFlags)
     const LinearCodeTypeTable& table = GetLinearCodeTypeTable();
     ASSERT_TRUE(table.IsFilled());
     // The current types in table order, as the main plug-in's 1104 loop receives them.
-    struct Row { int16_t type; const char* text; int16_t enabled, checked, ratio; };
+    using enum LinearCodeKind;
+    struct Row {
+        LinearCodeKind type;
+        const char* text;
+        int16_t enabled, checked, ratio;
+    };
     const Row kCurrent[] = {
-        {20, "Codabar", 0, 0, 1},   {21, "Code 39", 1, 1, 1},
-        {22, "Code 128", 0, 1, 0},  {9, "EAN-8", 0, 1, 0},
-        {23, "EAN-13", 0, 1, 0},    {25, "Interleaved 2 of 5 text line", 1, 1, 0},
-        {24, "Interleaved 2 of 5", 1, 1, 1}, {26, "JAN-13", 0, 1, 0},
-        {27, "MSI Plessey", 0, 1, 1}, {28, "UPC-A", 0, 1, 0},
-        {29, "UPC-E", 0, 1, 0},     {30, "POSTNET", 0, 0, 0},
+        {kCodabar, "Codabar", 0, 0, 1},
+        {kCode39, "Code 39", 1, 1, 1},
+        {kCode128, "Code 128", 0, 1, 0},
+        {kEAN8, "EAN-8", 0, 1, 0},
+        {kEAN13, "EAN-13", 0, 1, 0},
+        {kI2of5Text, "Interleaved 2 of 5 text line", 1, 1, 0},
+        {kI2of5, "Interleaved 2 of 5", 1, 1, 1},
+        {kJAN13, "JAN-13", 0, 1, 0},
+        {kMSI, "MSI Plessey", 0, 1, 1},
+        {kUPCA, "UPC-A", 0, 1, 0},
+        {kUPCE, "UPC-E", 0, 1, 0},
+        {kPostnet, "POSTNET", 0, 0, 0},
     };
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
@@ -114,12 +131,12 @@ TEST_F(LinearCodeModuleTest, StartupFillsTheTableWithTranslatedTextsAndFlags)
     }
     const int16_t kLegacyTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16};
     for (int i = 0; i < kLegacyTypeCount; ++i) {
-        EXPECT_EQ(table.Entry(i).type, kLegacyTypes[i]) << i;
+        EXPECT_EQ(static_cast<int16_t>(table.Entry(i).type), kLegacyTypes[i]) << i;
         EXPECT_FALSE(table.Entry(i).displayText.IsEmpty()) << "every key has its text: " << i;
         EXPECT_EQ(table.Entry(i).checkOptionEnabled + table.Entry(i).checkOptionDefault + table.Entry(i).ratioOptionEnabled, 0);
     }
     for (int i = 27; i < kLinearCodeTypeCount; ++i) {
-        EXPECT_EQ(table.Entry(i).type, 0);
+        EXPECT_EQ(table.Entry(i).type, LinearCodeKind::kNone);
         EXPECT_EQ(table.Entry(i).name[0], 0);
         EXPECT_TRUE(table.Entry(i).displayText.IsEmpty());
     }
@@ -128,11 +145,11 @@ TEST_F(LinearCodeModuleTest, StartupFillsTheTableWithTranslatedTextsAndFlags)
 TEST_F(LinearCodeModuleTest, TextLookups)
 {
     PMString text("unchanged");
-    EXPECT_EQ(GetLinearCodeTypeText(7, text), 0);
+    EXPECT_EQ(GetLinearCodeTypeText(LinearCodeKind::kCode39Legacy, text), 0);
     EXPECT_EQ(text.GetUTF8String(), "Code 39 (legacy font)");
     for (int16_t missing : {17, 18, 19, 31, -1}) {
         text = PMString("unchanged");
-        EXPECT_EQ(GetLinearCodeTypeText(missing, text), 1) << missing;
+        EXPECT_EQ(GetLinearCodeTypeText(static_cast<LinearCodeKind>(missing), text), 1) << missing;
         EXPECT_TRUE(text.IsEmpty()) << missing;
     }
 
@@ -205,7 +222,7 @@ TEST_F(LinearCodeModuleTest, DispatchSendsEachTypeToItsEncoderWithTheDefaultOpti
         const Encoded got = Encode(c.name, c.data, c.check, c.ratio);
         EXPECT_EQ(got.result, c.want);
         EXPECT_EQ(got.data, c.text);
-        EXPECT_EQ(got.recognised, FindLinearCodeType(PName(c.name).bytes) > 0 ? 1 : 0);
+        EXPECT_EQ(got.recognised, FindLinearCodeType(PName(c.name).bytes) != LinearCodeKind::kNone ? 1 : 0);
     }
 }
 

@@ -38,37 +38,58 @@ constexpr int32_t kPostnetItem = 26;
 
 TEST_F(WXMUtilityDialogTest, EveryTypeNumberHasItsDescription)
 {
+    using enum LinearCodeKind;
     struct Case {
-        std::vector<int16_t> types;
+        std::vector<LinearCodeKind> types;
         const char *usage, *data, *sample, *notes;
     };
     // The description keys of each type, from the description table.
     const Case kCases[] = {
-        {{1, 30}, "PostnetUsageKey", "NumericOnlyDataKey", "PostnetSampleKey", "PostnetNotesKey"},
-        {{2}, "USPSIMUsageKey", "USPSIMDataKey", "USPSIMSampleKey", "USPSIMNotesKey"},
-        {{3, 20}, "CodabarUsageKey", "CodabarDataKey", "CodabarSampleKey", "CodabarNotesKey"},
-        {{4}, "GeneralPurposeUsageKey", "AlphaNoLowerDataKey", "ABC123SampleKey", "Code128ANotesKey"},
-        {{5, 22}, "GeneralPurposeUsageKey", "Code128BDataStringKey", "ABCabc123SampleKey", "Code128BNotesKey"},
-        {{6}, "GeneralPurposeUsageKey", "NumericOnlyDataKey", "ZeroThruNineSampleKey", "Code128CNotesKey"},
-        {{7, 21}, "GeneralPurposeUsageKey", "Code39DataKey", "ABC123SampleKey", "Code39NotesKey"},
-        {{8}, "GeneralPurposeUsageKey", "Code39ASCIIDataKey", "ABCabc123SampleKey", "Code29ASCIINotesKey"},
-        {{9}, "EAN8UsageKey", "EAN8DataKey", "SevenDigitSampleKey", "EAN8NotesKey"},
-        {{10, 23}, "EAN13UsageKey", "EAN13DataKey", "TwelveDigitSampleKey", "EAN13NotesKey"},
-        {{11, 24}, "GeneralPurposeUsageKey", "NumericOnlyDataKey", "TwelveDigitSampleKey", "I2OF5NotesKey"},
-        {{12, 25}, "GeneralPurposeUsageKey", "NumericOnlyDataKey", "TwelveDigitSampleKey", "I2OF5TEXTNotesKey"},
-        {{13, 26}, "JAN13UsageKey", "JAN13DataKey", "TwelveDigitSampleKey", "JAN13NotesKey"},
-        {{14, 27}, "MSIPlesseyUsageKey", "NumericOnlyDataKey", "MSIPlesseySampleKey", "MSIPlesseyNotesKey"},
-        {{15, 28}, "UPCAUsageKey", "UPCADataKey", "ElevenDigitSampleKey", "UPCANotesKey"},
-        {{16, 29}, "UPCEUsageKey", "UPCEDataKey", "ElevenDigitSampleKey", "UPCENotesKey"},
+        {{kPostnetLegacy, kPostnet}, "PostnetUsageKey", "NumericOnlyDataKey", "PostnetSampleKey", "PostnetNotesKey"},
+        {{kUSPSIntelligentMail}, "USPSIMUsageKey", "USPSIMDataKey", "USPSIMSampleKey", "USPSIMNotesKey"},
+        {{kCodabarLegacy, kCodabar}, "CodabarUsageKey", "CodabarDataKey", "CodabarSampleKey", "CodabarNotesKey"},
+        {{kCode128ALegacy}, "GeneralPurposeUsageKey", "AlphaNoLowerDataKey", "ABC123SampleKey", "Code128ANotesKey"},
+        {{kCode128BLegacy, kCode128},
+         "GeneralPurposeUsageKey",
+         "Code128BDataStringKey",
+         "ABCabc123SampleKey",
+         "Code128BNotesKey"},
+        {{kCode128CLegacy},
+         "GeneralPurposeUsageKey",
+         "NumericOnlyDataKey",
+         "ZeroThruNineSampleKey",
+         "Code128CNotesKey"},
+        {{kCode39Legacy, kCode39}, "GeneralPurposeUsageKey", "Code39DataKey", "ABC123SampleKey", "Code39NotesKey"},
+        {{kCode39ASCIILegacy},
+         "GeneralPurposeUsageKey",
+         "Code39ASCIIDataKey",
+         "ABCabc123SampleKey",
+         "Code29ASCIINotesKey"},
+        {{kEAN8}, "EAN8UsageKey", "EAN8DataKey", "SevenDigitSampleKey", "EAN8NotesKey"},
+        {{kEAN13Legacy, kEAN13}, "EAN13UsageKey", "EAN13DataKey", "TwelveDigitSampleKey", "EAN13NotesKey"},
+        {{kI2of5Legacy, kI2of5},
+         "GeneralPurposeUsageKey",
+         "NumericOnlyDataKey",
+         "TwelveDigitSampleKey",
+         "I2OF5NotesKey"},
+        {{kI2of5TextLegacy, kI2of5Text},
+         "GeneralPurposeUsageKey",
+         "NumericOnlyDataKey",
+         "TwelveDigitSampleKey",
+         "I2OF5TEXTNotesKey"},
+        {{kJAN13Legacy, kJAN13}, "JAN13UsageKey", "JAN13DataKey", "TwelveDigitSampleKey", "JAN13NotesKey"},
+        {{kMSILegacy, kMSI}, "MSIPlesseyUsageKey", "NumericOnlyDataKey", "MSIPlesseySampleKey", "MSIPlesseyNotesKey"},
+        {{kUPCALegacy, kUPCA}, "UPCAUsageKey", "UPCADataKey", "ElevenDigitSampleKey", "UPCANotesKey"},
+        {{kUPCELegacy, kUPCE}, "UPCEUsageKey", "UPCEDataKey", "ElevenDigitSampleKey", "UPCENotesKey"},
     };
-    std::set<int16_t> covered;
+    std::set<LinearCodeKind> covered;
     for (const Case& c : kCases) {
         for (const char* name : {c.usage, c.data, c.sample, c.notes}) {
             const std::string key = std::string("0x122100kWXMUtilityDialog") + name;
             EXPECT_NE(Translated(key), key) << key << " has an English text";
         }
-        for (const int16_t type : c.types) {
-            SCOPED_TRACE(type);
+        for (const LinearCodeKind type : c.types) {
+            SCOPED_TRACE(static_cast<int>(type));
             covered.insert(type);
             EXPECT_EQ(BuildUtilityTypeDescription(type).GetUTF8String(),
                       Description(c.usage, c.data, c.sample, c.notes));
@@ -81,14 +102,17 @@ TEST_F(WXMUtilityDialogTest, EveryTypeNumberHasItsDescription)
                                     Translated("0x122100kWXMUtilityDialogSampleLabelKey") +
                                     Translated("0x122100kWXMUtilityDialogNotesLabelKey");
     EXPECT_EQ(labelsAlone, "Usage: \nData: \nSample: \nNotes: ");
-    struct Other { int16_t type; std::string want; };
+    struct Other {
+        int16_t type;
+        std::string want;
+    };  // numbers, to reach those that name no type
     const Other kOthers[] = {
         {17, ""}, {18, ""}, {19, ""},  // numbers of no type: no description
         {0, labelsAlone}, {31, labelsAlone}, {-1, labelsAlone},  // an item that names no type: the labels alone
     };
     for (const Other& o : kOthers) {
         SCOPED_TRACE(o.type);
-        EXPECT_EQ(BuildUtilityTypeDescription(o.type).GetUTF8String(), o.want);
+        EXPECT_EQ(BuildUtilityTypeDescription(static_cast<LinearCodeKind>(o.type)).GetUTF8String(), o.want);
     }
 }
 
@@ -97,19 +121,19 @@ TEST_F(WXMUtilityDialogTest, ChoosingATypeShowsItsDescriptionAndOptions)
     struct Case {
         const char* item;   // the popup text
         int32_t index;      // its item index
-        int16_t type;
+        LinearCodeKind type;
         bool checkEnabled;
         int16_t checkState;
         bool ratioEnabled;
     };
     // Flags from the type table: enabled / default / ratio.
     const Case kCases[] = {
-        {"Code 39", 16, 21, true, kCheckBoxOn, true},                        // 1/1/1
-        {"EAN-13", 19, 23, false, kCheckBoxOn, false},                       // 0/1/0: disabled but ticked
-        {"Codabar", 15, 20, false, kCheckBoxOff, true},                      // 0/0/1
-        {"Interleaved 2 of 5 text line", 20, 25, true, kCheckBoxOn, false},  // 1/1/0
-        {"UPC-E (legacy font)", 14, 16, false, kCheckBoxOff, false},         // 0/0/0
-        {"POSTNET", 26, 30, false, kCheckBoxOff, false},                     // 0/0/0
+        {"Code 39", 16, LinearCodeKind::kCode39, true, kCheckBoxOn, true},     // 1/1/1
+        {"EAN-13", 19, LinearCodeKind::kEAN13, false, kCheckBoxOn, false},     // 0/1/0: disabled but ticked
+        {"Codabar", 15, LinearCodeKind::kCodabar, false, kCheckBoxOff, true},  // 0/0/1
+        {"Interleaved 2 of 5 text line", 20, LinearCodeKind::kI2of5Text, true, kCheckBoxOn, false},  // 1/1/0
+        {"UPC-E (legacy font)", 14, LinearCodeKind::kUPCELegacy, false, kCheckBoxOff, false},        // 0/0/0
+        {"POSTNET", 26, LinearCodeKind::kPostnet, false, kCheckBoxOff, false},                       // 0/0/0
     };
     DialogScript script;
     // A ratio chosen for one type does not stay for the next.
@@ -134,13 +158,18 @@ TEST_F(WXMUtilityDialogTest, ChoosingATypeShowsItsDescriptionAndOptions)
 
 TEST_F(WXMUtilityDialogTest, OpensAtTheStoredTypeHeldToThePopupsItems)
 {
-    struct Case { const char* why; int16_t stored; int32_t item; int16_t type; };
+    struct Case {
+        const char* why;
+        int16_t stored;
+        int32_t item;
+        LinearCodeKind type;
+    };
     const Case kCases[] = {
-        {"EAN-13", kEAN13Item, kEAN13Item, 23},
-        {"the last item", kPostnetItem, kPostnetItem, 30},
-        {"one past the last item", 27, kPostnetLegacyItem, 1},
-        {"far past", 32767, kPostnetLegacyItem, 1},
-        {"negative", -1, kPostnetLegacyItem, 1},
+        {"EAN-13", kEAN13Item, kEAN13Item, LinearCodeKind::kEAN13},
+        {"the last item", kPostnetItem, kPostnetItem, LinearCodeKind::kPostnet},
+        {"one past the last item", 27, kPostnetLegacyItem, LinearCodeKind::kPostnetLegacy},
+        {"far past", 32767, kPostnetLegacyItem, LinearCodeKind::kPostnetLegacy},
+        {"negative", -1, kPostnetLegacyItem, LinearCodeKind::kPostnetLegacy},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -300,10 +329,10 @@ TEST_F(WXMUtilityDialogTest, AnItemOutsideThePopupNamesNoType)
     RunUtilityDialog(DialogScript()
                          .Inspect([](IDialog& d) {
                              IPanelControlData* panel = d.GetDialogPanel();
-                             EXPECT_EQ(UtilityTypeOfItem(panel, kEAN13Item), 23);
-                             EXPECT_EQ(UtilityTypeOfItem(panel, kPostnetItem), 30);
-                             EXPECT_EQ(UtilityTypeOfItem(panel, 27), 0);
-                             EXPECT_EQ(UtilityTypeOfItem(panel, -1), 0);
+                             EXPECT_EQ(UtilityTypeOfItem(panel, kEAN13Item), LinearCodeKind::kEAN13);
+                             EXPECT_EQ(UtilityTypeOfItem(panel, kPostnetItem), LinearCodeKind::kPostnet);
+                             EXPECT_EQ(UtilityTypeOfItem(panel, 27), LinearCodeKind::kNone);
+                             EXPECT_EQ(UtilityTypeOfItem(panel, -1), LinearCodeKind::kNone);
                          })
                          .PressCancel());
 }
