@@ -195,8 +195,8 @@ int16_t QueryOptimizerItemData(const UIDRef& frame);
 // 575: 0 when the main merge plug-in keeps a record of the picture it placed in the frame, with the content's
 // class, bounds and four transform values filled; -1708 when nobody answers.
 int16_t GetPlacedFrameContent(const UIDRef& frame, int32_t* contentClass, PMRect* bounds, double transform[4]);
-// 'RozE' 571: not sent when the mode is kNothing (result 0). *errorFlag receives the optimizer's error flag. The bleeds are
-// the run's, in its order; the optimizer takes them as the margins it grows its replacement frames by.
+// 'RozE' 571: not sent when the mode is kNothing (result 0). *errorFlag receives the optimizer's error flag. The
+// bleeds are the run's, in its order; the optimizer takes them as the margins it grows its replacement frames by.
 struct OptimizerArguments {
     OptimizeMode mode = OptimizeMode::kNothing;
     int32_t bleed[4] = {};  // top, bottom, left, right (16.16)

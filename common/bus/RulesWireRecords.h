@@ -70,6 +70,9 @@ static_assert(offsetof(objectRuleSlugRec, keyText) == 326);
 static_assert(offsetof(objectRuleSlugRec, status) == 584);
 constexpr uint32_t kRuleTagVersion = 2;
 constexpr size_t kRuleTagSize = 588;
+constexpr uint32_t kOldRuleTagVersion = 1;
+constexpr size_t kOldRuleTagSize = 332;
+constexpr size_t kOldRuleTagStatusOffset = 328;
 
 // What a rule set applies to (int16 in the rules store and where the rules companion reports or checks it).
 enum class RuleSetKind : int16_t {
@@ -77,9 +80,6 @@ enum class RuleSetKind : int16_t {
     kFrame = 2,  // frames
     kPage = 3,   // pages
 };
-constexpr uint32_t kOldRuleTagVersion = 1;
-constexpr size_t kOldRuleTagSize = 332;
-constexpr size_t kOldRuleTagStatusOffset = 328;
 
 // RuleEvaluationContext (1,608 bytes), filled by the main merge plug-in for an evaluation:
 //   offset  size  field
