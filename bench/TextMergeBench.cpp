@@ -178,7 +178,8 @@ bool MergeRecord(const Letter& letter, int32_t record, MergeSessionData& session
     GetMergeRunContext().slotRecords[0] = record;
     int16_t merged = 0;
     int16_t answers[3] = {1, 1, 0};
-    PullVisitorArguments args;
+    const MergePassState state = MakeMergePassState(GetMergeRunContext());
+    PullVisitorArguments args(state);
     args.processedOut = &merged;
     for (int i = 0; i < 3; ++i) args.answers[i] = &answers[i];
     args.definition = session.definition;

@@ -477,7 +477,8 @@ RunResult Run(const RecordMergeJobSpec& spec)
     context.slotsUsed.clear();
     context.status = 0;  // each record's passes start afresh
     CollectDocumentMergeParams(spec.document);
-    MergePassRun run;
+    const MergePassState passState = MakeMergePassState(context);
+    MergePassRun run(passState);
     run.jobType = MergeResult::kMergeCurrentDocument;
     run.definition = spec.definition;
     run.session = spec.session;

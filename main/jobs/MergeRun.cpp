@@ -519,15 +519,13 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         // The passes of this set start with a clear status word; the first failure of a visitor stays in it.
         context.status = 0;
         const PassPreferences passPreferences(context, prefs);
-        MergePassRun pass;
+        const MergePassState passState = MakeMergePassState(ctx.links, ctx.frames, ctx.firstOn);
+        MergePassRun pass(passState);
         pass.jobType = type;
         pass.pageSetCount = std::max<int32_t>(static_cast<int32_t>(ctx.pageSets.live.pageSets.size()), 1);
         pass.definition = job.definition;
         pass.session = job.session;
         pass.fieldCount = job.fieldCount;
-        pass.context = &ctx.links;
-        pass.frames = &ctx.frames;
-        pass.firstOn = &ctx.firstOn;
         pass.assetCollectionActive = IsAssetCollectionActive();
         uint8_t dataFile[256] = {};
         int16_t fieldCount = 0;
@@ -601,10 +599,10 @@ int16_t MergeRecordSetUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
 int16_t ProofLinksUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
 {
     if (status != 0) return status;
-    SetProofShowKeyFromDocument();
-    MergePassRun pass;
+    const MergePassState passState = MakeMergePassState(ctx.links, ctx.frames, ctx.firstOn);
+    SetProofShowKeyFromDocument(passState);
+    MergePassRun pass(passState);
     pass.jobType = ctx.type;
-    pass.context = &ctx.links;
     const ProofPassResult proofed =
         RunProofStepPasses(ctx.run.mergeDocument, pass, RunPassOrder(ctx), ctx.prefs.framesFirst != 0, stopFlag);
     return static_cast<int16_t>(proofed.status);

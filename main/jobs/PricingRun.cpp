@@ -136,13 +136,13 @@ struct PricingData {
     uint8_t dataFileName[256] = {};
 };
 
-MergePassRun PricingPassRun(const PricingJob& job, const UIDRef& document, const PricingData* data)
+MergePassRun PricingPassRun(const MergePassState& state, const PricingJob& job, const UIDRef& document,
+                            const PricingData* data)
 {
-    MergePassRun pass;
+    MergePassRun pass(state);
     pass.firstPage = job.run.pricingFirstPage;
     pass.lastPage = job.run.pricingLastPage;
     pass.pageScope = PricingPageScope(job, document);
-    pass.context = &job.links;
     if (data && data->definition && data->session) {
         pass.definition = data->definition;
         pass.session = data->session;
@@ -164,7 +164,8 @@ void PutPString(uint8_t* destination, const std::string& bytes)
 PricePassOutcome RunPass(const PricingJob& job, const UIDRef& document, bool text, const PricingData* data)
 {
     PricePassOutcome outcome;
-    const MergePassRun pass = PricingPassRun(job, document, data);
+    const MergePassState state = MakeMergePassState(job.links);
+    const MergePassRun pass = PricingPassRun(state, job, document, data);
     int16_t fieldCount = 0;
     const int16_t showProgress = job.prefs.showMergeProgress != 0 ? 1 : 0;
     if (text)

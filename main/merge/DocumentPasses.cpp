@@ -51,16 +51,13 @@ bool IsProofOrReportJob(MergeResult jobType)
 }
 
 // The preferences a pass reads: its run's (the snapshot while a run goes on), else the plug-in's.
-const MergePrefsRecord& PassPreferences(const MergePassRun& run)
-{
-    return run.context ? run.context->Preferences() : GetMergePrefs();
-}
+const MergePrefsRecord& PassPreferences(const MergePassRun& run) { return run.state.Preferences(); }
 
 // The working spread-layer table's rows when the preference asks for them.
 const std::vector<SpreadLayerRow>* PassRows(const MergePassRun& run)
 {
     if (GetMergePassSwitches(PassPreferences(run)).spreadLayerTable == 0) return nullptr;
-    return &GetSpreadLayerTableState().working.rows;
+    return &run.state.spreadLayers.working.rows;
 }
 
 bool ShowsProgress(const MergePassRun& run, int16_t showProgress)
@@ -82,28 +79,27 @@ MergeVisitorArgs VisitorArgs(const MergePassRun& run, int16_t show, int32_t tota
     args.progressTotal = total;
     args.messageKey = message;
     args.processedFlag = processed;
-    MergeRunContext& context = run.context ? *run.context : GetMergeRunContext();
-    for (int i = 0; i < 3; ++i) args.answers[i] = &context.answerWords[i];
+    for (int i = 0; i < 3; ++i) args.answers[i] = &run.state.context.answerWords[i];
     args.run = &run;
     return args;
 }
 
 BuiltMergeVisitor<IFrameCallback> BuildFrameVisitor(const MergeVisitorArgs& args)
 {
-    const FrameMergeVisitorFactory& factory = GetDocumentPassState().frameVisitorFactory;
+    const FrameMergeVisitorFactory& factory = args.run->state.passes.frameVisitorFactory;
     return factory ? factory(args) : BuildFrameMergeVisitor(args);
 }
 
 BuiltMergeVisitor<IStoryCallback> BuildStoryVisitor(const MergeVisitorArgs& args)
 {
-    const StoryMergeVisitorFactory& factory = GetDocumentPassState().storyVisitorFactory;
+    const StoryMergeVisitorFactory& factory = args.run->state.passes.storyVisitorFactory;
     return factory ? factory(args) : BuildTextMergeVisitor(args);
 }
 
 // The pull visitors' arguments for the pass's visitor arguments and run.
 PullVisitorArguments PullArguments(const MergeVisitorArgs& args, const MergePassRun& run)
 {
-    PullVisitorArguments pull;
+    PullVisitorArguments pull(run.state);
     pull.showProgress = args.showProgress;
     pull.progressTotal = args.progressTotal;
     pull.messageKey = args.messageKey;
@@ -115,9 +111,6 @@ PullVisitorArguments PullArguments(const MergeVisitorArgs& args, const MergePass
     pull.fieldCount = run.fieldCount;
     pull.dataFileName = run.dataFileName;
     pull.utf8 = run.utf8;
-    pull.context = run.context;
-    pull.frames = run.frames;
-    pull.firstOn = run.firstOn;
     return pull;
 }
 
@@ -125,10 +118,9 @@ PullVisitorArguments PullArguments(const MergeVisitorArgs& args, const MergePass
 
 BuiltMergeVisitor<IFrameCallback> BuildFrameMergeVisitor(const MergeVisitorArgs& args)
 {
-    static const MergePassRun kNoRun;
-    const MergePassRun& run = args.run ? *args.run : kNoRun;
-    auto visitor = std::make_unique<ORVSPullFrameCallback>(PullArguments(args, run));
     BuiltMergeVisitor<IFrameCallback> built;
+    if (!args.run) return built;
+    auto visitor = std::make_unique<ORVSPullFrameCallback>(PullArguments(args, *args.run));
     visitor->GetDataSourceState(&built.fieldCount, built.dataFileName);
     built.visitor = std::move(visitor);
     return built;
@@ -136,10 +128,9 @@ BuiltMergeVisitor<IFrameCallback> BuildFrameMergeVisitor(const MergeVisitorArgs&
 
 BuiltMergeVisitor<IStoryCallback> BuildTextMergeVisitor(const MergeVisitorArgs& args)
 {
-    static const MergePassRun kNoRun;
-    const MergePassRun& run = args.run ? *args.run : kNoRun;
-    auto visitor = std::make_unique<ORVSPullStoryCallback>(PullArguments(args, run));
     BuiltMergeVisitor<IStoryCallback> built;
+    if (!args.run) return built;
+    auto visitor = std::make_unique<ORVSPullStoryCallback>(PullArguments(args, *args.run));
     visitor->GetDataSourceInfo(&built.fieldCount, built.dataFileName);
     built.visitor = std::move(visitor);
     return built;
@@ -171,7 +162,7 @@ WalkOptions MergePassWalkOptions(const MergePassRun& run)
     options.skipOffPageItems = s.skipOffPageItems;
     const bool bothSpreadLayerSwitches = s.spreadLayerTable != 0 && s.spreadLayerTableSecond != 0;
     options.visitHiddenLayersAnyway = run.assetCollectionActive != 0 && run.flaggedPageCount > 0 &&
-                                              GetDocumentMergeParams().hiddenFileFrameCount > 0 && !bothSpreadLayerSwitches
+                                              run.state.passes.params.hiddenFileFrameCount > 0 && !bothSpreadLayerSwitches
                                           ? 1
                                           : 0;
     return options;
@@ -233,8 +224,8 @@ void RunTextMergePass(const UIDRef& document, const MergePassRun& run, int16_t* 
         return;
     }
 
-    MergeRunContext& context = run.context ? *run.context : GetMergeRunContext();
-    DocumentPassState& state = GetDocumentPassState();
+    MergeRunContext& context = run.state.context;
+    DocumentPassState& state = run.state.passes;
     context.actionFramePassMode = state.params.actionFramesInStories > 0 ? ActionFramePassMode::kWithActionFrames
                                                                         : ActionFramePassMode::kEveryStory;
     do {

@@ -7,8 +7,9 @@
 // before a run starts.
 //
 // The job control hands each pass the values of its run (page range, page sets, job type, flagged pages, data
-// source); the answer words, the action-frame pass mode and the recompose request are the merge run context's
-// (MergeRunContext.h). The passes keep no state between calls.
+// source) and the state the run's passes read and write (MergePassState.h); the answer words, the action-frame
+// pass mode and the recompose request are the merge run context's (MergeRunContext.h). The passes keep no state
+// between calls.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "main/foundation/MergeResultCodes.h"
 #include "common/pageitems/VisitorCallbacks.h"
 #include "main/merge/ActionFrames.h"
+#include "main/merge/MergePassState.h"
 #include "main/merge/TextMergeVisitor.h"
 
 // The progress messages of the visitors (string keys they translate).
@@ -57,8 +59,11 @@ struct MergePassSwitches {
 MergePassSwitches GetMergePassSwitches();
 MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs);
 
-// What the job control hands a merge pass of its run.
+// What the job control hands a merge pass of its run: the run's state, which the pass and its visitors read and
+// count into, and the values of the run.
 struct MergePassRun {
+    explicit MergePassRun(const MergePassState& passState) : state(passState) {}
+    const MergePassState& state;
     int32_t firstPage = 0;  // 1-based; 0 and 0: every page
     int32_t lastPage = 0;
     int32_t pageScope = -1;  // the walk's page scope when 0 or more (the pricing run chooses it); else by the job
@@ -72,12 +77,6 @@ struct MergePassRun {
     int16_t fieldCount = 0;
     uint8_t dataFileName[256] = {};  // length-prefixed
     int16_t utf8 = 0;
-    // The run's context, which the visitors read and count into, and whose preferences the pass and its visitors
-    // read (MergeRunContext::Preferences); the plug-in's when null.
-    MergeRunContext* context = nullptr;
-    // The run's frame-pass and first-on state, which the visitors report into and read; the plug-in's when null.
-    FrameMergeRunState* frames = nullptr;
-    FirstOnState* firstOn = nullptr;
 };
 
 // What a merge visitor is built with.
@@ -88,7 +87,7 @@ struct MergeVisitorArgs {
     int32_t scope = kScopeAllItems;  // frame visitors
     int16_t* processedFlag = nullptr;
     int16_t* answers[3] = {};
-    const MergePassRun* run = nullptr;
+    const MergePassRun* run = nullptr;  // the pass's run; without one no visitor is built
 };
 // A built visitor and the data-source state it reports (its field count and data file name).
 template <typename Visitor>

@@ -150,15 +150,15 @@ int16_t CheckFrameAgainstLinkType(const UIDRef& item, const ExtractionRecord* li
     return link && link->type == VariableLinkType::kText ? 1 : 0;
 }
 
-ORVSPullFrameCallback::ORVSPullFrameCallback(const PullVisitorArguments& args)
+ORVSPullFrameCallback::ORVSPullFrameCallback(const PullVisitorArguments& args) : fState(args.state)
 {
     const int16_t showProgress = args.showProgress;
     const int32_t progressTotal = args.progressTotal;
     const char* messageKey = args.messageKey;
     fResult = 1;
-    fContext = args.context ? args.context : &GetMergeRunContext();
-    fFrames = args.frames ? args.frames : &GetFrameMergeRunState();
-    fFirstOn = args.firstOn ? args.firstOn : &GetFirstOnState();
+    fContext = &fState.context;
+    fFrames = &fState.frames;
+    fFirstOn = &fState.firstOn;
     ShareStatusWord(&fContext->status);
     if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
                             args.utf8) != 0)
@@ -368,7 +368,7 @@ void ORVSPullFrameCallback::TakeFirstOnKey()
     Ptr blob = nullptr;
     if (EncodeLinkInfo(&fLinkInfo, &blob, 0) == 0 && blob)
         SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, fDataKey, blob, MemGetPtrSize(blob),
-                             GetMergePrefsState().productMode);
+                             fState.mode);
 }
 
 int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
@@ -467,7 +467,7 @@ void ORVSPullFrameCallback::AccountOutcome()
     fAssociateMe = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     fResetStyles = fLink ? fLink->resetStyles : 0;
     if (fMissingCode == kMissingLookupFailed) {
-        if (GetMergePrefsState().productMode != ProductMode::kMerge) {
+        if (fState.mode != ProductMode::kMerge) {
             fContext->silentLookupFailure = 1;
         } else {
             ShowErrorAlert(nullptr, 196);
@@ -640,7 +640,7 @@ bool ORVSPullFrameCallback::SymbolUpdatedInRun() const
 
 int16_t ORVSPullFrameCallback::AddReportEntry(int16_t status)
 {
-    if (status != 0 || !GetLinkReportListState().options.collecting || !GetLinkReportListState().current) return status;
+    if (status != 0 || !fState.linkReports.options.collecting || !fState.linkReports.current) return status;
     const LinkChangeKind change = fDelete                          ? LinkChangeKind::kDeleted
                                   : fValueText != fPlacedFileName ? LinkChangeKind::kChanged
                                                                   : LinkChangeKind::kUnchanged;

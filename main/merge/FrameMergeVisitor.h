@@ -170,6 +170,7 @@ private:
     uint8_t fMergeData = 0;
     uint8_t fAssetPass = 0;
     RunKind fMergeKind = RunKind::kNone;
+    MergePassState fState;                // what the run hands its passes
     MergeRunContext* fContext = nullptr;  // the run's context
     FrameMergeRunState* fFrames = nullptr;  // what the run's frame passes report
     FirstOnState* fFirstOn = nullptr;       // the run's first-on rounds

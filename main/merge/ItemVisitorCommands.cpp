@@ -152,7 +152,10 @@ int32_t VisitPageItemWithVisitors(const UIDRef& item, IFrameCallback* frameVisit
 
 int32_t MergePageItem(const UIDRef& item)
 {
+    const MergePassState state = MakeMergePassState(GetMergeRunContext());
+    const MergePassRun run(state);
     MergeVisitorArgs args;
+    args.run = &run;
     args.scope = kScopeAllItems;
     args.messageKey = kProcessingFrameSelectionMessageKey;
     BuiltMergeVisitor<IFrameCallback> frameVisitor = BuildFrameMergeVisitor(args);

@@ -23,7 +23,7 @@ namespace {
 // preferences' hidden-layer and pasteboard switches.
 WalkOptions ProofWalkOptions(const MergePassRun& run)
 {
-    const MergePassSwitches s = GetMergePassSwitches();
+    const MergePassSwitches s = GetMergePassSwitches(run.state.Preferences());
     WalkOptions options;
     options.firstPage = run.firstPage;
     options.lastPage = run.lastPage;
@@ -33,7 +33,10 @@ WalkOptions ProofWalkOptions(const MergePassRun& run)
     return options;
 }
 
-int16_t ProofShowsProgress() { return GetMergePassSwitches().showProgress != 0 ? 1 : 0; }
+int16_t ProofShowsProgress(const MergePassRun& run)
+{
+    return GetMergePassSwitches(run.state.Preferences()).showProgress != 0 ? 1 : 0;
+}
 
 // A walk's failure becomes the cancel flag's unless it was cancelled through it.
 int32_t WalkResult(int32_t walked, int16_t* cancel)
@@ -42,7 +45,7 @@ int32_t WalkResult(int32_t walked, int16_t* cancel)
     return walked;
 }
 
-ClassID ClassOf(const UIDRef& item)
+ClassID ProofItemClass(const UIDRef& item)
 {
     IDataBase* db = item.GetDataBase();
     return db && item.GetUID() != kInvalidUID && db->IsValidUID(item.GetUID()) ? db->GetClass(item.GetUID()) : ClassID();
@@ -50,7 +53,7 @@ ClassID ClassOf(const UIDRef& item)
 
 // Offers the story, all but its final return, to the visitor with the item it was reached through. -1 when the
 // story has no text model.
-int32_t VisitWholeStory(const UIDRef& story, IStoryCallback* visitor, const UIDRef& item)
+int32_t VisitProofStory(const UIDRef& story, IStoryCallback* visitor, const UIDRef& item)
 {
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return -1;
@@ -59,13 +62,13 @@ int32_t VisitWholeStory(const UIDRef& story, IStoryCallback* visitor, const UIDR
     return visitor->VisitStory(story, start, length, item, nullptr);
 }
 
-int32_t ProofItemTree(const UIDRef& item, std::set<UID>& visitedStories)
+int32_t ProofItemTree(const MergePassState& state, const UIDRef& item, std::set<UID>& visitedStories)
 {
     IDataBase* db = item.GetDataBase();
-    const ClassID itemClass = ClassOf(item);
+    const ClassID itemClass = ProofItemClass(item);
     if (itemClass == kSplineItemBoss || itemClass == kMultiColumnItemBoss) {
-        ORVSProofFrameCallback frameVisitor(0, 0, "", kScopeAllItems);
-        ORVSProofStoryCallback storyVisitor(0, 0, "");
+        ORVSProofFrameCallback frameVisitor(state, 0, 0, "", kScopeAllItems);
+        ORVSProofStoryCallback storyVisitor(state, 0, 0, "");
         if (frameVisitor.GetResult() != 0 || storyVisitor.GetResult() != 0) return 1;
         // Both visitors share one status word: the first failure of either ends the proof.
         int16_t word = 0;
@@ -77,14 +80,14 @@ int32_t ProofItemTree(const UIDRef& item, std::set<UID>& visitedStories)
             if (story.GetUID() == kInvalidUID) return 1;
             // A story threaded through several frames of the item is proofed once.
             if (visitedStories.insert(story.GetUID()).second) {
-                status = VisitWholeStory(story, &storyVisitor, item);
+                status = VisitProofStory(story, &storyVisitor, item);
                 if (status < 0) return 1;
                 if (status == 0) VisitStoryAnchoredItems(story, &frameVisitor, &storyVisitor, nullptr, nullptr, nullptr);
             }
         } else {
             const UIDRef pathStory = TextOnPathUtils::GetPathStory(item);
             if (pathStory.IsValid() && visitedStories.insert(pathStory.GetUID()).second) {
-                status = VisitWholeStory(pathStory, &storyVisitor, item);
+                status = VisitProofStory(pathStory, &storyVisitor, item);
                 if (status < 0) status = 0;
             }
             if (status == 0) {
@@ -102,7 +105,7 @@ int32_t ProofItemTree(const UIDRef& item, std::set<UID>& visitedStories)
     if (!hierarchy) return 0;
     for (int32_t i = hierarchy->GetChildCount(); i > 0; --i) {
         if (i > hierarchy->GetChildCount()) continue;
-        if (ProofItemTree(UIDRef(db, hierarchy->GetChildUID(i - 1)), visitedStories) != 0) break;
+        if (ProofItemTree(state, UIDRef(db, hierarchy->GetChildUID(i - 1)), visitedStories) != 0) break;
     }
     return 0;
 }
@@ -112,9 +115,9 @@ int32_t ProofItemTree(const UIDRef& item, std::set<UID>& visitedStories)
 ProofPassResult RunOptimizePass(const UIDRef& document, const MergePassRun& run)
 {
     ProofPassResult result;
-    if (GetMergePassSwitches().mergeScope == kMergeScopePicturesOnly) return result;
-    ORVSOptimizeTextFrameCallback frames(0, 0, kFramesPassMessageKey, kScopeTextFrames);
-    ORVSOptimizeStoryCallback text(0, 0, kTextPassMessageKey);
+    if (GetMergePassSwitches(run.state.Preferences()).mergeScope == kMergeScopePicturesOnly) return result;
+    ORVSOptimizeTextFrameCallback frames(run.state, 0, 0, kFramesPassMessageKey, kScopeTextFrames);
+    ORVSOptimizeStoryCallback text(run.state, 0, 0, kTextPassMessageKey);
     if (frames.GetResult() != 0 || text.GetResult() != 0) {
         result.status = 1;
         return result;
@@ -124,6 +127,12 @@ ProofPassResult RunOptimizePass(const UIDRef& document, const MergePassRun& run)
     result.frames = frames.ShortenedCount();
     result.runs = text.ShortenedCount();
     return result;
+}
+
+ProofPassResult RunOptimizePass(const UIDRef& document)
+{
+    const MergePassState state = MakeMergePassState(GetMergeRunContext());
+    return RunOptimizePass(document, MergePassRun(state));
 }
 
 ProofPassResult OptimizeDocument(const UIDRef& document)
@@ -146,13 +155,13 @@ ProofPassResult RunProofFramePass(const UIDRef& document, const MergePassRun& ru
 {
     ProofPassResult result;
     const WalkOptions options = ProofWalkOptions(run);
-    const int16_t show = ProofShowsProgress();
+    const int16_t show = ProofShowsProgress(run);
     int32_t items = 0;
     if (show != 0) {
         result.status = WalkResult(WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, cancel), cancel);
         if (result.status != 0) return result;
     }
-    ORVSProofFrameCallback frames(show, items, kFramesPassMessageKey, kScopeAllButTextFrames);
+    ORVSProofFrameCallback frames(run.state, show, items, kFramesPassMessageKey, kScopeAllButTextFrames);
     if (frames.GetResult() != 0) {
         result.status = 1;
         return result;
@@ -166,15 +175,15 @@ ProofPassResult RunProofPasses(const UIDRef& document, const MergePassRun& run, 
 {
     ProofPassResult result;
     const WalkOptions options = ProofWalkOptions(run);
-    const int16_t show = ProofShowsProgress();
+    const int16_t show = ProofShowsProgress(run);
     int32_t items = 0, characters = 0;
     if (show != 0) {
         result.status =
             WalkResult(WalkDocumentItems(document, nullptr, nullptr, options, &items, &characters, cancel), cancel);
         if (result.status != 0) return result;
     }
-    ORVSProofFrameCallback frames(0, items, kFramesPassMessageKey, kScopeTextFrames);
-    ORVSProofStoryCallback text(show, characters, kTextPassMessageKey);
+    ORVSProofFrameCallback frames(run.state, 0, items, kFramesPassMessageKey, kScopeTextFrames);
+    ORVSProofStoryCallback text(run.state, show, characters, kTextPassMessageKey);
     if (frames.GetResult() != 0 || text.GetResult() != 0) {
         result.status = 1;
         return result;
@@ -209,9 +218,9 @@ ProofPassResult RunProofStepPasses(const UIDRef& document, const MergePassRun& r
     return total;
 }
 
-void SetProofShowKeyFromDocument()
+void SetProofShowKeyFromDocument(const MergePassState& state)
 {
-    GetProofState().showKeyFlag = GetDocumentMergeParams().usedSequenceNumbers.size() > 1 ? 1 : 0;
+    state.proof.showKeyFlag = state.passes.params.usedSequenceNumbers.size() > 1 ? 1 : 0;
 }
 
 ProofPassResult ProofDocument(const UIDRef& document)
@@ -225,14 +234,15 @@ ProofPassResult ProofDocument(const UIDRef& document)
     PMString name(kProofLinksStepKey);
     name.Translate();
     sequence->SetName(name);
+    const MergePassState state = MakeMergePassState(GetMergeRunContext());
     // The sequence numbers in use are counted against the current definition; without one every key is shown.
     if (CollectDocumentMergeParams(document) == 0)
-        SetProofShowKeyFromDocument();
+        SetProofShowKeyFromDocument(state);
     else
-        GetProofState().showKeyFlag = 1;
+        state.proof.showKeyFlag = 1;
     const MergePrefsRecord& prefs = GetMergePrefs();
     int16_t cancel = 0;
-    result = RunProofStepPasses(document, MergePassRun{}, GetPassOrder(prefs), prefs.framesFirst != 0, &cancel);
+    result = RunProofStepPasses(document, MergePassRun(state), GetPassOrder(prefs), prefs.framesFirst != 0, &cancel);
     CmdUtils::EndCommandSequence(sequence);
     return result;
 }
@@ -240,8 +250,9 @@ ProofPassResult ProofDocument(const UIDRef& document)
 int32_t ProofPageItem(const UIDRef& item)
 {
     if (!item.IsValid() || !InterfacePtr<IHierarchy>(item, IID_IHIERARCHY)) return 0;
+    const MergePassState state = MakeMergePassState(GetMergeRunContext());
     std::set<UID> visited;
-    return ProofItemTree(item, visited);
+    return ProofItemTree(state, item, visited);
 }
 
 void RunTraceStoryPass()

@@ -27,7 +27,9 @@ struct ProofPassResult {
 // Shrinks the linked text of the document to first characters (text frames whose link takes text, and linked
 // runs of stories), so that a later merge replaces short placeholders; then recomposes the document's text.
 // Nothing with the merge scope "pictures only", or without the active record definition (status 1).
-ProofPassResult RunOptimizePass(const UIDRef& document, const MergePassRun& run = MergePassRun{});
+ProofPassResult RunOptimizePass(const UIDRef& document, const MergePassRun& run);
+// The same over every page with the plug-in's state, for the requests that optimize a document outside a run.
+ProofPassResult RunOptimizePass(const UIDRef& document);
 
 // The optimize pass over the document as one undoable step ("Optimize Links"); the sequence cannot be begun:
 // status 1 and nothing changed.
@@ -44,7 +46,7 @@ ProofPassResult RunProofStepPasses(const UIDRef& document, const MergePassRun& r
 
 // Whether the frame proof shows the key "1": only when the document's links use more than one sequence number
 // (the document's merge parameters, CollectDocumentMergeParams, have been collected).
-void SetProofShowKeyFromDocument();
+void SetProofShowKeyFromDocument(const MergePassState& state);
 
 // The whole document proofed as one undoable step named after the proof-links run, by the preferences' pass
 // order and frames-first switch; the frame labels show the key "1" as a proof-links run would (always when the

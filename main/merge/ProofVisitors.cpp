@@ -109,7 +109,9 @@ int16_t ItemInFrameScope(const UIDRef& item, int32_t scope)
 
 // ---- Proof (text)
 
-ORVSProofStoryCallback::ORVSProofStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey)
+ORVSProofStoryCallback::ORVSProofStoryCallback(const MergePassState& state, int16_t showProgress,
+                                               int32_t progressTotal, const char* messageKey)
+    : fProof(state.proof)
 {
     fResult = 1;
     fOwnerName = GetProductModeName();
@@ -148,7 +150,7 @@ int32_t ORVSProofStoryCallback::ProcessLinkRun(const UIDRef& story)
     if (!model) return 0;
     // A run joined from several pieces may hold an anchored item beyond its first piece.
     if (HoldsAnchoredItem(story, fPendingStart, fPendingLength)) return 0;
-    const PMString text = MakeProofText(fLinkInfo, GetProofState().sequenceAppliedFlag != 0);
+    const PMString text = MakeProofText(fLinkInfo, fProof.sequenceAppliedFlag != 0);
     const int32_t changeable = fPendingLength - fThreadEnd;
     if (changeable <= 0) return 0;
     if (changeable > 1) {
@@ -176,9 +178,9 @@ int32_t ORVSProofStoryCallback::ProcessLinkRun(const UIDRef& story)
 
 // ---- Optimize (text)
 
-ORVSOptimizeStoryCallback::ORVSOptimizeStoryCallback(int16_t showProgress, int32_t progressTotal,
-                                                     const char* messageKey)
-    : ORVSProofStoryCallback(showProgress, progressTotal, messageKey)
+ORVSOptimizeStoryCallback::ORVSOptimizeStoryCallback(const MergePassState& state, int16_t showProgress,
+                                                     int32_t progressTotal, const char* messageKey)
+    : ORVSProofStoryCallback(state, showProgress, progressTotal, messageKey)
 {
     if (fResult != 0) return;
     fDefinition = FindActiveDefinition();
@@ -316,9 +318,9 @@ int32_t ORVSTraceStoryCallback::ProcessLinkRun(const UIDRef&)
 
 // ---- Proof (frames)
 
-ORVSProofFrameCallback::ORVSProofFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey,
-                                               int32_t scope)
-    : fScope(scope)
+ORVSProofFrameCallback::ORVSProofFrameCallback(const MergePassState& state, int16_t showProgress,
+                                               int32_t progressTotal, const char* messageKey, int32_t scope)
+    : fProof(state.proof), fFrames(state.frames), fScope(scope)
 {
     fResult = 1;
     fLinkInfo.auxKeys = MemNewHandle(0);
@@ -347,7 +349,7 @@ int16_t ORVSProofFrameCallback::AcceptData(const char* data)
 int32_t ORVSProofFrameCallback::ProcessItemLink()
 {
     if (*fStatus != 0) return 0;
-    PMString label = MakeProofText(fLinkInfo, GetProofState().showKeyFlag != 0);
+    PMString label = MakeProofText(fLinkInfo, fProof.showKeyFlag != 0);
     if (!IsTextFrameItem(fCurrentItem)) {
         RenderFrameSnapshot(fCurrentItem, label, 1, 0, 1);
         ++fProofed;
@@ -355,7 +357,7 @@ int32_t ORVSProofFrameCallback::ProcessItemLink()
     }
     label.Append(TranslateKey(kBoxTagProofKey));
     label.SetTranslatable(false);
-    if (GetFrameMergeRunState().matrixSymbols && CheckMatrixSymbolFrame(fCurrentItem) == 1) {
+    if (fFrames.matrixSymbols && CheckMatrixSymbolFrame(fCurrentItem) == 1) {
         RemoveTagsFromFrameStory(fCurrentItem);
         const std::string bytes = label.GetUTF8String();
         EncodeMatrixBarcodeInFrame(fCurrentItem, bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -372,9 +374,10 @@ int32_t ORVSProofFrameCallback::ProcessItemLink()
 
 // ---- Optimize (frames)
 
-ORVSOptimizeTextFrameCallback::ORVSOptimizeTextFrameCallback(int16_t showProgress, int32_t progressTotal,
-                                                             const char* messageKey, int32_t scope)
-    : fScope(scope)
+ORVSOptimizeTextFrameCallback::ORVSOptimizeTextFrameCallback(const MergePassState& state, int16_t showProgress,
+                                                             int32_t progressTotal, const char* messageKey,
+                                                             int32_t scope)
+    : fFrames(state.frames), fScope(scope)
 {
     fResult = 1;
     fLinkInfo.auxKeys = MemNewHandle(0);
@@ -407,7 +410,7 @@ int32_t ORVSOptimizeTextFrameCallback::ProcessItemLink()
     int16_t failed = 0;
     const ExtractionRecord* link = FindLink(fDefinition, fLinkInfo.linkName, &failed);
     if (failed != 0 || !link) return *fStatus;
-    const bool matrixSymbols = GetFrameMergeRunState().matrixSymbols != 0;
+    const bool matrixSymbols = fFrames.matrixSymbols != 0;
     if (matrixSymbols && CheckMatrixSymbolFrame(fCurrentItem) == 1) return 0;
     if (CheckFrameAgainstLinkType(fCurrentItem, link, matrixSymbols) != 1) return 0;
     if (fLinkInfo.locked != 0 || link->locked != 0 || link->nodata == NoDataOption::kUseCopy) return 0;

@@ -25,6 +25,7 @@
 
 #include "host/base/PMString.h"
 #include "main/merge/FrameCallback.h"
+#include "main/merge/MergePassState.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
 
@@ -54,8 +55,10 @@ PMString MakeProofText(const VariableLinkInfo& info, bool showKey);
 
 class ORVSProofStoryCallback : public ORVSStoryCallback {
 public:
-    // Result 1 when the visitor could not be set up (no memory for the link's aux keys).
-    ORVSProofStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey);
+    // Result 1 when the visitor could not be set up (no memory for the link's aux keys). The run's proof
+    // switches come from the state it is handed.
+    ORVSProofStoryCallback(const MergePassState& state, int16_t showProgress, int32_t progressTotal,
+                           const char* messageKey);
     ~ORVSProofStoryCallback() override;
     ORVSProofStoryCallback(const ORVSProofStoryCallback&) = delete;
     ORVSProofStoryCallback& operator=(const ORVSProofStoryCallback&) = delete;
@@ -70,6 +73,7 @@ protected:
     // The owner, thread-end and owned-item tests; decodes the tag's link into fLinkInfo.
     int16_t AcceptRun(const UIDRef& story, const DataTagAttribute& tag);
 
+    const ProofState& fProof;
     std::string fOwnerName;
     VariableLinkInfo fLinkInfo;
     int16_t fSpare = 0;  // handed to the replacement as its suspend-text-setting argument
@@ -79,7 +83,8 @@ protected:
 class ORVSOptimizeStoryCallback : public ORVSProofStoryCallback {
 public:
     // Result 1 as the proof visitor's, and also without the active record definition.
-    ORVSOptimizeStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey);
+    ORVSOptimizeStoryCallback(const MergePassState& state, int16_t showProgress, int32_t progressTotal,
+                              const char* messageKey);
 
     int16_t BeginStory(const UIDRef& story, int32_t& start, int32_t& length) override;
     int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag) override;
@@ -128,7 +133,9 @@ PMString GetTagDisplayText(const DataTagAttribute& tag);
 class ORVSProofFrameCallback : public ORVSFrameCallback {
 public:
     // Result 1 when the visitor could not be set up. Scope: 0 text frames, 1 every item but text frames, 2 all.
-    ORVSProofFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int32_t scope);
+    // The run's proof switches and matrix-symbol switch come from the state it is handed.
+    ORVSProofFrameCallback(const MergePassState& state, int16_t showProgress, int32_t progressTotal,
+                           const char* messageKey, int32_t scope);
     ~ORVSProofFrameCallback() override;
     ORVSProofFrameCallback(const ORVSProofFrameCallback&) = delete;
     ORVSProofFrameCallback& operator=(const ORVSProofFrameCallback&) = delete;
@@ -140,6 +147,8 @@ public:
     int32_t ProofedCount() const { return fProofed; }
 
 private:
+    const ProofState& fProof;
+    const FrameMergeRunState& fFrames;
     int32_t fScope;
     VariableLinkInfo fLinkInfo;
     int32_t fProofed = 0;
@@ -148,7 +157,8 @@ private:
 class ORVSOptimizeTextFrameCallback : public ORVSFrameCallback {
 public:
     // Result 1 when the visitor could not be set up or there is no active record definition.
-    ORVSOptimizeTextFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int32_t scope);
+    ORVSOptimizeTextFrameCallback(const MergePassState& state, int16_t showProgress, int32_t progressTotal,
+                                  const char* messageKey, int32_t scope);
     ~ORVSOptimizeTextFrameCallback() override;
     ORVSOptimizeTextFrameCallback(const ORVSOptimizeTextFrameCallback&) = delete;
     ORVSOptimizeTextFrameCallback& operator=(const ORVSOptimizeTextFrameCallback&) = delete;
@@ -160,6 +170,7 @@ public:
     int32_t ShortenedCount() const { return fShortened; }
 
 private:
+    const FrameMergeRunState& fFrames;
     int32_t fScope;
     VariableLinkInfo fLinkInfo;
     RecordDefinition* fDefinition = nullptr;

@@ -260,15 +260,15 @@ int16_t ComposeLinkValue(const LinkValueComposition& composition, Ptr* value, in
 
 // ---- The visitor
 
-ORVSPullStoryCallback::ORVSPullStoryCallback(const PullVisitorArguments& args)
+ORVSPullStoryCallback::ORVSPullStoryCallback(const PullVisitorArguments& args) : fState(args.state)
 {
     const int16_t showProgress = args.showProgress;
     const int32_t progressTotal = args.progressTotal;
     const char* messageKey = args.messageKey;
     fResult = 1;
     fMergedOut = args.processedOut;
-    fContext = args.context ? args.context : &GetMergeRunContext();
-    fFirstOn = args.firstOn ? args.firstOn : &GetFirstOnState();
+    fContext = &fState.context;
+    fFirstOn = &fState.firstOn;
     ShareStatusWord(&fContext->status);
     if (AcquireMergeSession(fSession, *fContext, args.definition, args.session, args.fieldCount, args.dataFileName,
                             args.utf8) != 0)
@@ -719,7 +719,7 @@ int16_t ORVSPullStoryCallback::ReapplyLinkTag(const UIDRef& story, int16_t statu
     const TagLabelKey& label = fPendingTag->label;
     const std::optional<DataTagAttribute> tag =
         CreateDataTagAttribute(label.table, label.key, label.field, label.value, reinterpret_cast<uint8_t*>(blob),
-                               MemGetPtrSize(blob), story.GetDataBase(), GetMergePrefsState().productMode);
+                               MemGetPtrSize(blob), story.GetDataBase(), fState.mode);
     MemDisposePtr(blob);
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (tag && model) {
@@ -790,7 +790,7 @@ void ORVSPullStoryCallback::DecideRunAction()
     fLocked = (fLinkInfo.locked || (fLink && fLink->locked)) ? 1 : 0;
     fAssociated = (fLinkInfo.associateMe || (fLink && fLink->associateMe)) ? 1 : 0;
     if (fLookupStatus == kLinkValueBadTag) {
-        if (GetMergePrefsState().productMode == ProductMode::kMerge) {
+        if (fState.mode == ProductMode::kMerge) {
             ShowErrorAlertByKey(kLinkLookupFailedKey);
             SetMergeResultCode(kLinkLookupFailureResult);
             SetAbort();
@@ -804,7 +804,7 @@ void ORVSPullStoryCallback::DecideRunAction()
 
 void ORVSPullStoryCallback::ReadPreviousRunText(const UIDRef& story)
 {
-    if (!(GetLinkReportListState().options.collecting || fStyle) || !fPreviousText.empty()) return;
+    if (!(fState.linkReports.options.collecting || fStyle) || !fPreviousText.empty()) return;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     fPreviousText = TextOf(model, fPendingStart, fPendingLength - fThreadEnd);
     if (fStyle && model) SamplePriceAttributes(model, fPendingStart, fPreviousText, fPriceAttributes);
@@ -889,7 +889,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
     if (fAssetPass) return status;
     status = WriteRunText(story, text, markupKind, encoding, isFile, status);
     if (status == 0) fUnchanged = 0;
-    if (GetLinkReportListState().options.collecting || fStyle)
+    if (fState.linkReports.options.collecting || fStyle)
         fNewText = TextOf(model, fPendingStart, fPendingLength - fThreadEnd);
     return status;
 }
@@ -955,7 +955,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
     if (status != 0) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     const bool enabled =
-        GetMergePrefsState().productMode == ProductMode::kPricing || fContext->Preferences().priceStylesInMergeMode;
+        fState.mode == ProductMode::kPricing || fContext->Preferences().priceStylesInMergeMode;
     const bool priced = model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty();
     if (priced) {
         fPrice = PriceTextRun();
@@ -995,7 +995,7 @@ int16_t ORVSPullStoryCallback::ApplyRuleActions(const UIDRef& story, int16_t sta
 int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
 {
     if (status != 0) return status;
-    const LinkReportListState& reports = GetLinkReportListState();
+    const LinkReportListState& reports = fState.linkReports;
     if (!reports.options.collecting) return status;
     const LinkChangeKind change = fRunDeleted ? LinkChangeKind::kDeleted
                                   : (fNewText != fPreviousText && !fUnchanged ? LinkChangeKind::kChanged
@@ -1130,7 +1130,7 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     // frame; with settings set 12 only frames that carry fit settings of their own, prepared first.
     const MergePrefsRecord& prefs = fContext->Preferences();
     if (textFrame.IsValid() && prefs.companions.fitPluginPresent != 0 && prefs.copyFitDuringOutput != 0) {
-        ModuleRequestBus& bus = GetEngineGlobals().bus;
+        ModuleRequestBus& bus = fState.bus;
         if (prefs.copyFitSettingsIndex.Get() != kFitOwnSettingsSet) {
             FitFrameWithCurrentSettings(bus, textFrame);
         } else if (HasFrameFitSettings(bus, textFrame)) {

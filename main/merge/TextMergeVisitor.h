@@ -19,6 +19,7 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/MergeRunContext.h"
+#include "main/merge/MergePassState.h"
 #include "main/merge/MergeStatus.h"
 #include "main/merge/PriceText.h"
 #include "main/merge/StoryCallback.h"
@@ -61,8 +62,10 @@ int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, Record
 // What a pull visitor is built with (the passes fill it from their run): its progress bar, the word it ORs 1 into
 // for each item it processed (or null), the three answer words (picture prompt, article prompt, clone option; a
 // null word counts as 1), the run's data source (the visitor acquires the current definition's when the
-// definition or the session is null), and the run context it reads and counts into (the plug-in's when null).
+// definition or the session is null), and the run's state it reads and counts into (MergePassState.h).
 struct PullVisitorArguments {
+    explicit PullVisitorArguments(const MergePassState& passState) : state(passState) {}
+    const MergePassState& state;
     int16_t showProgress = 0;
     int32_t progressTotal = 0;
     const char* messageKey = nullptr;
@@ -74,10 +77,6 @@ struct PullVisitorArguments {
     int16_t fieldCount = 0;
     const uint8_t* dataFileName = nullptr;  // length-prefixed, or null
     int16_t utf8 = 0;
-    MergeRunContext* context = nullptr;
-    // The run's frame-pass and first-on state; the plug-in's when null.
-    FrameMergeRunState* frames = nullptr;
-    FirstOnState* firstOn = nullptr;
 };
 
 // The record a link's value comes from for the merge kind: -1 (the current record) for single merges; merge jobs:
@@ -166,6 +165,7 @@ private:
     const ExtractionRecord* fLink = nullptr;
     const StyleRecord* fStyle = nullptr;
     RunKind fMergeKind = RunKind::kNone;
+    MergePassState fState;                // what the run hands its passes
     MergeRunContext* fContext = nullptr;  // the run's context
     FirstOnState* fFirstOn = nullptr;     // the run's first-on rounds
     int32_t fRecordIndex = 0;

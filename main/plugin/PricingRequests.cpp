@@ -52,12 +52,11 @@ private:
     RunKind fKind;
 };
 
-PullVisitorArguments SelectionVisitorArguments(MergeRunContext& context, int32_t scope)
+PullVisitorArguments SelectionVisitorArguments(const MergePassState& state, int32_t scope)
 {
-    PullVisitorArguments args;
+    PullVisitorArguments args(state);
     args.scope = scope;
-    for (int i = 0; i < 3; ++i) args.answers[i] = &context.answerWords[i];
-    args.context = &context;
+    for (int i = 0; i < 3; ++i) args.answers[i] = &state.context.answerWords[i];
     return args;
 }
 
@@ -71,7 +70,8 @@ int16_t UpdateSelectionWithData()
 
     SelectionMergeContext merge;
     MergeRunContext& context = merge.Context();
-    ORVSPullStoryCallback story(SelectionVisitorArguments(context, kFrameScopeAllItems));
+    const MergePassState state = MakeMergePassState(context);
+    ORVSPullStoryCallback story(SelectionVisitorArguments(state, kFrameScopeAllItems));
     if (story.GetResult() != 0) return context.status;
     if (kind == ISelectionManager::Kind::kText) {
         UIDRef text;
@@ -81,7 +81,7 @@ int16_t UpdateSelectionWithData()
         (void)story.VisitStory(text, start, length, UIDRef(), &abort);
         return context.status;
     }
-    ORVSPullFrameCallback frames(SelectionVisitorArguments(context, kFrameScopeAllItems));
+    ORVSPullFrameCallback frames(SelectionVisitorArguments(state, kFrameScopeAllItems));
     if (frames.GetResult() != 0) return context.status;
     const UIDList items = selection->GetLayoutSelection();
     for (int32_t i = 0; i < items.Length() && story.AbortWord() == 0; ++i)

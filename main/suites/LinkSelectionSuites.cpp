@@ -139,7 +139,8 @@ public:
         const UIDRef story = FocusedStory();
         if (!story.IsValid()) return 0;
         if (length == 0 && !WidenToTagAt(story, start, length)) return 0;
-        ORVSProofStoryCallback visitor(0, length, nullptr);
+        const MergePassState state = MakeMergePassState(GetMergeRunContext());
+        ORVSProofStoryCallback visitor(state, 0, length, nullptr);
         if (visitor.GetResult() != 0) return static_cast<int16_t>(visitor.GetResult());
         InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
         if (!manager) return 0;

@@ -279,7 +279,8 @@ protected:
         context.stepFirstRecords = {1};
         context.slotsUsed.clear();
         GetFrameMergeRunState().frameDone.clear();
-        MergePassRun run;
+        const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+        MergePassRun run(passState);
         run.jobType = MergeResult::kMergeCurrentDocument;
         run.definition = fDefinition;
         run.session = fSession;

@@ -174,7 +174,8 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
         pictureVisitorResult = c.pictureResult;
         textVisitorResult = c.textResult;
         pictureWalkFailure = c.pictureWalkFailure;
-        MergePassRun run;
+        const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+        MergePassRun run(passState);
         int16_t status = 0, fieldCount = 0;
         uint8_t dataFile[256] = {};
         RunMergeStepPasses(b.Document(), run, &fieldCount, dataFile, 1, &status);
@@ -212,7 +213,8 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
     GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MergePassRun run;
+        const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+        MergePassRun run(passState);
         run.pageSetCount = c.pageSetCount;
         run.jobType = c.jobType;
         EXPECT_EQ(MergePassWalkOptions(run).pageScope, c.wantScope);
@@ -239,7 +241,8 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
     };
     const Range ranges[] = {{0, 0, {onPage[0], onPage[1], onPage[2]}}, {2, 2, {onPage[1]}}, {2, 3, {onPage[1], onPage[2]}}};
     for (const Range& r : ranges) {
-        MergePassRun run;
+        const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+        MergePassRun run(passState);
         run.pageSetCount = 2;
         run.firstPage = r.first;
         run.lastPage = r.last;
@@ -278,14 +281,14 @@ TEST_F(DocumentPassesTest, ThePassesReadTheirRunsPreferencesWhenTheContextHasThe
         {"the run's snapshot: text only, hidden layers and the pasteboard skipped", &context, snapshot.get(),
          {TF, S, M, A}, 1},
         {"a context without preferences: the plug-in's", &context, nullptr, {P}, 0},
-        {"no context: the plug-in's", nullptr, nullptr, {P}, 0},
+        {"the plug-in's own context without preferences: the plug-in's", &GetMergeRunContext(), nullptr, {P}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log = PassLog{};
         context.preferences = c.preferences;
-        MergePassRun run;
-        run.context = c.context;
+        const MergePassState passState = MakeMergePassState(*c.context);
+        MergePassRun run(passState);
         const WalkOptions options = MergePassWalkOptions(run);
         EXPECT_EQ(options.skipHiddenLayers, c.skips);
         EXPECT_EQ(options.skipOffPageItems, c.skips);
@@ -312,7 +315,8 @@ TEST_F(DocumentPassesTest, HiddenLayersAreVisitedAnywayOnlyForAnAssetCollectionO
         GetDocumentMergeParams().hiddenFileFrameCount = c.hiddenFileFrames;
         GetMergePrefs().layerTableEnabled = c.switch1;
         GetMergePrefs().layerTableSecondSwitch = c.switch2;
-        MergePassRun run;
+        const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+        MergePassRun run(passState);
         run.assetCollectionActive = c.assets ? 1 : 0;
         run.flaggedPageCount = c.flaggedPages;
         EXPECT_EQ(MergePassWalkOptions(run).visitHiddenLayersAnyway, c.want)
@@ -350,7 +354,8 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
         SCOPED_TRACE(c.what);
         GetMergePrefs().merge.noDataForBlankRecords = c.preference;
         log = PassLog{};
-        MergePassRun run;
+        const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+        MergePassRun run(passState);
         run.assetCollectionActive = c.assets ? 1 : 0;
         int16_t status = 0;
         RunMergeStepPasses(b.Document(), run, nullptr, nullptr, c.callerFlag, &status);
@@ -389,7 +394,8 @@ TEST_F(DocumentPassesTest, ActionFramesMakeTwoRoundsAndARequestedRecomposeFollow
             if (c.askRecompose) GetMergeRunContext().recomposeAfterPass = 1;
         };
         log = PassLog{};
-        MergePassRun run;
+        const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+        MergePassRun run(passState);
         int16_t status = 0;
         RunTextMergePass(b.Document(), run, nullptr, nullptr, 1, &status);
         EXPECT_EQ(log.events, c.want);
@@ -404,7 +410,8 @@ TEST_F(DocumentPassesTest, ActionFramesMakeTwoRoundsAndARequestedRecomposeFollow
     log = PassLog{};
     int16_t status = 0;
     onStory = [&status](const UIDRef&) { status = 1; };
-    MergePassRun run;
+    const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+    MergePassRun run(passState);
     RunTextMergePass(b.Document(), run, nullptr, nullptr, 1, &status);
     EXPECT_EQ(log.events, (std::vector<std::string>{F, S, "story mode 2", A, A}));
     EXPECT_EQ(status, 1);
@@ -414,7 +421,8 @@ TEST_F(DocumentPassesTest, TheVisitorsDataSourceStateGoesToTheCaller)
 {
     DocumentBuilder b;
     MakeLayout(b);
-    MergePassRun run;
+    const MergePassState passState = MakeMergePassState(GetMergeRunContext());
+    MergePassRun run(passState);
     int16_t status = 0, fieldCount = 0;
     uint8_t dataFile[256] = {};
     RunPictureMergePass(b.Document(), run, &fieldCount, dataFile, 0, &status);

@@ -228,7 +228,8 @@ protected:
     Outcome Merge(const UIDRef& frame, int32_t scope = kFrameScopeAllItems, int16_t utf8 = 0)
     {
         Outcome out;
-        PullVisitorArguments args;
+        const MergePassState state = MakeMergePassState(GetMergeRunContext());
+        PullVisitorArguments args(state);
         args.progressTotal = 1;
         args.scope = scope;
         args.processedOut = &out.processed;

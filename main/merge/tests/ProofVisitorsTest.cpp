@@ -49,6 +49,9 @@ std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The state the proof passes are handed, as the product makes it: the plug-in's run context and lists.
+MergePassState PassState() { return MakeMergePassState(GetMergeRunContext()); }
+
 class ProofTest : public MergeRecordsTest {
 protected:
     void SetUp() override
@@ -127,7 +130,7 @@ protected:
     ProofPassResult ProofAll()
     {
         int16_t cancel = 0;
-        return RunProofStepPasses(Document(), MergePassRun{}, PassOrder::kTextAndFrames, false, &cancel);
+        return RunProofStepPasses(Document(), MergePassRun(PassState()), PassOrder::kTextAndFrames, false, &cancel);
     }
     // The name of the last undo step.
     std::string LastUndoName() const
@@ -161,7 +164,7 @@ TEST_F(ProofTest, ATextRunShowsItsLinksNameAndTheKeyUnlessTheKeyIsOne)
         GetProofState().sequenceAppliedFlag = c.sequenceApplied;
         const UIDRef story = Story(u"Dear Alexandra, hello");
         Tag(story, u"Alexandra", "Name", c.key);
-        ORVSProofStoryCallback proof(0, 0, "");
+        ORVSProofStoryCallback proof(PassState(), 0, 0, "");
         ASSERT_EQ(proof.GetResult(), 0);
         int32_t start = 0, length = static_cast<int32_t>(Text(story).size());
         EXPECT_EQ(proof.VisitStory(story, start, length, UIDRef(), nullptr), 0);
@@ -206,7 +209,7 @@ TEST_F(ProofTest, AFramesProofLabelTakesItsTextOrASnapshotAndShowsKeyOneOnlyWhen
         UIDRef frame;
         const UIDRef story = Story(c.text, &frame);
         LinkFrame(frame, "Name", c.key);
-        ORVSProofFrameCallback proof(0, 0, "", kScopeTextFrames);
+        ORVSProofFrameCallback proof(PassState(), 0, 0, "", kScopeTextFrames);
         ASSERT_EQ(proof.GetResult(), 0);
         UIDRef item = frame;
         proof.VisitItem(item, nullptr);
@@ -218,12 +221,12 @@ TEST_F(ProofTest, AFramesProofLabelTakesItsTextOrASnapshotAndShowsKeyOneOnlyWhen
     LinkFrame(picture, "Photo", "1");
     GetProofState().showKeyFlag = 0;
     {
-        ORVSProofFrameCallback textOnly(0, 0, "", kScopeTextFrames);
+        ORVSProofFrameCallback textOnly(PassState(), 0, 0, "", kScopeTextFrames);
         UIDRef item = picture;
         textOnly.VisitItem(item, nullptr);
         EXPECT_EQ(textOnly.ProofedCount(), 0);
     }
-    ORVSProofFrameCallback proof(0, 0, "", kScopeAllButTextFrames);
+    ORVSProofFrameCallback proof(PassState(), 0, 0, "", kScopeAllButTextFrames);
     UIDRef item = picture;
     proof.VisitItem(item, nullptr);
     EXPECT_EQ(proof.ProofedCount(), 1);
@@ -254,7 +257,7 @@ TEST_F(ProofTest, ThePassOrderChoosesTheTextProofTheFrameProofOrBoth)
         const UIDRef picture = GraphicFrame();
         LinkFrame(picture, "Photo", "1");
         int16_t cancel = 0;
-        const ProofPassResult result = RunProofStepPasses(Document(), MergePassRun{}, c.order, true, &cancel);
+        const ProofPassResult result = RunProofStepPasses(Document(), MergePassRun(PassState()), c.order, true, &cancel);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.runs, c.runs);
         EXPECT_EQ(result.frames, c.frames);
@@ -267,7 +270,7 @@ TEST_F(ProofTest, ThePassOrderChoosesTheTextProofTheFrameProofOrBoth)
     const UIDRef story = Story(u"Hi Anna");
     Tag(story, u"Anna", "Name", "1");
     int16_t cancel = 1;
-    EXPECT_EQ(RunProofStepPasses(Document(), MergePassRun{}, PassOrder::kTextAndFrames, true, &cancel).runs, 0);
+    EXPECT_EQ(RunProofStepPasses(Document(), MergePassRun(PassState()), PassOrder::kTextAndFrames, true, &cancel).runs, 0);
     EXPECT_EQ(Text(story), u"Hi Anna\r");
 }
 
@@ -344,7 +347,7 @@ TEST_F(ProofTest, OptimizingShortensLinkedRunsToTheirFirstCharacterButLeavesWhat
         VariableLinkInfo info = MakeTextLink(c.link, "1");
         info.locked = c.lockedInfo ? 1 : 0;
         TagLinkRun(story, 1, static_cast<int32_t>(c.run.size()), info);
-        ORVSOptimizeStoryCallback optimize(0, 0, "");
+        ORVSOptimizeStoryCallback optimize(PassState(), 0, 0, "");
         ASSERT_EQ(optimize.GetResult(), 0);
         int32_t start = 0, length = static_cast<int32_t>(Text(story).size());
         EXPECT_EQ(optimize.VisitStory(story, start, length, UIDRef(), nullptr), 0);
@@ -396,8 +399,8 @@ TEST_F(ProofTest, WithoutTheActiveDefinitionNothingIsOptimized)
 {
     const UIDRef story = Story(u"Hi Alexandra!");
     Tag(story, u"Alexandra", "Name", "1");
-    ORVSOptimizeStoryCallback text(0, 0, "");
-    ORVSOptimizeTextFrameCallback frames(0, 0, "", kScopeTextFrames);
+    ORVSOptimizeStoryCallback text(PassState(), 0, 0, "");
+    ORVSOptimizeTextFrameCallback frames(PassState(), 0, 0, "", kScopeTextFrames);
     EXPECT_EQ(text.GetResult(), 1);
     EXPECT_EQ(frames.GetResult(), 1);
     EXPECT_EQ(RunOptimizePass(Document()).status, 1);

@@ -63,16 +63,20 @@ std::string WidgetText(IDialog& dialog, WidgetID widget)
     return text.GetUTF8String();
 }
 
+// The state a run hands its passes, as the product makes it: the given run context (the plug-in's when none) with
+// the plug-in's lists.
+MergePassState PassState(MergeRunContext& context = GetMergeRunContext()) { return MakeMergePassState(context); }
+
 // A story visitor's arguments as the tests build it: no progress, the current definition's data source, the given
-// processed word and answer words (none: null).
-PullVisitorArguments StoryArguments(int16_t* merged, int16_t* answers = nullptr, MergeRunContext* context = nullptr)
+// processed word and answer words (none: null), and the run's state (the arguments hold it by reference: a
+// visitor is built from them in the same statement).
+PullVisitorArguments StoryArguments(const MergePassState& state, int16_t* merged, int16_t* answers = nullptr)
 {
-    PullVisitorArguments args;
+    PullVisitorArguments args(state);
     args.progressTotal = 0;
     args.processedOut = merged;
     if (answers)
         for (int i = 0; i < 3; ++i) args.answers[i] = &answers[i];
-    args.context = context;
     return args;
 }
 
@@ -168,7 +172,7 @@ protected:
     {
         int16_t merged = 0;
         int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged, answers));
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         int32_t start = 0;
         int32_t length = model->TotalLength();
@@ -186,7 +190,7 @@ protected:
     {
         int16_t merged = 0;
         int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged, answers));
         EXPECT_EQ(visitor.GetResult(), 0);
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         int32_t start = 0;
@@ -236,7 +240,8 @@ TEST_F(TextMergeTest, TheTextPassMergesLinksOnPathsAsInFrames)
     ASSERT_EQ(TextCmdUtils::InsertText(pathStory, 0, PMString("From <<City>> with love")), kSuccess);
     TagRange(pathStory, 5, 8, Piece("<<City>>", "City"));
 
-    MergePassRun run;
+    const MergePassState passState = PassState();
+    MergePassRun run(passState);
     int16_t status = 0, fieldCount = 0;
     uint8_t dataFile[256] = {};
     RunTextMergePass(b.Document(), run, &fieldCount, dataFile, 0, &status);
@@ -293,7 +298,8 @@ TEST_F(TextMergeTest, TheTextPassMergesLinksInTableCellsOfTheStory)
     ASSERT_EQ(TextCmdUtils::InsertText(cityCell, 0, PMString("in <<City>>")), kSuccess);
     TagRange(cityCell, 3, 8, Piece("<<City>>", "City"));
 
-    MergePassRun run;
+    const MergePassState passState = PassState();
+    MergePassRun run(passState);
     int16_t status = 0, fieldCount = 0;
     uint8_t dataFile[256] = {};
     RunTextMergePass(b.Document(), run, &fieldCount, dataFile, 0, &status);
@@ -335,7 +341,8 @@ TEST_F(TextMergeTest, AVariableTableIsJudgedOnceItsCellsAreMerged)
     ASSERT_EQ(WriteVarTableAttrRec(table, &record), 0);
     TableChangedFlag() = 0;
 
-    MergePassRun run;
+    const MergePassState passState = PassState();
+    MergePassRun run(passState);
     int16_t status = 0, fieldCount = 0;
     uint8_t dataFile[256] = {};
     RunTextMergePass(b.Document(), run, &fieldCount, dataFile, 0, &status);
@@ -1160,7 +1167,7 @@ TEST_F(TextMergeTest, ActionFramePassModesChooseStories)
         GetMergeRunContext().actionFramePassMode = c.mode;
         int16_t merged = 0;
         int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged, answers));
         int32_t start = 0, length = 6;
         int16_t abort = 0;
         visitor.VisitStory(story, start, length, UIDRef(), &abort);
@@ -1189,7 +1196,7 @@ TEST_F(TextMergeTest, TheVisitorReadsTheRunContextItIsGiven)
         run.actionFramePassMode = c.runMode;
         int16_t merged = 0;
         int16_t answers[3] = {1, 1, 0};
-        ORVSPullStoryCallback visitor(StoryArguments(&merged, answers, &run));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(run), &merged, answers));
         ASSERT_EQ(visitor.GetResult(), 0);
         int32_t start = 0, length = 6;
         int16_t abort = 0;
@@ -1203,12 +1210,12 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
 {
     int16_t merged = 0;
     {
-        ORVSPullStoryCallback visitor(StoryArguments(&merged));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged));
         EXPECT_EQ(visitor.GetResult(), 1) << "no current definition";
     }
     UseData(kFields, kRecords);
     {
-        ORVSPullStoryCallback visitor(StoryArguments(&merged));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged));
         ASSERT_EQ(visitor.GetResult(), 0);
         int16_t fieldCount = 0;
         uint8_t name[256] = {};
@@ -1220,7 +1227,7 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
     // Without merging data no data source is opened, and the visitor is still usable.
     GetMergeRunContext().mergeData = 0;
     {
-        ORVSPullStoryCallback visitor(StoryArguments(&merged));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged));
         EXPECT_EQ(visitor.GetResult(), 0);
         EXPECT_EQ(visitor.SessionData().session, nullptr);
     }
@@ -1229,7 +1236,7 @@ TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
     fDefinition->importTransTableOn = 1;
     Put(fDefinition->importTransTable, "NoSuchTable");
     {
-        ORVSPullStoryCallback visitor(StoryArguments(&merged));
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged));
         EXPECT_EQ(visitor.GetResult(), 1);
         EXPECT_EQ(visitor.WalkStatus(), kTranslationTableImportFailed) << "the run's status word takes it";
         EXPECT_EQ(GetMergeRunContext().status, kTranslationTableImportFailed);
@@ -1310,7 +1317,7 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     ASSERT_EQ(SelectDocumentLinkList(P("Letter").data(), 0), 0);
 
     int16_t merged = 0;
-    ORVSPullStoryCallback visitor(StoryArguments(&merged));
+    ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged));
     ASSERT_EQ(visitor.GetResult(), 0);
     EXPECT_EQ(visitor.VisitPageItem(group.GetDataBase(), group.GetUID(), nullptr, &visitor), 0);
     EXPECT_EQ(TextOf(firstStory), "Hello Anna!");
@@ -1324,7 +1331,7 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     const auto [third, thirdStory] = textFrame(110, "<<n>>", {"<<n>>", "Name", "K9"}, 0);
     const auto [fourth, fourthStory] = textFrame(160, "<<n>>", {"<<n>>", "Name"}, 0);
     const UIDRef stopping = b.Group({third, fourth});
-    ORVSPullStoryCallback failing(StoryArguments(&merged));
+    ORVSPullStoryCallback failing(StoryArguments(PassState(), &merged));
     GetMergeRunContext().missingDataPrompts = 0;
     Put(name->name, "Gone");  // the link the frames name is gone: their lookups fail
     UI().ExpectAlert("could not be looked up", 1);
