@@ -272,11 +272,10 @@ void RunMergeStepPasses(const UIDRef& document, const MergePassRun& run, int16_t
 
 namespace {
 
-WalkOptions CollectionWalkOptions()
+WalkOptions CollectionWalkOptions(const MergePassSwitches& s)
 {
     WalkOptions options;  // every page
     options.pageScope = kWalkAllPages;
-    const MergePassSwitches s = GetMergePassSwitches();
     options.skipHiddenLayers = s.skipHiddenLayers;
     options.skipOffPageItems = s.skipOffPageItems;
     options.visitHiddenLayersAnyway = 1;
@@ -300,7 +299,8 @@ FrameParamsOutputs CommonFrameOutputs(DocumentMergeParams& p)
 
 }  // namespace
 
-int16_t CollectTextMergeParams(const UIDRef& document, DocumentMergeParams& p)
+int16_t CollectTextMergeParams(const MergePassState& state, const MergePassSwitches& switches, const UIDRef& document,
+                               DocumentMergeParams& p)
 {
     TextParamsOutputs textOut;
     textOut.consecutiveNumbering = &p.consecutiveNumberingUsed;
@@ -308,18 +308,23 @@ int16_t CollectTextMergeParams(const UIDRef& document, DocumentMergeParams& p)
     textOut.articleCount = &p.articleLinkCount;
     textOut.actionFrameCount = &p.actionFramesInStories;
     ORVSGetVsTextParamsCallback text(&p.textLinkCount, &p.highestSequenceNumber, textOut, &p,
-                                     GetDocumentPassState().countActionFrames);
+                                     state.passes.countActionFrames);
     if (text.GetResult() != 0) return static_cast<int16_t>(text.GetResult());
-    ORVSGetVsFrameParamsCallback frames(&p.textLinkCount, &p.highestSequenceNumber, kScopeTextFrames, CommonFrameOutputs(p), &p);
+    ORVSGetVsFrameParamsCallback frames(state.walk, &p.textLinkCount, &p.highestSequenceNumber, kScopeTextFrames,
+                                        CommonFrameOutputs(p), &p);
     return static_cast<int16_t>(
-        WalkDocumentItems(document, &frames, &text, CollectionWalkOptions(), nullptr, nullptr, nullptr));
+        WalkDocumentItems(document, &frames, &text, CollectionWalkOptions(switches), nullptr, nullptr, nullptr));
 }
 
 int16_t CollectDocumentMergeParams(const UIDRef& document)
 {
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
     if (!document.IsValid() || !spreads) return 1;
-    DocumentMergeParams& p = GetDocumentMergeParams();
+    // The collection runs before a run's passes, from the job control and the requests: the plug-in's state and
+    // preferences.
+    const MergePassState state = MakeMergePassState(GetMergeRunContext());
+    const MergePassSwitches switches = GetMergePassSwitches();
+    DocumentMergeParams& p = state.passes.params;
     p = DocumentMergeParams{};
     p.spreadCountValue = spreads->GetSpreadCount();
 
@@ -327,12 +332,14 @@ int16_t CollectDocumentMergeParams(const UIDRef& document)
     {
         FrameParamsOutputs out = CommonFrameOutputs(p);
         out.ruleAction29Count = &ruleAction29;
-        ORVSGetVsFrameParamsCallback frames(&p.frameLinkCount, &p.highestSequenceNumber, kScopeAllButTextFrames, out, &p);
+        ORVSGetVsFrameParamsCallback frames(state.walk, &p.frameLinkCount, &p.highestSequenceNumber,
+                                            kScopeAllButTextFrames, out, &p);
         if (frames.GetResult() != 0) return static_cast<int16_t>(frames.GetResult());
-        const int32_t walked = WalkDocumentItems(document, &frames, nullptr, CollectionWalkOptions(), nullptr, nullptr, nullptr);
+        const int32_t walked =
+            WalkDocumentItems(document, &frames, nullptr, CollectionWalkOptions(switches), nullptr, nullptr, nullptr);
         if (walked != 0) return static_cast<int16_t>(walked);
     }
-    if (const int16_t text = CollectTextMergeParams(document, p); text != 0) return text;
+    if (const int16_t text = CollectTextMergeParams(state, switches, document, p); text != 0) return text;
     p.totalLinkCount = p.frameLinkCount + p.textLinkCount;
     p.ruleAction29Count = ruleAction29;
     return 0;

@@ -170,9 +170,10 @@ void RunMergeStepPasses(const UIDRef& document, const MergePassRun& run, int16_t
 // Fills the document's merge parameters (GetDocumentMergeParams): 0; 1 without a document; else the first
 // failing walk's status (the parameters are left partly filled then).
 int16_t CollectDocumentMergeParams(const UIDRef& document);
-// The text side: the links in stories and on text frames. The walk's status, or 1 when the text visitor could
-// not be built (no record definition).
-int16_t CollectTextMergeParams(const UIDRef& document, DocumentMergeParams& params);
+// The text side: the links in stories and on text frames, with the state and the preferences' switches the
+// collection reads. The walk's status, or 1 when the text visitor could not be built (no record definition).
+int16_t CollectTextMergeParams(const MergePassState& state, const MergePassSwitches& switches, const UIDRef& document,
+                               DocumentMergeParams& params);
 
 // The record numbers a run's page sets use: over the record array of the page set at index (every page set for
 // -1), the entries that are not -1. Each array is a memory-service block of int32 values (null: none). An index

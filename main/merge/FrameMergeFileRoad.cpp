@@ -278,6 +278,8 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
         import.name = ValueAsText();
         import.changeKeysKey = key;
         import.link = fLink;
+        import.changeKeys = fFrames->groupedPictureChangeKeys != 0;
+        import.deferredItems = fState.walk.deferredItems;
         const GroupedPictureImportResult imported = ImportGroupedPicture(import);
         if (imported.status != 0) {
             PMString alert = Translated(kGroupedPictureErrorPart1Key);
@@ -288,7 +290,7 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
         }
         // The walk goes on from the frame: the placed item is on the deferred items, not visited in this pass.
         fProgress.total += imported.added;
-        if (fLink->importPosition == 1) GetDocumentWalkState().siblingIndexAdjustment += imported.added;
+        if (fLink->importPosition == 1) fState.walk.siblingIndexAdjustment += imported.added;
         return kPlacementDone;
     }
     // With the run's placed-picture cache a file placed before with the same picture position and PDF page is
@@ -298,7 +300,7 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     const int32_t pdfPage = fPDFPage < 1 ? 1 : fPDFPage;
     // A copy that the clone pass of the output run placed for this frame's use of the file takes the frame's
     // place; the frame itself is parked beside its spread.
-    if (fMergeData && !fAssetPass && !GetPreflightListsState().clones.empty()) {
+    if (fMergeData && !fAssetPass && !fState.preflight.clones.empty()) {
         UIDRef copy = fCurrentItem;
         int32_t count = 0;
         if (UseClonedAssetForFrame(copy, IDFile(fValueText), pdfPage, fCropKind, fTransparent, count) == 1)

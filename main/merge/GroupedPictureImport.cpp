@@ -53,11 +53,11 @@ GroupedPictureImportResult ImportGroupedPicture(const GroupedPictureImportArgume
     if (result.status != 0) return result;
     result.placedItem = placed;
 
-    if (GetFrameMergeRunState().groupedPictureChangeKeys != 0 && arguments.changeKeysKey) {
+    if (arguments.changeKeys && arguments.changeKeysKey) {
         if (!InterfacePtr<IHierarchy>(placed, IID_IHIERARCHY)) return result;
         ChangeKeysInPageItem(placed, arguments.changeKeysKey, kChangeKeysAllLinks, nullptr);
     }
-    if (UIDList* deferred = GetDocumentWalkState().deferredItems) {
+    if (UIDList* deferred = arguments.deferredItems) {
         deferred->Append(placed.GetUID());
         result.added = 1;
     }

@@ -32,6 +32,10 @@ struct GroupedPictureImportArguments {
     const double* top = nullptr;
     const uint8_t* changeKeysKey = nullptr;  // length-prefixed key for the links inside the group, or null
     const ExtractionRecord* link = nullptr;  // the frame's link definition
+    // The run's switch that gives the links inside the group the key (with changeKeysKey), and the merge step's
+    // deferred items (the walk's), which the placed picture joins when there are any.
+    bool changeKeys = false;
+    UIDList* deferredItems = nullptr;
 };
 
 struct GroupedPictureImportResult {

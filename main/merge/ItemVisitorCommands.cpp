@@ -17,6 +17,7 @@
 #include "common/pageitems/VisitorCallbacks.h"
 #include "main/document/DocumentWalk.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/RemoveInfoVisitors.h"
@@ -176,10 +177,11 @@ LinkInfoRemoval RemoveDocumentLinkInfo(const UIDRef& document)
         return outcome;
     }
     bool textPassRan = false;
+    const ProductMode mode = GetMergePrefsState().productMode;
     outcome.status = RunDocumentPasses(
         document, kRemoveInfoFailedKey,
-        [](int32_t items) {
-            return std::make_unique<ORVSRemoveInfoFrameCallback>(1, items, kProcessingFramesMessageKey);
+        [mode](int32_t items) {
+            return std::make_unique<ORVSRemoveInfoFrameCallback>(mode, 1, items, kProcessingFramesMessageKey);
         },
         [](int32_t length) {
             return std::make_unique<ORVSRemoveInfoCallback>(1, length, kRemovingInfoMessageKey);
@@ -212,10 +214,11 @@ PlaceholderRewrite SearchReplacePlaceholders(const UIDRef& document)
         return outcome;
     }
     bool textPassRan = false;
+    const ProductMode mode = GetMergePrefsState().productMode;
     outcome.status = RunDocumentPasses(
         document, kSearchReplaceFailedKey,
-        [](int32_t items) {
-            return std::make_unique<ORVSSrchRplcPhFrameCallback>(1, items, kProcessingFramesMessageKey);
+        [mode](int32_t items) {
+            return std::make_unique<ORVSSrchRplcPhFrameCallback>(mode, 1, items, kProcessingFramesMessageKey);
         },
         [](int32_t length) {
             return std::make_unique<ORVSSrchRplcPhTextCallback>(1, length, kProcessingTextMessageKey);

@@ -47,9 +47,9 @@ void CopyKey(uint8_t* destination, const uint8_t* key)
 
 // ---- Story visitor
 
-ORVSChangeKeysTextCallback::ORVSChangeKeysTextCallback(int16_t showProgress, int32_t progressTotal,
-                                                       const char* messageKey, int32_t* changed)
-    : fChanged(changed)
+ORVSChangeKeysTextCallback::ORVSChangeKeysTextCallback(ProductMode mode, int16_t showProgress,
+                                                       int32_t progressTotal, const char* messageKey, int32_t* changed)
+    : fMode(mode), fChanged(changed)
 {
     fResult = 1;
     fOwnerName = GetProductModeName();
@@ -89,7 +89,7 @@ int32_t ORVSChangeKeysTextCallback::ProcessLinkRun(const UIDRef& story)
     const TagLabelKey& label = fPendingTag->label;
     const std::optional<DataTagAttribute> tag =
         CreateDataTagAttribute(label.table, label.key, label.field, PMString(), reinterpret_cast<uint8_t*>(blob),
-                               MemGetPtrSize(blob), story.GetDataBase(), GetMergePrefsState().productMode);
+                               MemGetPtrSize(blob), story.GetDataBase(), fMode);
     MemDisposePtr(blob);
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!tag || !model) return 1;
@@ -103,9 +103,9 @@ int32_t ORVSChangeKeysTextCallback::ProcessLinkRun(const UIDRef& story)
 
 // ---- Frame visitor
 
-ORVSChangeKeysFrameCallback::ORVSChangeKeysFrameCallback(int16_t showProgress, int32_t progressTotal,
-                                                         const char* messageKey, int32_t* changed)
-    : fChanged(changed)
+ORVSChangeKeysFrameCallback::ORVSChangeKeysFrameCallback(ProductMode mode, int16_t showProgress,
+                                                         int32_t progressTotal, const char* messageKey, int32_t* changed)
+    : fMode(mode), fChanged(changed)
 {
     fResult = 1;
     fLinkInfo.auxKeys = MemNewHandle(0);
@@ -169,7 +169,7 @@ int32_t ORVSChangeKeysFrameCallback::ProcessItemLink()
         }
         const int32_t length = MemGetPtrSize(blob);
         if (SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, FrameTagKey("AQMp"), blob, length,
-                                 GetMergePrefsState().productMode) == 1 &&
+                                 fMode) == 1 &&
             fChanged)
             ++*fChanged;
     }

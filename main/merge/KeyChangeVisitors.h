@@ -17,11 +17,13 @@
 #include "main/merge/MergeStatus.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
+#include "main/foundation/ProductModes.h"
 
 class ORVSChangeKeysTextCallback : public ORVSStoryCallback {
 public:
     // Result 1 when the visitor could not be set up (no memory for the link's aux keys).
-    ORVSChangeKeysTextCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int32_t* changed);
+    ORVSChangeKeysTextCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal, const char* messageKey,
+                               int32_t* changed);
     ~ORVSChangeKeysTextCallback() override;
     ORVSChangeKeysTextCallback(const ORVSChangeKeysTextCallback&) = delete;
     ORVSChangeKeysTextCallback& operator=(const ORVSChangeKeysTextCallback&) = delete;
@@ -34,6 +36,7 @@ public:
     const uint8_t* GetReplacementKey() const { return fReplacementKey; }
 
 private:
+    ProductMode fMode;  // the product mode whose data tags are rewritten
     std::string fOwnerName;
     VariableLinkInfo fLinkInfo;
     uint8_t fReplacementKey[256] = {};
@@ -43,7 +46,8 @@ private:
 class ORVSChangeKeysFrameCallback : public ORVSFrameCallback {
 public:
     // Result 1 when the visitor could not be set up.
-    ORVSChangeKeysFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int32_t* changed);
+    ORVSChangeKeysFrameCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal, const char* messageKey,
+                                int32_t* changed);
     ~ORVSChangeKeysFrameCallback() override;
     ORVSChangeKeysFrameCallback(const ORVSChangeKeysFrameCallback&) = delete;
     ORVSChangeKeysFrameCallback& operator=(const ORVSChangeKeysFrameCallback&) = delete;
@@ -56,6 +60,7 @@ public:
     const uint8_t* GetReplacementKey() const { return fReplacementKey; }
 
 private:
+    ProductMode fMode;  // the product mode whose data tags are rewritten
     VariableLinkInfo fLinkInfo;
     uint8_t fReplacementKey[256] = {};
     RuleTagRecord fRuleTag;

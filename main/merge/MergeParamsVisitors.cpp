@@ -80,10 +80,11 @@ bool LinkNeedsLinearBarcodes(const VariableLinkInfo& info, const ExtractionRecor
 
 // ---- Frames.
 
-ORVSGetVsFrameParamsCallback::ORVSGetVsFrameParamsCallback(int32_t* linkCount, int32_t* highestKey, int32_t scope,
+ORVSGetVsFrameParamsCallback::ORVSGetVsFrameParamsCallback(const DocumentWalkState& walk, int32_t* linkCount,
+                                                           int32_t* highestKey, int32_t scope,
                                                            const FrameParamsOutputs& outputs,
                                                            DocumentMergeParams* sequenceNumbers)
-    : fLinkCount(linkCount), fHighestKey(highestKey), fScope(scope), fOut(outputs), fSequenceNumbers(sequenceNumbers)
+    : fWalk(walk), fLinkCount(linkCount), fHighestKey(highestKey), fScope(scope), fOut(outputs), fSequenceNumbers(sequenceNumbers)
 {
     fResult = 1;
     fDefinition = FindCurrentRecordDefinition();
@@ -124,7 +125,7 @@ int32_t ORVSGetVsFrameParamsCallback::ProcessItemLink()
         MatchesKeywordText(FromPString(link->dataFunctionName), kKeywordLinkNameKeys[kKeywordRead2DBarcodeData]) &&
         !IsTextFrame(fCurrentItem))
         CopyName(fOut.read2DBarcodeMisuse, fInfo.linkName);
-    if (fOut.hiddenFileFrames && GetDocumentWalkState().currentLayerVisible == 0) {
+    if (fOut.hiddenFileFrames && fWalk.currentLayerVisible == 0) {
         const bool pictureOnFrame = link->type == VariableLinkType::kPicture && !IsTextFrame(fCurrentItem);
         if (pictureOnFrame || link->type == VariableLinkType::kArticle || link->type == VariableLinkType::kGroupedPicture)
             ++*fOut.hiddenFileFrames;
@@ -144,7 +145,7 @@ int32_t ORVSGetVsFrameParamsCallback::EndItem()
         if (hierarchy && db && db->GetClass(hierarchy->GetParentUID()) == kSplineItemBoss) *fOut.nestedItem = 1;
     }
     // An empty graphic frame on a hidden layer will take a file; linked ones were counted with their link.
-    if (fOut.hiddenFileFrames && !fLinked && GetDocumentWalkState().currentLayerVisible == 0 && IsEmptyGraphicFrame(item) == 1)
+    if (fOut.hiddenFileFrames && !fLinked && fWalk.currentLayerVisible == 0 && IsEmptyGraphicFrame(item) == 1)
         ++*fOut.hiddenFileFrames;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "main/merge/VariableLinkInfo.h"
 
 struct DocumentMergeParams;
+struct DocumentWalkState;
 struct ExtractionRecord;
 struct RecordDefinition;
 
@@ -42,9 +43,10 @@ struct FrameParamsOutputs {
 
 class ORVSGetVsFrameParamsCallback : public ORVSFrameCallback {
 public:
-    // Result 1 without a current record definition. The sequence numbers go into the params' set when given.
-    ORVSGetVsFrameParamsCallback(int32_t* linkCount, int32_t* highestKey, int32_t scope, const FrameParamsOutputs& outputs,
-                                 DocumentMergeParams* sequenceNumbers);
+    // Result 1 without a current record definition. The sequence numbers go into the params' set when given. The
+    // walk's values tell whether the layer of the item visited is visible.
+    ORVSGetVsFrameParamsCallback(const DocumentWalkState& walk, int32_t* linkCount, int32_t* highestKey, int32_t scope,
+                                 const FrameParamsOutputs& outputs, DocumentMergeParams* sequenceNumbers);
     ~ORVSGetVsFrameParamsCallback() override;
     ORVSGetVsFrameParamsCallback(const ORVSGetVsFrameParamsCallback&) = delete;
     ORVSGetVsFrameParamsCallback& operator=(const ORVSGetVsFrameParamsCallback&) = delete;
@@ -55,6 +57,7 @@ public:
     int32_t ProcessItemLink() override;
 
 private:
+    const DocumentWalkState& fWalk;
     RecordDefinition* fDefinition = nullptr;
     int32_t* fLinkCount;
     int32_t* fHighestKey;

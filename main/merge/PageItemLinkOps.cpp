@@ -102,14 +102,14 @@ void PutPString(uint8_t* slot, size_t capacity, const char* text)
     std::memcpy(slot + 1, text, length);
 }
 
-int32_t ChangeKeysInItemTree(const UIDRef& item, const uint8_t* key, int16_t mode, int32_t* changed,
-                             std::set<UID>& visitedStories)
+int32_t ChangeKeysInItemTree(ProductMode productMode, const UIDRef& item, const uint8_t* key, int16_t mode,
+                             int32_t* changed, std::set<UID>& visitedStories)
 {
     IDataBase* db = item.GetDataBase();
     const ClassID itemClass = ClassOf(item);
     if (itemClass == kSplineItemBoss || itemClass == kMultiColumnItemBoss) {
-        ORVSChangeKeysFrameCallback frameVisitor(0, 0, "", changed);
-        ORVSChangeKeysTextCallback storyVisitor(0, 0, "", changed);
+        ORVSChangeKeysFrameCallback frameVisitor(productMode, 0, 0, "", changed);
+        ORVSChangeKeysTextCallback storyVisitor(productMode, 0, 0, "", changed);
         if (frameVisitor.GetResult() != 0 || storyVisitor.GetResult() != 0) return 1;
         frameVisitor.SetReplacementKey(key);
         storyVisitor.SetReplacementKey(key);
@@ -156,7 +156,8 @@ int32_t ChangeKeysInItemTree(const UIDRef& item, const uint8_t* key, int16_t mod
     if (!hierarchy) return 0;
     for (int32_t i = hierarchy->GetChildCount(); i > 0; --i) {
         if (i > hierarchy->GetChildCount()) continue;
-        if (ChangeKeysInItemTree(UIDRef(db, hierarchy->GetChildUID(i - 1)), key, mode, changed, visitedStories) != 0)
+        if (ChangeKeysInItemTree(productMode, UIDRef(db, hierarchy->GetChildUID(i - 1)), key, mode, changed,
+                                 visitedStories) != 0)
             break;
     }
     return 0;
@@ -169,7 +170,8 @@ int32_t ChangeKeysInPageItem(const UIDRef& item, const uint8_t* key, int16_t mod
 {
     if (!key || !item.IsValid() || !InterfacePtr<IHierarchy>(item, IID_IHIERARCHY)) return 0;
     std::set<UID> own;
-    return ChangeKeysInItemTree(item, key, mode, changed, visitedStories ? *visitedStories : own);
+    return ChangeKeysInItemTree(GetMergePrefsState().productMode, item, key, mode, changed,
+                                visitedStories ? *visitedStories : own);
 }
 
 int16_t CheckItemForVariableContent(const UIDRef& item, IFrameCallback* frameVisitor, IStoryCallback* storyVisitor,

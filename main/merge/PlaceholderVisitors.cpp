@@ -121,8 +121,9 @@ int32_t ORVSSrchRplcPhTextCallback::ProcessLinkRun(const UIDRef& story)
 
 // ---- Frame visitor
 
-ORVSSrchRplcPhFrameCallback::ORVSSrchRplcPhFrameCallback(int16_t showProgress, int32_t progressTotal,
-                                                         const char* messageKey)
+ORVSSrchRplcPhFrameCallback::ORVSSrchRplcPhFrameCallback(ProductMode mode, int16_t showProgress,
+                                                         int32_t progressTotal, const char* messageKey)
+    : fMode(mode)
 {
     fResult = 1;
     fLinkInfo.auxKeys = MemNewHandle(0);
@@ -155,7 +156,7 @@ int32_t ORVSSrchRplcPhFrameCallback::ProcessItemLink()
     const std::vector<uint8_t> before =
         BlobBytes(const_cast<Ptr>(reinterpret_cast<const char*>(fAcceptedData)));
     ApplySearchReplaceToLinkNames(fLinkInfo);
-    const ProductMode mode = GetMergePrefsState().productMode;
+    const ProductMode mode = fMode;
 
     if (!HasKeyAndName(fLinkInfo)) {
         if (!RemoveEmptiedLinks()) {

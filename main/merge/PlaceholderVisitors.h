@@ -19,6 +19,7 @@
 #include "main/merge/FrameCallback.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
+#include "main/foundation/ProductModes.h"
 
 // What a search and replace did to the links it met.
 struct PlaceholderRewriteCounts {
@@ -51,7 +52,7 @@ private:
 class ORVSSrchRplcPhFrameCallback : public ORVSFrameCallback {
 public:
     // Result 1 when the visitor could not be set up.
-    ORVSSrchRplcPhFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey);
+    ORVSSrchRplcPhFrameCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal, const char* messageKey);
     ~ORVSSrchRplcPhFrameCallback() override;
     ORVSSrchRplcPhFrameCallback(const ORVSSrchRplcPhFrameCallback&) = delete;
     ORVSSrchRplcPhFrameCallback& operator=(const ORVSSrchRplcPhFrameCallback&) = delete;
@@ -64,6 +65,7 @@ public:
     const PlaceholderRewriteCounts& Counts() const { return fCounts; }
 
 private:
+    ProductMode fMode;  // the product mode whose frame tags are read and written
     VariableLinkInfo fLinkInfo;
     PlaceholderRewriteCounts fCounts;
 };

@@ -56,8 +56,9 @@ int32_t ORVSRemoveInfoCallback::ProcessLinkRun(const UIDRef& story)
 
 // ---- Frame visitor
 
-ORVSRemoveInfoFrameCallback::ORVSRemoveInfoFrameCallback(int16_t showProgress, int32_t progressTotal,
-                                                         const char* messageKey)
+ORVSRemoveInfoFrameCallback::ORVSRemoveInfoFrameCallback(ProductMode mode, int16_t showProgress,
+                                                         int32_t progressTotal, const char* messageKey)
+    : fMode(mode)
 {
     fProgress.Open(showProgress, progressTotal, messageKey);
 }
@@ -75,7 +76,7 @@ int32_t ORVSRemoveInfoFrameCallback::ProcessItemLink()
     bool removed = true;
     if (fAcceptedData &&
         SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, FrameTagKey("AQMp"), nullptr, 0,
-                             GetMergePrefsState().productMode) != 1)
+                             fMode) != 1)
         removed = false;
     if (RemoveFrameRuleTag(fCurrentItem) != 0) removed = false;
     if (!removed) {

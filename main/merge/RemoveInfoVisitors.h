@@ -12,6 +12,7 @@
 
 #include "main/merge/FrameCallback.h"
 #include "main/merge/StoryCallback.h"
+#include "main/foundation/ProductModes.h"
 
 class ORVSRemoveInfoCallback : public ORVSStoryCallback {
 public:
@@ -33,7 +34,7 @@ private:
 
 class ORVSRemoveInfoFrameCallback : public ORVSFrameCallback {
 public:
-    ORVSRemoveInfoFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey);
+    ORVSRemoveInfoFrameCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal, const char* messageKey);
     ~ORVSRemoveInfoFrameCallback() override;
     ORVSRemoveInfoFrameCallback(const ORVSRemoveInfoFrameCallback&) = delete;
     ORVSRemoveInfoFrameCallback& operator=(const ORVSRemoveInfoFrameCallback&) = delete;
@@ -47,6 +48,7 @@ public:
     int32_t Failed() const { return fFailed; }
 
 private:
+    ProductMode fMode;  // the product mode whose frame tags are read and written
     int32_t fRemoved = 0;
     int32_t fFailed = 0;
 };

@@ -117,7 +117,7 @@ public:
         if (!story.IsValid()) return 0;
         if (length == 0 && !WidenToTagAt(story, start, length)) return 0;
 
-        ORVSChangeKeysTextCallback visitor(0, length, nullptr, params->changed);
+        ORVSChangeKeysTextCallback visitor(GetMergePrefsState().productMode, 0, length, nullptr, params->changed);
         if (visitor.GetResult() != 0) return visitor.WalkStatus();
         visitor.SetReplacementKey(params->key);
         InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
@@ -257,8 +257,8 @@ public:
         int32_t total = 0;
         for (const UIDRef& story : cells) total += std::max(0, StoryLength(story) - 1);
 
-        ORVSChangeKeysTextCallback visitor(total >= kTableProgressThreshold ? 1 : 0, total,
-                                           kProcessingTableSelectionKey, params->changed);
+        ORVSChangeKeysTextCallback visitor(GetMergePrefsState().productMode, total >= kTableProgressThreshold ? 1 : 0,
+                                           total, kProcessingTableSelectionKey, params->changed);
         if (visitor.GetResult() != 0) return visitor.WalkStatus();
         visitor.SetReplacementKey(params->key);
         InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);

@@ -29,8 +29,6 @@ class GroupedPictureImportTest : public MainDocumentTest {
 protected:
     void TearDown() override
     {
-        GetDocumentWalkState().deferredItems = nullptr;
-        GetFrameMergeRunState().Reset();
         MainDocumentTest::TearDown();
     }
 };
@@ -40,7 +38,6 @@ TEST_F(GroupedPictureImportTest, WithoutTheCompanionTheImportFailsAndNothingIsRe
     DocumentBuilder b;
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 100, 100});
     UIDList deferred(b.Document().GetDataBase());
-    GetDocumentWalkState().deferredItems = &deferred;
     for (int16_t kind : {int16_t{0}, kGroupedPictureByName}) {
         SCOPED_TRACE(kind);
         GroupedPictureImportArguments arguments;
@@ -48,6 +45,7 @@ TEST_F(GroupedPictureImportTest, WithoutTheCompanionTheImportFailsAndNothingIsRe
         arguments.kind = kind;
         arguments.file = "/nowhere/group.vsgp";
         arguments.name = "group";
+        arguments.deferredItems = &deferred;
         const GroupedPictureImportResult result = ImportGroupedPicture(arguments);
         EXPECT_EQ(result.status, static_cast<uint16_t>(RequestNotHandled)) << "nobody answered the request";
         EXPECT_EQ(result.placedItem, frame);
@@ -81,8 +79,6 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         ASSERT_EQ(SetFrameLinkInfo(inner, &info), 0);
         const UIDRef placed = b.Group({inner});
         UIDList deferred(b.Document().GetDataBase());
-        GetDocumentWalkState().deferredItems = &deferred;
-        GetFrameMergeRunState().groupedPictureChangeKeys = c.changeKeys;
 
         std::string file, name;
         UIDRef seenFrame, seenDocument;
@@ -128,6 +124,8 @@ TEST_F(GroupedPictureImportTest, ThePlacedItemComesBackIsDeferredAndTakesTheKey)
         link.addPicBoxToGroup = 1;
         link.importPosition = 1;
         arguments.link = &link;
+        arguments.changeKeys = c.changeKeys != 0;
+        arguments.deferredItems = &deferred;
         const GroupedPictureImportResult result = ImportGroupedPicture(arguments);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(selector, c.selector);

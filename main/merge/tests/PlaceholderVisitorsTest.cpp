@@ -188,7 +188,7 @@ TEST_F(PlaceholderVisitorsTest, AFramesLinkIsRewrittenRemovedOrKept)
         UIDRef bare = b.Frame(b.Page(0), {0, 200, 100, 300});
 
         UseSettings(c.settings);
-        ORVSSrchRplcPhFrameCallback visitor(0, 0, "");
+        ORVSSrchRplcPhFrameCallback visitor(GetMergePrefsState().productMode, 0, 0, "");
         ASSERT_EQ(visitor.GetResult(), 0);
         EXPECT_EQ(visitor.VisitItem(frame, nullptr), 0);
         EXPECT_EQ(visitor.VisitItem(bare, nullptr), 0);

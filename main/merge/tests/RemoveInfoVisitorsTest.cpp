@@ -100,7 +100,7 @@ TEST_F(RemoveInfoVisitorsTest, AnItemLosesItsLinkAndItsRuleTag)
                     block.status = c.clearStatus;
                 });
             }
-            ORVSRemoveInfoFrameCallback visitor(0, 0, "");
+            ORVSRemoveInfoFrameCallback visitor(GetMergePrefsState().productMode, 0, 0, "");
             EXPECT_EQ(visitor.VisitItem(frame, nullptr), 0);
             EXPECT_EQ(visitor.Removed(), c.removed);
             EXPECT_EQ(visitor.Failed(), c.failed);
