@@ -5,27 +5,27 @@
 #include "common/foundation/MemoryLayer.h"
 #include "main/foundation/MergePrefs.h"
 
-int16_t CountSkippedLink()
+int16_t CountSkippedLink(MergeRunContext& run)
 {
-    ++GetMergeRunContext().skippedLinks;
+    ++run.skippedLinks;
     return 1;
 }
 
-int16_t CountEmptyLinkData()
+int16_t CountEmptyLinkData(MergeRunContext& run)
 {
-    ++GetMergeRunContext().emptyLinkData;
+    ++run.emptyLinkData;
     return 1;
 }
 
-int16_t CountLinkLookupFailure()
+int16_t CountLinkLookupFailure(MergeRunContext& run)
 {
-    ++GetMergeRunContext().linkLookupFailures;
+    ++run.linkLookupFailures;
     return 1;
 }
 
-int16_t ConfirmMissingFileAction(MissingDataAnswer* choice, const PMString& linkName, const PMString& reason)
+int16_t ConfirmMissingFileAction(MergeRunContext& run, MissingDataAnswer* choice, const PMString& linkName,
+                                 const PMString& reason)
 {
-    MergeRunContext& run = GetMergeRunContext();
     if (!run.missingDataPrompts) return 0;
     if (run.missingDataChoice == MissingDataAnswer::kNotAsked) {
         if (run.askMissingData) {
@@ -42,15 +42,15 @@ int16_t ConfirmMissingFileAction(MissingDataAnswer* choice, const PMString& link
     return 1;
 }
 
-int32_t GetRecordNumberOfSlot(int32_t slot)
+int32_t GetRecordNumberOfSlot(const MergeRunContext& run, int32_t slot)
 {
-    const std::vector<int32_t>& records = GetMergeRunContext().slotRecords;
+    const std::vector<int32_t>& records = run.slotRecords;
     return slot >= 0 && static_cast<size_t>(slot) < records.size() ? records[static_cast<size_t>(slot)] : -1;
 }
 
-int32_t GetFirstRecordOfStep(int32_t step)
+int32_t GetFirstRecordOfStep(const MergeRunContext& run, int32_t step)
 {
-    const std::vector<int32_t>& firsts = GetMergeRunContext().stepFirstRecords;
+    const std::vector<int32_t>& firsts = run.stepFirstRecords;
     return step >= 1 && static_cast<size_t>(step) <= firsts.size() ? firsts[static_cast<size_t>(step) - 1] : -1;
 }
 
@@ -60,11 +60,10 @@ int32_t GetLongestDataRecordForLink(const uint8_t* linkName)
     return record < 0 ? 0 : record;
 }
 
-int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* length, int16_t* missingCode,
-                           int16_t status)
+int16_t MergeRecordSlotUse(MergeRunContext& run, int32_t slot, int32_t record, Ptr* value, int32_t* length,
+                           int16_t* missingCode, int16_t status)
 {
     if (status != 0) return status;
-    MergeRunContext& run = GetMergeRunContext();
     if (slot >= 0) {
         if (run.slotsUsed.size() <= static_cast<size_t>(slot)) run.slotsUsed.resize(static_cast<size_t>(slot) + 1, 0);
         run.slotsUsed[static_cast<size_t>(slot)] = 1;
@@ -84,17 +83,18 @@ int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* le
     return 0;
 }
 
-int16_t RecordOversetItem(const UIDRef& item, int32_t recordIndex, int16_t status)
+int16_t RecordOversetItem(MergeRunContext& run, const UIDRef& item, int32_t recordIndex, int16_t status)
 {
     if (status != 0) return status;
-    GetMergeRunContext().oversetItems.push_back({item, recordIndex, -1});
+    run.oversetItems.push_back({item, recordIndex, -1});
     return 0;
 }
 
-int16_t RecordOversetOnSlot(int32_t slot, const UIDRef& item, int32_t recordIndex, int16_t status)
+int16_t RecordOversetOnSlot(MergeRunContext& run, int32_t slot, const UIDRef& item, int32_t recordIndex,
+                            int16_t status)
 {
     if (status != 0) return status;
-    GetMergeRunContext().oversetItems.push_back({item, recordIndex, slot});
+    run.oversetItems.push_back({item, recordIndex, slot});
     return 0;
 }
 

@@ -107,19 +107,22 @@ MergeRunContext& GetMergeRunContext();
 // helpers the visitors call (value finishing, look-ups, keyword values, markers) read them here.
 const MergePrefsRecord& MergingPreferences();
 
+// The functions below read and count into the run context they are handed (the passes hand their run's).
+
 // Statistics; each answers 1.
-int16_t CountSkippedLink();
-int16_t CountEmptyLinkData();
-int16_t CountLinkLookupFailure();
+int16_t CountSkippedLink(MergeRunContext& run);
+int16_t CountEmptyLinkData(MergeRunContext& run);
+int16_t CountLinkLookupFailure(MergeRunContext& run);
 
 // 0 when the run asks no missing-data question. Otherwise 1 with *choice: the answer kept from earlier in the
 // run, else the installed question's answer (kept; kLeave and kDelete as they are, any other kWriteNote), else
 // kDelete.
-int16_t ConfirmMissingFileAction(MissingDataAnswer* choice, const PMString& linkName, const PMString& reason);
+int16_t ConfirmMissingFileAction(MergeRunContext& run, MissingDataAnswer* choice, const PMString& linkName,
+                                 const PMString& reason);
 
 // The record of the page slot (-1 when the slot has none) and the first record of step n (-1 when unknown).
-int32_t GetRecordNumberOfSlot(int32_t slot);
-int32_t GetFirstRecordOfStep(int32_t step);
+int32_t GetRecordNumberOfSlot(const MergeRunContext& run, int32_t slot);
+int32_t GetFirstRecordOfStep(const MergeRunContext& run, int32_t step);
 // The record the line test found for the link (length-prefixed name); 0 when it was not scanned.
 int32_t GetLongestDataRecordForLink(const uint8_t* linkName);
 
@@ -127,9 +130,9 @@ int32_t GetLongestDataRecordForLink(const uint8_t* linkName);
 // record beyond the run's range gives *missingCode -2 and the no-data text of the preferences as the value.
 // Outside a job a negative record (past the run's records) gives *missingCode -2 and the preferences' stack-pad
 // text as the value (a new block, or none when that text is empty). A pending status is answered unchanged.
-int16_t MergeRecordSlotUse(int32_t slot, int32_t record, Ptr* value, int32_t* length, int16_t* missingCode,
-                           int16_t status);
+int16_t MergeRecordSlotUse(MergeRunContext& run, int32_t slot, int32_t record, Ptr* value, int32_t* length,
+                           int16_t* missingCode, int16_t status);
 
 // The overset report's entries; each answers the status unchanged (a pending status records nothing).
-int16_t RecordOversetItem(const UIDRef& item, int32_t recordIndex, int16_t status);
-int16_t RecordOversetOnSlot(int32_t slot, const UIDRef& item, int32_t recordIndex, int16_t status);
+int16_t RecordOversetItem(MergeRunContext& run, const UIDRef& item, int32_t recordIndex, int16_t status);
+int16_t RecordOversetOnSlot(MergeRunContext& run, int32_t slot, const UIDRef& item, int32_t recordIndex, int16_t status);

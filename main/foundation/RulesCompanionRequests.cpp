@@ -560,8 +560,8 @@ int32_t FillTagRecord(RuleEvaluationContext& context, int16_t mode, const RuleTa
         CopyPString(context.text2, tag.setText);
         CopyPString(context.text3, tag.keyText);
     } else if (mode == 2) {
-        const int32_t slotRecord = GetRecordNumberOfSlot(slot);
-        const int32_t firstOfStep = GetFirstRecordOfStep(step);
+        const int32_t slotRecord = GetRecordNumberOfSlot(GetMergeRunContext(), slot);
+        const int32_t firstOfStep = GetFirstRecordOfStep(GetMergeRunContext(), step);
         if (slotRecord >= 0 && firstOfStep >= 0) record = slotRecord + firstOfStep - 1;
     }
     if (record >= 0) {
@@ -603,7 +603,7 @@ int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionL
     CopyPString(context.definitionName, GetCurrentRecordDefinitionName());
     CopyPString(context.linkName, tag.collectionName);
     context.number = step;
-    MergeRecordSlotUse(slot, record, nullptr, nullptr, nullptr, 0);
+    MergeRecordSlotUse(GetMergeRunContext(), slot, record, nullptr, nullptr, nullptr, 0);
     state.currentPageInRecord = pageInRecord;
     state.currentItem = context.item;
 
@@ -679,7 +679,7 @@ int16_t EvaluatePageRules(const UIDRef& document, const PageRulesPass& pass, con
             CopyPString(context.definitionName, GetCurrentRecordDefinitionName());
             CopyText(context.linkName, tag.collectionName);
             context.number = step;
-            MergeRecordSlotUse(pageIndex, record, nullptr, nullptr, nullptr, 0);
+            MergeRecordSlotUse(GetMergeRunContext(), pageIndex, record, nullptr, nullptr, nullptr, 0);
             state.currentPageInRecord = pageInRecord;
             state.currentItem = RuleObjectRef{};
             int16_t modeWord = 0;

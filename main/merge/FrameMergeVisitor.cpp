@@ -377,8 +377,8 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
     fRecordNumber = -1;
     if (fMergeKind == RunKind::kLineTest) fSearchKey = PMString("1");
     else fSearchKey = MakePMStringFromPString(fSearchKey, fLinkInfo.key, false);
-    status = ResolveLinkRecord(fMergeKind, fLinkInfo, fCurrentItem, &fRecordNumber, &fValue, &fValueLength,
-                               &fMissingCode, status);
+    status = ResolveLinkRecord({*fContext, fMergeKind}, fLinkInfo, fCurrentItem, &fRecordNumber, &fValue,
+                               &fValueLength, &fMissingCode, status);
     if (status != 0) return status;
     LinkDataLookup lookup;
     lookup.stringSet = 1;
@@ -451,10 +451,10 @@ void ORVSPullFrameCallback::AccountOutcome()
 {
     fHasData = fValue ? 1 : 0;
     fDelete = 0;
-    if (fMissingCode == kMissingBeyondRange) CountSkippedLink();
+    if (fMissingCode == kMissingBeyondRange) CountSkippedLink(*fContext);
     if (fMissingCode == kMissingEmpty && fLink) {
         switch (fLink->nodata) {
-        case NoDataOption::kLeaveEmpty: CountEmptyLinkData(); break;
+        case NoDataOption::kLeaveEmpty: CountEmptyLinkData(*fContext); break;
         case NoDataOption::kUseCopy: fHasData = 0; break;
         case NoDataOption::kDelete:
         case NoDataOption::kDeleteSpaceAfter:
@@ -474,7 +474,7 @@ void ORVSPullFrameCallback::AccountOutcome()
             SetMergeResultCode(kLinkLookupFailureResult);
             SetAbort();
         }
-        CountLinkLookupFailure();
+        CountLinkLookupFailure(*fContext);
     }
     if (fMissingCode == kMissingStop) SetAbort();
 }
@@ -521,7 +521,7 @@ MissingDataAnswer ORVSPullFrameCallback::MissingDataChoice() const
     MissingDataAnswer choice = MissingDataAnswer::kDelete;
     PMString linkName;
     MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
-    if (ConfirmMissingFileAction(&choice, linkName, PMString()) == 0) choice = MissingDataAnswer::kDelete;
+    if (ConfirmMissingFileAction(*fContext, &choice, linkName, PMString()) == 0) choice = MissingDataAnswer::kDelete;
     return choice;
 }
 
@@ -679,7 +679,7 @@ int16_t ORVSPullFrameCallback::AddReportEntry(int16_t status)
     entry.associateMe = fAssociateMe;
     entry.item = fCurrentItem;
     entry.useKeyfieldCase = fSession.definition ? fSession.definition->useKeyfieldCase : 0;
-    return AddFrameLinkReportEntry(fLinkInfo, entry, status);
+    return AddFrameLinkReportEntry(fState.linkReports, fLinkInfo, entry, status);
 }
 
 int32_t ORVSPullFrameCallback::EndItem()

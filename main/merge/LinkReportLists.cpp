@@ -64,7 +64,8 @@ bool StoredSortsAfter(LinkReportSortKind sortKind, const LinkReportEntry& made, 
 }
 
 // The entry's link fields, counted aux keys and owner.
-LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner, const LinkReportEntryFields& fields)
+LinkReportEntry MakeEntry(const LinkReportListState& lists, const VariableLinkInfo& link, DocumentLinkList* owner,
+                          const LinkReportEntryFields& fields)
 {
     LinkReportEntry entry;
     entry.owner = owner;
@@ -89,13 +90,12 @@ LinkReportEntry MakeEntry(const VariableLinkInfo& link, DocumentLinkList* owner,
     entry.indexArray.assign(static_cast<size_t>(auxCount + 2), 0);
     entry.pageName = PascalBytes(fields.pageName, 63);
     entry.callerBytes = fields.callerBytes;
-    if (GetLinkReportListState().options.recordExtraBlock) entry.extra = Bytes(fields.extra, fields.extraLength);
+    if (lists.options.recordExtraBlock) entry.extra = Bytes(fields.extra, fields.extraLength);
     return entry;
 }
 
-void Insert(LinkReportEntry entry, uint8_t useKeyfieldCase)
+void Insert(LinkReportListState& state, LinkReportEntry entry, uint8_t useKeyfieldCase)
 {
-    LinkReportListState& state = GetLinkReportListState();
     const LinkReportSortKind sortKind = state.options.sortKind;
     auto at = state.entries.begin();
     if (sortKind >= LinkReportSortKind::kByKey && sortKind <= LinkReportSortKind::kByStatus) {
@@ -134,28 +134,29 @@ int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status)
     return 0;
 }
 
-int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, const TextLinkReportEntry& text, int16_t status)
+int16_t AddTextLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link, const TextLinkReportEntry& text,
+                               int16_t status)
 {
     if (status != 0) return status;
-    DocumentLinkList* current = GetLinkReportListState().current;
+    DocumentLinkList* current = lists.current;
     if (!current) return 0;
-    LinkReportEntry entry = MakeEntry(link, current, text);
+    LinkReportEntry entry = MakeEntry(lists, link, current, text);
     entry.entryKind = LinkReportEntryKind::kText;
     entry.textA = Bytes(text.textA, text.textALength);
     entry.textB = Bytes(text.textB, text.textBLength);
     entry.status = text.lookupStatus;
     entry.runStart = text.runStart;
     entry.keyCase = text.useKeyfieldCase;
-    Insert(std::move(entry), text.useKeyfieldCase);
+    Insert(lists, std::move(entry), text.useKeyfieldCase);
     return 0;
 }
 
-int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, const FrameLinkReportEntry& frame, int16_t status)
+int16_t AddFrameLinkReportEntry(LinkReportListState& state, const VariableLinkInfo& link,
+                                const FrameLinkReportEntry& frame, int16_t status)
 {
     if (status != 0) return status;
-    LinkReportListState& state = GetLinkReportListState();
     if (!state.current) return 0;
-    LinkReportEntry entry = MakeEntry(link, state.current, frame);
+    LinkReportEntry entry = MakeEntry(state, link, state.current, frame);
     entry.entryKind = LinkReportEntryKind::kFrame;
     entry.textA = PascalBytes(frame.placedFile, 255);
     entry.textB = PascalBytes(frame.valueText, 255);
@@ -165,7 +166,7 @@ int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, const FrameLinkRep
     }
     entry.status = frame.missingCode;
     entry.placementResult = frame.placementResult;
-    Insert(std::move(entry), frame.useKeyfieldCase);
+    Insert(state, std::move(entry), frame.useKeyfieldCase);
     return 0;
 }
 

@@ -141,11 +141,14 @@ struct FrameLinkReportEntry : LinkReportEntryFields {
     int16_t placementResult = 0;
 };
 
-// The entry of a merged text run. Without a current document nothing is recorded and 0 answered.
-int16_t AddTextLinkReportEntry(const VariableLinkInfo& link, const TextLinkReportEntry& text, int16_t status);
+// The entry of a merged text run, into the lists the run's visitors report into. Without a current document
+// nothing is recorded and 0 answered.
+int16_t AddTextLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link, const TextLinkReportEntry& text,
+                               int16_t status);
 // The entry of a merged frame; the texts are cut to the part after the last directory separator unless full paths
 // are recorded.
-int16_t AddFrameLinkReportEntry(const VariableLinkInfo& link, const FrameLinkReportEntry& frame, int16_t status);
+int16_t AddFrameLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link,
+                                const FrameLinkReportEntry& frame, int16_t status);
 
 // Frees every document's entries and the documents; the lists, the current document and the reader start over.
 void ClearLinkReportLists();

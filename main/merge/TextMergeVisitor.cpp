@@ -214,9 +214,11 @@ int16_t AcquireMergeSession(MergeSessionData& data, MergeRunContext& run, Record
     return 0;
 }
 
-int16_t ResolveLinkRecord(RunKind mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
-                          Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status)
+int16_t ResolveLinkRecord(const LinkRecordSource& source, const VariableLinkInfo& info, const UIDRef& item,
+                          int32_t* record, Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status)
 {
+    MergeRunContext& run = source.run;
+    const RunKind mergeKind = source.mergeKind;
     if (status != 0) return status;
     if (!record) return 0;
     *record = -1;
@@ -224,11 +226,11 @@ int16_t ResolveLinkRecord(RunKind mergeKind, const VariableLinkInfo& info, const
         const int32_t slot = std::max(PageIndexOfItem(item), 0);
         int32_t step = 0;
         PStringToNum(info.key, &step);
-        const int32_t slotRecord = GetRecordNumberOfSlot(slot);
-        const int32_t firstOfStep = GetFirstRecordOfStep(step);
+        const int32_t slotRecord = GetRecordNumberOfSlot(run, slot);
+        const int32_t firstOfStep = GetFirstRecordOfStep(run, step);
         *record = slotRecord < 0 || firstOfStep < 0 ? -1 : slotRecord + firstOfStep - 1;
         // A slot without a record lies past the run's records.
-        return MergeRecordSlotUse(slot, *record < 0 ? -1 : *record, value, length, lookupStatus, status);
+        return MergeRecordSlotUse(run, slot, *record < 0 ? -1 : *record, value, length, lookupStatus, status);
     }
     if (mergeKind == RunKind::kLineTest) *record = GetLongestDataRecordForLink(info.linkName);
     return 0;
@@ -521,7 +523,7 @@ int32_t ORVSPullStoryCallback::ProcessLinkRun(const UIDRef& story)
     if (merge) {
         // Record and data.
         int32_t record = -1;
-        status = *fStatus = ResolveLinkRecord(fMergeKind, fLinkInfo, fCurrentItem, &record, &fValue,
+        status = *fStatus = ResolveLinkRecord({*fContext, fMergeKind}, fLinkInfo, fCurrentItem, &record, &fValue,
                                               &fValueLength, &fLookupStatus, status);
         if (status == 0 && fLookupStatus == kLinkValueNoMatch) {
             // Past the run's records: the slot gave its text; the link's options still apply.
@@ -764,10 +766,10 @@ int16_t ORVSPullStoryCallback::ApplyLinkRules(int16_t status)
 void ORVSPullStoryCallback::DecideRunAction()
 {
     fUpdate = fValue != nullptr ? 1 : 0;
-    if (fLookupStatus == kLinkValueNoMatch) CountSkippedLink();
+    if (fLookupStatus == kLinkValueNoMatch) CountSkippedLink(*fContext);
     if (fLookupStatus == kLinkValueNoData && fLink) {
         switch (fLink->nodata) {
-        case NoDataOption::kLeaveEmpty: CountEmptyLinkData(); break;
+        case NoDataOption::kLeaveEmpty: CountEmptyLinkData(*fContext); break;
         case NoDataOption::kUseCopy: fUpdate = 0; break;
         case NoDataOption::kDelete: fDelete = 1; break;
         case NoDataOption::kDeleteSpaceAfter:
@@ -797,7 +799,7 @@ void ORVSPullStoryCallback::DecideRunAction()
         } else {
             fContext->silentLookupFailure = 1;
         }
-        CountLinkLookupFailure();
+        CountLinkLookupFailure(*fContext);
     }
     if (fLookupStatus == kLinkLookupStopMerge) SetAbort();
 }
@@ -827,7 +829,7 @@ int16_t ORVSPullStoryCallback::ReplaceLinkRunText(const UIDRef& story, int16_t s
         PageNameOfItem(fCurrentItem, pageName);
         PMString pageText;
         MakePMStringFromPString(pageText, pageName, false);
-        const int16_t asked = ConfirmMissingFileAction(&choice, linkName, pageText);
+        const int16_t asked = ConfirmMissingFileAction(*fContext, &choice, linkName, pageText);
         if (asked != 0 && choice == MissingDataAnswer::kLeave) return status;
         if (asked != 0 && choice == MissingDataAnswer::kWriteNote) {
             status = WriteRunText(story, TranslateKey(kLinkDeletedTextKey), MarkupKind::kPlainText,
@@ -1050,7 +1052,7 @@ int16_t ORVSPullStoryCallback::RecordLinkRunReport(int16_t status)
     text.associateMe = fAssociated;
     text.runStart = fPendingStart;
     text.useKeyfieldCase = fSession.definition ? fSession.definition->useKeyfieldCase : 0;
-    return AddTextLinkReportEntry(shown, text, status);
+    return AddTextLinkReportEntry(fState.linkReports, shown, text, status);
 }
 
 void ORVSPullStoryCallback::RemoveDeletedLines(const UIDRef& story)
@@ -1141,9 +1143,9 @@ int32_t ORVSPullStoryCallback::FinishMergedStory(const UIDRef& story)
     int16_t overset = 0;
     if (RecomposeStoryToEnd(model, 1, overset) == kSuccess && overset != 0) {
         if (fMergeKind == RunKind::kJob)
-            RecordOversetOnSlot(std::max(PageIndexOfItem(fCurrentItem), 0), fCurrentItem, fRecordIndex, 0);
+            RecordOversetOnSlot(*fContext, std::max(PageIndexOfItem(fCurrentItem), 0), fCurrentItem, fRecordIndex, 0);
         else
-            RecordOversetItem(fCurrentItem, fRecordIndex, 0);
+            RecordOversetItem(*fContext, fCurrentItem, fRecordIndex, 0);
     }
     // The merged story is finished: what it kept to be composed again faster after an edit goes, so that a run
     // of many records does not hold the shaping of every story it merged.

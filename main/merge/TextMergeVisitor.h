@@ -82,9 +82,13 @@ struct PullVisitorArguments {
 // The record a link's value comes from for the merge kind: -1 (the current record) for single merges; merge jobs:
 // the record of the item's page slot plus the first record of the link key's step, less one, marked used (out of
 // the run's range the value and status of MergeRecordSlotUse come back); line tests: the record with the longest
-// data of the link. A pending status is answered unchanged.
-int16_t ResolveLinkRecord(RunKind mergeKind, const VariableLinkInfo& info, const UIDRef& item, int32_t* record,
-                          Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status);
+// data of the link. The slots and steps are the run context's. A pending status is answered unchanged.
+struct LinkRecordSource {
+    MergeRunContext& run;  // the run's slots, steps and slot bookkeeping
+    RunKind mergeKind;     // the merge kind the visitor took from the run
+};
+int16_t ResolveLinkRecord(const LinkRecordSource& source, const VariableLinkInfo& info, const UIDRef& item,
+                          int32_t* record, Ptr* value, int32_t* length, int16_t* lookupStatus, int16_t status);
 
 // Finishes a found value for the document: field spaces trimmed (an emptied value becomes lookup status -3), the
 // keyword link or data function evaluated, prefix and suffix put around good data (UTF-8 joined as UTF-8), inline

@@ -93,12 +93,12 @@ TEST_F(MergeRunStateTest, AccessorsReadTheirWords)
     EXPECT_EQ(GetMergeRecordCount(nullptr), 1);
     GetRecordsPerPass(nullptr);
 
-    CountLinkLookupFailure();
-    CountEmptyLinkData();
-    CountEmptyLinkData();
-    CountSkippedLink();
-    CountSkippedLink();
-    CountSkippedLink();
+    CountLinkLookupFailure(GetMergeRunContext());
+    CountEmptyLinkData(GetMergeRunContext());
+    CountEmptyLinkData(GetMergeRunContext());
+    CountSkippedLink(GetMergeRunContext());
+    CountSkippedLink(GetMergeRunContext());
+    CountSkippedLink(GetMergeRunContext());
     EXPECT_EQ(GetMergeRunContext().linkLookupFailures, 1);
     EXPECT_EQ(GetMergeRunContext().emptyLinkData, 2);
     EXPECT_EQ(GetMergeRunContext().skippedLinks, 3);

@@ -143,7 +143,8 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
         PublishPageSetRecords(ctx);
         for (int32_t page = 0; page < static_cast<int32_t>(pages.size()); ++page) {
             for (int32_t sequence = 1; sequence <= perStep; ++sequence) {
-                const int32_t index = GetRecordNumberOfSlot(page) + GetFirstRecordOfStep(sequence) - 1;
+                const int32_t index = GetRecordNumberOfSlot(GetMergeRunContext(), page) +
+                                      GetFirstRecordOfStep(GetMergeRunContext(), sequence) - 1;
                 // Past the run's records or the method's window: a no-data slot.
                 if (index - skip >= std::min(recordsToRun, run.range.RangeEnd)) continue;
                 const int32_t data = MapRecordThroughFilter(index, skip);

@@ -159,9 +159,9 @@ TEST_F(RunResultsTest, StatisticsCountTheRunAndRefreshFirstWhenAsked)
     run.pageSetsOmitted = 1;
     run.pageSetsPrinted = 6;
     run.pagesOmittedByRule = 3;
-    CountSkippedLink();
-    CountEmptyLinkData();
-    CountEmptyLinkData();
+    CountSkippedLink(GetMergeRunContext());
+    CountEmptyLinkData(GetMergeRunContext());
+    CountEmptyLinkData(GetMergeRunContext());
     AddJobConditionCode(kConditionPageSetSkipped);
     static int refreshes = 0;
     refreshes = 0;

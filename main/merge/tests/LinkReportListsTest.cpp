@@ -64,7 +64,7 @@ protected:
         text.mergeFlag = 1;
         text.runStart = 5;
         text.useKeyfieldCase = keyCase;
-        return AddTextLinkReportEntry(link, text, 0);
+        return AddTextLinkReportEntry(GetLinkReportListState(), link, text, 0);
     }
     // The entries from the head, by the field the function reads.
     static std::string FromHead(const std::function<std::string(const LinkReportEntry&)>& field)
@@ -201,7 +201,7 @@ TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)
     first.extra = extra;
     first.extraLength = 3;
     first.useKeyfieldCase = 1;
-    ASSERT_EQ(AddFrameLinkReportEntry(link, first, 0), 0);
+    ASSERT_EQ(AddFrameLinkReportEntry(GetLinkReportListState(), link, first, 0), 0);
     GetLinkReportListState().options.recordFullPaths = true;
     GetLinkReportListState().options.recordExtraBlock = false;
     const auto secondValue = Pascal("v");
@@ -212,7 +212,7 @@ TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)
     second.extra = extra;
     second.extraLength = 3;
     second.useKeyfieldCase = 1;
-    ASSERT_EQ(AddFrameLinkReportEntry(link, second, 0), 0);
+    ASSERT_EQ(AddFrameLinkReportEntry(GetLinkReportListState(), link, second, 0), 0);
     MemDisposeHandle(link.auxKeys);
 
     const auto& entries = GetLinkReportListState().entries;

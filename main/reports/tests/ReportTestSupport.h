@@ -245,7 +245,7 @@ protected:
         text.extraLength = static_cast<int32_t>(spec.fieldData.size());
         text.runStart = spec.runStart;
         text.useKeyfieldCase = spec.keyCase;
-        EXPECT_EQ(AddTextLinkReportEntry(link, text, 0), 0);
+        EXPECT_EQ(AddTextLinkReportEntry(GetLinkReportListState(), link, text, 0), 0);
         MemDisposeHandle(aux);
     }
     static void AddFrame(const EntrySpec& spec)
@@ -268,7 +268,7 @@ protected:
         frame.extra = reinterpret_cast<const uint8_t*>(spec.fieldData.data());
         frame.extraLength = static_cast<int32_t>(spec.fieldData.size());
         frame.useKeyfieldCase = spec.keyCase;
-        EXPECT_EQ(AddFrameLinkReportEntry(link, frame, 0), 0);
+        EXPECT_EQ(AddFrameLinkReportEntry(GetLinkReportListState(), link, frame, 0), 0);
         MemDisposeHandle(aux);
     }
 
