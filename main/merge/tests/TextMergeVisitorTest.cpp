@@ -1206,6 +1206,48 @@ TEST_F(TextMergeTest, TheVisitorReadsTheRunContextItIsGiven)
     }
 }
 
+// The statistics of a visitor's links go into the run context it is given; the plug-in's stays as it was.
+TEST_F(TextMergeTest, TheStatisticsCountIntoTheRunContextGiven)
+{
+    UseData(kFields, kRecords);
+    AddLink("Name", "Name");
+    ExtractionRecord* empty = AddLink("Empty", "Empty");
+    empty->nodata = NoDataOption::kLeaveEmpty;
+    GetMergePrefs().keepNoMatchStatus = 1;
+    struct Case {
+        const char* why;
+        Piece link;
+        int32_t empty;
+        int32_t skipped;
+    };
+    const Case kCases[] = {
+        {"an empty field left empty", {"<<E>>", "Empty"}, 1, 0},
+        {"a key no record has, its status kept", {"<<x>>", "Name", "K9"}, 0, 1},
+        {"a link with data counts nothing", {"<<n>>", "Name"}, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetMergeRunContext().emptyLinkData = 0;
+        GetMergeRunContext().skippedLinks = 0;
+        MergeRunContext run = GetMergeRunContext();
+        run.emptyLinkData = 7;
+        run.skippedLinks = 11;
+        const UIDRef story = NewStory({{"["}, c.link, {"]"}});
+        int16_t merged = 0;
+        int16_t answers[3] = {1, 1, 0};
+        ORVSPullStoryCallback visitor(StoryArguments(PassState(run), &merged, answers));
+        ASSERT_EQ(visitor.GetResult(), 0);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        int32_t start = 0, length = model->TotalLength();
+        int16_t abort = 0;
+        visitor.VisitStory(story, start, length, UIDRef(), &abort);
+        EXPECT_EQ(run.emptyLinkData, 7 + c.empty);
+        EXPECT_EQ(run.skippedLinks, 11 + c.skipped);
+        EXPECT_EQ(GetMergeRunContext().emptyLinkData, 0) << "the plug-in's context counts nothing";
+        EXPECT_EQ(GetMergeRunContext().skippedLinks, 0);
+    }
+}
+
 TEST_F(TextMergeTest, ConstructionNeedsADefinitionAndItsDataSource)
 {
     int16_t merged = 0;
