@@ -176,6 +176,28 @@ TEST_F(ProofTest, ATextRunShowsItsLinksNameAndTheKeyUnlessTheKeyIsOne)
     }
 }
 
+// The proof reads the switches of the state it is handed, not the plug-in's.
+TEST_F(ProofTest, TheStoryProofReadsTheSwitchesOfTheStateItIsHanded)
+{
+    for (const int16_t handed : {int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE(handed);
+        GetProofState().sequenceAppliedFlag = handed == 0 ? 1 : 0;
+        ProofState own;
+        own.sequenceAppliedFlag = handed;
+        const MergePassState plugin = PassState();
+        const MergePassState state{plugin.context,   plugin.mode, plugin.frames,       plugin.firstOn,
+                                   plugin.linkReports, own,         plugin.walk,         plugin.preflight,
+                                   plugin.passes,      plugin.spreadLayers, plugin.bus};
+        const UIDRef story = Story(u"Dear Alexandra, hello");
+        Tag(story, u"Alexandra", "Name", "1");
+        ORVSProofStoryCallback proof(state, 0, 0, "");
+        ASSERT_EQ(proof.GetResult(), 0);
+        int32_t start = 0, length = static_cast<int32_t>(Text(story).size());
+        EXPECT_EQ(proof.VisitStory(story, start, length, UIDRef(), nullptr), 0);
+        EXPECT_EQ(Text(story), handed != 0 ? u"Dear \u00abName(1)\u00bb, hello\r" : u"Dear \u00abName\u00bb, hello\r");
+    }
+}
+
 TEST_F(ProofTest, EveryRunOfAStoryIsProofedWhateverItsLengthAndTheTextAroundStays)
 {
     const UIDRef story = Story(u"A B and Cornelius, Dee");
