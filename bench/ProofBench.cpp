@@ -185,14 +185,16 @@ void BM_ProofPassAgainstMergePass(benchmark::State& state)
 
         auto start = Clock::now();
         int16_t cancel = 0;
-        const ProofPassResult proof = RunProofPasses(proofed, MergePassRun(MakeMergePassState(GetMergeRunContext())), &cancel);
+        const ProofPassResult proof =
+            RunProofPasses(proofed, MergePassRun(MakeMergePassState(GetMergeRunContext())), &cancel);
         const double proofMs = MillisecondsSince(start);
 
         start = Clock::now();
         int16_t status = 0;
         int16_t fieldCount = 0;
         uint8_t dataFile[256] = {};
-        RunTextMergePass(merged, MergePassRun(MakeMergePassState(GetMergeRunContext())), &fieldCount, dataFile, 0, &status);
+        RunTextMergePass(merged, MergePassRun(MakeMergePassState(GetMergeRunContext())), &fieldCount, dataFile, 0,
+                         &status);
         const double mergeMs = MillisecondsSince(start);
 
         if (proof.status != 0 || status != 0) state.SkipWithError("a pass failed");

@@ -90,8 +90,7 @@ int16_t RecordOversetItem(MergeRunContext& run, const UIDRef& item, int32_t reco
     return 0;
 }
 
-int16_t RecordOversetOnSlot(MergeRunContext& run, int32_t slot, const UIDRef& item, int32_t recordIndex,
-                            int16_t status)
+int16_t RecordOversetOnSlot(MergeRunContext& run, int32_t slot, const UIDRef& item, int32_t recordIndex, int16_t status)
 {
     if (status != 0) return status;
     run.oversetItems.push_back({item, recordIndex, slot});

@@ -135,4 +135,5 @@ int16_t MergeRecordSlotUse(MergeRunContext& run, int32_t slot, int32_t record, P
 
 // The overset report's entries; each answers the status unchanged (a pending status records nothing).
 int16_t RecordOversetItem(MergeRunContext& run, const UIDRef& item, int32_t recordIndex, int16_t status);
-int16_t RecordOversetOnSlot(MergeRunContext& run, int32_t slot, const UIDRef& item, int32_t recordIndex, int16_t status);
+int16_t RecordOversetOnSlot(MergeRunContext& run, int32_t slot, const UIDRef& item, int32_t recordIndex,
+                            int16_t status);

@@ -162,7 +162,8 @@ WalkOptions MergePassWalkOptions(const MergePassRun& run)
     options.skipOffPageItems = s.skipOffPageItems;
     const bool bothSpreadLayerSwitches = s.spreadLayerTable != 0 && s.spreadLayerTableSecond != 0;
     options.visitHiddenLayersAnyway = run.assetCollectionActive != 0 && run.flaggedPageCount > 0 &&
-                                              run.state.passes.params.hiddenFileFrameCount > 0 && !bothSpreadLayerSwitches
+                                              run.state.passes.params.hiddenFileFrameCount > 0 &&
+                                              !bothSpreadLayerSwitches
                                           ? 1
                                           : 0;
     return options;

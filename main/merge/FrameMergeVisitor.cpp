@@ -367,8 +367,7 @@ void ORVSPullFrameCallback::TakeFirstOnKey()
     // The item keeps the key it was merged with.
     Ptr blob = nullptr;
     if (EncodeLinkInfo(&fLinkInfo, &blob, 0) == 0 && blob)
-        SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, fDataKey, blob, MemGetPtrSize(blob),
-                             fState.mode);
+        SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, fDataKey, blob, MemGetPtrSize(blob), fState.mode);
 }
 
 int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
@@ -377,8 +376,8 @@ int16_t ORVSPullFrameCallback::FetchValue(int16_t status)
     fRecordNumber = -1;
     if (fMergeKind == RunKind::kLineTest) fSearchKey = PMString("1");
     else fSearchKey = MakePMStringFromPString(fSearchKey, fLinkInfo.key, false);
-    status = ResolveLinkRecord({*fContext, fMergeKind}, fLinkInfo, fCurrentItem, &fRecordNumber, &fValue,
-                               &fValueLength, &fMissingCode, status);
+    status = ResolveLinkRecord({*fContext, fMergeKind}, fLinkInfo, fCurrentItem, &fRecordNumber, &fValue, &fValueLength,
+                               &fMissingCode, status);
     if (status != 0) return status;
     LinkDataLookup lookup;
     lookup.stringSet = 1;

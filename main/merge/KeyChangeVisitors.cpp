@@ -47,8 +47,8 @@ void CopyKey(uint8_t* destination, const uint8_t* key)
 
 // ---- Story visitor
 
-ORVSChangeKeysTextCallback::ORVSChangeKeysTextCallback(ProductMode mode, int16_t showProgress,
-                                                       int32_t progressTotal, const char* messageKey, int32_t* changed)
+ORVSChangeKeysTextCallback::ORVSChangeKeysTextCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal,
+                                                       const char* messageKey, int32_t* changed)
     : fMode(mode), fChanged(changed)
 {
     fResult = 1;
@@ -103,8 +103,8 @@ int32_t ORVSChangeKeysTextCallback::ProcessLinkRun(const UIDRef& story)
 
 // ---- Frame visitor
 
-ORVSChangeKeysFrameCallback::ORVSChangeKeysFrameCallback(ProductMode mode, int16_t showProgress,
-                                                         int32_t progressTotal, const char* messageKey, int32_t* changed)
+ORVSChangeKeysFrameCallback::ORVSChangeKeysFrameCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal,
+                                                         const char* messageKey, int32_t* changed)
     : fMode(mode), fChanged(changed)
 {
     fResult = 1;
@@ -168,8 +168,7 @@ int32_t ORVSChangeKeysFrameCallback::ProcessItemLink()
             return *fStatus;
         }
         const int32_t length = MemGetPtrSize(blob);
-        if (SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, FrameTagKey("AQMp"), blob, length,
-                                 fMode) == 1 &&
+        if (SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, FrameTagKey("AQMp"), blob, length, fMode) == 1 &&
             fChanged)
             ++*fChanged;
     }

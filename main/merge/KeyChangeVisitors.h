@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <string>
 
+#include "main/foundation/ProductModes.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/FrameCallback.h"
 #include "main/merge/MergeStatus.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
-#include "main/foundation/ProductModes.h"
 
 class ORVSChangeKeysTextCallback : public ORVSStoryCallback {
 public:

@@ -134,8 +134,8 @@ int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status)
     return 0;
 }
 
-int16_t AddTextLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link, const TextLinkReportEntry& text,
-                               int16_t status)
+int16_t AddTextLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link,
+                               const TextLinkReportEntry& text, int16_t status)
 {
     if (status != 0) return status;
     DocumentLinkList* current = lists.current;

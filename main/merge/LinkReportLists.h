@@ -143,8 +143,8 @@ struct FrameLinkReportEntry : LinkReportEntryFields {
 
 // The entry of a merged text run, into the lists the run's visitors report into. Without a current document
 // nothing is recorded and 0 answered.
-int16_t AddTextLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link, const TextLinkReportEntry& text,
-                               int16_t status);
+int16_t AddTextLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link,
+                               const TextLinkReportEntry& text, int16_t status);
 // The entry of a merged frame; the texts are cut to the part after the last directory separator unless full paths
 // are recorded.
 int16_t AddFrameLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link,

@@ -84,7 +84,12 @@ ORVSGetVsFrameParamsCallback::ORVSGetVsFrameParamsCallback(const DocumentWalkSta
                                                            int32_t* highestKey, int32_t scope,
                                                            const FrameParamsOutputs& outputs,
                                                            DocumentMergeParams* sequenceNumbers)
-    : fWalk(walk), fLinkCount(linkCount), fHighestKey(highestKey), fScope(scope), fOut(outputs), fSequenceNumbers(sequenceNumbers)
+    : fWalk(walk),
+      fLinkCount(linkCount),
+      fHighestKey(highestKey),
+      fScope(scope),
+      fOut(outputs),
+      fSequenceNumbers(sequenceNumbers)
 {
     fResult = 1;
     fDefinition = FindCurrentRecordDefinition();

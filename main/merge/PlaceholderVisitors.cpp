@@ -121,8 +121,8 @@ int32_t ORVSSrchRplcPhTextCallback::ProcessLinkRun(const UIDRef& story)
 
 // ---- Frame visitor
 
-ORVSSrchRplcPhFrameCallback::ORVSSrchRplcPhFrameCallback(ProductMode mode, int16_t showProgress,
-                                                         int32_t progressTotal, const char* messageKey)
+ORVSSrchRplcPhFrameCallback::ORVSSrchRplcPhFrameCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal,
+                                                         const char* messageKey)
     : fMode(mode)
 {
     fResult = 1;

@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <string>
 
+#include "main/foundation/ProductModes.h"
 #include "main/merge/FrameCallback.h"
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
-#include "main/foundation/ProductModes.h"
 
 // What a search and replace did to the links it met.
 struct PlaceholderRewriteCounts {

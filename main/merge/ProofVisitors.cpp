@@ -109,8 +109,8 @@ int16_t ItemInFrameScope(const UIDRef& item, int32_t scope)
 
 // ---- Proof (text)
 
-ORVSProofStoryCallback::ORVSProofStoryCallback(const MergePassState& state, int16_t showProgress,
-                                               int32_t progressTotal, const char* messageKey)
+ORVSProofStoryCallback::ORVSProofStoryCallback(const MergePassState& state, int16_t showProgress, int32_t progressTotal,
+                                               const char* messageKey)
     : fProof(state.proof)
 {
     fResult = 1;
@@ -318,8 +318,8 @@ int32_t ORVSTraceStoryCallback::ProcessLinkRun(const UIDRef&)
 
 // ---- Proof (frames)
 
-ORVSProofFrameCallback::ORVSProofFrameCallback(const MergePassState& state, int16_t showProgress,
-                                               int32_t progressTotal, const char* messageKey, int32_t scope)
+ORVSProofFrameCallback::ORVSProofFrameCallback(const MergePassState& state, int16_t showProgress, int32_t progressTotal,
+                                               const char* messageKey, int32_t scope)
     : fProof(state.proof), fFrames(state.frames), fScope(scope)
 {
     fResult = 1;

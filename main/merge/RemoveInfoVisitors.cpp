@@ -56,8 +56,8 @@ int32_t ORVSRemoveInfoCallback::ProcessLinkRun(const UIDRef& story)
 
 // ---- Frame visitor
 
-ORVSRemoveInfoFrameCallback::ORVSRemoveInfoFrameCallback(ProductMode mode, int16_t showProgress,
-                                                         int32_t progressTotal, const char* messageKey)
+ORVSRemoveInfoFrameCallback::ORVSRemoveInfoFrameCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal,
+                                                         const char* messageKey)
     : fMode(mode)
 {
     fProgress.Open(showProgress, progressTotal, messageKey);
@@ -75,8 +75,7 @@ int32_t ORVSRemoveInfoFrameCallback::ProcessItemLink()
 {
     bool removed = true;
     if (fAcceptedData &&
-        SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, FrameTagKey("AQMp"), nullptr, 0,
-                             fMode) != 1)
+        SetFrameTagDataEntry(fCurrentItem, kMainPageItemKind, FrameTagKey("AQMp"), nullptr, 0, fMode) != 1)
         removed = false;
     if (RemoveFrameRuleTag(fCurrentItem) != 0) removed = false;
     if (!removed) {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "main/foundation/ProductModes.h"
 #include "main/merge/FrameCallback.h"
 #include "main/merge/StoryCallback.h"
-#include "main/foundation/ProductModes.h"
 
 class ORVSRemoveInfoCallback : public ORVSStoryCallback {
 public:

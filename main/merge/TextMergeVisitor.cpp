@@ -956,8 +956,7 @@ int16_t ORVSPullStoryCallback::ApplyRunPriceStyle(const UIDRef& story, int16_t s
 {
     if (status != 0) return status;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    const bool enabled =
-        fState.mode == ProductMode::kPricing || fContext->Preferences().priceStylesInMergeMode;
+    const bool enabled = fState.mode == ProductMode::kPricing || fContext->Preferences().priceStylesInMergeMode;
     const bool priced = model && fStyle && enabled && fLookupStatus == kLinkValueFound && !fUnchanged && !fNewText.empty();
     if (priced) {
         fPrice = PriceTextRun();

@@ -346,7 +346,9 @@ int16_t FetchLinkDataText(const LinkDataTextRequest& lookup, LinkDataTextAnswer&
     int16_t encoding = 0;
     // A build that runs answers for its records first: one outside its range has no data.
     int16_t slotCode = 0;
-    int16_t status = byRecord ? MergeRecordSlotUse(GetMergeRunContext(), -1, lookup.recordNumber - 1, &data, &length, &slotCode, 0) : 0;
+    int16_t status =
+        byRecord ? MergeRecordSlotUse(GetMergeRunContext(), -1, lookup.recordNumber - 1, &data, &length, &slotCode, 0)
+                 : 0;
     if (status == 0 && slotCode == kBeyondRangeRecord) {
         code = kLinkValueNoMatch;
     } else if (status == 0) {

@@ -25,13 +25,7 @@ namespace GroupedPictureImportTestFile {
 
 namespace {
 
-class GroupedPictureImportTest : public MainDocumentTest {
-protected:
-    void TearDown() override
-    {
-        MainDocumentTest::TearDown();
-    }
-};
+class GroupedPictureImportTest : public MainDocumentTest {};
 
 TEST_F(GroupedPictureImportTest, WithoutTheCompanionTheImportFailsAndNothingIsRecorded)
 {

@@ -301,7 +301,8 @@ TEST_F(InspectionVisitorsTest, ParameterVisitorsCountArticlesMarkupLinksAndRuleT
         frameOut.firstArticleName = frameFirstArticle;
         frameOut.firstMarkupName = frameFirstMarkup;
         frameOut.ruleTaggedItems = &ruleTagged;
-        ORVSGetVsFrameParamsCallback frames(GetDocumentWalkState(), &frameLinks, &frameHighest, kScopeAllButTextFrames, frameOut, nullptr);
+        ORVSGetVsFrameParamsCallback frames(GetDocumentWalkState(), &frameLinks, &frameHighest, kScopeAllButTextFrames,
+                                            frameOut, nullptr);
         ASSERT_EQ(frames.GetResult(), 0);
         EXPECT_EQ(WalkDocumentItems(b.Document(), &frames, nullptr, WalkOptions{}, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(frameLinks, 3);

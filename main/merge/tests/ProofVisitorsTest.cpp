@@ -185,9 +185,9 @@ TEST_F(ProofTest, TheStoryProofReadsTheSwitchesOfTheStateItIsHanded)
         ProofState own;
         own.sequenceAppliedFlag = handed;
         const MergePassState plugin = PassState();
-        const MergePassState state{plugin.context,   plugin.mode, plugin.frames,       plugin.firstOn,
-                                   plugin.linkReports, own,         plugin.walk,         plugin.preflight,
-                                   plugin.passes,      plugin.spreadLayers, plugin.bus};
+        const MergePassState state{
+            plugin.context, plugin.mode,      plugin.frames, plugin.firstOn,      plugin.linkReports, own,
+            plugin.walk,    plugin.preflight, plugin.passes, plugin.spreadLayers, plugin.bus};
         const UIDRef story = Story(u"Dear Alexandra, hello");
         Tag(story, u"Alexandra", "Name", "1");
         ORVSProofStoryCallback proof(state, 0, 0, "");
@@ -279,7 +279,8 @@ TEST_F(ProofTest, ThePassOrderChoosesTheTextProofTheFrameProofOrBoth)
         const UIDRef picture = GraphicFrame();
         LinkFrame(picture, "Photo", "1");
         int16_t cancel = 0;
-        const ProofPassResult result = RunProofStepPasses(Document(), MergePassRun(PassState()), c.order, true, &cancel);
+        const ProofPassResult result =
+            RunProofStepPasses(Document(), MergePassRun(PassState()), c.order, true, &cancel);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.runs, c.runs);
         EXPECT_EQ(result.frames, c.frames);
@@ -292,7 +293,8 @@ TEST_F(ProofTest, ThePassOrderChoosesTheTextProofTheFrameProofOrBoth)
     const UIDRef story = Story(u"Hi Anna");
     Tag(story, u"Anna", "Name", "1");
     int16_t cancel = 1;
-    EXPECT_EQ(RunProofStepPasses(Document(), MergePassRun(PassState()), PassOrder::kTextAndFrames, true, &cancel).runs, 0);
+    EXPECT_EQ(RunProofStepPasses(Document(), MergePassRun(PassState()), PassOrder::kTextAndFrames, true, &cancel).runs,
+              0);
     EXPECT_EQ(Text(story), u"Hi Anna\r");
 }
 
