@@ -6,6 +6,7 @@
 #include "main/document/DocumentWalk.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/merge/ProofVisitors.h"
 
 void ToggleDisplaySequence() { ToggleDisplaySequenceOf(GetFrontDocumentRef()); }
@@ -24,7 +25,7 @@ void ToggleDisplaySequenceOf(const UIDRef& document)
         ShowErrorAlertByKey(kDisplaySequenceFailedKey);
     } else {
         // The linked text follows the switch: names shown, or the values the runs held.
-        ORVSToggleStoryCallback toggle(document);
+        ORVSToggleStoryCallback toggle(GetMergePrefsState().productMode, document);
         if (toggle.GetResult() != 0 || RunStoryCallbackOnAllStories(document, &toggle) != 0)
             ShowErrorAlertByKey(kDisplaySequenceFailedKey);
     }

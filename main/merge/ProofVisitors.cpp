@@ -248,8 +248,10 @@ PMString GetTagDisplayText(const DataTagAttribute& tag)
     return value;
 }
 
-ORVSToggleStoryCallback::ORVSToggleStoryCallback() : fDisplayOn(IsSequenceDisplayOn()) {}
-ORVSToggleStoryCallback::ORVSToggleStoryCallback(const UIDRef& document) : fDisplayOn(IsSequenceDisplayOnOf(document)) {}
+ORVSToggleStoryCallback::ORVSToggleStoryCallback(ProductMode mode, const UIDRef& document)
+    : fMode(mode), fDisplayOn(IsSequenceDisplayOnOf(document))
+{
+}
 
 int16_t ORVSToggleStoryCallback::IsLinkRun(const UIDRef&, const DataTagAttribute&) { return 1; }
 
@@ -264,7 +266,7 @@ int32_t ORVSToggleStoryCallback::ProcessLinkRun(const UIDRef& story)
     // switch goes off; a tag that holds no kept text (tagged while the names were shown) keeps its run as it is.
     DataTagAttribute tag = *fPendingTag;
     TagLabelKey filler;
-    FillTagLabelKey(filler, GetMergePrefsState().productMode);
+    FillTagLabelKey(filler, fMode);
     PMString text;
     if (fDisplayOn) {
         tag.label.value = model->GetText(fPendingStart, length);

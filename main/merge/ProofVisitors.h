@@ -100,9 +100,8 @@ private:
 
 class ORVSToggleStoryCallback : public ORVSStoryCallback {
 public:
-    // Takes the Display Sequence switch of the front document, or of the document given.
-    ORVSToggleStoryCallback();
-    explicit ORVSToggleStoryCallback(const UIDRef& document);
+    // Takes the Display Sequence switch of the document given; rewrites the data tags of the product mode given.
+    ORVSToggleStoryCallback(ProductMode mode, const UIDRef& document);
 
     int16_t IsLinkRun(const UIDRef& story, const DataTagAttribute& tag) override;
     int32_t ProcessLinkRun(const UIDRef& story) override;
@@ -110,6 +109,7 @@ public:
     int16_t DisplayOn() const { return fDisplayOn; }
 
 private:
+    ProductMode fMode;
     int16_t fDisplayOn = 0;
 };
 
