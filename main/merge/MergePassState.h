@@ -2,9 +2,9 @@
 // whoever runs them: the merge run context (the run's flags, answer words, status word and statistics), the
 // product mode of the run, the frame-pass and first-on state of the run, and the lists and switches of the
 // plug-in that the visitors report into (the link report lists, the proof switches, the document walk's values,
-// the preflight lists, the passes' own values, the
-// spread-layer table). The passes and their visitors read these members and call no
-// accessor of the plug-in's state; only the request frame and the job control make one (MakeMergePassState).
+// the preflight lists, the passes' own values, the spread-layer table). The passes and their visitors read these
+// members and call no accessor of the plug-in's state; only the request frame and the job control make one
+// (MakeMergePassState). The members are references: a state lives as long as the passes it is handed to.
 #pragma once
 
 #include "main/foundation/MergeRunContext.h"
