@@ -90,8 +90,10 @@ int16_t RunMergeJobQueueStep(int16_t status)
     // never starts in the tick that finished the run before it.
     const bool idleAtStart = IsMergeIdle();
     if (state.run) {
-        // The run's context, which its start made, for the three steps of the tick.
-        RunContext ctx = MakeRunContext();
+        // The run's context, which its start made, for the three steps of the tick; held here, since the finish
+        // lets the run's own hold go.
+        const std::shared_ptr<RunContext> held = GetMergeRunJobState().context;
+        RunContext& ctx = CurrentRunContext();
         status = state.run->PrepareMergeRun(ctx, 0);
         status = state.run->AdvanceMergeRun(ctx, status);
         status = state.run->FinishMergeRun(ctx, status);
@@ -116,7 +118,7 @@ int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* optio
     }
     // The start reaches the plug-in's state through the run's context (the running run's, while one exists: a
     // start then only changes what the next run starts with).
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     MergePrefsRecord& prefs = ctx.storedPrefs;
     SetMergeResult(prefs, type);
     if (type == MergeResult::kOutputRun) {

@@ -353,12 +353,13 @@ void PublishPageSetRecords(RunContext& ctx)
 // ---- Operations
 
 namespace {
-// The one place the run's context is made from the plug-in's state: over the snapshot once the start has taken it.
-RunContext BuildRunContext(MergeRunJobState& job)
+// The one place the run's context is made from the plug-in's state: over the snapshot once the start has taken it,
+// over the plug-in's own preferences for the plug-in's context.
+RunContext BuildRunContext(MergeRunJobState& job, const MergePrefsRecord* snapshot)
 {
     MergeRunState& run = GetMergeRunState();
     MergePrefsRecord& stored = GetMergePrefs();
-    const MergePrefsRecord& prefs = job.preferences ? *job.preferences : stored;
+    const MergePrefsRecord& prefs = snapshot ? *snapshot : stored;
     return RunContext{.run = run,
                       .range = run.range,
                       .job = job,
@@ -387,22 +388,28 @@ RunContext BuildRunContext(MergeRunJobState& job)
 RunContext& OpenRunContext()
 {
     MergeRunJobState& job = GetMergeRunJobState();
-    job.context = std::make_shared<RunContext>(BuildRunContext(job));
+    job.context = std::make_shared<RunContext>(BuildRunContext(job, job.preferences.get()));
     return *job.context;
 }
 
-RunContext MakeStartContext()
+RunContext& CurrentRunContext()
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    if (job.context) return *job.context;
+    // The plug-in's context names the parts of the plug-in's state, which stay where they are for the plug-in's
+    // life (a reset clears them in place), so it is made once; only its job type is a value, read again from the
+    // preferences each time it is handed out.
+    static RunContext plugInContext = BuildRunContext(job, nullptr);
+    plugInContext.type = GetMergeResult(plugInContext.prefs);
+    return plugInContext;
+}
+
+RunContext& StartContext()
 {
     MergeRunJobState& job = GetMergeRunJobState();
     job.preferences.reset();
     job.context.reset();
-    return BuildRunContext(job);
-}
-
-RunContext MakeRunContext()
-{
-    MergeRunJobState& job = GetMergeRunJobState();
-    return job.context ? *job.context : BuildRunContext(job);
+    return CurrentRunContext();
 }
 
 int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,
@@ -681,13 +688,15 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (status != 0) return status;
     // A start works on the preferences themselves (its dialogs may change them) and leaves its snapshot, and the
     // run's context over it, for the run's steps when it has prepared the run.
-    RunContext ctx = MakeStartContext();
+    RunContext& ctx = StartContext();
     ResetRunForStart(ctx, clearList);
     MergeRunState& run = ctx.run;
     MergeRunJobState& job = ctx.job;
     MergePrefsRecord& prefs = ctx.storedPrefs;
     ProcessRunFlags& flags = ctx.queue.flags;
-    const RunTypeRow& type = RunTypeOf(ctx.type);
+    // The job type as the start found it (its dialogs may change the preferences' one).
+    const MergeResult jobType = ctx.type;
+    const RunTypeRow& type = RunTypeOf(jobType);
 
     IDocument* front = GetFrontDocument();
     if (!front) {
@@ -749,7 +758,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;
 
-    if (!FindRunType(ctx.type)) {
+    if (!FindRunType(jobType)) {
         ShowErrorAlertByKey(kJobTypeNotAvailableKey);
         return kMergeRunTypeNotAvailable;
     }
@@ -1347,8 +1356,8 @@ int16_t MergeRun::FinishMergeRun(RunContext& ctx, int16_t status)
         job.itemToShow = UIDRef();
     }
     Notify(ctx, status);
-    // The run has ended: its snapshot and its context go (the dispatcher's copy of the context is not read after
-    // this).
+    // The run has ended: its snapshot and its context go (the dispatcher holds the context until its tick has
+    // ended).
     job.preferences.reset();
     job.context.reset();
     return status != 0 ? status : activated;

@@ -91,7 +91,7 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     if (request.variableItemCount) *request.variableItemCount = 0;
     if (request.recordsPerSet) *request.recordsPerSet = 0;
     // The session's start reaches the plug-in's state through the run's context.
-    const RunContext ctx = MakeRunContext();
+    const RunContext& ctx = CurrentRunContext();
     MergeRunState& run = ctx.run;
     if (run.mergeSessionState > 1) return kNoMergeSession;
 
@@ -158,7 +158,7 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     if (!IsDocumentOpen(run.sessionDocument)) return DropSession(run, kNoSessionDocumentGiven);
     // A new run: the start works on the plug-in's own preferences, and what the last run left of its snapshot
     // and context goes.
-    RunContext ctx = MakeStartContext();
+    RunContext& ctx = StartContext();
     MergePrefsRecord& prefs = ctx.storedPrefs;
     if (type == MergeResult::kOutputRun) {
         if (FindOutputDriverEntry(prefs, outputKind) < 0) return DropSession(run, kOutputKindNotRegistered);

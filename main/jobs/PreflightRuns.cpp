@@ -73,7 +73,9 @@ const char* PreflightCheckMessageKey(int16_t result)
 void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet, int32_t method,
                        uint8_t* result)
 {
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
+    // The record sets merge as a preflight's; the context's job type is given back at the end.
+    const MergeResult contextTypeBefore = ctx.type;
     ctx.type = MergeResult::kPreflightReport;
     MergeRunState& run = ctx.run;
     MergeRangeBlock& range = ctx.range;
@@ -137,6 +139,7 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     job.stopFlag = 0;
     range.MergeMethod = methodBefore;
     SetMergeResult(prefs, typeBefore);
+    ctx.type = contextTypeBefore;
     (void)SaveMergePrefs();
     if (ctx.prefs.layerTableEnabled != 0) GetSpreadLayerTableState().Reset();
 }

@@ -204,7 +204,7 @@ bool IsPreviewWindowOpen() { return GetOpenDataPreview() != nullptr; }
 int16_t MergePreviewRecord(int16_t status)
 {
     if (status != 0) return status;
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     MergeRunState& run = ctx.run;
     if (!InPreviewRun() || !run.mergeDocument.IsValid()) return 0;
     MergeRunJobState& job = ctx.job;

@@ -89,17 +89,17 @@ public:
     }
     int16_t PrepareMergeRun(int16_t status)
     {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         return fRun.PrepareMergeRun(ctx, status);
     }
     int16_t AdvanceMergeRun(int16_t status)
     {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         return fRun.AdvanceMergeRun(ctx, status);
     }
     int16_t FinishMergeRun(int16_t status)
     {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         return fRun.FinishMergeRun(ctx, status);
     }
 
@@ -129,7 +129,7 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
     MergeRunState& run = GetMergeRunState();
     run.range.SkipCount = skip;
     run.runPhase = RunPhase::kRunning;
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     while (run.range.DoneUnits < run.range.TotalUnits && placed.passes < 100) {
         ClearPageSetTables(ctx, 0);
         GetPageSetTablesState().slotCount = perStep;
@@ -1288,7 +1288,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
     ASSERT_EQ(MergeNextRecordSet(ctx, &stop, 0), 0);
@@ -1325,7 +1325,7 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     ASSERT_TRUE(job.context) << "and the run's context over it";
     EXPECT_EQ(&job.context->prefs, job.preferences.get());
     EXPECT_EQ(job.context->type, MergeResult::kBuildDocument);
-    EXPECT_EQ(&MakeRunContext().prefs, job.preferences.get()) << "what the dispatcher hands the steps";
+    EXPECT_EQ(&CurrentRunContext().prefs, job.preferences.get()) << "what the dispatcher hands the steps";
     GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
     DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
@@ -1336,7 +1336,7 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
     EXPECT_FALSE(GetMergeRunJobState().context) << "nor the context over it";
-    EXPECT_EQ(&MakeRunContext().prefs, &GetMergePrefs()) << "between runs the plug-in's own preferences";
+    EXPECT_EQ(&CurrentRunContext().prefs, &GetMergePrefs()) << "between runs the plug-in's own preferences";
 }
 
 // The passes and their visitors read the run's snapshot as well: a switch changed in the preferences while the
@@ -1419,7 +1419,7 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
     ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
     DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
     ASSERT_EQ(MergeNextRecordSet(ctx, &stop, 0), 0);
