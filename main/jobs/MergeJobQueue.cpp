@@ -92,8 +92,8 @@ int16_t RunMergeJobQueueStep(int16_t status)
     if (state.run) {
         // The run's context, which its start made, for the three steps of the tick; held here, since the finish
         // lets the run's own hold go.
-        const std::shared_ptr<RunContext> held = GetMergeRunJobState().context;
-        RunContext& ctx = CurrentRunContext();
+        const std::shared_ptr<RunContext> held = HoldRunContext();
+        RunContext& ctx = *held;
         status = state.run->PrepareMergeRun(ctx, 0);
         status = state.run->AdvanceMergeRun(ctx, status);
         status = state.run->FinishMergeRun(ctx, status);

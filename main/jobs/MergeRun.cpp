@@ -68,6 +68,11 @@
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/jobs/WorkingCopies.h"
+#include "main/foundation/LineTestResults.h"
+#include "main/jobs/JobRun.h"
+#include "main/jobs/MergeLists.h"
+#include "main/jobs/PricingRun.h"
+#include "main/jobs/TarrowSort.h"
 
 namespace {
 
@@ -355,7 +360,7 @@ void PublishPageSetRecords(RunContext& ctx)
 namespace {
 // The one place the run's context is made from the plug-in's state: over the snapshot once the start has taken it,
 // over the plug-in's own preferences for the plug-in's context.
-RunContext BuildRunContext(MergeRunJobState& job, const MergePrefsRecord* snapshot)
+RunContext BuildRunContext(MergeRunJobState& job, std::shared_ptr<const MergePrefsRecord> snapshot)
 {
     MergeRunState& run = GetMergeRunState();
     MergePrefsRecord& stored = GetMergePrefs();
@@ -381,14 +386,26 @@ RunContext BuildRunContext(MergeRunJobState& job, const MergePrefsRecord* snapsh
                       .rules = GetRulesCompanionState(),
                       .requestMode = GetRequestModeState(),
                       .groupMasters = GetGroupMasterOpsState(),
-                      .preview = GetDataPreviewState()};
+                      .preview = GetDataPreviewState(),
+                      .lineTests = GetLineTestState(),
+                      .keywordLinks = GetKeywordLinkState(),
+                      .preflightLists = GetPreflightListsState(),
+                      .jobRun = GetJobRunState(),
+                      .definitions = GetRecordDefinitionState(),
+                      .documentDefinition = GetDocumentDefinitionState(),
+                      .prefsState = GetMergePrefsState(),
+                      .scriptFolders = GetScriptFolderState(),
+                      .tarrowSort = GetTarrowSortState(),
+                      .lists = GetMergeListsState(),
+                      .pricing = GetPricingRunState(),
+                      .snapshot = std::move(snapshot)};
 }
 }  // namespace
 
 RunContext& OpenRunContext()
 {
     MergeRunJobState& job = GetMergeRunJobState();
-    job.context = std::make_shared<RunContext>(BuildRunContext(job, job.preferences.get()));
+    job.context = std::make_shared<RunContext>(BuildRunContext(job, job.preferences));
     return *job.context;
 }
 
@@ -402,6 +419,14 @@ RunContext& CurrentRunContext()
     static RunContext plugInContext = BuildRunContext(job, nullptr);
     plugInContext.type = GetMergeResult(plugInContext.prefs);
     return plugInContext;
+}
+
+std::shared_ptr<RunContext> HoldRunContext()
+{
+    RunContext& ctx = CurrentRunContext();
+    const std::shared_ptr<RunContext>& run = GetMergeRunJobState().context;
+    // The plug-in's own context lasts as long as the plug-in: the hold owns nothing.
+    return run ? run : std::shared_ptr<RunContext>(std::shared_ptr<RunContext>(), &ctx);
 }
 
 RunContext& StartContext()

@@ -71,6 +71,17 @@ struct RulesCompanionState;
 struct RequestModeState;
 struct GroupMasterOpsState;
 struct DataPreviewState;
+struct LineTestState;
+struct KeywordLinkState;
+struct PreflightListsState;
+struct JobRunState;
+struct RecordDefinitionState;
+struct DocumentDefinitionState;
+struct MergePrefsState;
+struct ScriptFolderState;
+struct TarrowSortState;
+struct MergeListsState;
+struct PricingRunState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -215,6 +226,19 @@ struct RunContext {
     RequestModeState& requestMode;
     GroupMasterOpsState& groupMasters;   // the page-rule query of the rules companion
     DataPreviewState& preview;           // the data preview window of a preview run
+    LineTestState& lineTests;            // a line test's results and their display
+    KeywordLinkState& keywordLinks;      // the keyword links' values of the run
+    PreflightListsState& preflightLists; // the preflight's clone and asset lists
+    JobRunState& jobRun;                 // what a job's start hands the run (the build report)
+    RecordDefinitionState& definitions;  // the record definition sets
+    DocumentDefinitionState& documentDefinition;  // the front document's definition and a batch's hold on it
+    MergePrefsState& prefsState;         // the product mode beside the preferences
+    ScriptFolderState& scriptFolders;    // the session's script folder
+    TarrowSortState& tarrowSort;         // the label sort's sheet
+    MergeListsState& lists;              // the run's lists of pages and records
+    PricingRunState& pricing;            // a pricing session
+    // The snapshot prefs is read from (none for the plug-in's context): whoever holds the context holds it too.
+    std::shared_ptr<const MergePrefsRecord> snapshot;
 };
 // Made once for each run, when its start has prepared it and taken its snapshot (RunMergeJob, a session's job
 // start); kept in job.context until FinishMergeRun has ended the run.
@@ -224,6 +248,9 @@ RunContext& OpenRunContext();
 // the passes call back through reach the run by it; everything else is handed the context by its caller. A
 // reference to the run's context is good until the run has finished or a start has dropped it.
 RunContext& CurrentRunContext();
+// THE context with a hold on it, for whoever works across the end of a run (the idle task's tick, a job that waits
+// for its run): a run's context, and the snapshot it reads, stay readable by the holder after the run has finished.
+std::shared_ptr<RunContext> HoldRunContext();
 // The context of a start: the last run's snapshot and context go, and the start works on the plug-in's own context
 // over its own preferences, its job type as they hold it now.
 RunContext& StartContext();
