@@ -768,7 +768,7 @@ int16_t CheckResourcesWithCounts(const Request& request)
 int16_t SetRecordRange(const Request& request)
 {
     const auto args = request.Decode<SetMergeRecordRangeRequest>();
-    return SetMergeRecordRange(args.firstRecord, args.lastRecord, args.skipFirst);
+    return SetMergeRecordRange(CurrentRunContext(), args.firstRecord, args.lastRecord, args.skipFirst);
 }
 
 // 610. The listed records are kept whatever the data holds: the start checks of the job cut the list to the
@@ -776,8 +776,8 @@ int16_t SetRecordRange(const Request& request)
 int16_t SetRangeFromText(const Request& request)
 {
     const auto args = request.Decode<SetRecordRangeTextRequest>();
-    return SetRecordRangeText(args.rangeText, args.skipFirst, args.recordsPerSet, args.mergeMethodCode,
-                              std::numeric_limits<int32_t>::max());
+    return SetRecordRangeText(CurrentRunContext(), args.rangeText, args.skipFirst, args.recordsPerSet,
+                              args.mergeMethodCode, std::numeric_limits<int32_t>::max());
 }
 
 int16_t SetRunParameters(const Request& request)
@@ -798,20 +798,20 @@ int16_t SetRunParameters(const Request& request)
     params.labelReverse = args.labelReverse;
     params.labelFeed = args.labelFeed;
     params.labelEnd = args.labelEnd;
-    return SetMergeParams(params);
+    return SetMergeParams(CurrentRunContext(), params);
 }
 
 int16_t SetPricingRange(const Request& request)
 {
     const auto args = request.Decode<SetPricingRecordRangeRequest>();
-    return SetPricingRecordRange(args.firstPage, args.lastPage);
+    return SetPricingRecordRange(CurrentRunContext(), args.firstPage, args.lastPage);
 }
 
 int16_t SetPricingParameters(const Request& request)
 {
     const auto args = request.Decode<SetPricingMergeParamsRequest>();
-    return SetPricingMergeParams(args.firstPage, args.lastPage, args.copyFitSet, args.passChoice, args.option1,
-                                 args.option2);
+    return SetPricingMergeParams(CurrentRunContext(), args.firstPage, args.lastPage, args.copyFitSet,
+                                 args.passChoice, args.option1, args.option2);
 }
 
 // ---- Run state, page sets and output names
@@ -880,7 +880,7 @@ int16_t PreprocessAndBuild(const Request& request)
     const bool noPageLimit = prefs.outputNamingNumberReportedAsZero != 0;
     if (status == 0) {
         const int32_t pageLimit = noPageLimit ? 0 : prefs.outputNamingNumber.Get();
-        status = SetRecordsPerPassForBuild(args.limitRecordsPerPass != 0, DocumentHasPageRules(document),
+        status = SetRecordsPerPassForBuild(ctx, args.limitRecordsPerPass != 0, DocumentHasPageRules(document),
                                            args.recordsPerPass, pageLimit);
     }
     status = BuildDocumentPages(
