@@ -184,7 +184,7 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
             !job.dialogs.duplicationDialog(&count, &link))
             return false;
         if (run.recordsPerStep <= 1 && type.outputCopies) job.duplicationByList = 1;
-        else if (ExpandRecordDuplication(count, link, RunLinkReader(ctx, link)) != 0) return false;
+        else if (ExpandRecordDuplication(ctx, count, link, RunLinkReader(ctx, link)) != 0) return false;
     }
     if (!type.outputCopies || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
     int32_t copies = 1;
@@ -196,8 +196,8 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
     } else if (ReadControlFrameCopies(job.copiesControlFrame, &copies, &copiesLink, &sequence) != 0) {
         return false;
     }
-    return ExpandRecordCopies(run.range.MergeMethod, copies, copiesLink, sequence, RunLinkReader(ctx, copiesLink),
-                              job.duplicationByList != 0) == 0;
+    return ExpandRecordCopies(ctx, run.range.MergeMethod, copies, copiesLink, sequence,
+                              RunLinkReader(ctx, copiesLink), job.duplicationByList != 0) == 0;
 }
 
 // The document must hold what the pass order merges; answers the message number, or 0.
@@ -882,7 +882,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (prefs.labelSortFlag.Get() != 0) {
         // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
         if (!AskWhenShown(showDialog, job.dialogs.labelSortDialog)) return 0;
-        if (const int16_t sorted = ApplyLabelSort(RunLabelSortSheet(prefs))) return sorted;
+        if (const int16_t sorted = ApplyLabelSort(ctx, RunLabelSortSheet(prefs))) return sorted;
     }
     RefreshKeywordLinkValues(document);
 

@@ -224,12 +224,12 @@ TEST_F(MergeRunArithmeticTest, DuplicationAndLabelSortListsArePlacedThroughTheRu
         range.last = c.last;
         GetMergeRunState().range.RecordsToRun = 10;
         if (c.duplication > 0) {
-            ASSERT_EQ(ExpandRecordDuplication(c.duplication, PMString(""), LinkNumberReader{}), 0);
+            ASSERT_EQ(ExpandRecordDuplication(CurrentRunContext(), c.duplication, PMString(""), LinkNumberReader{}), 0);
         } else {
             LabelSortSettings sheet;
             sheet.columns = 2;
             sheet.rows = 1;
-            ASSERT_EQ(ApplyLabelSort(sheet), 0);
+            ASSERT_EQ(ApplyLabelSort(CurrentRunContext(), sheet), 0);
         }
         const int32_t listed = static_cast<int32_t>(range.list.size());
         const Placed placed = PlaceRecords(MergeMethod::kStepBy, 1, listed, listed, c.perStep, 0);
@@ -260,7 +260,7 @@ TEST_F(MergeRunArithmeticTest, FixedCopiesGiveOneCountPerPageSetTheRunBuilds)
         range.last = c.last;
         GetMergeRunState().range.RecordsToRun = 10;
         GetMergeRunState().recordsPerStep = c.perStep;
-        ASSERT_EQ(ExpandRecordCopies(c.method, 2, PMString(""), 1, LinkNumberReader{}, false), 0);
+        ASSERT_EQ(ExpandRecordCopies(CurrentRunContext(), c.method, 2, PMString(""), 1, LinkNumberReader{}, false), 0);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, std::vector<int32_t>(static_cast<size_t>(placed.sets), 2));
     }
 }
