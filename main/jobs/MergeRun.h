@@ -226,17 +226,17 @@ struct RunContext {
     RequestModeState& requestMode;
     GroupMasterOpsState& groupMasters;   // the page-rule query of the rules companion
     DataPreviewState& preview;           // the data preview window of a preview run
-    LineTestState& lineTests;            // a line test's results and their display
-    KeywordLinkState& keywordLinks;      // the keyword links' values of the run
-    PreflightListsState& preflightLists; // the preflight's clone and asset lists
-    JobRunState& jobRun;                 // what a job's start hands the run (the build report)
-    RecordDefinitionState& definitions;  // the record definition sets
+    LineTestState& lineTests;                     // a line test's results and their display
+    KeywordLinkState& keywordLinks;               // the keyword links' values of the run
+    PreflightListsState& preflightLists;          // the preflight's clone and asset lists
+    JobRunState& jobRun;                          // what a job's start hands the run (the build report)
+    RecordDefinitionState& definitions;           // the record definition sets
     DocumentDefinitionState& documentDefinition;  // the front document's definition and a batch's hold on it
-    MergePrefsState& prefsState;         // the product mode beside the preferences
-    ScriptFolderState& scriptFolders;    // the session's script folder
-    TarrowSortState& tarrowSort;         // the label sort's sheet
-    MergeListsState& lists;              // the run's lists of pages and records
-    PricingRunState& pricing;            // a pricing session
+    MergePrefsState& prefsState;                  // the product mode beside the preferences
+    ScriptFolderState& scriptFolders;             // the session's script folder
+    TarrowSortState& tarrowSort;                  // the label sort's sheet
+    MergeListsState& lists;                       // the run's lists of pages and records
+    PricingRunState& pricing;                     // a pricing session
     // The snapshot prefs is read from (none for the plug-in's context): whoever holds the context holds it too.
     std::shared_ptr<const MergePrefsRecord> snapshot;
 };

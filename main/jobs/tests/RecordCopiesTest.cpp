@@ -150,8 +150,8 @@ TEST_F(RecordCopiesTest, CopiesGiveOneCountPerRecordSet)
         if (method == MergeMethod::kStackRange) GetMergeRunState().range.RecordsToRun = 6;
         GetMergeRunState().recordsPerStep = c.step;
         std::vector<int32_t> asked;
-        EXPECT_EQ(ExpandRecordCopies(ctx, method, c.copies, PMString("Copies"), c.sequence, Values(c.values, &asked), false),
-                  0);
+        const LinkNumberReader reader = Values(c.values, &asked);
+        EXPECT_EQ(ExpandRecordCopies(ctx, method, c.copies, PMString("Copies"), c.sequence, reader, false), 0);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.expected);
         EXPECT_EQ(asked, c.asked);
     }
@@ -170,9 +170,11 @@ TEST_F(RecordCopiesTest, CopiesRefuseBadMethodsStepsAndValues)
     EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString(""), 1, Values({}), false), 1) << "no link";
 
     UI().ExpectAlert("no positive number of copies in record 2", 1);
-    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), false), 1);
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), false),
+              1);
     UI().ExpectAlert("no positive number of duplicates in record 2", 1);
-    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), true), 1);
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), true),
+              1);
     // A missing value gives the numbered message of missing data.
     UI().ExpectAlert("", 1);
     EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}}), false), 1);
