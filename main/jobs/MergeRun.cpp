@@ -137,7 +137,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.controlBoxFound = 0;
     job.duplicationByList = 0;
     job.leftOutPages.clear();
-    ResetDriverPassValues();
+    ResetDriverPassValues(ctx);
     ctx.rules.mergeJobKind = 2;
     // The asset rows a scripted preflight kept for its script go with the next run.
     (void)EndAssetCollection(0);
@@ -398,6 +398,7 @@ RunContext BuildRunContext(MergeRunJobState& job, std::shared_ptr<const MergePre
                       .tarrowSort = GetTarrowSortState(),
                       .lists = GetMergeListsState(),
                       .pricing = GetPricingRunState(),
+                      .translationTables = GetTranslationTableState(),
                       .snapshot = std::move(snapshot)};
 }
 }  // namespace

@@ -82,6 +82,7 @@ struct ScriptFolderState;
 struct TarrowSortState;
 struct MergeListsState;
 struct PricingRunState;
+struct TranslationTableState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -237,6 +238,7 @@ struct RunContext {
     TarrowSortState& tarrowSort;                  // the label sort's sheet
     MergeListsState& lists;                       // the run's lists of pages and records
     PricingRunState& pricing;                     // a pricing session
+    TranslationTableState& translationTables;     // the loaded translation tables
     // The snapshot prefs is read from (none for the plug-in's context): whoever holds the context holds it too.
     std::shared_ptr<const MergePrefsRecord> snapshot;
 };

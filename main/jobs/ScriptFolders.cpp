@@ -10,6 +10,7 @@
 
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/CompanionRequests.h"
+#include "main/jobs/MergeRun.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/FileUtils.h"
 #include "host/base/StringTables.h"
@@ -168,9 +169,9 @@ int16_t RunMergePreprocessingScript() { return RunPreprocessingScript(kMergePrep
 
 int16_t RunWorkflowPreprocessingScript() { return RunPreprocessingScript(kWorkflowPreprocessingScriptName); }
 
-void SetCurrentPageRef(int32_t pageNumber, const UIDRef& document)
+void SetCurrentPageRef(RunContext& ctx, int32_t pageNumber, const UIDRef& document)
 {
-    ScriptFolderState& state = GetScriptFolderState();
+    ScriptFolderState& state = ctx.scriptFolders;
     state.pageDocument = document;
     state.page = UIDRef();
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
@@ -178,16 +179,16 @@ void SetCurrentPageRef(int32_t pageNumber, const UIDRef& document)
     state.page = UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageNumber - 1));
 }
 
-void ClearCurrentPageRef()
+void ClearCurrentPageRef(RunContext& ctx)
 {
-    ScriptFolderState& state = GetScriptFolderState();
+    ScriptFolderState& state = ctx.scriptFolders;
     state.pageDocument = UIDRef();
     state.page = UIDRef();
 }
 
-void GetCurrentPageRefs(UIDRef* document, UIDRef* page)
+void GetCurrentPageRefs(const RunContext& ctx, UIDRef* document, UIDRef* page)
 {
-    const ScriptFolderState& state = GetScriptFolderState();
+    const ScriptFolderState& state = ctx.scriptFolders;
     if (document) *document = state.pageDocument;
     if (page) *page = state.page;
 }
