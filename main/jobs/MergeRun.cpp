@@ -995,7 +995,7 @@ int16_t PrepareLineTest(RunContext& ctx, const RunPreparation& preparation, bool
     test.recordCount = records.last - records.first + 1;
     test.longest = longest;
     test.cancelled = &scanCancelled;
-    status = RunLineTest(test, status);
+    status = RunLineTest(ctx, test, status);
     *cancelled = scanCancelled != 0;
     range.TotalUnits = 1;
     ctx.run.recordsPerPass = 1;
