@@ -37,6 +37,7 @@
 #include "main/document/ItemCommands.h"
 #include "main/document/AssetLists.h"
 #include "main/document/PreflightCloneList.h"
+#include "main/document/SpreadLayerTable.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/PreflightRuns.h"
 #include "main/document/PlaceFileIntoFrame.h"
@@ -399,6 +400,7 @@ RunContext BuildRunContext(MergeRunJobState& job, std::shared_ptr<const MergePre
                       .lists = GetMergeListsState(),
                       .pricing = GetPricingRunState(),
                       .translationTables = GetTranslationTableState(),
+                      .spreadLayers = GetSpreadLayerTableState(),
                       .snapshot = std::move(snapshot)};
 }
 }  // namespace

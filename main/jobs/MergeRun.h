@@ -83,6 +83,7 @@ struct TarrowSortState;
 struct MergeListsState;
 struct PricingRunState;
 struct TranslationTableState;
+struct SpreadLayerTableState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -239,6 +240,7 @@ struct RunContext {
     MergeListsState& lists;                       // the run's lists of pages and records
     PricingRunState& pricing;                     // a pricing session
     TranslationTableState& translationTables;     // the loaded translation tables
+    SpreadLayerTableState& spreadLayers;          // the layer tables of the spreads
     // The snapshot prefs is read from (none for the plug-in's context): whoever holds the context holds it too.
     std::shared_ptr<const MergePrefsRecord> snapshot;
 };

@@ -141,7 +141,7 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     SetMergeResult(prefs, typeBefore);
     ctx.type = contextTypeBefore;
     (void)SaveMergePrefs();
-    if (ctx.prefs.layerTableEnabled != 0) GetSpreadLayerTableState().Reset();
+    if (ctx.prefs.layerTableEnabled != 0) ctx.spreadLayers.Reset();
 }
 
 void StorePreflightResults(RunContext& ctx)
@@ -177,7 +177,7 @@ void StorePreflightResults(RunContext& ctx)
 int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet,
                                    int32_t method, uint8_t* continueAnyway, uint8_t* problem)
 {
-    const PreflightRunState& state = GetPreflightRunState();
+    const PreflightRunState& state = CurrentRunContext().preflight;
     // 1. Nobody asked for the check.
     if (state.driverAskedForCheck == 0 && state.runAskedForCheck == 0) {
         if (continueAnyway) *continueAnyway = 1;
