@@ -22,7 +22,7 @@ void ApplyRunActionFrames(const UIDRef& document)
 
 void InstallActionFrameRun()
 {
-    DocumentPassState& state = GetDocumentPassState();
+    DocumentPassState& state = CurrentRunContext().documentPasses;
     state.countActionFrames = &CountStoryActionFrames;
     state.applyActionFrames = &ApplyRunActionFrames;
 }

@@ -368,7 +368,7 @@ int16_t CollectOutputFiles(const UIDRef& document, const char* folder, FontResou
     if (status != 0) return status;
     InterfacePtr<IDocument> isDocument(document, IID_IDOCUMENT);
     if (!isDocument || !folder || folder[0] == 0) return 0;
-    if ((!head || !*head) && (!text || text[0] == 0)) GetFontBoxState().fonts.clear();
+    if ((!head || !*head) && (!text || text[0] == 0)) CurrentRunContext().fontBox.fonts.clear();
 
     uint8_t message[256];
     GetMessageString(message, kCollectingOutputFilesMessage);

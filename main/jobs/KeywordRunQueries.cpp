@@ -8,7 +8,7 @@
 
 namespace {
 
-const PageSetTableCopy& Live() { return GetPageSetTablesState().live; }
+const PageSetTableCopy& Live() { return CurrentRunContext().pageSets.live; }
 
 bool HasBuiltPages() { return !Live().builtPages.empty(); }
 
@@ -56,7 +56,7 @@ int32_t GetRunFirstRecordIndex()
 
 void InstallKeywordRunQueries()
 {
-    KeywordRunQueries& run = GetKeywordLinkState().run;
+    KeywordRunQueries& run = CurrentRunContext().keywordLinks.run;
     run.pageSetPagePosition = &GetPageSetPagePosition;
     run.pageSetKeptPages = &CountPageSetKeptPages;
     run.runSheetImpressions = &CountRunSheetImpressions;
@@ -72,4 +72,4 @@ int16_t SetPageNumberingFrame(int32_t pageIndex, const UIDRef& item, int16_t kin
     return SetPageSetControlFrame(CurrentRunContext(), pageIndex, item, 0, status);
 }
 
-void InstallPageNumberingFrames() { GetFrameMergeRunState().setPageNumberingFrame = &SetPageNumberingFrame; }
+void InstallPageNumberingFrames() { CurrentRunContext().frames.setPageNumberingFrame = &SetPageNumberingFrame; }

@@ -59,7 +59,7 @@ void SetRunRangeToAllRecords(RunContext& ctx)
 
 IMergeRun* InstallMergeRun(IMergeRun* run)
 {
-    IMergeRun*& installed = GetMergeJobQueueState().run;
+    IMergeRun*& installed = CurrentRunContext().queue.run;
     IMergeRun* previous = installed;
     installed = run;
     return previous;
@@ -73,14 +73,14 @@ void SetSingleDocumentRun(ProcessRunFlags& flags, MergePrefsRecord& prefs)
     prefs.batch.runInProgress = 0;
 }
 
-void SetSingleDocumentRun(ProcessRunFlags& flags) { SetSingleDocumentRun(flags, GetMergePrefs()); }
+void SetSingleDocumentRun(ProcessRunFlags& flags) { SetSingleDocumentRun(flags, CurrentRunContext().storedPrefs); }
 
 void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)
 {
-    GetMergeJobQueueState().queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
+    CurrentRunContext().queue.queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
 }
 
-bool IsMergeIdle() { return GetMergeRunState().runPhase == RunPhase::kIdle; }
+bool IsMergeIdle() { return CurrentRunContext().run.runPhase == RunPhase::kIdle; }
 
 int16_t RunMergeJobQueueStep(int16_t status)
 {

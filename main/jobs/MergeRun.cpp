@@ -38,6 +38,7 @@
 #include "main/document/AssetLists.h"
 #include "main/document/PreflightCloneList.h"
 #include "main/document/SpreadLayerTable.h"
+#include "main/document/FontBoxEps.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/PreflightRuns.h"
 #include "main/document/PlaceFileIntoFrame.h"
@@ -401,6 +402,8 @@ RunContext BuildRunContext(MergeRunJobState& job, std::shared_ptr<const MergePre
                       .pricing = GetPricingRunState(),
                       .translationTables = GetTranslationTableState(),
                       .spreadLayers = GetSpreadLayerTableState(),
+                      .fontBox = GetFontBoxState(),
+                      .documentPasses = GetDocumentPassState(),
                       .snapshot = std::move(snapshot)};
 }
 }  // namespace
@@ -446,7 +449,7 @@ int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last
     return SetUpMergeRange(method, first, last, recordsToRun, recordsPerStep);
 }
 
-void SetMergeStateChanged() { GetMergeRunJobState().runFinishedFlag = 1; }
+void SetMergeStateChanged() { CurrentRunContext().job.runFinishedFlag = 1; }
 
 namespace {
 
@@ -1406,5 +1409,5 @@ void InstallLumenfieldMergeRun() { InstallMergeRun(&TheMergeRun()); }
 
 void UninstallLumenfieldMergeRun()
 {
-    if (GetMergeJobQueueState().run == &TheMergeRun()) InstallMergeRun(nullptr);
+    if (CurrentRunContext().queue.run == &TheMergeRun()) InstallMergeRun(nullptr);
 }

@@ -84,6 +84,8 @@ struct MergeListsState;
 struct PricingRunState;
 struct TranslationTableState;
 struct SpreadLayerTableState;
+struct FontBoxState;
+struct DocumentPassState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -241,6 +243,8 @@ struct RunContext {
     PricingRunState& pricing;                     // a pricing session
     TranslationTableState& translationTables;     // the loaded translation tables
     SpreadLayerTableState& spreadLayers;          // the layer tables of the spreads
+    FontBoxState& fontBox;                        // the fonts the output files collect
+    DocumentPassState& documentPasses;            // the hooks the document passes call
     // The snapshot prefs is read from (none for the plug-in's context): whoever holds the context holds it too.
     std::shared_ptr<const MergePrefsRecord> snapshot;
 };

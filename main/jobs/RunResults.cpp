@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kTextFrameCheckMessageKey = "0x1B9B00kORVSCheckRsrcsTextFrameMessageStringKey";
 
-RunResultListsState& Lists() { return GetRunResultListsState(); }
+RunResultListsState& Lists() { return CurrentRunContext().results; }
 
 template <typename T>
 void Put(T* out, T value)

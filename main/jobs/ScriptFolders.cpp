@@ -59,7 +59,7 @@ int16_t RunPreprocessingScript(const char* scriptName)
 {
     if (IScriptArgs* args = GetScriptArgs()) {
         args->Clear();
-        const bool pricing = GetMergePrefsState().productMode == ProductMode::kPricing;
+        const bool pricing = CurrentRunContext().prefsState.productMode == ProductMode::kPricing;
         args->Set(PMString(kScriptModeArgumentName), PMString(pricing ? kPricingModeArgument : kMergeModeArgument));
     }
     IDFile folder;
@@ -89,7 +89,7 @@ int16_t RunPreprocessingScript(const char* scriptName)
 int16_t FindOptionScriptFile(PMString& name, IDFile& folder)
 {
     IDFile modeFolder, customFolder;
-    GetModeOptionsFolder(ProductModeNumber(GetMergePrefsState().productMode), modeFolder);
+    GetModeOptionsFolder(ProductModeNumber(CurrentRunContext().prefsState.productMode), modeFolder);
     GetCustomOptionsFolder(customFolder);
     for (const IDFile& candidate : {modeFolder, customFolder}) {
         if (FindInFolder(candidate, name)) {
@@ -143,7 +143,7 @@ int16_t RunHostEngineScript(const char* engineName, const std::string& script)
 
 int16_t DisableAutoAltText(int16_t flag)
 {
-    const EngineScriptRunner run = GetScriptFolderState().runEngineScript;
+    const EngineScriptRunner run = CurrentRunContext().scriptFolders.runEngineScript;
     if (!run) return kNoScriptingUtilities;
     return run(kPluginScriptEngineName, std::string(kAutoAltTextScript) + (flag != 0 ? "true;" : "false;"));
 }
