@@ -168,12 +168,11 @@ bool CompanionIsAbsent(uint16_t answer) { return answer == static_cast<uint16_t>
 // frame refuses the run (the two exclude each other), the duplication choice is asked for (or taken from the
 // preferences) and the run's list repeats its records, except for an output run of one record per set, which
 // hands the duplicates to the driver as copies. An output run with a copies control frame reads its copies from
-// the frame. False when the run ends (cancelled or refused; the alert was shown).
-bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
+// the frame. False when the run ends (cancelled or refused; the alert was shown). The type is the start's row.
+bool ApplyCopiesAndDuplication(RunContext& ctx, const RunTypeRow& type, bool showDialog)
 {
     MergeRunJobState& job = ctx.job;
     const MergeRunState& run = ctx.run;
-    const RunTypeRow& type = RunTypeOf(ctx.type);
     int32_t count = 1;
     PMString link;
     if (ctx.prefs.recordDuplicationOn != 0) {
@@ -884,7 +883,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (type.asksAboutPageRules && run.pageRuleCount > 0 &&
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
-    if (!ApplyCopiesAndDuplication(ctx, showDialog)) return 0;
+    if (!ApplyCopiesAndDuplication(ctx, type, showDialog)) return 0;
     if (prefs.labelSortFlag.Get() != 0) {
         // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
         if (!AskWhenShown(showDialog, job.dialogs.labelSortDialog)) return 0;

@@ -76,7 +76,6 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     RunContext& ctx = CurrentRunContext();
     // The record sets merge as a preflight's; the context's job type is given back at the end.
     const MergeResult contextTypeBefore = ctx.type;
-    ctx.type = MergeResult::kPreflightReport;
     MergeRunState& run = ctx.run;
     MergeRangeBlock& range = ctx.range;
     MergeRunJobState& job = ctx.job;
@@ -95,6 +94,7 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     const MergeMethod methodBefore = range.MergeMethod;
     range.MergeMethod = static_cast<MergeMethod>(method);
     SetMergeResult(prefs, MergeResult::kPreflightReport);
+    ctx.type = MergeResult::kPreflightReport;
     range.RecordsPerSet = recordsPerSet;
     (void)SaveMergePrefs();
 

@@ -1339,6 +1339,39 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     EXPECT_EQ(&CurrentRunContext().prefs, &GetMergePrefs()) << "between runs the plug-in's own preferences";
 }
 
+// The context is handed out, never made per call: between runs the plug-in's one context (its job type following
+// the preferences), during a run the run's own from its start to its finish, and a hold on it keeps the run's
+// context and the snapshot it reads after the run has let them go.
+TEST_F(MergeRunTest, TheContextIsHandedOutOnceAndAHoldOutlivesTheRun)
+{
+    RunContext& plugIn = CurrentRunContext();
+    EXPECT_EQ(&CurrentRunContext(), &plugIn) << "the same context on every call between runs";
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kProofLinks));
+    EXPECT_EQ(CurrentRunContext().type, MergeResult::kProofLinks) << "its job type is the preferences'";
+
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
+    RunContext* const started = &CurrentRunContext();
+    EXPECT_EQ(started, GetMergeRunJobState().context.get()) << "the run's own context";
+    EXPECT_NE(started, &plugIn);
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    EXPECT_EQ(held.get(), started);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
+    DispatchedRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(&CurrentRunContext(), started) << "not made again by a step";
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    ASSERT_EQ(GetRunPhase(), RunPhase::kIdle);
+    EXPECT_FALSE(GetMergeRunJobState().context) << "the run let its context go";
+    EXPECT_EQ(GetMergeResult(held->prefs), MergeResult::kBuildDocument) << "the holder still reads the snapshot";
+    EXPECT_EQ(held->type, MergeResult::kBuildDocument);
+    EXPECT_EQ(&CurrentRunContext(), &plugIn) << "the plug-in's one context again";
+    EXPECT_EQ(CurrentRunContext().type, MergeResult::kOutputRun);
+    EXPECT_EQ(HoldRunContext().get(), &plugIn) << "a hold between runs is on the plug-in's context";
+}
+
 // The passes and their visitors read the run's snapshot as well: a switch changed in the preferences while the
 // run goes on (here by the step observer, once the run has prepared) does not reach the walk. The start's
 // preferences skip items off the pages, so the story on the pasteboard keeps its link text in every set.
