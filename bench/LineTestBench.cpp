@@ -22,6 +22,7 @@
 #include "main/foundation/LineTestResults.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/LineTestScan.h"
+#include "main/jobs/MergeRun.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 
 namespace {
@@ -141,7 +142,7 @@ Pass ScanLongest(const LineTestSetup& setup, int records)
         return status;
     };
     const auto start = Clock::now();
-    const int16_t status = RunLineTest(run, 0);
+    const int16_t status = RunLineTest(CurrentRunContext(), run, 0);
     pass.seconds = SecondsSince(start);
     pass.valueBytes = bytes;
     pass.ok = status == 0 && cancelled == 0 && GetLineTestState().results.size() == kLinks;

@@ -256,8 +256,9 @@ public:
         int32_t perPass = 1;
         GetRecordsPerPass(&perPass);
         EnableWidget(panel, kDataPreviewGoToWidgetID, live ? 1 : 0);
-        EnableWidget(panel, kDataPreviewBackPassWidgetID, live && CanMoveRecordPositionBack(perPass) ? 1 : 0);
-        EnableWidget(panel, kDataPreviewForwardPassWidgetID, live && CanMoveRecordPosition(perPass) ? 1 : 0);
+        const RunContext& ctx = CurrentRunContext();
+        EnableWidget(panel, kDataPreviewBackPassWidgetID, live && CanMoveRecordPositionBack(ctx, perPass) ? 1 : 0);
+        EnableWidget(panel, kDataPreviewForwardPassWidgetID, live && CanMoveRecordPosition(ctx, perPass) ? 1 : 0);
         const bool numberField = live && GetRunRecordRange().list.empty();
         EnableWidget(panel, kDataPreviewRecordNumberWidgetID, numberField ? 1 : 0);
         if (numberField) SelectWidgetText(panel, kDataPreviewRecordNumberWidgetID, 0, 32767);
@@ -299,7 +300,7 @@ public:
             if (button == kDataPreviewBackRecordWidgetID) delta = -1;
             if (button == kDataPreviewForwardRecordWidgetID) delta = 1;
             if (button == kDataPreviewForwardPassWidgetID) delta = perPass;
-            moved = MoveRecordPosition(delta);
+            moved = MoveRecordPosition(CurrentRunContext(), delta);
         }
         if (!moved) {
             Beep();

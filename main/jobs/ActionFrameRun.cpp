@@ -15,14 +15,14 @@ int32_t CountStoryActionFrames(const UIDRef& story)
 void ApplyRunActionFrames(const UIDRef& document)
 {
     ApplyActionFrames(document, [](const UIDRef& doc, int32_t pageIndex) -> int32_t {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         return SetBuiltPageFlags(ctx, doc, pageIndex, 1, true);
     });
 }
 
 void InstallActionFrameRun()
 {
-    DocumentPassState& state = GetDocumentPassState();
+    DocumentPassState& state = CurrentRunContext().documentPasses;
     state.countActionFrames = &CountStoryActionFrames;
     state.applyActionFrames = &ApplyRunActionFrames;
 }

@@ -28,6 +28,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProgressDialog.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/RunResults.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/GroupedPictureStrip.h"
@@ -89,7 +90,7 @@ bool CountDocumentItems(const UIDRef& document, int32_t& items)
 int16_t DocumentPassProgressPreference()
 {
     // Passes that show progress count the items first and show the bar over that count.
-    return GetMergePrefs().showMergeProgress != 0 ? 1 : 0;
+    return CurrentRunContext().storedPrefs.showMergeProgress != 0 ? 1 : 0;
 }
 
 // ---- The resource check of frames
@@ -356,7 +357,7 @@ int16_t CheckDocumentResources(const UIDRef& document, int16_t showProgress, int
     if (markerFound) *markerFound = text.MarkerFound();
 
     AddDocumentFontsToList(document);
-    RunResultListsState& lists = GetRunResultListsState();
+    RunResultListsState& lists = CurrentRunContext().results;
     CountOversetTextFrames(document, &lists.oversetFrames, &lists.variableOversetFrames);
     return 0;
 }
@@ -367,7 +368,7 @@ int16_t CollectOutputFiles(const UIDRef& document, const char* folder, FontResou
     if (status != 0) return status;
     InterfacePtr<IDocument> isDocument(document, IID_IDOCUMENT);
     if (!isDocument || !folder || folder[0] == 0) return 0;
-    if ((!head || !*head) && (!text || text[0] == 0)) GetFontBoxState().fonts.clear();
+    if ((!head || !*head) && (!text || text[0] == 0)) CurrentRunContext().fontBox.fonts.clear();
 
     uint8_t message[256];
     GetMessageString(message, kCollectingOutputFilesMessage);

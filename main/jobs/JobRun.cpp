@@ -50,19 +50,19 @@ constexpr uint32_t kLineTestLimitMs = 30u * 60u * 1000u;
 // the mode the engine was in before, the job log's path with it, is put back when the job is over.
 class NonInteractiveMode {
 public:
-    NonInteractiveMode(bool interactive, const std::string& jobLog) : fSaved(GetRequestModeState())
+    NonInteractiveMode(RequestModeState& mode, bool interactive, const std::string& jobLog) : fMode(mode), fSaved(mode)
     {
         if (interactive) return;
-        RequestModeState& mode = GetRequestModeState();
         mode.requestInProgress = true;
         mode.showPromptsWhenScripted = false;
         SetJobLogFilePath(jobLog.c_str());
     }
-    ~NonInteractiveMode() { GetRequestModeState() = fSaved; }
+    ~NonInteractiveMode() { fMode = fSaved; }
     NonInteractiveMode(const NonInteractiveMode&) = delete;
     NonInteractiveMode& operator=(const NonInteractiveMode&) = delete;
 
 private:
+    RequestModeState& fMode;
     const RequestModeState fSaved;
 };
 
@@ -82,9 +82,9 @@ std::vector<std::string> JobFilesIn(const std::string& folder)
 }
 
 // Whether the run's reported condition codes hold the code.
-bool HoldsCondition(int32_t code)
+bool HoldsCondition(const RunResultListsState& lists, int32_t code)
 {
-    const int32_t* codes = GetRunResultListsState().conditionCodes;
+    const int32_t* codes = lists.conditionCodes;
     return std::find(codes, codes + kReportedConditionCodes, code) != codes + kReportedConditionCodes;
 }
 
@@ -95,9 +95,8 @@ struct ResultsBefore {
     std::vector<std::string> jobFiles;  // the job files in the folder
 };
 
-ResultsBefore TakeResultsBefore(const OutputJobSpec& spec)
+ResultsBefore TakeResultsBefore(const RunResultListsState& lists, const OutputJobSpec& spec)
 {
-    const RunResultListsState& lists = GetRunResultListsState();
     ResultsBefore before;
     before.outputFiles = lists.outputFiles.size();
     before.jobFiles = JobFilesIn(spec.driver.folder);
@@ -107,9 +106,9 @@ ResultsBefore TakeResultsBefore(const OutputJobSpec& spec)
 // What the run kept of itself: the files the driver registered since the run was queued (the delivered copy, or
 // else the final file), and the condition codes and problems it recorded after its start emptied them. The
 // optimized PostScript driver registers no file: its run's files are the job files that are new in its folder.
-void ReadRunResults(const OutputJobSpec& spec, const ResultsBefore& before, RunResult& result)
+void ReadRunResults(const RunResultListsState& lists, const OutputJobSpec& spec, const ResultsBefore& before,
+                    RunResult& result)
 {
-    const RunResultListsState& lists = GetRunResultListsState();
     const std::vector<OutputFileEntry>& registered = lists.outputFiles;
     for (size_t i = before.outputFiles; i < registered.size(); ++i) {
         const PMString& delivered = registered[i].texts[4].IsEmpty() ? registered[i].texts[3] : registered[i].texts[4];
@@ -122,17 +121,29 @@ void ReadRunResults(const OutputJobSpec& spec, const ResultsBefore& before, RunR
             if (std::find(before.jobFiles.begin(), before.jobFiles.end(), path) == before.jobFiles.end())
                 result.files.push_back(path);
     std::sort(result.files.begin(), result.files.end());
-    result.cancelled = HoldsCondition(kConditionRunCancelled);
+    result.cancelled = HoldsCondition(lists, kConditionRunCancelled);
     for (const int32_t code : {kConditionPageSetSkipped, kConditionImpositionFailed, kConditionRunListedErrors})
-        if (HoldsCondition(code)) result.errors.conditions.push_back(code);
+        if (HoldsCondition(lists, code)) result.errors.conditions.push_back(code);
     result.errors.missingPictures = static_cast<int32_t>(lists.missingPictures.size());
     result.errors.oversetBoxes = static_cast<int32_t>(lists.oversetBoxes.size());
 }
+
+// The record's line in the data file: records count from 1, lines from 0, and the line of field names is passed
+// over.
+int32_t DataFileLineOfRecord(const MergePrefsRecord& prefs, int32_t record)
+{
+    return record - 1 + (prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0);
+}
+
+// Whether the queue has no job left and no run exists: what a job's wait waits for.
+bool QueueHasEnded(const RunContext& ctx) { return ctx.queue.queue.empty() && ctx.run.runPhase == RunPhase::kIdle; }
 
 }  // namespace
 
 RunResult Run(const OutputJobSpec& spec, const IdleWait& wait)
 {
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    RunContext& ctx = *held;
     RunResult result;
     const int32_t kind = spec.outputKind;
     wait([kind] { return IsOutputKindRegistered(kind); }, kDriverRegistrationLimitMs);
@@ -148,17 +159,17 @@ RunResult Run(const OutputJobSpec& spec, const IdleWait& wait)
     // The driver appends its report to the job log: this run's report starts empty.
     std::error_code ignored;
     std::filesystem::remove(spec.reportPath, ignored);
-    const NonInteractiveMode mode(spec.interactive, spec.reportPath);
-    const ResultsBefore before = TakeResultsBefore(spec);
+    const NonInteractiveMode mode(ctx.requestMode, spec.interactive, spec.reportPath);
+    const ResultsBefore before = TakeResultsBefore(ctx.results, spec);
     const PMString range(spec.range.c_str());
     QueueMergeJob(MergeResult::kOutputRun, kind, spec.range.empty() ? nullptr : &range);
     const auto started = std::chrono::steady_clock::now();
     // Lumenfield's job ends when the driver reports its run over, after the run's report.
-    wait([] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); }, kRunLimitMs);
+    wait([&ctx] { return QueueHasEnded(ctx); }, kRunLimitMs);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.status = TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
-    ReadRunResults(spec, before, result);
+    ReadRunResults(ctx.results, spec, before, result);
     return result;
 }
 
@@ -208,9 +219,8 @@ int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings&
 namespace {
 
 // A build works with a merge method that builds documents: another method of the preferences is taken as step-by.
-void UseBuildMergeMethod()
+void UseBuildMergeMethod(MergePrefsRecord& prefs)
 {
-    MergePrefsRecord& prefs = GetMergePrefs();
     const MergeMethod method = GetMergeMethod(prefs);
     if (method != MergeMethod::kStepBy && method != MergeMethod::kCutAndStack && method != MergeMethod::kStackRange &&
         method != MergeMethod::kStackSubset)
@@ -229,10 +239,10 @@ std::vector<uint8_t> LengthPrefixed(const std::string& text)
 
 // The build-document job queued and let run until it has ended; the counts of its working phase and its failure
 // (the first failing step's status, else the engine status) into the result.
-int16_t RunBuildJob(const BuildJobSpec& spec, const IdleWait& wait, RunResult& result)
+int16_t RunBuildJob(RunContext& ctx, const BuildJobSpec& spec, const IdleWait& wait, RunResult& result)
 {
     int16_t stepFailure = 0;
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     job.stepObserver = [&](const MergeRunStep& step) {
         if (step.status != 0 && stepFailure == 0) stepFailure = step.status;
         if (step.phase == RunPhase::kIdle) return;
@@ -243,12 +253,12 @@ int16_t RunBuildJob(const BuildJobSpec& spec, const IdleWait& wait, RunResult& r
     };
     const PMString range(spec.range.c_str());
     QueueMergeJob(MergeResult::kBuildDocument, 0, spec.range.empty() ? nullptr : &range);
-    const EngineGlobals& globals = GetEngineGlobals();
+    const EngineGlobals& globals = ctx.engine;
     int16_t startStatus = 0;
     wait(
         [&] {
             if (globals.engineStatus != 0 && startStatus == 0) startStatus = globals.engineStatus;
-            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+            return QueueHasEnded(ctx);
         },
         kRunLimitMs);
     job.stepObserver = nullptr;
@@ -260,9 +270,11 @@ int16_t RunBuildJob(const BuildJobSpec& spec, const IdleWait& wait, RunResult& r
 
 RunResult Run(const BuildJobSpec& spec, const IdleWait& wait)
 {
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    RunContext& ctx = *held;
     RunResult result;
-    UseBuildMergeMethod();
-    const BuildJobReport& report = GetJobRunState().buildReport;
+    UseBuildMergeMethod(ctx.storedPrefs);
+    const BuildJobReport& report = ctx.jobRun.buildReport;
     const std::vector<uint8_t> name = LengthPrefixed(spec.documentName);
     int16_t cancelled = 0;
     const int16_t opened = report.open ? report.open(spec.reportPath, spec.interactive, name.data(), &cancelled) : -1;
@@ -271,7 +283,7 @@ RunResult Run(const BuildJobSpec& spec, const IdleWait& wait)
         result.status = opened;
         return result;
     }
-    const int16_t failure = RunBuildJob(spec, wait, result);
+    const int16_t failure = RunBuildJob(ctx, spec, wait, result);
     result.status = failure;
     if (failure != 0) result.failure = RunFailure::kRunFailed;
     const bool whole = failure == 0 && result.started && result.recordsDone >= result.recordsTotal;
@@ -281,14 +293,16 @@ RunResult Run(const BuildJobSpec& spec, const IdleWait& wait)
     result.reportStatus =
         report.close ? report.close(result.recordsDone, whole ? 0 : (failure > 0 ? failure : 0), name.data(), &closed) : 0;
     result.reportWritten = closed && result.reportStatus == 0;
-    result.leftOutPages = GetMergeRunJobState().leftOutPages;
+    result.leftOutPages = ctx.job.leftOutPages;
     return result;
 }
 
 RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
 {
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    RunContext& ctx = *held;
     RunResult result;
-    RunRecordRange& records = GetRunRecordRange();
+    RunRecordRange& records = ctx.records;
     records = RunRecordRange{};
     records.first = spec.firstRecord;
     records.last = spec.lastRecord;
@@ -311,11 +325,11 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
         result.status = status;
         return result;
     }
-    const EngineGlobals& globals = GetEngineGlobals();
+    const EngineGlobals& globals = ctx.engine;
     wait(
         [&] {
             if (globals.engineStatus != 0 && result.status == 0) result.status = globals.engineStatus;
-            return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
+            return QueueHasEnded(ctx);
         },
         kRunLimitMs);
     (void)TakeEngineStatus();
@@ -339,13 +353,15 @@ void Start(const PreviewJobSpec& spec)
 
 RunResult Run(const PreviewJobSpec& spec, const IdleWait& wait)
 {
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    RunContext& ctx = *held;
     PreviewWithoutWindow& preview = GetPreviewWithoutWindow();
     preview = PreviewWithoutWindow{.on = true, .goTo = spec.goTo, .started = false, .shown = {}, .status = 0};
     Start(spec);
-    wait([] { return GetMergeJobQueueState().queue.empty() && IsMergeIdle(); }, kRunLimitMs);
+    wait([&ctx] { return QueueHasEnded(ctx); }, kRunLimitMs);
     RunResult result;
     result.started = preview.started;
-    result.status = preview.status != 0 ? preview.status : GetEngineGlobals().engineStatus;
+    result.status = preview.status != 0 ? preview.status : ctx.engine.engineStatus;
     for (PreviewRecordRows& shown : preview.shown) result.preview.push_back(std::move(shown));
     preview = PreviewWithoutWindow{};
     (void)TakeEngineStatus();
@@ -358,17 +374,18 @@ RunResult Run(const PreviewJobSpec& spec, const IdleWait& wait)
 
 void Start(const ProcessJobSpec& spec)
 {
-    MergeJobQueueState& queue = GetMergeJobQueueState();
+    RunContext& ctx = CurrentRunContext();
+    MergeJobQueueState& queue = ctx.queue;
     ProcessRunFlags& flags = queue.flags;
     if (!spec.prepared) {
         if (spec.batch) {
             flags.batchRun = 1;
-            GetMergePrefs().batch.runInProgress = 1;
+            ctx.storedPrefs.batch.runInProgress = 1;
         } else {
-            SetSingleDocumentRun(flags);
+            SetSingleDocumentRun(flags, ctx.storedPrefs);
         }
         // While a batch runs, the documents it opens keep the batch's record definition (the run clears this).
-        if (spec.marksBatch) GetDocumentDefinitionState().batchRunActive = spec.batch ? 1 : 0;
+        if (spec.marksBatch) ctx.documentDefinition.batchRunActive = spec.batch ? 1 : 0;
         flags.applyPageRules = spec.applyPageRules ? 1 : 0;
         flags.writeProcessReport = spec.writeReport ? 1 : 0;
         queue.processDocument = UIDRef();
@@ -384,22 +401,23 @@ int16_t Start(const SessionJobSpec& spec)
 
 RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait)
 {
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    RunContext& ctx = *held;
     RunResult result;
-    MergeRunJobState& job = GetMergeRunJobState();
+    MergeRunJobState& job = ctx.job;
     const std::function<int16_t(int16_t)> shown = job.showOversetReport;
     job.showOversetReport = [&](int16_t mode) -> int16_t {
-        result.lineTest = GetLineTestState().results;
+        result.lineTest = ctx.lineTests.results;
         (void)GetFirstRecordOffset(&result.firstRecordOffset);
         return shown ? shown(mode) : 0;
     };
     (void)Start(spec);
-    const EngineGlobals& globals = GetEngineGlobals();
-    wait([&] { return globals.engineStatus != 0 || (GetMergeJobQueueState().queue.empty() && IsMergeIdle()); },
-         kLineTestLimitMs);
+    const EngineGlobals& globals = ctx.engine;
+    wait([&] { return globals.engineStatus != 0 || QueueHasEnded(ctx); }, kLineTestLimitMs);
     job.showOversetReport = shown;
     result.status = globals.engineStatus;
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
-    result.lineTestDisplay = GetLineTestState().display;
+    result.lineTestDisplay = ctx.lineTests.display;
     (void)TakeEngineStatus();
     return result;
 }
@@ -428,7 +446,7 @@ int32_t SendPricingRequest(LumenfieldSelector selector, const UIDRef* document)
 
 }  // namespace
 
-PricingJobMode::PricingJobMode() : fPrevious(GetMergePrefsState().productMode)
+PricingJobMode::PricingJobMode() : fPrevious(CurrentRunContext().prefsState.productMode)
 {
     (void)SwitchProductMode(ProductMode::kPricing, 1);
 }
@@ -437,6 +455,8 @@ PricingJobMode::~PricingJobMode() { (void)SwitchProductMode(fPrevious, 1); }
 
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
 {
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    RunContext& ctx = *held;
     const PricingJobMode pricingMode;
     RunResult result;
     int32_t answer = SendPricingRequest(LumenfieldSelector::kInitializePricingSession, &spec.document);
@@ -447,8 +467,8 @@ RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
         (void)TakeEngineStatus();
         return result;
     }
-    const EngineGlobals& globals = GetEngineGlobals();
-    const ProcessRunFlags& flags = GetMergeJobQueueState().flags;
+    const EngineGlobals& globals = ctx.engine;
+    const ProcessRunFlags& flags = ctx.queue.flags;
     const bool ended = wait(
         [&] {
             if (globals.engineStatus != 0 && result.status == 0) result.status = globals.engineStatus;
@@ -469,10 +489,11 @@ RunResult Run(const RecordMergeJobSpec& spec)
 {
     // A merge job of one record: every page slot takes the record, links of step 1 read it. Record positions count
     // the file's lines from 0; the line of field names is passed over.
-    MergeRunContext& context = GetMergeRunContext();
+    RunContext& ctx = CurrentRunContext();
+    MergeRunContext& context = ctx.links;
     context.mergeData = 1;
     context.runKind = RunKind::kJob;
-    context.slotRecords.assign(1024, FileRecordOfDataRecord(spec.record));
+    context.slotRecords.assign(1024, DataFileLineOfRecord(ctx.storedPrefs, spec.record));
     context.stepFirstRecords = {1};
     context.slotsUsed.clear();
     context.status = 0;  // each record's passes start afresh
@@ -509,6 +530,7 @@ void SetPString(const std::string& text, uint8_t (&out)[256])
 JobDefinitionSet AddJobDefinitionSet(const std::string& text, const std::string& setName,
                                      const std::string& definitionName)
 {
+    RecordDefinitionState& definitions = CurrentRunContext().definitions;
     JobDefinitionSet result;
     Handle handle = MemNewHandle(static_cast<uint32_t>(text.size()));
     if (!handle) {
@@ -519,12 +541,12 @@ JobDefinitionSet AddJobDefinitionSet(const std::string& text, const std::string&
     uint8_t name[256];
     SetPString(setName, name);
     result.status = ParseRecordDefinitionSetFromSource(
-        {.setName = name, .handle = handle, .list = &GetRecordDefinitionState().sets}, &result.set, 0);
+        {.setName = name, .handle = handle, .list = &definitions.sets}, &result.set, 0);
     MemDisposeHandle(handle);
     if (result.status != 0 || !result.set) return result;
     SetPString(definitionName, name);
     FindRecordDefinitionInList(result.set->definitions, name, &result.definition, 0);
-    if (result.definition) GetRecordDefinitionState().sets = result.set;
+    if (result.definition) definitions.sets = result.set;
     return result;
 }
 
@@ -544,18 +566,16 @@ int32_t CountJobDataRecords(DataSourceSession* session)
 {
     int32_t records = 0;
     GetRecordCount(session, true, &records, 0);
-    return std::max(0, records - (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0));
+    return std::max(0, records - (CurrentRunContext().storedPrefs.firstRecordHoldsFieldNames != 0 ? 1 : 0));
 }
 
-int32_t FileRecordOfDataRecord(int32_t record)
-{
-    return record - 1 + (GetMergePrefs().firstRecordHoldsFieldNames != 0 ? 1 : 0);
-}
+int32_t FileRecordOfDataRecord(int32_t record) { return DataFileLineOfRecord(CurrentRunContext().storedPrefs, record); }
 
-RecordDefinitionSet* CurrentDefinitionSets() { return GetRecordDefinitionState().sets; }
+RecordDefinitionSet* CurrentDefinitionSets() { return CurrentRunContext().definitions.sets; }
 
 void RestoreDefinitionSets(RecordDefinitionSet* sets)
 {
-    if (!sets) FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-    GetRecordDefinitionState().sets = sets;
+    RecordDefinitionState& definitions = CurrentRunContext().definitions;
+    if (!sets) FreeRecordDefinitionSets(&definitions.sets);
+    definitions.sets = sets;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const PageSetTableCopy& Live() { return GetPageSetTablesState().live; }
+const PageSetTableCopy& Live() { return CurrentRunContext().pageSets.live; }
 
 bool HasBuiltPages() { return !Live().builtPages.empty(); }
 
@@ -30,7 +30,7 @@ bool GetPageSetPagePosition(int32_t pageIndex, int32_t* position, int32_t* raw)
 {
     if (!HasBuiltPages()) return false;
     int32_t inSet = -1;
-    const int32_t number = GetSetPageNumber(MakeRunContext(), pageIndex, &inSet);
+    const int32_t number = GetSetPageNumber(CurrentRunContext(), pageIndex, &inSet);
     if (position) *position = number;
     if (raw) *raw = InTable(pageIndex) ? inSet : -1;
     return true;
@@ -39,13 +39,13 @@ bool GetPageSetPagePosition(int32_t pageIndex, int32_t* position, int32_t* raw)
 bool CountPageSetKeptPages(int32_t pageIndex, int32_t* count)
 {
     if (!HasBuiltPages() || !InTable(pageIndex)) return false;
-    if (count) *count = CountUnomittedPagesInSet(MakeRunContext(), pageIndex);
+    if (count) *count = CountUnomittedPagesInSet(CurrentRunContext(), pageIndex);
     return true;
 }
 
-int32_t CountRunSheetImpressions(int32_t pageIndex) { return GetPageOffsetInRun(MakeRunContext(), pageIndex); }
+int32_t CountRunSheetImpressions(int32_t pageIndex) { return GetPageOffsetInRun(CurrentRunContext(), pageIndex); }
 
-int32_t CountJobSheetImpressions(int32_t pageIndex) { return GetPageOffsetInJobFile(MakeRunContext(), pageIndex); }
+int32_t CountJobSheetImpressions(int32_t pageIndex) { return GetPageOffsetInJobFile(CurrentRunContext(), pageIndex); }
 
 int32_t GetRunFirstRecordIndex()
 {
@@ -56,7 +56,7 @@ int32_t GetRunFirstRecordIndex()
 
 void InstallKeywordRunQueries()
 {
-    KeywordRunQueries& run = GetKeywordLinkState().run;
+    KeywordRunQueries& run = CurrentRunContext().keywordLinks.run;
     run.pageSetPagePosition = &GetPageSetPagePosition;
     run.pageSetKeptPages = &CountPageSetKeptPages;
     run.runSheetImpressions = &CountRunSheetImpressions;
@@ -69,7 +69,7 @@ int16_t SetPageNumberingFrame(int32_t pageIndex, const UIDRef& item, int16_t kin
 {
     if (status != 0) return status;
     if (kind != 1) return 0;
-    return SetPageSetControlFrame(MakeRunContext(), pageIndex, item, 0, status);
+    return SetPageSetControlFrame(CurrentRunContext(), pageIndex, item, 0, status);
 }
 
-void InstallPageNumberingFrames() { GetFrameMergeRunState().setPageNumberingFrame = &SetPageNumberingFrame; }
+void InstallPageNumberingFrames() { CurrentRunContext().frames.setPageNumberingFrame = &SetPageNumberingFrame; }

@@ -96,7 +96,7 @@ int16_t FetchPreparedLinkValue(const RecordDefinition* definition, DataSourceSes
     return ApplyBarcodeDataFormat(lookup.link, value, length, {*resultCode, 1, utf8, &produced, &isBarcode}, status);
 }
 
-int16_t RunLineTest(const LineTestRun& run, int16_t status)
+int16_t RunLineTest(RunContext& ctx, const LineTestRun& run, int16_t status)
 {
     if (status != 0) return status;
     int16_t localCancelled = 0;
@@ -112,7 +112,7 @@ int16_t RunLineTest(const LineTestRun& run, int16_t status)
          links < kMaxExtractionRecords && GetExtractionRecordAt(definition, links, &link, 0) == 0 && link;)
         ++links;
 
-    std::vector<LineTestEntry>& results = GetLineTestState().results;
+    std::vector<LineTestEntry>& results = ctx.lineTests.results;
     results.clear();
     cancelled = 0;
     const LineTestFetch& fetch = run.fetch ? run.fetch : LineTestFetch(&FetchPreparedLinkValue);
@@ -168,11 +168,11 @@ int16_t RunLineTest(const LineTestRun& run, int16_t status)
     return status;
 }
 
-const std::vector<LineTestEntry>& BuildLineTestRecordList()
+const std::vector<LineTestEntry>& BuildLineTestRecordList(RunContext& ctx)
 {
-    LineTestState& state = GetLineTestState();
+    LineTestState& state = ctx.lineTests;
     // The report's collection and its list belong to the reports, which the plug-in installs.
-    MergeRunReports& reports = GetMergeRunJobState().reports;
+    MergeRunReports& reports = ctx.job.reports;
     bool collected = false;
     const UIDRef document = GetFrontDocumentRef();
     if (document.IsValid() && reports.collectVarLinkReport && reports.clearVarLinkReport &&
@@ -186,12 +186,12 @@ const std::vector<LineTestEntry>& BuildLineTestRecordList()
     return state.display;
 }
 
-std::vector<int32_t> LineTestRecordNumbers()
+std::vector<int32_t> LineTestRecordNumbers(RunContext& ctx)
 {
     int32_t offset = 0;
     (void)GetFirstRecordOffset(&offset);
     std::vector<int32_t> numbers;
-    for (const LineTestEntry& entry : BuildLineTestRecordList())
+    for (const LineTestEntry& entry : BuildLineTestRecordList(ctx))
         numbers.push_back(static_cast<int32_t>(int64_t{entry.record} - offset + 1));
     return numbers;
 }

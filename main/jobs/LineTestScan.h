@@ -12,6 +12,8 @@
 #include "host/base/PMString.h"
 #include "main/foundation/LineTestResults.h"
 
+struct RunContext;
+
 struct DataSourceSession;
 struct ExtractionRecord;
 struct RecordDefinition;
@@ -53,12 +55,12 @@ struct LineTestRun {
 // text: a link whose empty values the merge deletes, or leaves as they were, shows no such text. Ties keep the
 // earlier record. A pending status is answered unchanged; a second
 // translation table that cannot be loaded answers kLineTestTranslationTableFailed without a scan.
-int16_t RunLineTest(const LineTestRun& run, int16_t status);
+int16_t RunLineTest(RunContext& ctx, const LineTestRun& run, int16_t status);
 
 // Rebuilds the display list from the result list: sorted by record, without the links the front document does
 // not use (when its variable-link report can be collected), one entry a record. Answers the list.
-const std::vector<LineTestEntry>& BuildLineTestRecordList();
+const std::vector<LineTestEntry>& BuildLineTestRecordList(RunContext& ctx);
 
 // Rebuilds the display list and answers its record numbers as the user counts them (the run's first-record
 // offset taken off, plus one): what the overset report and the record list show (joined by ", ").
-std::vector<int32_t> LineTestRecordNumbers();
+std::vector<int32_t> LineTestRecordNumbers(RunContext& ctx);

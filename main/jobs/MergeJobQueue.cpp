@@ -59,7 +59,7 @@ void SetRunRangeToAllRecords(RunContext& ctx)
 
 IMergeRun* InstallMergeRun(IMergeRun* run)
 {
-    IMergeRun*& installed = GetMergeJobQueueState().run;
+    IMergeRun*& installed = CurrentRunContext().queue.run;
     IMergeRun* previous = installed;
     installed = run;
     return previous;
@@ -73,14 +73,14 @@ void SetSingleDocumentRun(ProcessRunFlags& flags, MergePrefsRecord& prefs)
     prefs.batch.runInProgress = 0;
 }
 
-void SetSingleDocumentRun(ProcessRunFlags& flags) { SetSingleDocumentRun(flags, GetMergePrefs()); }
+void SetSingleDocumentRun(ProcessRunFlags& flags) { SetSingleDocumentRun(flags, CurrentRunContext().storedPrefs); }
 
 void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)
 {
-    GetMergeJobQueueState().queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
+    CurrentRunContext().queue.queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
 }
 
-bool IsMergeIdle() { return GetMergeRunState().runPhase == RunPhase::kIdle; }
+bool IsMergeIdle() { return CurrentRunContext().run.runPhase == RunPhase::kIdle; }
 
 int16_t RunMergeJobQueueStep(int16_t status)
 {
@@ -90,8 +90,10 @@ int16_t RunMergeJobQueueStep(int16_t status)
     // never starts in the tick that finished the run before it.
     const bool idleAtStart = IsMergeIdle();
     if (state.run) {
-        // The run's context, which its start made, for the three steps of the tick.
-        RunContext ctx = MakeRunContext();
+        // The run's context, which its start made, for the three steps of the tick; held here, since the finish
+        // lets the run's own hold go.
+        const std::shared_ptr<RunContext> held = HoldRunContext();
+        RunContext& ctx = *held;
         status = state.run->PrepareMergeRun(ctx, 0);
         status = state.run->AdvanceMergeRun(ctx, status);
         status = state.run->FinishMergeRun(ctx, status);
@@ -116,7 +118,7 @@ int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* optio
     }
     // The start reaches the plug-in's state through the run's context (the running run's, while one exists: a
     // start then only changes what the next run starts with).
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     MergePrefsRecord& prefs = ctx.storedPrefs;
     SetMergeResult(prefs, type);
     if (type == MergeResult::kOutputRun) {

@@ -37,6 +37,8 @@
 #include "main/document/ItemCommands.h"
 #include "main/document/AssetLists.h"
 #include "main/document/PreflightCloneList.h"
+#include "main/document/SpreadLayerTable.h"
+#include "main/document/FontBoxEps.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/PreflightRuns.h"
 #include "main/document/PlaceFileIntoFrame.h"
@@ -68,6 +70,11 @@
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/jobs/WorkingCopies.h"
+#include "main/foundation/LineTestResults.h"
+#include "main/jobs/JobRun.h"
+#include "main/jobs/MergeLists.h"
+#include "main/jobs/PricingRun.h"
+#include "main/jobs/TarrowSort.h"
 
 namespace {
 
@@ -132,7 +139,7 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.controlBoxFound = 0;
     job.duplicationByList = 0;
     job.leftOutPages.clear();
-    ResetDriverPassValues();
+    ResetDriverPassValues(ctx);
     ctx.rules.mergeJobKind = 2;
     // The asset rows a scripted preflight kept for its script go with the next run.
     (void)EndAssetCollection(0);
@@ -161,12 +168,11 @@ bool CompanionIsAbsent(uint16_t answer) { return answer == static_cast<uint16_t>
 // frame refuses the run (the two exclude each other), the duplication choice is asked for (or taken from the
 // preferences) and the run's list repeats its records, except for an output run of one record per set, which
 // hands the duplicates to the driver as copies. An output run with a copies control frame reads its copies from
-// the frame. False when the run ends (cancelled or refused; the alert was shown).
-bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
+// the frame. False when the run ends (cancelled or refused; the alert was shown). The type is the start's row.
+bool ApplyCopiesAndDuplication(RunContext& ctx, const RunTypeRow& type, bool showDialog)
 {
     MergeRunJobState& job = ctx.job;
     const MergeRunState& run = ctx.run;
-    const RunTypeRow& type = RunTypeOf(ctx.type);
     int32_t count = 1;
     PMString link;
     if (ctx.prefs.recordDuplicationOn != 0) {
@@ -179,7 +185,7 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
             !job.dialogs.duplicationDialog(&count, &link))
             return false;
         if (run.recordsPerStep <= 1 && type.outputCopies) job.duplicationByList = 1;
-        else if (ExpandRecordDuplication(count, link, RunLinkReader(ctx, link)) != 0) return false;
+        else if (ExpandRecordDuplication(ctx, count, link, RunLinkReader(ctx, link)) != 0) return false;
     }
     if (!type.outputCopies || (!job.copiesControlFrame.IsValid() && !job.duplicationByList)) return true;
     int32_t copies = 1;
@@ -191,8 +197,8 @@ bool ApplyCopiesAndDuplication(RunContext& ctx, bool showDialog)
     } else if (ReadControlFrameCopies(job.copiesControlFrame, &copies, &copiesLink, &sequence) != 0) {
         return false;
     }
-    return ExpandRecordCopies(run.range.MergeMethod, copies, copiesLink, sequence, RunLinkReader(ctx, copiesLink),
-                              job.duplicationByList != 0) == 0;
+    return ExpandRecordCopies(ctx, run.range.MergeMethod, copies, copiesLink, sequence,
+                              RunLinkReader(ctx, copiesLink), job.duplicationByList != 0) == 0;
 }
 
 // The document must hold what the pass order merges; answers the message number, or 0.
@@ -353,12 +359,13 @@ void PublishPageSetRecords(RunContext& ctx)
 // ---- Operations
 
 namespace {
-// The one place the run's context is made from the plug-in's state: over the snapshot once the start has taken it.
-RunContext BuildRunContext(MergeRunJobState& job)
+// The one place the run's context is made from the plug-in's state: over the snapshot once the start has taken it,
+// over the plug-in's own preferences for the plug-in's context.
+RunContext BuildRunContext(MergeRunJobState& job, std::shared_ptr<const MergePrefsRecord> snapshot)
 {
     MergeRunState& run = GetMergeRunState();
     MergePrefsRecord& stored = GetMergePrefs();
-    const MergePrefsRecord& prefs = job.preferences ? *job.preferences : stored;
+    const MergePrefsRecord& prefs = snapshot ? *snapshot : stored;
     return RunContext{.run = run,
                       .range = run.range,
                       .job = job,
@@ -380,29 +387,59 @@ RunContext BuildRunContext(MergeRunJobState& job)
                       .rules = GetRulesCompanionState(),
                       .requestMode = GetRequestModeState(),
                       .groupMasters = GetGroupMasterOpsState(),
-                      .preview = GetDataPreviewState()};
+                      .preview = GetDataPreviewState(),
+                      .lineTests = GetLineTestState(),
+                      .keywordLinks = GetKeywordLinkState(),
+                      .preflightLists = GetPreflightListsState(),
+                      .jobRun = GetJobRunState(),
+                      .definitions = GetRecordDefinitionState(),
+                      .documentDefinition = GetDocumentDefinitionState(),
+                      .prefsState = GetMergePrefsState(),
+                      .scriptFolders = GetScriptFolderState(),
+                      .tarrowSort = GetTarrowSortState(),
+                      .lists = GetMergeListsState(),
+                      .pricing = GetPricingRunState(),
+                      .translationTables = GetTranslationTableState(),
+                      .spreadLayers = GetSpreadLayerTableState(),
+                      .fontBox = GetFontBoxState(),
+                      .documentPasses = GetDocumentPassState(),
+                      .snapshot = std::move(snapshot)};
 }
 }  // namespace
 
 RunContext& OpenRunContext()
 {
     MergeRunJobState& job = GetMergeRunJobState();
-    job.context = std::make_shared<RunContext>(BuildRunContext(job));
+    job.context = std::make_shared<RunContext>(BuildRunContext(job, job.preferences));
     return *job.context;
 }
 
-RunContext MakeStartContext()
+RunContext& CurrentRunContext()
+{
+    MergeRunJobState& job = GetMergeRunJobState();
+    if (job.context) return *job.context;
+    // The plug-in's context names the parts of the plug-in's state, which stay where they are for the plug-in's
+    // life (a reset clears them in place), so it is made once; only its job type is a value, read again from the
+    // preferences each time it is handed out.
+    static RunContext plugInContext = BuildRunContext(job, nullptr);
+    plugInContext.type = GetMergeResult(plugInContext.prefs);
+    return plugInContext;
+}
+
+std::shared_ptr<RunContext> HoldRunContext()
+{
+    RunContext& ctx = CurrentRunContext();
+    const std::shared_ptr<RunContext>& run = GetMergeRunJobState().context;
+    // The plug-in's own context lasts as long as the plug-in: the hold owns nothing.
+    return run ? run : std::shared_ptr<RunContext>(std::shared_ptr<RunContext>(), &ctx);
+}
+
+RunContext& StartContext()
 {
     MergeRunJobState& job = GetMergeRunJobState();
     job.preferences.reset();
     job.context.reset();
-    return BuildRunContext(job);
-}
-
-RunContext MakeRunContext()
-{
-    MergeRunJobState& job = GetMergeRunJobState();
-    return job.context ? *job.context : BuildRunContext(job);
+    return CurrentRunContext();
 }
 
 int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last, int32_t recordsToRun,
@@ -411,7 +448,7 @@ int16_t SetUpRunRecordArithmetic(MergeMethod method, int32_t first, int32_t last
     return SetUpMergeRange(method, first, last, recordsToRun, recordsPerStep);
 }
 
-void SetMergeStateChanged() { GetMergeRunJobState().runFinishedFlag = 1; }
+void SetMergeStateChanged() { CurrentRunContext().job.runFinishedFlag = 1; }
 
 namespace {
 
@@ -681,13 +718,15 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (status != 0) return status;
     // A start works on the preferences themselves (its dialogs may change them) and leaves its snapshot, and the
     // run's context over it, for the run's steps when it has prepared the run.
-    RunContext ctx = MakeStartContext();
+    RunContext& ctx = StartContext();
     ResetRunForStart(ctx, clearList);
     MergeRunState& run = ctx.run;
     MergeRunJobState& job = ctx.job;
     MergePrefsRecord& prefs = ctx.storedPrefs;
     ProcessRunFlags& flags = ctx.queue.flags;
-    const RunTypeRow& type = RunTypeOf(ctx.type);
+    // The job type as the start found it (its dialogs may change the preferences' one).
+    const MergeResult jobType = ctx.type;
+    const RunTypeRow& type = RunTypeOf(jobType);
 
     IDocument* front = GetFrontDocument();
     if (!front) {
@@ -749,7 +788,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (!flags.runConfirmed) return 0;
     flags.runConfirmed = 0;
 
-    if (!FindRunType(ctx.type)) {
+    if (!FindRunType(jobType)) {
         ShowErrorAlertByKey(kJobTypeNotAvailableKey);
         return kMergeRunTypeNotAvailable;
     }
@@ -844,11 +883,11 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     if (type.asksAboutPageRules && run.pageRuleCount > 0 &&
         !AskYesNoByKey(kBuildWithPageRulesWarningKey, true, kAlertQuestionIcon))
         return 0;
-    if (!ApplyCopiesAndDuplication(ctx, showDialog)) return 0;
+    if (!ApplyCopiesAndDuplication(ctx, type, showDialog)) return 0;
     if (prefs.labelSortFlag.Get() != 0) {
         // Label sort: the sheet the dialog (or a request) left in the preferences reorders the run's records.
         if (!AskWhenShown(showDialog, job.dialogs.labelSortDialog)) return 0;
-        if (const int16_t sorted = ApplyLabelSort(RunLabelSortSheet(prefs))) return sorted;
+        if (const int16_t sorted = ApplyLabelSort(ctx, RunLabelSortSheet(prefs))) return sorted;
     }
     RefreshKeywordLinkValues(document);
 
@@ -960,7 +999,7 @@ int16_t PrepareLineTest(RunContext& ctx, const RunPreparation& preparation, bool
     test.recordCount = records.last - records.first + 1;
     test.longest = longest;
     test.cancelled = &scanCancelled;
-    status = RunLineTest(test, status);
+    status = RunLineTest(ctx, test, status);
     *cancelled = scanCancelled != 0;
     range.TotalUnits = 1;
     ctx.run.recordsPerPass = 1;
@@ -1347,8 +1386,8 @@ int16_t MergeRun::FinishMergeRun(RunContext& ctx, int16_t status)
         job.itemToShow = UIDRef();
     }
     Notify(ctx, status);
-    // The run has ended: its snapshot and its context go (the dispatcher's copy of the context is not read after
-    // this).
+    // The run has ended: its snapshot and its context go (the dispatcher holds the context until its tick has
+    // ended).
     job.preferences.reset();
     job.context.reset();
     return status != 0 ? status : activated;
@@ -1369,5 +1408,5 @@ void InstallLumenfieldMergeRun() { InstallMergeRun(&TheMergeRun()); }
 
 void UninstallLumenfieldMergeRun()
 {
-    if (GetMergeJobQueueState().run == &TheMergeRun()) InstallMergeRun(nullptr);
+    if (CurrentRunContext().queue.run == &TheMergeRun()) InstallMergeRun(nullptr);
 }

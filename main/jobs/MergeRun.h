@@ -7,10 +7,10 @@
 // records per pass, the working document) and the MergeRunJobState below. The plug-in installs the run in the
 // job queue at start-up (InstallLumenfieldMergeRun).
 //
-// A start works through a context it makes (MakeStartContext); when it has prepared the run it makes the run's
+// A start works through the plug-in's context (StartContext); when it has prepared the run it makes the run's
 // context once (OpenRunContext), over the preferences snapshot it took, and the dispatcher hands that context to
 // every phase step, which hands it on to the record sets and the passes. Only the request frame, the idle task
-// and the hooks the passes call back through ask for it (MakeRunContext).
+// and the hooks the passes call back through ask for it (CurrentRunContext).
 //
 // What each job type does (a row of the run table, RunTypeRow below: its checks at the start and its work in
 // each phase):
@@ -71,6 +71,21 @@ struct RulesCompanionState;
 struct RequestModeState;
 struct GroupMasterOpsState;
 struct DataPreviewState;
+struct LineTestState;
+struct KeywordLinkState;
+struct PreflightListsState;
+struct JobRunState;
+struct RecordDefinitionState;
+struct DocumentDefinitionState;
+struct MergePrefsState;
+struct ScriptFolderState;
+struct TarrowSortState;
+struct MergeListsState;
+struct PricingRunState;
+struct TranslationTableState;
+struct SpreadLayerTableState;
+struct FontBoxState;
+struct DocumentPassState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -215,17 +230,38 @@ struct RunContext {
     RequestModeState& requestMode;
     GroupMasterOpsState& groupMasters;   // the page-rule query of the rules companion
     DataPreviewState& preview;           // the data preview window of a preview run
+    LineTestState& lineTests;                     // a line test's results and their display
+    KeywordLinkState& keywordLinks;               // the keyword links' values of the run
+    PreflightListsState& preflightLists;          // the preflight's clone and asset lists
+    JobRunState& jobRun;                          // what a job's start hands the run (the build report)
+    RecordDefinitionState& definitions;           // the record definition sets
+    DocumentDefinitionState& documentDefinition;  // the front document's definition and a batch's hold on it
+    MergePrefsState& prefsState;                  // the product mode beside the preferences
+    ScriptFolderState& scriptFolders;             // the session's script folder
+    TarrowSortState& tarrowSort;                  // the label sort's sheet
+    MergeListsState& lists;                       // the run's lists of pages and records
+    PricingRunState& pricing;                     // a pricing session
+    TranslationTableState& translationTables;     // the loaded translation tables
+    SpreadLayerTableState& spreadLayers;          // the layer tables of the spreads
+    FontBoxState& fontBox;                        // the fonts the output files collect
+    DocumentPassState& documentPasses;            // the hooks the document passes call
+    // The snapshot prefs is read from (none for the plug-in's context): whoever holds the context holds it too.
+    std::shared_ptr<const MergePrefsRecord> snapshot;
 };
 // Made once for each run, when its start has prepared it and taken its snapshot (RunMergeJob, a session's job
 // start); kept in job.context until FinishMergeRun has ended the run.
 RunContext& OpenRunContext();
-// The run's context while it has one; otherwise (before a start has prepared a run, and for the plug-in's state set
-// up by hand) one made over the plug-in's state as it is. The request frame and the hooks the passes call back
-// through reach the run by it.
-RunContext MakeRunContext();
-// The context of a start: the last run's snapshot and context go, and the start works on the plug-in's own
-// preferences.
-RunContext MakeStartContext();
+// THE context: the run's while it has one; otherwise the plug-in's own, over its preferences, made once and handed
+// out again (its job type follows the preferences' between runs). The request frame, the idle task and the hooks
+// the passes call back through reach the run by it; everything else is handed the context by its caller. A
+// reference to the run's context is good until the run has finished or a start has dropped it.
+RunContext& CurrentRunContext();
+// THE context with a hold on it, for whoever works across the end of a run (the idle task's tick, a job that waits
+// for its run): a run's context, and the snapshot it reads, stay readable by the holder after the run has finished.
+std::shared_ptr<RunContext> HoldRunContext();
+// The context of a start: the last run's snapshot and context go, and the start works on the plug-in's own context
+// over its own preferences, its job type as they hold it now.
+RunContext& StartContext();
 
 // What the preparation of a run (PrepareMergeRun) hands to its type's own step: the method the record arithmetic
 // used (step by for the line tests), whether unfilled sets are warned about, the run's record range; the step sets

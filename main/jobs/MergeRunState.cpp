@@ -9,10 +9,11 @@
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
 
 namespace {
 
-MergeRangeBlock& Range() { return GetMergeRunState().range; }
+MergeRangeBlock& Range() { return CurrentRunContext().run.range; }
 
 template <typename T>
 int16_t Put(T* out, T value)
@@ -33,7 +34,7 @@ bool IsKnownMethod(MergeMethod method) { return method == MergeMethod::kStepBy |
 
 void ResetMergeRunState()
 {
-    MergeRunState& state = GetMergeRunState();
+    MergeRunState& state = CurrentRunContext().run;
     const MergeRunState kept = state;
     state.Reset();
     state.recordsPerStep = kept.recordsPerStep;
@@ -147,21 +148,21 @@ int16_t StepCurrentRecordBack(int32_t k)
 
 // ---- Further run values
 
-int16_t GetRecordsPerPassValue(int32_t* records) { return Put(records, GetMergeRunState().recordsPerPass); }
+int16_t GetRecordsPerPassValue(int32_t* records) { return Put(records, CurrentRunContext().run.recordsPerPass); }
 
 int16_t SetRecordsPerPass(int32_t records)
 {
-    GetMergeRunState().recordsPerPass = records;
+    CurrentRunContext().run.recordsPerPass = records;
     return 1;
 }
 
-int16_t GetPagesPerRecord(int32_t* pages) { return Put(pages, GetMergeRunState().pagesPerRecord); }
-int16_t GetMergeDocumentRef(UIDRef* document) { return Put(document, GetMergeRunState().mergeDocument); }
-int16_t GetWorkingCopyRef(UIDRef* copy) { return Put(copy, GetMergeRunState().workingCopy); }
-RunPhase GetRunPhase() { return GetMergeRunState().runPhase; }
+int16_t GetPagesPerRecord(int32_t* pages) { return Put(pages, CurrentRunContext().run.pagesPerRecord); }
+int16_t GetMergeDocumentRef(UIDRef* document) { return Put(document, CurrentRunContext().run.mergeDocument); }
+int16_t GetWorkingCopyRef(UIDRef* copy) { return Put(copy, CurrentRunContext().run.workingCopy); }
+RunPhase GetRunPhase() { return CurrentRunContext().run.runPhase; }
 
-int32_t GetPageRuleCount() { return GetMergeRunState().pageRuleCount; }
-int32_t GetMergePassRepeatCount() { return GetMergeRunState().mergePassRepeatCount; }
+int32_t GetPageRuleCount() { return CurrentRunContext().run.pageRuleCount; }
+int32_t GetMergePassRepeatCount() { return CurrentRunContext().run.mergePassRepeatCount; }
 
 // ---- Record arithmetic
 
@@ -210,11 +211,11 @@ int16_t SetUpMergeRange(MergeMethod method, int32_t first, int32_t last, int32_t
     const int16_t status = ComputeMergeRange(method, first, last, recordsToRun, recordsPerStep, &range, &recordsPerPass);
     if (status != 0) return status;
     Range() = range;
-    GetMergeRunState().recordsPerPass = recordsPerPass;
+    CurrentRunContext().run.recordsPerPass = recordsPerPass;
     return 0;
 }
 
-int32_t UnitsOfNextPass() { return UnitsOfNextPassOf(GetMergeRunState()); }
+int32_t UnitsOfNextPass() { return UnitsOfNextPassOf(CurrentRunContext().run); }
 
 int32_t UnitsOfNextPassOf(const MergeRunState& run)
 {
@@ -247,7 +248,7 @@ int32_t RecordPositionOfSlotIn(const MergeRangeBlock& range, int32_t position, i
 
 int32_t RecordPositionOfSlot(int32_t position, int32_t sequence) { return RecordPositionOfSlotIn(Range(), position, sequence); }
 
-void AdvanceByPass(int32_t units) { AdvanceRunByPass(GetMergeRunState(), units); }
+void AdvanceByPass(int32_t units) { AdvanceRunByPass(CurrentRunContext().run, units); }
 
 void AdvanceRunByPass(MergeRunState& run, int32_t units)
 {
@@ -291,7 +292,7 @@ int16_t BuildOutputFileName(int32_t formatIndex, const PMString& firstNumber, co
                             uint8_t* baseName)
 {
     if (!baseName) return 1;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = CurrentRunContext().storedPrefs;
     PMString numbers = firstNumber;
     if (!firstNumber.IsEmpty() && !secondNumber.IsEmpty()) numbers.Append(std::string_view("-"));
     numbers.Append(secondNumber);

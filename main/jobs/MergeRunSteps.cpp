@@ -23,6 +23,7 @@
 #include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/jobs/TarrowSort.h"
@@ -43,10 +44,9 @@ struct ProcessRun {
     DocumentDefinitionState& definitions;
 };
 
-ProcessRun TakeProcessRun()
+ProcessRun TakeProcessRun(RunContext& ctx)
 {
-    return ProcessRun{GetMergeJobQueueState(), GetMergeRunState(), GetMergePrefs(), GetEngineGlobals(),
-                      GetDocumentDefinitionState()};
+    return ProcessRun{ctx.queue, ctx.run, ctx.storedPrefs, ctx.engine, ctx.documentDefinition};
 }
 
 // Clears what a process run set up, at its end or when it could not start.
@@ -204,7 +204,7 @@ std::string ProcessedCopyPath(const std::string& path, const std::string& suffix
 
 int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, int16_t isLast, int16_t* stop)
 {
-    ProcessRun process = TakeProcessRun();
+    ProcessRun process = TakeProcessRun(CurrentRunContext());
     MergeJobQueueState& state = process.queue;
     const ProcessRunServices& services = state.process;
     // 1. The entry's name.
@@ -242,7 +242,7 @@ int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, i
 int16_t RunProcessDocumentStep(int16_t status)
 {
     if (status != 0) return status;
-    ProcessRun process = TakeProcessRun();
+    ProcessRun process = TakeProcessRun(CurrentRunContext());
     const ProcessRunFlags& flags = process.queue.flags;
     if (flags.processActive == 0) {
         if (flags.processRequested == 0) return status;

@@ -59,29 +59,29 @@ int16_t DropSession(MergeRunState& run, int16_t failure)
 
 }  // namespace
 
-void ResetRunStatistics()
+void ResetRunStatistics(RunContext& ctx)
 {
-    MergeRunState& run = GetMergeRunState();
+    MergeRunState& run = ctx.run;
     run.progressPercent = 0;
     run.cancelRequest = 0;
     run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
     (void)SetMergeResultCode(0);
-    MergeRunContext& links = GetMergeRunContext();
+    MergeRunContext& links = ctx.links;
     links.skippedLinks = links.emptyLinkData = links.linkLookupFailures = 0;
-    RunResultListsState& results = GetRunResultListsState();
+    RunResultListsState& results = ctx.results;
     results.missingFonts.clear();
     results.missingPictures.clear();
     results.oversetBoxes.clear();
     results.errorList.clear();
     results.cursorPosition = results.cursorCount = 0;
     results.cursorFilter = -1;
-    ClearCurrentPageRef();
+    ClearCurrentPageRef(ctx);
 }
 
-void ResetDriverPassValues()
+void ResetDriverPassValues(RunContext& ctx)
 {
-    GetMergeSessionState().driverPass.keptValue = 0;
-    KeywordLinkState& keywords = GetKeywordLinkState();
+    ctx.mergeSession.driverPass.keptValue = 0;
+    KeywordLinkState& keywords = ctx.keywordLinks;
     keywords.jobCount = 1;
     keywords.jobsToProcess = 1;
 }
@@ -91,12 +91,12 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     if (request.variableItemCount) *request.variableItemCount = 0;
     if (request.recordsPerSet) *request.recordsPerSet = 0;
     // The session's start reaches the plug-in's state through the run's context.
-    const RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     MergeRunState& run = ctx.run;
     if (run.mergeSessionState > 1) return kNoMergeSession;
 
     MergePrefsRecord& prefs = ctx.storedPrefs;
-    ResetRunStatistics();
+    ResetRunStatistics(ctx);
     ResetDuplicationChoice(prefs);
     ClearOutputFiles();
     RunRecordRange& records = ctx.records;
@@ -107,7 +107,7 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     MergeSessionState& session = ctx.mergeSession;
     session.fileNameControlFrame = session.copiesControlFrame = UIDRef();
     session.controlBoxFound = 0;
-    ResetDriverPassValues();
+    ResetDriverPassValues(ctx);
 
     UIDRef document = request.document ? *request.document : UIDRef();
     if (!document.IsValid()) document = GetFrontDocumentRef();
@@ -152,13 +152,13 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
 int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightStartRequest* preflight,
                         const StartJobInputs& inputs)
 {
-    MergeRunState& run = GetMergeRunState();
+    MergeRunState& run = CurrentRunContext().run;
     // A session that is not initialised, or whose run already exists (prepared or working), takes no start.
     if (run.mergeSessionState != 1 || RunExists(run)) return DropSession(run, kNoMergeSession);
     if (!IsDocumentOpen(run.sessionDocument)) return DropSession(run, kNoSessionDocumentGiven);
     // A new run: the start works on the plug-in's own preferences, and what the last run left of its snapshot
     // and context goes.
-    RunContext ctx = MakeStartContext();
+    RunContext& ctx = StartContext();
     MergePrefsRecord& prefs = ctx.storedPrefs;
     if (type == MergeResult::kOutputRun) {
         if (FindOutputDriverEntry(prefs, outputKind) < 0) return DropSession(run, kOutputKindNotRegistered);
@@ -185,7 +185,7 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     job.mergedSets = job.usedRecords = 0;
     job.reportPassCounter = 0;
     job.oversetReportShown = 0;
-    ResetDriverPassValues();
+    ResetDriverPassValues(ctx);
     if (const int16_t failed = StartJobChecks(ctx, inputs)) return DropSession(run, failed);
 
     (void)SaveMergePrefs();

@@ -16,6 +16,8 @@
 #include "main/foundation/MergeResultCodes.h"
 #include "main/jobs/StartJobChecks.h"
 
+struct RunContext;
+
 // The values an output driver keeps for the merge passes with each step that merges records (request 504): two
 // option words, four lengths (16.16 fixed point) by which the page-geometry checks extend a page (the first and
 // third to its height, the second and fourth to its width), two further 16.16 values of those checks, and three
@@ -55,11 +57,11 @@ struct MergeSessionState {
 MergeSessionState& GetMergeSessionState();
 
 // The three values of the driver's pass values back to their defaults: 0, and job count and jobs to process 1.
-void ResetDriverPassValues();
+void ResetDriverPassValues(RunContext& ctx);
 
 // The run's statistics back to none before a session: progress, result code, cancel request, the page-set and
 // link counters, the result lists with the error cursor's filter, and the page reference of page rules.
-void ResetRunStatistics();
+void ResetRunStatistics(RunContext& ctx);
 
 // What InitializeMergeSession is given; every pointer may be null (not given).
 struct MergeSessionRequest {

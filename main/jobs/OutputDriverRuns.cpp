@@ -62,7 +62,7 @@ bool HasKind(const MergePrefsRecord& prefs, int32_t kind)
                        [kind](const OutputDriverEntry& e) { return e.outputKind.Get() == kind; });
 }
 
-bool InMergeMode() { return GetMergePrefsState().productMode == ProductMode::kMerge; }
+bool InMergeMode() { return CurrentRunContext().prefsState.productMode == ProductMode::kMerge; }
 
 // The page sets the run's records fill: the stacking methods count stacks, the others sets of records.
 int32_t RunPageSets(const MergeRangeBlock& range)
@@ -80,7 +80,7 @@ int32_t RegisterOutputDriver(const OutputDriverRegistration* registration)
 {
     if (!registration) return 0;
     const OutputDriverRegistration& r = *registration;
-    MergePrefsRecord& prefs = GetMergePrefs();
+    MergePrefsRecord& prefs = CurrentRunContext().storedPrefs;
     int32_t menuKind = 0;
     for (int slot = 0; slot < kOutputDriverCount; ++slot) {
         OutputDriverEntry& entry = prefs.outputDrivers[slot];
@@ -127,12 +127,12 @@ int FindRegisteredOutputDriver(const MergePrefsRecord& prefs, int32_t outputKind
     return -1;
 }
 
-bool IsOutputKindRegistered(int32_t outputKind) { return HasKind(GetMergePrefs(), outputKind); }
+bool IsOutputKindRegistered(int32_t outputKind) { return HasKind(CurrentRunContext().storedPrefs, outputKind); }
 
 int32_t FindOutputKindByName(const uint8_t* name)
 {
     if (!name) return 0;
-    for (const OutputDriverEntry& entry : GetMergePrefs().outputDrivers)
+    for (const OutputDriverEntry& entry : CurrentRunContext().storedPrefs.outputDrivers)
         if (entry.outputKind.Get() != 0 && entry.displayName[0] == name[0] &&
             std::memcmp(entry.displayName + 1, name + 1, name[0]) == 0)
             return entry.outputKind.Get();

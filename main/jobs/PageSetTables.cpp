@@ -120,7 +120,7 @@ int32_t BeyondRangeRecordsUsed(const PageSetEntry& set)
 int16_t CreatePageSetTables(int16_t status)
 {
     if (status != 0) return status;
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ClearPageSetTables(ctx, 0);
     ctx.pageSets.snapshot = PageSetTableCopy{};
     ctx.pageSets.created = true;
@@ -129,7 +129,7 @@ int16_t CreatePageSetTables(int16_t status)
 
 int16_t FreePageSetTables(int16_t status)
 {
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ClearPageSetTables(ctx, 0);
     ctx.pageSets.snapshot = PageSetTableCopy{};
     ctx.pageSets.created = false;
@@ -308,7 +308,7 @@ int16_t SetPageSetControlFrame(const RunContext& ctx, int32_t builtPage, const U
 
 int16_t UsePageSetRecordSlot(int32_t builtPage, int32_t record, Ptr* text, int32_t* length, int16_t* flag, int16_t status)
 {
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     return UsePageSetRecordSlot(ctx, builtPage, record, text, length, flag, status);
 }
 

@@ -8,7 +8,7 @@
 // What works during a run takes the run's context (RunContext, MergeRun.h): the tables are its pageSets, the run
 // state and record range its run and range, the preferences its snapshot. Whoever enters from outside the run's
 // steps (a request of the output driver, a query of the merge passes through an installed hook) makes the
-// context there (MakeRunContext).
+// context there (CurrentRunContext).
 //
 // Record indexes in the tables are 0-based indexes into the data file, the skipped first record included; the
 // queries answer 1-based record numbers: index - skip count + 1.

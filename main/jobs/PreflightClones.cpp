@@ -39,6 +39,7 @@
 #include "main/merge/FrameTagConversion.h"
 #include "main/merge/GroupedPictureImport.h"
 #include "main/merge/PageItemLinkOps.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/RunResults.h"
 #include "host/text/ITextModel.h"
@@ -90,14 +91,14 @@ bool FramesMatch(const UIDRef& a, const UIDRef& b)
     return fitting != kPicturePositionAsItIs || HaveSameContentPlacement(a, b) == 1;
 }
 
-void RemoveVariableLink(const UIDRef& item)
+void RemoveVariableLink(const RunContext& ctx, const UIDRef& item)
 {
-    (void)SetFrameTagDataEntry(item, kMainPageItemKind, kVariableLinkKey, nullptr, 0, GetMergePrefsState().productMode);
+    (void)SetFrameTagDataEntry(item, kMainPageItemKind, kVariableLinkKey, nullptr, 0, ctx.prefsState.productMode);
 }
 
-PreflightAssetRecord* AssetAt(int32_t index)
+PreflightAssetRecord* AssetAt(RunContext& ctx, int32_t index)
 {
-    std::vector<PreflightAssetRecord>& assets = GetPreflightListsState().assets;
+    std::vector<PreflightAssetRecord>& assets = ctx.preflightLists.assets;
     if (index < 0 || static_cast<size_t>(index) >= assets.size()) return nullptr;
     return &assets[static_cast<size_t>(index)];
 }
@@ -175,9 +176,10 @@ uint16_t HaveSameContentPlacement(const UIDRef& a, const UIDRef& b)
 int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                                int16_t transparent, int32_t* copyUID, int32_t* contentUID)
 {
+    RunContext& ctx = CurrentRunContext();
     if (copyUID) *copyUID = 0;
     if (contentUID) *contentUID = 0;
-    const PreflightAssetRecord* asset = AssetAt(assetIndex);
+    const PreflightAssetRecord* asset = AssetAt(ctx, assetIndex);
     if (!asset || !IsLiveItem(frame)) return kCloneNotDuplicated;
     const std::string path =
         (asset->resolvedPath.IsEmpty() ? asset->pathData : asset->resolvedPath).GetUTF8String();
@@ -232,7 +234,7 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
         return static_cast<int16_t>(result);
     }
 
-    RemoveVariableLink(copyRef);
+    RemoveVariableLink(ctx, copyRef);
     (void)MoveItemBesideSpread(copyRef, 0);
     if (content.IsValid()) (void)MoveItemBesideSpread(content, 1);
     if (copyUID) *copyUID = static_cast<int32_t>(copy);
@@ -243,12 +245,13 @@ int16_t PlaceAssetIntoItemCopy(const UIDRef& frame, int32_t assetIndex, int32_t 
 int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t page, PDFCropKind cropKind,
                              int16_t transparent, int32_t useCount, int32_t* cloneIndex, int32_t* placementIndex)
 {
-    PreflightAssetRecord* asset = AssetAt(assetIndex);
+    RunContext& ctx = CurrentRunContext();
+    PreflightAssetRecord* asset = AssetAt(ctx, assetIndex);
     if (!asset || !IsLiveItem(frame)) return kCloneNotDuplicated;
     IDataBase* db = frame.GetDataBase();
     std::vector<AssetPlacement>& clones = asset->placements;
 
-    if (GetMergePrefs().shareClonesOfEqualPlacements != 0) {
+    if (ctx.storedPrefs.shareClonesOfEqualPlacements != 0) {
         for (size_t i = 0; i < clones.size(); ++i) {
             AssetPlacement& clone = clones[i];
             if (clone.pdfPage != page || clone.cropKind != cropKind || clone.transparent != transparent) continue;
@@ -262,12 +265,12 @@ int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t pa
                                                               page, cropKind, transparent, &copy, &content);
                 if (placed != 0) return placed;
                 // The placing may have grown the asset list's records: the clone is looked up again.
-                AssetPlacement& again = AssetAt(assetIndex)->placements[i];
+                AssetPlacement& again = AssetAt(ctx, assetIndex)->placements[i];
                 if (again.copyPairs.empty()) again.copyPairs.emplace_back(copy, content);
                 else again.copyPairs.front() = {copy, content};
                 MarkPlaced(again, content, db);
             }
-            AssetPlacement& prepared = AssetAt(assetIndex)->placements[i];
+            AssetPlacement& prepared = AssetAt(ctx, assetIndex)->placements[i];
             UID duplicate = kInvalidUID;
             const UIDRef preparedCopy(db, static_cast<UID>(prepared.copyPairs.front().first));
             if (DuplicatePageItem(preparedCopy, duplicate) != 0 || duplicate == kInvalidUID) return kCloneNotDuplicated;
@@ -291,7 +294,7 @@ int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t pa
         MarkPlaced(clone, content, db);
     }
     clone.copyPairs.emplace_back(copy, content);
-    std::vector<AssetPlacement>& list = AssetAt(assetIndex)->placements;
+    std::vector<AssetPlacement>& list = AssetAt(ctx, assetIndex)->placements;
     list.push_back(std::move(clone));
     if (cloneIndex) *cloneIndex = static_cast<int32_t>(list.size() - 1);
     if (placementIndex) *placementIndex = 0;
@@ -300,18 +303,19 @@ int16_t AssignPreflightClone(const UIDRef& frame, int32_t assetIndex, int32_t pa
 
 uint16_t ClonePreflightAssets(const UIDRef& document, uint8_t* cancelled)
 {
+    RunContext& ctx = CurrentRunContext();
     IDataBase* db = document.GetDataBase();
     if (!db || !document.IsValid()) return 0xFFFF;
     PMString text;
     if (GetPreflightInfoText(&document, text) != 0) return 0;
     // The stored results are checked against the current record range.
-    const MergeRangeBlock& range = GetMergeRunState().range;
+    const MergeRangeBlock& range = ctx.run.range;
     const int16_t read = ReadPreflightInfo(text, range.RangeFrom, range.RangeTo, nullptr);
     if (read == kPreflightInfoOtherVersion || read == kPreflightInfoMemberMissing || read == kPreflightInfoNotJson)
         return 0;
 
     UpdateMergeProgressDialogByKey(kCloningProgressKey, 0, 1, 1, 0, 1);
-    std::vector<PreflightCloneEntry>& objects = GetPreflightListsState().clones;
+    std::vector<PreflightCloneEntry>& objects = ctx.preflightLists.clones;
     const size_t objectCount = objects.size();
     bool stop = false;
     for (size_t o = 0; o < objectCount && !stop && !(cancelled && *cancelled); ++o) {
@@ -321,14 +325,14 @@ uint16_t ClonePreflightAssets(const UIDRef& document, uint8_t* cancelled)
             if (DuplicatePageItem(frame, duplicate) == 0 && duplicate != kInvalidUID) {
                 const UIDRef copy(db, duplicate);
                 (void)MoveItemBesideSpread(copy, 0);
-                RemoveVariableLink(copy);
+                RemoveVariableLink(ctx, copy);
                 objects[o].duplicateUID = static_cast<int32_t>(duplicate);
             } else {
                 objects[o].duplicateUID = 0;
             }
             for (size_t u = 0; u < objects[o].uses.size(); ++u) {
                 const CloneUse use = objects[o].uses[u];
-                const PreflightAssetRecord* asset = AssetAt(use.assetIndex);
+                const PreflightAssetRecord* asset = AssetAt(ctx, use.assetIndex);
                 if (!asset || asset->status != PMString("OK")) continue;
                 int32_t clone = use.placementIndex, placement = use.copyPairIndex;
                 const int16_t error = AssignPreflightClone(frame, use.assetIndex, use.pdfPage, use.cropKind,
@@ -342,7 +346,7 @@ uint16_t ClonePreflightAssets(const UIDRef& document, uint8_t* cancelled)
                 (void)AddJobConditionCode(kJobConditionAssetNotPrepared);
                 if (IsSilentRun()) continue;
                 PMString question = TranslatedKey(kCloneErrorContinueKey);
-                question.SetReplaceStrings(PMString(), AssetAt(use.assetIndex)->pathData);
+                question.SetReplaceStrings(PMString(), AssetAt(ctx, use.assetIndex)->pathData);
                 if (!AskYesNoText(question, true, 0)) {
                     if (cancelled) *cancelled = 1;
                     stop = true;
@@ -370,9 +374,10 @@ bool AnyPageHasRuleActions(const UIDRef& document)
 int16_t AlignClonedAssetsToFrames(const UIDRef& document, int16_t* noPageRules, const int32_t* mode,
                                   int16_t* rulePages)
 {
+    RunContext& ctx = CurrentRunContext();
     IDataBase* db = document.GetDataBase();
     if (!db || !document.IsValid()) return -1;
-    const PreflightListsState& lists = GetPreflightListsState();
+    const PreflightListsState& lists = ctx.preflightLists;
     for (const PreflightCloneEntry& entry : lists.clones) {
         const UIDRef frame(db, static_cast<UID>(entry.frameUID));
         for (const CloneUse& use : entry.uses) {
@@ -403,6 +408,7 @@ int16_t AlignClonedAssetsToFrames(const UIDRef& document, int16_t* noPageRules, 
 
 int16_t PrunePreflightCloneList(const UIDRef& document, int16_t* changed)
 {
+    RunContext& ctx = CurrentRunContext();
     IDataBase* db = document.GetDataBase();
     if (!db || !document.IsValid()) return 1;
     UIDList frames(db);
@@ -416,7 +422,7 @@ int16_t PrunePreflightCloneList(const UIDRef& document, int16_t* changed)
         int16_t cancel = 0;
         WalkDocumentItems(document, &list, nullptr, options, nullptr, nullptr, &cancel);
     }
-    std::vector<PreflightCloneEntry>& clones = GetPreflightListsState().clones;
+    std::vector<PreflightCloneEntry>& clones = ctx.preflightLists.clones;
     std::vector<bool> kept(clones.size(), false);
     for (UID uid : frames.UIDs()) {
         const UIDRef frame(db, uid);
@@ -444,13 +450,14 @@ int16_t PrunePreflightCloneList(const UIDRef& document, int16_t* changed)
 
 int16_t VerifyPreflightAssets(const UIDRef& document, int16_t* verified)
 {
+    RunContext& ctx = CurrentRunContext();
     IDataBase* db = document.GetDataBase();
     if (!db || !document.IsValid()) return 1;
     int16_t missing = 0;
     // The folders the merge searches: the current definition's and the document's.
     LinkedFileSearch search;
     GetLinkedFileSearch(FindCurrentRecordDefinition(), document, search);
-    std::vector<PreflightAssetRecord>& assets = GetPreflightListsState().assets;
+    std::vector<PreflightAssetRecord>& assets = ctx.preflightLists.assets;
     for (PreflightAssetRecord& asset : assets) {
         PictureReference request;
         request.database = db;

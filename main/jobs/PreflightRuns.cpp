@@ -73,8 +73,9 @@ const char* PreflightCheckMessageKey(int16_t result)
 void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet, int32_t method,
                        uint8_t* result)
 {
-    RunContext ctx = MakeRunContext();
-    ctx.type = MergeResult::kPreflightReport;
+    RunContext& ctx = CurrentRunContext();
+    // The record sets merge as a preflight's; the context's job type is given back at the end.
+    const MergeResult contextTypeBefore = ctx.type;
     MergeRunState& run = ctx.run;
     MergeRangeBlock& range = ctx.range;
     MergeRunJobState& job = ctx.job;
@@ -93,6 +94,7 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     const MergeMethod methodBefore = range.MergeMethod;
     range.MergeMethod = static_cast<MergeMethod>(method);
     SetMergeResult(prefs, MergeResult::kPreflightReport);
+    ctx.type = MergeResult::kPreflightReport;
     range.RecordsPerSet = recordsPerSet;
     (void)SaveMergePrefs();
 
@@ -137,8 +139,9 @@ void RunPreflightRange(const UIDRef& document, int32_t first, int32_t last, int3
     job.stopFlag = 0;
     range.MergeMethod = methodBefore;
     SetMergeResult(prefs, typeBefore);
+    ctx.type = contextTypeBefore;
     (void)SaveMergePrefs();
-    if (ctx.prefs.layerTableEnabled != 0) GetSpreadLayerTableState().Reset();
+    if (ctx.prefs.layerTableEnabled != 0) ctx.spreadLayers.Reset();
 }
 
 void StorePreflightResults(RunContext& ctx)
@@ -174,7 +177,7 @@ void StorePreflightResults(RunContext& ctx)
 int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet,
                                    int32_t method, uint8_t* continueAnyway, uint8_t* problem)
 {
-    const PreflightRunState& state = GetPreflightRunState();
+    const PreflightRunState& state = CurrentRunContext().preflight;
     // 1. Nobody asked for the check.
     if (state.driverAskedForCheck == 0 && state.runAskedForCheck == 0) {
         if (continueAnyway) *continueAnyway = 1;

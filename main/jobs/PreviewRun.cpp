@@ -38,7 +38,7 @@
 namespace {
 
 // The run's record merged (or tried, when a pass or page rules stopped it) last: its position; -1 when none.
-int32_t& MergedPosition() { return GetMergeRunJobState().previewMergedPosition; }
+int32_t& MergedPosition(RunContext& ctx) { return ctx.job.previewMergedPosition; }
 
 PMString PreviewStepName()
 {
@@ -47,17 +47,17 @@ PMString PreviewStepName()
     return name;
 }
 
-bool InPreviewRun()
+bool InPreviewRun(const RunContext& ctx)
 {
-    const MergeRunState& run = GetMergeRunState();
+    const MergeRunState& run = ctx.run;
     return run.runPhase != RunPhase::kIdle && run.range.PreviewRun != 0;
 }
 
 // Undoes the preview step of the record shown before while nothing was done after it.
-void TakeBackShownRecord()
+void TakeBackShownRecord(RunContext& ctx)
 {
-    if (MergedPosition() < 0) return;
-    MergedPosition() = -1;
+    if (MergedPosition(ctx) < 0) return;
+    MergedPosition(ctx) = -1;
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
     if (!processor) return;
     const std::vector<PMString> names = processor->GetUndoNames();
@@ -65,10 +65,10 @@ void TakeBackShownRecord()
 }
 
 // The run's definition; outside a run the current one, when it is loaded.
-const RecordDefinition* PreviewDefinition()
+const RecordDefinition* PreviewDefinition(const RunContext& ctx)
 {
-    const MergeRunJobState& job = GetMergeRunJobState();
-    return job.definition ? job.definition : GetEngineGlobals().currentDefinition;
+    const MergeRunJobState& job = ctx.job;
+    return job.definition ? job.definition : ctx.engine.currentDefinition;
 }
 
 PMString Text(const char* text)
@@ -117,17 +117,17 @@ void StepWithoutWindow(RunContext& ctx, PreviewWithoutWindow& steps)
     stop = 0;
     if (ctx.prefs.missingFileQuestionSwitch != 0) {
         (void)UndoToNamedStep(PreviewStepName(), ctx.run.mergeDocument);
-        MergedPosition() = -1;
+        MergedPosition(ctx) = -1;
     }
 }
 
 }  // namespace
 
-PreviewWithoutWindow& GetPreviewWithoutWindow() { return GetJobRunState().preview; }
+PreviewWithoutWindow& GetPreviewWithoutWindow() { return CurrentRunContext().jobRun.preview; }
 
 int32_t ShownPreviewRecord()
 {
-    int32_t number = GetMergeRunState().range.Position + 1;
+    int32_t number = CurrentRunContext().range.Position + 1;
     StepRecordThroughFilter(&number, 1, 0);
     return number;
 }
@@ -204,13 +204,13 @@ bool IsPreviewWindowOpen() { return GetOpenDataPreview() != nullptr; }
 int16_t MergePreviewRecord(int16_t status)
 {
     if (status != 0) return status;
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     MergeRunState& run = ctx.run;
-    if (!InPreviewRun() || !run.mergeDocument.IsValid()) return 0;
+    if (!InPreviewRun(ctx) || !run.mergeDocument.IsValid()) return 0;
     MergeRunJobState& job = ctx.job;
     DataPreviewState& preview = ctx.preview;
     preview.busy = true;
-    TakeBackShownRecord();
+    TakeBackShownRecord(ctx);
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence) sequence->SetName(PreviewStepName());
     const int32_t position = run.range.Position;
@@ -231,17 +231,18 @@ int16_t MergePreviewRecord(int16_t status)
 
 int16_t ResetRecordRangePosition()
 {
-    MergeRunState& run = GetMergeRunState();
-    if (!InPreviewRun()) return 0;
+    RunContext& ctx = CurrentRunContext();
+    MergeRunState& run = ctx.run;
+    if (!InPreviewRun(ctx)) return 0;
     run.range.DoneUnits = 0;
-    if (run.range.Position == MergedPosition()) return 0;
+    if (run.range.Position == MergedPosition(ctx)) return 0;
     return MergePreviewRecord(0);
 }
 
 void StepRecordThroughFilter(int32_t* number, int32_t step, int16_t exact)
 {
     if (!number) return;
-    const RecordList& list = GetRunRecordRange().list;
+    const RecordList& list = CurrentRunContext().records.list;
     int32_t position = *number - 1;
     int32_t record = MapRecordThroughFilter(position, 0);
     while (!exact && record == kBlankLabelRecord) {
@@ -259,7 +260,8 @@ int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldTex
     for (PMString* out : {name, fieldText, dataText})
         if (out) out->Clear();
     if (!linkIndex || *linkIndex < 0) return 0;
-    const RecordDefinition* definition = PreviewDefinition();
+    const RunContext& ctx = CurrentRunContext();
+    const RecordDefinition* definition = PreviewDefinition(ctx);
     ExtractionRecord* link = nullptr;
     const int16_t found = GetExtractionRecordAt(definition, *linkIndex, &link, 0);
     if (!link) {
@@ -292,11 +294,11 @@ int16_t GetLinkPreviewRow(int32_t* linkIndex, PMString* name, PMString* fieldTex
         return 0;
     }
     if (useSecondTable && definition && definition->importTransTableOn && definition->importTransTable[0] != 0 &&
-        GetTranslationTableState().importTable.loadedName[0] == 0)
+        ctx.translationTables.importTable.loadedName[0] == 0)
         return kRunTranslationTableFailed;
 
-    const MergeRunState& run = GetMergeRunState();
-    DataSourceSession* session = GetMergeRunJobState().session;
+    const MergeRunState& run = ctx.run;
+    DataSourceSession* session = ctx.job.session;
     int16_t utf8 = 0;
     (void)GetDataEncoding(definition, session, &utf8);
     Ptr bytes = nullptr;

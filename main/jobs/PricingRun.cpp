@@ -27,6 +27,7 @@
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/TarrowSort.h"
@@ -53,10 +54,9 @@ struct PricingJob {
     EngineGlobals& engine;
 };
 
-PricingJob TakePricingJob()
+PricingJob TakePricingJob(RunContext& ctx)
 {
-    return PricingJob{GetMergePrefs(),   GetMergeJobQueueState(), GetMergeRunState(), GetPricingRunState(),
-                      GetFirstOnState(), GetMergeRunContext(),    GetEngineGlobals()};
+    return PricingJob{ctx.storedPrefs, ctx.queue, ctx.run, ctx.pricing, ctx.firstOn, ctx.links, ctx.engine};
 }
 
 // The merge context the pricing passes read, set for as long as the run prices its document and put back after.
@@ -303,18 +303,18 @@ PricingMergeResult MergeDocument(const PricingJob& job, const UIDRef& document, 
 PricePassOutcome RunPriceFramePass(const UIDRef& document, int16_t* cancel)
 {
     if (cancel && *cancel != 0) return PricePassOutcome{};
-    return RunPass(TakePricingJob(), document, false, nullptr);
+    return RunPass(TakePricingJob(CurrentRunContext()), document, false, nullptr);
 }
 
 PricePassOutcome RunPriceTextPass(const UIDRef& document, int16_t* cancel)
 {
     if (cancel && *cancel != 0) return PricePassOutcome{};
-    return RunPass(TakePricingJob(), document, true, nullptr);
+    return RunPass(TakePricingJob(CurrentRunContext()), document, true, nullptr);
 }
 
 int16_t PricingReportMessage(int16_t dataState)
 {
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = CurrentRunContext().storedPrefs;
     switch (dataState) {
     case 0: return 0;
     case 1:
@@ -330,7 +330,7 @@ int16_t PricingReportMessage(int16_t dataState)
 
 void CollectDocumentMissingFonts(const UIDRef& document)
 {
-    if (FirstOnState& firstOn = GetFirstOnState(); firstOn.tracker) firstOn = FirstOnState{};
+    if (FirstOnState& firstOn = CurrentRunContext().firstOn; firstOn.tracker) firstOn = FirstOnState{};
     ClearTarrowSortSpec();
     uint8_t name[256];
     const auto add = [&name](const std::string& font) {
@@ -352,7 +352,8 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
     int16_t& mergedOut = merged ? *merged : ignored;
     mergedOut = 0;
     // The job's state is taken once here and handed to its steps.
-    const PricingJob job = TakePricingJob();
+    RunContext& ctx = CurrentRunContext();
+    const PricingJob job = TakePricingJob(ctx);
     PricingRunState& pricing = job.pricing;
     pricing.pricingRunActive = 1;
 
@@ -384,7 +385,7 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
         } else {
             definitionFound = true;
             int16_t stop = 0;
-            if (RunTarrowSortPass(document, args.documentName, flags.writeProcessReport, &stop) != 0)
+            if (RunTarrowSortPass(ctx, document, args.documentName, flags.writeProcessReport, &stop) != 0)
                 tracking.Start(document);
             if (stop != 0) {
                 mergedOut = 1;

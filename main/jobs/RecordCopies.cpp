@@ -16,6 +16,7 @@
 #include "main/merge/VariableLinkInfo.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 
 namespace {
@@ -65,23 +66,23 @@ void ReportBadValue(const char* key, bool missing, const PMString& linkName, int
 }
 
 // Without a record list, the run's range becomes one: first := 1, last := RecordsToRun := its length.
-void MakeListFromRange()
+void MakeListFromRange(RunContext& ctx)
 {
-    RunRecordRange& run = GetRunRecordRange();
+    RunRecordRange& run = ctx.records;
     if (!run.list.empty()) return;
     AppendRecordNumberRange(&run.list, run.first - 1, run.last - 1);
     run.first = 1;
     run.last = static_cast<int32_t>(run.list.size());
-    GetMergeRunState().range.RecordsToRun = run.last;
+    ctx.range.RecordsToRun = run.last;
 }
 
-void TakeList(RecordList list)
+void TakeList(RunContext& ctx, RecordList list)
 {
-    RunRecordRange& run = GetRunRecordRange();
+    RunRecordRange& run = ctx.records;
     run.list = std::move(list);
     run.first = 1;
     run.last = static_cast<int32_t>(run.list.size());
-    GetMergeRunState().range.RecordsToRun = run.last;
+    ctx.range.RecordsToRun = run.last;
 }
 
 }  // namespace
@@ -180,22 +181,22 @@ void GetStoredDuplicationChoice(const MergePrefsRecord& prefs, int32_t* count, P
     }
 }
 
-int16_t ExpandRecordCopies(MergeMethod method, int32_t copies, const PMString& linkName, int32_t sequence,
-                           const LinkNumberReader& reader, bool duplicationByList)
+int16_t ExpandRecordCopies(RunContext& ctx, MergeMethod method, int32_t copies, const PMString& linkName,
+                           int32_t sequence, const LinkNumberReader& reader, bool duplicationByList)
 {
     const bool stacks = method == MergeMethod::kCutAndStack || method == MergeMethod::kStackRange ||
                         method == MergeMethod::kStackSubset;
     if (method != MergeMethod::kStepBy && !stacks) return kInvalidMergeMethod;
-    const RunRecordRange& run = GetRunRecordRange();
-    const int32_t step = GetMergeRunState().recordsPerStep;
+    const RunRecordRange& run = ctx.records;
+    const int32_t step = ctx.run.recordsPerStep;
     if (step < 1) return kInvalidRecordRange;
     // The record sets as the run will make them, and the record each set's sequence number is merged with.
     MergeRangeBlock sets;
     int32_t setCount = 0;
-    const int32_t recordsToRun = std::max(GetMergeRunState().range.RecordsToRun, run.last);
+    const int32_t recordsToRun = std::max(ctx.range.RecordsToRun, run.last);
     if (ComputeMergeRange(method, run.first, run.last, recordsToRun, step, &sets, &setCount) != 0)
         return kInvalidRecordRange;
-    std::vector<int32_t>& list = GetMergeRunState().copiesPerPageSet;
+    std::vector<int32_t>& list = ctx.run.copiesPerPageSet;
     list.clear();
     if (copies <= 0 && (linkName.IsEmpty() || !reader)) return 1;
     bool reported = false;
@@ -220,12 +221,13 @@ int16_t ExpandRecordCopies(MergeMethod method, int32_t copies, const PMString& l
     return 0;
 }
 
-int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const LinkNumberReader& reader)
+int16_t ExpandRecordDuplication(RunContext& ctx, int32_t count, const PMString& linkName,
+                                const LinkNumberReader& reader)
 {
     if (count == 1) return 0;
     if (count <= 0 && (linkName.IsEmpty() || !reader)) return 1;
-    MakeListFromRange();
-    const RecordList& old = GetRunRecordRange().list;
+    MakeListFromRange(ctx);
+    const RecordList& old = ctx.records.list;
     bool reported = false;
     const PMString source = count > 0 ? Number(count) : linkName;
     RecordList expanded;
@@ -246,7 +248,7 @@ int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const L
         }
         expanded.insert(expanded.end(), static_cast<size_t>(times), old[j]);
     }
-    TakeList(std::move(expanded));
+    TakeList(ctx, std::move(expanded));
     return 0;
 }
 
@@ -262,7 +264,7 @@ LabelSortSettings RunLabelSortSheet(const MergePrefsRecord& prefs)
     return sheet;
 }
 
-int16_t ApplyLabelSort(const LabelSortSettings& settings)
+int16_t ApplyLabelSort(RunContext& ctx, const LabelSortSettings& settings)
 {
     if (settings.columns < 1 || settings.rows < 1) {
         ShowErrorAlertByKey(kLabelSortEmptySheetKey);
@@ -271,7 +273,7 @@ int16_t ApplyLabelSort(const LabelSortSettings& settings)
     const int64_t columns = settings.columns;
     const int64_t rows = settings.rows;
     const int64_t perSheet = columns * rows;
-    RunRecordRange& run = GetRunRecordRange();
+    RunRecordRange& run = ctx.records;
     // The padded length, checked before anything is made.
     const int64_t length = run.list.empty() ? std::max<int64_t>(int64_t{run.last} - run.first + 1, 0)
                                             : static_cast<int64_t>(run.list.size());
@@ -279,7 +281,7 @@ int16_t ApplyLabelSort(const LabelSortSettings& settings)
         ShowErrorAlertByKey(kRunListTooLongKey);
         return kRunListTooLong;
     }
-    MakeListFromRange();
+    MakeListFromRange(ctx);
     // Sheet by sheet, row by row from the left.
     RecordList placed = ApplyLabelSortOrder(run.list, settings);
     if (settings.sequence != kLabelSortStackByRows) {
@@ -293,7 +295,7 @@ int16_t ApplyLabelSort(const LabelSortSettings& settings)
         placed = std::move(byColumns);
     }
     const int32_t first = run.first;
-    TakeList(std::move(placed));
+    TakeList(ctx, std::move(placed));
     run.first = first;
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "main/jobs/JobStatus.h"
 
 struct MergePrefsRecord;
+struct RunContext;
 
 constexpr int32_t kMaxRecordCopies = 10000;
 constexpr int32_t kMaxRunListLength = 10000000;
@@ -61,8 +62,8 @@ void GetStoredDuplicationChoice(const MergePrefsRecord& prefs, int32_t* count, P
 // 1 for an empty link name or no reader, and when a value is missing or not a positive number (its alert named
 // the link and the record; the copies list is then left as far as it got); kInvalidMergeMethod for a method
 // that is not one of the four, kInvalidRecordRange for a step below 1.
-int16_t ExpandRecordCopies(MergeMethod method, int32_t copies, const PMString& linkName, int32_t sequence,
-                           const LinkNumberReader& reader, bool duplicationByList);
+int16_t ExpandRecordCopies(RunContext& ctx, MergeMethod method, int32_t copies, const PMString& linkName,
+                           int32_t sequence, const LinkNumberReader& reader, bool duplicationByList);
 
 // Repeats every record of the run: count times (count 2 or more), or with a count of 0 or less as often as the
 // link's value in that record says. A count of 1 changes nothing. Without a record list the run's range becomes
@@ -70,7 +71,8 @@ int16_t ExpandRecordCopies(MergeMethod method, int32_t copies, const PMString& l
 // Answers 0; 1 for an empty link name or no reader, or a value that is missing or not positive (its alert named
 // the link and the record; the list is unchanged); kRunListTooLong when the list would pass kMaxRunListLength
 // (with its alert; the list is unchanged).
-int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const LinkNumberReader& reader);
+int16_t ExpandRecordDuplication(RunContext& ctx, int32_t count, const PMString& linkName,
+                                const LinkNumberReader& reader);
 
 // Reorders and pads the run's list for label sheets of settings.columns x settings.rows labels, stacked by
 // columns (sequence 0) or rows (1), with blanks (-2) spread at the bottom of the last sheet (spreadBlanks) or at
@@ -79,7 +81,7 @@ int16_t ExpandRecordDuplication(int32_t count, const PMString& linkName, const L
 // becomes one first. Then last := RecordsToRun := the new length. Answers 0; kLabelSortEmptySheet (with its
 // alert, nothing changed) when columns or rows are below 1; kRunListTooLong when the padded list would pass
 // kMaxRunListLength.
-int16_t ApplyLabelSort(const LabelSortSettings& settings);
+int16_t ApplyLabelSort(RunContext& ctx, const LabelSortSettings& settings);
 
 // The label sheet a run sorts for: the one the label-sort dialog (or a request) left in the preferences, switched on.
 LabelSortSettings RunLabelSortSheet(const MergePrefsRecord& prefs);

@@ -6,27 +6,28 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 
 namespace {
 
 // A merge session is running (state 2).
-bool MergeBusy() { return GetMergeRunState().mergeSessionState == 2; }
-bool PricingBusy() { return GetMergeRunState().processActive != 0; }
+bool MergeBusy(const RunContext& ctx) { return ctx.run.mergeSessionState == 2; }
+bool PricingBusy(const RunContext& ctx) { return ctx.run.processActive != 0; }
 
 // The skip-first flag, when given, becomes the preference; the range block's skip count follows the preference.
-void ApplySkipFirst(const uint8_t* skipFirst)
+void ApplySkipFirst(RunContext& ctx, const uint8_t* skipFirst)
 {
-    MergePrefsRecord& prefs = GetMergePrefs();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     if (skipFirst) prefs.firstRecordHoldsFieldNames = *skipFirst ? 1 : 0;
-    GetMergeRunState().range.SkipCount = prefs.firstRecordHoldsFieldNames ? 1 : 0;
+    ctx.run.range.SkipCount = prefs.firstRecordHoldsFieldNames ? 1 : 0;
 }
 
 // The copy-fit set argument: -2 untouched, -1 off, 0 on with set 12, 1 to 10 on with that set (and the
 // companion's panel told); anything else refused.
-int16_t ApplyCopyFitSet(int32_t set)
+int16_t ApplyCopyFitSet(RunContext& ctx, int32_t set)
 {
-    MergePrefsRecord& prefs = GetMergePrefs();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     if (set == kCopyFitUntouched) return 0;
     if (set == kCopyFitOff) {
         prefs.copyFitDuringOutput = 0;
@@ -35,15 +36,15 @@ int16_t ApplyCopyFitSet(int32_t set)
     if (set < 0 || set > 10) return kCopyFitSetOutOfRange;
     prefs.copyFitDuringOutput = 1;
     prefs.copyFitSettingsIndex.Set(set == 0 ? kCopyFitDefaultSet : static_cast<int16_t>(set));
-    if (set > 0) SelectFitSettingsSet(GetEngineGlobals().bus, static_cast<int16_t>(set));  // its answer is not checked
+    if (set > 0) SelectFitSettingsSet(ctx.engine.bus, static_cast<int16_t>(set));  // its answer is not checked
     return 0;
 }
 
 // A pass choice above 2 (compared unsigned) is refused.
-int16_t ApplyPassChoice(int32_t choice)
+int16_t ApplyPassChoice(RunContext& ctx, int32_t choice)
 {
     if (static_cast<uint32_t>(choice) > 2) return kPassChoiceOutOfRange;
-    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(choice));
+    SetPassOrder(ctx.storedPrefs, static_cast<PassOrder>(choice));
     return 0;
 }
 
@@ -53,47 +54,47 @@ bool ValidRange(const int32_t* first, const int32_t* last)
 }
 
 // The record position target must lie in the range: RangeFrom - 1 <= t < RangeTo.
-bool ValidPosition(int64_t target)
+bool ValidPosition(const RunContext& ctx, int64_t target)
 {
-    const MergeRangeBlock& range = GetMergeRunState().range;
+    const MergeRangeBlock& range = ctx.run.range;
     return target >= int64_t{range.RangeFrom} - 1 && target < range.RangeTo;
 }
 
 }  // namespace
 
-int16_t SetMergeMethodFromCode(const int32_t* code)
+int16_t SetMergeMethodFromCode(RunContext& ctx, const int32_t* code)
 {
     if (!code) return 0;
     static constexpr MergeMethod kMethods[] = {MergeMethod::kStepBy, MergeMethod::kCutAndStack,
                                                MergeMethod::kStackSubset, MergeMethod::kStackRange,
                                                MergeMethod::kStepBy};
     if (*code < 0 || *code > 4) return kInvalidMergeMethod;
-    MergePrefsRecord& prefs = GetMergePrefs();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     SetMergeMethod(prefs, kMethods[*code]);
     prefs.labelSortFlag.Set(*code == 4 ? 1 : 0);
     return 0;
 }
 
-int16_t SetMergeRecordRange(const int32_t* first, const int32_t* last, const uint8_t* skipFirst)
+int16_t SetMergeRecordRange(RunContext& ctx, const int32_t* first, const int32_t* last, const uint8_t* skipFirst)
 {
-    if (MergeBusy()) return kRunParametersBusy;
+    if (MergeBusy(ctx)) return kRunParametersBusy;
     if (!ValidRange(first, last)) return kInvalidRecordRange;
-    RunRecordRange& run = GetRunRecordRange();
+    RunRecordRange& run = ctx.records;
     run.first = *first;
     run.last = *last;
-    ApplySkipFirst(skipFirst);
-    MergePrefsRecord& prefs = GetMergePrefs();
+    ApplySkipFirst(ctx, skipFirst);
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     prefs.preflightRangeAsText = 0;
     prefs.rangeFirst.Set(*first);
     prefs.rangeLast.Set(*last);
     return 0;
 }
 
-int16_t SetRecordRangeText(const PMString* rangeText, const uint8_t* skipFirst, const int32_t* recordsPerSet,
-                           const int32_t* methodCode, int32_t recordCount)
+int16_t SetRecordRangeText(RunContext& ctx, const PMString* rangeText, const uint8_t* skipFirst,
+                           const int32_t* recordsPerSet, const int32_t* methodCode, int32_t recordCount)
 {
-    if (MergeBusy()) return kRunParametersBusy;
-    RunRecordRange& run = GetRunRecordRange();
+    if (MergeBusy(ctx)) return kRunParametersBusy;
+    RunRecordRange& run = ctx.records;
     if (!rangeText || rangeText->IsEmpty()) {
         run.first = 0;
         run.last = 0;
@@ -102,28 +103,28 @@ int16_t SetRecordRangeText(const PMString* rangeText, const uint8_t* skipFirst, 
         // A text that does not parse was reported by the parser and leaves the range as the parser left it.
         ParseRecordRange(*rangeText, &run.first, &run.last, &run.list, nullptr, recordCount);
     }
-    ApplySkipFirst(skipFirst);
-    if (recordsPerSet) GetMergeRunState().range.RecordsPerSet = *recordsPerSet;
-    return SetMergeMethodFromCode(methodCode);
+    ApplySkipFirst(ctx, skipFirst);
+    if (recordsPerSet) ctx.run.range.RecordsPerSet = *recordsPerSet;
+    return SetMergeMethodFromCode(ctx, methodCode);
 }
 
-int16_t SetMergeParams(const MergeParams& params)
+int16_t SetMergeParams(RunContext& ctx, const MergeParams& params)
 {
-    if (MergeBusy()) return kRunParametersBusy;
-    MergePrefsRecord& prefs = GetMergePrefs();
+    if (MergeBusy(ctx)) return kRunParametersBusy;
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     if (params.passChoice) {
-        if (const int16_t result = ApplyPassChoice(*params.passChoice)) return result;
+        if (const int16_t result = ApplyPassChoice(ctx, *params.passChoice)) return result;
     }
     if (params.copyFitSet) {
-        if (const int16_t result = ApplyCopyFitSet(*params.copyFitSet)) return result;
+        if (const int16_t result = ApplyCopyFitSet(ctx, *params.copyFitSet)) return result;
     }
-    RunRecordRange& run = GetRunRecordRange();
-    MergeRunState& state = GetMergeRunState();
+    RunRecordRange& run = ctx.records;
+    MergeRunState& state = ctx.run;
     if (params.firstRecord) run.first = *params.firstRecord;
     if (params.lastRecord) run.last = *params.lastRecord;
-    if (params.skipFirst) ApplySkipFirst(params.skipFirst);
+    if (params.skipFirst) ApplySkipFirst(ctx, params.skipFirst);
     if (params.recordsPerStep && *params.recordsPerStep != 0) state.recordsPerStep = *params.recordsPerStep;
-    if (const int16_t result = SetMergeMethodFromCode(params.methodCode)) return result;
+    if (const int16_t result = SetMergeMethodFromCode(ctx, params.methodCode)) return result;
     state.range.MergeMethod = GetMergeMethod(prefs);
     if (params.pageSetNumbering) prefs.linkAndRun.pageSetNumbering = static_cast<uint8_t>(*params.pageSetNumbering);
     uint8_t* optionBytes[4] = {&prefs.errorHandling.dialogOption, &prefs.documentWalk.walkPlacedItems,
@@ -144,27 +145,28 @@ int16_t SetMergeParams(const MergeParams& params)
     return 0;
 }
 
-int16_t SetPricingRecordRange(const int32_t* firstPage, const int32_t* lastPage)
+int16_t SetPricingRecordRange(RunContext& ctx, const int32_t* firstPage, const int32_t* lastPage)
 {
-    if (PricingBusy()) return kRunParametersBusy;
+    if (PricingBusy(ctx)) return kRunParametersBusy;
     if (!ValidRange(firstPage, lastPage)) return kInvalidRecordRange;
-    GetMergeRunState().pricingFirstPage = *firstPage;
-    GetMergeRunState().pricingLastPage = *lastPage;
+    ctx.run.pricingFirstPage = *firstPage;
+    ctx.run.pricingLastPage = *lastPage;
     return 0;
 }
 
-int16_t SetPricingMergeParams(const int32_t* firstPage, const int32_t* lastPage, const int32_t* copyFitSet,
-                              const int32_t* passChoice, const uint8_t* option1, const uint8_t* option2)
+int16_t SetPricingMergeParams(RunContext& ctx, const int32_t* firstPage, const int32_t* lastPage,
+                              const int32_t* copyFitSet, const int32_t* passChoice, const uint8_t* option1,
+                              const uint8_t* option2)
 {
-    if (PricingBusy()) return kRunParametersBusy;
+    if (PricingBusy(ctx)) return kRunParametersBusy;
     int16_t result = 0;
-    if (passChoice) result = ApplyPassChoice(*passChoice);
-    if (copyFitSet && result == 0) result = ApplyCopyFitSet(*copyFitSet);
+    if (passChoice) result = ApplyPassChoice(ctx, *passChoice);
+    if (copyFitSet && result == 0) result = ApplyCopyFitSet(ctx, *copyFitSet);
     if (firstPage && lastPage && result == 0) {
         if (!ValidRange(firstPage, lastPage)) return kInvalidRecordRange;
-        GetMergeRunState().pricingFirstPage = *firstPage;
-        GetMergeRunState().pricingLastPage = *lastPage;
-        MergePrefsRecord& prefs = GetMergePrefs();
+        ctx.run.pricingFirstPage = *firstPage;
+        ctx.run.pricingLastPage = *lastPage;
+        MergePrefsRecord& prefs = ctx.storedPrefs;
         if (option1) prefs.documentWalk.walkPlacedItems = *option1;
         if (option2) prefs.documentWalk.mergeGroupedPictureLinks = *option2;
         SaveMergePrefs();
@@ -172,34 +174,35 @@ int16_t SetPricingMergeParams(const int32_t* firstPage, const int32_t* lastPage,
     return result;
 }
 
-int16_t MoveRecordPosition(int32_t delta)
+int16_t MoveRecordPosition(RunContext& ctx, int32_t delta)
 {
-    const int64_t target = int64_t{GetMergeRunState().range.Position} + delta;
-    if (!ValidPosition(target)) return 0;
-    GetMergeRunState().range.Position = static_cast<int32_t>(target);
+    const int64_t target = int64_t{ctx.run.range.Position} + delta;
+    if (!ValidPosition(ctx, target)) return 0;
+    ctx.run.range.Position = static_cast<int32_t>(target);
     return 1;
 }
 
-int16_t CanMoveRecordPosition(int32_t delta)
+int16_t CanMoveRecordPosition(const RunContext& ctx, int32_t delta)
 {
-    return ValidPosition(int64_t{GetMergeRunState().range.Position} + delta) ? 1 : 0;
+    return ValidPosition(ctx, int64_t{ctx.run.range.Position} + delta) ? 1 : 0;
 }
 
-int16_t CanMoveRecordPositionBack(int32_t delta)
+int16_t CanMoveRecordPositionBack(const RunContext& ctx, int32_t delta)
 {
-    return ValidPosition(int64_t{GetMergeRunState().range.Position} - delta) ? 1 : 0;
+    return ValidPosition(ctx, int64_t{ctx.run.range.Position} - delta) ? 1 : 0;
 }
 
-int16_t SetRecordsPerPassForBuild(bool limitRecords, bool hasPageRules, int32_t maxRecords, int32_t pageLimit)
+int16_t SetRecordsPerPassForBuild(RunContext& ctx, bool limitRecords, bool hasPageRules, int32_t maxRecords,
+                                  int32_t pageLimit)
 {
     if (!limitRecords || hasPageRules) {
-        SetRecordsPerPass(1);
+        ctx.run.recordsPerPass = 1;
         return 0;
     }
-    const int64_t pagesPerRecord = GetMergeRunState().pagesPerRecord;
+    const int64_t pagesPerRecord = ctx.run.pagesPerRecord;
     if (pagesPerRecord < 1 || maxRecords < 1) return kInvalidRecordRange;
     const int64_t limit = pageLimit > 0 ? pageLimit : kDefaultPassPageLimit;
     const int64_t records = std::min<int64_t>(maxRecords, (limit + pagesPerRecord - 1) / pagesPerRecord);
-    SetRecordsPerPass(static_cast<int32_t>(records));
+    ctx.run.recordsPerPass = static_cast<int32_t>(records);
     return 0;
 }

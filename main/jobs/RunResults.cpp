@@ -13,13 +13,14 @@
 #include "common/foundation/PStringUtils.h"
 #include "main/document/PageItemCollections.h"
 #include "main/foundation/MergeRunResult.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 
 namespace {
 
 constexpr const char* kTextFrameCheckMessageKey = "0x1B9B00kORVSCheckRsrcsTextFrameMessageStringKey";
 
-RunResultListsState& Lists() { return GetRunResultListsState(); }
+RunResultListsState& Lists() { return CurrentRunContext().results; }
 
 template <typename T>
 void Put(T* out, T value)
@@ -263,19 +264,19 @@ int16_t SendJobConditionCode(const int32_t* code) { return code ? AddJobConditio
 
 namespace {
 
-void FillStatistics(int32_t sessionState, int32_t sixth, const RunStatisticsOuts& outs)
+void FillStatistics(const RunContext& ctx, int32_t sessionState, int32_t sixth, const RunStatisticsOuts& outs)
 {
-    const MergeRunState& run = GetMergeRunState();
+    const MergeRunState& run = ctx.run;
     Put(outs.sessionState, sessionState);
     Put(outs.percentDone, run.progressPercent);
-    Put(outs.missingFonts, static_cast<int32_t>(Lists().missingFonts.size()));
+    Put(outs.missingFonts, static_cast<int32_t>(ctx.results.missingFonts.size()));
     Put(outs.oversetBoxes, sixth);
-    Put(outs.missingPictures, static_cast<int32_t>(Lists().missingPictures.size()));
+    Put(outs.missingPictures, static_cast<int32_t>(ctx.results.missingPictures.size()));
     Put(outs.pageSetsOmitted, run.pageSetsOmitted);
     Put(outs.pageSetsPrinted, run.pageSetsPrinted);
     Put(outs.pagesOmittedByRule, run.pagesOmittedByRule);
     CopyCodes(outs.conditionCodes);
-    const MergeRunContext& links = GetMergeRunContext();
+    const MergeRunContext& links = ctx.links;
     Put(outs.skippedLinks, links.skippedLinks);
     Put(outs.emptyDataLinks, links.emptyLinkData);
     Put(outs.lookupFailures, links.linkLookupFailures);
@@ -285,21 +286,23 @@ void FillStatistics(int32_t sessionState, int32_t sixth, const RunStatisticsOuts
 
 int16_t GetMergeStatistics(const uint8_t* cancelRequest, const uint8_t* refreshFlag, const RunStatisticsOuts& outs)
 {
-    MergeRunState& run = GetMergeRunState();
+    const RunContext& ctx = CurrentRunContext();
+    MergeRunState& run = ctx.run;
     if (cancelRequest) run.cancelRequest |= *cancelRequest;
     if (refreshFlag) run.statisticsRefresh = *refreshFlag;
     // The refresh step may change the counters, so they are read after it.
     if (run.statisticsRefresh && run.refreshStep) run.refreshStep();
-    FillStatistics(run.mergeSessionState, static_cast<int32_t>(Lists().oversetBoxes.size()), outs);
+    FillStatistics(ctx, run.mergeSessionState, static_cast<int32_t>(ctx.results.oversetBoxes.size()), outs);
     return RunResultCode();
 }
 
 int16_t GetPricingMergeStatistics(const uint8_t* refreshFlag, const RunStatisticsOuts& outs)
 {
-    MergeRunState& run = GetMergeRunState();
+    const RunContext& ctx = CurrentRunContext();
+    MergeRunState& run = ctx.run;
     if (refreshFlag) run.statisticsRefresh = *refreshFlag;
     if (run.statisticsRefresh && run.refreshStep) run.refreshStep();
-    FillStatistics(run.pricingSessionState, GetTextFrameMessageCount(), outs);
+    FillStatistics(ctx, run.pricingSessionState, GetTextFrameMessageCount(), outs);
     return RunResultCode();
 }
 
@@ -406,7 +409,7 @@ std::string DocumentFilePath(const UIDRef& document)
 
 int16_t GetSessionDocumentPath(PMString* path)
 {
-    const MergeRunState& run = GetMergeRunState();
+    const MergeRunState& run = CurrentRunContext().run;
     std::string native;
     if (run.sessionDocument.IsValid()) native = DocumentFilePath(run.sessionDocument);
     else if (run.savedDocument.IsValid() || !run.savedDocumentPath.empty()) native = run.savedDocumentPath;
@@ -424,7 +427,7 @@ int16_t GetSessionDocumentPath(PMString* path)
 
 int16_t GetLastSavedDocument(PMString* path, UIDRef* document)
 {
-    const MergeRunState& run = GetMergeRunState();
+    const MergeRunState& run = CurrentRunContext().run;
     if (path) {
         path->Clear();
         if (run.savedDocument.IsValid() || !run.savedDocumentPath.empty())

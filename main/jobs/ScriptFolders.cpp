@@ -10,6 +10,7 @@
 
 #include "common/foundation/ModuleRequestBus.h"
 #include "main/foundation/CompanionRequests.h"
+#include "main/jobs/MergeRun.h"
 #include "common/foundation/WorkingFolders.h"
 #include "host/base/FileUtils.h"
 #include "host/base/StringTables.h"
@@ -58,7 +59,7 @@ int16_t RunPreprocessingScript(const char* scriptName)
 {
     if (IScriptArgs* args = GetScriptArgs()) {
         args->Clear();
-        const bool pricing = GetMergePrefsState().productMode == ProductMode::kPricing;
+        const bool pricing = CurrentRunContext().prefsState.productMode == ProductMode::kPricing;
         args->Set(PMString(kScriptModeArgumentName), PMString(pricing ? kPricingModeArgument : kMergeModeArgument));
     }
     IDFile folder;
@@ -88,7 +89,7 @@ int16_t RunPreprocessingScript(const char* scriptName)
 int16_t FindOptionScriptFile(PMString& name, IDFile& folder)
 {
     IDFile modeFolder, customFolder;
-    GetModeOptionsFolder(ProductModeNumber(GetMergePrefsState().productMode), modeFolder);
+    GetModeOptionsFolder(ProductModeNumber(CurrentRunContext().prefsState.productMode), modeFolder);
     GetCustomOptionsFolder(customFolder);
     for (const IDFile& candidate : {modeFolder, customFolder}) {
         if (FindInFolder(candidate, name)) {
@@ -142,7 +143,7 @@ int16_t RunHostEngineScript(const char* engineName, const std::string& script)
 
 int16_t DisableAutoAltText(int16_t flag)
 {
-    const EngineScriptRunner run = GetScriptFolderState().runEngineScript;
+    const EngineScriptRunner run = CurrentRunContext().scriptFolders.runEngineScript;
     if (!run) return kNoScriptingUtilities;
     return run(kPluginScriptEngineName, std::string(kAutoAltTextScript) + (flag != 0 ? "true;" : "false;"));
 }
@@ -168,9 +169,9 @@ int16_t RunMergePreprocessingScript() { return RunPreprocessingScript(kMergePrep
 
 int16_t RunWorkflowPreprocessingScript() { return RunPreprocessingScript(kWorkflowPreprocessingScriptName); }
 
-void SetCurrentPageRef(int32_t pageNumber, const UIDRef& document)
+void SetCurrentPageRef(RunContext& ctx, int32_t pageNumber, const UIDRef& document)
 {
-    ScriptFolderState& state = GetScriptFolderState();
+    ScriptFolderState& state = ctx.scriptFolders;
     state.pageDocument = document;
     state.page = UIDRef();
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
@@ -178,16 +179,16 @@ void SetCurrentPageRef(int32_t pageNumber, const UIDRef& document)
     state.page = UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageNumber - 1));
 }
 
-void ClearCurrentPageRef()
+void ClearCurrentPageRef(RunContext& ctx)
 {
-    ScriptFolderState& state = GetScriptFolderState();
+    ScriptFolderState& state = ctx.scriptFolders;
     state.pageDocument = UIDRef();
     state.page = UIDRef();
 }
 
-void GetCurrentPageRefs(UIDRef* document, UIDRef* page)
+void GetCurrentPageRefs(const RunContext& ctx, UIDRef* document, UIDRef* page)
 {
-    const ScriptFolderState& state = GetScriptFolderState();
+    const ScriptFolderState& state = ctx.scriptFolders;
     if (document) *document = state.pageDocument;
     if (page) *page = state.page;
 }

@@ -21,6 +21,8 @@
 #include "host/doc/UIDRef.h"
 #include "main/jobs/JobStatus.h"
 
+struct RunContext;
+
 constexpr const char* kMergePreprocessingScriptName = "QVR Preprocessing.jsxbin";
 constexpr const char* kWorkflowPreprocessingScriptName = "QVR WF Preprocessing.jsxbin";
 constexpr const char* kScriptModeArgumentName = "mode";
@@ -69,8 +71,8 @@ int16_t DisableAutoAltText(int16_t flag);
 
 // The current page reference: the document, and its page n (1-based); n < 1 or a document without such a page
 // clears the page but keeps the document.
-void SetCurrentPageRef(int32_t pageNumber, const UIDRef& document);
+void SetCurrentPageRef(RunContext& ctx, int32_t pageNumber, const UIDRef& document);
 // Forgets the document and the page.
-void ClearCurrentPageRef();
+void ClearCurrentPageRef(RunContext& ctx);
 // The document and the page (each invalid when none), into those given (each may be null).
-void GetCurrentPageRefs(UIDRef* document, UIDRef* page);
+void GetCurrentPageRefs(const RunContext& ctx, UIDRef* document, UIDRef* page);

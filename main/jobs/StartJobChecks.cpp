@@ -71,7 +71,7 @@ int16_t AttachDuplicationAndCopies(RunContext& ctx, RecordDefinition* definition
         GetStoredDuplicationChoice(ctx.prefs, &count, &link);
         if (type.outputCopies && ctx.run.recordsPerStep <= 1)
             job.duplicationByList = 1;
-        else if (ExpandRecordDuplication(count, link, LinkReader(definition, session, link)) != 0)
+        else if (ExpandRecordDuplication(ctx, count, link, LinkReader(definition, session, link)) != 0)
             return kSessionDuplicationFailed;
     }
     if (!type.outputCopies || (!copiesFrame.IsValid() && !job.duplicationByList)) return 0;
@@ -84,18 +84,19 @@ int16_t AttachDuplicationAndCopies(RunContext& ctx, RecordDefinition* definition
     } else if (ReadControlFrameCopies(copiesFrame, &copies, &copiesLink, &sequence) != 0) {
         return kSessionCopiesFailed;
     }
-    const int16_t expanded = ExpandRecordCopies(ctx.range.MergeMethod, copies, copiesLink, sequence,
+    const int16_t expanded = ExpandRecordCopies(ctx, ctx.range.MergeMethod, copies, copiesLink, sequence,
                                                 LinkReader(definition, session, copiesLink), job.duplicationByList != 0);
     return expanded == 0 ? 0 : kSessionCopiesFailed;
 }
 
-int16_t ApplySessionLabelSort(const StartJobInputs& inputs, const UIDRef& document, const MergePrefsRecord& prefs)
+int16_t ApplySessionLabelSort(RunContext& ctx, const StartJobInputs& inputs, const UIDRef& document,
+                              const MergePrefsRecord& prefs)
 {
-    if (!inputs.labelSortOrder) return ApplyLabelSort(RunLabelSortSheet(prefs));
+    if (!inputs.labelSortOrder) return ApplyLabelSort(ctx, RunLabelSortSheet(prefs));
     LabelSortSettings sheet;
     if (!inputs.labelSortOrder(document, &sheet)) return kSessionLabelSortUnreadable;
     sheet.labelSortOn = 1;
-    return ApplyLabelSort(sheet);
+    return ApplyLabelSort(ctx, sheet);
 }
 
 }  // namespace
@@ -146,7 +147,7 @@ int16_t StartJobChecks(RunContext& ctx, const StartJobInputs& inputs)
     if (const int16_t attached = AttachDuplicationAndCopies(ctx, definition, session, sessionState.copiesControlFrame))
         return attached;
     if (prefs.labelSortFlag.Get() != 0) {
-        if (const int16_t sorted = ApplySessionLabelSort(inputs, document, prefs)) return sorted;
+        if (const int16_t sorted = ApplySessionLabelSort(ctx, inputs, document, prefs)) return sorted;
     }
     RefreshKeywordLinkValues(document);
 

@@ -7,6 +7,7 @@
 #include "main/document/PageInfo.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/jobs/MergeJobQueue.h"
+#include "main/jobs/MergeRun.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ constexpr const char* kTarrowProcessingFramesMessageKey = "0x1B9B00kORVSTarrowPr
 
 // The walk's page scope: in batch runs every page when the batch's scope setting is on, else the document
 // pages; otherwise the master pages when the current page is a master page, else the document pages.
-int32_t TarrowSortScope(const UIDRef& document)
+int32_t TarrowSortScope(const RunContext& ctx, const UIDRef& document)
 {
-    if (GetMergeJobQueueState().flags.batchRun != 0)
-        return GetMergePrefs().runWalkScope.Get() != 0 ? kWalkAllPages : kWalkDocumentPages;
+    if (ctx.queue.flags.batchRun != 0)
+        return ctx.storedPrefs.runWalkScope.Get() != 0 ? kWalkAllPages : kWalkDocumentPages;
     int16_t isMaster = 0;
     if (IsCurrentPageMaster(document, &isMaster) == 0 && isMaster != 0) return kWalkMasterPages;
     return kWalkDocumentPages;
@@ -40,7 +41,7 @@ bool IsLetter(uint8_t c, char lower) { return c == static_cast<uint8_t>(lower) |
 
 void ClearTarrowSortSpec()
 {
-    TarrowSortState& state = GetTarrowSortState();
+    TarrowSortState& state = CurrentRunContext().tarrowSort;
     state.storedKeys[0] = 0;
     state.storedGroups[0] = 0;
     state.workingKeys[0] = 0;
@@ -85,7 +86,7 @@ void ReadTarrowSortOrder(std::string_view name, std::string& keys, std::string& 
 
 int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
 {
-    TarrowSortState& state = GetTarrowSortState();
+    TarrowSortState& state = CurrentRunContext().tarrowSort;
     if (state.storedKeys[0] != 0 && state.storedGroups[0] != 0) return 1;
     if (!spec || spec[0] == 0) return 1;
     std::string keys, groups;
@@ -96,12 +97,12 @@ int16_t ParseTarrowSortSpec(const UIDRef&, const uint8_t* spec)
     return 1;
 }
 
-int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop)
+int16_t RunTarrowSortPass(RunContext& ctx, const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop)
 {
     if (stop) *stop = 0;
-    if (flag == 0 || GetMergePrefs().reportFormat.Get() != kChartedReportFormat) return 1;
-    if (ParseTarrowSortSpec(document, spec) != 1 || !GetTarrowSortState().entries.empty()) return 1;
-    TarrowSortState& state = GetTarrowSortState();
+    if (flag == 0 || ctx.storedPrefs.reportFormat.Get() != kChartedReportFormat) return 1;
+    TarrowSortState& state = ctx.tarrowSort;
+    if (ParseTarrowSortSpec(document, spec) != 1 || !state.entries.empty()) return 1;
     if (state.chartJobCheck && document.GetDataBase() &&
         (state.chartJobEffortCode.empty() || state.chartJobPageList.empty())) {
         const std::string name = spec ? std::string(reinterpret_cast<const char*>(spec + 1), spec[0]) : std::string();
@@ -110,8 +111,8 @@ int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t f
             return 1;
         }
     }
-    const int32_t scope = TarrowSortScope(document);
-    const int16_t showProgress = GetMergePrefs().showMergeProgress != 0 ? 1 : 0;
+    const int32_t scope = TarrowSortScope(ctx, document);
+    const int16_t showProgress = ctx.storedPrefs.showMergeProgress != 0 ? 1 : 0;
     int32_t total = 0;
     if (showProgress) {
         // A counting walk first, so that the bar knows its end.

@@ -19,6 +19,8 @@
 #include "host/doc/UIDRef.h"
 #include "main/merge/TarrowChartTags.h"
 
+struct RunContext;
+
 // One sort entry (16 bytes: the charted frame's reference and its place in the sort).
 using TarrowSortEntry = std::array<uint8_t, 16>;
 
@@ -55,4 +57,4 @@ int16_t ParseTarrowSortSpec(const UIDRef& document, const uint8_t* spec);
 // sort order and, unless the run's chart job is known, runs the chart job check for the document (a cancel sets
 // *stop and ends the pass); then it walks the document's frames with the chart-tag sort, which files every
 // chart-tagged frame into the chart-tag lists. No frame changes; otherwise *stop (or null) is left 0. Answers 1.
-int16_t RunTarrowSortPass(const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop);
+int16_t RunTarrowSortPass(RunContext& ctx, const UIDRef& document, const uint8_t* spec, int16_t flag, int16_t* stop);

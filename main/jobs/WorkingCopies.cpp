@@ -108,7 +108,7 @@ int16_t RememberSourceDocument(const UIDRef& document, int16_t status)
     const IDFile file = doc->GetFile();
     const ErrorCode saved = RequestInProgress() && !file.IsEmpty() ? files->SaveAs(document, file) : files->Save(document);
     if (saved != kSuccess) return Fail(kSourceDocumentFailed);
-    WorkingCopyState& state = GetWorkingCopyState();
+    WorkingCopyState& state = CurrentRunContext().workingCopies;
     state.sourceFile = doc->GetFile();
     state.sourceHadWindow = doc->HasWindow();
     if (state.sourceFile.IsEmpty()) return Fail(kSourceDocumentFailed);
@@ -146,7 +146,7 @@ int16_t SaveTempCopy(RunContext& ctx, bool copyFonts, const UIDRef& document, in
 int16_t CloseTempCopy(UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
-    MergeRunState& run = GetMergeRunState();
+    MergeRunState& run = CurrentRunContext().run;
     IDocFileHandler* files = GetDocFileHandler();
     if (run.workingCopy.IsValid()) {
         if (!files || files->Close(run.workingCopy) != kSuccess) return Fail(kTempCopyCloseFailed);
@@ -180,7 +180,7 @@ int16_t OpenTempCopy(RunContext& ctx, UIDRef& document, int16_t status)
 int16_t ReopenSourceDocument(UIDRef& document, int16_t status)
 {
     if (status != 0) return status;
-    WorkingCopyState& state = GetWorkingCopyState();
+    WorkingCopyState& state = CurrentRunContext().workingCopies;
     SetJobDocumentFile(&state.sourceFile);
     UIDRef opened;
     if (OpenDocumentFile(state.sourceFile, state.sourceHadWindow, opened) != 0) {

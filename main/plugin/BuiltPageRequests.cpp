@@ -11,6 +11,6 @@ int16_t FlagBuiltPageStartingSection(const MergeModuleRequest& request)
     const int16_t flags = arguments ? args.flags : 1;
     const bool startSection = arguments && args.startSection != 0;
     const auto* document = static_cast<const UIDRef*>(args.document);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     return SetBuiltPageFlags(ctx, document ? *document : UIDRef(), args.builtPage, flags, startSection);
 }

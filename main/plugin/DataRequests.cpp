@@ -30,6 +30,7 @@
 #include "main/foundation/RequestMode.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/JobStatus.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
 #include "main/jobs/ScriptFolders.h"
@@ -404,7 +405,7 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
         return kRecordNotInData;
     }
     UIDRef currentPage;
-    GetCurrentPageRefs(nullptr, &currentPage);
+    GetCurrentPageRefs(CurrentRunContext(), nullptr, &currentPage);
     LinkDataTextRequest lookup;
     lookup.linkName = linkName;
     lookup.secondName = args.secondName;

@@ -104,7 +104,7 @@ int16_t MergeNextRecordsStep(const MergeModuleRequest& request)
     (void)SetMergeMode(args.mergeMode);
     KeepPassValues(args, values);
 
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     int16_t stop = 0;
     int16_t status = MergeOneRecordSet(ctx, *workingCopy, GetPassOrder(ctx.prefs), args.pass != 0,
                                        args.showSecondProgress, &stop, request.Status());

@@ -768,7 +768,7 @@ int16_t CheckResourcesWithCounts(const Request& request)
 int16_t SetRecordRange(const Request& request)
 {
     const auto args = request.Decode<SetMergeRecordRangeRequest>();
-    return SetMergeRecordRange(args.firstRecord, args.lastRecord, args.skipFirst);
+    return SetMergeRecordRange(CurrentRunContext(), args.firstRecord, args.lastRecord, args.skipFirst);
 }
 
 // 610. The listed records are kept whatever the data holds: the start checks of the job cut the list to the
@@ -776,8 +776,8 @@ int16_t SetRecordRange(const Request& request)
 int16_t SetRangeFromText(const Request& request)
 {
     const auto args = request.Decode<SetRecordRangeTextRequest>();
-    return SetRecordRangeText(args.rangeText, args.skipFirst, args.recordsPerSet, args.mergeMethodCode,
-                              std::numeric_limits<int32_t>::max());
+    return SetRecordRangeText(CurrentRunContext(), args.rangeText, args.skipFirst, args.recordsPerSet,
+                              args.mergeMethodCode, std::numeric_limits<int32_t>::max());
 }
 
 int16_t SetRunParameters(const Request& request)
@@ -798,20 +798,20 @@ int16_t SetRunParameters(const Request& request)
     params.labelReverse = args.labelReverse;
     params.labelFeed = args.labelFeed;
     params.labelEnd = args.labelEnd;
-    return SetMergeParams(params);
+    return SetMergeParams(CurrentRunContext(), params);
 }
 
 int16_t SetPricingRange(const Request& request)
 {
     const auto args = request.Decode<SetPricingRecordRangeRequest>();
-    return SetPricingRecordRange(args.firstPage, args.lastPage);
+    return SetPricingRecordRange(CurrentRunContext(), args.firstPage, args.lastPage);
 }
 
 int16_t SetPricingParameters(const Request& request)
 {
     const auto args = request.Decode<SetPricingMergeParamsRequest>();
-    return SetPricingMergeParams(args.firstPage, args.lastPage, args.copyFitSet, args.passChoice, args.option1,
-                                 args.option2);
+    return SetPricingMergeParams(CurrentRunContext(), args.firstPage, args.lastPage, args.copyFitSet,
+                                 args.passChoice, args.option1, args.option2);
 }
 
 // ---- Run state, page sets and output names
@@ -874,13 +874,13 @@ int16_t PreprocessAndBuild(const Request& request)
     if (!request.Arguments() || !document.IsValid()) return 0;
     RunWorkflowPreprocessingScript();
     if (args.optimizeLinks != 0) RunOptimizePass(document);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     int16_t status = ResetPageSetTables(ctx, document, request.Status());
     const MergePrefsRecord& prefs = GetMergePrefs();
     const bool noPageLimit = prefs.outputNamingNumberReportedAsZero != 0;
     if (status == 0) {
         const int32_t pageLimit = noPageLimit ? 0 : prefs.outputNamingNumber.Get();
-        status = SetRecordsPerPassForBuild(args.limitRecordsPerPass != 0, DocumentHasPageRules(document),
+        status = SetRecordsPerPassForBuild(ctx, args.limitRecordsPerPass != 0, DocumentHasPageRules(document),
                                            args.recordsPerPass, pageLimit);
     }
     status = BuildDocumentPages(
@@ -915,7 +915,7 @@ int16_t CountRunPageSets(const Request& request)
     ReportWorkingCopy(args.workingCopy);
     int32_t counted = 0, taken = 0, takenNotSkipped = 0;
     const int16_t result =
-        CountPageSets(MakeRunContext(), args.firstPageSet, args.limit, counted, taken, takenNotSkipped);
+        CountPageSets(CurrentRunContext(), args.firstPageSet, args.limit, counted, taken, takenNotSkipped);
     Put(args.counted, counted);
     Put(args.taken, taken);
     Put(args.takenNotSkipped, takenNotSkipped);
@@ -942,7 +942,7 @@ int16_t ListPageSetPages(const Request& request)
     Put<int32_t*>(pagesOut, nullptr);
     Put<int32_t*>(flagsOut, nullptr);
     std::vector<int32_t> pages, flags;
-    const int16_t result = GetPageSetPageLists(MakeRunContext(), args.firstPageSet, args.count, pages, flags);
+    const int16_t result = GetPageSetPageLists(CurrentRunContext(), args.firstPageSet, args.count, pages, flags);
     if (result != 0) return result;
     if (pagesOut) *pagesOut = NewNumberBlock(pages);
     if (flagsOut) *flagsOut = NewNumberBlock(flags);
@@ -956,7 +956,7 @@ int16_t ReportPageSet(const Request& request)
     const auto args = request.Decode<GetPageSetInfoRequest>();
     ReportWorkingCopy(args.workingCopy);
     PageSetInfo info;
-    const int16_t result = GetPageSetInfo(MakeRunContext(), args.pageSet, info);
+    const int16_t result = GetPageSetInfo(CurrentRunContext(), args.pageSet, info);
     if (result != 0) return result;
     Put(args.skip, info.skip);
     Put(args.firstRecord, info.first);
@@ -974,7 +974,7 @@ int16_t ReportBuiltPage(const Request& request)
     const auto args = request.Decode<GetBuiltPageInfoRequest>();
     ReportWorkingCopy(args.workingCopy);
     int32_t pageSet = 0, pageInSet = 0, first = 0, last = 0;
-    const RunContext ctx = MakeRunContext();
+    const RunContext& ctx = CurrentRunContext();
     const int16_t result =
         GetBuiltPageInfo(ctx, args.builtPage, ctx.range.SkipCount, pageSet, pageInSet, first, last);
     if (result != 0) return result;
@@ -1009,7 +1009,7 @@ int16_t ReportControlBoxText(const Request& request)
     char* text = nullptr;
     int16_t byList = 0;
     const int16_t result =
-        GetControlBoxText(MakeRunContext(), args.builtPage, static_cast<int16_t>(args.which), &text, &byList);
+        GetControlBoxText(CurrentRunContext(), args.builtPage, static_cast<int16_t>(args.which), &text, &byList);
     char** textOut = args.text;
     if (textOut)
         *textOut = text;
@@ -1037,7 +1037,7 @@ int16_t SetRecordCopiesFromRequest(const Request& request)
 int16_t DeleteBuiltPage(const Request& request)
 {
     const int32_t* page = request.Decode<MarkBuiltPageDeletedRequest>().builtPage;
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     return MarkBuiltPageDeleted(ctx, page ? *page : -1);
 }
 
@@ -1073,7 +1073,7 @@ bool WorkingCopyOpen()
 int16_t SaveWorkingCopy(const Request& request)
 {
     const auto args = request.Decode<SaveTempCopyRequest>();
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     return RunStep(request, SaveTempCopy(ctx, args.copyFontsFolder != 0, args.document ? *args.document : UIDRef(),
                                          request.Status()));
 }
@@ -1083,7 +1083,7 @@ int16_t OpenTempCopyStep(const Request& request)
 {
     UIDRef document = GetMergeRunState().workingCopy;
     if (!WorkingCopyOpen()) {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         const int16_t status = RunStep(request, OpenTempCopy(ctx, document, request.Status()));
         if (status != 0) return status;
     }
@@ -1123,7 +1123,7 @@ int16_t ReopenSourceDocumentStep(const Request& request)
 int16_t RollBackPageSets(const Request& request)
 {
     const UIDRef* document = request.Decode<RollBackPageSetTablesRequest>().document;
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     request.KeepStatus(RollBackPageSetTables(ctx, document ? *document : UIDRef(), request.Status()));
     return 0;
 }

@@ -75,7 +75,7 @@ void InstallMergeRunDialogs()
         DialogGlobals& globals = GetDialogGlobals();
         globals.oversetReportLineTest = mode;
         // After a line test the dialog lists the records it found and previews them.
-        if (mode != 0) globals.lineTestRecordNumbers = LineTestRecordNumbers();
+        if (mode != 0) globals.lineTestRecordNumbers = LineTestRecordNumbers(CurrentRunContext());
         globals.oversetReportUndoable = type == MergeResult::kBuildDocument || type == MergeResult::kMergeCurrentDocument ||
                                                 type == MergeResult::kLongestLineTest || type == MergeResult::kShortestLineTest
                                             ? 1

@@ -16,6 +16,7 @@
 #include "main/foundation/MergeRunResult.h"
 #include "main/jobs/JobRun.h"
 #include "main/jobs/JobStatus.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
@@ -108,7 +109,7 @@ int16_t InitializePricingSession(const UIDRef* document)
     MergeRunState& run = GetMergeRunState();
     run.pricingFirstPage = 0;
     run.pricingLastPage = 0;
-    ResetRunStatistics();
+    ResetRunStatistics(CurrentRunContext());
     SetSingleDocumentRun(queue.flags);
     run.pricingSessionState = kPricingSessionInitialised;
     return 0;
@@ -135,7 +136,7 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
     if (status != 0) return status;
     (void)SaveMergePrefs();
     GetPricingRunState().recordMode = kPricingRecordModeCurrent;
-    ResetRunStatistics();
+    ResetRunStatistics(CurrentRunContext());
     MergePrefsRecord& prefs = GetMergePrefs();
     if (target == PricingProcessTarget::kAsk) {
         // The process-document dialog that would ask is not carried.

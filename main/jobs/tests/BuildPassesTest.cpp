@@ -199,7 +199,7 @@ protected:
         return BuildDocumentPages(fCtx, fBuilder->Document(), {.stripGroupedPictures = strip}, 0);
     }
 
-    RunContext fCtx = MakeRunContext();  // the run's context as a step makes it
+    RunContext& fCtx = CurrentRunContext();  // the run's context as a step makes it
 
     RecordDefinition* fDefinition = nullptr;
     ExtractionRecord* fPicture = nullptr;

@@ -70,7 +70,7 @@ TEST_F(KeywordRunQueriesTest, PageSetKeywordsAndSheetCountersFollowTheBuiltPages
     const UIDRef frame = b.Frame(b.Page(3), {72, 72, 144, 144});
     GetPageSetTablesState().slotCount = 1;
     ASSERT_EQ(CreatePageSetTables(0), 0);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ASSERT_EQ(ResetPageSetTables(ctx, b.Document(), 0), 0);
     int32_t recordsPerPass = 2;
     ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);

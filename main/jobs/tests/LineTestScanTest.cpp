@@ -78,7 +78,7 @@ protected:
 
 TEST_F(LineTestScanTest, EachLinkKeepsItsExtremeRecordAndTiesKeepTheEarlierOne)
 {
-    ASSERT_EQ(RunLineTest(Run(true), 0), 0);
+    ASSERT_EQ(RunLineTest(CurrentRunContext(), Run(true), 0), 0);
     EXPECT_EQ(fCancelled, 0);
     // Name: "Wilhelmina" at 1 and 3, the earlier kept; Note is empty in every record: no width, the first record.
     // The definition's links are in name order.
@@ -87,7 +87,7 @@ TEST_F(LineTestScanTest, EachLinkKeepsItsExtremeRecordAndTiesKeepTheEarlierOne)
     EXPECT_EQ(GetLineTestState().results[1].width, MeasureTextWidth("Wilhelmina", 10, 0));
     EXPECT_GT(GetLineTestState().results[1].width, 0);
 
-    ASSERT_EQ(RunLineTest(Run(false), 0), 0);
+    ASSERT_EQ(RunLineTest(CurrentRunContext(), Run(false), 0), 0);
     EXPECT_EQ(Results(), "City:3 Name:0 Note:0") << "the shortest test starts afresh";
     // The merge asks for each link's record.
     EXPECT_EQ(FindLineTestRecord(P("City").data()), 3);
@@ -97,7 +97,7 @@ TEST_F(LineTestScanTest, EachLinkKeepsItsExtremeRecordAndTiesKeepTheEarlierOne)
     EXPECT_EQ(GetLongestDataRecordForLink(P("Street").data()), 0);
 
     // A range of the records 2 and 3 only.
-    ASSERT_EQ(RunLineTest(Run(true, 2, 2), 0), 0);
+    ASSERT_EQ(RunLineTest(CurrentRunContext(), Run(true, 2, 2), 0), 0);
     EXPECT_EQ(Results(), "City:2 Name:3 Note:2");
     // With the no-data text switched on a text link's empty values are measured as that text, unless the link's
     // no-data choice deletes them (the merge then sets nothing) or keeps what the document held.
@@ -114,12 +114,12 @@ TEST_F(LineTestScanTest, EachLinkKeepsItsExtremeRecordAndTiesKeepTheEarlierOne)
                             Choice{NoDataOption::kUseCopy, 0}}) {
         SCOPED_TRACE(static_cast<int>(c.option));
         note->nodata = c.option;
-        ASSERT_EQ(RunLineTest(Run(true), 0), 0);
+        ASSERT_EQ(RunLineTest(CurrentRunContext(), Run(true), 0), 0);
         EXPECT_EQ(GetLineTestState().results[2].width, c.width);
     }
     note->nodata = NoDataOption::kUseText;
     CopyPString(note->nodatastring, P("(none given)").data());
-    ASSERT_EQ(RunLineTest(Run(true), 0), 0);
+    ASSERT_EQ(RunLineTest(CurrentRunContext(), Run(true), 0), 0);
     EXPECT_EQ(GetLineTestState().results[2].width, MeasureTextWidth("(none given)", 12, 0)) << "the link's own text";
     note->nodata = NoDataOption::kLeaveEmpty;
     ClearLineTestResults();
@@ -133,14 +133,14 @@ TEST_F(LineTestScanTest, WithoutLinksTheListIsEmptyAndAMissingTableStopsTheScan)
     LineTestRun run = Run(true);
     run.definition = bare;
     GetLineTestState().results.push_back({PMString("Old"), 5, 9});
-    EXPECT_EQ(RunLineTest(run, 0), 0);
+    EXPECT_EQ(RunLineTest(CurrentRunContext(), run, 0), 0);
     EXPECT_TRUE(GetLineTestState().results.empty());
     EXPECT_EQ(fCancelled, 0);
 
-    EXPECT_EQ(RunLineTest(Run(true), 77), 77) << "a pending status is answered unchanged";
+    EXPECT_EQ(RunLineTest(CurrentRunContext(), Run(true), 77), 77) << "a pending status is answered unchanged";
     fDefinition->importTransTableOn = 1;
     CopyPString(fDefinition->importTransTable, P("No Such Table.txt").data());
-    EXPECT_EQ(RunLineTest(Run(true), 0), kLineTestTranslationTableFailed);
+    EXPECT_EQ(RunLineTest(CurrentRunContext(), Run(true), 0), kLineTestTranslationTableFailed);
     EXPECT_EQ(fCancelled, 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F(LineTestScanTest, TheNextRecordFollowsTheReportedOneButNeverGoesBackOrPas
             *record = c.toZero ? 0 : *record + c.shift;
             return status;
         };
-        ASSERT_EQ(RunLineTest(run, 0), 0);
+        ASSERT_EQ(RunLineTest(CurrentRunContext(), run, 0), 0);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(GetLineTestState().results.size(), 3u);
     }
@@ -192,13 +192,13 @@ TEST_F(LineTestScanTest, AFailedFetchEndsOnlyItsLinkAndACancelledOneTheScan)
         return status;
     };
     UI().ExpectAlert("could not be read", 1);
-    ASSERT_EQ(RunLineTest(failing, 0), 0);
+    ASSERT_EQ(RunLineTest(CurrentRunContext(), failing, 0), 0);
     EXPECT_EQ(Results(), "City:2 Name:1 Note:0");
     // A preparation that fails shows its numbered error in the same way.
     failure = kLinkValueFound;
     preparation = 191;
     UI().ExpectAlert("", 1);
-    ASSERT_EQ(RunLineTest(failing, 0), 0);
+    ASSERT_EQ(RunLineTest(CurrentRunContext(), failing, 0), 0);
     EXPECT_EQ(Results(), "City:2 Name:1 Note:0");
     UI().ExpectAllAnswered();
 
@@ -212,7 +212,7 @@ TEST_F(LineTestScanTest, AFailedFetchEndsOnlyItsLinkAndACancelledOneTheScan)
         if (link->name[1] == 'N' && link->name[2] == 'a' && asked == 1) *code = -6;
         return status;
     };
-    EXPECT_EQ(RunLineTest(cancelling, 0), 0);
+    EXPECT_EQ(RunLineTest(CurrentRunContext(), cancelling, 0), 0);
     EXPECT_EQ(fCancelled, 1);
     EXPECT_EQ(Results(), "City:2 Name:0");
 }
@@ -222,7 +222,7 @@ TEST_F(LineTestScanTest, WithoutTheWidthFlagTheCharactersCount)
     // "Ulaanbaatar" is the longest city in characters too, "Rome" and "Oslo" tie as the shortest.
     LineTestRun run = Run(false);
     run.measureWidth = false;
-    ASSERT_EQ(RunLineTest(run, 0), 0);
+    ASSERT_EQ(RunLineTest(CurrentRunContext(), run, 0), 0);
     EXPECT_EQ(Results(true), "City:1/4 Name:0/2 Note:0/0");
 }
 

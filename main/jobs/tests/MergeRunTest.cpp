@@ -89,17 +89,17 @@ public:
     }
     int16_t PrepareMergeRun(int16_t status)
     {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         return fRun.PrepareMergeRun(ctx, status);
     }
     int16_t AdvanceMergeRun(int16_t status)
     {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         return fRun.AdvanceMergeRun(ctx, status);
     }
     int16_t FinishMergeRun(int16_t status)
     {
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         return fRun.FinishMergeRun(ctx, status);
     }
 
@@ -129,7 +129,7 @@ Placed PlaceRecords(MergeMethod method, int32_t first, int32_t last, int32_t rec
     MergeRunState& run = GetMergeRunState();
     run.range.SkipCount = skip;
     run.runPhase = RunPhase::kRunning;
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     while (run.range.DoneUnits < run.range.TotalUnits && placed.passes < 100) {
         ClearPageSetTables(ctx, 0);
         GetPageSetTablesState().slotCount = perStep;
@@ -224,12 +224,12 @@ TEST_F(MergeRunArithmeticTest, DuplicationAndLabelSortListsArePlacedThroughTheRu
         range.last = c.last;
         GetMergeRunState().range.RecordsToRun = 10;
         if (c.duplication > 0) {
-            ASSERT_EQ(ExpandRecordDuplication(c.duplication, PMString(""), LinkNumberReader{}), 0);
+            ASSERT_EQ(ExpandRecordDuplication(CurrentRunContext(), c.duplication, PMString(""), LinkNumberReader{}), 0);
         } else {
             LabelSortSettings sheet;
             sheet.columns = 2;
             sheet.rows = 1;
-            ASSERT_EQ(ApplyLabelSort(sheet), 0);
+            ASSERT_EQ(ApplyLabelSort(CurrentRunContext(), sheet), 0);
         }
         const int32_t listed = static_cast<int32_t>(range.list.size());
         const Placed placed = PlaceRecords(MergeMethod::kStepBy, 1, listed, listed, c.perStep, 0);
@@ -260,7 +260,7 @@ TEST_F(MergeRunArithmeticTest, FixedCopiesGiveOneCountPerPageSetTheRunBuilds)
         range.last = c.last;
         GetMergeRunState().range.RecordsToRun = 10;
         GetMergeRunState().recordsPerStep = c.perStep;
-        ASSERT_EQ(ExpandRecordCopies(c.method, 2, PMString(""), 1, LinkNumberReader{}, false), 0);
+        ASSERT_EQ(ExpandRecordCopies(CurrentRunContext(), c.method, 2, PMString(""), 1, LinkNumberReader{}, false), 0);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, std::vector<int32_t>(static_cast<size_t>(placed.sets), 2));
     }
 }
@@ -1288,7 +1288,7 @@ TEST_F(MergeRunTest, TheEndOfARunClearsTheScriptedFlagAndTheSetsKeepTheirOverset
     ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 2), 0);
     DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
     ASSERT_EQ(MergeNextRecordSet(ctx, &stop, 0), 0);
@@ -1325,7 +1325,7 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     ASSERT_TRUE(job.context) << "and the run's context over it";
     EXPECT_EQ(&job.context->prefs, job.preferences.get());
     EXPECT_EQ(job.context->type, MergeResult::kBuildDocument);
-    EXPECT_EQ(&MakeRunContext().prefs, job.preferences.get()) << "what the dispatcher hands the steps";
+    EXPECT_EQ(&CurrentRunContext().prefs, job.preferences.get()) << "what the dispatcher hands the steps";
     GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
     DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
@@ -1336,7 +1336,40 @@ TEST_F(MergeRunTest, TheStepsReadThePreferencesAsTheStartLeftThem)
     EXPECT_EQ(GetRunPhase(), RunPhase::kIdle);
     EXPECT_FALSE(GetMergeRunJobState().preferences) << "no snapshot outlives its run";
     EXPECT_FALSE(GetMergeRunJobState().context) << "nor the context over it";
-    EXPECT_EQ(&MakeRunContext().prefs, &GetMergePrefs()) << "between runs the plug-in's own preferences";
+    EXPECT_EQ(&CurrentRunContext().prefs, &GetMergePrefs()) << "between runs the plug-in's own preferences";
+}
+
+// The context is handed out, never made per call: between runs the plug-in's one context (its job type following
+// the preferences), during a run the run's own from its start to its finish, and a hold on it keeps the run's
+// context and the snapshot it reads after the run has let them go.
+TEST_F(MergeRunTest, TheContextIsHandedOutOnceAndAHoldOutlivesTheRun)
+{
+    RunContext& plugIn = CurrentRunContext();
+    EXPECT_EQ(&CurrentRunContext(), &plugIn) << "the same context on every call between runs";
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kProofLinks));
+    EXPECT_EQ(CurrentRunContext().type, MergeResult::kProofLinks) << "its job type is the preferences'";
+
+    UseData(kThree);
+    AddStory({{"To "}, {"<<Name>>", "Name", "1"}});
+    ASSERT_EQ(StartRun(MergeResult::kBuildDocument, 1, 3), 0);
+    RunContext* const started = &CurrentRunContext();
+    EXPECT_EQ(started, GetMergeRunJobState().context.get()) << "the run's own context";
+    EXPECT_NE(started, &plugIn);
+    const std::shared_ptr<RunContext> held = HoldRunContext();
+    EXPECT_EQ(held.get(), started);
+    GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(MergeResult::kOutputRun));
+    DispatchedRun run;
+    ASSERT_EQ(run.PrepareMergeRun(0), 0);
+    EXPECT_EQ(&CurrentRunContext(), started) << "not made again by a step";
+    EXPECT_EQ(run.AdvanceMergeRun(0), 0);
+    EXPECT_EQ(run.FinishMergeRun(0), 0);
+    ASSERT_EQ(GetRunPhase(), RunPhase::kIdle);
+    EXPECT_FALSE(GetMergeRunJobState().context) << "the run let its context go";
+    EXPECT_EQ(GetMergeResult(held->prefs), MergeResult::kBuildDocument) << "the holder still reads the snapshot";
+    EXPECT_EQ(held->type, MergeResult::kBuildDocument);
+    EXPECT_EQ(&CurrentRunContext(), &plugIn) << "the plug-in's one context again";
+    EXPECT_EQ(CurrentRunContext().type, MergeResult::kOutputRun);
+    EXPECT_EQ(HoldRunContext().get(), &plugIn) << "a hold between runs is on the plug-in's context";
 }
 
 // The passes and their visitors read the run's snapshot as well: a switch changed in the preferences while the
@@ -1419,7 +1452,7 @@ TEST_F(MergeRunTest, EachPageSetOfABuildKeepsItsCopyOfTheCopiesBox)
     ASSERT_EQ(GetMergeRunJobState().copiesControlFrame, box);
     DispatchedRun run;
     ASSERT_EQ(run.PrepareMergeRun(0), 0);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ASSERT_EQ(PrepareWorkingCopy(ctx, 0), 0);
     int16_t stop = 0;
     ASSERT_EQ(MergeNextRecordSet(ctx, &stop, 0), 0);

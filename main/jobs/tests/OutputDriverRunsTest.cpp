@@ -125,7 +125,7 @@ TEST_F(OutputDriverRunsTest, LookupsByKindAndByName)
     EXPECT_EQ(FindOutputKindByName(P("Quorrel PDF").data()), kPdfOutputKind);
     EXPECT_EQ(FindOutputKindByName(P("quorrel pdf").data()), 0);
     EXPECT_EQ(FindOutputKindByName(P("Quorrel").data()), 0);
-    const RunContext ctx = MakeRunContext();
+    const RunContext& ctx = CurrentRunContext();
     EXPECT_EQ(StartOutputRun(ctx, kHostPostScriptOutputKind), -1);
     EXPECT_EQ(StartOutputRun(ctx, kPdfOutputKind), -1) << "registered, but no driver plug-in answers";
 }

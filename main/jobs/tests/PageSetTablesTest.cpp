@@ -30,7 +30,7 @@ namespace {
 class PageSetTablesTest : public MainDocumentTest {
 protected:
     // The run's context as a step makes it (no snapshot: the preferences are the plug-in's own).
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     static int32_t PageCount(const DocumentBuilder& b) { return InterfacePtr<IPageList>(b.Document(), IID_IPAGELIST)->GetPageCount(); }
     static int32_t SpreadCount(const DocumentBuilder& b) { return InterfacePtr<ISpreadList>(b.Document(), IID_ISPREADLIST)->Count(); }
     // The number of items on the document page.
@@ -441,11 +441,12 @@ TEST_F(PageSetTablesTest, TheRunsQueriesReadThePreferencesItsStartLeft)
     prefs.outputRun.showProgress = 1;  // the start leaves empty sets out
     prefs.textMarkers[kMarkerStackPad] = {1, {3, 'P', 'A', 'D'}};
     GetMergeRunJobState().preferences = std::make_shared<const MergePrefsRecord>(prefs);
+    OpenRunContext();  // as the start does once it has taken the snapshot
     prefs.outputRun.showProgress = 0;  // changed while the run goes on
     prefs.textMarkers[kMarkerStackPad] = {1, {3, 'N', 'E', 'W'}};
 
     int32_t counted = 0, taken = 0, notSkipped = 0;
-    EXPECT_EQ(CountPageSets(MakeRunContext(), 0, 10, counted, taken, notSkipped), 0);
+    EXPECT_EQ(CountPageSets(CurrentRunContext(), 0, 10, counted, taken, notSkipped), 0);
     EXPECT_EQ(counted, 1) << "the snapshot leaves the two empty sets out";
     EXPECT_EQ(CountPageSets(ctx, 0, 10, counted, taken, notSkipped), 0);
     EXPECT_EQ(counted, 3) << "a context made before the snapshot reads the preferences themselves";

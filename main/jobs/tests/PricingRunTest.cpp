@@ -502,7 +502,7 @@ TEST_F(PricingRunTest, TheSortPassReadsTheSortOrderOnlyForChartedReports)
         GetTarrowSortState().entries.resize(c.entries);
         GetMergePrefs().reportFormat.Set(c.format);
         int16_t stop = 7;
-        EXPECT_EQ(RunTarrowSortPass(UIDRef(), Pn("ab pg1").data(), c.flag, &stop), 1);
+        EXPECT_EQ(RunTarrowSortPass(CurrentRunContext(), UIDRef(), Pn("ab pg1").data(), c.flag, &stop), 1);
         EXPECT_EQ(stop, 0);
         EXPECT_EQ(Working(GetTarrowSortState().workingKeys), c.read ? "ab" : "");
     }
@@ -537,7 +537,7 @@ TEST_F(PricingRunTest, TheSortPassFilesTheChartTaggedFrames)
         GetTarrowSortState().chartJobEffortCode = "ab cd";
         GetTarrowSortState().chartJobPageList = "1,2";
         int16_t stop = 7;
-        EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("ab pg1_2").data(), 1, &stop), 1);
+        EXPECT_EQ(RunTarrowSortPass(CurrentRunContext(), b.Document(), Pn("ab pg1_2").data(), 1, &stop), 1);
         EXPECT_EQ(stop, 0);
         const TarrowChartTagLists& lists = GetTarrowChartTagLists();
         EXPECT_EQ(lists.numbered, (std::vector<NumberedChartTag>{{0, 9}, {1, 2}}));
@@ -551,7 +551,7 @@ TEST_F(PricingRunTest, TheSortPassFilesTheChartTaggedFrames)
     EXPECT_TRUE(GetTarrowSortState().chartJobPageList.empty());
 
     GetTarrowSortState().entries.resize(1);
-    EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("ab pg1_2").data(), 1, nullptr), 1);
+    EXPECT_EQ(RunTarrowSortPass(CurrentRunContext(), b.Document(), Pn("ab pg1_2").data(), 1, nullptr), 1);
     EXPECT_TRUE(GetTarrowChartTagLists().numbered.empty()) << "a sort already collected is not run again";
 }
 
@@ -587,14 +587,14 @@ TEST_F(PricingRunTest, TheChartJobCheckComesBeforeTheSort)
         askedFor.clear();
         ClearTarrowSortSpec();
         int16_t stop = 0;
-        EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("abcde pg1").data(), 1, &stop), 1);
+        EXPECT_EQ(RunTarrowSortPass(CurrentRunContext(), b.Document(), Pn("abcde pg1").data(), 1, &stop), 1);
         EXPECT_EQ(askedFor, "abcde pg1");
         EXPECT_EQ(stop, cancel);
         EXPECT_EQ(GetTarrowChartTagLists().numbered.size(), cancel ? 0u : 1u);
     }
     askedFor.clear();
     GetTarrowChartTagLists().Clear();
-    EXPECT_EQ(RunTarrowSortPass(b.Document(), Pn("abcde pg1").data(), 1, nullptr), 1);
+    EXPECT_EQ(RunTarrowSortPass(CurrentRunContext(), b.Document(), Pn("abcde pg1").data(), 1, nullptr), 1);
     EXPECT_EQ(askedFor, "") << "a known chart job is not asked for again";
     state.chartJobCheck = installed;
 }

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
@@ -20,6 +21,7 @@ constexpr int32_t B = kBlankLabelRecord;
 
 class RecordCopiesTest : public LumenfieldHostTest {
 protected:
+    RunContext& ctx = CurrentRunContext();  // the context the run's start hands the expansions
     // A run over the records first to last (1-based), without a list.
     static void Run(int32_t first, int32_t last)
     {
@@ -66,7 +68,7 @@ TEST_F(RecordCopiesTest, DuplicationRepeatsEveryRecordAndEachRecordStaysInOrder)
         Run(c.first, c.last);
         GetRunRecordRange().list = c.list;
         if (!c.list.empty()) GetRunRecordRange().last = static_cast<int32_t>(c.list.size());
-        EXPECT_EQ(ExpandRecordDuplication(c.count, PMString("Copies"), Values(c.values)), 0);
+        EXPECT_EQ(ExpandRecordDuplication(ctx, c.count, PMString("Copies"), Values(c.values)), 0);
         EXPECT_EQ(List(), c.expected);
         if (!c.expected.empty()) {
             EXPECT_EQ(GetRunRecordRange().first, 1);
@@ -81,13 +83,13 @@ TEST_F(RecordCopiesTest, ABadDuplicationValueNamesTheRecordAndChangesNothing)
     Run(1, 3);
     GetRunRecordRange().list = {0, 5, 7};
     UI().ExpectAlert("record 6", 1);
-    EXPECT_EQ(ExpandRecordDuplication(0, PMString("Copies"), Values({{0, 2}, {1, 0}, {2, 1}})), 1);
+    EXPECT_EQ(ExpandRecordDuplication(ctx, 0, PMString("Copies"), Values({{0, 2}, {1, 0}, {2, 1}})), 1);
     EXPECT_EQ(List(), (RecordList{0, 5, 7}));
     EXPECT_EQ(GetRunRecordRange().last, 3);
 
     // No link or no data: nothing changes.
-    EXPECT_EQ(ExpandRecordDuplication(0, PMString(""), Values({})), 1);
-    EXPECT_EQ(ExpandRecordDuplication(0, PMString("Copies"), LinkNumberReader{}), 1);
+    EXPECT_EQ(ExpandRecordDuplication(ctx, 0, PMString(""), Values({})), 1);
+    EXPECT_EQ(ExpandRecordDuplication(ctx, 0, PMString("Copies"), LinkNumberReader{}), 1);
     EXPECT_EQ(List(), (RecordList{0, 5, 7}));
 }
 
@@ -95,7 +97,7 @@ TEST_F(RecordCopiesTest, DuplicationCountsFromDataAreCappedAndTheCapReported)
 {
     Run(1, 2);
     UI().ExpectAlert("more than 10000", 1);
-    EXPECT_EQ(ExpandRecordDuplication(0, PMString("Copies"), Values({{0, 2000000000}, {1, 2}})), 0);
+    EXPECT_EQ(ExpandRecordDuplication(ctx, 0, PMString("Copies"), Values({{0, 2000000000}, {1, 2}})), 0);
     ASSERT_EQ(List().size(), static_cast<size_t>(kMaxRecordCopies) + 2);
     EXPECT_EQ(std::count(List().begin(), List().end(), 0), kMaxRecordCopies);
     EXPECT_EQ(std::count(List().begin(), List().end(), 1), 2);
@@ -105,7 +107,7 @@ TEST_F(RecordCopiesTest, DuplicationCountsFromDataAreCappedAndTheCapReported)
     // A count from a request is capped the same way.
     Run(1, 1);
     UI().ExpectAlert("more than 10000", 1);
-    EXPECT_EQ(ExpandRecordDuplication(INT32_MAX, PMString(""), Values({})), 0);
+    EXPECT_EQ(ExpandRecordDuplication(ctx, INT32_MAX, PMString(""), Values({})), 0);
     EXPECT_EQ(List().size(), static_cast<size_t>(kMaxRecordCopies));
 }
 
@@ -115,7 +117,7 @@ TEST_F(RecordCopiesTest, AListThatWouldOutgrowARunIsRefused)
     Run(1, 2000);
     UI().ExpectAlert("more than 10000", 1);
     UI().ExpectAlert("more records than a run can hold", 1);
-    EXPECT_EQ(ExpandRecordDuplication(50000, PMString(""), Values({})), kRunListTooLong);
+    EXPECT_EQ(ExpandRecordDuplication(ctx, 50000, PMString(""), Values({})), kRunListTooLong);
     EXPECT_EQ(List().size(), 2000u) << "the range became a list, the duplicates were not kept";
 }
 
@@ -148,8 +150,8 @@ TEST_F(RecordCopiesTest, CopiesGiveOneCountPerRecordSet)
         if (method == MergeMethod::kStackRange) GetMergeRunState().range.RecordsToRun = 6;
         GetMergeRunState().recordsPerStep = c.step;
         std::vector<int32_t> asked;
-        EXPECT_EQ(ExpandRecordCopies(method, c.copies, PMString("Copies"), c.sequence, Values(c.values, &asked), false),
-                  0);
+        const LinkNumberReader reader = Values(c.values, &asked);
+        EXPECT_EQ(ExpandRecordCopies(ctx, method, c.copies, PMString("Copies"), c.sequence, reader, false), 0);
         EXPECT_EQ(GetMergeRunState().copiesPerPageSet, c.expected);
         EXPECT_EQ(asked, c.asked);
     }
@@ -159,25 +161,27 @@ TEST_F(RecordCopiesTest, CopiesRefuseBadMethodsStepsAndValues)
 {
     Run(1, 4);
     GetMergeRunState().recordsPerStep = 1;
-    EXPECT_EQ(ExpandRecordCopies(static_cast<MergeMethod>(2), 3, PMString(""), 1, LinkNumberReader{}, false),
+    EXPECT_EQ(ExpandRecordCopies(ctx, static_cast<MergeMethod>(2), 3, PMString(""), 1, LinkNumberReader{}, false),
               kInvalidMergeMethod);
     GetMergeRunState().recordsPerStep = 0;
-    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 3, PMString(""), 1, LinkNumberReader{}, false),
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 3, PMString(""), 1, LinkNumberReader{}, false),
               kInvalidRecordRange);
     GetMergeRunState().recordsPerStep = 1;
-    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString(""), 1, Values({}), false), 1) << "no link";
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString(""), 1, Values({}), false), 1) << "no link";
 
     UI().ExpectAlert("no positive number of copies in record 2", 1);
-    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), false), 1);
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), false),
+              1);
     UI().ExpectAlert("no positive number of duplicates in record 2", 1);
-    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), true), 1);
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}, {1, -4}}), true),
+              1);
     // A missing value gives the numbered message of missing data.
     UI().ExpectAlert("", 1);
-    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}}), false), 1);
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1, Values({{0, 1}}), false), 1);
     EXPECT_EQ(GetMergeRunState().copiesPerPageSet, (std::vector<int32_t>{1}));
 
     UI().ExpectAlert("more than 10000", 1);
-    EXPECT_EQ(ExpandRecordCopies(MergeMethod::kStepBy, 0, PMString("Copies"), 1,
+    EXPECT_EQ(ExpandRecordCopies(ctx, MergeMethod::kStepBy, 0, PMString("Copies"), 1,
                                  Values({{0, 1}, {1, 99999}, {2, 3}, {3, 88888}}), false),
               0);
     EXPECT_EQ(GetMergeRunState().copiesPerPageSet, (std::vector<int32_t>{1, kMaxRecordCopies, 3, kMaxRecordCopies}));
@@ -213,7 +217,7 @@ TEST_F(RecordCopiesTest, LabelSortFollowsTheFeedAndPadsTheLastPile)
         settings.sequence = c.sequence;
         settings.spreadBlanks = c.spread;
         settings.reverse = c.reverse;
-        EXPECT_EQ(ApplyLabelSort(settings), 0);
+        EXPECT_EQ(ApplyLabelSort(ctx, settings), 0);
         EXPECT_EQ(List(), c.expected);
         EXPECT_EQ(GetRunRecordRange().last, static_cast<int32_t>(c.expected.size()));
         EXPECT_EQ(GetMergeRunState().range.RecordsToRun, static_cast<int32_t>(c.expected.size()));
@@ -236,7 +240,7 @@ TEST_F(RecordCopiesTest, LabelSheetsWithoutColumnsOrRowsAreRefused)
         settings.columns = c.columns;
         settings.rows = c.rows;
         UI().ExpectAlert("at least one column and one row", 1);
-        EXPECT_EQ(ApplyLabelSort(settings), kLabelSortEmptySheet);
+        EXPECT_EQ(ApplyLabelSort(ctx, settings), kLabelSortEmptySheet);
         EXPECT_TRUE(List().empty());
         EXPECT_EQ(GetRunRecordRange().last, 5);
     }
@@ -246,18 +250,18 @@ TEST_F(RecordCopiesTest, LabelSheetsWithoutColumnsOrRowsAreRefused)
     huge.columns = 100000;
     huge.rows = 100000;
     UI().ExpectAlert("more records than a run can hold", 1);
-    EXPECT_EQ(ApplyLabelSort(huge), kRunListTooLong);
+    EXPECT_EQ(ApplyLabelSort(ctx, huge), kRunListTooLong);
     EXPECT_TRUE(List().empty());
 }
 
 TEST_F(RecordCopiesTest, DuplicationThenLabelSortStillMergesEachCopyOnce)
 {
     Run(1, 3);
-    ASSERT_EQ(ExpandRecordDuplication(2, PMString(""), Values({})), 0);
+    ASSERT_EQ(ExpandRecordDuplication(ctx, 2, PMString(""), Values({})), 0);
     LabelSortSettings settings;
     settings.columns = 2;
     settings.rows = 2;
-    ASSERT_EQ(ApplyLabelSort(settings), 0);
+    ASSERT_EQ(ApplyLabelSort(ctx, settings), 0);
     ASSERT_EQ(List().size(), 8u);
     for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(std::count(List().begin(), List().end(), r), 2);
     EXPECT_EQ(std::count(List().begin(), List().end(), B), 2);

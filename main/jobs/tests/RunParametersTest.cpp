@@ -6,6 +6,7 @@
 
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
@@ -13,7 +14,10 @@ namespace RunParametersTestFile {
 
 namespace {
 
-using RunParametersTest = LumenfieldHostTest;
+class RunParametersTest : public LumenfieldHostTest {
+protected:
+    RunContext& ctx = CurrentRunContext();  // the context the request frame hands the requests
+};
 
 TEST_F(RunParametersTest, MethodCodesSetTheMethodAndTheLabelSortFlag)
 {
@@ -37,11 +41,11 @@ TEST_F(RunParametersTest, MethodCodesSetTheMethodAndTheLabelSortFlag)
             prefs.mergeMethod.Set(4);
             prefs.labelSortFlag.Set(1);
         }
-        EXPECT_EQ(SetMergeMethodFromCode(&c.code), c.result);
+        EXPECT_EQ(SetMergeMethodFromCode(ctx, &c.code), c.result);
         EXPECT_EQ(prefs.mergeMethod.Get(), c.method);
         EXPECT_EQ(prefs.labelSortFlag.Get(), c.labelSort);
     }
-    EXPECT_EQ(SetMergeMethodFromCode(nullptr), 0);
+    EXPECT_EQ(SetMergeMethodFromCode(ctx, nullptr), 0);
 }
 
 TEST_F(RunParametersTest, RecordRangeRequestsCheckTheRangeAndTheSession)
@@ -69,7 +73,7 @@ TEST_F(RunParametersTest, RecordRangeRequestsCheckTheRangeAndTheSession)
         GetRunRecordRange().first = 7;
         GetRunRecordRange().last = 9;
         const uint8_t skip = 1;
-        EXPECT_EQ(SetMergeRecordRange(c.first, c.last, &skip), c.result);
+        EXPECT_EQ(SetMergeRecordRange(ctx, c.first, c.last, &skip), c.result);
         EXPECT_EQ(GetRunRecordRange().first, c.runFirst);
         EXPECT_EQ(GetRunRecordRange().last, c.runLast);
         if (c.result == 0) {
@@ -84,20 +88,20 @@ TEST_F(RunParametersTest, RangeTextSetsTheListAndStillAppliesTheMethod)
 {
     const PMString text("2-4, 9");
     const int32_t perSet = 3, code = 1;
-    EXPECT_EQ(SetRecordRangeText(&text, nullptr, &perSet, &code, 100), 0);
+    EXPECT_EQ(SetRecordRangeText(ctx, &text, nullptr, &perSet, &code, 100), 0);
     EXPECT_EQ(GetRunRecordRange().list, (RecordList{1, 2, 3, 8}));
     EXPECT_EQ(GetMergeRunState().range.RecordsPerSet, 3);
     EXPECT_EQ(GetMergeMethod(GetMergePrefs()), MergeMethod::kCutAndStack);
 
     const PMString empty;
     const int32_t labelSort = 4;
-    EXPECT_EQ(SetRecordRangeText(&empty, nullptr, nullptr, &labelSort, 100), 0);
+    EXPECT_EQ(SetRecordRangeText(ctx, &empty, nullptr, nullptr, &labelSort, 100), 0);
     EXPECT_EQ(GetRunRecordRange().first, 0);
     EXPECT_EQ(GetRunRecordRange().last, 0);
     EXPECT_TRUE(GetRunRecordRange().list.empty());
     EXPECT_EQ(GetMergePrefs().labelSortFlag.Get(), 1);
     const int32_t bad = 7;
-    EXPECT_EQ(SetRecordRangeText(nullptr, nullptr, nullptr, &bad, 100), kInvalidMergeMethod);
+    EXPECT_EQ(SetRecordRangeText(ctx, nullptr, nullptr, nullptr, &bad, 100), kInvalidMergeMethod);
 }
 
 TEST_F(RunParametersTest, MergeParamsStopAtTheFirstFailureKeepingEarlierSteps)
@@ -108,13 +112,13 @@ TEST_F(RunParametersTest, MergeParamsStopAtTheFirstFailureKeepingEarlierSteps)
     params.passChoice = &pass;
     params.copyFitSet = &fit;
     params.firstRecord = &first;
-    EXPECT_EQ(SetMergeParams(params), kCopyFitSetOutOfRange);
+    EXPECT_EQ(SetMergeParams(ctx, params), kCopyFitSetOutOfRange);
     EXPECT_EQ(prefs.variableLinkReportScope.Get(), 1) << "the pass choice was already stored";
     EXPECT_NE(GetRunRecordRange().first, 9) << "the range was not reached";
 
     const int32_t badPass = -1;
     params.passChoice = &badPass;
-    EXPECT_EQ(SetMergeParams(params), kPassChoiceOutOfRange) << "compared unsigned";
+    EXPECT_EQ(SetMergeParams(ctx, params), kPassChoiceOutOfRange) << "compared unsigned";
 
     const int32_t offFit = kCopyFitOff, rows = 3, columns = 2, feed = 1;
     const int16_t reverse = 1, end = 1;
@@ -129,7 +133,7 @@ TEST_F(RunParametersTest, MergeParamsStopAtTheFirstFailureKeepingEarlierSteps)
     params.labelReverse = &reverse;
     params.labelEnd = &end;
     prefs.copyFitDuringOutput = 1;
-    EXPECT_EQ(SetMergeParams(params), 0) << "a first record above the last is accepted here";
+    EXPECT_EQ(SetMergeParams(ctx, params), 0) << "a first record above the last is accepted here";
     EXPECT_EQ(prefs.copyFitDuringOutput, 0);
     EXPECT_EQ(GetRunRecordRange().first, 9);
     EXPECT_EQ(GetRunRecordRange().last, 2);
@@ -145,46 +149,46 @@ TEST_F(RunParametersTest, MergeParamsStopAtTheFirstFailureKeepingEarlierSteps)
     const int32_t zeroStep = 0, badCode = 9;
     params.recordsPerStep = &zeroStep;
     params.methodCode = &badCode;
-    EXPECT_EQ(SetMergeParams(params), kInvalidMergeMethod);
+    EXPECT_EQ(SetMergeParams(ctx, params), kInvalidMergeMethod);
     EXPECT_EQ(GetMergeRunState().recordsPerStep, 4) << "a step of 0 keeps the current one";
 
     const int32_t fitSet = 0;
     params.methodCode = nullptr;
     params.copyFitSet = &fitSet;
-    EXPECT_EQ(SetMergeParams(params), 0);
+    EXPECT_EQ(SetMergeParams(ctx, params), 0);
     EXPECT_EQ(prefs.copyFitDuringOutput, 1);
     EXPECT_EQ(prefs.copyFitSettingsIndex.Get(), kCopyFitDefaultSet);
 
     GetMergeRunState().mergeSessionState = 2;
-    EXPECT_EQ(SetMergeParams(params), kRunParametersBusy);
+    EXPECT_EQ(SetMergeParams(ctx, params), kRunParametersBusy);
 }
 
 TEST_F(RunParametersTest, PricingRangesAndParameters)
 {
     const int32_t one = 1, four = 4, minus = -1, pass = 2, three = 3;
-    EXPECT_EQ(SetPricingRecordRange(&one, &four), 0);
+    EXPECT_EQ(SetPricingRecordRange(ctx, &one, &four), 0);
     EXPECT_EQ(GetMergeRunState().pricingFirstPage, 1);
     EXPECT_EQ(GetMergeRunState().pricingLastPage, 4);
-    EXPECT_EQ(SetPricingRecordRange(&four, &one), kInvalidRecordRange);
-    EXPECT_EQ(SetPricingRecordRange(nullptr, &one), kInvalidRecordRange);
-    EXPECT_EQ(SetPricingRecordRange(&minus, &one), kInvalidRecordRange);
+    EXPECT_EQ(SetPricingRecordRange(ctx, &four, &one), kInvalidRecordRange);
+    EXPECT_EQ(SetPricingRecordRange(ctx, nullptr, &one), kInvalidRecordRange);
+    EXPECT_EQ(SetPricingRecordRange(ctx, &minus, &one), kInvalidRecordRange);
     EXPECT_EQ(GetMergeRunState().pricingLastPage, 4);
 
-    EXPECT_EQ(SetPricingMergeParams(nullptr, nullptr, nullptr, &pass, nullptr, nullptr), 0);
+    EXPECT_EQ(SetPricingMergeParams(ctx, nullptr, nullptr, nullptr, &pass, nullptr, nullptr), 0);
     EXPECT_EQ(GetMergePrefs().variableLinkReportScope.Get(), 2);
     // A failing pass choice is the result and the page range is not stored.
-    EXPECT_EQ(SetPricingMergeParams(&one, &three, nullptr, &three, nullptr, nullptr), kPassChoiceOutOfRange);
+    EXPECT_EQ(SetPricingMergeParams(ctx, &one, &three, nullptr, &three, nullptr, nullptr), kPassChoiceOutOfRange);
     EXPECT_EQ(GetMergeRunState().pricingLastPage, 4);
     const uint8_t option = 1;
-    EXPECT_EQ(SetPricingMergeParams(&one, &three, nullptr, nullptr, &option, &option), 0);
+    EXPECT_EQ(SetPricingMergeParams(ctx, &one, &three, nullptr, nullptr, &option, &option), 0);
     EXPECT_EQ(GetMergeRunState().pricingLastPage, 3);
     EXPECT_EQ(GetMergePrefs().documentWalk.walkPlacedItems, 1);
     EXPECT_EQ(GetMergePrefs().documentWalk.mergeGroupedPictureLinks, 1);
-    EXPECT_EQ(SetPricingMergeParams(&three, &one, nullptr, nullptr, nullptr, nullptr), kInvalidRecordRange);
+    EXPECT_EQ(SetPricingMergeParams(ctx, &three, &one, nullptr, nullptr, nullptr, nullptr), kInvalidRecordRange);
 
     GetMergeRunState().processActive = 1;
-    EXPECT_EQ(SetPricingRecordRange(&one, &four), kRunParametersBusy);
-    EXPECT_EQ(SetPricingMergeParams(&one, &four, nullptr, nullptr, nullptr, nullptr), kRunParametersBusy);
+    EXPECT_EQ(SetPricingRecordRange(ctx, &one, &four), kRunParametersBusy);
+    EXPECT_EQ(SetPricingMergeParams(ctx, &one, &four, nullptr, nullptr, nullptr, nullptr), kRunParametersBusy);
 }
 
 TEST_F(RunParametersTest, TheRecordPositionStaysInsideTheRange)
@@ -202,14 +206,14 @@ TEST_F(RunParametersTest, TheRecordPositionStaysInsideTheRange)
                            {-2, 0, 1}, {-3, 0, 0}, {INT32_MAX, 0, 0}, {INT32_MIN, 0, 0}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.delta);
-        EXPECT_EQ(CanMoveRecordPosition(c.delta), c.forward);
-        EXPECT_EQ(CanMoveRecordPositionBack(c.delta), c.back);
+        EXPECT_EQ(CanMoveRecordPosition(ctx, c.delta), c.forward);
+        EXPECT_EQ(CanMoveRecordPositionBack(ctx, c.delta), c.back);
     }
-    EXPECT_EQ(MoveRecordPosition(3), 0) << "the last record of the range (to) is refused";
+    EXPECT_EQ(MoveRecordPosition(ctx, 3), 0) << "the last record of the range (to) is refused";
     EXPECT_EQ(range.Position, 3);
-    EXPECT_EQ(MoveRecordPosition(2), 1);
+    EXPECT_EQ(MoveRecordPosition(ctx, 2), 1);
     EXPECT_EQ(range.Position, 5);
-    EXPECT_EQ(MoveRecordPosition(-3), 1);
+    EXPECT_EQ(MoveRecordPosition(ctx, -3), 1);
     EXPECT_EQ(range.Position, 2);
 }
 
@@ -237,7 +241,7 @@ TEST_F(RunParametersTest, RecordsPerBuildPassFollowThePageLimitAndRefuseEmptyPas
         SCOPED_TRACE(c.why);
         GetMergeRunState().recordsPerPass = 77;
         GetMergeRunState().pagesPerRecord = c.pagesPerRecord;
-        EXPECT_EQ(SetRecordsPerPassForBuild(c.limit, c.pageRules, c.maxRecords, c.pageLimit), c.result);
+        EXPECT_EQ(SetRecordsPerPassForBuild(ctx, c.limit, c.pageRules, c.maxRecords, c.pageLimit), c.result);
         EXPECT_EQ(GetMergeRunState().recordsPerPass, c.recordsPerPass);
     }
 }

@@ -23,6 +23,7 @@
 #include "host/testing/ScratchFolder.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeRun.h"
 
 namespace ScriptFoldersTestFile {
 
@@ -195,18 +196,18 @@ TEST_F(ScriptFoldersTest, TheCurrentPageReferenceNamesAPageOfTheDocumentOrNone)
     const Case cases[] = {{2, b.Page(1).GetUID()}, {0, kInvalidUID}, {3, b.Page(2).GetUID()}, {4, kInvalidUID}, {-1, kInvalidUID}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        SetCurrentPageRef(c.page, b.Document());
+        SetCurrentPageRef(CurrentRunContext(), c.page, b.Document());
         UIDRef document, page;
-        GetCurrentPageRefs(&document, &page);
+        GetCurrentPageRefs(CurrentRunContext(), &document, &page);
         EXPECT_EQ(document, b.Document()) << "the document is kept";
         EXPECT_EQ(page.GetUID(), c.want);
     }
-    ClearCurrentPageRef();
+    ClearCurrentPageRef(CurrentRunContext());
     UIDRef document = b.Document(), page = b.Page(0);
-    GetCurrentPageRefs(&document, &page);
+    GetCurrentPageRefs(CurrentRunContext(), &document, &page);
     EXPECT_FALSE(document.IsValid());
     EXPECT_FALSE(page.IsValid());
-    GetCurrentPageRefs(nullptr, nullptr);
+    GetCurrentPageRefs(CurrentRunContext(), nullptr, nullptr);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class WorkingCopiesTest : public MainDocumentTest {
 public:
     fs::path Folder() const { return TempFolder(); }
     // The run's context as a step makes it (no snapshot: the preferences are the plug-in's own).
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
 
 protected:
     // A one-page document saved as the path (its folder made first), open with a window.

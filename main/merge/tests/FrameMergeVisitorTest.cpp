@@ -1234,7 +1234,7 @@ TEST_F(FrameMergeTest, TheCopiesBoxOfEachBuiltPageSetIsKeptForItsSet)
     ASSERT_EQ(makeBox(fileName, 0), 1);
     GetPageSetTablesState().slotCount = 1;
     ASSERT_EQ(CreatePageSetTables(0), 0);
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     ASSERT_EQ(ResetPageSetTables(ctx, fBuilder->Document(), 0), 0);
     int32_t recordsPerPass = 2;
     ASSERT_EQ(BuildPageSets(ctx, fBuilder->Document(), recordsPerPass, {}, 0), 0);

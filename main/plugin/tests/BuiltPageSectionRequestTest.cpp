@@ -148,7 +148,7 @@ TEST_F(BuiltPageSectionRequestTest, BadBlocksStartNoSection)
 TEST_F(BuiltPageSectionRequestTest, StartSectionAtBuiltPageAnswersOneWhenNothingIsDone)
 {
     const UIDRef document = SixBuiltPages();
-    RunContext ctx = MakeRunContext();
+    RunContext& ctx = CurrentRunContext();
     EXPECT_EQ(StartSectionAtBuiltPage(ctx, document, 5), 1);
     EXPECT_EQ(StartSectionAtBuiltPage(ctx, document, 6), 1);
     EXPECT_EQ(StartSectionAtBuiltPage(ctx, UIDRef(), 0), 1);

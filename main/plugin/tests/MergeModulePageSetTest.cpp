@@ -28,7 +28,7 @@ protected:
         b.Frame(b.Page(1), {72, 72, 144, 144});
         GetPageSetTablesState().slotCount = 1;
         ASSERT_EQ(CreatePageSetTables(0), 0);
-        RunContext ctx = MakeRunContext();
+        RunContext& ctx = CurrentRunContext();
         ASSERT_EQ(ResetPageSetTables(ctx, b.Document(), 0), 0);
         int32_t recordsPerPass = 3;
         ASSERT_EQ(BuildPageSets(ctx, b.Document(), recordsPerPass, {}, 0), 0);
@@ -171,7 +171,7 @@ TEST_F(MergeModulePageSetTest, TheControlBoxTextOfABuiltPagesSetComesBackWithout
     BuildSets(b);
     // Set 0 (built pages 0 and 1) has both boxes, set 1 (pages 2 and 3) none.
     GetMergeRunState().runPhase = RunPhase::kRunning;
-    const RunContext ctx = MakeRunContext();
+    const RunContext& ctx = CurrentRunContext();
     ASSERT_EQ(SetPageSetControlFrame(ctx, 0, ControlBox(b, 0, "Copies 3"), 0, 0), 0);
     ASSERT_EQ(SetPageSetControlFrame(ctx, 1, ControlBox(b, 1, "Stück 2"), 1, 0), 0);
 
