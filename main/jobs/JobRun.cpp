@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/base/PMString.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "main/datasource/CurrentRecordDefinition.h"
@@ -34,9 +36,11 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
 #include "main/jobs/OutputDriverRuns.h"
+#include "main/jobs/PreflightRuns.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/StartJobChecks.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/LinkCountPasses.h"
 
 namespace {
 
@@ -81,6 +85,33 @@ std::vector<std::string> JobFilesIn(const std::string& folder)
     return paths;
 }
 
+// Whether job file a comes before b in a run: their names compared with each run of digits as its number
+// ("Job_51-100" before "Job_101-150"), the rest byte by byte.
+bool ComesBeforeInRunOrder(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t endA = i, endB = j;
+            while (endA < a.size() && digit(a[endA])) ++endA;
+            while (endB < b.size() && digit(b[endB])) ++endB;
+            const size_t startA = std::min(a.find_first_not_of('0', i), endA);
+            const size_t startB = std::min(b.find_first_not_of('0', j), endB);
+            const std::string_view numberA(a.data() + startA, endA - startA), numberB(b.data() + startB, endB - startB);
+            if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+            if (numberA != numberB) return numberA < numberB;
+            i = endA;
+            j = endB;
+        } else {
+            if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
 // Whether the run's reported condition codes hold the code.
 bool HoldsCondition(int32_t code)
 {
@@ -117,11 +148,13 @@ void ReadRunResults(const OutputJobSpec& spec, const ResultsBefore& before, RunR
         const std::string path = delivered.GetUTF8String();
         if (std::find(result.files.begin(), result.files.end(), path) == result.files.end()) result.files.push_back(path);
     }
-    if (spec.outputKind == kOptimizedPostScriptOutputKind)
+    if (spec.outputKind == kOptimizedPostScriptOutputKind) {
         for (const std::string& path : JobFilesIn(spec.driver.folder))
             if (std::find(before.jobFiles.begin(), before.jobFiles.end(), path) == before.jobFiles.end())
                 result.files.push_back(path);
-    std::sort(result.files.begin(), result.files.end());
+        // Without a registry the run's order is the order of the jobs' record numbers in their names.
+        std::stable_sort(result.files.begin(), result.files.end(), ComesBeforeInRunOrder);
+    }
     result.cancelled = HoldsCondition(kConditionRunCancelled);
     for (const int32_t code : {kConditionPageSetSkipped, kConditionImpositionFailed, kConditionRunListedErrors})
         if (HoldsCondition(code)) result.errors.conditions.push_back(code);
@@ -285,6 +318,8 @@ RunResult Run(const BuildJobSpec& spec, const IdleWait& wait)
     return result;
 }
 
+void TakePreflightRows(RunResult& result);  // with the document jobs at the end
+
 RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
 {
     RunResult result;
@@ -318,6 +353,7 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
             return GetMergeJobQueueState().queue.empty() && IsMergeIdle();
         },
         kRunLimitMs);
+    TakePreflightRows(result);
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
     return result;
@@ -558,4 +594,52 @@ void RestoreDefinitionSets(RecordDefinitionSet* sets)
 {
     if (!sets) FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
     GetRecordDefinitionState().sets = sets;
+}
+
+// ---- Jobs that read a document without a run over records
+
+void TakePreflightRows(RunResult& result)
+{
+    PreflightReportRow row;
+    for (int32_t at = 0; GetPreflightReportRow(at, 0, &row, nullptr) == 1; ++at) {
+        if (IsPreflightReportProblem(row.reference, row.path, row.transferCode,
+                                     row.statusText.GetUTF8String() == "Damaged"))
+            ++result.preflightProblems;
+        result.preflightRows.push_back(row);
+    }
+    CountAssetFiles(&result.assetsFound, &result.assetsMissing);
+    // The rows are the usage lists' last readers.
+    (void)EndAssetCollection(0);
+}
+
+const size_t kLinkNameLimit = sizeof(ExtractionRecord::name) - 1;
+// A parameter that cannot be taken as it is.
+constexpr int16_t kLinkNameTooLong = -50;
+
+bool FitsLinkName(const std::string& name)
+{
+    return PMString(name.c_str()).GetPlatformString().size() <= kLinkNameLimit;
+}
+
+RunResult Run(const LinkCountJobSpec& spec)
+{
+    RunResult result;
+    ExtractionRecord link{};
+    if (spec.linkName) {
+        if (!FitsLinkName(*spec.linkName)) {
+            result.failure = RunFailure::kNotStarted;
+            result.status = kLinkNameTooLong;
+            return result;
+        }
+        const std::string platform = PMString(spec.linkName->c_str()).GetPlatformString();
+        link.name[0] = static_cast<uint8_t>(platform.size());
+        std::memcpy(link.name + 1, platform.data(), platform.size());
+    }
+    const ExtractionRecord* named = spec.linkName ? &link : nullptr;
+    result.status = RunFrameLinkCountPass(spec.document, named, &result.frameLinks);
+    if (result.status == 0) result.status = RunTextLinkCountPass(spec.document, named, &result.textLinks);
+    // The passes answer their status; nothing they left pending is the next request's to report.
+    (void)TakeEngineStatus();
+    if (result.status != 0) result.failure = RunFailure::kRunFailed;
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "main/foundation/MergeResultCodes.h"
@@ -150,3 +151,21 @@ RecordDefinitionSet* CurrentDefinitionSets();
 // Makes the sets current again after the jobs; when they are null (the user has none), the jobs' sets are the
 // whole list and are freed with it (with the user's they stay in the list, which the shutdown frees).
 void RestoreDefinitionSets(RecordDefinitionSet* sets);
+
+// ---- Jobs that read a document without a run over records
+
+// A count of the document's variable links, as the link-count requests count them: the linked page items other
+// than text frames on its pages (frame links) and the linked runs of text on its pages and masters (text links).
+struct LinkCountJobSpec {
+    UIDRef document;
+    std::optional<std::string> linkName;  // UTF-8, at most kLinkNameLimit bytes in the platform's encoding; none:
+                                          // every link
+};
+// The longest link name a count takes, in bytes of the platform's encoding.
+extern const size_t kLinkNameLimit;
+// Whether the name (UTF-8) is short enough to name a variable link.
+bool FitsLinkName(const std::string& name);
+
+// The counts the job description asks for (RunResult::frameLinks, textLinks), at once; the status is the passes'
+// first that failed (kRunFailed), or kNotStarted for a name too long to be a link's.
+RunResult Run(const LinkCountJobSpec& spec);
