@@ -16,14 +16,17 @@
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "common/pageitems/VisitorCallbacks.h"
 #include "host/base/PMString.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/document/DocumentRecordDefinition.h"
+#include "main/document/DocumentWalk.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/foundation/MergePrefs.h"
@@ -40,7 +43,9 @@
 #include "main/jobs/RunResults.h"
 #include "main/jobs/StartJobChecks.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/LinkAccess.h"
 #include "main/merge/LinkCountPasses.h"
+#include "main/merge/VariableLinkInfo.h"
 
 namespace {
 
@@ -471,10 +476,18 @@ PricingJobMode::PricingJobMode() : fPrevious(GetMergePrefsState().productMode)
 
 PricingJobMode::~PricingJobMode() { (void)SwitchProductMode(fPrevious, 1); }
 
+std::vector<std::string> ReadPricingLinks(const PriceJobSpec& spec, RunResult& result);  // at the end
+void CountChangedPricingLinks(const UIDRef& document, const std::vector<std::string>& before, RunResult& result);
+
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
 {
     const PricingJobMode pricingMode;
     RunResult result;
+    const std::vector<std::string> before = ReadPricingLinks(spec, result);
+    if (result.pricingTextLinks == 0 && result.pricingItemLinks == 0) {
+        result.failure = RunFailure::kNotStarted;
+        return result;
+    }
     int32_t answer = SendPricingRequest(LumenfieldSelector::kInitializePricingSession, &spec.document);
     if (answer == 0) answer = SendPricingRequest(LumenfieldSelector::kStartPricingSession, nullptr);
     if (answer != 0) {
@@ -498,6 +511,7 @@ RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
     }
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
+    CountChangedPricingLinks(spec.document, before, result);
     return result;
 }
 
@@ -642,4 +656,102 @@ RunResult Run(const LinkCountJobSpec& spec)
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
     return result;
+}
+
+namespace {
+
+// The text of every linked run of the document's text, story by story in text order, and the keys of the links
+// without search criteria (a link with search criteria finds its record through them, not by its key alone).
+class LinkedRunTexts : public IStoryCallback {
+public:
+    int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef&, int16_t*) override
+    {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        if (!model) return 0;
+        int32_t position = start, size = 0, previous = -1;
+        for (;;) {
+            VariableLinkInfo link;
+            int32_t runStart = 0, runLength = 0;
+            if (GetNextTextLinkInfo(model, position, size, &link, &runStart, &runLength) != 0 || link.status != 0 ||
+                runLength <= 0 || runStart <= previous || runStart >= start + length)
+                break;
+            texts.push_back(model->GetText(runStart, runLength).GetUTF8String());
+            if (link.searchCriteria[0] == 0) keys.push_back(KeyText(link.key));
+            previous = runStart;
+            position = runStart;
+            size = runLength;
+        }
+        return 0;
+    }
+    int32_t GetResult() const override { return 0; }
+    void SetProgressTotal(int32_t) override {}
+
+    static std::string KeyText(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key + 1), key[0]); }
+
+    std::vector<std::string> texts;
+    std::vector<std::string> keys;
+};
+
+LinkedRunTexts LinkedRuns(const UIDRef& document)
+{
+    LinkedRunTexts runs;
+    (void)RunStoryCallbackOnAllStories(document, &runs);
+    return runs;
+}
+
+// The page items (text frames too) that carry a link of their own, with the keys of those without search
+// criteria.
+class LinkedItemCount : public IFrameCallback {
+public:
+    int32_t VisitItem(UIDRef& item, int16_t*) override
+    {
+        VariableLinkInfo link;
+        if (GetFrameLinkInfo(item, &link) != 0 || link.status != 0) return 0;
+        ++count;
+        if (link.searchCriteria[0] == 0) keys.push_back(LinkedRunTexts::KeyText(link.key));
+        return 0;
+    }
+    int32_t GetResult() const override { return 0; }
+    void SetProgressTotal(int32_t) override {}
+
+    int32_t count = 0;
+    std::vector<std::string> keys;
+};
+
+}  // namespace
+
+std::vector<std::string> ReadPricingLinks(const PriceJobSpec& spec, RunResult& result)
+{
+    const LinkedRunTexts runs = LinkedRuns(spec.document);
+    LinkedItemCount items;
+    WalkOptions options;
+    options.pageScope = kWalkAllPages;
+    (void)WalkDocumentItems(spec.document, &items, nullptr, options, nullptr, nullptr, nullptr);
+    result.pricingTextLinks = static_cast<int32_t>(runs.texts.size());
+    result.pricingItemLinks = items.count;
+    if (!spec.session) return runs.texts;
+    std::vector<std::string> keys = runs.keys;
+    keys.insert(keys.end(), items.keys.begin(), items.keys.end());
+    for (const std::string& key : keys) {
+        std::vector<std::string>& missing = result.keysWithoutRecord;
+        if (std::find(missing.begin(), missing.end(), key) != missing.end()) continue;
+        uint8_t wanted[256] = {};
+        wanted[0] = static_cast<uint8_t>(std::min<size_t>(key.size(), 255));
+        std::memcpy(wanted + 1, key.data(), wanted[0]);
+        int32_t record = -1;
+        bool found = false;
+        (void)FindRecordByKey(spec.session, wanted, nullptr, &record, &found, 0);
+        if (!found) missing.push_back(key);
+    }
+    return runs.texts;
+}
+
+void CountChangedPricingLinks(const UIDRef& document, const std::vector<std::string>& before, RunResult& result)
+{
+    const std::vector<std::string> after = LinkedRuns(document).texts;
+    // The run keeps every link: the runs are the same, in the same order, with new texts.
+    int32_t changed = after.size() == before.size() ? 0 : static_cast<int32_t>(before.size());
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i]) ++changed;
+    result.changedPricingTextLinks = changed;
 }

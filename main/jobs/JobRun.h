@@ -66,8 +66,8 @@ RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
 
 // The product mode a pricing job works in: pricing links are the variable links of the pricing mode. Made, it
 // switches the product into the pricing mode (as the pricing requests switch it); gone, back into the mode it was
-// in. Run(PriceJobSpec) holds one for the run; a caller that reads the document's pricing links before and after
-// the run holds one from before it opens the document until it has closed it (the run's own then changes nothing).
+// in. Run(PriceJobSpec) holds one for the run and for its reading of the document's pricing links before and after
+// it.
 class PricingJobMode {
 public:
     PricingJobMode();
@@ -81,7 +81,9 @@ private:
 
 // The pricing the job description asks for, in the pricing mode: the pricing session chooses the document and asks for the process run, which the idle
 // task runs; let run until the process run is over. The status is the session's answer (not started) or the first
-// engine status the run met.
+// engine status the run met. The document's pricing links are read before the run (kNotStarted with status 0 when
+// it has none; their keys looked up in spec.session) and its linked runs again after it (RunResult's pricing
+// counts).
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait);
 
 // The record the job description asks for merged into its document by the merge passes, at once; the status is the passes'.

@@ -70,6 +70,9 @@ struct DataSourceSession;
 // takes the value of the record whose key field holds the link's key (the product in pricing mode).
 struct PriceJobSpec {
     UIDRef document;
+    // The data the links' keys are looked up in before the run (which closes its data sources when it ends): the
+    // keys no record holds are named in the result. Null: none looked up.
+    DataSourceSession* session = nullptr;
 };
 
 // One record merged into an open document in place (the merge of the current document, without a run): every
@@ -185,4 +188,10 @@ struct RunResult {
     int32_t assetsFound = 0;
     int32_t assetsMissing = 0;
     int32_t preflightProblems = 0;
+    // A pricing: the document's linked runs of text and those whose text the run changed, its page items with a
+    // link of their own, and the keys (each once, in the text's order) that no record of the data holds.
+    int32_t pricingTextLinks = 0;
+    int32_t changedPricingTextLinks = 0;
+    int32_t pricingItemLinks = 0;
+    std::vector<std::string> keysWithoutRecord;
 };
