@@ -686,7 +686,10 @@ public:
     int32_t GetResult() const override { return 0; }
     void SetProgressTotal(int32_t) override {}
 
-    static std::string KeyText(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key + 1), key[0]); }
+    static std::string KeyText(const uint8_t* key)
+    {
+        return std::string(reinterpret_cast<const char*>(key + 1), key[0]);
+    }
 
     std::vector<std::string> texts;
     std::vector<std::string> keys;
