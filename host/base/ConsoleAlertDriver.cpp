@@ -115,8 +115,7 @@ void ConsoleAlertDriver::ShowProgress(const ProgressReport& report)
     if (!fPlainProgram.empty()) {
         const std::string stage =
             ConsoleLine((report.texts.empty() ? report.title : report.texts.front()).GetUTF8String());
-        if (!stage.empty() && stage != fLastStage) fOut << fPlainProgram << ": " << stage << '\n';
-        fLastStage = stage;
+        if (!stage.empty() && fStagesShown.insert(stage).second) fOut << fPlainProgram << ": " << stage << '\n';
         return;
     }
     fOut << "progress: " << ConsoleLine(report.title.GetUTF8String()) << ":";

@@ -10,6 +10,7 @@
 #include <deque>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,7 @@ protected:
     bool fShowProgress = true;
     std::string fPlainProgram;  // empty: every line, as a script driving dialogs needs them
     bool fQuiet = false;
-    std::string fLastStage;
+    std::set<std::string> fStagesShown;  // plain output: each stage is said once
 };
 
 // Text shown on one line of the log, with malformed UTF-8 (from a data file, a file name) shown as U+FFFD.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -15,13 +16,17 @@
 #include "common/bus/OutputDriverWire.h"
 #include "common/foundation/MemoryLayer.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "common/pageitems/VisitorCallbacks.h"
+#include "host/base/PMString.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITextModel.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/DataFileIndex.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/document/DocumentRecordDefinition.h"
+#include "main/document/DocumentWalk.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/datasource/RecordLookup.h"
 #include "main/foundation/MergePrefs.h"
@@ -34,9 +39,13 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
 #include "main/jobs/OutputDriverRuns.h"
+#include "main/jobs/PreflightRuns.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/StartJobChecks.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/LinkAccess.h"
+#include "main/merge/LinkCountPasses.h"
+#include "main/merge/VariableLinkInfo.h"
 
 namespace {
 
@@ -81,6 +90,33 @@ std::vector<std::string> JobFilesIn(const std::string& folder)
     return paths;
 }
 
+// Whether job file a comes before b in a run: their names compared with each run of digits as its number
+// ("Job_51-100" before "Job_101-150"), the rest byte by byte.
+bool ComesBeforeInRunOrder(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t endA = i, endB = j;
+            while (endA < a.size() && digit(a[endA])) ++endA;
+            while (endB < b.size() && digit(b[endB])) ++endB;
+            const size_t startA = std::min(a.find_first_not_of('0', i), endA);
+            const size_t startB = std::min(b.find_first_not_of('0', j), endB);
+            const std::string_view numberA(a.data() + startA, endA - startA), numberB(b.data() + startB, endB - startB);
+            if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+            if (numberA != numberB) return numberA < numberB;
+            i = endA;
+            j = endB;
+        } else {
+            if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
 // Whether the run's reported condition codes hold the code.
 bool HoldsCondition(const RunResultListsState& lists, int32_t code)
 {
@@ -116,11 +152,13 @@ void ReadRunResults(const RunResultListsState& lists, const OutputJobSpec& spec,
         const std::string path = delivered.GetUTF8String();
         if (std::find(result.files.begin(), result.files.end(), path) == result.files.end()) result.files.push_back(path);
     }
-    if (spec.outputKind == kOptimizedPostScriptOutputKind)
+    if (spec.outputKind == kOptimizedPostScriptOutputKind) {
         for (const std::string& path : JobFilesIn(spec.driver.folder))
             if (std::find(before.jobFiles.begin(), before.jobFiles.end(), path) == before.jobFiles.end())
                 result.files.push_back(path);
-    std::sort(result.files.begin(), result.files.end());
+        // Without a registry the run's order is the order of the jobs' record numbers in their names.
+        std::stable_sort(result.files.begin(), result.files.end(), ComesBeforeInRunOrder);
+    }
     result.cancelled = HoldsCondition(lists, kConditionRunCancelled);
     for (const int32_t code : {kConditionPageSetSkipped, kConditionImpositionFailed, kConditionRunListedErrors})
         if (HoldsCondition(lists, code)) result.errors.conditions.push_back(code);
@@ -297,6 +335,8 @@ RunResult Run(const BuildJobSpec& spec, const IdleWait& wait)
     return result;
 }
 
+void TakePreflightRows(RunResult& result);  // with the document jobs at the end
+
 RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
 {
     const std::shared_ptr<RunContext> held = HoldRunContext();
@@ -332,6 +372,7 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
             return QueueHasEnded(ctx);
         },
         kRunLimitMs);
+    TakePreflightRows(result);
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
     return result;
@@ -453,12 +494,20 @@ PricingJobMode::PricingJobMode() : fPrevious(CurrentRunContext().prefsState.prod
 
 PricingJobMode::~PricingJobMode() { (void)SwitchProductMode(fPrevious, 1); }
 
+std::vector<std::string> ReadPricingLinks(const PriceJobSpec& spec, RunResult& result);  // at the end
+void CountChangedPricingLinks(const UIDRef& document, const std::vector<std::string>& before, RunResult& result);
+
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
 {
     const std::shared_ptr<RunContext> held = HoldRunContext();
     RunContext& ctx = *held;
     const PricingJobMode pricingMode;
     RunResult result;
+    const std::vector<std::string> before = ReadPricingLinks(spec, result);
+    if (result.pricingTextLinks == 0 && result.pricingItemLinks == 0) {
+        result.failure = RunFailure::kNotStarted;
+        return result;
+    }
     int32_t answer = SendPricingRequest(LumenfieldSelector::kInitializePricingSession, &spec.document);
     if (answer == 0) answer = SendPricingRequest(LumenfieldSelector::kStartPricingSession, nullptr);
     if (answer != 0) {
@@ -482,6 +531,7 @@ RunResult Run(const PriceJobSpec& spec, const IdleWait& wait)
     }
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;
+    CountChangedPricingLinks(spec.document, before, result);
     return result;
 }
 
@@ -578,4 +628,153 @@ void RestoreDefinitionSets(RecordDefinitionSet* sets)
     RecordDefinitionState& definitions = CurrentRunContext().definitions;
     if (!sets) FreeRecordDefinitionSets(&definitions.sets);
     definitions.sets = sets;
+}
+
+// ---- Jobs that read a document without a run over records
+
+void TakePreflightRows(RunResult& result)
+{
+    PreflightReportRow row;
+    for (int32_t at = 0; GetPreflightReportRow(at, 0, &row, nullptr) == 1; ++at) {
+        if (IsPreflightReportProblem(row.reference, row.path, row.transferCode,
+                                     row.statusText.GetUTF8String() == "Damaged"))
+            ++result.preflightProblems;
+        result.preflightRows.push_back(row);
+    }
+    CountAssetFiles(&result.assetsFound, &result.assetsMissing);
+    // The rows are the usage lists' last readers.
+    (void)EndAssetCollection(0);
+}
+
+const size_t kLinkNameLimit = sizeof(ExtractionRecord::name) - 1;
+// A parameter that cannot be taken as it is.
+constexpr int16_t kLinkNameTooLong = -50;
+
+bool FitsLinkName(const std::string& name)
+{
+    return PMString(name.c_str()).GetPlatformString().size() <= kLinkNameLimit;
+}
+
+RunResult Run(const LinkCountJobSpec& spec)
+{
+    RunResult result;
+    ExtractionRecord link{};
+    if (spec.linkName) {
+        if (!FitsLinkName(*spec.linkName)) {
+            result.failure = RunFailure::kNotStarted;
+            result.status = kLinkNameTooLong;
+            return result;
+        }
+        const std::string platform = PMString(spec.linkName->c_str()).GetPlatformString();
+        link.name[0] = static_cast<uint8_t>(platform.size());
+        std::memcpy(link.name + 1, platform.data(), platform.size());
+    }
+    const ExtractionRecord* named = spec.linkName ? &link : nullptr;
+    result.status = RunFrameLinkCountPass(spec.document, named, &result.frameLinks);
+    if (result.status == 0) result.status = RunTextLinkCountPass(spec.document, named, &result.textLinks);
+    // The passes answer their status; nothing they left pending is the next request's to report.
+    (void)TakeEngineStatus();
+    if (result.status != 0) result.failure = RunFailure::kRunFailed;
+    return result;
+}
+
+namespace {
+
+// The text of every linked run of the document's text, story by story in text order, and the keys of the links
+// without search criteria (a link with search criteria finds its record through them, not by its key alone).
+class LinkedRunTexts : public IStoryCallback {
+public:
+    int32_t VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef&, int16_t*) override
+    {
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        if (!model) return 0;
+        int32_t position = start, size = 0, previous = -1;
+        for (;;) {
+            VariableLinkInfo link;
+            int32_t runStart = 0, runLength = 0;
+            if (GetNextTextLinkInfo(model, position, size, &link, &runStart, &runLength) != 0 || link.status != 0 ||
+                runLength <= 0 || runStart <= previous || runStart >= start + length)
+                break;
+            texts.push_back(model->GetText(runStart, runLength).GetUTF8String());
+            if (link.searchCriteria[0] == 0) keys.push_back(KeyText(link.key));
+            previous = runStart;
+            position = runStart;
+            size = runLength;
+        }
+        return 0;
+    }
+    int32_t GetResult() const override { return 0; }
+    void SetProgressTotal(int32_t) override {}
+
+    static std::string KeyText(const uint8_t* key)
+    {
+        return std::string(reinterpret_cast<const char*>(key + 1), key[0]);
+    }
+
+    std::vector<std::string> texts;
+    std::vector<std::string> keys;
+};
+
+LinkedRunTexts LinkedRuns(const UIDRef& document)
+{
+    LinkedRunTexts runs;
+    (void)RunStoryCallbackOnAllStories(document, &runs);
+    return runs;
+}
+
+// The page items (text frames too) that carry a link of their own, with the keys of those without search
+// criteria.
+class LinkedItemCount : public IFrameCallback {
+public:
+    int32_t VisitItem(UIDRef& item, int16_t*) override
+    {
+        VariableLinkInfo link;
+        if (GetFrameLinkInfo(item, &link) != 0 || link.status != 0) return 0;
+        ++count;
+        if (link.searchCriteria[0] == 0) keys.push_back(LinkedRunTexts::KeyText(link.key));
+        return 0;
+    }
+    int32_t GetResult() const override { return 0; }
+    void SetProgressTotal(int32_t) override {}
+
+    int32_t count = 0;
+    std::vector<std::string> keys;
+};
+
+}  // namespace
+
+std::vector<std::string> ReadPricingLinks(const PriceJobSpec& spec, RunResult& result)
+{
+    const LinkedRunTexts runs = LinkedRuns(spec.document);
+    LinkedItemCount items;
+    WalkOptions options;
+    options.pageScope = kWalkAllPages;
+    (void)WalkDocumentItems(spec.document, &items, nullptr, options, nullptr, nullptr, nullptr);
+    result.pricingTextLinks = static_cast<int32_t>(runs.texts.size());
+    result.pricingItemLinks = items.count;
+    if (!spec.session) return runs.texts;
+    std::vector<std::string> keys = runs.keys;
+    keys.insert(keys.end(), items.keys.begin(), items.keys.end());
+    for (const std::string& key : keys) {
+        std::vector<std::string>& missing = result.keysWithoutRecord;
+        if (std::find(missing.begin(), missing.end(), key) != missing.end()) continue;
+        uint8_t wanted[256] = {};
+        wanted[0] = static_cast<uint8_t>(std::min<size_t>(key.size(), 255));
+        std::memcpy(wanted + 1, key.data(), wanted[0]);
+        int32_t record = -1;
+        bool found = false;
+        (void)FindRecordByKey(spec.session, wanted, nullptr, &record, &found, 0);
+        if (!found) missing.push_back(key);
+    }
+    return runs.texts;
+}
+
+void CountChangedPricingLinks(const UIDRef& document, const std::vector<std::string>& before, RunResult& result)
+{
+    const std::vector<std::string> after = LinkedRuns(document).texts;
+    // The run keeps every link: the runs are the same, in the same order, with new texts.
+    int32_t changed = after.size() == before.size() ? 0 : static_cast<int32_t>(before.size());
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i]) ++changed;
+    result.changedPricingTextLinks = changed;
 }

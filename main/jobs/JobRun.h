@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "main/foundation/MergeResultCodes.h"
@@ -65,8 +66,8 @@ RunResult Run(const LineTestJobSpec& spec, const IdleWait& wait);
 
 // The product mode a pricing job works in: pricing links are the variable links of the pricing mode. Made, it
 // switches the product into the pricing mode (as the pricing requests switch it); gone, back into the mode it was
-// in. Run(PriceJobSpec) holds one for the run; a caller that reads the document's pricing links before and after
-// the run holds one from before it opens the document until it has closed it (the run's own then changes nothing).
+// in. Run(PriceJobSpec) holds one for the run and for its reading of the document's pricing links before and after
+// it.
 class PricingJobMode {
 public:
     PricingJobMode();
@@ -80,7 +81,9 @@ private:
 
 // The pricing the job description asks for, in the pricing mode: the pricing session chooses the document and asks for the process run, which the idle
 // task runs; let run until the process run is over. The status is the session's answer (not started) or the first
-// engine status the run met.
+// engine status the run met. The document's pricing links are read before the run (kNotStarted with status 0 when
+// it has none; their keys looked up in spec.session) and its linked runs again after it (RunResult's pricing
+// counts).
 RunResult Run(const PriceJobSpec& spec, const IdleWait& wait);
 
 // The record the job description asks for merged into its document by the merge passes, at once; the status is the passes'.
@@ -150,3 +153,21 @@ RecordDefinitionSet* CurrentDefinitionSets();
 // Makes the sets current again after the jobs; when they are null (the user has none), the jobs' sets are the
 // whole list and are freed with it (with the user's they stay in the list, which the shutdown frees).
 void RestoreDefinitionSets(RecordDefinitionSet* sets);
+
+// ---- Jobs that read a document without a run over records
+
+// A count of the document's variable links, as the link-count requests count them: the linked page items other
+// than text frames on its pages (frame links) and the linked runs of text on its pages and masters (text links).
+struct LinkCountJobSpec {
+    UIDRef document;
+    std::optional<std::string> linkName;  // UTF-8, at most kLinkNameLimit bytes in the platform's encoding; none:
+                                          // every link
+};
+// The longest link name a count takes, in bytes of the platform's encoding.
+extern const size_t kLinkNameLimit;
+// Whether the name (UTF-8) is short enough to name a variable link.
+bool FitsLinkName(const std::string& name);
+
+// The counts the job description asks for (RunResult::frameLinks, textLinks), at once; the status is the passes'
+// first that failed (kRunFailed), or kNotStarted for a name too long to be a link's.
+RunResult Run(const LinkCountJobSpec& spec);

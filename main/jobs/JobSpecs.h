@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/doc/UIDRef.h"
+#include "main/document/AssetLists.h"
 #include "main/foundation/LineTestResults.h"
 #include "main/jobs/PreviewRun.h"
 
@@ -51,7 +52,7 @@ struct BuildJobSpec {
 };
 
 // A preflight: the records merged only to find the assets they name (the document stays as it was), as a script's
-// merge session starts it; the asset rows are kept for the preflight report's readers.
+// merge session starts it.
 struct PreflightJobSpec {
     UIDRef document;
     int32_t firstRecord = 0;  // the records, counted from 1; 0 and 0: all
@@ -59,6 +60,7 @@ struct PreflightJobSpec {
     std::string reportPath;   // the preflight report's file; empty: none
     bool verify = false;      // every asset found test-placed (a file that cannot be drawn is damaged)
     bool storeResults = false;  // the results kept in the document, which output runs check
+    // The run hands its report's rows back (RunResult::preflightRows) and frees the usage lists they were read from.
 };
 
 struct RecordDefinition;
@@ -68,6 +70,9 @@ struct DataSourceSession;
 // takes the value of the record whose key field holds the link's key (the product in pricing mode).
 struct PriceJobSpec {
     UIDRef document;
+    // The data the links' keys are looked up in before the run (which closes its data sources when it ends): the
+    // keys no record holds are named in the result. Null: none looked up.
+    DataSourceSession* session = nullptr;
 };
 
 // One record merged into an open document in place (the merge of the current document, without a run): every
@@ -151,8 +156,9 @@ struct RunErrors {
 struct RunResult {
     RunFailure failure = RunFailure::kNone;
     int16_t status = 0;
-    // The job files as the driver registered them delivered (1252), in name order; the optimized PostScript driver
-    // registers none, and its run's files are the job files that are new in the folder.
+    // The job files as the driver registered them delivered (1252), in the order the run wrote them; the optimized
+    // PostScript driver registers none, and its run's files are the job files that are new in the folder, in the
+    // order of the record numbers their names hold.
     std::vector<std::string> files;
     bool cancelled = false;
     RunErrors errors;
@@ -173,4 +179,19 @@ struct RunResult {
     // A preview without its window: each record it went to, with the rows the window would list.
     std::vector<PreviewRecordRows> preview;
     double seconds = 0;              // how long the run took
+    // A link count: the document's frame links and text links.
+    int32_t frameLinks = 0;
+    int32_t textLinks = 0;
+    // A preflight: the report's rows (one per use of an asset, the fixed English texts), the assets found and
+    // missing, and the rows that are problems (IsPreflightReportProblem).
+    std::vector<PreflightReportRow> preflightRows;
+    int32_t assetsFound = 0;
+    int32_t assetsMissing = 0;
+    int32_t preflightProblems = 0;
+    // A pricing: the document's linked runs of text and those whose text the run changed, its page items with a
+    // link of their own, and the keys (each once, in the text's order) that no record of the data holds.
+    int32_t pricingTextLinks = 0;
+    int32_t changedPricingTextLinks = 0;
+    int32_t pricingItemLinks = 0;
+    std::vector<std::string> keysWithoutRecord;
 };

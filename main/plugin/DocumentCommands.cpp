@@ -24,8 +24,15 @@ namespace {
 
 DocumentCommandOutcome DeleteOrphans(const UIDRef& document, const std::vector<std::string>&)
 {
-    const OrphanedStoryDeletion deletion = DeleteOrphanedStories(document, Confirmation::kGiven);
     DocumentCommandOutcome outcome;
+    // Without orphans there is nothing to confirm or report: the caller says so itself (the deletion's road would
+    // show its no-orphans alert, which is a person's answer to the menu).
+    if (FindOrphanedStories(document).empty()) {
+        outcome.nothingToDo = true;
+        outcome.summary = "the document has no orphaned stories";
+        return outcome;
+    }
+    const OrphanedStoryDeletion deletion = DeleteOrphanedStories(document, Confirmation::kGiven);
     outcome.changed = deletion.deleted > 0;
     outcome.failed = deletion.failed != 0 || (deletion.found > 0 && !deletion.confirmed);
     outcome.summary = std::to_string(deletion.deleted) + " orphaned stories deleted";

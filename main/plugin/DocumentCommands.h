@@ -12,8 +12,11 @@
 
 // What a document command did.
 struct DocumentCommandOutcome {
-    bool changed = false;  // the document was changed: it is saved (it is also saved when an output file is named)
+    bool changed = false;  // the document was changed: it is saved (it is also saved when an output file is named,
+                           // unless there was nothing to do)
     bool failed = false;   // some of the work failed: the program exits with 1 (what worked is still saved)
+    bool nothingToDo = false;  // the document holds nothing the operation works on: it is not saved, not even as
+                               // the output file
     std::string summary;   // one line for the user ("3 orphaned stories deleted")
 };
 

@@ -72,7 +72,14 @@ TEST_F(VsmergeCommandLineTest, OneCommandMergesADataFileWithAHeaderIntoTheTempla
     const ProgramRun run = Vsmerge({"build", Letter(), Data().string(), "-o", out.string()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.output, "");
-    EXPECT_NE(run.errors.find("vsmerge: indexing "), std::string::npos) << run.errors;
+    // Each stage is said once, also the stage of a pass the run makes twice.
+    const auto times = [&](const std::string& line) {
+        size_t count = 0;
+        for (size_t at = run.errors.find(line); at != std::string::npos; at = run.errors.find(line, at + 1)) ++count;
+        return count;
+    };
+    EXPECT_EQ(times("vsmerge: Indexing the data file...\n"), 1u) << run.errors;
+    EXPECT_EQ(times("vsmerge: Looking at the document's frames...\n"), 1u) << run.errors;
     EXPECT_NE(run.errors.find("vsmerge: merging: 3 of 3 records"), std::string::npos) << run.errors;
     // Ben has no town: the summary counts his record and points at the report.
     EXPECT_NE(run.errors.find("1 record with empty fields"), std::string::npos) << run.errors;
@@ -199,6 +206,14 @@ TEST_F(VsmergeCommandLineTest, FailuresSayWhyBeforeAnyWorkAndLeaveNothing)
         EXPECT_EQ(run.errors.find("records/s"), std::string::npos) << "nothing was merged: " << run.errors;
         EXPECT_EQ(NamesIn(Out()), std::set<std::string>{}) << "no output and no report";
         EXPECT_EQ(NamesIn(Tmp()), std::set<std::string>{});
+        if (c.exitCode == 2) {
+            // A wrong argument is said on one line, and one more points at the usage text.
+            const size_t end = run.errors.find('\n');
+            ASSERT_NE(end, std::string::npos) << run.errors;
+            EXPECT_EQ(run.errors.substr(end + 1),
+                      "usage: vsmerge [--plugins DIR] COMMAND ... (vsmerge --help lists the commands and their "
+                      "operands)\n");
+        }
     }
     fs::permissions(unreadable, fs::perms::owner_all);
 }
@@ -332,6 +347,10 @@ TEST_F(VsmergeCommandLineTest, HelpAndVersionPrintAndSucceed)
     std::istringstream lines(help.output);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
     EXPECT_NE(help.output.find("\n  tags-to-links: "), std::string::npos) << help.output;
+    // Every option a command takes is in its form; the preview opens no window.
+    EXPECT_NE(help.output.find("preflight [--range RANGE] [--report FILE] [--verify] [--quiet]\n"),
+              std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("window"), std::string::npos) << help.output;
     EXPECT_EQ(help.errors, "");
     const ProgramRun version = Vsmerge({"--version"});
     EXPECT_EQ(version.exitCode, 0);

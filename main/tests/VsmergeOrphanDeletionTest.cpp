@@ -1,6 +1,6 @@
 // vsmerge delete-orphans as a person runs it: a document saved with three stories that no frame shows loses
-// them without a question and is saved as the output (its shown story kept); run again there is nothing to delete and the file is
-// left as it was; wrong arguments are said.
+// them without a question and is saved as the output (its shown story kept); run again there is nothing to delete:
+// a note says so and nothing is saved; wrong arguments are said.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,13 +74,18 @@ TEST_F(VsmergeOrphanDeletionTest, DeletesTheStoriesNoFrameShowsAndSaves)
     EXPECT_EQ(SortedStoryTexts(output)[0].rfind("shown", 0), 0u);
     EXPECT_EQ(ReadFile(input), inputBytes) << "with an output the document itself is not changed";
 
-    // Nothing left to delete: said, and the file stays as it was.
+    // Nothing left to delete: said as a note, no error, and nothing is saved, in place or as another file.
     const std::string cleanBytes = ReadFile(output);
-    const ProgramRun again = Run({"delete-orphans", output});
-    ASSERT_EQ(again.exitCode, 0) << again.output << again.errors;
-    EXPECT_NE(again.output.find("0 orphaned stories deleted"), std::string::npos) << again.output;
-    EXPECT_NE(again.errors.find("no orphaned stories"), std::string::npos) << again.errors;
-    EXPECT_EQ(ReadFile(output), cleanBytes);
+    const std::string copy = PathOf("copy.indd");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"delete-orphans", output}, std::vector<std::string>{"delete-orphans", output, copy}}) {
+        const ProgramRun again = Run(arguments);
+        ASSERT_EQ(again.exitCode, 0) << again.output << again.errors;
+        EXPECT_EQ(again.output, output + ": the document has no orphaned stories, nothing saved\n");
+        EXPECT_EQ(again.errors, "");
+        EXPECT_EQ(ReadFile(output), cleanBytes);
+        EXPECT_FALSE(fs::exists(copy));
+    }
 
     // In place.
     const ProgramRun inPlace = Run({"delete-orphans", input});

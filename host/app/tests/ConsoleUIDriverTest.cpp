@@ -146,6 +146,11 @@ TEST(ConsoleUIDriver, PlainOutputIsOneLinePerAlertAndPerStageAndQuietKeepsOnlyEr
         merging.title = PMString("Lumenfield");
         merging.texts = {PMString("Merging the document's text...")};
         driver.ShowProgress(merging);
+        // A stage met again after another (a second pass with the same title) is not said again.
+        ProgressReport again;
+        again.title = PMString("Lumenfield");
+        again.texts = {PMString("Indexing the data file...")};
+        driver.ShowProgress(again);
         EXPECT_EQ(out.str(), c.wantOutput);
     }
 }

@@ -70,6 +70,9 @@ TEST_F(BuildDocumentOracleTest, ThreeRecordsBuildThreePagesEachWithItsRecord)
     EXPECT_NE(run.errors.find("merging: 3 of 3 records"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("vsmerge: Merging the document's text..."), std::string::npos)
         << "the steps show their progress in words: " << run.errors;
+    // The summary names both outputs: the saved document and its PDF.
+    const std::string summary = "vsmerge: 3 records merged into " + out.string() + " and " + pdf.string();
+    EXPECT_NE(run.errors.find(summary + " (3 pages)\n"), std::string::npos) << run.errors;
     EXPECT_TRUE(fs::exists(out));
     EXPECT_TRUE(fs::exists(Scratch("letters-report.txt")));
     EXPECT_EQ(ReadFile(letter), before) << "the letter itself is not changed";

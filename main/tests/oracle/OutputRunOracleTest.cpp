@@ -430,6 +430,29 @@ TEST_F(OutputRunOracleTest, SplitPerPageSetWritesAFileForEachRecord)
     EXPECT_NE(text.find("20 file(s) written"), std::string::npos) << text;
 }
 
+// What a run says it wrote comes in the order it wrote the jobs, through the PDF driver that registers its files
+// and through the PostScript driver that does not: records 1-3 first, 10-12 after 7-9, 19-20 last.
+TEST_F(OutputRunOracleTest, TheFilesWrittenAreSaidInTheOrderOfTheRun)
+{
+    for (const bool postScript : {false, true}) {
+        SCOPED_TRACE(postScript ? "PostScript" : "PDF");
+        const fs::path base = fScratch.Path();
+        const fs::path folder = base / (postScript ? "said-ps" : "said-pdf");
+        std::vector<std::string> arguments{VELDSPINNER_VSMERGE, "output", "--split", "3"};
+        if (postScript) arguments.push_back("--postscript");
+        arguments.insert(arguments.end(), {(base / "letter.indd").string(), (base / "members.csv").string(), "-o",
+                                           folder.string()});
+        const ProgramRun run = RunProgramKeepingErrorsApart(
+            arguments, {{"XDG_CONFIG_HOME", (base / "roaming").string()}, {"VELDSPINNER_APP_DIR", (base / "app").string()}});
+        ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+        std::vector<int> firstRecords;
+        std::istringstream lines(run.errors);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("vsmerge: wrote ", 0) == 0) firstRecords.push_back(FirstRecordOf(fs::path(line).filename().string()));
+        EXPECT_EQ(firstRecords, (std::vector<int>{1, 4, 7, 10, 13, 16, 19})) << run.errors;
+    }
+}
+
 // The optimized PostScript jobs of the same run, with the image cache on and off.
 TEST_F(OutputRunOracleTest, PostScriptJobsRunInGhostscriptWithTheirRecordsInOrder)
 {

@@ -158,6 +158,12 @@ const Case kCases[] = {
      K::kUsageError, "", "--split takes a number of page sets per job (0: one job), -1 or -3"},
     {"output with three operands", {"output", "t.indd", "m.ddf", "a.csv", "-o", "f"}, K::kUsageError, "",
      "output takes TEMPLATE DATA-FILE -o FOLDER, or DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER"},
+    {"output through two drivers", {"output", "--ppml", "--postscript", "t.indd", "a.csv", "-o", "f"},
+     K::kUsageError, "", "--ppml and --postscript name two output drivers; give one"},
+    {"output with --internal to PDF", {"output", "--internal", "t.indd", "a.csv", "-o", "f"}, K::kUsageError, "",
+     "--internal goes with --ppml (the objects of a PPML job)"},
+    {"output with --internal to PostScript", {"output", "--postscript", "--internal", "d.indd", "m.ddf", "M",
+     "a.csv", "-o", "f"}, K::kUsageError, "", "--internal goes with --ppml (the objects of a PPML job)"},
     {"output with a range that cannot be read", {"output", "--range", "x", "t.indd", "a.csv", "-o", "f"},
      K::kUsageError, "", "the range \"x\" is not a range of records (\"all\", \"5\", \"1-3\", \"1-3, 7\")"},
     // preflight.

@@ -201,7 +201,7 @@ int CheckPatternAndRange(BuildRun& b)
 int IndexAndCheckRange(BuildRun& b)
 {
     const BuildOptions& o = b.o;
-    if (!o.quiet) std::fprintf(stderr, "vsmerge: indexing %s\n", b.a.data.c_str());
+    // The engine says its stage when it indexes the data (an index kept from before is not made again).
     b.dataRecords = CountDataRecords(b.a, b.definition, &b.session);
     const int32_t dataRecords = b.dataRecords;
     if (dataRecords < 0) return b.Fail(1);
@@ -403,9 +403,9 @@ bool WriteBuildOutputs(BuildRun& b)
 // What was merged into where, and what the merge report found.
 void SayBuildSummary(const BuildRun& b, const MergeSummary& problems)
 {
-    const std::string where = !b.o.perRecord.empty() ? std::to_string(b.perRecordFiles) + " files"
-                              : !b.o.pdf.empty()      ? b.o.pdf
-                                                      : b.a.output;
+    // The saved document, then its PDF (--pdf, or -o OUTPUT.pdf alone), or the files of --per-record.
+    std::string where = !b.o.perRecord.empty() ? std::to_string(b.perRecordFiles) + " files" : b.a.output;
+    if (b.o.perRecord.empty() && !b.o.pdf.empty()) where += (where.empty() ? "" : " and ") + b.o.pdf;
     std::fprintf(stderr, "vsmerge: %d records merged into %s", b.watch.done, where.c_str());
     if (b.pagesExported > 0) std::fprintf(stderr, " (%d pages)", b.pagesExported);
     std::fprintf(stderr, "\n");

@@ -38,7 +38,9 @@ int RunDocumentOperation(CommandRun& run)
     }
     const DocumentCommandOutcome outcome = command.run(document, parameters);
     int result = outcome.failed ? 1 : 0;
-    if (outcome.changed || !a.output.empty()) {
+    if (outcome.nothingToDo) {
+        std::printf("%s: %s, nothing saved\n", a.document.c_str(), outcome.summary.c_str());
+    } else if (outcome.changed || !a.output.empty()) {
         const ErrorCode saved = a.output.empty() ? files.Save(document) : files.SaveAs(document, IDFile(a.output));
         if (saved != kSuccess) {
             const std::string why = files.GetErrorString();

@@ -62,7 +62,7 @@ bool PrepareOutput(IDocFileHandler& files, const Invocation& in, RemoveCopy& cop
         return false;
     };
     if (a.quick && !CheckLinksMatchFields(a, document, definition)) return fail();
-    if (!in.out.quiet) std::fprintf(stderr, "vsmerge: indexing %s\n", a.data.c_str());
+    // The engine says its stage when it indexes the data (an index kept from before is not made again).
     DataSourceSession* session = nullptr;
     const int32_t dataRecords = CountDataRecords(a, definition, &session);
     if (dataRecords <= 0) {
@@ -172,20 +172,15 @@ std::string ParseOutput(const CommandLine& line, Invocation& into)
     } else {
         return "output takes TEMPLATE DATA-FILE -o FOLDER, or DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER";
     }
+    // One driver writes the job files; --internal is an option of the PPML driver's objects.
+    if (line.out.ppml && line.out.postScript) return "--ppml and --postscript name two output drivers; give one";
+    if (line.out.internal && !line.out.ppml) return "--internal goes with --ppml (the objects of a PPML job)";
     return RangeProblem(into.build.range);
 }
 
 int RunOutput(CommandRun& run)
 {
     const OutputOptions& o = run.invocation.out;
-    if (o.ppml && o.postScript) {
-        std::fprintf(stderr, "vsmerge: --ppml and --postscript name two output drivers; give one\n");
-        return 2;
-    }
-    if (o.internal && !o.ppml) {
-        std::fprintf(stderr, "vsmerge: --internal goes with --ppml (the objects of a PPML job)\n");
-        return 2;
-    }
     RemoveCopy copy;
     UIDRef document;
     if (!PrepareOutput(run.files, run.invocation, copy, document)) return 1;

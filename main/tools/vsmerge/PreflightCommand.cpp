@@ -8,11 +8,9 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/IDocFileHandler.h"
-#include "main/document/AssetLists.h"
 #include "main/document/DocumentMarks.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/JobRun.h"
-#include "main/jobs/PreflightRuns.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -35,25 +33,18 @@ int ReadPreflightRange(const BuildOptions& o, int32_t dataRecords, PreflightJobS
 }
 
 // The asset rows, as the report dialog lists them, then the counts.
-void PrintAssetRows()
+void PrintAssetRows(const RunResult& preflight)
 {
-    int32_t rows = 0, problems = 0;
-    PreflightReportRow entry;
     std::printf("%-40s %-16s %-10s %s\n", "asset", "link", "kind", "status");
-    for (int32_t row = 0; GetPreflightReportRow(row, 0, &entry, nullptr) == 1; ++row) {
-        ++rows;
-        if (IsPreflightReportProblem(entry.reference, entry.path, entry.transferCode,
-                                     entry.statusText.GetUTF8String() == "Damaged"))
-            ++problems;
+    for (const PreflightReportRow& entry : preflight.preflightRows) {
         std::string shown = entry.statusText.GetUTF8String();
         if (!entry.transferText.IsEmpty()) shown += " (" + entry.transferText.GetUTF8String() + ")";
         std::printf("%-40s %-16s %-10s %s\n", entry.reference.GetUTF8String().c_str(),
                     entry.linkName.GetUTF8String().c_str(), entry.linkKindText.GetUTF8String().c_str(), shown.c_str());
     }
-    int32_t found = 0, missing = 0;
-    CountAssetFiles(&found, &missing);
-    std::printf("%d asset uses of %d assets (%d found, %d missing), %d problems\n", rows, found + missing, found,
-                missing, problems);
+    std::printf("%zu asset uses of %d assets (%d found, %d missing), %d problems\n", preflight.preflightRows.size(),
+                preflight.assetsFound + preflight.assetsMissing, preflight.assetsFound, preflight.assetsMissing,
+                preflight.preflightProblems);
 }
 
 // The document saved as OUTPUT with its preflight results; 1 after saying why not.
@@ -124,8 +115,7 @@ int RunPreflight(CommandRun& run)
         files.Close(document);
         return 1;
     }
-    PrintAssetRows();
-    (void)EndAssetCollection(0);
+    PrintAssetRows(preflight);
     if (!a.output.empty()) result = SavePreflighted(files, document, in);
     if (!a.report.empty() && !in.build.quiet) std::fprintf(stderr, "vsmerge: preflight report %s\n", a.report.c_str());
     files.Close(document);

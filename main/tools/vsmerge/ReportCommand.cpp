@@ -6,7 +6,6 @@
 
 #include "host/base/StringTables.h"
 #include "host/doc/IDocFileHandler.h"
-#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/LinkReportLists.h"
@@ -67,7 +66,6 @@ int RunReport(CommandRun& run)
     }
     files.Close(document);
     if (status != 0) std::fprintf(stderr, "vsmerge: the %s report was not written: %s\n", kind.c_str(), StatusWords(status).c_str());
-    (void)TakeEngineStatus();
     return status == 0 ? 0 : 1;
 }
 

@@ -49,11 +49,11 @@ const VsmergeCommand kDocumentOperation{"", ParseDocumentOperation, RunDocumentO
 // Six operands without a command word merge records into copies of the document.
 const VsmergeCommand kMergeRecords{"", ParseMergeRecords, RunMergeRecords};
 
-// A usage error: said with the usage, exit status 2.
+// A usage error: said with the line that points at --help, exit status 2.
 int SayUsageError(const std::string& what)
 {
     std::fprintf(stderr, "vsmerge: %s\n", what.c_str());
-    PrintUsage(stderr, VELDSPINNER_PLUGIN_DIR);
+    PrintUsageLine(stderr);
     return 2;
 }
 

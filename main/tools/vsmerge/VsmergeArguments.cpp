@@ -46,86 +46,129 @@ void PrintWrapped(std::FILE* to, std::string_view text, size_t indent)
 
 }  // namespace
 
+namespace {
+
+// The forms of the command line, each after "vsmerge [--plugins DIR] "; a form goes on on the next line after
+// each line break.
+const char* const kUsageForms[] = {
+    "build [--range RANGE] [--report FILE] [--quiet] TEMPLATE DATA-FILE\n-o OUTPUT.pdf|OUTPUT.indd | --per-record "
+    "PATTERN.pdf",
+    "build [--pdf FILE] [--report FILE] [--quiet]\nDOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT",
+    "output [--range RANGE] [--split N] [--ranges] [--vt] [--zip]\n[--name JOB] [--postscript [--no-image-cache] | "
+    "--ppml [--internal]] [--quiet]\nTEMPLATE DATA-FILE -o FOLDER",
+    "output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER",
+    "DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT",
+    "preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS",
+    "report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT",
+    "count-links DOCUMENT [LINK-NAME]",
+    "price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT",
+    "line-test longest|shortest TEMPLATE DATA-FILE [OUTPUT]",
+    "line-test longest|shortest DOCUMENT DDF-FILE DEFINITION DATA-FILE\n[OUTPUT]",
+    "preflight [--range RANGE] [--report FILE] [--verify] [--quiet]\nDOCUMENT DDF-FILE DEFINITION DATA-FILE "
+    "[OUTPUT.indd]",
+};
+
+// What each command does, by its name (none: the merging of records).
+struct CommandHelp {
+    const char* name;
+    const char* text;
+};
+const CommandHelp kCommandHelp[] = {
+    {"", "merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as OUTPUT with "
+         "-N before its extension (record N of a range); records count from 1"},
+    {"build", "one document built from DOCUMENT with a page set per set of records of RANGE (\"all\", \"1-3, 7\"), "
+              "saved as OUTPUT with its merge report; progress on standard error. With TEMPLATE and DATA-FILE "
+              "alone, the record definition is made from the data file's first line (its delimiter, quotes, line "
+              "ends and encoding detected) and the template's links take the fields of the same names"},
+    {"output", "Lumenfield's output run through the PDF output driver: the records of RANGE as PDF job files in "
+               "FOLDER, split into jobs by --split, with the run's report FOLDER/JOB-report.txt"},
+    {"preview", "each record of RECORDS (\"1,4,2\") merged in turn as the data preview shows it, and the record's "
+                "links printed with their fields and values"},
+    {"report", "the overset text report or the variable-link report of DOCUMENT, written to OUTPUT"},
+    {"count-links", "the frame links and text links of DOCUMENT that use LINK-NAME (any link without one)"},
+    {"price", "DOCUMENT priced in pricing mode: each variable link takes the value of the record whose key field "
+              "holds the link's key (an item code); saved as OUTPUT"},
+    {"line-test", "for each variable link the record whose value sets widest (longest) or narrowest (shortest) in "
+                  "Helvetica at 9 points; each link of DOCUMENT takes its record's value, saved as OUTPUT when "
+                  "given"},
+    {"preflight", "the records of RANGE merged only to find the assets they name (the document stays as it was): "
+                  "one line per use of an asset with its status, then the counts; --report writes the preflight "
+                  "report; OUTPUT.indd is the document saved with the preflight results, which output runs check"},
+};
+
+// The options, each with what it does; "{plugins}" stands for the default plug-in folder.
+struct OptionHelp {
+    const char* option;
+    const char* text;
+};
+const OptionHelp kOptionHelp[] = {
+    {"--plugins DIR", "the suite's plug-in folder (default: {plugins})"},
+    {"-o OUTPUT", "build: OUTPUT.pdf the merged pages as PDF, OUTPUT.indd the built document"},
+    {"--range RANGE", "build: the records to merge (default: all)"},
+    {"--per-record PATTERN", "build: one PDF per record, named by PATTERN: {N} the record's number, {FIELD} its "
+                             "value of a field (letter-{N}.pdf, {LastName}.pdf)"},
+    {"--pdf FILE", "build: also export the built document to FILE as PDF"},
+    {"--report FILE", "build: write the merge report to FILE (default: OUTPUT's name with -report.txt)"},
+    {"--quiet, -q", "build, output, preflight: print nothing but errors"},
+    {"--verify", "preflight: test-place every asset found (a file that cannot be drawn is damaged)"},
+    {"--split N", "output: N page sets in each job file (0: one job; -1: jobs of 1000; -3: one page set in each "
+                  "job); without it, the split of the driver's preferences"},
+    {"--name JOB", "output: the base name of the job files (default: the document's name)"},
+    {"--ranges", "output: jobs of --split page sets taken as record ranges"},
+    {"--vt", "output: PDF/VT job files with a document part per page set"},
+    {"--zip", "output: each job file delivered in a ZIP archive"},
+    {"--postscript", "output: optimized PostScript job files (.ps) through the optimized PostScript driver instead "
+                     "of PDF; a picture placed alike on many pages is sent once"},
+    {"--no-image-cache", "output, with --postscript: every picture is sent each time it is placed"},
+    {"--ppml", "output: PPML job files (.ppml) with their EPS objects through the PPML driver instead of PDF; a "
+               "picture placed alike on many pages is one reusable object"},
+    {"--internal", "output, with --ppml: the objects' bytes inside the job file (Base64) instead of files beside it"},
+    {"--help", "print this text"},
+    {"--version", "print the program's version"},
+};
+
+// The column the options' texts begin in.
+constexpr size_t kOptionTextColumn = 18;
+
+}  // namespace
+
 void PrintUsage(std::FILE* to, const char* defaultPluginFolder)
 {
-    std::fprintf(to,
-                 "usage: vsmerge [--plugins DIR] build [--range RANGE] [--report FILE] [--quiet] TEMPLATE DATA-FILE\n"
-                 "               -o OUTPUT.pdf|OUTPUT.indd | --per-record PATTERN.pdf\n"
-                 "       vsmerge [--plugins DIR] build [--pdf FILE] [--report FILE] [--quiet]\n"
-                 "               DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT\n"
-                 "       vsmerge [--plugins DIR] output [--range RANGE] [--split N] [--ranges] [--vt] [--zip]\n"
-                 "               [--name JOB] [--postscript [--no-image-cache] | --ppml [--internal]] [--quiet]\n"
-                 "               TEMPLATE DATA-FILE -o FOLDER\n"
-                 "       vsmerge [--plugins DIR] output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER\n"
-                 "       vsmerge [--plugins DIR] DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT\n"
-                 "       vsmerge [--plugins DIR] preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS\n"
-                 "       vsmerge [--plugins DIR] report overset|links DOCUMENT DDF-FILE DEFINITION OUTPUT\n"
-                 "       vsmerge [--plugins DIR] count-links DOCUMENT [LINK-NAME]\n"
-                 "       vsmerge [--plugins DIR] price DOCUMENT DDF-FILE DEFINITION DATA-FILE OUTPUT\n"
-                 "       vsmerge [--plugins DIR] line-test longest|shortest TEMPLATE DATA-FILE [OUTPUT]\n"
-                 "       vsmerge [--plugins DIR] line-test longest|shortest DOCUMENT DDF-FILE DEFINITION DATA-FILE\n"
-                 "               [OUTPUT]\n"
-                 "       vsmerge [--plugins DIR] preflight [--range RANGE] [--report FILE] [--verify] DOCUMENT\n"
-                 "               DDF-FILE DEFINITION DATA-FILE [OUTPUT.indd]\n"
-                 );
+    const std::string program = "vsmerge [--plugins DIR] ";
+    bool first = true;
+    const auto form = [&](std::string_view operands) {
+        std::string line = std::string(first ? "usage: " : "       ") + program;
+        first = false;
+        for (size_t end; (end = operands.find('\n')) != std::string_view::npos; operands.remove_prefix(end + 1)) {
+            PrintWrapped(to, line + std::string(operands.substr(0, end)), 15);
+            line.assign(15, ' ');
+        }
+        PrintWrapped(to, line + std::string(operands), 15);
+    };
+    for (const char* operands : kUsageForms) form(operands);
     for (const DocumentCommand& command : DocumentCommands())
-        PrintWrapped(to,
-                     std::string("       vsmerge [--plugins DIR] ") + command.name + " DOCUMENT " + command.parameters +
-                         (*command.parameters ? " " : "") + "[OUTPUT]",
-                     15);
-    std::fprintf(to,
-                 "  merges each record of the range into a copy of DOCUMENT, saved as OUTPUT (one record) or as\n"
-                 "  OUTPUT with -N before its extension (record N of a range); records count from 1\n"
-                 "  build: one document built from DOCUMENT with a page set per set of records of RANGE (\"all\",\n"
-                 "  \"1-3, 7\"), saved as OUTPUT with its merge report; progress on standard error. With TEMPLATE\n"
-                 "  and DATA-FILE alone, the record definition is made from the data file's first line (its\n"
-                 "  delimiter, quotes, line ends and encoding detected) and the template's links take the fields\n"
-                 "  of the same names\n"
-                 "  output: Lumenfield's output run through the PDF output driver: the records of RANGE as PDF job\n"
-                 "  files in FOLDER, split into jobs by --split, with the run's report FOLDER/JOB-report.txt\n"
-                 "  preview: the data preview window goes to each record of RECORDS (\"1,4,2\") and prints the\n"
-                 "  record's links with their fields and values\n"
-                 "  report: the overset text report or the variable-link report of DOCUMENT, written to OUTPUT\n"
-                 "  count-links: the frame links and text links of DOCUMENT that use LINK-NAME (any link without one)\n"
-                 "  price: DOCUMENT priced in pricing mode: each variable link takes the value of the record whose key\n"
-                 "  field holds the link's key (an item code); saved as OUTPUT\n"
-                 "  line-test: for each variable link the record whose value sets widest (longest) or narrowest\n"
-                 "  (shortest) in Helvetica at 9 points; each link of DOCUMENT takes its record's value, saved as\n"
-                 "  OUTPUT when given\n"
-                 "  preflight: the records of RANGE merged only to find the assets they name (the document stays as it\n"
-                 "  was): one line per use of an asset with its status, then the counts; --report writes the preflight\n"
-                 "  report; OUTPUT.indd is the document saved with the preflight results, which output runs check\n"
-                 );
+        form(std::string(command.name) + " DOCUMENT " + command.parameters + (*command.parameters ? " " : "") +
+             "[OUTPUT]");
+    for (const CommandHelp& help : kCommandHelp)
+        PrintWrapped(to, std::string("  ") + help.name + (*help.name ? ": " : "") + help.text, 2);
     for (const DocumentCommand& command : DocumentCommands())
         PrintWrapped(to, std::string("  ") + command.name + ": " + command.help + "; DOCUMENT is saved in place or as OUTPUT",
                      2);
-    std::fprintf(to,
-                 "options:\n"
-                 "  --plugins DIR   the suite's plug-in folder (default: %s)\n"
-                 "  -o OUTPUT       build: OUTPUT.pdf the merged pages as PDF, OUTPUT.indd the built document\n"
-                 "  --range RANGE   build: the records to merge (default: all)\n"
-                 "  --per-record PATTERN  build: one PDF per record, named by PATTERN: {N} the record's number,\n"
-                 "                  {FIELD} its value of a field (letter-{N}.pdf, {LastName}.pdf)\n"
-                 "  --pdf FILE      build: also export the built document to FILE as PDF\n"
-                 "  --report FILE   build: write the merge report to FILE (default: OUTPUT's name with -report.txt)\n"
-                 "  --quiet, -q     build, output, preflight: print nothing but errors\n"
-                 "  --verify        preflight: test-place every asset found (a file that cannot be drawn is damaged)\n"
-                 "  --split N       output: N page sets in each job file (0: one job; -1: jobs of 1000; -3: one\n"
-                 "                  page set in each job); without it, the split of the driver's preferences\n"
-                 "  --name JOB      output: the base name of the job files (default: the document's name)\n"
-                 "  --ranges        output: jobs of --split page sets taken as record ranges\n"
-                 "  --vt            output: PDF/VT job files with a document part per page set\n"
-                 "  --zip           output: each job file delivered in a ZIP archive\n"
-                 "  --postscript    output: optimized PostScript job files (.ps) through the optimized PostScript\n"
-                 "                  driver instead of PDF; a picture placed alike on many pages is sent once\n"
-                 "  --no-image-cache  output, with --postscript: every picture is sent each time it is placed\n"
-                 "  --ppml          output: PPML job files (.ppml) with their EPS objects through the PPML driver\n"
-                 "                  instead of PDF; a picture placed alike on many pages is one reusable object\n"
-                 "  --internal      output, with --ppml: the objects' bytes inside the job file (Base64) instead of\n"
-                 "                  files beside it\n"
-                 "  --help          print this text\n"
-                 "  --version       print the program's version\n",
-                 defaultPluginFolder);
+    std::fprintf(to, "options:\n");
+    for (const OptionHelp& option : kOptionHelp) {
+        std::string line = std::string("  ") + option.option;
+        line.append(line.size() + 2 <= kOptionTextColumn ? kOptionTextColumn - line.size() : 2, ' ');
+        std::string text = option.text;
+        if (const size_t at = text.find("{plugins}"); at != std::string::npos)
+            text.replace(at, 9, defaultPluginFolder);
+        PrintWrapped(to, line + text, kOptionTextColumn);
+    }
+}
+
+void PrintUsageLine(std::FILE* to)
+{
+    std::fprintf(to, "usage: vsmerge [--plugins DIR] COMMAND ... (vsmerge --help lists the commands and their "
+                     "operands)\n");
 }
 
 bool ReadRange(const std::string& text, int32_t& first, int32_t& last)

@@ -96,8 +96,11 @@ using ParseCommandFn = std::string (*)(const CommandLine& line, Invocation& into
 // Reads the words after the program's name. defaultPluginFolder is --plugins' default.
 ParseOutcome ParseVsmergeArguments(const std::vector<std::string>& words, const std::string& defaultPluginFolder);
 
-// The usage text.
+// The usage text: the forms of the command line, what each command does, the options.
 void PrintUsage(std::FILE* to, const char* defaultPluginFolder);
+
+// The one line a usage error ends with: the program's form, and where the whole usage text is.
+void PrintUsageLine(std::FILE* to);
 
 // "N" or "FIRST-LAST", 1 <= FIRST <= LAST.
 bool ReadRange(const std::string& text, int32_t& first, int32_t& last);
