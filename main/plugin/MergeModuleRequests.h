@@ -41,11 +41,7 @@ constexpr uint32_t kMergeReplyResultOffset = kLumenfieldReplyResultOffset;
 constexpr uint32_t kMergeReplyNameOffset = kLumenfieldReplyNameOffset;
 constexpr uint32_t kMergeReplyNameBufferOffset = kLumenfieldReplyNameBufferOffset;
 constexpr uint32_t kMergeReplySenderCodeOffset = kLumenfieldReplySenderCodeOffset;
-// Offsets of the argument area.
-constexpr uint32_t kMergeArgumentI100 = kLumenfieldI100;
-constexpr uint32_t kMergeArgumentI104 = kLumenfieldI104;
-constexpr uint32_t kMergeArgumentI108 = kLumenfieldI108;
-constexpr uint32_t kMergeArgumentI112 = kLumenfieldI112;
+// Offsets of the version handshake record.
 constexpr uint32_t kVersionMajorOffset = kHandshakeMajorOffset;
 constexpr uint32_t kVersionMinorOffset = kHandshakeMinorOffset;
 constexpr int32_t kMergeModuleVersionMajor = 5;
@@ -81,22 +77,11 @@ public:
     int32_t Selector() const { return fBlock.selector; }
     uint8_t* Reply() const { return fBlock.replyArea; }
     uint8_t* Arguments() const { return fBlock.argumentArea; }
-    // Flag byte Bk (k 0 to 4); 0 without an argument area.
-    uint8_t B(uint32_t k) const { return fBlock.argumentArea ? fBlock.argumentArea[k] : 0; }
-    // The int32 at an argument offset (I100 ...); 0 without an argument area.
-    int32_t I(uint32_t offset) const { return fBlock.argumentArea ? GetAreaInt32(fBlock.argumentArea, offset) : 0; }
     // The request's arguments, read through its struct (LumenfieldRequests.h).
     template <typename Arguments>
     Arguments Decode() const
     {
         return DecodeLumenfieldArguments<Arguments>(fBlock.argumentArea);
-    }
-    // Pointer argument Pk; null without an argument area.
-    template <typename T>
-    T* P(uint32_t k) const
-    {
-        return fBlock.argumentArea ? static_cast<T*>(GetAreaPointer(fBlock.argumentArea, PointerSlotOffset(k)))
-                                   : nullptr;
     }
 
 private:

@@ -50,8 +50,6 @@ struct MergeModuleTestRequest {
     {
         EncodeLumenfieldArguments(args, arguments.data());
     }
-    void SetP(uint32_t k, const void* value) { SetAreaPointer(arguments.data(), PointerSlotOffset(k), value); }
-    void SetI(uint32_t offset, int32_t value) { SetAreaInt32(arguments.data(), offset, value); }
     void SetSender(ModuleCode code) { SetAreaInt32(reply.data(), kMergeReplySenderCodeOffset, code); }
     int32_t Result() const { return GetAreaInt32(reply.data(), kMergeReplyResultOffset); }
     std::string ReplyName() const
