@@ -21,11 +21,9 @@ constexpr ModuleRoute kCorvaleRoutes[] = {
 
 // Reply-area offsets of the main plug-in's answers (LumenfieldRequests.h).
 constexpr uint32_t kReplyNameOffset = kLumenfieldReplyNameOffset;
-constexpr uint32_t kReplyIndexOffset = kLumenfieldReplyLinkIndexOffset;
 constexpr uint32_t kReplySecondBufferOffset = kLumenfieldReplyNameBufferOffset;
 constexpr uint32_t kReplyRecordCountOffset = kLumenfieldReplyCountOffset;
 constexpr uint32_t kReplyHeaderFlagOffset = kLumenfieldReplyHeaderFlagOffset;
-constexpr uint32_t kReplyUTF8FlagOffset = kLumenfieldReplySourceModeOffset;
 constexpr uint32_t kReplyListFlagOffset = kLumenfieldReplyListFlagOffset;
 
 // A long-form request to one code: prepared, sent, and read back by the sender's convention.
@@ -217,11 +215,12 @@ int16_t RequestLinkData(std::string_view linkName, int32_t recordNumber, const R
 int16_t GetLinkNameAt(int32_t index, std::string& name)
 {
     name.clear();
-    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetLinkAt);
-    SetAreaInt32(r.R(), kReplyIndexOffset, index);
+    OutgoingRequest r(kMergeModuleCode, LinkAtReply::kSelector);
+    EncodeLumenfieldReply(LinkAtReply{.linkIndex = index}, r.R());
     r.Send();
     if (r.request.block.status != 0 || r.RS2() != 0) return static_cast<int16_t>(0xFFFF);
-    name = ReplyName(r.R(), kReplyNameOffset);
+    const auto answer = DecodeLumenfieldReply<LinkAtReply>(r.R());
+    name.assign(reinterpret_cast<const char*>(answer.name.data() + 1), answer.name[0]);
     return 0;
 }
 
@@ -243,13 +242,14 @@ int16_t SetPageOmitted(const RuleItemRef& document, int32_t pageIndex, uint8_t f
 
 int16_t GetRecordCountInfo(int32_t* count, int16_t* utf8)
 {
-    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kSetDataFileInReply);
+    OutgoingRequest r(kMergeModuleCode, DataFileInReplyAnswer::kSelector);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
-    const int32_t records = GetAreaInt32(r.R(), kReplyRecordCountOffset);
-    if (records != 0) {
-        if (count) *count = records;
-        if (utf8) *utf8 = GetAreaInt16(r.R(), kReplyUTF8FlagOffset);
+    const auto answer = DecodeLumenfieldReply<DataFileInReplyAnswer>(r.R());
+    if (answer.recordCount != 0) {
+        if (count) *count = answer.recordCount;
+        // The data source's mode value, which the test dialog takes as its UTF-8 flag.
+        if (utf8) *utf8 = answer.sourceMode;
     }
     return r.RS2();
 }

@@ -15,6 +15,7 @@
 // (the direct group: 503, 512, 525, 528, 529, 1292) name their reply offsets below.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "common/bus/LinkTextLists.h"
@@ -241,6 +242,58 @@ constexpr uint32_t kLumenfieldReplySourceModeOffset = 354;  // int16 out: the da
 constexpr uint32_t kLumenfieldReplyListFlagOffset = 356;    // byte out: a filtered record list is in force (529)
 constexpr uint32_t kLumenfieldReplySenderCodeOffset = kSenderCodeOffset;  // int32: the sender's own code
 static_assert(kLumenfieldReplySenderCodeOffset == 360);
+
+// The two direct requests whose answer has fields of its own in the reply area. A receiver decodes the reply as
+// it was sent, fills the outputs and encodes it back, so the bytes between the fields stay as the sender left
+// them; a sender encodes its inputs into the cleared reply and decodes the answer.
+template <typename Reply>
+void EncodeLumenfieldReply(const Reply& reply, uint8_t* replyArea)
+{
+    busslots::EncodeFields(reply, replyArea);
+}
+template <typename Reply>
+Reply DecodeLumenfieldReply(const uint8_t* replyArea)
+{
+    return busslots::DecodeFields<Reply>(replyArea);
+}
+
+// 512: the link at an index of the current record definition.
+struct LinkAtReply {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetLinkAt;
+    int32_t linkIndex = 0;              // 32 in: the link's index, from 0
+    int32_t fieldNumber = 0;            // 36 out: number of the field named like the link's field, -1 none
+    std::array<uint8_t, 8> zero = {};   // 40 out: zero
+    uint8_t deleteLine = 0;             // 49 out: the link's delete-line flag
+    int32_t noData = 0;                 // 52 out: the link's no-data handling
+    std::array<uint8_t, 256> name = {}; // 56 out: the link's name, length-prefixed (emptied first)
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldReplyLinkIndexOffset, self.linkIndex);
+        wire.Int32(kLumenfieldReplyFieldNumberOffset, self.fieldNumber);
+        wire.Bytes(kLumenfieldReplyZeroOffset, self.zero);
+        wire.Byte(kLumenfieldReplyDeleteLineOffset, self.deleteLine);
+        wire.Int32(kLumenfieldReplyNoDataOffset, self.noData);
+        wire.Bytes(kLumenfieldReplyNameOffset, self.name);
+    }
+};
+
+// 503: the data file set from the path in the reply, and its record count.
+struct DataFileInReplyAnswer {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kSetDataFileInReply;
+    std::array<uint8_t, 256> path = {};  // 56 in: the data file's path, a C string
+    int32_t recordCount = 0;             // 344 out: the data source's record count
+    int16_t headerFlag = 0;              // 352 out: 1 when the run takes the first record as field names
+    int16_t sourceMode = 0;              // 354 out: the data source's mode value as the record count reports it
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Bytes(kLumenfieldReplyNameOffset, self.path);
+        wire.Int32(kLumenfieldReplyCountOffset, self.recordCount);
+        wire.Int16(kLumenfieldReplyHeaderFlagOffset, self.headerFlag);
+        wire.Int16(kLumenfieldReplySourceModeOffset, self.sourceMode);
+    }
+};
 
 // 525 in the argument area: the data block (P0 out) and its length (I100 out), the record number (I104 in, from
 // 1; 0 or less looks up by the key texts), two length-prefixed key texts of 256 bytes at 904 and 1160.

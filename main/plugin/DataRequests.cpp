@@ -43,9 +43,6 @@ namespace DataRequestsFile {
 
 using Request = MergeModuleRequest;
 
-// The size of request 503's path slot at the reply's name offset (LumenfieldRequests.h names its other offsets).
-constexpr uint32_t kReplyPathSlotSize = 256;
-
 // The message whose text names the definition a document keeps when the preferences always use it.
 constexpr int32_t kDocumentDefinitionNameMessage = 18;
 // The largest value treated as an asset reference.
@@ -256,15 +253,15 @@ int16_t SetFileFromReply(const MergeModuleRequest& request)
 {
     // A driver's request: the scripted-run flag is as it was once the request is done.
     const bool wasScripted = RequestInProgress();
-    uint8_t* reply = request.Reply();
+    auto answer = DecodeLumenfieldReply<DataFileInReplyAnswer>(request.Reply());
     const int16_t status =
-        SetDataFile(request, reinterpret_cast<const char*>(reply + kMergeReplyNameOffset), kReplyPathSlotSize);
+        SetDataFile(request, reinterpret_cast<const char*>(answer.path.data()), answer.path.size());
     if (status == 0) {
         const DataFileCount counted = CountAfterDataFileSet();
-        SetAreaInt32(reply, kLumenfieldReplyCountOffset, counted.count);
-        SetAreaInt16(reply, kLumenfieldReplyHeaderFlagOffset,
-                     static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0));
-        SetAreaInt16(reply, kLumenfieldReplySourceModeOffset, counted.accessMode);
+        answer.recordCount = counted.count;
+        answer.headerFlag = static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0);
+        answer.sourceMode = counted.accessMode;
+        EncodeLumenfieldReply(answer, request.Reply());
     }
     SetScriptedRun(wasScripted);
     return status;

@@ -226,31 +226,38 @@ int16_t ReportDefinitionNames(const Request& request)
 constexpr int16_t kNoCurrentDefinition = -6002;
 constexpr int16_t kNoSuchLink = -6006;
 
+// The answer of 512 for its index; the outputs stay as sent without a current definition or such a link.
+int16_t FillLinkAt(LinkAtReply& answer)
+{
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
+    if (!definition) return kNoCurrentDefinition;
+    ExtractionRecord* link = nullptr;
+    GetExtractionRecordAt(definition, answer.linkIndex, &link, 0);
+    if (!link) return kNoSuchLink;
+    CopyPString(answer.name.data(), answer.name.size(), link->name);
+    answer.fieldNumber = -1;
+    for (const FieldNameEntry& entry : definition->fieldNames) {
+        if (EqualPStringsNoCase(entry.name, link->field) == 0) {
+            answer.fieldNumber = entry.fieldNumber;
+            break;
+        }
+    }
+    answer.zero = {};
+    answer.deleteLine = static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline));
+    answer.noData = NoDataOptionNumber(link->nodata);
+    return 0;
+}
+
 // 512: the link whose index is at reply offset 32: its name at 56 (emptied first), at 36 the number of the first
 // field-name entry named like the link's field (ignoring case; -1 for none), 8 zero bytes at 40, its
 // delete-line flag at 49 and its no-data handling at 52.
 int16_t ReportLinkAt(const Request& request)
 {
-    uint8_t* reply = request.Reply();
-    reply[kMergeReplyNameOffset] = 0;
-    const RecordDefinition* definition = FindCurrentRecordDefinition();
-    if (!definition) return kNoCurrentDefinition;
-    ExtractionRecord* link = nullptr;
-    GetExtractionRecordAt(definition, GetAreaInt32(reply, kLumenfieldReplyLinkIndexOffset), &link, 0);
-    if (!link) return kNoSuchLink;
-    CopyPString(reply + kMergeReplyNameOffset, 256, link->name);
-    int32_t fieldNumber = -1;
-    for (const FieldNameEntry& entry : definition->fieldNames) {
-        if (EqualPStringsNoCase(entry.name, link->field) == 0) {
-            fieldNumber = entry.fieldNumber;
-            break;
-        }
-    }
-    SetAreaInt32(reply, kLumenfieldReplyFieldNumberOffset, fieldNumber);
-    std::memset(reply + kLumenfieldReplyZeroOffset, 0, 8);
-    reply[kLumenfieldReplyDeleteLineOffset] = static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline));
-    SetAreaInt32(reply, kLumenfieldReplyNoDataOffset, NoDataOptionNumber(link->nodata));
-    return 0;
+    auto answer = DecodeLumenfieldReply<LinkAtReply>(request.Reply());
+    answer.name[0] = 0;
+    const int16_t result = FillLinkAt(answer);
+    EncodeLumenfieldReply(answer, request.Reply());
+    return result;
 }
 
 // 594 and 590: one variable link of the current definition, by its name (P2, length-prefixed) when one is given,

@@ -131,6 +131,12 @@ TEST_F(RulesOutgoingRequestsTest, RepliesAreReadFromTheirPlaces)
         }
         block.status = 0;
     });
+    merge.OnSelector(SelectorNumber(LumenfieldSelector::kSetDataFileInReply), [](ModuleRequestBlock& block) {
+        SetAreaInt32(block.replyArea, 344, 640);
+        SetAreaInt16(block.replyArea, 352, 3);  // distinct from the mode value at 354: one read for the other shows
+        SetAreaInt16(block.replyArea, 354, 1);
+        block.status = 0;
+    });
     std::string name, data;
     EXPECT_EQ(GetCurrentDefinitionAndDataNames(name, data), 0);
     EXPECT_EQ(name, "Mailing");
@@ -145,6 +151,11 @@ TEST_F(RulesOutgoingRequestsTest, RepliesAreReadFromTheirPlaces)
     std::vector<std::string> links;
     for (int32_t i = 0; GetLinkNameAt(i, name) == 0; ++i) links.push_back(name);
     EXPECT_EQ(links, (std::vector<std::string>{"Name", "Town"}));
+    int32_t records = 0;
+    int16_t utf8 = 0;
+    EXPECT_EQ(GetRecordCountInfo(&records, &utf8), 0);
+    EXPECT_EQ(records, 640);
+    EXPECT_EQ(utf8, 1) << "the data source's mode value";
 }
 
 TEST_F(RulesOutgoingRequestsTest, LinkDataComesBackInAMemoryBlock)

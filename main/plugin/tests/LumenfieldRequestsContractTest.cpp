@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,7 +38,7 @@ namespace LumenfieldRequestsContractTestFile {
 namespace {
 
 // The places a struct's fields take, in the order of its field list: "B0" a flag byte, "I100" an int32 argument,
-// "P3" a pointer argument.
+// "P3" a pointer argument; in a reply, "H352" an int16 and "X56" a run of bytes (a name, a path).
 class FieldRecorder {
 public:
     template <typename T>
@@ -46,7 +47,13 @@ public:
         Add("P" + std::to_string(k));
     }
     void Byte(uint32_t k, const uint8_t&) { Add("B" + std::to_string(k)); }
+    void Int16(uint32_t offset, const int16_t&) { Add("H" + std::to_string(offset)); }
     void Int32(uint32_t offset, const int32_t&) { Add("I" + std::to_string(offset)); }
+    template <size_t N>
+    void Bytes(uint32_t offset, const std::array<uint8_t, N>&)
+    {
+        Add("X" + std::to_string(offset));
+    }
     std::string places;
 
 private:
@@ -74,6 +81,9 @@ struct LayoutRow {
 // The layouts as the receiver's operations are documented, field by field.
 const LayoutRow kLayouts[] = {
     {LAYOUT(MergeRecordsIntoCopyRequest), "B0 B1 B2 B3 I100 I104 I108 I112 P0 P1 P2 P3 P4 P5 P6 P7 P8 P9 P10"},
+    // answered in the reply area
+    {LAYOUT(LinkAtReply), "I32 I36 X40 B49 I52 X56"},
+    {LAYOUT(DataFileInReplyAnswer), "X56 I344 H352 H354"},
     // item and link requests
     {LAYOUT(RemoveMarkedPlexifigsRequest), "P0 P1"},
     {LAYOUT(LinkDataForRecordAnswer), "P0 I100"},
@@ -421,13 +431,25 @@ struct PinnedPlace {
     std::function<bool(const uint8_t* area, uint32_t marker)> inArea;
 };
 
+template <typename T>
+constexpr bool kIsByteRun = false;
+template <size_t N>
+constexpr bool kIsByteRun<std::array<uint8_t, N>> = true;
+
 template <typename Element>
 Element MarkerOf(uint32_t n)
 {
     if constexpr (std::is_pointer_v<Element>) return reinterpret_cast<Element>(gSlotMarks[n]);
     else if constexpr (std::is_same_v<Element, uint8_t>) return static_cast<uint8_t>(0x40 + n);
-    else {
-        static_assert(std::is_same_v<Element, int32_t>, "a place is a pointer slot, a flag byte or an int32");
+    else if constexpr (std::is_same_v<Element, int16_t>) return static_cast<int16_t>(0x3A00 + n);
+    else if constexpr (kIsByteRun<Element>) {
+        // Its first and its last byte marked, so that a run that starts or ends elsewhere shows.
+        Element run{};
+        run.front() = static_cast<uint8_t>(0x60 + n);
+        run.back() = static_cast<uint8_t>(0x60 + n);
+        return run;
+    } else {
+        static_assert(std::is_same_v<Element, int32_t>, "a place is a pointer slot, a byte, an int16 or an int32");
         return 0x5A000 + static_cast<int32_t>(n);
     }
 }
@@ -439,7 +461,12 @@ bool AreaHolds(const uint8_t* area, const std::string& place, uint32_t n)
     if constexpr (std::is_pointer_v<Element>)
         return place[0] == 'P' && GetAreaPointer(area, PointerSlotOffset(at)) == gSlotMarks[n];
     else if constexpr (std::is_same_v<Element, uint8_t>) return place[0] == 'B' && area[at] == MarkerOf<uint8_t>(n);
-    else return place[0] == 'I' && GetAreaInt32(area, at) == MarkerOf<int32_t>(n);
+    else if constexpr (std::is_same_v<Element, int16_t>)
+        return place[0] == 'H' && GetAreaInt16(area, at) == MarkerOf<int16_t>(n);
+    else if constexpr (kIsByteRun<Element>) {
+        const Element marker = MarkerOf<Element>(n);
+        return place[0] == 'X' && std::equal(marker.begin(), marker.end(), area + at);
+    } else return place[0] == 'I' && GetAreaInt32(area, at) == MarkerOf<int32_t>(n);
 }
 
 std::vector<std::string> SplitPlaces(const std::string& places)
@@ -567,6 +594,10 @@ TEST(LumenfieldRequestsLayoutTest, EveryMemberOfEveryRequestTakesThePlaceTheRece
              {&R::recordsPerPageSet, "I108"}, {&R::mergeMode, "I112"}, {&R::workingCopy, "P0"}, {&R::unitsDone, "P1"},
              {&R::pageExtensions, "P2 P3 P4 P5"}, {&R::geometryValues, "P6 P7"}, {&R::keptValue, "P8"},
              {&R::currentJobNumber, "P9"}, {&R::numberOfJobs, "P10"}),
+        PINS(LinkAtReply, {&R::linkIndex, "I32"}, {&R::fieldNumber, "I36"}, {&R::zero, "X40"},
+             {&R::deleteLine, "B49"}, {&R::noData, "I52"}, {&R::name, "X56"}),
+        PINS(DataFileInReplyAnswer, {&R::path, "X56"}, {&R::recordCount, "I344"}, {&R::headerFlag, "H352"},
+             {&R::sourceMode, "H354"}),
         PINS(RemoveMarkedPlexifigsRequest, {&R::document, "P0"}, {&R::text, "P1"}),
         PINS(LinkDataForRecordAnswer, {&R::data, "P0"}, {&R::length, "I100"}),
         PINS(GetSelectedItemsRequest, {&R::variant, "B0"}, {&R::items, "P0"}),
