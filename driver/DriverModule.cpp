@@ -45,7 +45,7 @@ void CopyRunRequest(const OutputRunRequest& wire, const uint8_t* argumentArea, O
     request.mergeMethod = static_cast<MergeMethod>(wire.mergeMode);
     request.firstRecordOffset = static_cast<uint8_t>(wire.firstRecordOffset & 0xFF);
     request.recordBound = wire.rangeEnd;
-    request.dataFileRecordCount = argumentArea ? GetAreaInt32(argumentArea, kRunDataRecordCountOffset) : 0;
+    request.dataFileRecordCount = OutputRunArguments::Decode(argumentArea).dataFileRecordCount;
     request.runPageSets = wire.pageSetCount >= 1
                               ? wire.pageSetCount
                               : PageSetsOfRecords(wire.endRecord - wire.firstRecord, request.recordsPerPageSet);

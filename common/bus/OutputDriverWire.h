@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "common/bus/ModuleRequest.h"
+#include "common/bus/SlotArguments.h"
 #include "host/doc/UIDRef.h"
 
 class IDFile;
@@ -146,6 +147,19 @@ static_assert(offsetof(OutputRunRequest, driverModuleCode) == 160);
 // The 306 argument area: the fields a driver reads.
 constexpr uint32_t kRunDataRecordCountOffset = 108;     // int32: records in the data file
 constexpr uint32_t kRunSequenceNumbersUsedOffset = 124; // int32: sequence numbers in use (not read by the drivers)
+struct OutputRunArguments {
+    int32_t dataFileRecordCount = 0;  // 108
+    int32_t sequenceNumbersUsed = 0;  // 124
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kRunDataRecordCountOffset, self.dataFileRecordCount);
+        wire.Int32(kRunSequenceNumbersUsedOffset, self.sequenceNumbersUsed);
+    }
+    void Encode(uint8_t* area) const { busslots::EncodeFields(*this, area); }
+    // A missing area reads as zeros.
+    static OutputRunArguments Decode(const uint8_t* area) { return busslots::DecodeFields<OutputRunArguments>(area); }
+};
 
 // ---- 307: the status query: eight pointer slots, OutputRunStatusQuery of OutputDriverRequests.h.
 

@@ -57,7 +57,7 @@ protected:
         std::vector<uint8_t> record(kOutputRunRecordSize);
         WriteWireRecord(record.data(), request);
         std::vector<uint8_t> argument(kArgumentAreaSize);
-        SetAreaInt32(argument.data(), kRunDataRecordCountOffset, 21);
+        OutputRunArguments{.dataFileRecordCount = 21}.Encode(argument.data());
         return Send(SelectorNumber(OutputDriverSelector::kStartOutputRun), record.data(), argument.data());
     }
 

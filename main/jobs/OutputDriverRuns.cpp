@@ -177,9 +177,9 @@ void FillOutputRunStart(const RunContext& ctx, int32_t moduleCode, OutputRunStar
     int32_t records = 0;
     AcquireResult acquired{};
     (void)CountCurrentDataRecords(0, &records, &acquired, 0);
-    SetAreaInt32(start.argument, kRunDataRecordCountOffset, records);
-    SetAreaInt32(start.argument, kRunSequenceNumbersUsedOffset,
-                 static_cast<int32_t>(GetDocumentMergeParams().usedSequenceNumbers.size()));
+    OutputRunArguments{.dataFileRecordCount = records,
+                       .sequenceNumbersUsed = static_cast<int32_t>(GetDocumentMergeParams().usedSequenceNumbers.size())}
+        .Encode(start.argument);
 }
 
 int16_t StartOutputRun(const RunContext& ctx, int32_t outputKind)

@@ -791,7 +791,7 @@ TEST_F(MergeRunTest, AnOutputRunIsStartedInItsDriverAndEndsWhenTheDriverSaysSo)
     driver.OnSelector(OutputDriverSelector::kStartOutputRun, [&](ModuleRequestBlock& block) {
         ++starts;
         started = ReadWireRecord<OutputRunRequest>(block.replyArea);
-        recordCount = GetAreaInt32(block.argumentArea, kRunDataRecordCountOffset);
+        recordCount = OutputRunArguments::Decode(block.argumentArea).dataFileRecordCount;
         dataFile = started.dataFilePath ? started.dataFilePath : "";
         block.status = RequestHandled;
     });
