@@ -371,11 +371,11 @@ int16_t RunOutputOptimizer(const UIDRef& document, const OptimizerArguments& arg
 
 int16_t PostStatusToURL(const char* json, PMString* answer, const PMString& url)
 {
+    // The status service reads its message as a host string, as the scripting plug-in sends it.
+    const PMString message(json);
     LongModuleRequest request;
     PrepareLong(request, kPostStatusToURLSelector);
-    Slot(request.argument, 0, json);
-    Slot(request.argument, 1, answer);
-    Slot(request.argument, 2, &url);
+    PostStatusMessageRequest{.message = &message, .reply = answer, .destination = &url}.Encode(request.argument);
     return SendForReplyWord(kStatusServiceModuleCode, request);
 }
 

@@ -83,17 +83,16 @@ protected:
             block.status = RequestHandled;
         });
     }
-    // The status service: keeps the records and the URLs it was handed and answers each with the text. The driver's
-    // 1282 hands the JSON as a NUL-terminated text in slot 0 (the scripting plug-in's, PostStatusMessageRequest, a
-    // host string), so the slots are read as the driver fills them: slot 1 the answer, slot 2 the URL.
+    // The status service: keeps the records and the URLs it was handed and answers each with the text, reading the
+    // request as the service reads every sender's (the scripting plug-in's too).
     void AnswerStatus(BusDouble& service, std::string answer)
     {
         service.OnSelector(kPostStatusToURLSelector, [this, answer](ModuleRequestBlock& block) {
-            records.emplace_back(static_cast<const char*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(0))));
-            auto* reply = static_cast<PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(1)));
-            urls.push_back(static_cast<const PMString*>(GetAreaPointer(block.argumentArea, PointerSlotOffset(2)))
-                               ->GetUTF8String());
-            *reply = PMString(answer);
+            const auto posted = PostStatusMessageRequest::Decode(block.argumentArea);
+            ASSERT_TRUE(posted.message && posted.reply && posted.destination);
+            records.push_back(posted.message->GetUTF8String());
+            urls.push_back(posted.destination->GetUTF8String());
+            *posted.reply = PMString(answer);
             SetAreaInt16(block.replyArea, 0, 0);
             block.status = RequestHandled;
         });
