@@ -22,8 +22,8 @@
 
 namespace batch {
 
-constexpr uint32_t kFirstDocumentSignal = 3594;
-constexpr uint32_t kLastDocumentSignal = 3610;
+constexpr uint32_t kFirstDocumentSignal = kBeforeNewDocSignalResponderService.Get();
+constexpr uint32_t kLastDocumentSignal = kAfterCloseDocSignalResponderService.Get();
 
 template <typename Family>
 class BatchDocWatchProvider : public CPMUnknown<IK2ServiceProvider> {

@@ -226,17 +226,17 @@ void BatchProcessor::RespondToSignal(ServiceID signal, const UIDRef& document, c
 {
     if (fState == kStateReleased || fCurrent < 0) return;
     switch (signal.Get()) {
-    case 3599:  // after open: only the current entry's document, while the run waits for it
+    case kAfterOpenDocSignalResponderService.Get():  // only the current entry's document, while the run waits for it
         if (fState == kStateWaitOpen && IsCurrentFile(file)) {
             fDocument = document;
             fState = kStateProcess;
         }
         break;
-    case 3601:  // after save, after save as: the current document while it is processed
-    case 3603:
+    case kAfterSaveDocSignalResponderService.Get():  // the current document while it is processed
+    case kAfterSaveAsDocSignalResponderService.Get():
         if (fState == kStateProcessing && document == fDocument && fDocument.IsValid()) fState = kStateClose;
         break;
-    case 3610:  // after close: only the current entry's document, while the run waits for it
+    case kAfterCloseDocSignalResponderService.Get():  // only the current entry's document, while the run waits for it
         if (fState == kStateWaitClose && (IsCurrentFile(file) || document == fDocument)) fState = kStateNext;
         break;
     default:

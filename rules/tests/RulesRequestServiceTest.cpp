@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/bus/LumenfieldRequests.h"
 #include "rules/RuleStoreBlock.h"
 #include "rules/RulesStatus.h"
 #include "rules/tests/CorvaleFixture.h"
@@ -240,9 +241,13 @@ TEST(RulesRequestLayoutTest, EachSlotLiesWhereTheServiceReadsIt)
 
 TEST_F(RulesRequestServiceTest, SelectorsTheServiceDoesNotTakeAreRefused)
 {
-    // Numbers no row of the service's table serves: the gaps in its range, the first past its end, the one below
-    // the handshake, and zero.
-    constexpr int32_t kSelectorsOutsideTheTable[] = {2018, 2019, 2020, 2021, 2024, 2025, 2027, 2038, 400, 0};
+    // Numbers no row of the service's table serves: the gaps in its range (among them the three notifications the
+    // service itself sends to the main merge plug-in), the first past its end, the one below the handshake, and
+    // zero.
+    constexpr int32_t kSelectorsOutsideTheTable[] = {
+        2018, 2019, 2020, SelectorNumber(LumenfieldSelector::kEnableRuleSetOfRecordDefinition),
+        SelectorNumber(LumenfieldSelector::kStoreRulesWithRecordDefinition),
+        SelectorNumber(LumenfieldSelector::kReselectCurrentRecordDefinition), 2027, 2038, 400, 0};
     for (int32_t selector : kSelectorsOutsideTheTable) {
         SCOPED_TRACE(selector);
         RulesRequest request(selector);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/bus/ImageCompanionRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
 #include "host/testing/FileFaults.h"
 #include "host/testing/ScratchFolder.h"
@@ -293,7 +294,7 @@ TEST_F(URLTransferServiceTest, ConnectionsAreKeptForTheNextTransfer)
 TEST_F(URLTransferServiceTest, OtherSelectorsAndMissingArguments)
 {
     // A selector between the service's two that it does not serve (the outside image companion's request).
-    constexpr int32_t kSelectorTheServiceDoesNotServe = 1320;
+    constexpr int32_t kSelectorTheServiceDoesNotServe = SelectorNumber(ImageCompanionSelector::kFetchImageLinkData);
     LongModuleRequest request;
     request.Prepare(kSelectorTheServiceDoesNotServe, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
     HandleURLTransferRequest(&request.block);

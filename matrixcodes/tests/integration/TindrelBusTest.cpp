@@ -44,7 +44,8 @@ TEST_F(TindrelBusTest, TemporaryFilesClearedOverTheBus)
     EXPECT_TRUE(std::filesystem::is_empty(TempFiles()));
 
     // A selector the service does not take reaches the sender as -1708, as any failure of Tindrel does.
-    request.Prepare(1339, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
+    constexpr int32_t kSelectorOutsideTheTable = 1339;  // the one after the symbol plug-in's last
+    request.Prepare(kSelectorOutsideTheTable, RequestNotHandled, LongModuleRequest::SenderCode::kWith);
     EXPECT_EQ(SendModuleRequestForReplyWord(kMatrixSymbolModuleCode, &request.block), RequestNotAnswered);
     EXPECT_EQ(request.block.status, RequestNotHandled);
 }
