@@ -22,9 +22,6 @@ constexpr ModuleRoute kCorvaleRoutes[] = {
 // Reply-area offsets of the main plug-in's answers (LumenfieldRequests.h).
 constexpr uint32_t kReplyNameOffset = kLumenfieldReplyNameOffset;
 constexpr uint32_t kReplySecondBufferOffset = kLumenfieldReplyNameBufferOffset;
-constexpr uint32_t kReplyRecordCountOffset = kLumenfieldReplyCountOffset;
-constexpr uint32_t kReplyHeaderFlagOffset = kLumenfieldReplyHeaderFlagOffset;
-constexpr uint32_t kReplyListFlagOffset = kLumenfieldReplyListFlagOffset;
 
 // A long-form request to one code: prepared, sent, and read back by the sender's convention.
 struct OutgoingRequest {
@@ -183,12 +180,13 @@ int16_t RequestDataSourceName(std::string* name)
 
 int16_t GetMergeRecordCounts(int32_t* count, int16_t* headerFlag, uint8_t* listInUse)
 {
-    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetRecordCount);
+    OutgoingRequest r(kMergeModuleCode, RecordCountReply::kSelector);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
-    if (count) *count = GetAreaInt32(r.R(), kReplyRecordCountOffset);
-    if (headerFlag) *headerFlag = GetAreaInt16(r.R(), kReplyHeaderFlagOffset);
-    if (listInUse) *listInUse = r.R()[kReplyListFlagOffset];
+    const auto answer = DecodeLumenfieldReply<RecordCountReply>(r.R());
+    if (count) *count = answer.recordCount;
+    if (headerFlag) *headerFlag = answer.headerFlag;
+    if (listInUse) *listInUse = answer.listInForce;
     return r.RS2();
 }
 

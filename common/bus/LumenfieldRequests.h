@@ -243,7 +243,7 @@ constexpr uint32_t kLumenfieldReplyListFlagOffset = 356;    // byte out: a filte
 constexpr uint32_t kLumenfieldReplySenderCodeOffset = kSenderCodeOffset;  // int32: the sender's own code
 static_assert(kLumenfieldReplySenderCodeOffset == 360);
 
-// The two direct requests whose answer has fields of its own in the reply area. A receiver decodes the reply as
+// The direct requests whose answer has fields of its own in the reply area. A receiver decodes the reply as
 // it was sent, fills the outputs and encodes it back, so the bytes between the fields stay as the sender left
 // them; a sender encodes its inputs into the cleared reply and decodes the answer.
 template <typename Reply>
@@ -292,6 +292,21 @@ struct DataFileInReplyAnswer {
         wire.Int32(kLumenfieldReplyCountOffset, self.recordCount);
         wire.Int16(kLumenfieldReplyHeaderFlagOffset, self.headerFlag);
         wire.Int16(kLumenfieldReplySourceModeOffset, self.sourceMode);
+    }
+};
+
+// 529: the record count of the run's filtered list when it holds records, else of the data source.
+struct RecordCountReply {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetRecordCount;
+    int32_t recordCount = 0;   // 344 out: the entries of the list, else the data source's record count
+    int16_t headerFlag = 0;    // 352 out: 1 when the run takes the first record as field names
+    uint8_t listInForce = 0;   // 356 out: 1 when the count is the filtered list's
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Int32(kLumenfieldReplyCountOffset, self.recordCount);
+        wire.Int16(kLumenfieldReplyHeaderFlagOffset, self.headerFlag);
+        wire.Byte(kLumenfieldReplyListFlagOffset, self.listInForce);
     }
 };
 

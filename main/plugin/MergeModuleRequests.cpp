@@ -365,19 +365,16 @@ int16_t ReportItemScriptName(const Request& request)
 // count; the header-record flag of the run at 352.
 int16_t ReportRecordCount(const Request& request)
 {
-    uint8_t* reply = request.Reply();
+    RecordCountReply answer;
     const RecordList& list = GetRunRecordRange().list;
-    int32_t count = 0;
     if (!list.empty()) {
-        count = static_cast<int32_t>(list.size());
-        reply[kLumenfieldReplyListFlagOffset] = 1;
+        answer.recordCount = static_cast<int32_t>(list.size());
+        answer.listInForce = 1;
     } else {
-        (void)CountCurrentDataRecords(0, &count, nullptr, 0);
-        reply[kLumenfieldReplyListFlagOffset] = 0;
+        (void)CountCurrentDataRecords(0, &answer.recordCount, nullptr, 0);
     }
-    SetAreaInt32(reply, kLumenfieldReplyCountOffset, count);
-    SetAreaInt16(reply, kLumenfieldReplyHeaderFlagOffset,
-                 static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0 ? 1 : 0));
+    answer.headerFlag = static_cast<int16_t>(GetMergeRunState().range.SkipCount != 0 ? 1 : 0);
+    EncodeLumenfieldReply(answer, request.Reply());
     return 0;
 }
 

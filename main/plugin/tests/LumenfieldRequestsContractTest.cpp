@@ -84,6 +84,7 @@ const LayoutRow kLayouts[] = {
     // answered in the reply area
     {LAYOUT(LinkAtReply), "I32 I36 X40 B49 I52 X56"},
     {LAYOUT(DataFileInReplyAnswer), "X56 I344 H352 H354"},
+    {LAYOUT(RecordCountReply), "I344 H352 B356"},
     // item and link requests
     {LAYOUT(RemoveMarkedPlexifigsRequest), "P0 P1"},
     {LAYOUT(LinkDataForRecordAnswer), "P0 I100"},
@@ -598,6 +599,7 @@ TEST(LumenfieldRequestsLayoutTest, EveryMemberOfEveryRequestTakesThePlaceTheRece
              {&R::deleteLine, "B49"}, {&R::noData, "I52"}, {&R::name, "X56"}),
         PINS(DataFileInReplyAnswer, {&R::path, "X56"}, {&R::recordCount, "I344"}, {&R::headerFlag, "H352"},
              {&R::sourceMode, "H354"}),
+        PINS(RecordCountReply, {&R::recordCount, "I344"}, {&R::headerFlag, "H352"}, {&R::listInForce, "B356"}),
         PINS(RemoveMarkedPlexifigsRequest, {&R::document, "P0"}, {&R::text, "P1"}),
         PINS(LinkDataForRecordAnswer, {&R::data, "P0"}, {&R::length, "I100"}),
         PINS(GetSelectedItemsRequest, {&R::variant, "B0"}, {&R::items, "P0"}),
