@@ -144,10 +144,11 @@ int16_t RunMergeSearchCriteriaAction()
 int16_t GetCurrentDefinitionName(std::string& name)
 {
     name.clear();
-    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetDefinitionNames);
+    OutgoingRequest r(kMergeModuleCode, DefinitionNamesReply::kSelector);
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
-    name = ReplyName(r.R(), kReplyNameOffset);
+    const auto answer = DecodeLumenfieldReply<DefinitionNamesReply>(r.R());
+    name = ReplyName(answer.name.data(), 0);
     return r.RS2();
 }
 
@@ -156,11 +157,12 @@ int16_t GetCurrentDefinitionAndDataNames(std::string& name, std::string& dataNam
     name.clear();
     dataName.clear();
     uint8_t second[256] = {};
-    OutgoingRequest r(kMergeModuleCode, LumenfieldSelector::kGetDefinitionNames);
-    SetAreaPointer(r.R(), kReplySecondBufferOffset, second);
+    OutgoingRequest r(kMergeModuleCode, DefinitionNamesReply::kSelector);
+    EncodeLumenfieldReply(DefinitionNamesReply{.settingsNameBuffer = second}, r.R());
     r.Send();
     if (r.request.block.status != 0) return kRulesRequestNotAnswered;
-    name = ReplyName(r.R(), kReplyNameOffset);
+    const auto answer = DecodeLumenfieldReply<DefinitionNamesReply>(r.R());
+    name = ReplyName(answer.name.data(), 0);
     dataName.assign(reinterpret_cast<const char*>(second + 1), second[0]);
     return r.RS2();
 }
@@ -218,7 +220,7 @@ int16_t GetLinkNameAt(int32_t index, std::string& name)
     r.Send();
     if (r.request.block.status != 0 || r.RS2() != 0) return static_cast<int16_t>(0xFFFF);
     const auto answer = DecodeLumenfieldReply<LinkAtReply>(r.R());
-    name.assign(reinterpret_cast<const char*>(answer.name.data() + 1), answer.name[0]);
+    name = ReplyName(answer.name.data(), 0);
     return 0;
 }
 

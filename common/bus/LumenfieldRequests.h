@@ -295,6 +295,20 @@ struct DataFileInReplyAnswer {
     }
 };
 
+// 528: the current record definition's name, and the name kept in the document settings into the sender's
+// buffer when it gives one.
+struct DefinitionNamesReply {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetDefinitionNames;
+    std::array<uint8_t, 256> name = {};  // 56 out: the current definition's name, length-prefixed
+    uint8_t* settingsNameBuffer = nullptr;  // 320 in: a 48-byte buffer for the settings' name, or null
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Bytes(kLumenfieldReplyNameOffset, self.name);
+        wire.Pointer(kLumenfieldReplyNameBufferOffset, self.settingsNameBuffer);
+    }
+};
+
 // 529: the record count of the run's filtered list when it holds records, else of the data source.
 struct RecordCountReply {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetRecordCount;

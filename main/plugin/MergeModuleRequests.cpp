@@ -213,12 +213,13 @@ int16_t EnsureFrontDefinition(const Request&)
 // buffer at reply offset 320 when one is given.
 int16_t ReportDefinitionNames(const Request& request)
 {
-    uint8_t* reply = request.Reply();
-    CopyPString(reply + kMergeReplyNameOffset, 256, GetCurrentRecordDefinitionName());
-    if (auto* buffer = static_cast<uint8_t*>(GetAreaPointer(reply, kMergeReplyNameBufferOffset))) {
+    auto answer = DecodeLumenfieldReply<DefinitionNamesReply>(request.Reply());
+    CopyPString(answer.name.data(), answer.name.size(), GetCurrentRecordDefinitionName());
+    if (answer.settingsNameBuffer) {
         const uint8_t* slugName = GetEngineGlobals().frontDocumentSettings + kDocumentSlugNameOffset;
-        CopyPString(buffer, 48, slugName);
+        CopyPString(answer.settingsNameBuffer, 48, slugName);
     }
+    EncodeLumenfieldReply(answer, request.Reply());
     return 0;
 }
 

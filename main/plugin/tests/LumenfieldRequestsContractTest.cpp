@@ -38,13 +38,18 @@ namespace LumenfieldRequestsContractTestFile {
 namespace {
 
 // The places a struct's fields take, in the order of its field list: "B0" a flag byte, "I100" an int32 argument,
-// "P3" a pointer argument; in a reply, "H352" an int16 and "X56" a run of bytes (a name, a path).
+// "P3" a pointer argument; in a reply, "H352" an int16, "X56" a run of bytes (a name, a path) and "R320" a pointer.
 class FieldRecorder {
 public:
     template <typename T>
     void Slot(uint32_t k, T* const&)
     {
         Add("P" + std::to_string(k));
+    }
+    template <typename T>
+    void Pointer(uint32_t offset, T* const&)
+    {
+        Add("R" + std::to_string(offset));
     }
     void Byte(uint32_t k, const uint8_t&) { Add("B" + std::to_string(k)); }
     void Int16(uint32_t offset, const int16_t&) { Add("H" + std::to_string(offset)); }
@@ -84,6 +89,7 @@ const LayoutRow kLayouts[] = {
     // answered in the reply area
     {LAYOUT(LinkAtReply), "I32 I36 X40 B49 I52 X56"},
     {LAYOUT(DataFileInReplyAnswer), "X56 I344 H352 H354"},
+    {LAYOUT(DefinitionNamesReply), "X56 R320"},
     {LAYOUT(RecordCountReply), "I344 H352 B356"},
     // item and link requests
     {LAYOUT(RemoveMarkedPlexifigsRequest), "P0 P1"},
@@ -460,7 +466,9 @@ bool AreaHolds(const uint8_t* area, const std::string& place, uint32_t n)
 {
     const uint32_t at = static_cast<uint32_t>(std::stoul(place.substr(1)));
     if constexpr (std::is_pointer_v<Element>)
-        return place[0] == 'P' && GetAreaPointer(area, PointerSlotOffset(at)) == gSlotMarks[n];
+        return place[0] == 'P'   ? GetAreaPointer(area, PointerSlotOffset(at)) == gSlotMarks[n]
+               : place[0] == 'R' ? GetAreaPointer(area, at) == gSlotMarks[n]
+                                 : false;
     else if constexpr (std::is_same_v<Element, uint8_t>) return place[0] == 'B' && area[at] == MarkerOf<uint8_t>(n);
     else if constexpr (std::is_same_v<Element, int16_t>)
         return place[0] == 'H' && GetAreaInt16(area, at) == MarkerOf<int16_t>(n);
@@ -599,6 +607,7 @@ TEST(LumenfieldRequestsLayoutTest, EveryMemberOfEveryRequestTakesThePlaceTheRece
              {&R::deleteLine, "B49"}, {&R::noData, "I52"}, {&R::name, "X56"}),
         PINS(DataFileInReplyAnswer, {&R::path, "X56"}, {&R::recordCount, "I344"}, {&R::headerFlag, "H352"},
              {&R::sourceMode, "H354"}),
+        PINS(DefinitionNamesReply, {&R::name, "X56"}, {&R::settingsNameBuffer, "R320"}),
         PINS(RecordCountReply, {&R::recordCount, "I344"}, {&R::headerFlag, "H352"}, {&R::listInForce, "B356"}),
         PINS(RemoveMarkedPlexifigsRequest, {&R::document, "P0"}, {&R::text, "P1"}),
         PINS(LinkDataForRecordAnswer, {&R::data, "P0"}, {&R::length, "I100"}),
