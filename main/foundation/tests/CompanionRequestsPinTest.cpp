@@ -28,6 +28,7 @@
 #include "common/bus/MatrixSymbolRequests.h"
 #include "common/bus/OdbcRequests.h"
 #include "common/bus/OptimizerRequests.h"
+#include "common/bus/OutputDriverWire.h"
 #include "common/bus/StatusServiceRequests.h"
 #include "common/bus/UrlTransferRequests.h"
 
@@ -401,6 +402,9 @@ TEST(CompanionRequestsLayoutTest, EveryMemberOfEveryRequestTakesThePlaceItsRecei
         // The catalogue-indexing companion ('AQMq'): argument slots.
         PINS(GetIndexMenuStatesRequest, {&R::frontLayoutView, "P0"}, {&R::second, "P1"}, {&R::taggerShown, "P2"},
              {&R::textTarget, "P3"}, {&R::fifth, "P4"}),
+
+        // The output drivers' run start (306): the two numbers of its argument area.
+        PINS(OutputRunArguments, {&R::dataFileRecordCount, "I108"}, {&R::sequenceNumbersUsed, "I124"}),
 
         // The image companion ('AQMp', outside the suite): argument slots, the three pieces each followed by its
         // length.
