@@ -70,9 +70,16 @@ int ConsoleAlertDriver::ShowAlert(const AlertRequest& request)
             fOut << "alert: the answer \"" << *answer << "\" fits none of the buttons; pressing the default\n";
     }
     if (!fPlainProgram.empty()) {
-        if (!fQuiet || request.kind == AlertRequest::Kind::kError)
+        if (!fQuiet || request.kind == AlertRequest::Kind::kError) {
             fOut << fPlainProgram << ": " << AlertKindName(request.kind) << ": "
-                 << ConsoleLine(request.message.GetUTF8String()) << '\n';
+                 << ConsoleLine(request.message.GetUTF8String());
+            // A question says which answer the run goes on with.
+            if (request.kind == AlertRequest::Kind::kQuestion && button >= 1 &&
+                button <= static_cast<int>(request.buttons.size()))
+                fOut << " (answered "
+                     << ConsoleLine(request.buttons[static_cast<size_t>(button - 1)].GetUTF8String()) << ")";
+            fOut << '\n';
+        }
         return button;
     }
 

@@ -139,7 +139,8 @@ void RunSequencePageItems()
     (void)SequencePageItems(document, Selection().get());
 }
 
-// A line test of all records of the front document, run by the job queue on the idle task. A document naming a
+// A line test of all records of the front document, started at once as the menu's run (its phases then go on on
+// the idle task). A document naming a
 // definition that is not installed (and brings none) stops it here; a definition it installs refreshes the panel.
 void StartLineTest(MergeResult type)
 {

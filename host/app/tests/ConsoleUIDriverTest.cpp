@@ -116,6 +116,7 @@ TEST(ConsoleUIDriver, PlainOutputIsOneLinePerAlertAndPerStageAndQuietKeepsOnlyEr
     const Case kCases[] = {
         {"plain", false,
          "tool: warning: The town is empty.\ntool: error: The file is gone.\n"
+         "tool: question: Build it? (answered No)\n"
          "tool: Indexing the data file...\ntool: Merging the document's text...\n"},
         {"quiet", true, "tool: error: The file is gone.\n"},
     };
@@ -126,6 +127,9 @@ TEST(ConsoleUIDriver, PlainOutputIsOneLinePerAlertAndPerStageAndQuietKeepsOnlyEr
         driver.SetPlainOutput("tool", c.quiet);
         EXPECT_EQ(driver.ShowAlert(MakeAlert(Kind::kWarning, "The town is empty.", {"OK"}, 1, 1)), 1);
         EXPECT_EQ(driver.ShowAlert(MakeAlert(Kind::kError, "The file is gone.", {"OK"}, 1, 1)), 1);
+        // A question is said with the answer taken: here the queued one, not the default.
+        driver.QueueAnswer("No");
+        EXPECT_EQ(driver.ShowAlert(MakeAlert(Kind::kQuestion, "Build it?", {"Yes", "No"}, 1, 2)), 2);
         // The chooser still takes its queued answer, without a line.
         driver.QueueAnswer("/tmp/report.txt");
         FileChooserRequest save;

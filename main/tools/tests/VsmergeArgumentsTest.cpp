@@ -126,7 +126,7 @@ const Case kCases[] = {
     {"build with the output given twice", {"build", "-o", "x.indd", "d.indd", "m.ddf", "M", "a.csv", "1", "b.indd"},
      K::kUsageError, "", "the output is given twice (as an argument and with -o)"},
     {"build with three operands", {"build", "t.indd", "m.ddf", "a.csv", "-o", "l.pdf"}, K::kUsageError, "",
-     "build takes TEMPLATE DATA-FILE -o OUTPUT, or DOCUMENT DDF-FILE DEFINITION DATA-FILE [RANGE OUTPUT]"},
+     "build takes TEMPLATE DATA-FILE -o OUTPUT, or DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT"},
     {"build with a pattern that is not a PDF", {"build", "--per-record", "{N}.indd", "t.indd", "a.csv"},
      K::kUsageError, "", "--per-record {N}.indd: the pattern names PDF files (letter-{N}.pdf)"},
     {"build with a range that cannot be read", {"build", "--range", "3-", "t.indd", "a.csv", "-o", "l.pdf"},

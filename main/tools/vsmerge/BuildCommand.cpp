@@ -446,7 +446,7 @@ std::string ParseBuild(const CommandLine& line, Invocation& into)
             output = operands[6];
         }
     } else {
-        return "build takes TEMPLATE DATA-FILE -o OUTPUT, or DOCUMENT DDF-FILE DEFINITION DATA-FILE [RANGE OUTPUT]";
+        return "build takes TEMPLATE DATA-FILE -o OUTPUT, or DOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT";
     }
     if (output.empty() && build.perRecord.empty())
         return "build needs an output: -o OUTPUT.pdf, -o OUTPUT.indd or --per-record PATTERN";

@@ -40,7 +40,7 @@ bool MergeRecord(IDocFileHandler& files, const Arguments& a, RecordDefinition* d
     spec.record = record;
     const int16_t status = Run(spec).status;
     if (status != 0) {
-        std::fprintf(stderr, "vsmerge: record %d: the merge failed (status %d)\n", record, status);
+        std::fprintf(stderr, "vsmerge: record %d: the merge failed: %s\n", record, StatusWords(status).c_str());
         files.Close(document);
         return false;
     }
