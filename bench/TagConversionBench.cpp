@@ -59,7 +59,7 @@ void BM_TagConversion10000Tags(benchmark::State& state)
         UIDRef document, story;
         files->NewDocument(DocumentSetup{}, document, false);
         TextCmdUtils::NewStory(document, PMString(text), &story);
-        ORVSConvertStoryCallback convert(0, 0, nullptr, Confirmation::kAsk);
+        ORVSConvertStoryCallback convert(ProductMode::kMerge, 0, 0, nullptr, Confirmation::kAsk);
         state.ResumeTiming();
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         RunStoryCallbackOnAllStories(document, &convert);
@@ -95,12 +95,12 @@ void BM_TagConversionLinksBackToTags(benchmark::State& state)
         files->NewDocument(DocumentSetup{}, document, false);
         TextCmdUtils::NewStory(document, PMString(text), &story);
         {
-            ORVSConvertStoryCallback toLinks(0, 0, nullptr, Confirmation::kAsk);
+            ORVSConvertStoryCallback toLinks(ProductMode::kMerge, 0, 0, nullptr, Confirmation::kAsk);
             ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
             RunStoryCallbackOnAllStories(document, &toLinks);
             CmdUtils::EndCommandSequence(sequence);
         }
-        ORVSConvertLinksToTagsCallback toTags(0, 0, nullptr);
+        ORVSConvertLinksToTagsCallback toTags(ProductMode::kMerge, 0, 0, nullptr);
         state.ResumeTiming();
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         RunStoryCallbackOnAllStories(document, &toTags);

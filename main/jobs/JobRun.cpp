@@ -670,8 +670,9 @@ RunResult Run(const LinkCountJobSpec& spec)
         std::memcpy(link.name + 1, platform.data(), platform.size());
     }
     const ExtractionRecord* named = spec.linkName ? &link : nullptr;
-    result.status = RunFrameLinkCountPass(spec.document, named, &result.frameLinks);
-    if (result.status == 0) result.status = RunTextLinkCountPass(spec.document, named, &result.textLinks);
+    const MergePassSwitches switches = GetMergePassSwitches(CurrentRunContext().storedPrefs);
+    result.status = RunFrameLinkCountPass(switches, spec.document, named, &result.frameLinks);
+    if (result.status == 0) result.status = RunTextLinkCountPass(switches, spec.document, named, &result.textLinks);
     // The passes answer their status; nothing they left pending is the next request's to report.
     (void)TakeEngineStatus();
     if (result.status != 0) result.failure = RunFailure::kRunFailed;

@@ -153,7 +153,7 @@ int16_t StartProcessRun(ProcessRun& process, int16_t status)
     // One document, within this tick.
     IDocument* front = GetFrontDocument();
     const std::vector<uint8_t> name = DocumentNameOf(front);
-    status = SelectDocumentLinkList(name.data(), status);
+    status = SelectDocumentLinkList(GetLinkReportListState(), name.data(), status);
     if (status == 0) {
         UIDRef document = state.processDocument;
         if (!document.IsValid() && front) document = LayoutUtils::GetDocumentRef(::GetDataBase(front));
@@ -213,7 +213,7 @@ int32_t ORVSProcessDocCallback::ProcessBatchItem(IDFile file, UIDRef document, i
     if (RunMergePreprocessingScript() != 0) return 0;
     // 3. and 4. The document's report list, the document's processing and the report lists after it.
     int16_t changed = 0;
-    int16_t result = SelectDocumentLinkList(name.data(), 0);
+    int16_t result = SelectDocumentLinkList(GetLinkReportListState(), name.data(), 0);
     if (result == 0) {
         if (!services.processDocument) {
             state.flags.processErrorPending = 1;

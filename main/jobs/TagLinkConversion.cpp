@@ -11,6 +11,8 @@
 #include "host/text/TextUtils.h"
 #include "main/document/DocumentWalk.h"
 #include "main/foundation/Alerts.h"
+#include "main/foundation/MergePrefs.h"
+#include "main/jobs/MergeRun.h"
 #include "main/merge/ConversionVisitors.h"
 #include "main/merge/FrameTagConversion.h"
 
@@ -45,11 +47,12 @@ int32_t ConvertTextTagsToVariableLinks(const UIDRef& document, Confirmation goOn
     TagLinkConversionCounts ignored;
     if (!counts) counts = &ignored;
     if (!document.IsValid()) return 1;
+    const ProductMode mode = CurrentRunContext().prefsState.productMode;
     ICommandSequence* sequence = BeginNamedSequence(kConvertTagsToLinksNameKey);
     if (!sequence) return 1;
     int32_t result = 0;
     {
-        ORVSConvertStoryCallback stories(1, DocumentTextLength(document), kConvertingTaggedTextKey, goOn);
+        ORVSConvertStoryCallback stories(mode, 1, DocumentTextLength(document), kConvertingTaggedTextKey, goOn);
         if (stories.GetResult() != 0) {
             ShowErrorAlertByKey(kConvertSequenceFailedKey);
             result = 1;
@@ -85,11 +88,12 @@ int32_t ConvertVariableLinksToTextTags(const UIDRef& document, TagLinkConversion
     TagLinkConversionCounts ignored;
     if (!counts) counts = &ignored;
     if (!document.IsValid()) return 1;
+    const ProductMode mode = CurrentRunContext().prefsState.productMode;
     ICommandSequence* sequence = BeginNamedSequence(kConvertLinksToTagsNameKey);
     if (!sequence) return 1;
     int32_t result = 0;
     {
-        ORVSConvertLinksToTagsCallback links(1, DocumentTextLength(document), kConvertingVariableLinksKey);
+        ORVSConvertLinksToTagsCallback links(mode, 1, DocumentTextLength(document), kConvertingVariableLinksKey);
         if (links.GetResult() != 0) {
             ShowErrorAlertByKey(kConvertSequenceFailedKey);
             result = 1;

@@ -12,9 +12,9 @@
 
 // ---- Markup into data tags
 
-ORVSConvertStoryCallback::ORVSConvertStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey,
-                                                   Confirmation goOn)
-    : fGoOn(goOn)
+ORVSConvertStoryCallback::ORVSConvertStoryCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal,
+                                                   const char* messageKey, Confirmation goOn)
+    : fMode(mode), fGoOn(goOn)
 {
     fProgress.Open(showProgress, progressTotal, messageKey);
     fResult = 0;
@@ -25,7 +25,7 @@ ORVSConvertStoryCallback::~ORVSConvertStoryCallback() { fProgress.Close(); }
 int32_t ORVSConvertStoryCallback::VisitStory(const UIDRef& story, int32_t& start, int32_t& length, const UIDRef&, int16_t*)
 {
     if (!InterfacePtr<ITextModel>(story, IID_ITEXTMODEL)) return 1;
-    ApplyDataTagsInTextCounting(story, start, length, &fCounts, fGoOn);
+    ApplyDataTagsInTextCounting(fMode, story, start, length, &fCounts, fGoOn);
     fProgressDone += length;
     // Shown after every story, however little it moved.
     if (fProgress.show) {
@@ -41,8 +41,9 @@ int32_t ORVSConvertStoryCallback::VisitStory(const UIDRef& story, int32_t& start
 
 // ---- Data tags into markup
 
-ORVSConvertLinksToTagsCallback::ORVSConvertLinksToTagsCallback(int16_t showProgress, int32_t progressTotal,
-                                                               const char* messageKey)
+ORVSConvertLinksToTagsCallback::ORVSConvertLinksToTagsCallback(ProductMode mode, int16_t showProgress,
+                                                               int32_t progressTotal, const char* messageKey)
+    : fMode(mode)
 {
     fResult = 1;
     fOwnerName = GetProductModeName();
@@ -95,7 +96,7 @@ int32_t ORVSConvertLinksToTagsCallback::ProcessLinkRun(const UIDRef& story)
     int32_t at = start;
     ClearTextAttributeOnRange(model, at, length, tagClass);
     int32_t before = 0, after = 0;
-    const int32_t written = WriteLinkAsTagText(story, start, length, fLinkInfo, &before, &after);
+    const int32_t written = WriteLinkAsTagText(fMode, story, start, length, fLinkInfo, &before, &after);
     if (written == kTagTextTooLong) {
         // The tag goes back as it was (the same attribute, its ID and data unchanged).
         ApplyTagToRangeClipped(story, start, length, fPendingTag->ToTextAttribute());

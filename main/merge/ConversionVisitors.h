@@ -24,7 +24,9 @@
 class ORVSConvertStoryCallback : public ORVSStoryCallback {
 public:
     // goOn: the caller's Yes to going on past an invalid tag given, or the question asked at each (TagText.h).
-    ORVSConvertStoryCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, Confirmation goOn);
+    // mode: the product mode whose tags the markup becomes.
+    ORVSConvertStoryCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal, const char* messageKey,
+                             Confirmation goOn);
     ~ORVSConvertStoryCallback() override;
     ORVSConvertStoryCallback(const ORVSConvertStoryCallback&) = delete;
     ORVSConvertStoryCallback& operator=(const ORVSConvertStoryCallback&) = delete;
@@ -37,13 +39,16 @@ public:
     const TagTextCounts& Counts() const { return fCounts; }
 
 private:
+    ProductMode fMode;
     TagTextCounts fCounts;
     Confirmation fGoOn;
 };
 
 class ORVSConvertLinksToTagsCallback : public ORVSStoryCallback {
 public:
-    ORVSConvertLinksToTagsCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey);
+    // mode: the product mode whose markup the tags become.
+    ORVSConvertLinksToTagsCallback(ProductMode mode, int16_t showProgress, int32_t progressTotal,
+                                   const char* messageKey);
     ~ORVSConvertLinksToTagsCallback() override;
     ORVSConvertLinksToTagsCallback(const ORVSConvertLinksToTagsCallback&) = delete;
     ORVSConvertLinksToTagsCallback& operator=(const ORVSConvertLinksToTagsCallback&) = delete;
@@ -58,6 +63,7 @@ public:
     int32_t LeftTooLong() const { return fLeftTooLong; }
 
 private:
+    ProductMode fMode;
     std::string fOwnerName;
     VariableLinkInfo fLinkInfo;
     Handle fSpareHandle = nullptr;

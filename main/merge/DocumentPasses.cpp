@@ -12,8 +12,6 @@
 #include "main/merge/FrameMergeVisitor.h"
 #include "main/merge/MergeParamsVisitors.h"
 
-MergePassSwitches GetMergePassSwitches() { return GetMergePassSwitches(GetMergePrefs()); }
-
 MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs)
 {
     MergePassSwitches s;
@@ -324,7 +322,7 @@ int16_t CollectDocumentMergeParams(const UIDRef& document)
     // The collection runs before a run's passes, from the job control and the requests: the plug-in's state and
     // preferences.
     const MergePassState state = MakeMergePassState(GetMergeRunContext());
-    const MergePassSwitches switches = GetMergePassSwitches();
+    const MergePassSwitches switches = GetMergePassSwitches(state.Preferences());
     DocumentMergeParams& p = state.passes.params;
     p = DocumentMergeParams{};
     p.spreadCountValue = spreads->GetSpreadCount();

@@ -55,8 +55,7 @@ struct MergePassSwitches {
     int16_t spreadLayerTable = 0;        // walk the working spread-layer table's rows
     int16_t spreadLayerTableSecond = 0;  // with the first: hidden layers are never visited anyway
 };
-// The switches of the plug-in's preferences, or of the preferences given (a run's snapshot).
-MergePassSwitches GetMergePassSwitches();
+// The switches of the preferences given (the plug-in's, or a run's snapshot).
 MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs);
 
 // What the job control hands a merge pass of its run: the run's state, which the pass and its visitors read and

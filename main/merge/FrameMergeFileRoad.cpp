@@ -280,6 +280,7 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
         import.link = fLink;
         import.changeKeys = fFrames->groupedPictureChangeKeys != 0;
         import.deferredItems = fState.walk.deferredItems;
+        import.mode = fState.mode;
         const GroupedPictureImportResult imported = ImportGroupedPicture(import);
         if (imported.status != 0) {
             PMString alert = Translated(kGroupedPictureErrorPart1Key);

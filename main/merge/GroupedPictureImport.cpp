@@ -55,7 +55,7 @@ GroupedPictureImportResult ImportGroupedPicture(const GroupedPictureImportArgume
 
     if (arguments.changeKeys && arguments.changeKeysKey) {
         if (!InterfacePtr<IHierarchy>(placed, IID_IHIERARCHY)) return result;
-        ChangeKeysInPageItem(placed, arguments.changeKeysKey, kChangeKeysAllLinks, nullptr);
+        ChangeKeysInPageItem(arguments.mode, placed, arguments.changeKeysKey, kChangeKeysAllLinks, nullptr);
     }
     if (UIDList* deferred = arguments.deferredItems) {
         deferred->Append(placed.GetUID());

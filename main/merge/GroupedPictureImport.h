@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/doc/UIDRef.h"
+#include "main/foundation/ProductModes.h"
 
 struct ExtractionRecord;
 
@@ -36,6 +37,7 @@ struct GroupedPictureImportArguments {
     // deferred items (the walk's), which the placed picture joins when there are any.
     bool changeKeys = false;
     UIDList* deferredItems = nullptr;
+    ProductMode mode = ProductMode::kMerge;  // the run's product mode, whose links inside the group get the key
 };
 
 struct GroupedPictureImportResult {

@@ -7,11 +7,10 @@
 
 namespace {
 
-WalkOptions CountWalkOptions(int32_t pageScope)
+WalkOptions CountWalkOptions(const MergePassSwitches& switches, int32_t pageScope)
 {
     WalkOptions options;
     options.pageScope = pageScope;
-    const MergePassSwitches switches = GetMergePassSwitches();
     options.skipHiddenLayers = switches.skipHiddenLayers;
     options.skipOffPageItems = switches.skipOffPageItems;
     return options;
@@ -19,22 +18,24 @@ WalkOptions CountWalkOptions(int32_t pageScope)
 
 }  // namespace
 
-int16_t RunFrameLinkCountPass(const UIDRef& document, const ExtractionRecord* link, int32_t* count)
+int16_t RunFrameLinkCountPass(const MergePassSwitches& switches, const UIDRef& document, const ExtractionRecord* link,
+                              int32_t* count)
 {
     // The count needs no record definition: the visitor counts without one.
     ORVSGetOrFrameLinkCountCallback frames(0, count, "", kScopeAllButTextFrames, link ? link->name : nullptr);
     const auto walked = static_cast<int16_t>(WalkDocumentItems(document, &frames, nullptr,
-                                                               CountWalkOptions(kWalkDocumentPages), nullptr, nullptr,
+                                                               CountWalkOptions(switches, kWalkDocumentPages), nullptr, nullptr,
                                                                nullptr));
     return walked != 0 ? walked : frames.WalkStatus();
 }
 
-int16_t RunTextLinkCountPass(const UIDRef& document, const ExtractionRecord* link, int32_t* count)
+int16_t RunTextLinkCountPass(const MergePassSwitches& switches, const UIDRef& document, const ExtractionRecord* link,
+                             int32_t* count)
 {
     ORVSGetOrTextLinkCountCallback text(0, count, "", link ? link->name : nullptr);
     if (text.GetResult() != 0) return static_cast<int16_t>(text.GetResult());
     const auto walked = static_cast<int16_t>(WalkDocumentItems(document, nullptr, &text,
-                                                               CountWalkOptions(kWalkAllPages), nullptr, nullptr,
+                                                               CountWalkOptions(switches, kWalkAllPages), nullptr, nullptr,
                                                                nullptr));
     return walked != 0 ? walked : text.WalkStatus();
 }

@@ -106,14 +106,13 @@ int32_t ORVSCollectTextLinkKeysCallback::VisitPageItem(IDataBase* db, UID uid, I
 
 // ---- The document's keys
 
-int32_t CollectDocumentLinkKeys(const UIDRef& document, PMString* result, const PMString& separator,
-                                int32_t keepDuplicates)
+int32_t CollectDocumentLinkKeys(const MergePassSwitches& switches, const UIDRef& document, PMString* result,
+                                const PMString& separator, int32_t keepDuplicates)
 {
     ORVSCollectFrameLinkKeysCallback frames(false, "", kScopeAllItems, result, separator, keepDuplicates);
     ORVSCollectTextLinkKeysCallback text(false, "", result, separator, keepDuplicates);
     WalkOptions options;
     options.pageScope = kWalkDocumentPages;
-    const MergePassSwitches switches = GetMergePassSwitches();
     options.skipHiddenLayers = switches.skipHiddenLayers;
     options.skipOffPageItems = switches.skipOffPageItems;
     return WalkDocumentItems(document, &frames, &text, options, nullptr, nullptr, nullptr);

@@ -11,6 +11,8 @@
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
 
+struct MergePassSwitches;
+
 // The page-item visitor: the keys of the links kept with the items of its scope (kScopeTextFrames,
 // kScopeAllButTextFrames or kScopeAllItems of DocumentPasses.h). A null result collects nothing.
 class ORVSCollectFrameLinkKeysCallback : public ORVSFrameCallback {
@@ -55,6 +57,6 @@ private:
 };
 
 // The keys of every link of the document's pages (masters passed over), frames of every kind and text, in one
-// walk with the preferences' hidden-layer and off-page switches. Answers the walk's status.
-int32_t CollectDocumentLinkKeys(const UIDRef& document, PMString* result, const PMString& separator,
-                                int32_t keepDuplicates);
+// walk with the caller's hidden-layer and off-page switches. Answers the walk's status.
+int32_t CollectDocumentLinkKeys(const MergePassSwitches& switches, const UIDRef& document, PMString* result,
+                                const PMString& separator, int32_t keepDuplicates);

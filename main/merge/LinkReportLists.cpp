@@ -114,10 +114,9 @@ std::string FileNameOf(const std::string& path)
 
 }  // namespace
 
-int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status)
+int16_t SelectDocumentLinkList(LinkReportListState& state, const uint8_t* documentName, int16_t status)
 {
     if (status != 0) return status;
-    LinkReportListState& state = GetLinkReportListState();
     if (!state.options.collecting || documentName == nullptr) return 0;
     const std::string name = PascalBytes(documentName, 255);
     for (const std::unique_ptr<DocumentLinkList>& document : state.documents) {
@@ -170,9 +169,8 @@ int16_t AddFrameLinkReportEntry(LinkReportListState& state, const VariableLinkIn
     return 0;
 }
 
-void ClearLinkReportLists()
+void ClearLinkReportLists(LinkReportListState& state)
 {
-    LinkReportListState& state = GetLinkReportListState();
     state.entries.clear();
     state.documents.clear();
     state.current = nullptr;

@@ -106,9 +106,10 @@ struct LinkReportListState {
 };
 LinkReportListState& GetLinkReportListState();
 
-// Makes the document's list current (made when missing, with the name of the record definition in use). Does
-// nothing while no report collects; a null name answers 0. A non-zero incoming status is answered unchanged.
-int16_t SelectDocumentLinkList(const uint8_t* documentName, int16_t status);
+// Makes the document's list of the lists given current (made when missing, with the name of the record definition
+// in use). Does nothing while no report collects; a null name answers 0. A non-zero incoming status is answered
+// unchanged.
+int16_t SelectDocumentLinkList(LinkReportListState& lists, const uint8_t* documentName, int16_t status);
 
 // What every entry of a merged link records beside the link itself.
 struct LinkReportEntryFields {
@@ -150,5 +151,6 @@ int16_t AddTextLinkReportEntry(LinkReportListState& lists, const VariableLinkInf
 int16_t AddFrameLinkReportEntry(LinkReportListState& lists, const VariableLinkInfo& link,
                                 const FrameLinkReportEntry& frame, int16_t status);
 
-// Frees every document's entries and the documents; the lists, the current document and the reader start over.
-void ClearLinkReportLists();
+// Frees every document's entries and the documents of the lists given; the lists, the current document and the
+// reader start over.
+void ClearLinkReportLists(LinkReportListState& lists);

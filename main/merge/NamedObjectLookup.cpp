@@ -25,19 +25,18 @@ int16_t FindNamedObject(const UIDRef& document, const uint8_t* name, int32_t pag
     return 0;
 }
 
-int16_t GetItemScriptName(const UIDRef& item, uint8_t (&name)[256])
+int16_t GetItemScriptName(ProductMode mode, const UIDRef& item, uint8_t (&name)[256])
 {
     name[0] = 0;
     Ptr data = nullptr;
     int32_t length = 0;
-    if (GetFrameTagDataEntry(item, kMainPageItemKind, kScriptNameEntry, &data, &length,
-                             GetMergePrefsState().productMode) == 1)
+    if (GetFrameTagDataEntry(item, kMainPageItemKind, kScriptNameEntry, &data, &length, mode) == 1)
         (void)ReadScriptNameEntry(data, length, name);
     MemDisposePtr(data);
     return 0;
 }
 
-int16_t SetItemScriptName(const UIDRef& item, const char* name)
+int16_t SetItemScriptName(ProductMode mode, const UIDRef& item, const char* name)
 {
     if (!item.IsValid()) return 0;
     const size_t length = name ? strnlen(name, kScriptNameMaxLength + 1) : 0;
@@ -53,8 +52,5 @@ int16_t SetItemScriptName(const UIDRef& item, const char* name)
     bytes[4] = static_cast<uint8_t>(length);
     if (length > 0) std::memcpy(bytes + 5, name, length);
     // The entry takes the record (also when it cannot be stored).
-    return SetFrameTagDataEntry(item, kMainPageItemKind, kScriptNameEntry, record, kRecordSize,
-                                GetMergePrefsState().productMode) == 1
-               ? 1
-               : 0;
+    return SetFrameTagDataEntry(item, kMainPageItemKind, kScriptNameEntry, record, kRecordSize, mode) == 1 ? 1 : 0;
 }

@@ -165,13 +165,12 @@ int32_t ChangeKeysInItemTree(ProductMode productMode, const UIDRef& item, const 
 
 }  // namespace
 
-int32_t ChangeKeysInPageItem(const UIDRef& item, const uint8_t* key, int16_t mode, int32_t* changed,
-                             std::set<UID>* visitedStories)
+int32_t ChangeKeysInPageItem(ProductMode productMode, const UIDRef& item, const uint8_t* key, int16_t mode,
+                             int32_t* changed, std::set<UID>* visitedStories)
 {
     if (!key || !item.IsValid() || !InterfacePtr<IHierarchy>(item, IID_IHIERARCHY)) return 0;
     std::set<UID> own;
-    return ChangeKeysInItemTree(GetMergePrefsState().productMode, item, key, mode, changed,
-                                visitedStories ? *visitedStories : own);
+    return ChangeKeysInItemTree(productMode, item, key, mode, changed, visitedStories ? *visitedStories : own);
 }
 
 int16_t CheckItemForVariableContent(const UIDRef& item, IFrameCallback* frameVisitor, IStoryCallback* storyVisitor,

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "host/doc/UIDRef.h"
+#include "main/foundation/ProductModes.h"
 
 class IFrameCallback;
 class IStoryCallback;
@@ -28,9 +29,10 @@ enum : int16_t {
 // items anchored in it; children follow from the last to the first. The counter (may be null) is raised once
 // for every link rewritten. A story is visited at most once per call, however many of its frames the item
 // holds; callers that change several items in one go pass one set for all of them.
-// 0; 1 when a visitor could not be made; otherwise the first non-zero status of a visit.
-int32_t ChangeKeysInPageItem(const UIDRef& item, const uint8_t* key, int16_t mode, int32_t* changed,
-                             std::set<UID>* visitedStories = nullptr);
+// The links are those of the product mode given. 0; 1 when a visitor could not be made; otherwise the first
+// non-zero status of a visit.
+int32_t ChangeKeysInPageItem(ProductMode productMode, const UIDRef& item, const uint8_t* key, int16_t mode,
+                             int32_t* changed, std::set<UID>* visitedStories = nullptr);
 
 // 1 when the item holds variable content: a frame in it (at any depth) that does, a mark or a rule tag (unless
 // ignoreMarks), a placed graphic named like a variable picture, or a link the visitors find (they set found).

@@ -18,7 +18,6 @@
 #include "host/text/TextUtils.h"
 #include "main/document/TextEditPrimitives.h"
 #include "main/foundation/Alerts.h"
-#include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProductModes.h"
 #include "main/foundation/TagAttributes.h"
 #include "main/merge/DataTagManager.h"
@@ -134,7 +133,8 @@ std::string PStringText(const uint8_t* pstring) { return std::string(reinterpret
 bool MissingOrBlank(const uint8_t* pstring) { return pstring[0] == 0 || pstring[1] == ' ' || pstring[1] == '\t'; }
 
 // The fields of a tag whose header was read: [starts[i], ends[i]) for field i.
-int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32_t* ends, int32_t fieldCount, TagRecord& tag)
+int32_t ParseFields(ProductMode mode, std::u16string_view text, const int32_t* starts, const int32_t* ends,
+                    int32_t fieldCount, TagRecord& tag)
 {
     auto field = [&](int32_t index, std::u16string_view& out) {
         out = {};
@@ -152,7 +152,6 @@ int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32
     if ((error = field(1, value)) || (error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, link.linkName)))
         return error;
     if ((error = field(2, value))) return error;
-    const ProductMode mode = GetMergePrefsState().productMode;
     if (mode != ProductMode::kMerge && mode != ProductMode::kPricing) return kTagBadField;
     uint8_t* third = mode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
     if ((error = EscapedField(value, 255, kLinkNameCapacity, ByteForm::kPlatform, third))) return error;
@@ -190,7 +189,7 @@ int32_t ParseFields(std::u16string_view text, const int32_t* starts, const int32
 
 // Reads the tag whose header begins at from (just after its opening marker) within [from, segmentEnd). A
 // header error leaves the content positions at 0.
-void ParseTag(std::u16string_view text, int32_t from, int32_t segmentEnd, TagRecord& tag)
+void ParseTag(ProductMode mode, std::u16string_view text, int32_t from, int32_t segmentEnd, TagRecord& tag)
 {
     const int32_t close = Find(text, from, segmentEnd, u">");
     if (close < 0) {
@@ -246,7 +245,7 @@ void ParseTag(std::u16string_view text, int32_t from, int32_t segmentEnd, TagRec
         starts[i] = i == 0 ? from : separators[i - 1] + 1;
         ends[i] = i < separatorCount ? separators[i] : firstColon;
     }
-    tag.error = ParseFields(text, starts, ends, fieldCount, tag);
+    tag.error = ParseFields(mode, text, starts, ends, fieldCount, tag);
 }
 
 bool IsHeaderError(int32_t error)
@@ -417,7 +416,7 @@ int32_t ParseTagStringField(std::u16string_view field, uint8_t* destination, int
     return static_cast<int32_t>(bytes.size());
 }
 
-std::vector<TagRecord> ParseTagText(std::u16string_view text, int16_t* status)
+std::vector<TagRecord> ParseTagText(ProductMode mode, std::u16string_view text, int16_t* status)
 {
     if (status) *status = 0;
     std::vector<TagRecord> tags;
@@ -438,7 +437,7 @@ std::vector<TagRecord> ParseTagText(std::u16string_view text, int16_t* status)
         const int32_t header = marker + static_cast<int32_t>(kOpeningMarker.size());
         int32_t segmentEnd = Find(text, header, end, kOpeningMarker);
         if (segmentEnd < 0) segmentEnd = end;
-        ParseTag(text, header, segmentEnd, tag);
+        ParseTag(mode, text, header, segmentEnd, tag);
         if (IsHeaderError(tag.error)) {
             tag.contentStart = tag.contentLength = 0;
             tag.consumed = static_cast<int32_t>(kOpeningMarker.size());
@@ -448,13 +447,13 @@ std::vector<TagRecord> ParseTagText(std::u16string_view text, int16_t* status)
     return tags;
 }
 
-int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length)
+int32_t ApplyDataTagsInText(ProductMode mode, const UIDRef& story, int32_t start, int32_t length)
 {
-    return ApplyDataTagsInTextCounting(story, start, length, nullptr, Confirmation::kAsk);
+    return ApplyDataTagsInTextCounting(mode, story, start, length, nullptr, Confirmation::kAsk);
 }
 
-int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts,
-                                    Confirmation goOn)
+int32_t ApplyDataTagsInTextCounting(ProductMode mode, const UIDRef& story, int32_t start, int32_t length,
+                                    TagTextCounts* counts, Confirmation goOn)
 {
     TagTextCounts ignored;
     if (!counts) counts = &ignored;
@@ -467,11 +466,10 @@ int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t 
         return -1;
     }
     int16_t status = 0;
-    const std::vector<TagRecord> tags = ParseTagText(text, &status);
+    const std::vector<TagRecord> tags = ParseTagText(mode, text, &status);
     if (status != 0) return status;
 
     InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
-    const ProductMode mode = GetMergePrefsState().productMode;
     for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
         const int32_t error = tag->error != 0 ? tag->error : RecheckTag(*tag);
         if (error != 0) {
@@ -512,12 +510,12 @@ int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t 
     return 0;
 }
 
-int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length, const VariableLinkInfo& link,
-                           int32_t* openingLength, int32_t* closingLength)
+int32_t WriteLinkAsTagText(ProductMode mode, const UIDRef& story, int32_t position, int32_t length,
+                           const VariableLinkInfo& link, int32_t* openingLength, int32_t* closingLength)
 {
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return kFailure;
-    const uint8_t* third = GetMergePrefsState().productMode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
+    const uint8_t* third = mode == ProductMode::kPricing ? link.searchCriteria : link.ruleName;
     const std::u16string opening = u"<!$" + EscapedKey(link.key) + u"; " + EscapedName(link.linkName) + u"; " +
                                    EscapedName(third) + u"; " + EscapedName(link.styleName) + u"; : >";
     // Cut, the header would read back as another link (or as none): the link stays as it is.
@@ -538,7 +536,7 @@ int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length
     return 0;
 }
 
-int32_t ApplyDataTagsInTextFrame(const UIDRef& frame)
+int32_t ApplyDataTagsInTextFrame(ProductMode mode, const UIDRef& frame)
 {
     InterfacePtr<IGraphicFrameData> data(frame, IID_IGRAPHICFRAMEDATA);
     if (!data || !data->IsTextFrame()) return 0;
@@ -547,12 +545,12 @@ int32_t ApplyDataTagsInTextFrame(const UIDRef& frame)
     const UIDRef story(frame.GetDataBase(), storyUID);
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return 0;
-    return ApplyDataTagsInText(story, 0, model->TotalLength() - 1);
+    return ApplyDataTagsInText(mode, story, 0, model->TotalLength() - 1);
 }
 
-int32_t ChangeKeysInTextFrame(const UIDRef& frame, const ChangeKeysParams& params)
+int32_t ChangeKeysInTextFrame(ProductMode mode, const UIDRef& frame, const ChangeKeysParams& params)
 {
     InterfacePtr<IGraphicFrameData> data(frame, IID_IGRAPHICFRAMEDATA);
     if (!data || !data->IsTextFrame()) return 0;
-    return ChangeKeysInPageItem(frame, params.key, kChangeKeysAllLinks, params.changed);
+    return ChangeKeysInPageItem(mode, frame, params.key, kChangeKeysAllLinks, params.changed);
 }

@@ -22,6 +22,7 @@
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/UIDRef.h"
 #include "main/foundation/Confirmation.h"
+#include "main/foundation/ProductModes.h"
 #include "main/merge/LinkSuites.h"
 #include "main/merge/MergeStatus.h"
 #include "main/merge/VariableLinkInfo.h"
@@ -60,8 +61,9 @@ struct TagRecord {
 };
 
 // Every tag of the text in text order; status kTagTextNoMemory when a record could not be made (parsing stops
-// there, the records made so far are answered).
-std::vector<TagRecord> ParseTagText(std::u16string_view text, int16_t* status);
+// there, the records made so far are answered). The product mode given says what the third field is: the search
+// criteria in pricing mode, the rule name in merge mode (another mode takes no tag).
+std::vector<TagRecord> ParseTagText(ProductMode mode, std::u16string_view text, int16_t* status);
 // The bytes of hexadecimal digits between the field's start and end (blanks in front skipped): their count, 0
 // for a field of blanks only (no data), -1 without memory, -2 for an odd number of digits or another character
 // (no data).
@@ -70,20 +72,20 @@ int32_t ParseBmediaHex(std::u16string_view field, std::vector<uint8_t>& data);
 // length, or -1 when it is longer.
 int32_t ParseTagStringField(std::u16string_view field, uint8_t* destination, int32_t capacity);
 
-// Turns the valid tags of the story's range into data tags of the current product mode, last first, taking
+// Turns the valid tags of the story's range into data tags of the product mode given, last first, taking
 // their markup out of the text. An invalid tag is reported with a continue/abort question and left as it is;
 // abort ends the pass. With the caller's Yes given (ApplyDataTagsInTextCounting) the invalid tag is said in an
 // error alert instead and the pass goes on. 0; -1 when the text could not be copied; ParseTagText's status when it is not 0. Nothing
 // for no story or an empty range.
-int32_t ApplyDataTagsInText(const UIDRef& story, int32_t start, int32_t length);
+int32_t ApplyDataTagsInText(ProductMode mode, const UIDRef& story, int32_t start, int32_t length);
 // What a pass did, added to by the pass that is given it.
 struct TagTextCounts {
     int32_t applied = 0;   // tags that became data tags
     int32_t invalid = 0;   // invalid tags reported (their markup stays)
     int32_t aborted = 0;   // passes ended by the user's abort
 };
-int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t length, TagTextCounts* counts,
-                                    Confirmation goOn);
+int32_t ApplyDataTagsInTextCounting(ProductMode mode, const UIDRef& story, int32_t start, int32_t length,
+                                    TagTextCounts* counts, Confirmation goOn);
 // Wraps [position, position + length) in tag text for the link: "<!$key; name; rule; style; : >" in front and
 // "<!!>" behind, both set in 1 point and the swatch "C=0 M=100 Y=0 K=0" (made as 100 % magenta when the document
 // lacks it). The fields are written so that ApplyDataTagsInText reads the same link back: '%', ';', ':', '<',
@@ -92,10 +94,11 @@ int32_t ApplyDataTagsInTextCounting(const UIDRef& story, int32_t start, int32_t 
 // nothing written, when the opening text would be longer than kTagTextOpeningLimit characters.
 constexpr int32_t kTagTextOpeningLimit = 255;
 constexpr int32_t kTagTextTooLong = -2;
-int32_t WriteLinkAsTagText(const UIDRef& story, int32_t position, int32_t length, const VariableLinkInfo& link,
-                           int32_t* openingLength, int32_t* closingLength);
+// The third field is the link's search criteria in pricing mode, else its rule name.
+int32_t WriteLinkAsTagText(ProductMode mode, const UIDRef& story, int32_t position, int32_t length,
+                           const VariableLinkInfo& link, int32_t* openingLength, int32_t* closingLength);
 // ApplyDataTagsInText over the story of a text frame (all but its final return); nothing for other items.
-int32_t ApplyDataTagsInTextFrame(const UIDRef& frame);
+int32_t ApplyDataTagsInTextFrame(ProductMode mode, const UIDRef& frame);
 // Gives the links of a text frame (its own link, its story's and those of the items anchored in it) the key of
 // the parameters (ChangeKeysInPageItem, every link); 0 and nothing for other items.
-int32_t ChangeKeysInTextFrame(const UIDRef& frame, const ChangeKeysParams& params);
+int32_t ChangeKeysInTextFrame(ProductMode mode, const UIDRef& frame, const ChangeKeysParams& params);

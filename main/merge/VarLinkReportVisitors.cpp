@@ -55,11 +55,10 @@ void Report(const VarLinkReportSink& sink, const RecordDefinition* definition, c
 }
 
 // The walk of the report passes: every page, masters included, with the hidden-layer and pasteboard switches.
-WalkOptions ReportWalkOptions()
+WalkOptions ReportWalkOptions(const MergePassSwitches& switches)
 {
     WalkOptions options;
     options.pageScope = kWalkAllPages;
-    const MergePassSwitches switches = GetMergePassSwitches();
     options.skipHiddenLayers = switches.skipHiddenLayers;
     options.skipOffPageItems = switches.skipOffPageItems;
     return options;
@@ -134,10 +133,11 @@ int32_t ORVSVarLnkRptFrameCallback::ProcessItemLink()
 
 // ---- Passes
 
-int16_t RunVarLinkReportPasses(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
+int16_t RunVarLinkReportPasses(const MergePassSwitches& switches, const UIDRef& document, const VarLinkReportSink& sink,
                                int16_t* cancel)
 {
-    const WalkOptions options = ReportWalkOptions();
+    const int16_t showProgress = switches.showProgress;
+    const WalkOptions options = ReportWalkOptions(switches);
     int32_t items = 0, characters = 0;
     if (showProgress) (void)WalkDocumentItems(document, nullptr, nullptr, options, &items, &characters, cancel);
     ORVSVarLnkRptFrameCallback frames(false, items, kFramesPassMessageKey, kScopeTextFrames, sink);
@@ -152,10 +152,11 @@ int16_t RunVarLinkReportPasses(const UIDRef& document, const VarLinkReportSink& 
     return walked != 0 ? walked : word;
 }
 
-int16_t RunVarLinkReportFramePass(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
-                                  int16_t* cancel)
+int16_t RunVarLinkReportFramePass(const MergePassSwitches& switches, const UIDRef& document,
+                                  const VarLinkReportSink& sink, int16_t* cancel)
 {
-    const WalkOptions options = ReportWalkOptions();
+    const int16_t showProgress = switches.showProgress;
+    const WalkOptions options = ReportWalkOptions(switches);
     int32_t items = 0;
     if (showProgress) (void)WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, cancel);
     ORVSVarLnkRptFrameCallback frames(showProgress != 0, items, kFramesPassMessageKey, kScopeAllButTextFrames, sink);

@@ -16,6 +16,8 @@
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
 
+struct MergePassSwitches;
+
 struct RecordDefinition;
 
 // One link for the report: textStart and textLength are -1 and -1 for a frame link; pageName is length-prefixed.
@@ -63,7 +65,8 @@ private:
 // a counting walk comes first. Each answers 1 when its visitors could not be made, else the walk's status, else
 // the first failure its visitors met (a link that does not decode, the sink's); the cancel flag (may be null) ends
 // the walk.
-int16_t RunVarLinkReportPasses(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
+// The walks take the caller's progress, hidden-layer and off-page switches.
+int16_t RunVarLinkReportPasses(const MergePassSwitches& switches, const UIDRef& document, const VarLinkReportSink& sink,
                                int16_t* cancel);
-int16_t RunVarLinkReportFramePass(const UIDRef& document, const VarLinkReportSink& sink, int16_t showProgress,
-                                  int16_t* cancel);
+int16_t RunVarLinkReportFramePass(const MergePassSwitches& switches, const UIDRef& document,
+                                  const VarLinkReportSink& sink, int16_t* cancel);

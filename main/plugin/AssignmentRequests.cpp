@@ -193,7 +193,8 @@ int16_t SetObjectSequenceNumber(const MergeModuleRequest& request)
     const std::string text = std::to_string(*number);
     uint8_t key[16] = {static_cast<uint8_t>(text.size())};
     std::memcpy(key + 1, text.data(), text.size());
-    return static_cast<int16_t>(ChangeKeysInPageItem(item, key, kChangeKeysAllLinks, nullptr));
+    return static_cast<int16_t>(
+        ChangeKeysInPageItem(GetMergePrefsState().productMode, item, key, kChangeKeysAllLinks, nullptr));
 }
 
 int16_t AssignObjectRule(const MergeModuleRequest& request)

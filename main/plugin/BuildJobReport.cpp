@@ -23,7 +23,7 @@ int16_t OpenReport(const std::string& path, bool showProgress, const uint8_t* do
     report.givenPath = path;
     const int16_t status = BeginMergeReport(cancelled);
     report.givenPath.clear();
-    return SelectDocumentLinkList(documentName, status);
+    return SelectDocumentLinkList(GetLinkReportListState(), documentName, status);
 }
 
 // The records whose links had no data (each key and page once), the frames whose text does not fit and the

@@ -10,6 +10,7 @@
 #include "main/document/DocumentMarks.h"
 #include "main/document/PageInfo.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/NamedObjectLookup.h"
 
@@ -74,7 +75,7 @@ int16_t SetItemScriptNameRequest(const MergeModuleRequest& request)
     const auto args = request.Decode<ItemScriptNameAssignment>();
     const UIDRef item = args.item ? *args.item : UIDRef();
     if (!item.IsValid()) return ItemRequestsFile::kScriptNameNotStored;
-    return SetItemScriptName(item, args.name);
+    return SetItemScriptName(GetMergePrefsState().productMode, item, args.name);
 }
 
 int16_t GetPlacedFrameContentOperation(const MergeModuleRequest& request)

@@ -48,6 +48,7 @@
 #include "main/jobs/TagLinkConversion.h"
 #include "main/jobs/WorkingCopies.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "main/merge/DocumentPasses.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/plugin/AssignmentRequests.h"
 #include "main/plugin/BuiltPageRequests.h"
@@ -198,7 +199,7 @@ int16_t CollectLinkKeys(const Request& request)
     const auto args = request.Decode<CollectPricingLinkKeysRequest>();
     const UIDRef document = GetFrontDocumentRef();
     if (!document.IsValid()) return 1;
-    return static_cast<int16_t>(CollectDocumentLinkKeys(document, args.keys,
+    return static_cast<int16_t>(CollectDocumentLinkKeys(GetMergePassSwitches(GetMergePrefs()), document, args.keys,
                                                         args.separator ? *args.separator : PMString(),
                                                         args.keepDuplicates ? *args.keepDuplicates : 0));
 }
@@ -316,8 +317,9 @@ int16_t ReportVariableLinkInfo(const Request& request)
     const uint8_t* countUses = args.countUses;
     if (int32_t* uses = args.uses; uses && countUses && *countUses != 0 && document.IsValid()) {
         int32_t frames = 0, text = 0;
-        const int16_t counted = RunFrameLinkCountPass(document, link, &frames);
-        if (counted == 0) (void)RunTextLinkCountPass(document, link, &text);
+        const MergePassSwitches switches = GetMergePassSwitches(GetMergePrefs());
+        const int16_t counted = RunFrameLinkCountPass(switches, document, link, &frames);
+        if (counted == 0) (void)RunTextLinkCountPass(switches, document, link, &text);
         *uses = frames + text;
     }
     Put(args.deleteline, static_cast<uint8_t>(DeleteLineOptionNumber(link->deleteline) > 0 ? 1 : 0));
@@ -357,7 +359,7 @@ int16_t ReportItemScriptName(const Request& request)
 {
     const auto args = request.Decode<ItemScriptNameLookup>();
     uint8_t name[256];
-    GetItemScriptName(args.item ? *args.item : UIDRef(), name);
+    GetItemScriptName(GetMergePrefsState().productMode, args.item ? *args.item : UIDRef(), name);
     CopyPString(args.name, 256, name);
     return 0;
 }
@@ -554,7 +556,7 @@ int16_t ChangeLinkKeys(const Request& request)
     const UIDRef item = args.item ? *args.item : UIDRef();
     if (item.IsValid()) {
         int32_t count = 0;
-        int32_t result = ChangeKeysInPageItem(item, key, kChangeKeysAllLinks, &count);
+        int32_t result = ChangeKeysInPageItem(GetMergePrefsState().productMode, item, key, kChangeKeysAllLinks, &count);
         Put(changed, count);
         if (result == 0 && proof) result = ProofPageItem(item);
         return static_cast<int16_t>(result);

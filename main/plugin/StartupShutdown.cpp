@@ -166,8 +166,10 @@ void RunEngineStartup()
     GetFontBoxState().createFontBox = &CreateFontBox;
     GetFontBoxState().addFontSample = &AddFontSample;
     GetTaggedTextReplaceState().preview = &PreviewTaggedText;
-    // A converting XPress Tags import turns the tag text it brought into data tags.
-    GetXPressTagsFileImportState().tagTextPass = &ApplyDataTagsInText;
+    // A converting XPress Tags import turns the tag text it brought into data tags of the session's mode.
+    GetXPressTagsFileImportState().tagTextPass = [](const UIDRef& story, int32_t start, int32_t length) {
+        return ApplyDataTagsInText(GetMergePrefsState().productMode, story, start, length);
+    };
     RegisterDataTagTaggedTextAttributes();
     uint8_t name[256] = {};
     uint8_t flag = 0;

@@ -345,7 +345,7 @@ int16_t IsMergeReportCollecting() { return GetLinkReportListState().current ? 1 
 
 void ClearMergeReportDocuments()
 {
-    ClearLinkReportLists();
+    ClearLinkReportLists(GetLinkReportListState());
     MergeReportState& state = GetMergeReportState();
     state.cursorIndex = -1;
     state.cursorListSize = 0;

@@ -26,16 +26,16 @@ int16_t CollectVarLinkReport(const UIDRef& document, PassOrder order, int16_t* s
 {
     if (status != 0) return status;
     if (!InterfacePtr<IDocument>(document, IID_IDOCUMENT)) return kReportNoDocument;
-    const int16_t progress = GetMergePassSwitches().showProgress;
+    const MergePassSwitches switches = GetMergePassSwitches(GetMergePrefs());
     const VarLinkReportSink sink = &AddToReport;
     // A pass whose visitors could not be made (no record definition) answers that; the first failure is the answer.
     int16_t engine = 0;
     const auto text = [&] {
-        const int16_t walked = RunVarLinkReportPasses(document, sink, progress, stop);
+        const int16_t walked = RunVarLinkReportPasses(switches, document, sink, stop);
         if (engine == 0) engine = walked;
     };
     const auto frames = [&] {
-        const int16_t walked = RunVarLinkReportFramePass(document, sink, progress, stop);
+        const int16_t walked = RunVarLinkReportFramePass(switches, document, sink, stop);
         if (engine == 0) engine = walked;
     };
     if (order == PassOrder::kTextOnly) {
@@ -54,7 +54,7 @@ int16_t CollectVarLinkReport(const UIDRef& document, PassOrder order, int16_t* s
 
 void RunOversetReportPass(const UIDRef& document, int16_t* stop)
 {
-    const bool progress = GetMergePassSwitches().showProgress != 0;
+    const bool progress = GetMergePassSwitches(GetMergePrefs()).showProgress != 0;
     const WalkOptions options;  // the frames of the document's pages
     int32_t items = 0;
     if (progress && WalkDocumentItems(document, nullptr, nullptr, options, &items, nullptr, stop) != 0) return;

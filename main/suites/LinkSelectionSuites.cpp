@@ -419,13 +419,14 @@ public:
     {
         if (status != 0) return status;
         if (!params || !HasDataTagManager()) return 0;
+        const ProductMode mode = GetMergePrefsState().productMode;
         const int16_t result = RunInSequence(nullptr, [&]() -> int16_t {
             std::set<UID> visitedStories;
             for (int32_t i = 0; i < items.Length(); ++i) {
                 const UIDRef item = items.GetRef(i);
                 if (!InterfacePtr<IHierarchy>(item, IID_IHIERARCHY)) break;
                 const int32_t failed =
-                    ChangeKeysInPageItem(item, params->key, kChangeKeysAllLinks, params->changed, &visitedStories);
+                    ChangeKeysInPageItem(mode, item, params->key, kChangeKeysAllLinks, params->changed, &visitedStories);
                 if (failed != 0) return static_cast<int16_t>(failed);
             }
             return 0;

@@ -276,6 +276,7 @@ int32_t NumberSequencedItems(int32_t first, int32_t increment, uint8_t proof, co
     const int32_t count = items.Length();
     const int32_t step = std::max(1, count / 10);
     std::set<UID> visitedStories;
+    const ProductMode mode = GetMergePrefsState().productMode;
     uint32_t number = static_cast<uint32_t>(first);
     for (int32_t i = 0; i < count; ++i) {
         const std::string text = std::to_string(static_cast<int32_t>(number));
@@ -283,7 +284,7 @@ int32_t NumberSequencedItems(int32_t first, int32_t increment, uint8_t proof, co
         key[0] = static_cast<uint8_t>(text.size());
         std::copy(text.begin(), text.end(), key + 1);
         const UIDRef item = items.GetRef(i);
-        ChangeKeysInPageItem(item, key, filter, nullptr, &visitedStories);
+        ChangeKeysInPageItem(mode, item, key, filter, nullptr, &visitedStories);
         if (proof != 0) {
             GetProofState().sequenceAppliedFlag = 1;
             ProofPageItem(item);

@@ -94,7 +94,7 @@ protected:
     }
     static int32_t ToLinks(const UIDRef& document, TagTextCounts* counts = nullptr)
     {
-        ORVSConvertStoryCallback convert(0, 0, nullptr, Confirmation::kAsk);
+        ORVSConvertStoryCallback convert(GetMergePrefsState().productMode, 0, 0, nullptr, Confirmation::kAsk);
         EXPECT_EQ(convert.GetResult(), 0);
         const int32_t result = RunStoryCallbackOnAllStories(document, &convert);
         if (counts) *counts = convert.Counts();
@@ -102,7 +102,7 @@ protected:
     }
     static int32_t ToTags(const UIDRef& document, int32_t* written = nullptr, int32_t* tooLong = nullptr)
     {
-        ORVSConvertLinksToTagsCallback convert(0, 0, nullptr);
+        ORVSConvertLinksToTagsCallback convert(GetMergePrefsState().productMode, 0, 0, nullptr);
         EXPECT_EQ(convert.GetResult(), 0);
         const int32_t result = RunStoryCallbackOnAllStories(document, &convert);
         if (written) *written = convert.Written();
@@ -260,7 +260,7 @@ TEST_F(ConversionVisitorsTest, StoryConversionCountsInvalidTagsAndLeavesThem)
     // Abort at the question: the tags before it stay markup.
     const UIDRef second = NewStory(b.Document(), u"<!$A;B: one> <!$;B: two> <!$C;D: three>");
     UI().ExpectAlert("no key", 2);
-    ORVSConvertStoryCallback convert(0, 0, nullptr, Confirmation::kAsk);
+    ORVSConvertStoryCallback convert(GetMergePrefsState().productMode, 0, 0, nullptr, Confirmation::kAsk);
     int32_t start = 0, length = static_cast<int32_t>(StoryText(second).size());
     EXPECT_EQ(convert.VisitStory(second, start, length, UIDRef(), nullptr), 0);
     EXPECT_EQ(convert.Counts().aborted, 1);

@@ -22,6 +22,7 @@
 #include "main/document/PageItemCollections.h"
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/LinkCountPasses.h"
@@ -33,6 +34,9 @@ namespace InspectionVisitorsTestFile {
 namespace {
 
 using FrameType = IGraphicFrameData::FrameType;
+
+// The switches the product's callers hand the count passes: those of the plug-in's preferences.
+MergePassSwitches Switches() { return GetMergePassSwitches(GetMergePrefs()); }
 
 // A link record of the name alone, as a definition would hand it to the passes.
 ExtractionRecord LinkNamed(const std::string& name)
@@ -151,18 +155,18 @@ TEST_F(InspectionVisitorsTest, PassesCountTheDocumentsLinksByName)
         const ExtractionRecord link = LinkNamed(c.filter ? c.filter : "");
         const ExtractionRecord* given = c.filter ? &link : nullptr;
         int32_t frames = 0, text = 0;
-        EXPECT_EQ(RunFrameLinkCountPass(b.Document(), given, &frames), 0);
-        EXPECT_EQ(RunTextLinkCountPass(b.Document(), given, &text), 0);
+        EXPECT_EQ(RunFrameLinkCountPass(Switches(), b.Document(), given, &frames), 0);
+        EXPECT_EQ(RunTextLinkCountPass(Switches(), b.Document(), given, &text), 0);
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(text, c.text);
     }
     // The passes add to what the count holds, and run without a count.
     int32_t total = 10;
-    EXPECT_EQ(RunFrameLinkCountPass(b.Document(), nullptr, &total), 0);
-    EXPECT_EQ(RunTextLinkCountPass(b.Document(), nullptr, &total), 0);
+    EXPECT_EQ(RunFrameLinkCountPass(Switches(), b.Document(), nullptr, &total), 0);
+    EXPECT_EQ(RunTextLinkCountPass(Switches(), b.Document(), nullptr, &total), 0);
     EXPECT_EQ(total, 20);
-    EXPECT_EQ(RunFrameLinkCountPass(b.Document(), nullptr, nullptr), 0);
-    EXPECT_EQ(RunTextLinkCountPass(b.Document(), nullptr, nullptr), 0);
+    EXPECT_EQ(RunFrameLinkCountPass(Switches(), b.Document(), nullptr, nullptr), 0);
+    EXPECT_EQ(RunTextLinkCountPass(Switches(), b.Document(), nullptr, nullptr), 0);
 }
 
 TEST_F(InspectionVisitorsTest, FrameVisitorKeepsToItsScope)
@@ -203,7 +207,7 @@ TEST_F(InspectionVisitorsTest, FrameVisitorWantsADefinitionButCountsWithoutOne)
     }
     GetEngineGlobals().currentDefinition = nullptr;
     FreeRecordDefinitionSets(&GetRecordDefinitionState().sets);
-    EXPECT_EQ(RunFrameLinkCountPass(b.Document(), nullptr, &count), 0);
+    EXPECT_EQ(RunFrameLinkCountPass(Switches(), b.Document(), nullptr, &count), 0);
     EXPECT_EQ(count, 4) << "the pass counts without a definition";
 }
 
@@ -328,7 +332,7 @@ TEST_F(InspectionVisitorsTest, AnItemWhoseLinkDoesNotDecodeEndsTheFramePassWithI
     std::memcpy(junk, "\x00\x00\x00\x03xy", 6);
     ASSERT_EQ(SetFrameTagDataEntry(bad, kMainPageItemKind, FrameTagKey("AQMp"), junk, 6, ProductMode::kMerge), 1);
     int32_t count = 0;
-    EXPECT_NE(RunFrameLinkCountPass(b.Document(), nullptr, &count), 0);
+    EXPECT_NE(RunFrameLinkCountPass(Switches(), b.Document(), nullptr, &count), 0);
     EXPECT_EQ(count, 1) << "the good item is counted, the damaged one is not";
 }
 

@@ -14,6 +14,7 @@
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/LinkAccess.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
@@ -95,11 +96,11 @@ TEST_F(LinkKeyCollectionTest, DocumentKeysOnceOrAll)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.keep);
         PMString result;
-        EXPECT_EQ(CollectDocumentLinkKeys(b.Document(), &result, PMString(", "), c.keep), 0);
+        EXPECT_EQ(CollectDocumentLinkKeys(GetMergePassSwitches(GetMergePrefs()), b.Document(), &result, PMString(", "), c.keep), 0);
         EXPECT_EQ(Entries(result, ", "), c.keys) << result.GetUTF8String();
     }
     // Without a result the walk runs and collects nothing.
-    EXPECT_EQ(CollectDocumentLinkKeys(b.Document(), nullptr, PMString(", "), 0), 0);
+    EXPECT_EQ(CollectDocumentLinkKeys(GetMergePassSwitches(GetMergePrefs()), b.Document(), nullptr, PMString(", "), 0), 0);
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
 }
 

@@ -40,7 +40,7 @@ protected:
         GetLinkReportListState().options.collecting = true;
         Select("Letter.indd");
     }
-    static void Select(const std::string& name) { ASSERT_EQ(SelectDocumentLinkList(Pascal(name).data(), 0), 0); }
+    static void Select(const std::string& name) { ASSERT_EQ(SelectDocumentLinkList(GetLinkReportListState(), Pascal(name).data(), 0), 0); }
 
     // A text entry whose link has the name, key and note; the other fields given.
     static int16_t AddText(const std::string& name, const std::string& key = "",
@@ -134,7 +134,7 @@ TEST_F(LinkReportListsTest, SortKindsFromTheHeadAndAsRead)
         {"rule name", Sort::kByRuleName, [] { AddText("b"); AddText("a"); }, "b a ", "a b "},
     };
     for (const Case& c : cases) {
-        ClearLinkReportLists();
+        ClearLinkReportLists(GetLinkReportListState());
         Select("Letter.indd");
         GetLinkReportListState().options.sortKind = c.sortKind;
         c.add();
@@ -162,7 +162,7 @@ TEST_F(LinkReportListsTest, DocumentsAreSelectedByNameAndOwnTheirEntries)
     EXPECT_EQ(AsRead(Name), "inA inB inB2 ");
 
     // Without a current document, or while no report collects, nothing is recorded.
-    ClearLinkReportLists();
+    ClearLinkReportLists(GetLinkReportListState());
     EXPECT_EQ(AddText("lost"), 0);
     EXPECT_TRUE(state.entries.empty());
     state.options.collecting = false;
@@ -170,7 +170,25 @@ TEST_F(LinkReportListsTest, DocumentsAreSelectedByNameAndOwnTheirEntries)
     EXPECT_EQ(state.current, nullptr);
     EXPECT_TRUE(state.documents.empty());
     // A pending status is answered unchanged.
-    EXPECT_EQ(SelectDocumentLinkList(Pascal("D").data(), 12), 12);
+    EXPECT_EQ(SelectDocumentLinkList(GetLinkReportListState(), Pascal("D").data(), 12), 12);
+}
+
+TEST_F(LinkReportListsTest, SelectingAndClearingWorkOnTheListsGiven)
+{
+    LinkReportListState own;
+    own.options.collecting = true;
+    ASSERT_EQ(SelectDocumentLinkList(own, Pascal("Own.indd").data(), 0), 0);
+    ASSERT_NE(own.current, nullptr);
+    EXPECT_EQ(own.current->documentName, "Own.indd");
+    LinkReportListState& plugIn = GetLinkReportListState();
+    ASSERT_NE(plugIn.current, nullptr);
+    EXPECT_EQ(plugIn.current->documentName, "Letter.indd") << "the plug-in's lists keep their current document";
+    ASSERT_EQ(plugIn.documents.size(), 1u);
+    ClearLinkReportLists(own);
+    EXPECT_EQ(own.current, nullptr);
+    EXPECT_TRUE(own.documents.empty());
+    EXPECT_EQ(plugIn.documents.size(), 1u) << "clearing other lists leaves the plug-in's";
+    EXPECT_NE(plugIn.current, nullptr);
 }
 
 TEST_F(LinkReportListsTest, EntryFieldsFileNamesAndAuxKeySlots)

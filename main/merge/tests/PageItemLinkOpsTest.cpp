@@ -129,7 +129,7 @@ TEST_F(PageItemLinkOpsTest, TheModeChoosesWhatAGroupOfATextAndAPictureFrameHasCh
 
         const Key key("K");
         int32_t changed = 0;
-        EXPECT_EQ(ChangeKeysInPageItem(group, key.bytes, c.mode, &changed), 0);
+        EXPECT_EQ(ChangeKeysInPageItem(ProductMode::kMerge, group, key.bytes, c.mode, &changed), 0);
         EXPECT_EQ(changed, c.changed);
         EXPECT_EQ(FrameLink(text), c.textFrame);
         EXPECT_EQ(TextLink(story, 0) + " " + TextLink(story, 9), c.textLinks);
@@ -164,7 +164,7 @@ TEST_F(PageItemLinkOpsTest, TextOnAPathHasItsLinksChangedInTheTextModes)
         TagLinkRun(story, 7, 4, Link("p", "3"));
         const Key key("K");
         int32_t changed = 0;
-        EXPECT_EQ(ChangeKeysInPageItem(line, key.bytes, c.mode, &changed), 0);
+        EXPECT_EQ(ChangeKeysInPageItem(ProductMode::kMerge, line, key.bytes, c.mode, &changed), 0);
         EXPECT_EQ(changed, c.changed);
         EXPECT_EQ(TextLink(story, 8), c.pathLink);
     }
@@ -195,7 +195,7 @@ TEST_F(PageItemLinkOpsTest, ThreadedFramesAndAnchoredItemsHaveEachLinkChangedAnd
 
     const Key key("77");
     int32_t changed = 0;
-    EXPECT_EQ(ChangeKeysInPageItem(group, key.bytes, kChangeKeysAllLinks, &changed), 0);
+    EXPECT_EQ(ChangeKeysInPageItem(ProductMode::kMerge, group, key.bytes, kChangeKeysAllLinks, &changed), 0);
     EXPECT_EQ(TextLink(story, 0), "a=77");
     EXPECT_EQ(TextLink(story, 7), "b=77");
     EXPECT_EQ(FrameLink(anchoredPicture), "P=77");
@@ -208,17 +208,17 @@ TEST_F(PageItemLinkOpsTest, ThreadedFramesAndAnchoredItemsHaveEachLinkChangedAnd
     PutP(params.key, "8");
     params.changed = &changed;
     changed = 0;
-    EXPECT_EQ(ChangeKeysInTextFrame(second, params), 0);
+    EXPECT_EQ(ChangeKeysInTextFrame(ProductMode::kMerge, second, params), 0);
     EXPECT_EQ(TextLink(story, 0), "a=8");
     EXPECT_EQ(TextLink(story, 7), "b=8");
     EXPECT_EQ(changed, 4);
     changed = 0;
-    EXPECT_EQ(ChangeKeysInTextFrame(anchoredPicture, params), 0);
+    EXPECT_EQ(ChangeKeysInTextFrame(ProductMode::kMerge, anchoredPicture, params), 0);
     EXPECT_EQ(changed, 0);
 
     // Without a counter the keys change all the same.
     const Key again("9");
-    EXPECT_EQ(ChangeKeysInPageItem(first, again.bytes, kChangeKeysAllLinks, nullptr), 0);
+    EXPECT_EQ(ChangeKeysInPageItem(ProductMode::kMerge, first, again.bytes, kChangeKeysAllLinks, nullptr), 0);
     EXPECT_EQ(TextLink(story, 0), "a=9");
     EXPECT_EQ(FrameLink(anchoredPicture), "P=9");
 }
@@ -230,7 +230,7 @@ TEST_F(PageItemLinkOpsTest, AKeyLongerThanALinkKeyIsCutToIt)
     LinkFrame(picture, "P", "1");
     const std::string longKey(80, 'k');
     const Key key(longKey);
-    EXPECT_EQ(ChangeKeysInPageItem(picture, key.bytes, kChangeKeysAllLinks, nullptr), 0);
+    EXPECT_EQ(ChangeKeysInPageItem(ProductMode::kMerge, picture, key.bytes, kChangeKeysAllLinks, nullptr), 0);
     EXPECT_EQ(FrameLink(picture), "P=" + std::string(kLinkKeyCapacity, 'k'));
 }
 
@@ -303,7 +303,7 @@ TEST_F(PageItemLinkOpsTest, AFramesScriptAndRuleTagsTakeTheKey)
         const UIDRef frame = b.Frame(b.Page(0), {0, 0, 50, 50});  // no link of its own
         const Key key("42");
         int32_t changed = 0;
-        EXPECT_EQ(ChangeKeysInPageItem(frame, key.bytes, kChangeKeysAllLinks, &changed), c.status);
+        EXPECT_EQ(ChangeKeysInPageItem(ProductMode::kMerge, frame, key.bytes, kChangeKeysAllLinks, &changed), c.status);
         EXPECT_EQ(companions.storedScriptName, c.storedScript);
         EXPECT_EQ(companions.storedSetText, c.storedSetText);
         EXPECT_EQ(changed, 0) << "only links are counted";

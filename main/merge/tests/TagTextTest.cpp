@@ -141,7 +141,7 @@ TEST_F(TagTextTest, MarkupIsReadIntoTagsAndCodes)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         int16_t status = -1;
-        const std::vector<TagRecord> tags = ParseTagText(c.text, &status);
+        const std::vector<TagRecord> tags = ParseTagText(ProductMode::kMerge, c.text, &status);
         EXPECT_EQ(status, 0);
         ASSERT_EQ(tags.size(), 1u);
         const TagRecord& tag = tags[0];
@@ -167,6 +167,34 @@ TEST_F(TagTextTest, MarkupIsReadIntoTagsAndCodes)
     }
 }
 
+TEST_F(TagTextTest, TheModeGivenSaysWhatTheThirdFieldIs)
+{
+    // The session stays in merge mode: only the mode handed to the parser decides.
+    GetMergePrefsState().productMode = ProductMode::kMerge;
+    struct Case {
+        const char* why;
+        ProductMode mode;
+        int32_t error;
+        const char* ruleName;
+        const char* searchCriteria;
+    };
+    const Case kCases[] = {
+        {"merge mode: the rule name", ProductMode::kMerge, 0, "Third", ""},
+        {"pricing mode: the search criteria", ProductMode::kPricing, 0, "", "Third"},
+        {"neither mode takes no tag", ProductModeFromNumber(2), kTagBadField, "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        int16_t status = -1;
+        const std::vector<TagRecord> tags = ParseTagText(c.mode, u"<!$A1;Price;Third: x>", &status);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(tags.size(), 1u);
+        EXPECT_EQ(tags[0].error, c.error);
+        EXPECT_EQ(Text(tags[0].link.ruleName), c.ruleName);
+        EXPECT_EQ(Text(tags[0].link.searchCriteria), c.searchCriteria);
+    }
+}
+
 TEST_F(TagTextTest, TagsFollowOneAnother)
 {
     struct Case {
@@ -186,7 +214,7 @@ TEST_F(TagTextTest, TagsFollowOneAnother)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        const std::vector<TagRecord> tags = ParseTagText(c.text, nullptr);
+        const std::vector<TagRecord> tags = ParseTagText(ProductMode::kMerge, c.text, nullptr);
         std::vector<int32_t> errors, starts;
         for (const TagRecord& tag : tags) {
             errors.push_back(tag.error);
@@ -224,7 +252,7 @@ TEST_F(TagTextTest, ValidTagsBecomeDataTags)
     DocumentBuilder b;
     const UIDRef story = NewStory(b.Document(), u"Dear <!$A1;Name: Ann>, <!$A2;City;Rule;Retail: >old text<!!> and "
                                                 u"<!$A3;Keep;;;;;;;;1;a;b;c: as is> end");
-    EXPECT_EQ(ApplyDataTagsInText(story, 0, static_cast<int32_t>(StoryText(story).size()) - 1), 0);
+    EXPECT_EQ(ApplyDataTagsInText(ProductMode::kMerge, story, 0, static_cast<int32_t>(StoryText(story).size()) - 1), 0);
     EXPECT_EQ(StoryText(story), "Dear Ann, old text and <!$A3;Keep;;;;;;;;1;a;b;c: as is> end\r");
     const std::vector<Found> tags = Tags(story);
     ASSERT_EQ(tags.size(), 2u);
@@ -238,7 +266,7 @@ TEST_F(TagTextTest, ValidTagsBecomeDataTags)
 
     // A range inside the story: positions are the story's.
     const UIDRef inner = NewStory(b.Document(), u"<!$X;Y: skipped> then <!$K;N: z>");
-    EXPECT_EQ(ApplyDataTagsInText(inner, 17, 15), 0);
+    EXPECT_EQ(ApplyDataTagsInText(ProductMode::kMerge, inner, 17, 15), 0);
     EXPECT_EQ(StoryText(inner), "<!$X;Y: skipped> then z\r");
     ASSERT_EQ(Tags(inner).size(), 1u);
     EXPECT_EQ(Tags(inner)[0].text, "z");
@@ -246,7 +274,7 @@ TEST_F(TagTextTest, ValidTagsBecomeDataTags)
     // Pricing mode puts the third field into the search criteria and owns its tags by its own word.
     GetMergePrefsState().productMode = ProductMode::kPricing;
     const UIDRef pricing = NewStory(b.Document(), u"<!$P1;Price;ByRegion: 9.90>");
-    EXPECT_EQ(ApplyDataTagsInText(pricing, 0, 27), 0);
+    EXPECT_EQ(ApplyDataTagsInText(ProductMode::kPricing, pricing, 0, 27), 0);
     const std::vector<Found> priced = Tags(pricing);
     ASSERT_EQ(priced.size(), 1u);
     EXPECT_EQ(Text(priced[0].link.searchCriteria), "ByRegion");
@@ -255,8 +283,8 @@ TEST_F(TagTextTest, ValidTagsBecomeDataTags)
 
     // Nothing for an empty range; characters that only look like markup in their low byte stay text.
     const UIDRef lookalike = NewStory(b.Document(), u"\u013C!$A1;Price: x>");
-    EXPECT_EQ(ApplyDataTagsInText(lookalike, 0, 0), 0);
-    EXPECT_EQ(ApplyDataTagsInText(lookalike, 0, 16), 0);
+    EXPECT_EQ(ApplyDataTagsInText(ProductMode::kMerge, lookalike, 0, 0), 0);
+    EXPECT_EQ(ApplyDataTagsInText(ProductMode::kMerge, lookalike, 0, 16), 0);
     EXPECT_EQ(StoryText(lookalike), "\xC4\xBC!$A1;Price: x>\r");
     EXPECT_TRUE(Tags(lookalike).empty());
 }
@@ -291,8 +319,9 @@ TEST_F(TagTextTest, InvalidTagsAreAskedAboutLastFirst)
         const size_t alertsBefore = UI().Alerts().size();
         for (size_t i = 0; i < c.answers.size(); ++i) UI().ExpectAlert(c.asked[i], c.answers[i]);
         const int32_t length = static_cast<int32_t>(text.size());
-        EXPECT_EQ(c.goOn == Confirmation::kAsk ? ApplyDataTagsInText(story, 0, length)
-                                               : ApplyDataTagsInTextCounting(story, 0, length, nullptr, c.goOn),
+        EXPECT_EQ(c.goOn == Confirmation::kAsk
+                      ? ApplyDataTagsInText(ProductMode::kMerge, story, 0, length)
+                      : ApplyDataTagsInTextCounting(ProductMode::kMerge, story, 0, length, nullptr, c.goOn),
                   0);
         UI().ExpectAllAnswered();
         for (size_t i = alertsBefore; i < UI().Alerts().size(); ++i)
@@ -333,7 +362,7 @@ TEST_F(TagTextTest, WrittenTagTextReadsBackAsTheSameLink)
         set(c.mode == ProductMode::kPricing ? link.searchCriteria : link.ruleName, c.third);
         set(link.styleName, c.style);
         int32_t opening = 0, closing = 0;
-        ASSERT_EQ(WriteLinkAsTagText(story, 5, 3, link, &opening, &closing), 0);
+        ASSERT_EQ(WriteLinkAsTagText(c.mode, story, 5, 3, link, &opening, &closing), 0);
         const std::string third = c.third;
         const std::string written = "Dear <!$" + std::string(c.key) + "; " + c.name + "; " + third + "; " + c.style + "; : >Sir<!!>, thanks\r";
         EXPECT_EQ(StoryText(story), written);
@@ -348,7 +377,7 @@ TEST_F(TagTextTest, WrittenTagTextReadsBackAsTheSameLink)
         InterfacePtr<ISwatchList> swatches(LayoutUtils::GetDocumentRef(story.GetDataBase()), IID_ISWATCHLIST);
         EXPECT_NE(swatches->FindByName(PMString("C=0 M=100 Y=0 K=0")), kInvalidUID);
 
-        EXPECT_EQ(ApplyDataTagsInText(story, 0, model->TotalLength() - 1), 0);
+        EXPECT_EQ(ApplyDataTagsInText(c.mode, story, 0, model->TotalLength() - 1), 0);
         EXPECT_EQ(StoryText(story), "Dear Sir, thanks\r");
         const std::vector<Found> tags = Tags(story);
         ASSERT_EQ(tags.size(), 1u);
@@ -379,7 +408,11 @@ TEST_F(TagTextTest, AConvertingXPressTagsImportTurnsItsTagTextIntoDataTags)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetXPressTagsFileImportState().tagTextPass = c.passInstalled ? &ApplyDataTagsInText : nullptr;
+        // The pass as the plug-in's start-up installs it: the tags become the session's mode's.
+        const TagTextPass pass = [](const UIDRef& story, int32_t start, int32_t length) {
+            return ApplyDataTagsInText(GetMergePrefsState().productMode, story, start, length);
+        };
+        GetXPressTagsFileImportState().tagTextPass = c.passInstalled ? pass : nullptr;
         DocumentBuilder b;
         const UIDRef story = NewStory(b.Document(), u"old");
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);

@@ -509,7 +509,7 @@ TEST_F(TextMergeTest, LockedLinksKeepTheirTextAndAreStillReported)
     ExtractionRecord* lockedLink = AddLink("LockedName", "Name");
     lockedLink->locked = 1;
     GetLinkReportListState().options.collecting = true;
-    ASSERT_EQ(SelectDocumentLinkList(P("Letter").data(), 0), 0);
+    ASSERT_EQ(SelectDocumentLinkList(GetLinkReportListState(), P("Letter").data(), 0), 0);
 
     Piece lockedByTag{"<<a>>", "Name"};
     lockedByTag.locked = true;
@@ -525,7 +525,7 @@ TEST_F(TextMergeTest, LockedLinksKeepTheirTextAndAreStillReported)
     EXPECT_EQ(entries[2], std::make_pair(LinkChangeKind::kUnchanged, std::string("<<a>>")));
     EXPECT_EQ(GetLinkReportListState().entries.back().locked, 1);
     EXPECT_EQ(GetLinkReportListState().entries.back().textA, "<<a>>");
-    ClearLinkReportLists();
+    ClearLinkReportLists(GetLinkReportListState());
 }
 
 TEST_F(TextMergeTest, KeywordLinksAndDataFunctions)
@@ -1356,7 +1356,7 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     const auto [second, secondStory] = textFrame(60, "From <<c>>.", {"<<c>>", "City"}, 5);
     const UIDRef group = b.Group({first, second});
     GetLinkReportListState().options.collecting = true;
-    ASSERT_EQ(SelectDocumentLinkList(P("Letter").data(), 0), 0);
+    ASSERT_EQ(SelectDocumentLinkList(GetLinkReportListState(), P("Letter").data(), 0), 0);
 
     int16_t merged = 0;
     ORVSPullStoryCallback visitor(StoryArguments(PassState(), &merged));
@@ -1367,7 +1367,7 @@ TEST_F(TextMergeTest, ASelectedGroupIsMergedFrameByFrame)
     EXPECT_EQ(merged, 1);
     ASSERT_EQ(GetLinkReportListState().entries.size(), 2u);
     EXPECT_EQ(GetLinkReportListState().entries.front().pageName, "1") << "a text link names the page of its frame";
-    ClearLinkReportLists();
+    ClearLinkReportLists(GetLinkReportListState());
 
     // Once the walk's abort word is set nothing more is visited.
     const auto [third, thirdStory] = textFrame(110, "<<n>>", {"<<n>>", "Name", "K9"}, 0);

@@ -201,7 +201,7 @@ protected:
     static void Document(const std::string& name)
     {
         GetLinkReportListState().options.collecting = true;
-        ASSERT_EQ(SelectDocumentLinkList(P(name).data(), 0), 0);
+        ASSERT_EQ(SelectDocumentLinkList(GetLinkReportListState(), P(name).data(), 0), 0);
     }
 
     static VariableLinkInfo LinkOf(const EntrySpec& spec, Handle* auxKeys)

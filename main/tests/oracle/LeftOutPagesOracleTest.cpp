@@ -79,7 +79,7 @@ protected:
                 const PMString content(cells[r][c]);
                 ASSERT_EQ(TextCmdUtils::InsertText(cell, 0, content), kSuccess);
                 if (c == 0) {
-                    EXPECT_EQ(ApplyDataTagsInText(cell, 0, content.CharCount()), 0) << cells[r][c];
+                    EXPECT_EQ(ApplyDataTagsInText(ProductMode::kMerge, cell, 0, content.CharCount()), 0) << cells[r][c];
                 }
             }
         }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::u16string text;
     for (size_t i = 0; i + 1 < size; i += 2) text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
     int16_t status = -1;
-    const std::vector<TagRecord> tags = ParseTagText(text, &status);
+    const std::vector<TagRecord> tags = ParseTagText(ProductMode::kMerge, text, &status);
     if (status != 0) std::abort();
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t previous = -1;
