@@ -168,7 +168,7 @@ int32_t MergePageItem(const UIDRef& item)
     return VisitPageItemWithVisitors(item, frameVisitor.visitor.get(), storyVisitor.visitor.get());
 }
 
-LinkInfoRemoval RemoveDocumentLinkInfo(const UIDRef& document)
+LinkInfoRemoval RemoveDocumentLinkInfo(ProductMode mode, const UIDRef& document)
 {
     LinkInfoRemoval outcome;
     ICommandSequence* sequence = BeginNamedSequence(kRemoveInfoSequenceKey, kRemoveInfoFailedKey);
@@ -177,7 +177,6 @@ LinkInfoRemoval RemoveDocumentLinkInfo(const UIDRef& document)
         return outcome;
     }
     bool textPassRan = false;
-    const ProductMode mode = GetMergePrefsState().productMode;
     outcome.status = RunDocumentPasses(
         document, kRemoveInfoFailedKey,
         [mode](int32_t items) {
@@ -205,7 +204,7 @@ LinkInfoRemoval RemoveDocumentLinkInfo(const UIDRef& document)
     return outcome;
 }
 
-PlaceholderRewrite SearchReplacePlaceholders(const UIDRef& document)
+PlaceholderRewrite SearchReplacePlaceholders(ProductMode mode, const UIDRef& document)
 {
     PlaceholderRewrite outcome;
     ICommandSequence* sequence = BeginNamedSequence(kSearchReplaceSequenceKey, kSearchReplaceFailedKey);
@@ -214,7 +213,6 @@ PlaceholderRewrite SearchReplacePlaceholders(const UIDRef& document)
         return outcome;
     }
     bool textPassRan = false;
-    const ProductMode mode = GetMergePrefsState().productMode;
     outcome.status = RunDocumentPasses(
         document, kSearchReplaceFailedKey,
         [mode](int32_t items) {

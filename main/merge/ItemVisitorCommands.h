@@ -43,10 +43,10 @@ struct LinkInfoRemoval {
     int32_t textLinks = 0;   // link runs whose data tag was removed
     int32_t status = 0;      // the first failure that ended a pass (0 none)
 };
-// Removes every variable link of the current mode from the document's page items (with their rule tags) and
+// Removes every variable link of the product mode given from the document's page items (with their rule tags) and
 // text, then asks the rules companion to clear the rule tag of every page; one command sequence. A sequence that
 // cannot be begun, or a pass that fails, shows the failure alert.
-LinkInfoRemoval RemoveDocumentLinkInfo(const UIDRef& document);
+LinkInfoRemoval RemoveDocumentLinkInfo(ProductMode mode, const UIDRef& document);
 
 // What a search and replace over a document did.
 struct PlaceholderRewrite {
@@ -55,6 +55,6 @@ struct PlaceholderRewrite {
     PlaceholderRewriteCounts text;
     int32_t status = 0;
 };
-// Rewrites the names of every link of the current mode of the document's page items and text by the
+// Rewrites the names of every link of the product mode given of the document's page items and text by the
 // search-and-replace settings of the preferences; one command sequence. Failures as RemoveDocumentLinkInfo.
-PlaceholderRewrite SearchReplacePlaceholders(const UIDRef& document);
+PlaceholderRewrite SearchReplacePlaceholders(ProductMode mode, const UIDRef& document);

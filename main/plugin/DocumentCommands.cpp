@@ -42,7 +42,7 @@ DocumentCommandOutcome DeleteOrphans(const UIDRef& document, const std::vector<s
 
 DocumentCommandOutcome RemoveLinkInfo(const UIDRef& document, const std::vector<std::string>&)
 {
-    const LinkInfoRemoval removal = RemoveDocumentLinkInfo(document);
+    const LinkInfoRemoval removal = RemoveDocumentLinkInfo(GetMergePrefsState().productMode, document);
     DocumentCommandOutcome outcome;
     outcome.changed = removal.items > 0 || removal.textLinks > 0;
     outcome.failed = !removal.completed || removal.itemFailures != 0;
@@ -98,7 +98,7 @@ DocumentCommandOutcome SearchReplace(const UIDRef& document, const std::vector<s
     PutSettingText(run.variableLinkName.matchText, search);
     PutSettingText(run.variableLinkNameReplacement, replace);
     settings = run;
-    const PlaceholderRewrite rewrite = SearchReplacePlaceholders(document);
+    const PlaceholderRewrite rewrite = SearchReplacePlaceholders(GetMergePrefsState().productMode, document);
     settings = saved;
 
     const PlaceholderRewriteCounts& items = rewrite.items;

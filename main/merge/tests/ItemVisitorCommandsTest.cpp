@@ -144,7 +144,7 @@ TEST_F(ItemVisitorCommandsTest, RemovingTheLinkInformationLeavesNoLinkInTheDocum
         block.status = 0;
     });
 
-    const LinkInfoRemoval removal = RemoveDocumentLinkInfo(b.Document());
+    const LinkInfoRemoval removal = RemoveDocumentLinkInfo(ProductMode::kMerge, b.Document());
     EXPECT_TRUE(removal.completed);
     EXPECT_EQ(removal.status, 0);
     EXPECT_EQ(removal.textLinks, 4);
@@ -183,7 +183,7 @@ TEST_F(ItemVisitorCommandsTest, ADocumentWithoutLinksStillHasItsPageRuleTagsClea
         ++pageClears;
         block.status = 0;
     });
-    const LinkInfoRemoval removal = RemoveDocumentLinkInfo(b.Document());
+    const LinkInfoRemoval removal = RemoveDocumentLinkInfo(ProductMode::kMerge, b.Document());
     EXPECT_TRUE(removal.completed);
     EXPECT_EQ(removal.textLinks + removal.items, 0);
     EXPECT_EQ(pageClears, 1);
@@ -207,7 +207,7 @@ TEST_F(ItemVisitorCommandsTest, SearchAndReplaceRewritesTheWholeDocumentInOneUnd
     s.variableLinkNameReplacement[0] = 8;
     std::memcpy(s.variableLinkNameReplacement + 1, "fullname", 8);
 
-    const PlaceholderRewrite rewrite = SearchReplacePlaceholders(b.Document());
+    const PlaceholderRewrite rewrite = SearchReplacePlaceholders(ProductMode::kMerge, b.Document());
     EXPECT_TRUE(rewrite.completed);
     EXPECT_EQ(rewrite.text.rewritten, 2);
     EXPECT_EQ(rewrite.items.rewritten, 1);
