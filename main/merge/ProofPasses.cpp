@@ -240,7 +240,7 @@ ProofPassResult ProofDocument(const UIDRef& document)
         SetProofShowKeyFromDocument(state);
     else
         state.proof.showKeyFlag = 1;
-    const MergePrefsRecord& prefs = GetMergePrefs();
+    const MergePrefsRecord& prefs = state.Preferences();
     int16_t cancel = 0;
     result = RunProofStepPasses(document, MergePassRun(state), GetPassOrder(prefs), prefs.framesFirst != 0, &cancel);
     CmdUtils::EndCommandSequence(sequence);

@@ -155,9 +155,11 @@ int32_t OwnLength(const TableCellRange& cell)
 
 class CellOperation {
 public:
-    CellOperation(const TableCellList& list, IORVSDataTagManager& manager) : fList(list), fManager(manager)
+    CellOperation(const TableCellList& list, IORVSDataTagManager& manager, ProductMode mode,
+                  const MergePrefsRecord& prefs)
+        : fList(list), fManager(manager), fPrefs(prefs)
     {
-        FillTagLabelKey(fLabel, GetMergePrefsState().productMode);
+        FillTagLabelKey(fLabel, mode);
     }
 
     UIDRef StoryOf(const TableCellRange& cell) const { return UIDRef(fList.database, cell.story); }
@@ -188,7 +190,7 @@ public:
         if (cell.story == kInvalidUID || length <= 0) return false;
         InterfacePtr<ITextModel> model(StoryOf(cell), IID_ITEXTMODEL);
         if (!model) return false;
-        TrimCellTextRange(model->GetText(start, length), start, length, true);
+        TrimCellTextRange(fPrefs, model->GetText(start, length), start, length, true);
         return length > 0;
     }
 
@@ -213,10 +215,13 @@ public:
     }
 
     const TableCellList& List() const { return fList; }
+    // The preferences the operation was started with (key-text options, trimming, single-cell rows, aux keys).
+    const MergePrefsRecord& Prefs() const { return fPrefs; }
 
 private:
     const TableCellList& fList;
     IORVSDataTagManager& fManager;
+    const MergePrefsRecord& fPrefs;
     TagLabelKey fLabel;
 };
 
@@ -233,14 +238,14 @@ void IndexCellKey(const CellOperation& operation, const TableCellRange& cell, ui
     TruncatePStringAtLineEnd(key);
     StripAngleBracketCodes(key);
     TrimPStringSpaces(key);
-    ApplyKeyTextOptions(key, kLinkKeyCapacity);
+    ApplyKeyTextOptions(operation.Prefs(), key, kLinkKeyCapacity);
 }
 
 int16_t ApplySequenceToCells(CellOperation& operation, const VariableLinkInfo& linkTemplate, int32_t indexColumn,
                              int32_t targetColumn)
 {
     const TableCellList& list = operation.List();
-    const bool skipSingleCells = GetMergePrefs().skipSingleCellRows != 0;
+    const bool skipSingleCells = operation.Prefs().skipSingleCellRows != 0;
     for (int32_t r = list.rowCount - 1; r >= 0; --r) {
         const TableCellRow& row = list.rows[r];
         const TableCellRange* indexCell = CellAt(row, indexColumn);
@@ -279,7 +284,7 @@ public:
             return false;
         }
         if (DecodeLinkInfoAndFree(blob, 1, &decoded.Link(), 0) != 0) return true;
-        const int16_t mode = GetMergePrefs().auxKeyCollectionMode.Get();
+        const int16_t mode = operation.Prefs().auxKeyCollectionMode.Get();
         const std::vector<std::string> auxKeys = AuxKeysOf(decoded.Link().auxKeys);
         if (mode == 1 && !auxKeys.empty()) return true;
         Add(PText(decoded.Link().key));
@@ -431,15 +436,16 @@ std::vector<int32_t> TableAnchors(const UIDRef& story)
 
 }  // namespace
 
-int16_t RunTableCellSequenceOperation(const TableCellList* list, const VariableLinkInfo* linkTemplate, int32_t operation,
-                                      int32_t indexColumn, int32_t targetColumn, int16_t status)
+int16_t RunTableCellSequenceOperation(ProductMode mode, const MergePrefsRecord& prefs, const TableCellList* list,
+                                      const VariableLinkInfo* linkTemplate, int32_t operation, int32_t indexColumn,
+                                      int32_t targetColumn, int16_t status)
 {
     if (status != 0) return status;
     if (!list || !linkTemplate) return -1;
     if (operation < kApplySequenceToCells || operation > kTagUnassignedCellsByColumnLast) return status;
     InterfacePtr<IORVSDataTagManager> manager(GetExecutionContextSession(), IID_IORVSDATATAGMANAGER);
     if (!manager) return status;
-    CellOperation cells(*list, *manager);
+    CellOperation cells(*list, *manager, mode, prefs);
     switch (operation) {
     case kApplySequenceToCells:
         return ApplySequenceToCells(cells, *linkTemplate, indexColumn, targetColumn);
@@ -557,10 +563,9 @@ void FreeTableCellList(TableCellList** list)
     *list = nullptr;
 }
 
-void ApplyKeyTextOptions(uint8_t* keyText, int32_t capacity)
+void ApplyKeyTextOptions(const MergePrefsRecord& prefs, uint8_t* keyText, int32_t capacity)
 {
     if (!keyText) return;
-    const MergePrefsRecord& prefs = GetMergePrefs();
     const int16_t prefixMode = prefs.keyPrefixMode.Get();
     const int16_t suffixMode = prefs.keySuffixMode.Get();
     const std::string prefix = PText(prefs.keyPrefix);
@@ -643,10 +648,10 @@ int32_t KeyListToAuxKeys(const char* list, int32_t used, Handle auxKeys)
     return 0;
 }
 
-void TrimCellTextRange(const PMString& text, int32_t& start, int32_t& length, bool trimWhiteSpace)
+void TrimCellTextRange(const MergePrefsRecord& prefs, const PMString& text, int32_t& start, int32_t& length,
+                       bool trimWhiteSpace)
 {
     const std::u16string chars = text.GetUTF16();
-    const MergePrefsRecord& prefs = GetMergePrefs();
     const bool dollarFront = prefs.trimLeadingDollar != 0;
     const bool dollarBack =
         dollarFront && prefs.companions.trimDollarFirst != 0 && prefs.companions.trimDollarSecond != 0;

@@ -16,7 +16,9 @@
 #include "host/base/PMString.h"
 #include "host/doc/UIDRef.h"
 #include "host/text/TableGrid.h"
+#include "main/foundation/ProductModes.h"
 
+struct MergePrefsRecord;
 struct VariableLinkInfo;
 class IDataBase;
 
@@ -67,9 +69,12 @@ constexpr int32_t kAuxKeyEntryLimit = 62;
 // column targetColumn), 3 the column tagger on column targetColumn over all rows, 4 to 7 over the first 1 to 4
 // rows. A non-zero incoming status is returned unchanged and nothing runs; -1 for a missing template or list;
 // 102 when memory runs out; another operation returns the status. Without the data-tag manager the operation
-// ends silently with the status reached.
-int16_t RunTableCellSequenceOperation(const TableCellList* list, const VariableLinkInfo* linkTemplate, int32_t operation,
-                                      int32_t indexColumn, int32_t targetColumn, int16_t status);
+// ends silently with the status reached. The cells are tagged with the product mode's tags, and the preferences
+// given say how keys are cleaned and cells trimmed, whether single-cell rows are passed over and which aux keys
+// are collected.
+int16_t RunTableCellSequenceOperation(ProductMode mode, const MergePrefsRecord& prefs, const TableCellList* list,
+                                      const VariableLinkInfo* linkTemplate, int32_t operation, int32_t indexColumn,
+                                      int32_t targetColumn, int16_t status);
 
 // One list row per table row of the area (the area's columns give the cells), each anchor cell with its story's
 // range (0 to the story's length, flag 1). *list is null first; it stays null (the part built is freed) when a
@@ -88,7 +93,7 @@ void FreeTableCellList(TableCellList** list);
 // Cleans a length-prefixed key text in place by the key-text preferences (keep digits or letters, prefix and
 // suffix added or stripped, six-character <xxxx> codes removed). capacity is the most characters the caller's
 // field holds (255 for a whole string; a link key holds 64): the result is cut to it.
-void ApplyKeyTextOptions(uint8_t* keyText, int32_t capacity = 255);
+void ApplyKeyTextOptions(const MergePrefsRecord& prefs, uint8_t* keyText, int32_t capacity = 255);
 
 // Appends ", " and the key to the comma list (used bytes of a buffer of bufferSize) unless the list holds it
 // already (entries are trimmed before the comparison; the scan stops at an entry longer than 64 characters,
@@ -103,4 +108,5 @@ int32_t KeyListToAuxKeys(const char* list, int32_t used, Handle auxKeys);
 
 // Narrows [start, start + length) by what the cell's own text (text, read from its first character) begins and
 // ends with: line ends, white space (with the flag), '$' and the numeric trimming of the preferences.
-void TrimCellTextRange(const PMString& text, int32_t& start, int32_t& length, bool trimWhiteSpace);
+void TrimCellTextRange(const MergePrefsRecord& prefs, const PMString& text, int32_t& start, int32_t& length,
+                       bool trimWhiteSpace);

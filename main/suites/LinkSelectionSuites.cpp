@@ -165,7 +165,8 @@ public:
         TableCellList* list = nullptr;
         if (BuildTextCellList(story, start, length, &list, 0) != 0 || !list) return 0;
         const int16_t result = RunInSequence(AssignSequenceName().c_str(), [&]() -> int16_t {
-            return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
+            return RunTableCellSequenceOperation(GetMergePrefsState().productMode, GetMergePrefs(), list, link, operation,
+                                                 firstColumn, secondColumn, 0);
         });
         FreeTableCellList(&list);
         if ((select & 0xFFFF) != 0) {
@@ -294,7 +295,8 @@ public:
         TableCellList* list = nullptr;
         if (BuildTableCellList(table, area, &list, 0) != 0 || !list) return 0;
         const int16_t result = RunInSequence(AssignSequenceName().c_str(), [&]() -> int16_t {
-            return RunTableCellSequenceOperation(list, link, operation, firstColumn, secondColumn, 0);
+            return RunTableCellSequenceOperation(GetMergePrefsState().productMode, GetMergePrefs(), list, link, operation,
+                                                 firstColumn, secondColumn, 0);
         });
         FreeTableCellList(&list);
         if (select != 0) SelectArea(table, area);

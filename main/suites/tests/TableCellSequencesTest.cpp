@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -192,9 +193,21 @@ TEST_F(TableCellSequencesTest, KeyTextOptionsCleanKeysAsThePreferencesSay)
         PutP(prefs.keySuffix, c.suffix);
         uint8_t key[256] = {};
         PutP(key, c.key);
-        ApplyKeyTextOptions(key);
+        ApplyKeyTextOptions(GetMergePrefs(), key);
         EXPECT_EQ(Text(key), c.want) << c.what;
     }
+
+    // The options are those of the preferences handed in, not the plug-in's.
+    ClearKeyOptions();
+    auto handed = std::make_unique<MergePrefsRecord>(GetMergePrefs());
+    handed->keyKeepDigitsOnly = 1;
+    uint8_t mixed[256] = {};
+    PutP(mixed, "AB-12");
+    ApplyKeyTextOptions(*handed, mixed);
+    EXPECT_EQ(Text(mixed), "12");
+    PutP(mixed, "AB-12");
+    ApplyKeyTextOptions(GetMergePrefs(), mixed);
+    EXPECT_EQ(Text(mixed), "AB-12");
 
     // A link key holds 64 characters: a longer result is cut to them.
     ClearKeyOptions();
@@ -202,7 +215,7 @@ TEST_F(TableCellSequencesTest, KeyTextOptionsCleanKeysAsThePreferencesSay)
     PutP(GetMergePrefs().keyPrefix, std::string(60, 'P'));
     uint8_t key[256] = {};
     PutP(key, "123456789");
-    ApplyKeyTextOptions(key, kLinkKeyCapacity);
+    ApplyKeyTextOptions(GetMergePrefs(), key, kLinkKeyCapacity);
     EXPECT_EQ(Text(key), std::string(60, 'P') + "1234");
 }
 
@@ -238,7 +251,7 @@ TEST_F(TableCellSequencesTest, CellRangesAreTrimmedOfLineEndsSpacesDollarsAndNon
         const std::u16string text = c.text;
         int32_t start = 10;
         int32_t length = static_cast<int32_t>(text.size());
-        TrimCellTextRange(PMString(text), start, length, c.white);
+        TrimCellTextRange(GetMergePrefs(), PMString(text), start, length, c.white);
         const std::u16string kept = length > 0 ? text.substr(static_cast<size_t>(start - 10), static_cast<size_t>(length)) : u"";
         EXPECT_EQ(PMString(kept).GetUTF8String(), PMString(std::u16string(c.want)).GetUTF8String()) << c.what;
         EXPECT_GE(length, 0) << c.what;
@@ -441,12 +454,12 @@ TEST_F(TableCellSequencesTest, AnIncomingStatusOrAMissingListOrLinkDoesNothing)
     EXPECT_EQ(list->rows[0].cells[1].flag, 1);
     EXPECT_EQ(list->rows[0].cells[1].end, 2) << "the cell's text and its end-of-cell character";
     const OwnedLink link("L", "1");
-    EXPECT_EQ(RunTableCellSequenceOperation(list, &link.info, kApplySequenceToCells, 0, 1, 7), 7);
-    EXPECT_EQ(RunTableCellSequenceOperation(list, nullptr, kApplySequenceToCells, 0, 1, 0), -1);
-    EXPECT_EQ(RunTableCellSequenceOperation(nullptr, &link.info, kApplySequenceToCells, 0, 1, 0), -1);
-    EXPECT_EQ(RunTableCellSequenceOperation(list, &link.info, 8, 0, 1, 0), 0);
+    EXPECT_EQ(RunTableCellSequenceOperation(ProductMode::kMerge, GetMergePrefs(), list, &link.info, kApplySequenceToCells, 0, 1, 7), 7);
+    EXPECT_EQ(RunTableCellSequenceOperation(ProductMode::kMerge, GetMergePrefs(), list, nullptr, kApplySequenceToCells, 0, 1, 0), -1);
+    EXPECT_EQ(RunTableCellSequenceOperation(ProductMode::kMerge, GetMergePrefs(), nullptr, &link.info, kApplySequenceToCells, 0, 1, 0), -1);
+    EXPECT_EQ(RunTableCellSequenceOperation(ProductMode::kMerge, GetMergePrefs(), list, &link.info, 8, 0, 1, 0), 0);
     EXPECT_EQ(LinkWithAuxKeys(Cell(table, 0, 1), 0), "-");
-    EXPECT_EQ(RunTableCellSequenceOperation(list, &link.info, kApplySequenceToCells, 0, 1, 0), 0);
+    EXPECT_EQ(RunTableCellSequenceOperation(ProductMode::kMerge, GetMergePrefs(), list, &link.info, kApplySequenceToCells, 0, 1, 0), 0);
     EXPECT_EQ(LinkWithAuxKeys(Cell(table, 0, 1), 0), "L=K[]");
     FreeTableCellList(&list);
 
