@@ -815,7 +815,7 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     // end the run here.
     int16_t boxesCancelled = 0;
     job.controlBoxFound =
-        FindNumberingFrames(document, &boxesCancelled, &job.fileNameControlFrame, &job.copiesControlFrame);
+        FindNumberingFrames(ctx.storedPrefs, document, &boxesCancelled, &job.fileNameControlFrame, &job.copiesControlFrame);
     if (boxesCancelled) return 0;
 
     status = RelinkDataFileFromFullPath(&definition, 0);

@@ -132,7 +132,7 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     int16_t cancelled = 0;
     UIDRef fileNameBox;
     UIDRef copiesBox;
-    const int16_t found = FindNumberingFrames(document, &cancelled, &fileNameBox, &copiesBox);
+    const int16_t found = FindNumberingFrames(prefs, document, &cancelled, &fileNameBox, &copiesBox);
     if (cancelled) return kNumberingFrameSearchCancelled;
     session.fileNameControlFrame = fileNameBox;
     session.copiesControlFrame = copiesBox;

@@ -12,7 +12,7 @@
 namespace {
 
 // The consecutive numbering preference: numbering and control boxes are looked for only while it is on.
-bool ConsecutiveNumberingOn() { return GetMergePrefs().outputRun.consecutiveNumbering != 0; }
+bool ConsecutiveNumberingOn(const MergePrefsRecord& prefs) { return prefs.outputRun.consecutiveNumbering != 0; }
 
 // Every control box of the document, hidden layers skipped, pasteboard items included unless skipped.
 void CollectBoxes(const UIDRef& document, UIDList& boxes, bool skipOffPage = false)
@@ -27,10 +27,11 @@ void CollectBoxes(const UIDRef& document, UIDList& boxes, bool skipOffPage = fal
 
 }  // namespace
 
-int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* fileNameBox, UIDRef* copiesBox)
+int16_t FindNumberingFrames(const MergePrefsRecord& prefs, const UIDRef& document, int16_t* cancelled,
+                            UIDRef* fileNameBox, UIDRef* copiesBox)
 {
     if (cancelled) *cancelled = 0;
-    if (!ConsecutiveNumberingOn() || !document.IsValid()) return 0;
+    if (!ConsecutiveNumberingOn(prefs) || !document.IsValid()) return 0;
     IDataBase* db = document.GetDataBase();
     UIDList boxes(db);
     CollectBoxes(document, boxes);
@@ -68,23 +69,23 @@ int16_t FindNumberingFrames(const UIDRef& document, int16_t* cancelled, UIDRef* 
     return 1;
 }
 
-int16_t CollectControlBoxes(const UIDRef& document, UIDList* boxes)
+int16_t CollectControlBoxes(const MergePrefsRecord& prefs, const UIDRef& document, UIDList* boxes)
 {
     if (!boxes) return -1;
-    if (!ConsecutiveNumberingOn() || !document.IsValid()) return 0;
+    if (!ConsecutiveNumberingOn(prefs) || !document.IsValid()) return 0;
     UIDList found(document.GetDataBase());
     CollectBoxes(document, found);
     *boxes = found;
     return 0;
 }
 
-int16_t FilterControlBoxesByPage(const UIDList* items, int32_t kind, int32_t firstPage, int32_t lastPage,
-                                 UIDList* result)
+int16_t FilterControlBoxesByPage(const MergePrefsRecord& prefs, const UIDList* items, int32_t kind, int32_t firstPage,
+                                 int32_t lastPage, UIDList* result)
 {
     if (!items || !result) return -1;
     const UIDList listed = *items;  // the result may be the listed items themselves
     *result = UIDList(listed.GetDataBase());
-    if (!ConsecutiveNumberingOn()) return 0;
+    if (!ConsecutiveNumberingOn(prefs)) return 0;
     for (int32_t i = 0; i < listed.Length(); ++i) {
         UIDRef item = listed.GetRef(i);
         int32_t itemKind = -1;

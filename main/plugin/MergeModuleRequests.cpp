@@ -996,14 +996,14 @@ int16_t ReportBuiltPage(const Request& request)
 int16_t ReportControlBoxes(const Request& request)
 {
     const auto args = request.Decode<CollectNamedItemsRequest>();
-    return CollectControlBoxes(args.document ? *args.document : UIDRef(), args.items);
+    return CollectControlBoxes(GetMergePrefs(), args.document ? *args.document : UIDRef(), args.items);
 }
 
 // 589: of the list at P0, the control boxes of kind I100 on the pages I104 to I108 go to the list at P1.
 int16_t ReportControlBoxesOnPages(const Request& request)
 {
     const auto args = request.Decode<FilterNumberingItemsRequest>();
-    return FilterControlBoxesByPage(args.items, args.kind, args.rangeFirst, args.rangeLast, args.filtered);
+    return FilterControlBoxesByPage(GetMergePrefs(), args.items, args.kind, args.rangeFirst, args.rangeLast, args.filtered);
 }
 
 // 547: I100 built page, I104 which box (0 copies, 1 record duplication); P1 receives the box's text (a new

@@ -50,7 +50,7 @@ TEST_F(ControlBoxLookupTest, TheFileNameAndCopiesBoxesAreFoundOnThePages)
     int16_t cancelled = 7;
     UIDRef foundName;
     UIDRef foundCopies;
-    EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, &foundName, &foundCopies), 1);
+    EXPECT_EQ(FindNumberingFrames(GetMergePrefs(), fBuilder->Document(), &cancelled, &foundName, &foundCopies), 1);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(foundName, fileName);
     EXPECT_EQ(foundCopies, copies);
@@ -60,16 +60,23 @@ TEST_F(ControlBoxLookupTest, NothingIsLookedForWithoutBoxesOrWithConsecutiveNumb
 {
     int16_t cancelled = 7;
     UIDRef found;
-    EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, nullptr, &found), 0);
+    EXPECT_EQ(FindNumberingFrames(GetMergePrefs(), fBuilder->Document(), &cancelled, nullptr, &found), 0);
     EXPECT_EQ(cancelled, 0);
     EXPECT_FALSE(found.IsValid());
 
     Box(kCopiesControlBox);
     Box(kCopiesControlBox, false, 60);
     GetMergePrefs().outputRun.consecutiveNumbering = 0;
-    EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, nullptr, &found), 0);
+    EXPECT_EQ(FindNumberingFrames(GetMergePrefs(), fBuilder->Document(), &cancelled, nullptr, &found), 0);
     EXPECT_EQ(cancelled, 0) << "two copies boxes go unnoticed while numbering is off";
     EXPECT_FALSE(found.IsValid());
+
+    // The switch is the one of the preferences handed in: on there, the two boxes are found (and refused).
+    auto handed = std::make_unique<MergePrefsRecord>(GetMergePrefs());
+    handed->outputRun.consecutiveNumbering = 1;
+    UI().ExpectAlert("more than one", 1);
+    (void)FindNumberingFrames(*handed, fBuilder->Document(), &cancelled, nullptr, &found);
+    EXPECT_EQ(cancelled, 1) << "two copies boxes end the run while the handed preferences number";
 }
 
 TEST_F(ControlBoxLookupTest, TwoBoxesOfAUniqueKindCancelTheRun)
@@ -90,7 +97,7 @@ TEST_F(ControlBoxLookupTest, TwoBoxesOfAUniqueKindCancelTheRun)
         int16_t cancelled = 0;
         UIDRef copies;
         UI().ExpectAlert("more than one", 1);
-        EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, nullptr, &copies), 0);
+        EXPECT_EQ(FindNumberingFrames(GetMergePrefs(), fBuilder->Document(), &cancelled, nullptr, &copies), 0);
         EXPECT_EQ(cancelled, 1);
         EXPECT_FALSE(copies.IsValid()) << "nothing is handed out";
     }
@@ -114,7 +121,7 @@ TEST_F(ControlBoxLookupTest, ABoxOnThePasteboardIsQuestioned)
         int16_t cancelled = 7;
         UIDRef found;
         UI().ExpectAlert("pasteboard", c.button);
-        EXPECT_EQ(FindNumberingFrames(fBuilder->Document(), &cancelled, &found, nullptr), 0);
+        EXPECT_EQ(FindNumberingFrames(GetMergePrefs(), fBuilder->Document(), &cancelled, &found, nullptr), 0);
         EXPECT_EQ(cancelled, c.cancelled);
         EXPECT_EQ(found, fileName) << "the box is handed out before the question";
     }
