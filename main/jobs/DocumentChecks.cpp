@@ -87,17 +87,17 @@ bool CountDocumentItems(const UIDRef& document, int32_t& items)
 
 }  // namespace
 
-int16_t DocumentPassProgressPreference()
+int16_t DocumentPassProgressPreference(const RunContext& ctx)
 {
     // Passes that show progress count the items first and show the bar over that count.
-    return CurrentRunContext().storedPrefs.showMergeProgress != 0 ? 1 : 0;
+    return ctx.storedPrefs.showMergeProgress != 0 ? 1 : 0;
 }
 
 // ---- The resource check of frames
 
-ORVSCheckRsrcsFrameCallback::ORVSCheckRsrcsFrameCallback(int16_t showProgress, int32_t progressTotal,
-                                                         const char* messageKey, int16_t* linked)
-    : fLinkedOut(linked)
+ORVSCheckRsrcsFrameCallback::ORVSCheckRsrcsFrameCallback(RunResultListsState& lists, int16_t showProgress,
+                                                         int32_t progressTotal, const char* messageKey, int16_t* linked)
+    : fLists(lists), fLinkedOut(linked)
 {
     // The link is decoded without its aux keys: the check needs only whether there is one.
     fProgress.Open(showProgress, progressTotal, messageKey);
@@ -139,7 +139,7 @@ int32_t ORVSCheckRsrcsFrameCallback::EndItem()
                 uint8_t name[256];
                 UTF8ToPlatformPString(path, name);
                 const PMString page = PlatformPStringToPMString(pageName);
-                AddLinkedFileProblem(name, &page, 0, status);
+                AddLinkedFileProblem(fLists, name, &page, 0, status);
             }
             result = CheckPlacedEPSFonts();
         }
@@ -167,7 +167,7 @@ int32_t ORVSCheckRsrcsFrameCallback::CheckPlacedEPSFonts()
         if (HostFontManager::FindFont(font.name, installed)) continue;
         uint8_t name[256];
         CStringToPStringViaPMString(font.name.c_str(), name);
-        AddPlacedFontProblem(name, nullptr, kPlacedFontKind, 1);
+        AddPlacedFontProblem(fLists, name, nullptr, kPlacedFontKind, 1);
     }
     return 0;
 }
@@ -230,9 +230,10 @@ int32_t ORVSUpdtLnkdFilesFrameCallback::EndItem()
 
 // ---- The resource check of text
 
-ORVSCheckRsrcsTextCallback::ORVSCheckRsrcsTextCallback(int16_t showProgress, int32_t progressTotal,
-                                                       const char* messageKey, int16_t* found, int16_t checkMarkers)
-    : fFoundOut(found), fCheckMarkers(checkMarkers)
+ORVSCheckRsrcsTextCallback::ORVSCheckRsrcsTextCallback(RunResultListsState& lists, int16_t showProgress,
+                                                       int32_t progressTotal, const char* messageKey, int16_t* found,
+                                                       int16_t checkMarkers)
+    : fLists(lists), fFoundOut(found), fCheckMarkers(checkMarkers)
 {
     // The link is decoded without its aux keys: the check needs only whether there is one.
     fProgress.Open(showProgress, progressTotal, messageKey);
@@ -266,7 +267,7 @@ int32_t ORVSCheckRsrcsTextCallback::EndStory(const UIDRef& story)
     if (composed == 0 && overset != 0) {
         uint8_t pageName[256];
         PageNameOfItem(fCurrentItem, pageName);
-        AddTextFrameCheckMessage(pageName);
+        AddTextFrameCheckMessage(fLists, pageName);
     }
     if (fCheckMarkers && !fMarkerFound && model) {
         const int32_t length = model->TotalLength();
@@ -338,17 +339,17 @@ void CountOversetTextFrames(const UIDRef& document, int32_t* oversetFrames, int3
     if (variableFrames) *variableFrames = counter.variableFrames;
 }
 
-int16_t CheckDocumentResources(const UIDRef& document, int16_t showProgress, int16_t textCheck, int16_t status,
+int16_t CheckDocumentResources(RunContext& ctx, const UIDRef& document, int16_t showProgress, int16_t textCheck, int16_t status,
                                int16_t* markerFound)
 {
     if (status != 0) return status;
-    const int16_t progress = showProgress && DocumentPassProgressPreference() ? 1 : 0;
+    const int16_t progress = showProgress && DocumentPassProgressPreference(ctx) ? 1 : 0;
     int32_t items = 0;
     if (progress && !CountDocumentItems(document, items)) return 0;
 
     int16_t linked = 0;
-    ORVSCheckRsrcsFrameCallback frames(progress, items, kCheckingResourcesMessageKey, &linked);
-    ORVSCheckRsrcsTextCallback text(0, 0, nullptr, &linked, textCheck);
+    ORVSCheckRsrcsFrameCallback frames(ctx.results, progress, items, kCheckingResourcesMessageKey, &linked);
+    ORVSCheckRsrcsTextCallback text(ctx.results, 0, 0, nullptr, &linked, textCheck);
     if (frames.GetResult() == 0 && text.GetResult() == 0) {
         int32_t characters = 0;
         int16_t cancel = 0;
@@ -356,8 +357,8 @@ int16_t CheckDocumentResources(const UIDRef& document, int16_t showProgress, int
     }
     if (markerFound) *markerFound = text.MarkerFound();
 
-    AddDocumentFontsToList(document);
-    RunResultListsState& lists = CurrentRunContext().results;
+    RunResultListsState& lists = ctx.results;
+    AddDocumentFontsToList(lists, document);
     CountOversetTextFrames(document, &lists.oversetFrames, &lists.variableOversetFrames);
     return 0;
 }
@@ -397,10 +398,10 @@ int16_t CollectOutputFiles(const UIDRef& document, const char* folder, FontResou
     return EngineStatusFromError(result);
 }
 
-int16_t RemoveMarkedPlexifigs(const UIDRef& document, uint8_t* text)
+int16_t RemoveMarkedPlexifigs(const RunContext& ctx, const UIDRef& document, uint8_t* text)
 {
     if (text) text[0] = 0;
-    return static_cast<int16_t>(RunGroupedPictureStripPass(document, DocumentPassProgressPreference()));
+    return static_cast<int16_t>(RunGroupedPictureStripPass(document, DocumentPassProgressPreference(ctx)));
 }
 
 // ---- The question before an output

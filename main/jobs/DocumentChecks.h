@@ -15,6 +15,9 @@
 #include "main/merge/StoryCallback.h"
 #include "main/merge/VariableLinkInfo.h"
 
+struct RunContext;
+struct RunResultListsState;
+
 // Progress texts of the passes (string keys).
 constexpr const char* kUpdatingLinkedFilesMessageKey = "0x1B9B00kORVSUpdatingLinkedFilesMessageStringKey";
 constexpr const char* kCheckingResourcesMessageKey = "0x1B9B00kORVSCheckingDocumentResourcesMessageStringKey";
@@ -30,7 +33,9 @@ constexpr char16_t kSectionNameCharacter = 25;
 // state cannot be read ends the walk with that status.
 class ORVSCheckRsrcsFrameCallback : public ORVSFrameCallback {
 public:
-    ORVSCheckRsrcsFrameCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int16_t* linked);
+    // The problems found go into the lists it is handed.
+    ORVSCheckRsrcsFrameCallback(RunResultListsState& lists, int16_t showProgress, int32_t progressTotal,
+                                const char* messageKey, int16_t* linked);
     ~ORVSCheckRsrcsFrameCallback() override;
     ORVSCheckRsrcsFrameCallback(const ORVSCheckRsrcsFrameCallback&) = delete;
     ORVSCheckRsrcsFrameCallback& operator=(const ORVSCheckRsrcsFrameCallback&) = delete;
@@ -43,6 +48,7 @@ public:
     int32_t CheckPlacedEPSFonts();
 
 private:
+    RunResultListsState& fLists;
     int16_t* fLinkedOut;
     int16_t fItemLinked = 0;
     VariableLinkInfo fInfo;
@@ -77,8 +83,9 @@ private:
 // marker flag.
 class ORVSCheckRsrcsTextCallback : public ORVSStoryCallback {
 public:
-    ORVSCheckRsrcsTextCallback(int16_t showProgress, int32_t progressTotal, const char* messageKey, int16_t* found,
-                               int16_t checkMarkers);
+    // The overset stories go into the lists it is handed.
+    ORVSCheckRsrcsTextCallback(RunResultListsState& lists, int16_t showProgress, int32_t progressTotal,
+                               const char* messageKey, int16_t* found, int16_t checkMarkers);
     ~ORVSCheckRsrcsTextCallback() override;
     ORVSCheckRsrcsTextCallback(const ORVSCheckRsrcsTextCallback&) = delete;
     ORVSCheckRsrcsTextCallback& operator=(const ORVSCheckRsrcsTextCallback&) = delete;
@@ -89,6 +96,7 @@ public:
     int16_t MarkerFound() const { return fMarkerFound; }
 
 private:
+    RunResultListsState& fLists;
     int16_t* fFoundOut;
     int16_t fCheckMarkers;
     int16_t fFound = 0;
@@ -106,7 +114,7 @@ int16_t UpdateLinkedFiles(const UIDRef& document, const uint8_t* updateFlag, int
 // (the text check looks for page-number markers when textCheck is set), the document's fonts added to the
 // missing-font list, and the overset counters set to the overset text frames of the document and how many of
 // them hold variable content. Always 0 otherwise. The marker flag is written when asked.
-int16_t CheckDocumentResources(const UIDRef& document, int16_t showProgress, int16_t textCheck, int16_t status,
+int16_t CheckDocumentResources(RunContext& ctx, const UIDRef& document, int16_t showProgress, int16_t textCheck, int16_t status,
                                int16_t* markerFound = nullptr);
 
 // The overset text frames of the document, one per overset story, and how many of them hold variable content.
@@ -121,10 +129,10 @@ int16_t CollectOutputFiles(const UIDRef& document, const char* folder, FontResou
 
 // Removes the grouped pictures that their links mark for deletion before merging (progress by the preference);
 // the text out (length-prefixed, 256 bytes, may be null) is emptied. The walk's status.
-int16_t RemoveMarkedPlexifigs(const UIDRef& document, uint8_t* text);
+int16_t RemoveMarkedPlexifigs(const RunContext& ctx, const UIDRef& document, uint8_t* text);
 
 // Whether passes that show progress do so (the preference; they count the items first).
-int16_t DocumentPassProgressPreference();
+int16_t DocumentPassProgressPreference(const RunContext& ctx);
 
 // What the resource check found, as the question before an output names it.
 struct DocumentProblemFlags {

@@ -356,8 +356,8 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
     preflight.reportPath = spec.reportPath.c_str();
     preflight.assetFolder = "";
     preflight.option = &noDownload;
-    preflight.flags[0] = &verify;
-    preflight.flags[1] = &store;
+    preflight.verifyAssets = &verify;
+    preflight.storeResults = &store;
     if (status == 0)
         status = Start(SessionJobSpec{.type = MergeResult::kPreflightReport, .preflight = &preflight, .inputs = {}});
     if (status != 0) {

@@ -118,8 +118,8 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     results.missingPictures.clear();
     results.oversetBoxes.clear();
     results.errorList.clear();
-    ClearReportedConditionCodes();
-    ResetOversetCounters();
+    ClearReportedConditionCodes(results);
+    ResetOversetCounters(results);
     SetMergeResultCode(0);
     if (clearList) ctx.records.list.clear();
     MergeRunContext& context = ctx.links;
@@ -301,7 +301,7 @@ void RecordSetProblems(const RunContext& ctx, size_t missingBefore, size_t overs
         PMString value;
         value.SetCString(asset.value);
         const std::string text = value.GetPlatformString();
-        (void)AddMissingPicture(asset.item, asset.record, reinterpret_cast<const uint8_t*>(text.data()),
+        (void)AddMissingPicture(ctx.results, asset.item, asset.record, reinterpret_cast<const uint8_t*>(text.data()),
                                 static_cast<int32_t>(text.size()));
     }
     RunResultListsState& results = ctx.results;
@@ -309,7 +309,7 @@ void RecordSetProblems(const RunContext& ctx, size_t missingBefore, size_t overs
         if (entry.pageSlot >= 0) (void)CountPageSetOverset(ctx, entry.pageSlot, 0);
         const bool listed = std::any_of(results.oversetBoxes.begin(), results.oversetBoxes.end(),
                                         [&](const ResultItemEntry& box) { return box.item == entry.item; });
-        if (!listed) (void)AddOversetBox(entry.item, entry.recordIndex);
+        if (!listed) (void)AddOversetBox(results, entry.item, entry.recordIndex);
     }
 }
 

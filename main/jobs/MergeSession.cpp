@@ -98,10 +98,10 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     MergePrefsRecord& prefs = ctx.storedPrefs;
     ResetRunStatistics(ctx);
     ResetDuplicationChoice(prefs);
-    ClearOutputFiles();
+    ClearOutputFiles(ctx.results);
     RunRecordRange& records = ctx.records;
     records.list.clear();
-    ClearReportedConditionCodes();
+    ClearReportedConditionCodes(ctx.results);
     MergeRunJobState& job = ctx.job;
     if (!RunExists(run)) job.duplicationByList = 0;
     MergeSessionState& session = ctx.mergeSession;
@@ -170,8 +170,8 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
             if (preflight->reportPath) session.preflightReportPath = PMString(preflight->reportPath);
             if (preflight->assetFolder) session.preflightAssetFolder = PMString(preflight->assetFolder);
             if (preflight->option) session.preflightOption = *preflight->option;
-            for (size_t i = 0; i < 2; ++i)
-                if (preflight->flags[i]) session.preflightFlags[i] = *preflight->flags[i];
+            if (preflight->verifyAssets) session.preflightVerifyAssets = *preflight->verifyAssets;
+            if (preflight->storeResults) session.preflightStoreResults = *preflight->storeResults;
         }
         session.resultBeforePreflight = GetMergeResult(prefs);
     }

@@ -45,11 +45,13 @@ struct MergeSessionState {
     UIDRef fileNameControlFrame;
     UIDRef copiesControlFrame;
     int16_t controlBoxFound = 0;
-    // A preflight start's report path, asset folder, option and two flags, and the job type it replaced.
+    // A preflight start's report path, asset folder, option and two flags (the bytes its request sends), and the
+    // job type it replaced.
     PMString preflightReportPath;
     PMString preflightAssetFolder;
     int32_t preflightOption = 0;
-    uint8_t preflightFlags[2] = {};
+    uint8_t preflightVerifyAssets = 0;   // the copied assets are verified
+    uint8_t preflightStoreResults = 0;   // the results are kept with the run's document
     MergeResult resultBeforePreflight{};
     DriverPassValues driverPass;
     void Reset() { *this = MergeSessionState{}; }
@@ -90,7 +92,8 @@ struct PreflightStartRequest {
     const char* reportPath = nullptr;   // terminated within its slot: the caller checked it
     const char* assetFolder = nullptr;
     const int32_t* option = nullptr;
-    const uint8_t* flags[2] = {};
+    const uint8_t* verifyAssets = nullptr;
+    const uint8_t* storeResults = nullptr;
 };
 
 // Starts a job of the initialised session: an output run (type 1) through the driver of outputKind, a build

@@ -420,19 +420,20 @@ int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, const Docume
 int32_t GetPageOffsetInJobFile(const RunContext& ctx, int32_t builtPage)
 {
     const PageSetTableCopy& live = ctx.pageSets.live;
-    return PageOffsetThrough(ctx.run.jobFilePageOffset, builtPage, live.builtPages, live.pageSets);
+    return PageOffsetThrough(ctx.run.jobFilePageOffset, builtPage, live.builtPages, live.pageSets,
+                             ctx.run.copiesPerPageSet);
 }
 
 int32_t GetPageOffsetInRun(const RunContext& ctx, int32_t builtPage)
 {
     const PageSetTableCopy& live = ctx.pageSets.live;
-    return PageOffsetThrough(ctx.run.runPageOffset, builtPage, live.builtPages, live.pageSets);
+    return PageOffsetThrough(ctx.run.runPageOffset, builtPage, live.builtPages, live.pageSets, ctx.run.copiesPerPageSet);
 }
 
 void AccumulatePageTotals(RunContext& ctx)
 {
     PageSetTableCopy& live = ctx.pageSets.live;
-    AccumulatePageTotals(live.builtPages, live.pageSets);
+    AccumulatePageTotals(ctx.run, live.builtPages, live.pageSets);
 }
 
 int32_t CountUnomittedPagesInSet(const RunContext& ctx, int32_t builtPage)

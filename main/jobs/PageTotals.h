@@ -16,21 +16,20 @@
 
 namespace PageTotals {
 
-inline int32_t CopiesOfPageSet(int32_t pageSet)
+inline int32_t CopiesOfPageSet(const std::vector<int32_t>& copies, int32_t pageSet)
 {
-    const std::vector<int32_t>& copies = GetMergeRunState().copiesPerPageSet;
     if (copies.empty() || pageSet < 0) return 1;
     return copies[std::min(static_cast<size_t>(pageSet), copies.size() - 1)];
 }
 
 template <typename Page, typename Set>
-int64_t CountedCopies(const Page& page, const std::vector<Set>& sets)
+int64_t CountedCopies(const Page& page, const std::vector<Set>& sets, const std::vector<int32_t>& copies)
 {
     if (page.omitFlags != 0) return 0;
     if (page.pageSet >= 0 && static_cast<size_t>(page.pageSet) < sets.size() &&
         sets[static_cast<size_t>(page.pageSet)].skip != 0)
         return 0;
-    return std::max<int32_t>(CopiesOfPageSet(page.pageSet), 0);
+    return std::max<int32_t>(CopiesOfPageSet(copies, page.pageSet), 0);
 }
 
 template <typename Page>
@@ -43,24 +42,24 @@ bool InTable(const std::vector<Page>& pages, int32_t index)
 
 // The running offset plus the copies of every counted built page from 0 to a; for a < 0, a beyond the table or
 // no table, the running offset alone. GetPageOffsetInJobFile and GetPageOffsetInRun pass the running offset of
-// the job file and of the whole run (MergeRunState::jobFilePageOffset, runPageOffset).
+// the job file and of the whole run (MergeRunState::jobFilePageOffset, runPageOffset) and the run's copies list.
 template <typename Page, typename Set>
 int32_t PageOffsetThrough(int32_t runningOffset, int32_t builtPage, const std::vector<Page>& pages,
-                          const std::vector<Set>& sets)
+                          const std::vector<Set>& sets, const std::vector<int32_t>& copiesPerPageSet)
 {
     if (!PageTotals::InTable(pages, builtPage)) return runningOffset;
     int64_t total = runningOffset;
-    for (int32_t i = 0; i <= builtPage; ++i) total += PageTotals::CountedCopies(pages[static_cast<size_t>(i)], sets);
+    for (int32_t i = 0; i <= builtPage; ++i)
+        total += PageTotals::CountedCopies(pages[static_cast<size_t>(i)], sets, copiesPerPageSet);
     return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
-// Adds the copies of every counted page of the whole table to both running offsets of the run state.
+// Adds the copies of every counted page of the whole table to both running offsets of the run state it is handed.
 template <typename Page, typename Set>
-void AccumulatePageTotals(const std::vector<Page>& pages, const std::vector<Set>& sets)
+void AccumulatePageTotals(MergeRunState& state, const std::vector<Page>& pages, const std::vector<Set>& sets)
 {
-    MergeRunState& state = GetMergeRunState();
     int64_t added = 0;
-    for (const Page& page : pages) added += PageTotals::CountedCopies(page, sets);
+    for (const Page& page : pages) added += PageTotals::CountedCopies(page, sets, state.copiesPerPageSet);
     state.jobFilePageOffset = static_cast<int32_t>(std::min<int64_t>(state.jobFilePageOffset + added, INT32_MAX));
     state.runPageOffset = static_cast<int32_t>(std::min<int64_t>(state.runPageOffset + added, INT32_MAX));
 }

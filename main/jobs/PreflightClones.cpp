@@ -343,7 +343,7 @@ uint16_t ClonePreflightAssets(const UIDRef& document, uint8_t* cancelled)
                     continue;
                 }
                 if (error == kClonePDFPageBeyondFile || error == kCloneTextWithMarkup) continue;
-                (void)AddJobConditionCode(kJobConditionAssetNotPrepared);
+                (void)AddJobConditionCode(ctx.results, kJobConditionAssetNotPrepared);
                 if (IsSilentRun()) continue;
                 PMString question = TranslatedKey(kCloneErrorContinueKey);
                 question.SetReplaceStrings(PMString(), AssetAt(ctx, use.assetIndex)->pathData);

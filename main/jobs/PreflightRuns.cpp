@@ -155,7 +155,7 @@ void StorePreflightResults(RunContext& ctx)
         session.preflightReportPath = PMString();
     }
     // 2. The assets copied beside the log, downloaded and verified as asked.
-    const int16_t verify = session.preflightFlags[0] != 0 ? 1 : 0;
+    const int16_t verify = session.preflightVerifyAssets != 0 ? 1 : 0;
     if (!session.preflightAssetFolder.IsEmpty() || session.preflightOption >= 0 || verify != 0) {
         if (hooks.copyAssetsAndWriteLog)
             (void)hooks.copyAssetsAndWriteLog(session.preflightAssetFolder.GetUTF8String().c_str(),
@@ -163,7 +163,7 @@ void StorePreflightResults(RunContext& ctx)
         session.preflightAssetFolder = PMString();
     }
     // 3. The results kept with the run's document.
-    if (session.preflightFlags[1] != 0) {
+    if (session.preflightStoreResults != 0) {
         const MergeRunState& run = ctx.run;
         const UIDRef document = run.sessionDocument.IsValid() ? run.sessionDocument : run.mergeDocument;
         PMString text;
@@ -177,7 +177,8 @@ void StorePreflightResults(RunContext& ctx)
 int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_t last, int32_t recordsPerSet,
                                    int32_t method, uint8_t* continueAnyway, uint8_t* problem)
 {
-    const PreflightRunState& state = CurrentRunContext().preflight;
+    RunContext& ctx = CurrentRunContext();
+    const PreflightRunState& state = ctx.preflight;
     // 1. Nobody asked for the check.
     if (state.driverAskedForCheck == 0 && state.runAskedForCheck == 0) {
         if (continueAnyway) *continueAnyway = 1;
@@ -227,7 +228,7 @@ int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_
     }
     if (continueAnyway && goOn) *continueAnyway = 1;
     // 7.
-    if (goOn) (void)AddJobConditionCode(kJobConditionPreflightNotUsed);
+    if (goOn) (void)AddJobConditionCode(ctx.results, kJobConditionPreflightNotUsed);
     return result;
 }
 

@@ -52,11 +52,13 @@ struct PricingJob {
     FirstOnState& firstOn;
     MergeRunContext& links;  // the context the passes' visitors read
     EngineGlobals& engine;
+    RunResultListsState& results;  // the missing fonts the run found
 };
 
 PricingJob TakePricingJob(RunContext& ctx)
 {
-    return PricingJob{ctx.storedPrefs, ctx.queue, ctx.run, ctx.pricing, ctx.firstOn, ctx.links, ctx.engine};
+    return PricingJob{ctx.storedPrefs, ctx.queue, ctx.run, ctx.pricing, ctx.firstOn, ctx.links, ctx.engine,
+                      ctx.results};
 }
 
 // The merge context the pricing passes read, set for as long as the run prices its document and put back after.
@@ -293,7 +295,7 @@ PricingMergeResult MergeDocument(const PricingJob& job, const UIDRef& document, 
     result.message = PricingReportMessage(state);
     if (reported) result.detail.assign(reported->dataFileName, reported->dataFileName + reported->dataFileName[0] + 1);
     result.merged = state >= 0 && textPass.status == 0 && framePass.status == 0 && !result.cancelled;
-    CollectDocumentMissingFonts(document);
+    CollectDocumentMissingFonts(job.firstOn, job.results, document);
     RefreshDocumentViews(document);
     return result;
 }
@@ -328,14 +330,14 @@ int16_t PricingReportMessage(int16_t dataState)
     }
 }
 
-void CollectDocumentMissingFonts(const UIDRef& document)
+void CollectDocumentMissingFonts(FirstOnState& firstOn, RunResultListsState& results, const UIDRef& document)
 {
-    if (FirstOnState& firstOn = CurrentRunContext().firstOn; firstOn.tracker) firstOn = FirstOnState{};
+    if (firstOn.tracker) firstOn = FirstOnState{};
     ClearTarrowSortSpec();
     uint8_t name[256];
-    const auto add = [&name](const std::string& font) {
+    const auto add = [&name, &results](const std::string& font) {
         PMStringToPStringMax(PMString(font.c_str(), PMString::kDontTranslateDuringCall), name, kPStringMaxLength);
-        (void)AddMissingFont(name, nullptr, 0, 1);
+        (void)AddMissingFont(results, name, nullptr, 0, 1);
     };
     for (const DocumentFont& font : GetDocumentFonts(document))
         if (font.state == DocumentFontState::kMissing) add(font.family);

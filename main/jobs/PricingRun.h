@@ -14,6 +14,9 @@
 #include "host/base/IDFile.h"
 #include "host/doc/UIDRef.h"
 
+struct FirstOnState;
+struct RunResultListsState;
+
 // The name of the run's undo step, and the alert when the host gives no command sequence.
 constexpr const char* kPriceDocumentSequenceKey = "0x1B9B00kORVSPriceDocumentStringKey";
 constexpr const char* kPriceSequenceFailedKey = "0x1B9B00kORVSErrorMergeSequenceFailed";
@@ -63,8 +66,8 @@ int16_t PricingReportMessage(int16_t dataState);
 
 // Ends the first-on link tracking of the run and the chart-tag sort, then adds the document's missing fonts
 // (faces its text asks for that this machine lacks, then fonts of placed files that are missing) to the run's
-// missing-font list.
-void CollectDocumentMissingFonts(const UIDRef& document);
+// missing-font list, the tracking and the list those it is handed.
+void CollectDocumentMissingFonts(FirstOnState& firstOn, RunResultListsState& results, const UIDRef& document);
 
 // What PriceDocument is given about the document besides itself.
 struct PriceDocumentArgs {

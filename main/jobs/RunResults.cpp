@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kTextFrameCheckMessageKey = "0x1B9B00kORVSCheckRsrcsTextFrameMessageStringKey";
 
-RunResultListsState& Lists() { return CurrentRunContext().results; }
-
 template <typename T>
 void Put(T* out, T value)
 {
@@ -54,24 +52,24 @@ char* NewCString(const std::string& bytes)
     return block;
 }
 
-void CopyCodes(int32_t* codes)
+void CopyCodes(const RunResultListsState& lists, int32_t* codes)
 {
-    if (codes) std::copy_n(Lists().conditionCodes, kReportedConditionCodes, codes);
+    if (codes) std::copy_n(lists.conditionCodes, kReportedConditionCodes, codes);
 }
 
 int16_t RunResultCode() { return GetMergeResultCode(); }
 
 }  // namespace
 
-int16_t AddErrorListEntry(int32_t kind, int32_t index)
+int16_t AddErrorListEntry(RunResultListsState& lists, int32_t kind, int32_t index)
 {
-    Lists().errorList.push_back({kind, index});
+    lists.errorList.push_back({kind, index});
     return 1;
 }
 
-int16_t AddMissingFont(const uint8_t* name, const PMString* secondText, int32_t kind, int32_t count)
+int16_t AddMissingFont(RunResultListsState& lists, const uint8_t* name, const PMString* secondText, int32_t kind, int32_t count)
 {
-    std::vector<ResultNameEntry>& fonts = Lists().missingFonts;
+    std::vector<ResultNameEntry>& fonts = lists.missingFonts;
     uint8_t wanted[256] = {};
     if (name) CopyPString(wanted, name);
     for (auto entry = fonts.rbegin(); entry != fonts.rend(); ++entry) {
@@ -80,7 +78,7 @@ int16_t AddMissingFont(const uint8_t* name, const PMString* secondText, int32_t 
         if (EqualPStringsNoCase(stored, wanted) == 0) return 1;
     }
     fonts.push_back(NameEntry(name, secondText, kind, count));
-    return AddErrorListEntry(kErrorKindMissingFont, static_cast<int32_t>(fonts.size() - 1));
+    return AddErrorListEntry(lists, kErrorKindMissingFont, static_cast<int32_t>(fonts.size() - 1));
 }
 
 namespace {
@@ -99,90 +97,92 @@ ResultItemEntry ItemEntry(const UIDRef& item, int32_t value, const uint8_t* text
 
 }  // namespace
 
-int16_t AddMissingPicture(const UIDRef& item, int32_t value, const uint8_t* text, int32_t length)
+int16_t AddMissingPicture(RunResultListsState& lists, const UIDRef& item, int32_t value, const uint8_t* text, int32_t length)
 {
-    std::vector<ResultItemEntry>& pictures = Lists().missingPictures;
+    std::vector<ResultItemEntry>& pictures = lists.missingPictures;
     pictures.push_back(ItemEntry(item, value, text, length));
-    return AddErrorListEntry(kErrorKindMissingPicture, static_cast<int32_t>(pictures.size() - 1));
+    return AddErrorListEntry(lists, kErrorKindMissingPicture, static_cast<int32_t>(pictures.size() - 1));
 }
 
-int16_t AddOversetBox(const UIDRef& item, int32_t value)
+int16_t AddOversetBox(RunResultListsState& lists, const UIDRef& item, int32_t value)
 {
-    std::vector<ResultItemEntry>& boxes = Lists().oversetBoxes;
+    std::vector<ResultItemEntry>& boxes = lists.oversetBoxes;
     boxes.push_back(ItemEntry(item, value, nullptr, 0));
-    return AddErrorListEntry(kErrorKindOversetBox, static_cast<int32_t>(boxes.size() - 1));
+    return AddErrorListEntry(lists, kErrorKindOversetBox, static_cast<int32_t>(boxes.size() - 1));
 }
 
-int16_t AddPlacedFontProblem(const uint8_t* name, const PMString* secondText, int32_t kind, int32_t count)
+int16_t AddPlacedFontProblem(RunResultListsState& lists, const uint8_t* name, const PMString* secondText, int32_t kind,
+                             int32_t count)
 {
-    Lists().placedFontProblems.push_back(NameEntry(name, secondText, kind, count));
+    lists.placedFontProblems.push_back(NameEntry(name, secondText, kind, count));
     return 1;
 }
 
-int16_t AddLinkedFileProblem(const uint8_t* name, const PMString* secondText, int32_t kind, int32_t count)
+int16_t AddLinkedFileProblem(RunResultListsState& lists, const uint8_t* name, const PMString* secondText, int32_t kind,
+                             int32_t count)
 {
-    Lists().linkedFileProblems.push_back(NameEntry(name, secondText, kind, count));
+    lists.linkedFileProblems.push_back(NameEntry(name, secondText, kind, count));
     return 1;
 }
 
-int16_t AddTextFrameCheckMessage(const uint8_t* frameName)
+int16_t AddTextFrameCheckMessage(RunResultListsState& lists, const uint8_t* frameName)
 {
     ResultNameEntry entry;
     entry.name = PMString(kTextFrameCheckMessageKey);
     entry.name.Translate();
     entry.secondText = FromPString(frameName);
-    Lists().textFrameMessages.push_back(entry);
+    lists.textFrameMessages.push_back(entry);
     return 1;
 }
 
-int16_t ClearMissingFontList()
+int16_t ClearMissingFontList(RunResultListsState& lists)
 {
-    Lists().missingFonts.clear();
+    lists.missingFonts.clear();
     return 1;
 }
 
-int16_t ClearMissingPictureList()
+int16_t ClearMissingPictureList(RunResultListsState& lists)
 {
-    Lists().missingPictures.clear();
+    lists.missingPictures.clear();
     return 1;
 }
 
-int16_t ClearOversetBoxList()
+int16_t ClearOversetBoxList(RunResultListsState& lists)
 {
-    Lists().oversetBoxes.clear();
+    lists.oversetBoxes.clear();
     return 1;
 }
 
-int16_t ClearPlacedFontProblemList()
+int16_t ClearPlacedFontProblemList(RunResultListsState& lists)
 {
-    Lists().placedFontProblems.clear();
+    lists.placedFontProblems.clear();
     return 1;
 }
 
-int16_t ClearLinkedFileProblemList()
+int16_t ClearLinkedFileProblemList(RunResultListsState& lists)
 {
-    Lists().linkedFileProblems.clear();
+    lists.linkedFileProblems.clear();
     return 1;
 }
 
-int16_t ClearTextFrameMessageList()
+int16_t ClearTextFrameMessageList(RunResultListsState& lists)
 {
-    Lists().textFrameMessages.clear();
+    lists.textFrameMessages.clear();
     return 1;
 }
 
-int16_t ResetOversetCounters()
+int16_t ResetOversetCounters(RunResultListsState& lists)
 {
-    Lists().oversetFrames = 0;
-    Lists().variableOversetFrames = 0;
+    lists.oversetFrames = 0;
+    lists.variableOversetFrames = 0;
     return 1;
 }
 
-void ClearReportedConditionCodes() { std::fill_n(Lists().conditionCodes, kReportedConditionCodes, 0); }
+void ClearReportedConditionCodes(RunResultListsState& lists) { std::fill_n(lists.conditionCodes, kReportedConditionCodes, 0); }
 
-int16_t AddJobConditionCode(int32_t code)
+int16_t AddJobConditionCode(RunResultListsState& lists, int32_t code)
 {
-    for (int32_t& slot : Lists().conditionCodes) {
+    for (int32_t& slot : lists.conditionCodes) {
         if (slot == 0 || slot == code) {
             slot = code;
             return 0;
@@ -193,35 +193,36 @@ int16_t AddJobConditionCode(int32_t code)
 
 // ---- Reading
 
-int16_t GetOversetCounts(int32_t* oversetFrames, int32_t* variableOversetFrames)
+int16_t GetOversetCounts(const RunResultListsState& lists, int32_t* oversetFrames, int32_t* variableOversetFrames)
 {
-    Put(oversetFrames, Lists().oversetFrames);
-    Put(variableOversetFrames, Lists().variableOversetFrames);
+    Put(oversetFrames, lists.oversetFrames);
+    Put(variableOversetFrames, lists.variableOversetFrames);
     return 1;
 }
 
-int32_t GetLinkedFileProblemCount() { return static_cast<int32_t>(Lists().linkedFileProblems.size()); }
-int32_t GetTextFrameMessageCount() { return static_cast<int32_t>(Lists().textFrameMessages.size()); }
-int32_t GetPlacedFontProblemCount() { return static_cast<int32_t>(Lists().placedFontProblems.size()); }
+int32_t GetLinkedFileProblemCount(const RunResultListsState& lists) { return static_cast<int32_t>(lists.linkedFileProblems.size()); }
+int32_t GetTextFrameMessageCount(const RunResultListsState& lists) { return static_cast<int32_t>(lists.textFrameMessages.size()); }
+int32_t GetPlacedFontProblemCount(const RunResultListsState& lists) { return static_cast<int32_t>(lists.placedFontProblems.size()); }
 
-int16_t AddDocumentFontsToList(const UIDRef& document)
+int16_t AddDocumentFontsToList(RunResultListsState& lists, const UIDRef& document)
 {
     DocumentFontList list;
     if (!GetDocumentFontList(document, list)) return 1;
     uint8_t name[256];
-    const auto add = [&name](const std::string& font) {
+    const auto add = [&name, &lists](const std::string& font) {
         PMString text(font.c_str(), PMString::kDontTranslateDuringCall);
         PMStringToPStringMax(text, name, 255);
-        (void)AddMissingFont(name, nullptr, 0, 1);
+        (void)AddMissingFont(lists, name, nullptr, 0, 1);
     };
     for (const DocumentFontListEntry& font : list.fonts) add(font.fontName);
     for (const PlacedFontEntry& font : list.placedFonts) add(font.name);
     return 1;
 }
 
-int16_t GetResourceListEntry(int32_t index, uint8_t* name, uint8_t* secondText, int32_t* kind, int32_t* count)
+int16_t GetResourceListEntry(const RunResultListsState& lists, int32_t index, uint8_t* name, uint8_t* secondText,
+                             int32_t* kind, int32_t* count)
 {
-    const std::vector<ResultNameEntry>& list = Lists().linkedFileProblems;
+    const std::vector<ResultNameEntry>& list = lists.linkedFileProblems;
     if (index < 0 || static_cast<size_t>(index) >= list.size()) return 0;
     const ResultNameEntry& entry = list[static_cast<size_t>(index)];
     if (name) PMStringToPStringMax(entry.name, name, 255);
@@ -231,11 +232,11 @@ int16_t GetResourceListEntry(int32_t index, uint8_t* name, uint8_t* secondText, 
     return 1;
 }
 
-int16_t GetErrorListEntry(int32_t list, int32_t index, int32_t* value, uint8_t* scriptTagName, UIDRef* item,
-                          char** text)
+int16_t GetErrorListEntry(const RunResultListsState& lists, int32_t list, int32_t index, int32_t* value,
+                          uint8_t* scriptTagName, UIDRef* item, char** text)
 {
     const std::vector<ResultItemEntry>& entries =
-        list == kOversetBoxList ? Lists().oversetBoxes : Lists().missingPictures;
+        list == kOversetBoxList ? lists.oversetBoxes : lists.missingPictures;
     if (index < 0 || static_cast<size_t>(index) >= entries.size()) return 0;
     const ResultItemEntry& entry = entries[static_cast<size_t>(index)];
     if (text) {
@@ -250,17 +251,20 @@ int16_t GetErrorListEntry(int32_t list, int32_t index, int32_t* value, uint8_t* 
 
 // ---- Requests
 
-int16_t GetJobStatusCounts(int32_t* missingFonts, int32_t* oversetBoxes, int32_t* missingPictures,
-                           int32_t* conditionCodes)
+int16_t GetJobStatusCounts(const RunResultListsState& lists, int32_t* missingFonts, int32_t* oversetBoxes,
+                           int32_t* missingPictures, int32_t* conditionCodes)
 {
-    Put(missingFonts, static_cast<int32_t>(Lists().missingFonts.size()));
-    Put(oversetBoxes, static_cast<int32_t>(Lists().oversetBoxes.size()));
-    Put(missingPictures, static_cast<int32_t>(Lists().missingPictures.size()));
-    CopyCodes(conditionCodes);
+    Put(missingFonts, static_cast<int32_t>(lists.missingFonts.size()));
+    Put(oversetBoxes, static_cast<int32_t>(lists.oversetBoxes.size()));
+    Put(missingPictures, static_cast<int32_t>(lists.missingPictures.size()));
+    CopyCodes(lists, conditionCodes);
     return RunResultCode();
 }
 
-int16_t SendJobConditionCode(const int32_t* code) { return code ? AddJobConditionCode(*code) : 0; }
+int16_t SendJobConditionCode(RunResultListsState& lists, const int32_t* code)
+{
+    return code ? AddJobConditionCode(lists, *code) : 0;
+}
 
 namespace {
 
@@ -275,7 +279,7 @@ void FillStatistics(const RunContext& ctx, int32_t sessionState, int32_t sixth, 
     Put(outs.pageSetsOmitted, run.pageSetsOmitted);
     Put(outs.pageSetsPrinted, run.pageSetsPrinted);
     Put(outs.pagesOmittedByRule, run.pagesOmittedByRule);
-    CopyCodes(outs.conditionCodes);
+    CopyCodes(ctx.results, outs.conditionCodes);
     const MergeRunContext& links = ctx.links;
     Put(outs.skippedLinks, links.skippedLinks);
     Put(outs.emptyDataLinks, links.emptyLinkData);
@@ -284,9 +288,9 @@ void FillStatistics(const RunContext& ctx, int32_t sessionState, int32_t sixth, 
 
 }  // namespace
 
-int16_t GetMergeStatistics(const uint8_t* cancelRequest, const uint8_t* refreshFlag, const RunStatisticsOuts& outs)
+int16_t GetMergeStatistics(const RunContext& ctx, const uint8_t* cancelRequest, const uint8_t* refreshFlag,
+                           const RunStatisticsOuts& outs)
 {
-    const RunContext& ctx = CurrentRunContext();
     MergeRunState& run = ctx.run;
     if (cancelRequest) run.cancelRequest |= *cancelRequest;
     if (refreshFlag) run.statisticsRefresh = *refreshFlag;
@@ -296,18 +300,17 @@ int16_t GetMergeStatistics(const uint8_t* cancelRequest, const uint8_t* refreshF
     return RunResultCode();
 }
 
-int16_t GetPricingMergeStatistics(const uint8_t* refreshFlag, const RunStatisticsOuts& outs)
+int16_t GetPricingMergeStatistics(const RunContext& ctx, const uint8_t* refreshFlag, const RunStatisticsOuts& outs)
 {
-    const RunContext& ctx = CurrentRunContext();
     MergeRunState& run = ctx.run;
     if (refreshFlag) run.statisticsRefresh = *refreshFlag;
     if (run.statisticsRefresh && run.refreshStep) run.refreshStep();
-    FillStatistics(ctx, run.pricingSessionState, GetTextFrameMessageCount(), outs);
+    FillStatistics(ctx, run.pricingSessionState, GetTextFrameMessageCount(ctx.results), outs);
     return RunResultCode();
 }
 
-int16_t GetMergeError(const int32_t* index, const int32_t* kindFilter, int32_t* kind, int32_t* value,
-                      uint8_t* scriptTagName, UIDRef* item, char** text)
+int16_t GetMergeError(RunResultListsState& lists, const int32_t* index, const int32_t* kindFilter, int32_t* kind,
+                      int32_t* value, uint8_t* scriptTagName, UIDRef* item, char** text)
 {
     Put(kind, int32_t{0});
     Put(value, int32_t{-1});
@@ -315,7 +318,6 @@ int16_t GetMergeError(const int32_t* index, const int32_t* kindFilter, int32_t* 
     Put(item, UIDRef());
     Put(text, static_cast<char*>(nullptr));
     if (!index || !kindFilter) return 1;
-    RunResultListsState& lists = Lists();
     if (*kindFilter != lists.cursorFilter || *index < lists.cursorCount) {
         lists.cursorFilter = *kindFilter;
         lists.cursorPosition = 0;
@@ -341,7 +343,7 @@ int16_t GetMergeError(const int32_t* index, const int32_t* kindFilter, int32_t* 
             const std::vector<ResultItemEntry>& entries = list == kOversetBoxList ? lists.oversetBoxes : lists.missingPictures;
             if (entry.index < 0 || static_cast<size_t>(entry.index) >= entries.size()) return kErrorIndexPastEnd;
             char* itemText = nullptr;
-            if (!GetErrorListEntry(list, entry.index, value, scriptTagName, item,
+            if (!GetErrorListEntry(lists, list, entry.index, value, scriptTagName, item,
                                    entry.kind == kErrorKindMissingPicture ? &itemText : nullptr))
                 return kResultsOutOfMemory;
             if (text) *text = itemText;
@@ -352,8 +354,8 @@ int16_t GetMergeError(const int32_t* index, const int32_t* kindFilter, int32_t* 
     }
 }
 
-int16_t RegisterOutputFile(const uint8_t* text1, const uint8_t* text2, const uint8_t* text3, const char* text4,
-                           const char* text5, const uint8_t* text6)
+int16_t RegisterOutputFile(RunResultListsState& lists, const uint8_t* text1, const uint8_t* text2, const uint8_t* text3,
+                           const char* text4, const char* text5, const uint8_t* text6)
 {
     OutputFileEntry entry;
     entry.texts[0] = FromPString(text1);
@@ -362,17 +364,17 @@ int16_t RegisterOutputFile(const uint8_t* text1, const uint8_t* text2, const uin
     if (text4) UTF8CStringToPMString(text4, entry.texts[3]);
     if (text5) UTF8CStringToPMString(text5, entry.texts[4]);
     entry.texts[5] = FromPString(text6);
-    Lists().outputFiles.push_back(entry);
+    lists.outputFiles.push_back(entry);
     return 0;
 }
 
-int16_t GetDriverOutputEntry(const int32_t* index, uint8_t* text1, uint8_t* text2, uint8_t* text3, char** text4,
-                             char** text5, uint8_t* text6)
+int16_t GetDriverOutputEntry(const RunResultListsState& lists, const int32_t* index, uint8_t* text1, uint8_t* text2,
+                             uint8_t* text3, char** text4, char** text5, uint8_t* text6)
 {
     Put(text4, static_cast<char*>(nullptr));
     Put(text5, static_cast<char*>(nullptr));
     if (!index) return 1;
-    const std::vector<OutputFileEntry>& files = Lists().outputFiles;
+    const std::vector<OutputFileEntry>& files = lists.outputFiles;
     if (*index < 0 || static_cast<size_t>(*index) >= files.size()) return kOutputEntryPastEnd;
     const OutputFileEntry& entry = files[static_cast<size_t>(*index)];
     uint8_t* shortTexts[] = {text1, text2, text3};
@@ -394,7 +396,7 @@ int16_t GetDriverOutputEntry(const int32_t* index, uint8_t* text1, uint8_t* text
     return 0;
 }
 
-void ClearOutputFiles() { Lists().outputFiles.clear(); }
+void ClearOutputFiles(RunResultListsState& lists) { lists.outputFiles.clear(); }
 
 namespace {
 
@@ -407,9 +409,9 @@ std::string DocumentFilePath(const UIDRef& document)
 
 }  // namespace
 
-int16_t GetSessionDocumentPath(PMString* path)
+int16_t GetSessionDocumentPath(const RunContext& ctx, PMString* path)
 {
-    const MergeRunState& run = CurrentRunContext().run;
+    const MergeRunState& run = ctx.run;
     std::string native;
     if (run.sessionDocument.IsValid()) native = DocumentFilePath(run.sessionDocument);
     else if (run.savedDocument.IsValid() || !run.savedDocumentPath.empty()) native = run.savedDocumentPath;
@@ -425,9 +427,9 @@ int16_t GetSessionDocumentPath(PMString* path)
     return 0;
 }
 
-int16_t GetLastSavedDocument(PMString* path, UIDRef* document)
+int16_t GetLastSavedDocument(const RunContext& ctx, PMString* path, UIDRef* document)
 {
-    const MergeRunState& run = CurrentRunContext().run;
+    const MergeRunState& run = ctx.run;
     if (path) {
         path->Clear();
         if (run.savedDocument.IsValid() || !run.savedDocumentPath.empty())

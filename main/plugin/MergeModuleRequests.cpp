@@ -677,12 +677,12 @@ UIDRef CheckedDocument(const UIDRef* named)
 }
 
 // The problem lists of the resource check emptied and the overset counters reset, once they are read.
-void ForgetResourceProblems()
+void ForgetResourceProblems(RunResultListsState& lists)
 {
-    ClearLinkedFileProblemList();
-    ClearTextFrameMessageList();
-    ClearPlacedFontProblemList();
-    ResetOversetCounters();
+    ClearLinkedFileProblemList(lists);
+    ClearTextFrameMessageList(lists);
+    ClearPlacedFontProblemList(lists);
+    ResetOversetCounters(lists);
 }
 
 // The data preview's overset check switch also decides whether an output checks for overset text.
@@ -698,14 +698,16 @@ int16_t CheckResourcesBeforeOutput(const Request& request)
     const uint8_t* progress = args.showProgress;
     uint8_t* markers = args.markerFound;
     int16_t markerFound = 0;
-    request.KeepStatus(CheckDocumentResources(CheckedDocument(args.document), progress ? *progress : 1, markers ? 1 : 0,
-                                              request.Status(), &markerFound));
-    const int32_t linkedFiles = GetLinkedFileProblemCount();
-    const int32_t messages = GetTextFrameMessageCount();
-    const int32_t placedFonts = GetPlacedFontProblemCount();
+    RunContext& ctx = CurrentRunContext();
+    RunResultListsState& lists = ctx.results;
+    request.KeepStatus(CheckDocumentResources(ctx, CheckedDocument(args.document), progress ? *progress : 1,
+                                              markers ? 1 : 0, request.Status(), &markerFound));
+    const int32_t linkedFiles = GetLinkedFileProblemCount(lists);
+    const int32_t messages = GetTextFrameMessageCount(lists);
+    const int32_t placedFonts = GetPlacedFontProblemCount(lists);
     int32_t overset = 0, variableOverset = 0;
     const uint8_t* oversetByte = args.checkOverset;
-    if ((!oversetByte || *oversetByte != 0) && OversetCheckWanted()) GetOversetCounts(&overset, &variableOverset);
+    if ((!oversetByte || *oversetByte != 0) && OversetCheckWanted()) GetOversetCounts(lists, &overset, &variableOverset);
     Put<uint8_t>(markers, markerFound ? 1 : 0);
     for (uint8_t* result : args.results) Put<uint8_t>(result, 0);
 
@@ -717,7 +719,7 @@ int16_t CheckResourcesBeforeOutput(const Request& request)
                                             variableOverset != 0};
         if (DocumentProblemsToAskAbout(sender, problems)) stop = ConfirmOutputWithProblems(sender, problems);
     }
-    ForgetResourceProblems();
+    ForgetResourceProblems(lists);
     NotifyJobRequester(stop, request.Status());
     return 0;
 }
@@ -736,7 +738,7 @@ int16_t CollectOutputFilesOfDocument(const Request& request)
 int16_t RemoveMarkedGroupedPictures(const Request& request)
 {
     const auto args = request.Decode<RemoveMarkedPlexifigsRequest>();
-    return RemoveMarkedPlexifigs(args.document ? *args.document : UIDRef(), args.text);
+    return RemoveMarkedPlexifigs(CurrentRunContext(), args.document ? *args.document : UIDRef(), args.text);
 }
 
 // 1220 and 1264: the linked files updated (P1 the update flag; its failure is the answer and nothing else
@@ -750,23 +752,24 @@ int16_t CheckResourcesWithCounts(const Request& request)
     const UIDRef document = CheckedDocument(args.document);
     const int16_t updated = UpdateLinkedFiles(document, args.updateLinkedFiles, 0);
     if (updated != 0) return updated;
-    request.KeepStatus(CheckDocumentResources(document, 1, 0, request.Status()));
-    const RunResultListsState& lists = GetRunResultListsState();
+    RunContext& ctx = CurrentRunContext();
+    RunResultListsState& lists = ctx.results;
+    request.KeepStatus(CheckDocumentResources(ctx, document, 1, 0, request.Status()));
     auto withState = [&lists](int32_t state) {
         return static_cast<int32_t>(std::count_if(lists.linkedFileProblems.begin(), lists.linkedFileProblems.end(),
                                                   [state](const ResultNameEntry& entry) { return entry.count == state; }));
     };
-    Put(args.textFrameMessages, GetTextFrameMessageCount());
+    Put(args.textFrameMessages, GetTextFrameMessageCount(lists));
     Put(args.missingFiles, withState(kLinkStatusMissing));
     Put(args.changedFiles, withState(kLinkStatusOutOfDate));
     Put(args.damagedFiles, withState(kLinkStatusDamaged));
     Put(args.unused[0], 0);
     Put(args.unused[1], 0);
-    Put(args.placedFontsMissing, GetPlacedFontProblemCount());
+    Put(args.placedFontsMissing, GetPlacedFontProblemCount(lists));
     int32_t overset = 0;
-    GetOversetCounts(&overset, nullptr);
+    GetOversetCounts(lists, &overset, nullptr);
     Put(args.oversetFrames, overset);
-    ForgetResourceProblems();
+    ForgetResourceProblems(lists);
     return 0;
 }
 
@@ -1161,7 +1164,7 @@ RunStatisticsOuts StatisticsOuts(const Statistics& args)
 int16_t ReportMergeStatistics(const Request& request)
 {
     const auto args = request.Decode<GetMergeStatisticsRequest>();
-    const int16_t result = GetMergeStatistics(args.cancelRequest, args.refresh, StatisticsOuts(args));
+    const int16_t result = GetMergeStatistics(CurrentRunContext(), args.cancelRequest, args.refresh, StatisticsOuts(args));
     CountAssetFiles(args.assetsFound, args.otherAssets);
     return result;
 }
@@ -1170,7 +1173,7 @@ int16_t ReportMergeStatistics(const Request& request)
 int16_t ReportPricingStatistics(const Request& request)
 {
     const auto args = request.Decode<GetPricingMergeStatisticsRequest>();
-    const int16_t result = GetPricingMergeStatistics(args.refresh, StatisticsOuts(args));
+    const int16_t result = GetPricingMergeStatistics(CurrentRunContext(), args.refresh, StatisticsOuts(args));
     CountAssetFiles(args.assetsFound, args.otherAssets);
     return result;
 }
@@ -1178,36 +1181,36 @@ int16_t ReportPricingStatistics(const Request& request)
 int16_t ReportMergeError(const Request& request)
 {
     const auto args = request.Decode<GetMergeErrorRequest>();
-    return GetMergeError(args.index, args.kindFilter, args.kind, args.value, args.scriptTag, args.item, args.text);
+    return GetMergeError(CurrentRunContext().results, args.index, args.kindFilter, args.kind, args.value, args.scriptTag, args.item, args.text);
 }
 
 int16_t ReportJobStatusCounts(const Request& request)
 {
     const auto args = request.Decode<GetJobStatusCountsRequest>();
-    return GetJobStatusCounts(args.missingFonts, args.oversetBoxes, args.missingPictures, args.conditionCodes);
+    return GetJobStatusCounts(CurrentRunContext().results, args.missingFonts, args.oversetBoxes, args.missingPictures, args.conditionCodes);
 }
 
 int16_t AddConditionCode(const Request& request)
 {
-    return SendJobConditionCode(request.Decode<SendJobConditionCodeRequest>().code);
+    return SendJobConditionCode(CurrentRunContext().results, request.Decode<SendJobConditionCodeRequest>().code);
 }
 
 int16_t RegisterDriverOutputFile(const Request& request)
 {
     const auto args = request.Decode<RegisterOutputFileRequest>();
-    return RegisterOutputFile(args.text1, args.text2, args.text3, args.text4, args.text5, args.text6);
+    return RegisterOutputFile(CurrentRunContext().results, args.text1, args.text2, args.text3, args.text4, args.text5, args.text6);
 }
 
 int16_t ReportDriverOutputFile(const Request& request)
 {
     const auto args = request.Decode<GetDriverOutputEntryRequest>();
-    return GetDriverOutputEntry(args.index, args.text1, args.text2, args.text3, args.text4, args.text5, args.text6);
+    return GetDriverOutputEntry(CurrentRunContext().results, args.index, args.text1, args.text2, args.text3, args.text4, args.text5, args.text6);
 }
 
 int16_t ReportSessionDocumentPath(const Request& request)
 {
     PMString path;
-    const int16_t result = GetSessionDocumentPath(&path);
+    const int16_t result = GetSessionDocumentPath(CurrentRunContext(), &path);
     Put(request.Decode<GetSessionDocumentPathRequest>().path, path);
     return result;
 }
@@ -1216,7 +1219,7 @@ int16_t ReportLastSavedDocument(const Request& request)
 {
     PMString path;
     UIDRef document;
-    const int16_t result = GetLastSavedDocument(&path, &document);
+    const int16_t result = GetLastSavedDocument(CurrentRunContext(), &path, &document);
     const auto args = request.Decode<GetLastSavedDocumentRequest>();
     Put(args.path, path);
     Put(args.document, document);

@@ -80,8 +80,8 @@ int16_t StartSessionPreflightRequest(const MergeModuleRequest& request)
     preflight.reportPath = args.reportPath;
     preflight.assetFolder = args.assetFolder;
     preflight.option = args.option;
-    preflight.flags[0] = args.verifyAssets;
-    preflight.flags[1] = args.storeResults;
+    preflight.verifyAssets = args.verifyAssets;
+    preflight.storeResults = args.storeResults;
     if (!PathFits(preflight.reportPath) || !PathFits(preflight.assetFolder)) return kRunSetupArgumentOutOfRange;
     return Start(
         SessionJobSpec{.type = MergeResult::kPreflightReport, .preflight = &preflight, .inputs = SessionInputs()});

@@ -142,7 +142,7 @@ TEST_F(DocumentChecksTest, TheResourceCheckListsWhatAnOutputWouldMiss)
     fs::remove(JobPath("art/linked.png"));
 
     int16_t markers = 9;
-    EXPECT_EQ(CheckDocumentResources(builder->Document(), 0, 1, 0, &markers), 0);
+    EXPECT_EQ(CheckDocumentResources(CurrentRunContext(), builder->Document(), 0, 1, 0, &markers), 0);
     const RunResultListsState& lists = GetRunResultListsState();
     std::map<std::string, std::pair<int32_t, std::string>> problems;
     for (const ResultNameEntry& entry : lists.linkedFileProblems)
@@ -157,7 +157,7 @@ TEST_F(DocumentChecksTest, TheResourceCheckListsWhatAnOutputWouldMiss)
     EXPECT_TRUE(lists.placedFontProblems.empty());
     EXPECT_EQ(markers, 0);
     int32_t overset = -1, variable = -1;
-    GetOversetCounts(&overset, &variable);
+    GetOversetCounts(GetRunResultListsState(), &overset, &variable);
     EXPECT_EQ(overset, 2);
     EXPECT_EQ(variable, 1);
 
@@ -170,7 +170,7 @@ TEST_F(DocumentChecksTest, TheResourceCheckListsWhatAnOutputWouldMiss)
 
     // A status that is not 0 is answered as it came, and nothing is checked.
     GetRunResultListsState().Reset();
-    EXPECT_EQ(CheckDocumentResources(builder->Document(), 0, 1, 7), 7);
+    EXPECT_EQ(CheckDocumentResources(CurrentRunContext(), builder->Document(), 0, 1, 7), 7);
     EXPECT_TRUE(GetRunResultListsState().linkedFileProblems.empty());
 }
 
@@ -198,7 +198,7 @@ TEST_F(DocumentChecksTest, AnEPSThatNamesAMissingFontListsTheFont)
     placeEPS({0, 0, 100, 50}, JobPath("art/missing-font.eps"));
     LinkFrame(placeEPS({0, 100, 100, 150}, JobPath("art/linked.eps")), "Photo");
 
-    EXPECT_EQ(CheckDocumentResources(builder->Document(), 0, 0, 0), 0);
+    EXPECT_EQ(CheckDocumentResources(CurrentRunContext(), builder->Document(), 0, 0, 0), 0);
     const RunResultListsState& lists = GetRunResultListsState();
     ASSERT_EQ(lists.placedFontProblems.size(), 1u);
     EXPECT_EQ(Text(lists.placedFontProblems[0].name), "NoSuchFontAnywhere");
@@ -217,9 +217,9 @@ TEST_F(DocumentChecksTest, TheMarkerCheckFindsAnAutomaticPageNumberInUnlinkedTex
     ASSERT_EQ(TextCmdUtils::NewStory(builder->Document(), text, &story), kSuccess);
     ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
     int16_t markers = 0;
-    EXPECT_EQ(CheckDocumentResources(builder->Document(), 0, 0, 0, &markers), 0);
+    EXPECT_EQ(CheckDocumentResources(CurrentRunContext(), builder->Document(), 0, 0, 0, &markers), 0);
     EXPECT_EQ(markers, 0) << "not asked for";
-    EXPECT_EQ(CheckDocumentResources(builder->Document(), 0, 1, 0, &markers), 0);
+    EXPECT_EQ(CheckDocumentResources(CurrentRunContext(), builder->Document(), 0, 1, 0, &markers), 0);
     EXPECT_EQ(markers, 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(DocumentChecksTest, MarkedGroupedPicturesStayWithoutTheirCompanion)
     const UIDRef frame = PictureFrame({0, 0, 40, 40}, JobPath("art/picture.png"));
     LinkFrame(frame, "Photo");
     uint8_t text[256] = "\3old";
-    EXPECT_EQ(RemoveMarkedPlexifigs(builder->Document(), text), 0);
+    EXPECT_EQ(RemoveMarkedPlexifigs(CurrentRunContext(), builder->Document(), text), 0);
     EXPECT_EQ(text[0], 0);
     EXPECT_EQ(LinkStatus(frame), kLinkStatusNormal) << "the picture is still placed";
 }

@@ -271,16 +271,21 @@ TEST_F(MergeRunStateTest, PageOffsetsCountCopiesOfCountedPagesOnly)
     const std::vector<Page> pages = BuiltPages();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        GetMergeRunState().copiesPerPageSet = c.copies;
-        EXPECT_EQ(PageOffsetThrough(c.runningOffset, c.builtPage, pages, kSets), c.offset);
+        EXPECT_EQ(PageOffsetThrough(c.runningOffset, c.builtPage, pages, kSets, c.copies), c.offset);
     }
-    EXPECT_EQ(PageOffsetThrough(7, 0, std::vector<Page>{}, kSets), 7) << "no table";
-    GetMergeRunState().copiesPerPageSet = {2, 7, 3};
-    GetMergeRunState().jobFilePageOffset = 1;
-    GetMergeRunState().runPageOffset = 50;
-    AccumulatePageTotals(pages, kSets);
-    EXPECT_EQ(GetMergeRunState().jobFilePageOffset, 14);
-    EXPECT_EQ(GetMergeRunState().runPageOffset, 63);
+    EXPECT_EQ(PageOffsetThrough(7, 0, std::vector<Page>{}, kSets, {2}), 7) << "no table";
+    // The totals go into the run state they are handed, with its copies list, not into the plug-in's.
+    MergeRunState run;
+    run.copiesPerPageSet = {2, 7, 3};
+    run.jobFilePageOffset = 1;
+    run.runPageOffset = 50;
+    GetMergeRunState().jobFilePageOffset = 5;
+    GetMergeRunState().runPageOffset = 6;
+    AccumulatePageTotals(run, pages, kSets);
+    EXPECT_EQ(run.jobFilePageOffset, 14);
+    EXPECT_EQ(run.runPageOffset, 63);
+    EXPECT_EQ(GetMergeRunState().jobFilePageOffset, 5);
+    EXPECT_EQ(GetMergeRunState().runPageOffset, 6);
 }
 
 TEST_F(MergeRunStateTest, PagesOfASetAreNumberedWithoutTheOmittedOnes)

@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(SetFrameLinkInfo(fFrame, &link), 0);
         GetPreflightListsState().Reset();
         GetPreflightRunState().Reset();
-        ClearReportedConditionCodes();
+        ClearReportedConditionCodes(GetRunResultListsState());
     }
     void TearDown() override
     {
@@ -127,7 +127,7 @@ TEST_F(PreflightRunsTest, ResultsThatCannotBeUsedLetTheRunGoOnWithoutThemAfterTh
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        ClearReportedConditionCodes();
+        ClearReportedConditionCodes(GetRunResultListsState());
         if (c.stored) {
             ASSERT_EQ(SetPreflightInfoText(&fBuilder->Document(), PMString(c.stored)), 0);
         }

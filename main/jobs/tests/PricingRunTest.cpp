@@ -411,7 +411,7 @@ TEST_F(PricingRunTest, TheMissingFontsOfTheDocumentAreCollected)
     ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 4, 3, {{kTextAttrFontFamily, PMString("Nowhere Grotesk")}}),
               kSuccess);
     GetTarrowSortState().entries.resize(2);
-    CollectDocumentMissingFonts(b.Document());
+    CollectDocumentMissingFonts(GetFirstOnState(), GetRunResultListsState(), b.Document());
     std::vector<std::string> names;
     for (const ResultNameEntry& entry : GetRunResultListsState().missingFonts) names.push_back(entry.name.GetUTF8String());
     EXPECT_EQ(names, std::vector<std::string>{"Nowhere Grotesk"});

@@ -13,6 +13,7 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "common/foundation/PStringUtils.h"
 #include "main/foundation/MergeRunResult.h"
+#include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 
@@ -21,6 +22,9 @@ namespace RunResultsTestFile {
 namespace {
 
 using RunResultsTest = LumenfieldHostTest;
+
+// The plug-in's lists, which the request frame hands the functions.
+RunResultListsState& Lists() { return GetRunResultListsState(); }
 
 std::vector<uint8_t> P(const std::string& text)
 {
@@ -41,15 +45,15 @@ std::string Take(char* text)
 }
 
 // Fonts A and B, overset box 10, picture 20 with its text, overset box 11, font "a" again (not added).
-void FillLists()
+void FillLists(RunResultListsState& lists = Lists())
 {
-    AddMissingFont(P("Font A").data(), nullptr, 0, 1);
-    AddOversetBox(UIDRef(nullptr, 10), 5);
-    AddMissingFont(P("Font B").data(), nullptr, 0, 1);
+    AddMissingFont(lists, P("Font A").data(), nullptr, 0, 1);
+    AddOversetBox(lists, UIDRef(nullptr, 10), 5);
+    AddMissingFont(lists, P("Font B").data(), nullptr, 0, 1);
     const std::string text = "harbour.png";
-    AddMissingPicture(UIDRef(nullptr, 20), 7, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
-    AddOversetBox(UIDRef(nullptr, 11), 6);
-    AddMissingFont(P("font a").data(), nullptr, 0, 1);
+    AddMissingPicture(lists, UIDRef(nullptr, 20), 7, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+    AddOversetBox(lists, UIDRef(nullptr, 11), 6);
+    AddMissingFont(lists, P("font a").data(), nullptr, 0, 1);
 }
 
 struct Found {
@@ -59,13 +63,13 @@ struct Found {
     std::string text;
 };
 
-Found Error(int32_t index, int32_t filter)
+Found Error(int32_t index, int32_t filter, RunResultListsState& lists = Lists())
 {
     Found f{};
     uint8_t tag[256] = {};
     UIDRef item;
     char* text = nullptr;
-    f.result = GetMergeError(&index, &filter, &f.kind, &f.value, tag, &item, &text);
+    f.result = GetMergeError(lists, &index, &filter, &f.kind, &f.value, tag, &item, &text);
     f.item = item.GetUID();
     f.text = Take(text);
     return f;
@@ -82,7 +86,7 @@ TEST_F(RunResultsTest, AFontNamedTwiceIsListedOnce)
     int32_t fonts = 0, boxes = 0, pictures = 0;
     int32_t codes[kReportedConditionCodes] = {};
     SetMergeResultCode(-6029);
-    EXPECT_EQ(GetJobStatusCounts(&fonts, &boxes, &pictures, codes), -6029);
+    EXPECT_EQ(GetJobStatusCounts(Lists(), &fonts, &boxes, &pictures, codes), -6029);
     EXPECT_EQ(fonts, 2);
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(pictures, 1);
@@ -122,31 +126,54 @@ TEST_F(RunResultsTest, TheErrorCursorWalksTheListOnceAndRestartsWhenAskedBack)
         EXPECT_EQ(f.text, c.text);
     }
     int32_t index = 0;
-    EXPECT_EQ(GetMergeError(nullptr, &index, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
-    EXPECT_EQ(GetMergeError(&index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(GetMergeError(Lists(), nullptr, &index, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(GetMergeError(Lists(), &index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(RunResultsTest, TheListsFunctionsWorkOnTheListsTheyAreHanded)
+{
+    RunResultListsState run;
+    FillLists(run);
+    EXPECT_EQ(AddJobConditionCode(run, 4), 0);
+    const RunResultListsState& plugIn = GetRunResultListsState();
+    EXPECT_TRUE(plugIn.missingFonts.empty());
+    EXPECT_TRUE(plugIn.errorList.empty());
+    EXPECT_EQ(plugIn.conditionCodes[0], 0);
+    const Found picture = Error(3, 0, run);
+    EXPECT_EQ(picture.kind, kErrorKindMissingPicture);
+    EXPECT_EQ(picture.text, "harbour.png");
+    EXPECT_EQ(Error(0, 0).result, kErrorIndexPastEnd) << "the plug-in's lists hold no error";
+    int32_t fonts = 0, boxes = 0, pictures = 0;
+    int32_t codes[kReportedConditionCodes] = {};
+    SetMergeResultCode(0);
+    EXPECT_EQ(GetJobStatusCounts(run, &fonts, &boxes, &pictures, codes), 0);
+    EXPECT_EQ(fonts, 2);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(codes[0], 4);
 }
 
 TEST_F(RunResultsTest, ConditionCodesFillFortySlotsAndRepliesCarryTen)
 {
-    EXPECT_EQ(AddJobConditionCode(3), 0);
-    EXPECT_EQ(AddJobConditionCode(3), 0) << "already present";
-    for (int32_t code = 100; code < 111; ++code) EXPECT_EQ(AddJobConditionCode(code), 0);
+    EXPECT_EQ(AddJobConditionCode(Lists(), 3), 0);
+    EXPECT_EQ(AddJobConditionCode(Lists(), 3), 0) << "already present";
+    for (int32_t code = 100; code < 111; ++code) EXPECT_EQ(AddJobConditionCode(Lists(), code), 0);
     int32_t codes[kReportedConditionCodes] = {};
-    GetJobStatusCounts(nullptr, nullptr, nullptr, codes);
+    GetJobStatusCounts(Lists(), nullptr, nullptr, nullptr, codes);
     EXPECT_EQ(codes[0], 3);
     EXPECT_EQ(codes[1], 100);
     EXPECT_EQ(codes[9], 108);
     EXPECT_EQ(GetRunResultListsState().conditionCodes[11], 110) << "kept beyond the reported ten";
 
-    for (int32_t code = 200; code < 228; ++code) AddJobConditionCode(code);
-    EXPECT_EQ(AddJobConditionCode(999), 1) << "all forty slots hold other codes";
-    EXPECT_EQ(AddJobConditionCode(227), 0);
+    for (int32_t code = 200; code < 228; ++code) AddJobConditionCode(Lists(), code);
+    EXPECT_EQ(AddJobConditionCode(Lists(), 999), 1) << "all forty slots hold other codes";
+    EXPECT_EQ(AddJobConditionCode(Lists(), 227), 0);
     const int32_t code = 1;
-    EXPECT_EQ(SendJobConditionCode(&code), 1);
-    EXPECT_EQ(SendJobConditionCode(nullptr), 0);
+    EXPECT_EQ(SendJobConditionCode(Lists(), &code), 1);
+    EXPECT_EQ(SendJobConditionCode(Lists(), nullptr), 0);
 
-    ClearReportedConditionCodes();
-    EXPECT_EQ(SendJobConditionCode(&code), 0) << "session set-up frees the first ten";
+    ClearReportedConditionCodes(Lists());
+    EXPECT_EQ(SendJobConditionCode(Lists(), &code), 0) << "session set-up frees the first ten";
     EXPECT_EQ(GetRunResultListsState().conditionCodes[0], 1);
 }
 
@@ -162,7 +189,7 @@ TEST_F(RunResultsTest, StatisticsCountTheRunAndRefreshFirstWhenAsked)
     CountSkippedLink(GetMergeRunContext());
     CountEmptyLinkData(GetMergeRunContext());
     CountEmptyLinkData(GetMergeRunContext());
-    AddJobConditionCode(kConditionPageSetSkipped);
+    AddJobConditionCode(Lists(), kConditionPageSetSkipped);
     static int refreshes = 0;
     refreshes = 0;
     run.refreshStep = [] {
@@ -177,7 +204,7 @@ TEST_F(RunResultsTest, StatisticsCountTheRunAndRefreshFirstWhenAsked)
                            &skipped, &empty, &failed};
     const uint8_t cancel = 1;
     SetMergeResultCode(-1006);
-    EXPECT_EQ(GetMergeStatistics(&cancel, nullptr, outs), -1006);
+    EXPECT_EQ(GetMergeStatistics(CurrentRunContext(), &cancel, nullptr, outs), -1006);
     EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(run.cancelRequest, 1);
     EXPECT_EQ(state, 2);
@@ -194,17 +221,17 @@ TEST_F(RunResultsTest, StatisticsCountTheRunAndRefreshFirstWhenAsked)
     EXPECT_EQ(failed, 0);
 
     const uint8_t refresh = 1;
-    GetMergeStatistics(nullptr, &refresh, outs);
+    GetMergeStatistics(CurrentRunContext(), nullptr, &refresh, outs);
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(percent, 50) << "read after the refresh";
-    GetMergeStatistics(nullptr, nullptr, outs);
+    GetMergeStatistics(CurrentRunContext(), nullptr, nullptr, outs);
     EXPECT_EQ(refreshes, 2) << "the refresh flag is remembered";
 
     // The pricing statistics give the text-frame messages in place of the overset boxes.
-    AddTextFrameCheckMessage(P("Price box").data());
+    AddTextFrameCheckMessage(Lists(), P("Price box").data());
     run.pricingSessionState = 1;
     const uint8_t noRefresh = 0;
-    GetPricingMergeStatistics(&noRefresh, outs);
+    GetPricingMergeStatistics(CurrentRunContext(), &noRefresh, outs);
     EXPECT_EQ(refreshes, 2);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(boxes, 1);
@@ -213,15 +240,15 @@ TEST_F(RunResultsTest, StatisticsCountTheRunAndRefreshFirstWhenAsked)
 
 TEST_F(RunResultsTest, OutputFilesComeBackInTheOrderTheyWereRegistered)
 {
-    EXPECT_EQ(RegisterOutputFile(P("job.pdf").data(), nullptr, P("PDF").data(), "/tmp/Straße/job.pdf", nullptr,
+    EXPECT_EQ(RegisterOutputFile(Lists(), P("job.pdf").data(), nullptr, P("PDF").data(), "/tmp/Straße/job.pdf", nullptr,
                                  P("6").data()), 0);
-    EXPECT_EQ(RegisterOutputFile(P("second.pdf").data(), nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(RegisterOutputFile(Lists(), P("second.pdf").data(), nullptr, nullptr, nullptr, nullptr, nullptr), 0);
 
     uint8_t t1[256] = {}, t2[256] = {}, t3[256] = {}, t6[256] = {};
     char* t4 = nullptr;
     char* t5 = nullptr;
     int32_t index = 0;
-    ASSERT_EQ(GetDriverOutputEntry(&index, t1, t2, t3, &t4, &t5, t6), 0);
+    ASSERT_EQ(GetDriverOutputEntry(Lists(), &index, t1, t2, t3, &t4, &t5, t6), 0);
     EXPECT_EQ(S(t1), "job.pdf");
     EXPECT_EQ(S(t2), "");
     EXPECT_EQ(S(t3), "PDF");
@@ -229,58 +256,58 @@ TEST_F(RunResultsTest, OutputFilesComeBackInTheOrderTheyWereRegistered)
     EXPECT_EQ(Take(t5), "");
     EXPECT_EQ(S(t6), "6");
     index = 1;
-    ASSERT_EQ(GetDriverOutputEntry(&index, t1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(GetDriverOutputEntry(Lists(), &index, t1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(S(t1), "second.pdf");
     index = 2;
-    EXPECT_EQ(GetDriverOutputEntry(&index, t1, t2, t3, &t4, &t5, t6), kOutputEntryPastEnd);
+    EXPECT_EQ(GetDriverOutputEntry(Lists(), &index, t1, t2, t3, &t4, &t5, t6), kOutputEntryPastEnd);
     index = -1;
-    EXPECT_EQ(GetDriverOutputEntry(&index, t1, t2, t3, &t4, &t5, t6), kOutputEntryPastEnd);
-    EXPECT_EQ(GetDriverOutputEntry(nullptr, t1, t2, t3, &t4, &t5, t6), 1);
-    ClearOutputFiles();
+    EXPECT_EQ(GetDriverOutputEntry(Lists(), &index, t1, t2, t3, &t4, &t5, t6), kOutputEntryPastEnd);
+    EXPECT_EQ(GetDriverOutputEntry(Lists(), nullptr, t1, t2, t3, &t4, &t5, t6), 1);
+    ClearOutputFiles(Lists());
     index = 0;
-    EXPECT_EQ(GetDriverOutputEntry(&index, t1, t2, t3, &t4, &t5, t6), kOutputEntryPastEnd);
+    EXPECT_EQ(GetDriverOutputEntry(Lists(), &index, t1, t2, t3, &t4, &t5, t6), kOutputEntryPastEnd);
 }
 
 TEST_F(RunResultsTest, ResourceProblemsAndOversetCountsAreReadByIndex)
 {
     const PMString second("modified");
-    AddLinkedFileProblem(P("harbour.png").data(), &second, 2, 9);
-    AddPlacedFontProblem(P("Gill Sans").data(), nullptr, 0, 1);
-    EXPECT_EQ(GetLinkedFileProblemCount(), 1);
-    EXPECT_EQ(GetPlacedFontProblemCount(), 1);
-    EXPECT_EQ(GetTextFrameMessageCount(), 0);
+    AddLinkedFileProblem(Lists(), P("harbour.png").data(), &second, 2, 9);
+    AddPlacedFontProblem(Lists(), P("Gill Sans").data(), nullptr, 0, 1);
+    EXPECT_EQ(GetLinkedFileProblemCount(Lists()), 1);
+    EXPECT_EQ(GetPlacedFontProblemCount(Lists()), 1);
+    EXPECT_EQ(GetTextFrameMessageCount(Lists()), 0);
     uint8_t name[256] = {}, text[256] = {};
     int32_t kind = 0, count = 0;
-    EXPECT_EQ(GetResourceListEntry(0, name, text, &kind, &count), 1);
+    EXPECT_EQ(GetResourceListEntry(Lists(), 0, name, text, &kind, &count), 1);
     EXPECT_EQ(S(name), "harbour.png");
     EXPECT_EQ(S(text), "modified");
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(count, 9);
-    EXPECT_EQ(GetResourceListEntry(1, name, text, &kind, &count), 0);
-    EXPECT_EQ(GetResourceListEntry(-1, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(GetResourceListEntry(Lists(), 1, name, text, &kind, &count), 0);
+    EXPECT_EQ(GetResourceListEntry(Lists(), -1, nullptr, nullptr, nullptr, nullptr), 0);
 
     GetRunResultListsState().oversetFrames = 4;
     GetRunResultListsState().variableOversetFrames = 3;
     int32_t first = 0, variable = 0;
-    GetOversetCounts(&first, nullptr);
-    GetOversetCounts(nullptr, &variable);
+    GetOversetCounts(Lists(), &first, nullptr);
+    GetOversetCounts(Lists(), nullptr, &variable);
     EXPECT_EQ(first, 4);
     EXPECT_EQ(variable, 3);
-    ResetOversetCounters();
-    GetOversetCounts(&first, &variable);
+    ResetOversetCounters(Lists());
+    GetOversetCounts(Lists(), &first, &variable);
     EXPECT_EQ(first + variable, 0);
 
-    ClearLinkedFileProblemList();
-    ClearPlacedFontProblemList();
-    EXPECT_EQ(GetLinkedFileProblemCount() + GetPlacedFontProblemCount(), 0);
+    ClearLinkedFileProblemList(Lists());
+    ClearPlacedFontProblemList(Lists());
+    EXPECT_EQ(GetLinkedFileProblemCount(Lists()) + GetPlacedFontProblemCount(Lists()), 0);
 }
 
 TEST_F(RunResultsTest, SessionDocumentPathsAreGivenInSlashForm)
 {
     PMString path("stale");
-    EXPECT_EQ(GetSessionDocumentPath(&path), kNoSessionDocument) << "neither a session document nor a saved build";
+    EXPECT_EQ(GetSessionDocumentPath(CurrentRunContext(), &path), kNoSessionDocument) << "neither a session document nor a saved build";
     UIDRef document(nullptr, 5);
-    EXPECT_EQ(GetLastSavedDocument(&path, &document), 0);
+    EXPECT_EQ(GetLastSavedDocument(CurrentRunContext(), &path, &document), 0);
     EXPECT_TRUE(path.IsEmpty());
     EXPECT_FALSE(document.IsValid());
 
@@ -296,11 +323,11 @@ TEST_F(RunResultsTest, SessionDocumentPathsAreGivenInSlashForm)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.saved);
         GetMergeRunState().savedDocumentPath = c.saved;
-        EXPECT_EQ(GetSessionDocumentPath(&path), c.result);
+        EXPECT_EQ(GetSessionDocumentPath(CurrentRunContext(), &path), c.result);
         EXPECT_EQ(path.GetUTF8String(), c.path);
     }
     GetMergeRunState().savedDocumentPath = "C:/Jobs/a.indd";
-    EXPECT_EQ(GetLastSavedDocument(&path, nullptr), 0);
+    EXPECT_EQ(GetLastSavedDocument(CurrentRunContext(), &path, nullptr), 0);
     EXPECT_EQ(path.GetUTF8String(), "C:/Jobs/a.indd") << "the platform form";
 }
 
@@ -342,8 +369,8 @@ TEST_F(RunResultsTest, TheDocumentsFontsEnterTheMissingFontListOnce)
     ASSERT_EQ(PlaceFileIntoFrame(place), kPlaceResultDone);
 
     // A name already listed (in other case) stays the one entry.
-    AddMissingFont(P("DEJAVU SERIF").data(), nullptr, 0, 1);
-    EXPECT_EQ(AddDocumentFontsToList(b.Document()), 1);
+    AddMissingFont(Lists(), P("DEJAVU SERIF").data(), nullptr, 0, 1);
+    EXPECT_EQ(AddDocumentFontsToList(Lists(), b.Document()), 1);
     const std::vector<std::string> want = {"DEJAVU SERIF", "DejaVu Sans", "Nowhere Grotesk", "No Such Font Here"};
     EXPECT_EQ(MissingFontNames(), want);
     const RunResultListsState& lists = GetRunResultListsState();
@@ -355,8 +382,8 @@ TEST_F(RunResultsTest, TheDocumentsFontsEnterTheMissingFontListOnce)
     EXPECT_EQ(lists.errorList.size(), want.size()) << "one error entry per added name";
 
     // A second call adds nothing; a reference that names no document adds nothing either.
-    EXPECT_EQ(AddDocumentFontsToList(b.Document()), 1);
-    EXPECT_EQ(AddDocumentFontsToList(UIDRef()), 1);
+    EXPECT_EQ(AddDocumentFontsToList(Lists(), b.Document()), 1);
+    EXPECT_EQ(AddDocumentFontsToList(Lists(), UIDRef()), 1);
     EXPECT_EQ(MissingFontNames(), want);
 }
 

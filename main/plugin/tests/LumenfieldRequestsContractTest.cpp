@@ -1621,13 +1621,13 @@ TEST_F(LumenfieldRequestsContractTest, TheSessionAndRunOperationsKeepEveryFieldA
              links.skippedLinks = 8;
              links.emptyLinkData = 9;
              links.linkLookupFailures = 10;
-             (void)AddMissingFont(reinterpret_cast<const uint8_t*>("\5Didot"), nullptr, 1, 1);
-             (void)AddMissingFont(reinterpret_cast<const uint8_t*>("\5Bodon"), nullptr, 1, 1);
-             for (int i = 0; i < 3; ++i) (void)AddOversetBox(UIDRef(), i);
-             for (int i = 0; i < 4; ++i) (void)AddMissingPicture(UIDRef(), i, nullptr, 0);
-             (void)AddTextFrameCheckMessage(reinterpret_cast<const uint8_t*>("\4Box1"));
-             (void)AddJobConditionCode(4);
-             (void)AddJobConditionCode(2);
+             (void)AddMissingFont(GetRunResultListsState(), reinterpret_cast<const uint8_t*>("\5Didot"), nullptr, 1, 1);
+             (void)AddMissingFont(GetRunResultListsState(), reinterpret_cast<const uint8_t*>("\5Bodon"), nullptr, 1, 1);
+             for (int i = 0; i < 3; ++i) (void)AddOversetBox(GetRunResultListsState(), UIDRef(), i);
+             for (int i = 0; i < 4; ++i) (void)AddMissingPicture(GetRunResultListsState(), UIDRef(), i, nullptr, 0);
+             (void)AddTextFrameCheckMessage(GetRunResultListsState(), reinterpret_cast<const uint8_t*>("\4Box1"));
+             (void)AddJobConditionCode(GetRunResultListsState(), 4);
+             (void)AddJobConditionCode(GetRunResultListsState(), 2);
              // Eleven assets found, twelve without a path.
              for (int i = 0; i < 23; ++i) {
                  const std::string name = "picture" + std::to_string(i) + ".png";

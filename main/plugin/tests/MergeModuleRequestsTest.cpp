@@ -914,9 +914,9 @@ protected:
     static bool ListsEmpty()
     {
         int32_t overset = -1;
-        GetOversetCounts(&overset, nullptr);
-        return GetLinkedFileProblemCount() == 0 && GetTextFrameMessageCount() == 0 &&
-               GetPlacedFontProblemCount() == 0 && overset == 0;
+        GetOversetCounts(GetRunResultListsState(), &overset, nullptr);
+        return GetLinkedFileProblemCount(GetRunResultListsState()) == 0 && GetTextFrameMessageCount(GetRunResultListsState()) == 0 &&
+               GetPlacedFontProblemCount(GetRunResultListsState()) == 0 && overset == 0;
     }
 
     std::unique_ptr<DocumentBuilder> builder;

@@ -259,7 +259,7 @@ TEST_F(PricingRequestsTest, InitialisingASessionSetsUpASingleDocumentRun)
     GetMergeRunState().pricingLastPage = 4;
     GetMergeRunState().progressPercent = 100;
     uint8_t font[] = {4, 'A', 'r', 'i', 'a'};
-    (void)AddMissingFont(font, nullptr, 0, 1);
+    (void)AddMissingFont(GetRunResultListsState(), font, nullptr, 0, 1);
     const UIDRef document = b.Document();
     ASSERT_EQ(Initialize(&document), 0);
     EXPECT_EQ(flags.applyPageRules, 1);

@@ -401,8 +401,8 @@ TEST_F(SessionRequestsTest, APreflightStartKeepsItsArgumentsRunsAndLeavesTheDocu
     EXPECT_EQ(request.Result(), 0);
     const MergeSessionState& session = GetMergeSessionState();
     EXPECT_EQ(session.preflightOption, -1);
-    EXPECT_EQ(session.preflightFlags[0], 0);
-    EXPECT_EQ(session.preflightFlags[1], 1);
+    EXPECT_EQ(session.preflightVerifyAssets, 0);
+    EXPECT_EQ(session.preflightStoreResults, 1);
     EXPECT_EQ(GetMergeResult(GetMergePrefs()), MergeResult::kPreflightReport);
     RunUntilIdle();
     EXPECT_TRUE(IsMergeIdle());
