@@ -396,7 +396,7 @@ RunResult Run(const PreviewJobSpec& spec, const IdleWait& wait)
 {
     const std::shared_ptr<RunContext> held = HoldRunContext();
     RunContext& ctx = *held;
-    PreviewWithoutWindow& preview = GetPreviewWithoutWindow();
+    PreviewWithoutWindow& preview = ctx.jobRun.preview;
     preview = PreviewWithoutWindow{.on = true, .goTo = spec.goTo, .started = false, .shown = {}, .status = 0};
     Start(spec);
     wait([&ctx] { return QueueHasEnded(ctx); }, kRunLimitMs);

@@ -8,13 +8,10 @@
 
 namespace {
 
-const PageSetTableCopy& Live() { return CurrentRunContext().pageSets.live; }
-
-bool HasBuiltPages() { return !Live().builtPages.empty(); }
-
-bool InTable(int32_t pageIndex)
+// The queries are hooks of the keyword links: each takes the run's context once and reads the built pages of it.
+bool InTable(const PageSetTableCopy& live, int32_t pageIndex)
 {
-    return pageIndex >= 0 && static_cast<size_t>(pageIndex) < Live().builtPages.size();
+    return pageIndex >= 0 && static_cast<size_t>(pageIndex) < live.builtPages.size();
 }
 
 int32_t FirstRecordOffset()
@@ -28,18 +25,22 @@ int32_t FirstRecordOffset()
 
 bool GetPageSetPagePosition(int32_t pageIndex, int32_t* position, int32_t* raw)
 {
-    if (!HasBuiltPages()) return false;
+    const RunContext& ctx = CurrentRunContext();
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    if (live.builtPages.empty()) return false;
     int32_t inSet = -1;
-    const int32_t number = GetSetPageNumber(CurrentRunContext(), pageIndex, &inSet);
+    const int32_t number = GetSetPageNumber(ctx, pageIndex, &inSet);
     if (position) *position = number;
-    if (raw) *raw = InTable(pageIndex) ? inSet : -1;
+    if (raw) *raw = InTable(live, pageIndex) ? inSet : -1;
     return true;
 }
 
 bool CountPageSetKeptPages(int32_t pageIndex, int32_t* count)
 {
-    if (!HasBuiltPages() || !InTable(pageIndex)) return false;
-    if (count) *count = CountUnomittedPagesInSet(CurrentRunContext(), pageIndex);
+    const RunContext& ctx = CurrentRunContext();
+    const PageSetTableCopy& live = ctx.pageSets.live;
+    if (live.builtPages.empty() || !InTable(live, pageIndex)) return false;
+    if (count) *count = CountUnomittedPagesInSet(ctx, pageIndex);
     return true;
 }
 

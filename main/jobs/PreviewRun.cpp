@@ -123,8 +123,6 @@ void StepWithoutWindow(RunContext& ctx, PreviewWithoutWindow& steps)
 
 }  // namespace
 
-PreviewWithoutWindow& GetPreviewWithoutWindow() { return CurrentRunContext().jobRun.preview; }
-
 int32_t ShownPreviewRecord()
 {
     int32_t number = CurrentRunContext().range.Position + 1;
@@ -177,7 +175,7 @@ int16_t PreparePreviewRun(RunContext& ctx)
     preview.runStopped = 0;
     preview.rowSourceStop = 0;
 
-    PreviewWithoutWindow& steps = GetPreviewWithoutWindow();
+    PreviewWithoutWindow& steps = ctx.jobRun.preview;
     if (steps.on) {
         StepWithoutWindow(ctx, steps);
         return 0;

@@ -110,5 +110,4 @@ struct PreviewWithoutWindow {
     // The first status a row or a merge of a record answered.
     int16_t status = 0;
 };
-// The preview without window of the plug-in's state: set by the job entry point before it queues the run.
-PreviewWithoutWindow& GetPreviewWithoutWindow();
+// A run context holds it as jobRun.preview: the job entry point sets it before it queues the run.

@@ -292,7 +292,7 @@ PricingMergeResult MergeDocument(const PricingJob& job, const UIDRef& document, 
 
     const PricePassOutcome* reported = ReportedOutcome(textPass, framePass);
     const int16_t state = reported ? reported->dataState : 0;
-    result.message = PricingReportMessage(state);
+    result.message = PricingReportMessage(job.prefs, state);
     if (reported) result.detail.assign(reported->dataFileName, reported->dataFileName + reported->dataFileName[0] + 1);
     result.merged = state >= 0 && textPass.status == 0 && framePass.status == 0 && !result.cancelled;
     CollectDocumentMissingFonts(job.firstOn, job.results, document);
@@ -314,9 +314,8 @@ PricePassOutcome RunPriceTextPass(const UIDRef& document, int16_t* cancel)
     return RunPass(TakePricingJob(CurrentRunContext()), document, true, nullptr);
 }
 
-int16_t PricingReportMessage(int16_t dataState)
+int16_t PricingReportMessage(const MergePrefsRecord& prefs, int16_t dataState)
 {
-    const MergePrefsRecord& prefs = CurrentRunContext().storedPrefs;
     switch (dataState) {
     case 0: return 0;
     case 1:

@@ -15,6 +15,7 @@
 #include "host/doc/UIDRef.h"
 
 struct FirstOnState;
+struct MergePrefsRecord;
 struct RunResultListsState;
 
 // The name of the run's undo step, and the alert when the host gives no command sequence.
@@ -62,7 +63,7 @@ PricePassOutcome RunPriceTextPass(const UIDRef& document, int16_t* cancel);
 // The report message of a pass outcome's data-source state: 0 none; 1 and -4: 125; -3: 120; -2: 122 when the
 // batch uses one definition for all (the first pass setting is 1), else 124; -1: 123 when the batch uses the
 // documents' own definitions and not one for all, else 122; any other state: 121.
-int16_t PricingReportMessage(int16_t dataState);
+int16_t PricingReportMessage(const MergePrefsRecord& prefs, int16_t dataState);
 
 // Ends the first-on link tracking of the run and the chart-tag sort, then adds the document's missing fonts
 // (faces its text asks for that this machine lacks, then fonts of placed files that are missing) to the run's

@@ -394,11 +394,15 @@ TEST_F(PricingRunTest, EachDataSourceStateHasItsReportMessage)
         {-2, 0, 0, 124},   {-1, 0, 1, 123}, {-1, 1, 1, 122}, {-1, 0, 0, 122}, {7, 0, 0, 121},
         {-9, 0, 0, 121},
     };
+    // The preferences it is handed decide, not the plug-in's, which keep one choice throughout.
+    GetMergePrefs().mergePasses.batchDefinitionChoice.Set(0);
+    GetMergePrefs().batchUsesDocumentDefinition = 1;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.state);
-        GetMergePrefs().mergePasses.batchDefinitionChoice.Set(c.oneDefinition);
-        GetMergePrefs().batchUsesDocumentDefinition = c.documentDefinitions;
-        EXPECT_EQ(PricingReportMessage(c.state), c.message);
+        MergePrefsRecord prefs = GetMergePrefs();
+        prefs.mergePasses.batchDefinitionChoice.Set(c.oneDefinition);
+        prefs.batchUsesDocumentDefinition = c.documentDefinitions;
+        EXPECT_EQ(PricingReportMessage(prefs, c.state), c.message);
     }
 }
 
