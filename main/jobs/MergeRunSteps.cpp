@@ -42,11 +42,12 @@ struct ProcessRun {
     MergePrefsRecord& prefs;
     EngineGlobals& engine;
     DocumentDefinitionState& definitions;
+    TarrowSortState& tarrowSort;  // the chart-tag sort of the documents
 };
 
 ProcessRun TakeProcessRun(RunContext& ctx)
 {
-    return ProcessRun{ctx.queue, ctx.run, ctx.storedPrefs, ctx.engine, ctx.documentDefinition};
+    return ProcessRun{ctx.queue, ctx.run, ctx.storedPrefs, ctx.engine, ctx.documentDefinition, ctx.tarrowSort};
 }
 
 // Clears what a process run set up, at its end or when it could not start.
@@ -135,7 +136,7 @@ int16_t StartProcessRun(ProcessRun& process, int16_t status)
     int16_t cancelled = 0;
     if (flags.writeProcessReport != 0 && services.openReport) status = services.openReport(&cancelled);
     if (status != 0 || cancelled != 0) {
-        ClearTarrowSortSpec();
+        ClearTarrowSortSpec(process.tarrowSort);
         ClearProcessRun(process);
         process.run.pricingSessionState = 0;
         return status;

@@ -62,7 +62,7 @@ bool HasKind(const MergePrefsRecord& prefs, int32_t kind)
                        [kind](const OutputDriverEntry& e) { return e.outputKind.Get() == kind; });
 }
 
-bool InMergeMode() { return CurrentRunContext().prefsState.productMode == ProductMode::kMerge; }
+bool InMergeMode(const RunContext& ctx) { return ctx.prefsState.productMode == ProductMode::kMerge; }
 
 // The page sets the run's records fill: the stacking methods count stacks, the others sets of records.
 int32_t RunPageSets(const MergeRangeBlock& range)
@@ -80,7 +80,8 @@ int32_t RegisterOutputDriver(const OutputDriverRegistration* registration)
 {
     if (!registration) return 0;
     const OutputDriverRegistration& r = *registration;
-    MergePrefsRecord& prefs = CurrentRunContext().storedPrefs;
+    const RunContext& ctx = CurrentRunContext();
+    MergePrefsRecord& prefs = ctx.storedPrefs;
     int32_t menuKind = 0;
     for (int slot = 0; slot < kOutputDriverCount; ++slot) {
         OutputDriverEntry& entry = prefs.outputDrivers[slot];
@@ -88,7 +89,7 @@ int32_t RegisterOutputDriver(const OutputDriverRegistration* registration)
             // The optimized PostScript driver always takes the first entry, in place of the placeholder or of
             // its own earlier registration.
             Fill(prefs.outputDrivers[0], r.outputKind, r, true);
-            if (InMergeMode()) menuKind = r.outputKind;
+            if (InMergeMode(ctx)) menuKind = r.outputKind;
             break;
         }
         if (entry.outputKind.Get() != 0) continue;
@@ -111,7 +112,7 @@ int32_t RegisterOutputDriver(const OutputDriverRegistration* registration)
             StoreName(entry, kPrintStreamerDriverName);
         } else {
             Fill(entry, r.outputKind, r, true);
-            if (InMergeMode()) menuKind = r.outputKind;
+            if (InMergeMode(ctx)) menuKind = r.outputKind;
         }
         break;
     }

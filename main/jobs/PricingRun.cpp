@@ -53,12 +53,13 @@ struct PricingJob {
     MergeRunContext& links;  // the context the passes' visitors read
     EngineGlobals& engine;
     RunResultListsState& results;  // the missing fonts the run found
+    TarrowSortState& tarrowSort;
 };
 
 PricingJob TakePricingJob(RunContext& ctx)
 {
     return PricingJob{ctx.storedPrefs, ctx.queue, ctx.run, ctx.pricing, ctx.firstOn, ctx.links, ctx.engine,
-                      ctx.results};
+                      ctx.results, ctx.tarrowSort};
 }
 
 // The merge context the pricing passes read, set for as long as the run prices its document and put back after.
@@ -295,7 +296,7 @@ PricingMergeResult MergeDocument(const PricingJob& job, const UIDRef& document, 
     result.message = PricingReportMessage(job.prefs, state);
     if (reported) result.detail.assign(reported->dataFileName, reported->dataFileName + reported->dataFileName[0] + 1);
     result.merged = state >= 0 && textPass.status == 0 && framePass.status == 0 && !result.cancelled;
-    CollectDocumentMissingFonts(job.firstOn, job.results, document);
+    CollectDocumentMissingFonts({job.firstOn, job.tarrowSort, job.results}, document);
     RefreshDocumentViews(document);
     return result;
 }
@@ -329,10 +330,11 @@ int16_t PricingReportMessage(const MergePrefsRecord& prefs, int16_t dataState)
     }
 }
 
-void CollectDocumentMissingFonts(FirstOnState& firstOn, RunResultListsState& results, const UIDRef& document)
+void CollectDocumentMissingFonts(const PricingRunEnd& end, const UIDRef& document)
 {
-    if (firstOn.tracker) firstOn = FirstOnState{};
-    ClearTarrowSortSpec();
+    if (end.firstOn.tracker) end.firstOn = FirstOnState{};
+    ClearTarrowSortSpec(end.tarrowSort);
+    RunResultListsState& results = end.results;
     uint8_t name[256];
     const auto add = [&name, &results](const std::string& font) {
         PMStringToPStringMax(PMString(font.c_str(), PMString::kDontTranslateDuringCall), name, kPStringMaxLength);

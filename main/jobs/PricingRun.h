@@ -17,6 +17,7 @@
 struct FirstOnState;
 struct MergePrefsRecord;
 struct RunResultListsState;
+struct TarrowSortState;
 
 // The name of the run's undo step, and the alert when the host gives no command sequence.
 constexpr const char* kPriceDocumentSequenceKey = "0x1B9B00kORVSPriceDocumentStringKey";
@@ -67,8 +68,13 @@ int16_t PricingReportMessage(const MergePrefsRecord& prefs, int16_t dataState);
 
 // Ends the first-on link tracking of the run and the chart-tag sort, then adds the document's missing fonts
 // (faces its text asks for that this machine lacks, then fonts of placed files that are missing) to the run's
-// missing-font list, the tracking and the list those it is handed.
-void CollectDocumentMissingFonts(FirstOnState& firstOn, RunResultListsState& results, const UIDRef& document);
+// missing-font list; the tracking, the sort and the list are those it is handed.
+struct PricingRunEnd {
+    FirstOnState& firstOn;
+    TarrowSortState& tarrowSort;
+    RunResultListsState& results;
+};
+void CollectDocumentMissingFonts(const PricingRunEnd& end, const UIDRef& document);
 
 // What PriceDocument is given about the document besides itself.
 struct PriceDocumentArgs {

@@ -39,9 +39,8 @@ bool IsLetter(uint8_t c, char lower) { return c == static_cast<uint8_t>(lower) |
 
 }  // namespace
 
-void ClearTarrowSortSpec()
+void ClearTarrowSortSpec(TarrowSortState& state)
 {
-    TarrowSortState& state = CurrentRunContext().tarrowSort;
     state.storedKeys[0] = 0;
     state.storedGroups[0] = 0;
     state.workingKeys[0] = 0;

@@ -42,8 +42,8 @@ struct TarrowSortState {
 TarrowSortState& GetTarrowSortState();
 
 // Empties both stored sort texts, both working texts, the sort entry list, the chart-tag lists and the chart
-// job (at the start and the end of a process run).
-void ClearTarrowSortSpec();
+// job of the sort state it is handed (at the start and the end of a process run).
+void ClearTarrowSortSpec(TarrowSortState& state);
 
 // The sort order of a document name, whole: its sort keys and its groups (the rule above).
 void ReadTarrowSortOrder(std::string_view name, std::string& keys, std::string& groups);

@@ -381,7 +381,7 @@ TEST_F(ChartTagDialogsTest, TheChartJobCheckAsksOnceAndComparesWholeLists)
     std::string allPages;
     for (int i = 1; i <= 150; ++i) allPages += (i > 1 ? "," : "") + std::to_string(i);
     ASSERT_GT(allPages.size(), 255u);
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
 
     UI().ExpectDialog(kChartJobSetupDialogRsrc, DialogScript()
                                                      .Inspect([](IDialog& d) {
@@ -395,13 +395,13 @@ TEST_F(ChartTagDialogsTest, TheChartJobCheckAsksOnceAndComparesWholeLists)
     EXPECT_EQ(GetTarrowSortState().chartJobPageList, allPages) << "no warning: the lists match";
     EXPECT_EQ(RunChartJobCheck(b.Document(), "other pg9"), 0) << "known for the run: nothing asked";
 
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
     UI().ExpectDialog(kChartJobSetupDialogRsrc, DialogScript().PressOK());
     UI().ExpectDialog(kChartPageWarningDialogRsrc, DialogScript().SetCheckBox(kChartPageChoiceWidgetID, 0).PressOK());
     EXPECT_EQ(RunChartJobCheck(b.Document(), "Q4R77 pg01_02"), 0);
     EXPECT_EQ(GetTarrowSortState().chartJobPageList, allPages) << "the document's pages chosen";
 
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
     UI().ExpectDialog(kChartJobSetupDialogRsrc, DialogScript().PressOK());
     UI().ExpectDialog(kChartPageWarningDialogRsrc, DialogScript().PressCancel());
     EXPECT_EQ(RunChartJobCheck(b.Document(), "Q4R77 pg01_02"), 1);

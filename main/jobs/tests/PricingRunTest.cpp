@@ -415,7 +415,7 @@ TEST_F(PricingRunTest, TheMissingFontsOfTheDocumentAreCollected)
     ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 4, 3, {{kTextAttrFontFamily, PMString("Nowhere Grotesk")}}),
               kSuccess);
     GetTarrowSortState().entries.resize(2);
-    CollectDocumentMissingFonts(GetFirstOnState(), GetRunResultListsState(), b.Document());
+    CollectDocumentMissingFonts({GetFirstOnState(), GetTarrowSortState(), GetRunResultListsState()}, b.Document());
     std::vector<std::string> names;
     for (const ResultNameEntry& entry : GetRunResultListsState().missingFonts) names.push_back(entry.name.GetUTF8String());
     EXPECT_EQ(names, std::vector<std::string>{"Nowhere Grotesk"});
@@ -444,7 +444,7 @@ TEST_F(PricingRunTest, TheSortOrderIsReadUpToItsFirstDashOrDot)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.spec);
-        ClearTarrowSortSpec();
+        ClearTarrowSortSpec(GetTarrowSortState());
         EXPECT_EQ(ParseTarrowSortSpec(UIDRef(), Pn(c.spec).data()), 1);
         EXPECT_EQ(Working(GetTarrowSortState().workingKeys), c.keys);
         EXPECT_EQ(Working(GetTarrowSortState().workingGroups), c.groups);
@@ -453,7 +453,7 @@ TEST_F(PricingRunTest, TheSortOrderIsReadUpToItsFirstDashOrDot)
 
 TEST_F(PricingRunTest, TheSortOrderStopsAt255BytesAndLeavesStoredTextsAlone)
 {
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
     // A whole name of keys fills the key text; nothing is read past the name's length.
     std::vector<uint8_t> spec = Pn(std::string(255, 'k'));
     spec.push_back('z');
@@ -466,7 +466,7 @@ TEST_F(PricingRunTest, TheSortOrderStopsAt255BytesAndLeavesStoredTextsAlone)
 
     // With both stored texts set nothing is read; an empty sort order changes nothing.
     TarrowSortState& state = GetTarrowSortState();
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
     state.storedKeys[0] = 1;
     state.storedKeys[1] = 'a';
     state.storedGroups[0] = 1;
@@ -481,7 +481,7 @@ TEST_F(PricingRunTest, TheSortOrderStopsAt255BytesAndLeavesStoredTextsAlone)
     EXPECT_EQ(Working(state.workingKeys), "k");
     EXPECT_EQ(Working(state.storedKeys), "a") << "the stored texts never change";
 
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
     EXPECT_EQ(state.storedKeys[0], 0);
     EXPECT_EQ(state.workingKeys[0], 0);
 }
@@ -502,7 +502,7 @@ TEST_F(PricingRunTest, TheSortPassReadsTheSortOrderOnlyForChartedReports)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        ClearTarrowSortSpec();
+        ClearTarrowSortSpec(GetTarrowSortState());
         GetTarrowSortState().entries.resize(c.entries);
         GetMergePrefs().reportFormat.Set(c.format);
         int16_t stop = 7;
@@ -536,7 +536,7 @@ TEST_F(PricingRunTest, TheSortPassFilesTheChartTaggedFrames)
     for (const uint8_t progress : {0, 1}) {
         SCOPED_TRACE(progress);
         GetMergePrefs().showMergeProgress = progress;
-        ClearTarrowSortSpec();
+        ClearTarrowSortSpec(GetTarrowSortState());
         // The run's chart job is known: nothing is asked.
         GetTarrowSortState().chartJobEffortCode = "ab cd";
         GetTarrowSortState().chartJobPageList = "1,2";
@@ -548,7 +548,7 @@ TEST_F(PricingRunTest, TheSortPassFilesTheChartTaggedFrames)
         ASSERT_EQ(lists.positioned.size(), 1u);
         EXPECT_EQ(lists.positioned[0].GetUID(), unnamed.GetUID());
     }
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
     EXPECT_TRUE(GetTarrowChartTagLists().numbered.empty());
     EXPECT_TRUE(GetTarrowChartTagLists().positioned.empty());
 
@@ -589,7 +589,7 @@ TEST_F(PricingRunTest, TheChartJobCheckComesBeforeTheSort)
         SCOPED_TRACE(cancel);
         answer = cancel;
         askedFor.clear();
-        ClearTarrowSortSpec();
+        ClearTarrowSortSpec(GetTarrowSortState());
         int16_t stop = 0;
         EXPECT_EQ(RunTarrowSortPass(CurrentRunContext(), b.Document(), Pn("abcde pg1").data(), 1, &stop), 1);
         EXPECT_EQ(askedFor, "abcde pg1");

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Bytes past the name that must never be read.
     name.push_back('K');
 
-    ClearTarrowSortSpec();
+    ClearTarrowSortSpec(GetTarrowSortState());
     FuzzHost::Require(ParseTarrowSortSpec(UIDRef(), name.data()) == 1, "the parse answers 1");
     const TarrowSortState& state = GetTarrowSortState();
     const uint8_t* keys = state.workingKeys;
