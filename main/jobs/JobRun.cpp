@@ -548,7 +548,7 @@ RunResult Run(const RecordMergeJobSpec& spec)
     context.slotsUsed.clear();
     context.status = 0;  // each record's passes start afresh
     CollectDocumentMergeParams(spec.document);
-    const MergePassState passState = MakeMergePassState(context);
+    const MergePassState passState = PassStateOf(ctx);
     MergePassRun run(passState);
     run.jobType = MergeResult::kMergeCurrentDocument;
     run.definition = spec.definition;

@@ -52,14 +52,18 @@
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
+#include "main/document/DocumentWalk.h"
 #include "main/document/PageInfo.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/FirstOnLinks.h"
 #include "main/merge/FrameMergeRun.h"
 #include "main/merge/KeywordLinkValues.h"
+#include "main/merge/LinkReportLists.h"
 #include "main/merge/LinkValueLookup.h"
+#include "main/merge/MergePassState.h"
 #include "main/merge/ProofPasses.h"
+#include "main/merge/ProofVisitors.h"
 #include "main/jobs/LineTestScan.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
@@ -403,9 +407,19 @@ RunContext BuildRunContext(MergeRunJobState& job, std::shared_ptr<const MergePre
                       .spreadLayers = GetSpreadLayerTableState(),
                       .fontBox = GetFontBoxState(),
                       .documentPasses = GetDocumentPassState(),
+                      .linkReports = GetLinkReportListState(),
+                      .proof = GetProofState(),
+                      .walk = GetDocumentWalkState(),
                       .snapshot = std::move(snapshot)};
 }
 }  // namespace
+
+MergePassState PassStateOf(RunContext& ctx)
+{
+    return MergePassState{ctx.links,         ctx.prefsState.productMode, ctx.frames,   ctx.firstOn,
+                          ctx.linkReports,   ctx.proof,                  ctx.walk,     ctx.preflightLists,
+                          ctx.documentPasses, ctx.spreadLayers,          ctx.engine.bus};
+}
 
 RunContext& OpenRunContext()
 {
@@ -556,7 +570,7 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         // The passes of this set start with a clear status word; the first failure of a visitor stays in it.
         context.status = 0;
         const PassPreferences passPreferences(context, prefs);
-        const MergePassState passState = MakeMergePassState(ctx.links, ctx.frames, ctx.firstOn);
+        const MergePassState passState = PassStateOf(ctx);
         MergePassRun pass(passState);
         pass.jobType = type;
         pass.pageSetCount = std::max<int32_t>(static_cast<int32_t>(ctx.pageSets.live.pageSets.size()), 1);
@@ -636,7 +650,7 @@ int16_t MergeRecordSetUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
 int16_t ProofLinksUnit(RunContext& ctx, int16_t* stopFlag, int16_t status)
 {
     if (status != 0) return status;
-    const MergePassState passState = MakeMergePassState(ctx.links, ctx.frames, ctx.firstOn);
+    const MergePassState passState = PassStateOf(ctx);
     SetProofShowKeyFromDocument(passState);
     MergePassRun pass(passState);
     pass.jobType = ctx.type;

@@ -9,8 +9,10 @@
 //
 // A start works through the plug-in's context (StartContext); when it has prepared the run it makes the run's
 // context once (OpenRunContext), over the preferences snapshot it took, and the dispatcher hands that context to
-// every phase step, which hands it on to the record sets and the passes. Only the request frame, the idle task
-// and the hooks the passes call back through ask for it (CurrentRunContext).
+// every phase step, which hands it on to the record sets and the passes. Whoever has no context to be handed (the
+// request frame, the idle task, the hooks the passes call back through, and entry points such as the one-line
+// range queries that many layers call) asks for it once at its top (CurrentRunContext): the run's own while a run
+// exists, else the plug-in's one context; it is never rebuilt.
 //
 // What each job type does (a row of the run table, RunTypeRow below: its checks at the start and its work in
 // each phase):
@@ -86,6 +88,10 @@ struct TranslationTableState;
 struct SpreadLayerTableState;
 struct FontBoxState;
 struct DocumentPassState;
+struct MergePassState;
+struct LinkReportListState;
+struct ProofState;
+struct DocumentWalkState;
 
 constexpr const char* kRulesDisabledWarningKey = "0x1B9B00kORVSRulesDisabledWarningKey";
 constexpr const char* kCopyFitDisabledWarningKey = "0x1B9B00kORVSDravelDisabledWarningKey";
@@ -245,19 +251,26 @@ struct RunContext {
     SpreadLayerTableState& spreadLayers;          // the layer tables of the spreads
     FontBoxState& fontBox;                        // the fonts the output files collect
     DocumentPassState& documentPasses;            // the hooks the document passes call
+    LinkReportListState& linkReports;             // the lists the link reports collect into
+    ProofState& proof;                            // the proof passes' switches
+    DocumentWalkState& walk;                      // the document walk's values
     // The snapshot prefs is read from (none for the plug-in's context): whoever holds the context holds it too.
     std::shared_ptr<const MergePrefsRecord> snapshot;
 };
 // Made once for each run, when its start has prepared it and taken its snapshot (RunMergeJob, a session's job
 // start); kept in job.context until FinishMergeRun has ended the run.
 RunContext& OpenRunContext();
+// What the document passes of a run are handed: the context's merge state and the parts of the plug-in's state the
+// visitors write, all taken from the run's context, with the product mode it holds.
+MergePassState PassStateOf(RunContext& ctx);
 // THE context: the run's while it has one; otherwise the plug-in's own, over its preferences, made once and handed
 // out again (its job type follows the preferences' between runs). The request frame, the idle task and the hooks
 // the passes call back through reach the run by it; everything else is handed the context by its caller. A
 // reference to the run's context is good until the run has finished or a start has dropped it.
 RunContext& CurrentRunContext();
-// THE context with a hold on it, for whoever works across the end of a run (the idle task's tick, a job that waits
-// for its run): a run's context, and the snapshot it reads, stay readable by the holder after the run has finished.
+// THE context with a hold on it, for whoever works across the end of a run (the idle task's tick): a run's context,
+// and the snapshot it reads, stay readable by the holder after the run has finished. A job that takes it before
+// its run exists (Run of a job spec) holds the plug-in's one context, whose parts outlive every run.
 std::shared_ptr<RunContext> HoldRunContext();
 // The context of a start: the last run's snapshot and context go, and the start works on the plug-in's own context
 // over its own preferences, its job type as they hold it now.

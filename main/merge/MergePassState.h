@@ -3,8 +3,11 @@
 // product mode of the run, the frame-pass and first-on state of the run, and the lists and switches of the
 // plug-in that the visitors report into (the link report lists, the proof switches, the document walk's values,
 // the preflight lists, the passes' own values, the spread-layer table). The passes and their visitors read these
-// members and call no accessor of the plug-in's state; only the request frame and the job control make one
-// (MakeMergePassState). The members are references: a state lives as long as the passes it is handed to.
+// members instead of the plug-in's state; a run hands the passes the parts of its own context (PassStateOf of the
+// job control), and the request frame and document commands make one over the plug-in's (MakeMergePassState).
+// Helpers the visitors share with commands outside a run (the base frame visitor's product mode, the keyword
+// values, the look-ups of the current record definition) still read the plug-in's state themselves. The members
+// are references: a state lives as long as the passes it is handed to.
 #pragma once
 
 #include "main/foundation/MergeRunContext.h"
