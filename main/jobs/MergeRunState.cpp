@@ -150,9 +150,9 @@ int16_t StepCurrentRecordBack(int32_t k)
 
 int16_t GetRecordsPerPassValue(int32_t* records) { return Put(records, CurrentRunContext().run.recordsPerPass); }
 
-int16_t SetRecordsPerPass(int32_t records)
+int16_t SetRecordsPerPass(MergeRunState& run, int32_t records)
 {
-    CurrentRunContext().run.recordsPerPass = records;
+    run.recordsPerPass = records;
     return 1;
 }
 

@@ -139,7 +139,7 @@ int16_t StepCurrentRecordBack(int32_t k);
 // ---- Further run values
 
 int16_t GetRecordsPerPassValue(int32_t* records);
-int16_t SetRecordsPerPass(int32_t records);
+int16_t SetRecordsPerPass(MergeRunState& run, int32_t records);
 int16_t GetPagesPerRecord(int32_t* pages);
 int16_t GetMergeDocumentRef(UIDRef* document);
 int16_t GetWorkingCopyRef(UIDRef* copy);

@@ -196,13 +196,13 @@ int16_t SetRecordsPerPassForBuild(RunContext& ctx, bool limitRecords, bool hasPa
                                   int32_t pageLimit)
 {
     if (!limitRecords || hasPageRules) {
-        ctx.run.recordsPerPass = 1;
+        (void)SetRecordsPerPass(ctx.run, 1);
         return 0;
     }
     const int64_t pagesPerRecord = ctx.run.pagesPerRecord;
     if (pagesPerRecord < 1 || maxRecords < 1) return kInvalidRecordRange;
     const int64_t limit = pageLimit > 0 ? pageLimit : kDefaultPassPageLimit;
     const int64_t records = std::min<int64_t>(maxRecords, (limit + pagesPerRecord - 1) / pagesPerRecord);
-    ctx.run.recordsPerPass = static_cast<int32_t>(records);
+    (void)SetRecordsPerPass(ctx.run, static_cast<int32_t>(records));
     return 0;
 }
