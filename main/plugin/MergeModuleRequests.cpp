@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "common/foundation/FileLayer.h"
@@ -1569,6 +1570,9 @@ void HandleMergeModuleMessage(ModuleRequestBlock* block)
     if (!block) return;
     block->status = RequestHandled;
     const int32_t selector = block->selector;
+    // The context the request's work is handed stays alive until the request is answered, even when that work
+    // lets the idle task finish the run it belongs to (the statistics' refresh step does).
+    const std::shared_ptr<RunContext> held = HoldRunContext();
     if (const MergeSelectorEntry* entry = FindMergeSelector(selector)) {
         if (entry->group == SelectorGroup::kDirect)
             AnswerDirect(*block, *entry);
