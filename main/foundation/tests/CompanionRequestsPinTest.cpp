@@ -1,14 +1,7 @@
 // Which member of each companion request struct takes which place of its area, as the companion that receives the
-// request documents it (for a companion outside the suite: as the suite's senders fill it).
-//
-// A row names every member of a struct (a member pointer; a member of a nested record by the chain of member
-// pointers that leads to it) and the places documented for it, one per element when the member is an array of
-// values (a byte array is one field). Every member gets a marker of its own: pointers the addresses of distinct
-// bytes of gMarks, numbers and byte fields values of their own. The struct is encoded with its Encode, and this
-// file (not the struct's field list) says what the area must hold: each place its own member's marker, every byte
-// outside the places zero. So a member that sits in another member's place, a field written with the wrong width
-// or a stray write fails. The decode must give each marker back in its member, and a row must name as many places
-// as the field list takes, so a field added without a row fails as well.
+// request documents it (for a companion outside the suite: as the suite's senders fill it). The rows use the
+// member-pin kit of RequestPinKit.h: each place must hold its own member's marker, every other byte stay zero, and
+// the decode give each marker back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,246 +24,31 @@
 #include "common/bus/OutputDriverWire.h"
 #include "common/bus/StatusServiceRequests.h"
 #include "common/bus/UrlTransferRequests.h"
+#include "main/foundation/tests/RequestPinKit.h"
 
 namespace CompanionRequestsPinTestFile {
 
 namespace {
 
 // Every area of these requests fits in the largest one (the argument area and LinearEncodeArgs, 2440 bytes).
-constexpr size_t kAreaSize = kArgumentAreaSize;
-static_assert(kLinearEncodeArgsSize <= kAreaSize && kHttpDataRequestAreaSize <= kAreaSize);
-
-alignas(16) uint8_t gMarks[64];
-
-// A place: "P3" the pointer in argument slot 3 (584 + 8k), "*48" a pointer at byte 48, "B0" a byte, "H20" an
-// int16, "I100" an int32, "D264" a float64, "S904" a byte field of the member's size.
-struct Place {
-    char kind = '?';
-    uint32_t offset = 0;
-};
-
-Place ParsePlace(const std::string& text)
-{
-    if (text.size() < 2 || std::string("P*BHIDS").find(text[0]) == std::string::npos) return {};
-    const uint32_t number = static_cast<uint32_t>(std::stoul(text.substr(1)));
-    if (text[0] == 'P') return {'*', PointerSlotOffset(number)};
-    return {text[0], number};
-}
-
-std::vector<std::string> SplitPlaces(const std::string& places)
-{
-    std::vector<std::string> out;
-    for (size_t start = 0; start < places.size();) {
-        const size_t end = std::min(places.find(' ', start), places.size());
-        out.push_back(places.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-// The marker of the n-th place of a row, for a member of type Element.
-template <typename Element>
-Element MarkerOf(uint32_t n)
-{
-    if constexpr (std::is_pointer_v<Element>) return reinterpret_cast<Element>(&gMarks[n]);
-    else if constexpr (std::is_same_v<Element, uint8_t>) return static_cast<uint8_t>(0x40 + n);
-    else if constexpr (std::is_same_v<Element, int16_t>) return static_cast<int16_t>(0x2A00 + n);
-    else if constexpr (std::is_same_v<Element, int32_t>) return 0x5A000 + static_cast<int32_t>(n);
-    else {
-        static_assert(std::is_same_v<Element, double>,
-                      "a member is a pointer, a byte, an int16, an int32 or a float64");
-        return 1000.25 + n;
-    }
-}
-// A byte field's marker: its n-th row place and the position of each byte in it.
-uint8_t FieldByte(uint32_t n, size_t i) { return static_cast<uint8_t>(0x80 + 8 * n + i); }
-
-template <typename Element>
-constexpr char KindOf()
-{
-    if constexpr (std::is_pointer_v<Element>) return '*';
-    else if constexpr (std::is_same_v<Element, uint8_t>) return 'B';
-    else if constexpr (std::is_same_v<Element, int16_t>) return 'H';
-    else if constexpr (std::is_same_v<Element, int32_t>) return 'I';
-    else if constexpr (std::is_same_v<Element, double>) return 'D';
-    else return '?';
-}
-
-// One place of a row: how to mark its member, whether a decoded struct holds the mark, and the mark's bytes in
-// the expected area.
-template <typename Request>
-struct PinnedPlace {
-    std::string text;
-    Place place;
-    size_t size = 0;
-    std::function<void(Request&, uint32_t n)> mark;
-    std::function<bool(const Request&, uint32_t n)> holds;
-    std::function<bool(uint8_t* area, uint32_t n)> expect;  // false: the place does not suit the member
-};
-
-template <typename Request>
-class Pin {
-public:
-    template <typename Member>
-    Pin(Member Request::*member, const char* places)
+struct CompanionWire {
+    static constexpr size_t kAreaSize = kArgumentAreaSize;
+    template <typename Request>
+    static void Encode(const Request& request, uint8_t* area)
     {
-        AddMember<Member>([member](Request& r) -> Member& { return r.*member; }, places);
+        request.Encode(area);
     }
-    template <typename Record, typename Member>
-    Pin(Record Request::*outer, Member Record::*inner, const char* places)
+    template <typename Request>
+    static Request Decode(const uint8_t* area)
     {
-        AddMember<Member>([outer, inner](Request& r) -> Member& { return (r.*outer).*inner; }, places);
-    }
-    template <typename Outer, typename Record, typename Member>
-    Pin(Outer Request::*outer, Record Outer::*middle, Member Record::*inner, const char* places)
-    {
-        AddMember<Member>([outer, middle, inner](Request& r) -> Member& { return ((r.*outer).*middle).*inner; },
-                          places);
-    }
-    std::vector<PinnedPlace<Request>> places;
-
-private:
-    template <typename Member>
-    void AddMember(std::function<Member&(Request&)> access, const char* text)
-    {
-        const std::vector<std::string> split = SplitPlaces(text);
-        if constexpr (std::is_array_v<Member> && std::is_same_v<std::remove_extent_t<Member>, uint8_t>) {
-            AddField<std::extent_v<Member>>([access](Request& r) -> uint8_t* { return access(r); }, split);
-        } else if constexpr (std::is_array_v<Member>) {
-            using Element = std::remove_extent_t<Member>;
-            constexpr size_t kCount = std::extent_v<Member>;
-            for (size_t i = 0; i < kCount; ++i)
-                AddValue<Element>([access, i](Request& r) -> Element& { return access(r)[i]; },
-                                  i < split.size() ? split[i] : "?");
-            if (split.size() != kCount) AddWrongCount();
-        } else {
-            AddValue<Member>(access, split.size() == 1 ? split[0] : "?");
-        }
-    }
-    void AddWrongCount()
-    {
-        places.push_back({"? (the row names another number of places than the member has)", Place{}, 0,
-                          [](Request&, uint32_t) {}, [](const Request&, uint32_t) { return false; },
-                          [](uint8_t*, uint32_t) { return false; }});
-    }
-    template <typename Element>
-    void AddValue(std::function<Element&(Request&)> access, const std::string& text)
-    {
-        if (text == "?") return AddWrongCount();
-        const Place place = ParsePlace(text);
-        places.push_back(
-            {text, place, sizeof(Element), [access](Request& r, uint32_t n) { access(r) = MarkerOf<Element>(n); },
-             [access](const Request& r, uint32_t n) { return access(const_cast<Request&>(r)) == MarkerOf<Element>(n); },
-             [place](uint8_t* area, uint32_t n) {
-                 if (place.kind != KindOf<Element>()) return false;
-                 const Element marker = MarkerOf<Element>(n);
-                 std::memcpy(area + place.offset, &marker, sizeof marker);
-                 return true;
-             }});
-    }
-    template <size_t N>
-    void AddField(std::function<uint8_t*(Request&)> access, const std::vector<std::string>& split)
-    {
-        if (split.size() != 1) return AddWrongCount();
-        const Place place = ParsePlace(split[0]);
-        places.push_back({split[0], place, N,
-                          [access](Request& r, uint32_t n) {
-                              for (size_t i = 0; i < N; ++i) access(r)[i] = FieldByte(n, i);
-                          },
-                          [access](const Request& r, uint32_t n) {
-                              const uint8_t* bytes = access(const_cast<Request&>(r));
-                              for (size_t i = 0; i < N; ++i)
-                                  if (bytes[i] != FieldByte(n, i)) return false;
-                              return true;
-                          },
-                          [place](uint8_t* area, uint32_t n) {
-                              if (place.kind != 'S' || place.offset + N > kAreaSize) return false;
-                              for (size_t i = 0; i < N; ++i) area[place.offset + i] = FieldByte(n, i);
-                              return true;
-                          }});
+        return Request::Decode(area);
     }
 };
+static_assert(kLinearEncodeArgsSize <= CompanionWire::kAreaSize && kHttpDataRequestAreaSize <= CompanionWire::kAreaSize);
 
-// How many places a struct's field list takes (a byte field counts once).
-class FieldCounter {
-public:
-    template <typename T>
-    void Slot(uint32_t, T* const&)
-    {
-        ++count;
-    }
-    template <typename T>
-    void Pointer(uint32_t, T* const&)
-    {
-        ++count;
-    }
-    void Byte(uint32_t, const uint8_t&) { ++count; }
-    void Int16(uint32_t, const int16_t&) { ++count; }
-    void Int32(uint32_t, const int32_t&) { ++count; }
-    void Float64(uint32_t, const double&) { ++count; }
-    template <size_t N>
-    void Bytes(uint32_t, const uint8_t (&)[N])
-    {
-        ++count;
-    }
-    size_t count = 0;
-};
+using requestpins::PinRow;
 
-template <typename Request>
-size_t FieldCount()
-{
-    const Request request{};
-    FieldCounter counter;
-    Request::Fields(request, counter);
-    return counter.count;
-}
-
-struct PinRow {
-    const char* request;
-    std::function<void()> check;
-};
-
-template <typename Request>
-PinRow PinsOf(const char* name, const std::vector<Pin<Request>>& pins)
-{
-    return {name, [pins] {
-                std::vector<PinnedPlace<Request>> places;
-                for (const Pin<Request>& pin : pins) places.insert(places.end(), pin.places.begin(), pin.places.end());
-                ASSERT_LE(places.size(), std::size(gMarks));
-                EXPECT_EQ(places.size(), FieldCount<Request>()) << "every place of the field list has its member";
-                Request sent{};
-                for (uint32_t n = 0; n < places.size(); ++n) places[n].mark(sent, n);
-                std::vector<uint8_t> area(kAreaSize, 0), expected(kAreaSize, 0);
-                sent.Encode(area.data());
-                std::vector<bool> named(kAreaSize, false);
-                for (uint32_t n = 0; n < places.size(); ++n) {
-                    const PinnedPlace<Request>& pinned = places[n];
-                    if (!pinned.expect(expected.data(), n)) {
-                        ADD_FAILURE() << pinned.text << " is no place for its member";
-                        continue;
-                    }
-                    const uint32_t at = pinned.place.offset;
-                    EXPECT_EQ(std::memcmp(area.data() + at, expected.data() + at, pinned.size), 0)
-                        << pinned.text << " holds the member named for it";
-                    for (size_t i = 0; i < pinned.size; ++i) named[at + i] = true;
-                }
-                for (size_t at = 0; at < kAreaSize; ++at) {
-                    if (!named[at] && area[at] != 0) {
-                        ADD_FAILURE() << "byte " << at << ", in no member's place, is written";
-                        break;
-                    }
-                }
-                const Request got = Request::Decode(area.data());
-                for (uint32_t n = 0; n < places.size(); ++n)
-                    EXPECT_TRUE(places[n].holds(got, n)) << places[n].text << " decodes into its member";
-            }};
-}
-
-#define PINS(Request, ...)                                                                                             \
-    PinsOf<Request>(#Request, [] {                                                                                     \
-        using R = Request;                                                                                             \
-        return std::vector<Pin<R>>{__VA_ARGS__};                                                                       \
-    }())
+#define PINS(Request, ...) REQUEST_PINS(CompanionWire, Request, __VA_ARGS__)
 
 // clang-format off
 // The six error details of an HTTP data or ODBC request (DETAILS) or of its query outputs (QUERY_DETAILS), at the

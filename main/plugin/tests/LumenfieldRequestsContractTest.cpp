@@ -32,6 +32,7 @@
 #include "main/plugin/MergeModuleRequests.h"
 #include "main/plugin/tests/LumenfieldFixture.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
+#include "main/foundation/tests/RequestPinKit.h"
 
 namespace LumenfieldRequestsContractTestFile {
 
@@ -424,176 +425,27 @@ TEST(LumenfieldRequestsLayoutTest, EachFieldTakesTheSlotTheReceiverDocuments)
 
 // ---- Which member takes which place, for every request struct
 
-// A row names each member of a struct (a member pointer; a member of a nested record or of an array of records by
-// the outer and the inner member) and the places its receiver documents for it, one per array element. Every
-// member gets its own marker (pointers the addresses of gSlotMarks, bytes and int32s numbers of their own), the
-// struct is encoded, and each place must hold its member's marker, every other place stay clear, and the decoded
-// struct give each marker back in its member. A row that names fewer places than the field list takes fails, so a
-// member added without a row fails too.
-template <typename Request>
-struct PinnedPlace {
-    std::string place;
-    std::function<void(Request&, uint32_t marker)> set;
-    std::function<bool(const Request&, uint32_t marker)> holds;
-    std::function<bool(const uint8_t* area, uint32_t marker)> inArea;
-};
-
-template <typename T>
-constexpr bool kIsByteRun = false;
-template <size_t N>
-constexpr bool kIsByteRun<std::array<uint8_t, N>> = true;
-
-template <typename Element>
-Element MarkerOf(uint32_t n)
-{
-    if constexpr (std::is_pointer_v<Element>) return reinterpret_cast<Element>(gSlotMarks[n]);
-    else if constexpr (std::is_same_v<Element, uint8_t>) return static_cast<uint8_t>(0x40 + n);
-    else if constexpr (std::is_same_v<Element, int16_t>) return static_cast<int16_t>(0x3A00 + n);
-    else if constexpr (kIsByteRun<Element>) {
-        // Its first and its last byte marked, so that a run that starts or ends elsewhere shows.
-        Element run{};
-        run.front() = static_cast<uint8_t>(0x60 + n);
-        run.back() = static_cast<uint8_t>(0x60 + n);
-        return run;
-    } else {
-        static_assert(std::is_same_v<Element, int32_t>, "a place is a pointer slot, a byte, an int16 or an int32");
-        return 0x5A000 + static_cast<int32_t>(n);
-    }
-}
-
-template <typename Element>
-bool AreaHolds(const uint8_t* area, const std::string& place, uint32_t n)
-{
-    const uint32_t at = static_cast<uint32_t>(std::stoul(place.substr(1)));
-    if constexpr (std::is_pointer_v<Element>)
-        return place[0] == 'P'   ? GetAreaPointer(area, PointerSlotOffset(at)) == gSlotMarks[n]
-               : place[0] == 'R' ? GetAreaPointer(area, at) == gSlotMarks[n]
-                                 : false;
-    else if constexpr (std::is_same_v<Element, uint8_t>) return place[0] == 'B' && area[at] == MarkerOf<uint8_t>(n);
-    else if constexpr (std::is_same_v<Element, int16_t>)
-        return place[0] == 'H' && GetAreaInt16(area, at) == MarkerOf<int16_t>(n);
-    else if constexpr (kIsByteRun<Element>) {
-        const Element marker = MarkerOf<Element>(n);
-        return place[0] == 'X' && std::equal(marker.begin(), marker.end(), area + at);
-    } else return place[0] == 'I' && GetAreaInt32(area, at) == MarkerOf<int32_t>(n);
-}
-
-std::vector<std::string> SplitPlaces(const std::string& places)
-{
-    std::vector<std::string> out;
-    for (size_t start = 0; start < places.size();) {
-        const size_t end = std::min(places.find(' ', start), places.size());
-        out.push_back(places.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-template <typename Request>
-class Pin {
-public:
-    template <typename Owner, typename Member>
-    Pin(Member Owner::*member, const char* places)
+// The member-pin kit of RequestPinKit.h, with the receiver's encoding and decoding of the argument area: each place
+// a row names must hold its member's marker, every other byte of the area stay clear, and the decoded struct give
+// each marker back in its member.
+struct LumenfieldWire {
+    static constexpr size_t kAreaSize = kArgumentAreaSize;
+    template <typename Request>
+    static void Encode(const Request& request, uint8_t* area)
     {
-        AddAll<Member>([member](Request& r) -> Member& { return r.*member; }, SplitPlaces(places));
+        EncodeLumenfieldArguments(request, area);
     }
-    template <typename Owner, typename Record, typename Member>
-    Pin(Record Owner::*outer, Member Record::*inner, const char* places)
+    template <typename Request>
+    static Request Decode(const uint8_t* area)
     {
-        AddAll<Member>([outer, inner](Request& r) -> Member& { return (r.*outer).*inner; }, SplitPlaces(places));
-    }
-    template <typename Owner, typename Record, size_t N, typename Member>
-    Pin(Record (Owner::*outer)[N], Member Record::*inner, const char* places)
-    {
-        const auto split = SplitPlaces(places);
-        for (size_t i = 0; i < N; ++i)
-            Add<Member>([outer, inner, i](Request& r) -> Member& { return (r.*outer)[i].*inner; },
-                        i < split.size() ? split[i] : "?");
-        if (split.size() != N) Add<Member>(nullptr, "?");
-    }
-    std::vector<PinnedPlace<Request>> places;
-
-private:
-    template <typename Member>
-    void AddAll(std::function<Member&(Request&)> access, const std::vector<std::string>& split)
-    {
-        if constexpr (std::is_array_v<Member>) {
-            using Element = std::remove_extent_t<Member>;
-            constexpr size_t kCount = std::extent_v<Member>;
-            for (size_t i = 0; i < kCount; ++i)
-                Add<Element>([access, i](Request& r) -> Element& { return access(r)[i]; },
-                             i < split.size() ? split[i] : "?");
-            if (split.size() != kCount) Add<Element>(nullptr, "?");
-        } else {
-            Add<Member>(access, split.size() == 1 ? split[0] : "?");
-        }
-    }
-    template <typename Element>
-    void Add(std::function<Element&(Request&)> access, const std::string& place)
-    {
-        if (!access || place == "?") {  // the row names a different number of places than the member has
-            places.push_back({"?", [](Request&, uint32_t) {}, [](const Request&, uint32_t) { return false; },
-                              [](const uint8_t*, uint32_t) { return false; }});
-            return;
-        }
-        places.push_back(
-            {place, [access](Request& r, uint32_t n) { access(r) = MarkerOf<Element>(n); },
-             [access](const Request& r, uint32_t n) { return access(const_cast<Request&>(r)) == MarkerOf<Element>(n); },
-             [place](const uint8_t* area, uint32_t n) { return AreaHolds<Element>(area, place, n); }});
+        return DecodeLumenfieldArguments<Request>(area);
     }
 };
 
-struct PinRow {
-    const char* request;
-    std::function<void()> check;
-};
-
-template <typename Request>
-PinRow PinsOf(const char* name, const std::vector<Pin<Request>>& pins)
-{
-    return {name, [pins] {
-                std::vector<PinnedPlace<Request>> places;
-                for (const Pin<Request>& pin : pins) places.insert(places.end(), pin.places.begin(), pin.places.end());
-                ASSERT_LE(places.size(), std::size(gSlotMarks));
-                EXPECT_EQ(places.size(), SplitPlaces(Places<Request>()).size()) << "every place has its member";
-                Request sent{};
-                for (uint32_t n = 0; n < places.size(); ++n) places[n].set(sent, n);
-                uint8_t area[kArgumentAreaSize] = {};
-                EncodeLumenfieldArguments(sent, area);
-                const auto got = DecodeLumenfieldArguments<Request>(area);
-                std::string named;
-                for (uint32_t n = 0; n < places.size(); ++n) {
-                    EXPECT_TRUE(places[n].inArea(area, n)) << places[n].place << " holds the member named for it";
-                    EXPECT_TRUE(places[n].holds(got, n)) << places[n].place << " decodes into its member";
-                    named += " " + places[n].place + " ";
-                }
-                auto clear = [&](const std::string& place) {
-                    return named.find(" " + place + " ") == std::string::npos;
-                };
-                for (uint32_t k = 0; k < 40; ++k) {
-                    if (clear("P" + std::to_string(k))) {
-                        EXPECT_EQ(GetAreaPointer(area, PointerSlotOffset(k)), nullptr) << "P" << k << " stays clear";
-                    }
-                }
-                for (uint32_t k = 0; k < 5; ++k) {
-                    if (clear("B" + std::to_string(k))) {
-                        EXPECT_EQ(area[k], 0) << "B" << k << " stays clear";
-                    }
-                }
-                for (uint32_t offset : {kLumenfieldI100, kLumenfieldI104, kLumenfieldI108, kLumenfieldI112}) {
-                    if (clear("I" + std::to_string(offset))) {
-                        EXPECT_EQ(GetAreaInt32(area, offset), 0) << "I" << offset << " stays clear";
-                    }
-                }
-            }};
-}
+using requestpins::PinRow;
 
 // The receiver's layout of every struct of kLayouts, member by member.
-#define PINS(Request, ...)                                                                                             \
-    PinsOf<Request>(#Request, [] {                                                                                     \
-        using R = Request;                                                                                             \
-        return std::vector<Pin<R>>{__VA_ARGS__};                                                                       \
-    }())
+#define PINS(Request, ...) REQUEST_PINS(LumenfieldWire, Request, __VA_ARGS__)
 
 TEST(LumenfieldRequestsLayoutTest, EveryMemberOfEveryRequestTakesThePlaceTheReceiverDocuments)
 {
