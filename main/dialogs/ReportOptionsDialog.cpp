@@ -41,7 +41,7 @@ constexpr CheckField kChecks[] = {
     {kReportNotesColumnsWidgetID, &PrefsByteFieldAt<&MergePrefsRecord::reportColumns, kReportColumnNotes>, false},
     {kReportUnassignedKeysWidgetID, &PrefsByteField<&MergePrefsRecord::reportUnassignedKeys>, false},
     {kReportWholeValuesWidgetID, &PrefsByteField<&MergePrefsRecord::reportWholeValueTexts>, false},
-    {kReportUpperCaseKeysWidgetID, &PrefsByteField<&MergePrefsRecord::picturesFirst>, false},
+    {kReportUpperCaseKeysWidgetID, &PrefsByteField<&MergePrefsRecord::reportUpperCase>, false},
     {kReportByteOrderMarkWidgetID, &PrefsByteField<&MergePrefsRecord::reportByteOrderMark>, false},
 };
 // The sort orders enabled whatever the format, and those only for the placeholder list.

@@ -55,7 +55,7 @@ using ReportBlockFields = PrefsFieldGroup<&MergePrefsRecord::secondBatchReportSw
                                           &MergePrefsRecord::reportSortOrder, &MergePrefsRecord::reportWholeValueTexts,
                                           &MergePrefsRecord::reportFileType, &MergePrefsRecord::reportUnassignedKeys,
                                           &MergePrefsRecord::reserved20578, &MergePrefsRecord::reportListWithoutColumns,
-                                          &MergePrefsRecord::picturesFirst, &MergePrefsRecord::reportByteOrderMark>;
+                                          &MergePrefsRecord::reportUpperCase, &MergePrefsRecord::reportByteOrderMark>;
 static_assert(ReportBlockFields::kSize == 32);
 
 // Opens the dialog for a process-document run (no target record); unless it was cancelled, arms the run: the

@@ -529,7 +529,8 @@ struct MergePrefsRecord {
     uint8_t reportUnassignedKeys;                            // 20577 write the unassigned-keys section
     uint8_t reserved20578;
     uint8_t reportListWithoutColumns;                        // 20579 list the entries when no column is on
-    uint8_t picturesFirst;                                   // 20580 the picture pass runs before the text pass
+    uint8_t reportUpperCase;                                 // 20580 the report's keys and the merged data's field
+                                                             //       cells in upper case (a-z only)
     uint8_t reportByteOrderMark;                             // 20581 reports start with a UTF-8 byte order mark
     uint8_t layerTableSecondSwitch;                          // 20582 the spread-layer table's second switch
     ReportMatchSwitches reportMatch;                         // 20583
@@ -547,7 +548,8 @@ struct MergePrefsRecord {
     uint8_t batchRunOption;                                  // 20872
     uint8_t reserved20873;
     MergePassSettings mergePasses;                           // 20874
-    uint8_t reserved20880;
+    uint8_t picturesFirst;                                   // 20880 with both merge passes (merge scope 0) the
+                                                             //       picture pass runs before the text pass
     uint8_t keyKeepDigitsOnly;                               // 20881
     uint8_t keyKeepLettersOnly;                              // 20882
     uint8_t keyTextOptionsOn;                                // 20883
@@ -816,7 +818,7 @@ MERGE_PREFS_OFFSET(reportFileType, 20569);
 MERGE_PREFS_OFFSET(reportUnassignedKeys, 20577);
 MERGE_PREFS_OFFSET(reserved20578, 20578);
 MERGE_PREFS_OFFSET(reportListWithoutColumns, 20579);
-MERGE_PREFS_OFFSET(picturesFirst, 20580);
+MERGE_PREFS_OFFSET(reportUpperCase, 20580);
 MERGE_PREFS_OFFSET(reportByteOrderMark, 20581);
 MERGE_PREFS_OFFSET(layerTableSecondSwitch, 20582);
 MERGE_PREFS_OFFSET(reportMatch, 20583);
@@ -844,6 +846,7 @@ MERGE_PREFS_OFFSET(batchRunOption, 20872);
 MERGE_PREFS_OFFSET(mergePasses, 20874);
 MERGE_PREFS_OFFSET(mergePasses.batchAlertMissingDefinition, 20876);
 MERGE_PREFS_OFFSET(mergePasses.mergeScope, 20878);
+MERGE_PREFS_OFFSET(picturesFirst, 20880);
 MERGE_PREFS_OFFSET(keyKeepDigitsOnly, 20881);
 MERGE_PREFS_OFFSET(keyKeepLettersOnly, 20882);
 MERGE_PREFS_OFFSET(keyTextOptionsOn, 20883);

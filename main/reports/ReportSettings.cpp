@@ -40,7 +40,7 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
     settings.unassignedKeys = On(record.reportUnassignedKeys);
     settings.listWithoutColumns = On(record.reportListWithoutColumns);
     // The report's upper-case switch shares its byte with the document passes' pictures-first switch.
-    settings.upperCase = On(record.picturesFirst);
+    settings.upperCase = On(record.reportUpperCase);
     settings.byteOrderMark = On(record.reportByteOrderMark);
     settings.notesCount = std::clamp<int16_t>(record.notesFieldCount.Get(), 1, 3);
     settings.textMarkers = {Text(record.textMarkers[kMarkerNoData].text),

@@ -191,7 +191,7 @@ TEST_F(MergeReportTest, ColumnsFollowTheirSwitches)
         Columns({});
         for (int column : c.columns) SetByte(Prefs().reportColumns[column], 1);
         Set(Prefs().notesFieldCount, c.notesCount);
-        SetByte(Prefs().picturesFirst, c.upperCase ? 1 : 0);
+        SetByte(Prefs().reportUpperCase, c.upperCase ? 1 : 0);
         SetPassOrder(Prefs(), PassOrder::kTextOnly);
         Document("Letter.indd");
         AddText(Link("L")

@@ -74,7 +74,7 @@ TEST_F(MergedDataExportTest, EmptyLockedAndUpperCasedCells)
         SCOPED_TRACE(testing::Message() << c.emptyShowsNumber << c.includeLocked << c.upperCase);
         SetByte(Prefs().reportFieldNumberInEmptyCells, c.emptyShowsNumber);
         SetByte(Prefs().reportValues.includeLockedLinks, c.includeLocked);
-        SetByte(Prefs().picturesFirst, c.upperCase);
+        SetByte(Prefs().reportUpperCase, c.upperCase);
         Document("a.indd");
         AddText(Link("First").Key("k1").Value("ann").Locked(1));
         AddText(Link("City").Key("k1").Value("Oslo"));

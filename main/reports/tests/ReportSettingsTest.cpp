@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/foundation/MergePrefs.h"
+#include "main/merge/DocumentPasses.h"
 #include "main/reports/ReportSettings.h"
 
 namespace ReportSettingsTestFile {
@@ -127,6 +128,27 @@ TEST(ReportSettingsFromStoredBytes, ALengthPastTheFieldIsCutToTheField)
     Bytes(*record)[20479] = 200;
     std::memset(Bytes(*record) + 20480, 'n', 63);
     EXPECT_EQ(ReadReportSettings(*record).batchDocumentName, std::string(63, 'n'));
+}
+
+// The report's upper-case switch and the merge passes' order have a byte each: setting one leaves the other as it
+// was.
+TEST(ReportSettingsFromStoredBytes, UpperCaseAndThePassOrderAreReadFromBytesOfTheirOwn)
+{
+    struct Case {
+        size_t offset;
+        bool upperCase;
+        int16_t picturesFirst;
+    };
+    const Case cases[] = {
+        {20580, true, 0},
+        {20880, false, 1},
+    };
+    for (const Case& c : cases) {
+        auto record = Zeroed();
+        Bytes(*record)[c.offset] = 1;
+        EXPECT_EQ(ReadReportSettings(*record).upperCase, c.upperCase) << c.offset;
+        EXPECT_EQ(GetMergePassSwitches(*record).picturesFirst, c.picturesFirst) << c.offset;
+    }
 }
 
 }  // namespace
