@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/app/LeftOutContent.h"
+#include "host/app/ScriptCommand.h"
 #include "host/base/MemoryStream.h"
 #include "host/base/PMString.h"
 #include "host/doc/DocumentDump.h"
@@ -325,6 +326,10 @@ int PerformActionCommand(Host& host, const std::string& action, const std::strin
         return 1;
     }
     std::fprintf(out, "performed %s (%s)\n", action.c_str(), ToValidUTF8(name).c_str());
+    std::fflush(out);
+    // The application goes on after a menu action: what the action left to idle time (a run started from a menu)
+    // is done before the document is saved and the program ends.
+    FinishQueuedIdleWork(host);
     if (!document.IsValid()) return 0;
     const ErrorCode saved = files->SaveAs(document, IDFile(output));
     if (saved != kSuccess) {

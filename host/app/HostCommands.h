@@ -31,7 +31,8 @@ int OpenDialogByName(Host& host, const std::string& name, std::FILE* err);
 // Performs an action as its menu entry would (the UI driver answers what it asks), named by its ID ("0x1B9D1E" or
 // decimal), once the plug-ins' idle work has made it known (a plug-in may register its actions on its first idle
 // run). With a document: the file is opened with a window as the front document, the page items given by their
-// UIDs (as the dump prints them) are selected, the action is performed and the document is saved as output.
+// UIDs (as the dump prints them) are selected, the action is performed, the idle work it queued is done (a run it
+// started ends) and the document is saved as output.
 // Answers 0 when it was performed (and saved), 1 when it is unknown or disabled or a file cannot be opened or
 // saved, 2 when the ID or an item is not one.
 int PerformActionCommand(Host& host, const std::string& action, const std::string& path,

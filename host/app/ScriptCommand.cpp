@@ -49,6 +49,8 @@ void DrainIdleTasks(Host& host, int64_t quiet)
 
 }  // namespace
 
+void FinishQueuedIdleWork(Host& host) { DrainIdleTasks(host, kQuietAfterScriptMilliseconds); }
+
 bool ParseScriptArguments(const std::vector<std::string>& operands, ScriptArgumentList& arguments, std::string& bad)
 {
     arguments.clear();

@@ -23,3 +23,7 @@ bool ParseScriptArguments(const std::vector<std::string>& operands, ScriptArgume
 // missing or is not a file, or when no runner takes it (said on err).
 int RunScriptCommand(Host& host, const std::string& script, const ScriptArgumentList& arguments, std::FILE* out,
                      std::FILE* err);
+
+// Runs the host's idle tasks until the work queued on them has settled, as after a script: a run that a menu
+// action started merges on the merge plug-in's ticks and ends before the program does.
+void FinishQueuedIdleWork(Host& host);

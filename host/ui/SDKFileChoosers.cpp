@@ -42,7 +42,7 @@ bool SDKFileSaveChooser::ShowDialog()
     PMString name = fName;
     if (name.IsTranslatable()) name.Translate();
     IDFile chosen;
-    int32_t index = 0;  // each showing offers the first filter
+    int32_t index = fOfferedFilter;
     if (!dialog->DoDialog(fStart.Append(name.GetUTF8String()), chosen, index, fTitle)) return false;
     SetIDFile(chosen);
     SetChosen(true);

@@ -66,6 +66,8 @@ public:
     void SetFilename(const PMString& name) { fName = name; }
     void SetStartFolder(const IDFile& folder) { fStart = folder; }
     void AddFilter(int32_t fileType, int32_t creator, const PMString& extension, const PMString& displayName);
+    // The filter the chooser offers when it opens (0-based; the first unless set).
+    void SetFilterIndex(int32_t index) { fOfferedFilter = index; }
     bool ShowDialog();
     int32_t GetFilterIndex() const { return fFilterIndex; }
 
@@ -74,6 +76,7 @@ private:
     PMString fName;
     IDFile fStart;
     std::vector<SDKFileFilter> fFilters;
+    int32_t fOfferedFilter = 0;
     int32_t fFilterIndex = 0;
 };
 

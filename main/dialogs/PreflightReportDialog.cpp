@@ -16,11 +16,13 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/PrefsWorkingCopy.h"
 #include "main/document/AssetLists.h"
+#include "main/document/DocumentRecordDefinition.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/PreflightInfo.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/LinkTextHelpers.h"
 #include "main/foundation/LumenfieldIDs.h"
+#include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/PreflightRuns.h"
 #include "main/reports/AssetPackaging.h"
@@ -329,4 +331,10 @@ uint8_t RunPreflightReportDialog(bool continueMode)
     (void)RunLumenfieldDialog(kPreflightReportDialogRsrc);
     globals.preflightReportContinueMode = false;
     return globals.preflightReportCancelled ? 1 : 0;
+}
+
+void StartPreflightReport()
+{
+    if (EnsureFrontDocumentRecordDefinition(&GetDialogGlobals().varLinkPanelRefreshFlag) != 0) return;
+    (void)StartMergeJob(MergeResult::kPreflightReport, -1, nullptr, nullptr);
 }

@@ -52,3 +52,8 @@ struct PreflightReportView {
 // Opens the dialog in report mode (continueMode false) or continue mode and waits for it; answers 1 when the user
 // cancelled (continue mode), else 0.
 uint8_t RunPreflightReportDialog(bool continueMode);
+
+// The Preflight Report action: a preflight of all records of the front document, started as its menu entry starts
+// it (a document naming a definition that is not installed, and brings none, stops it here). The run merges on the
+// idle task and ends with this dialog in report mode.
+void StartPreflightReport();

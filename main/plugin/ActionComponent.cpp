@@ -15,6 +15,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/EditAttrDialogs.h"
 #include "main/dialogs/NumberingUtilityDialog.h"
+#include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/SequencePageItemsDialog.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/DocumentRecordDefinition.h"
@@ -272,6 +273,7 @@ public:
         case kSequencePageItemsAction: RunSequencePageItems(); break;
         case kShortestLineTestAction: StartLineTest(MergeResult::kShortestLineTest); break;
         case kLongestLineTestAction: StartLineTest(MergeResult::kLongestLineTest); break;
+        case kPreflightReportAction: StartPreflightReport(); break;
         case kEditVarTableAttrAction: EditVarTableRule(); break;
         case kRemoveVarTableAttrAction: RemoveVarTableRule(); break;
         case kEditActionFrameAttrAction: EditActionFrameRule(); break;
@@ -294,6 +296,7 @@ public:
                 if (front) state.enabled = true;
                 break;
             case kShortestLineTestAction:
+            case kPreflightReportAction:
             case kLongestLineTestAction: state.enabled = front && IsMergeIdle(); break;
             case kControlBoxCreateAction:
             case kControlBoxRemoveAction:

@@ -1,6 +1,7 @@
 // Lumenfield's action component (the class the modes' actions are registered with, ModeMenus.h): it performs
 // the control-box entries of the Utilities menu, the numbering utility, Sequence Page Items, the shortest and
-// longest line tests, the edit and remove entries of the action-frame and variable-table rules, and Batch Process
+// longest line tests, the Preflight Report (a preflight of the front document ending in the preflight report
+// dialog), the edit and remove entries of the action-frame and variable-table rules, and Batch Process
 // (the batch process dialog and, after OK, a batch run; offered only while no document is open and the batch
 // processor runs the plug-in's batches). Actions it does not perform stay disabled.
 #pragma once
@@ -18,6 +19,7 @@ constexpr uint32_t kControlBoxRemoveAction = 0x1B9D0E;
 constexpr uint32_t kNumberingUtilityAction = 0x1B9D1E;
 constexpr uint32_t kShortestLineTestAction = 0x1B9D39;
 constexpr uint32_t kLongestLineTestAction = 0x1B9D3A;
+constexpr uint32_t kPreflightReportAction = 0x1B9D3B;
 constexpr uint32_t kEditVarTableAttrAction = 0x1B9D40;
 constexpr uint32_t kRemoveVarTableAttrAction = 0x1B9D41;
 constexpr uint32_t kEditActionFrameAttrAction = 0x1B9D43;

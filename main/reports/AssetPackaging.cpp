@@ -8,6 +8,8 @@
 
 #include "host/base/IDFile.h"
 #include "host/ui/SDKFileChoosers.h"
+#include "main/datasource/CurrentRecordDefinition.h"
+#include "main/datasource/RecordDefinition.h"
 #include "main/document/AssetLists.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/PictureResolution.h"
@@ -182,7 +184,10 @@ int16_t CopyAssetsAndWriteLog(const char* logPathUTF8, int16_t download, int16_t
     const uint8_t dialogType = progressType != 0 ? 1 : 0;
     UpdateMergeProgressDialogByKey(kCopyingAssetsKey, 0, 1, 0, 0, dialogType);
     if (verify) OpenScratchDocument();
+    // The log takes its name in the package folder first: an asset of the same name is copied under another one
+    // rather than being replaced by the log when it is put in place.
     std::set<std::string> taken;
+    if (log) taken.insert(LowerName(fs::path(logPath).filename().string()));
     const int32_t count = GetAssetFileCount();
     const int32_t step = std::max(count / 10, int32_t{1});
     for (int32_t i = 0; i < count; ++i) {
@@ -274,6 +279,10 @@ int16_t SavePreflightReportAs(int16_t* saved, int16_t status)
     for (const char* name : {"ASCII", "UTF-8", "UTF-8 BOM"})
         chooser.AddFilter(0, 0, PMString("txt", PMString::kDontTranslateDuringCall),
                           PMString(name, PMString::kDontTranslateDuringCall));
+    // UTF-8 is offered for data that is (or may be) UTF-8, so that its names keep every character.
+    const RecordDefinition* definition = FindCurrentRecordDefinition();
+    const bool utf8Data = definition && (definition->dataType == DataType::kUTF8 || definition->dataType == DataType::kDetect);
+    chooser.SetFilterIndex(utf8Data ? kPreflightReportUTF8 : kPreflightReportASCII);
     if (!chooser.ShowDialog()) return status;
     const int16_t encoding = static_cast<int16_t>(std::clamp(chooser.GetFilterIndex(), 0, 2));
     const int16_t written = WritePreflightReportFile(chooser.GetIDFile().GetPath().c_str(), encoding);

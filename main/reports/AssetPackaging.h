@@ -4,7 +4,8 @@
 //
 // The log and the report are written through a file beside the target that takes the target's place only when
 // every write went through. Two assets of one file name get distinct names in the package (the second and later
-// as "name-2.ext", "name-3.ext", ...), so no copy overwrites another.
+// as "name-2.ext", "name-3.ext", ...), and an asset named like the log is copied under such a name too, so no copy
+// overwrites another and the log overwrites none.
 #pragma once
 
 #include <cstdint>
