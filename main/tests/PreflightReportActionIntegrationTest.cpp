@@ -1,7 +1,8 @@
 // The Preflight Report menu action performed from the veldspinner program on the showcase job: the preflight runs
 // over the front document's records on the idle task and ends in the preflight report dialog, whose buttons are
-// pressed as a person presses them (answered from the command line): the assets packaged with their log, and the
-// report saved in the encoding the chooser offers for the data.
+// pressed as a person presses them (answered from the command line): the assets packaged with their log, the
+// report saved in the encoding the chooser offers for the data, and the results kept with the saved document. Without
+// a document the action is disabled.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host/base/IDFile.h"
 #include "host/testing/ProgramRun.h"
+#include "main/document/DocumentMarks.h"
+#include "main/document/tests/MainDocumentFixture.h"
 
 namespace PreflightReportActionIntegrationTestFile {
 
@@ -57,10 +61,12 @@ std::vector<LogLine> LogLines(const std::string& log)
     return lines;
 }
 
-class PreflightReportActionTest : public ::testing::Test {
+class PreflightReportActionTest : public MainDocumentTest {
 protected:
     void SetUp() override
     {
+        MainDocumentTest::SetUp();
+        if (HasFatalFailure()) return;
         const fs::path showcase = fs::path(VELDSPINNER_SOURCE_DIR) / "examples/showcase";
         fJob = fHome.Path() / "job";
         fs::create_directories(fJob);
@@ -132,6 +138,24 @@ TEST_F(PreflightReportActionTest, PackagingKeepsEveryAssetBesideItsLog)
                                               "./pictures/no-such-portrait.png MISSING",
                                               "./pictures/statement-autumn.pdf OK"};
     EXPECT_EQ(assets, kAssets) << text;
+
+    // The dialog's OK kept the preflight's results with the document that was saved.
+    UIDRef saved;
+    ASSERT_EQ(Files()->OpenDocument(IDFile((fHome.Path() / "preflighted.indd").string()), saved, false), kSuccess);
+    PMString results;
+    EXPECT_EQ(GetPreflightInfoText(&saved, results), 0);
+    EXPECT_NE(results.GetUTF8String().find("no-such-portrait.png"), std::string::npos) << results.GetUTF8String();
+    Files()->Close(saved);
+}
+
+// As its menu entry, the action is offered only with a document open.
+TEST_F(PreflightReportActionTest, WithoutADocumentTheActionIsDisabled)
+{
+    const ProgramRun run =
+        RunProgram({VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "action", "0x1B9D3B"}, fHome.Environment());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("the action 0x1B9D3B"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("is disabled"), std::string::npos) << run.output;
 }
 
 // The dialog's "save report" button: the showcase's data is UTF-8, so the chooser offers the UTF-8 form and a
