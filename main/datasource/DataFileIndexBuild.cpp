@@ -93,11 +93,11 @@ int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, 
         fromHeader = false;
     }
     if (fromHeader && recheck && GetDataFileIndexBuildHooks().checkDataFileEncoding) {
-        const AcquireResult declined = GetDataFileIndexBuildHooks().checkDataFileEncoding(definition, dataFilePath);
-        if (declined != AcquireResult::kReady) {
-            *resultCode = declined;
-            return 0;
-        }
+        // A declined question ends the build; an accepted one is the build's answer (the definition reads the
+        // file's encoding from now on).
+        const AcquireResult checked = GetDataFileIndexBuildHooks().checkDataFileEncoding(definition, dataFilePath);
+        if (checked != AcquireResult::kReady) *resultCode = checked;
+        if (!AcquireResultOpens(checked)) return 0;
     }
 
     // Offsets in an index file are 32-bit numbers: a larger data file is refused before anything is made.

@@ -65,8 +65,9 @@ int64_t DataFileIndexBuildMemoryBound(const DataFileIndexBuildLimits& limits);
 
 // Hooks that the data-source choice provides: choosing a data file anew for a definition (answers 0 with the
 // chosen file's path in dataFilePath, 1,024 bytes, or an answer through *resultCode with no file chosen),
-// and the encoding check of a data file (answers kReady to go on, else the declined question's answer). A member
-// of LumenfieldState; a reset leaves both null.
+// and the encoding check of a data file (answers kReady when nothing was asked, else the question's answer: one
+// the user accepted lets the build go on, one declined ends it). A member of LumenfieldState; a reset leaves both
+// null.
 struct DataFileIndexBuildHooks {
     int16_t (*chooseDataFile)(RecordDefinition* definition, const char* indexPath, char* dataFilePath,
                               AcquireResult* resultCode) = nullptr;
@@ -76,8 +77,8 @@ DataFileIndexBuildHooks& GetDataFileIndexBuildHooks();
 
 // With a non-zero status answers it. Rebuilds the index file at indexPath from the data file its header names.
 // noPrompt: never choose a data file anew; ask: the verification may ask its questions; recheck: check the
-// data file's encoding first. *resultCode: kReady, kNoIndexFile, kNoDataFile, or a declined question's answer
-// (kDeclined for the verification). The message log (length-prefixed, 256 bytes) may be null.
+// data file's encoding first. *resultCode: kReady, kNoIndexFile, kNoDataFile, or the answer of a question
+// (kDeclined for the verification; an accepted encoding question's answer when the build went on). The message log (length-prefixed, 256 bytes) may be null.
 int16_t BuildDataFileIndex(RecordDefinition* definition, const char* indexPath, bool noPrompt, bool ask, bool recheck,
                            AcquireResult* resultCode, uint8_t* messageLog, int16_t status);
 

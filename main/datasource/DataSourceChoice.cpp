@@ -77,7 +77,7 @@ void CopyPath(char* to, const char* from)
 }
 
 // The whole definition (by its length-prefixed name) from the current set, or null.
-const RecordDefinition* FindDefinition(const uint8_t* name)
+RecordDefinition* FindDefinition(const uint8_t* name)
 {
     RecordDefinition* definition = nullptr;
     if (name) FindRecordDefinition(name, &definition, 0);
@@ -141,7 +141,10 @@ int16_t ClassifyDataFileEncoding(const uint8_t* bytes, int32_t length)
     return kDataFileASCII;
 }
 
-int16_t CheckEncodingFor(const RecordDefinition* definition, const char* dataFilePath, bool* proceed,
+// A question the user answered yes takes the data file as the text it is: the definition reads its records in
+// the file's encoding from then on (UTF-8 for a UTF-8 file, 8-bit text for an 8-bit file), so that the index
+// built next records that encoding and the merge reads the values as the file holds them.
+int16_t CheckEncodingFor(RecordDefinition* definition, const char* dataFilePath, bool* proceed,
                          AcquireResult* resultCode, int16_t status)
 {
     bool localProceed = true;
@@ -180,6 +183,10 @@ int16_t CheckEncodingFor(const RecordDefinition* definition, const char* dataFil
     const bool accepted = QuestionsSuppressed() || AskYesNoByKey(question, true, kAlertQuestionIcon);
     *resultCode = accepted ? yes : no;
     *proceed = accepted;
+    if (accepted && definition && yes == AcquireResult::kEncodingAccepted) {
+        if (kind == kDataFileUTF8) definition->dataType = DataType::kUTF8;
+        if (kind == kDataFileEightBit) definition->dataType = DataType::k8Bit;
+    }
     return 0;
 }
 
@@ -203,7 +210,7 @@ struct DataFileChoice {
     Ptr* chosenDataFile = nullptr;
 };
 
-int16_t ChooseDataFileFor(const RecordDefinition* definition, const uint8_t* definitionName, char* indexPath,
+int16_t ChooseDataFileFor(RecordDefinition* definition, const uint8_t* definitionName, char* indexPath,
                           const DataFileChoice& choice, bool* cancelled, AcquireResult* resultCode, int16_t status)
 {
     const bool chooseAnew = choice.chooseAnew;
@@ -458,7 +465,7 @@ AcquireResult HookCheckEncoding(RecordDefinition* definition, const char* dataFi
     bool proceed = true;
     AcquireResult code = AcquireResult::kReady;
     CheckEncodingFor(definition, dataFilePath, &proceed, &code, 0);
-    return proceed ? AcquireResult::kReady : code;
+    return code;
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ int16_t ChooseDataFileAndCreateIndex(const uint8_t* definitionName, char* indexP
 
 // Classifies the beginning of the data file (as many bytes as the merge preferences say; -1: the whole file)
 // and asks about an encoding that does not fit the named definition. *proceed is false when a question was
-// declined. 205 when the file cannot be opened (the system's error text becomes the engine's error parameter).
+// declined; an accepted question makes the definition read the file's encoding (dataType UTF-8 for a UTF-8
+// file, 8-bit for an 8-bit one). 205 when the file cannot be opened (the system's error text becomes the
+// engine's error parameter). The data-file choice runs the same check on a file from the chooser or a script.
 int16_t CheckDataFileEncoding(const uint8_t* definitionName, const char* dataFilePath, bool* proceed,
                               AcquireResult* resultCode, int16_t status);
 

@@ -268,6 +268,24 @@ int16_t ExportRecordDefinitionsToFile(bool* cancelled, const char* path, int16_t
     return WriteRecordDefinitionSetToPath(GetCurrentRecordDefinitionSet(), chosen.c_str(), status);
 }
 
+int16_t ExportRecordDefinitionsToPath(const char* path)
+{
+    if (!path || path[0] == 0) return kExportPathMissing;
+    // The set as the application keeps it: what "Record Definitions" holds, not the changes of the current set
+    // that are not saved yet.
+    RecordDefinitionSet* stored = nullptr;
+    int16_t status = ReadApplicationRecordDefinitionFile(false, &stored, nullptr, 0);
+    if (status == 0 && !stored) status = kRDStatusFileNotOpened;
+    // The old file stays until the new text is complete: it is replaced by the rename of the new file.
+    if (status == 0 && IDFile(path).IsFolder()) status = kRDStatusExportNotDeleted;
+    if (status == 0 && !FileExistsAtPath(path) &&
+        CreateEmptyFile(path, kDDFFileType, kDDFFileCreator, nullptr, 0) != kFileLayerNoError)
+        status = kRDStatusExportNotCreated;
+    status = WriteRecordDefinitionSetToPath(stored, path, status);
+    FreeRecordDefinitionSets(&stored);
+    return status;
+}
+
 int16_t WriteRecordDefinitionSetToPath(const RecordDefinitionSet* set, const char* path, int16_t status)
 {
     if (status != 0) return status;

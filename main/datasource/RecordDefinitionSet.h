@@ -86,6 +86,13 @@ int16_t OpenRecordDefinitionFile(bool* cancelled, uint8_t* name, const char* pat
 // created.
 int16_t ExportRecordDefinitionsToFile(bool* cancelled, const char* path, int16_t status);
 
+// Writes the application's stored set ("Record Definitions", read anew) to the DDF file at the path, replacing
+// an existing file only once the new text is complete. kExportPathMissing (0xFFFF) for a null or empty path; the
+// status of reading the stored set; 48 when the path names a folder, 49 when a new file cannot be created; else
+// the writer's status.
+constexpr int16_t kExportPathMissing = -1;
+int16_t ExportRecordDefinitionsToPath(const char* path);
+
 // Writes every definition of the set, in list order, to the file at the path through a new file of a unique
 // name in the same folder. 46 when the new file cannot be created, 106 when it cannot take the target's place,
 // else the writer's status; on failure the target is untouched and the new file is removed.

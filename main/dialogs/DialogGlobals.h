@@ -125,6 +125,12 @@ struct DialogGlobals {
     // the answer stands for the rest of the pass.
     int16_t deleteGroupedPictureAnswer = 2;
     bool deleteGroupedPictureForAll = false;
+    // The missing-file question (resource 280): the file (or link) and page it names, the answer (0 until a
+    // button was pressed, then 1 leave, 2 delete, 3 note) and whether it stands for the rest of the run.
+    PMString missingFileName;
+    PMString missingFilePage;
+    int16_t missingFileAnswer = 0;
+    bool missingFileForRun = false;
     // The values of the last OK (columns, rows, sequence, spread blanks, reverse): the run orders its records by
     // them.
     LabelSortSettings lastLabelSort;

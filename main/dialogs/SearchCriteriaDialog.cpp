@@ -373,3 +373,11 @@ private:
 CREATE_PMINTERFACE(ORVSSearchCriteriaDialogObserver, kSearchCriteriaDialogObserverImpl.Get())
 
 }  // namespace
+
+int16_t OpenSearchCriteriaDialogForRequest()
+{
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.searchCriteriaName[0] = 0;
+    globals.searchCriteriaOpenerFlag = nullptr;
+    return RunLumenfieldDialog(kSearchCriteriaDialogRsrc) ? 0 : -1;
+}

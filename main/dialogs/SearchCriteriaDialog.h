@@ -62,3 +62,7 @@ inline constexpr FieldSearchWidgets kFieldSearchWidgets[3] = {
 constexpr const char* kUntitledKey = "0x1B9B00kORVSUntitledStringKey";
 constexpr int16_t kDeleteCriteriaQuestionStart = 12;
 constexpr int16_t kDeleteCriteriaQuestionEnd = 13;
+
+// Opens the dialog for a companion's request (the rules palette's, before it refills its list of criteria): the
+// first criterion shown, no opener flag. 0 when the dialog was opened, -1 (0xFFFF) when it could not be made.
+int16_t OpenSearchCriteriaDialogForRequest();

@@ -153,28 +153,36 @@ std::vector<LinkedFileSearchFolder> LinkedFileSearchOrder(const LinkedFileSearch
     return order;
 }
 
+// The folder that holds the file, as an absolute path: a file named without a folder ("members.indd", opened
+// from the folder it lies in) lies in the current folder, as "./members.indd" does.
+static IDFile FolderOfFile(const IDFile& file)
+{
+    if (file.IsEmpty()) return IDFile();
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(file.GetPath()), error);
+    if (error) return file.GetParent();
+    return IDFile(absolute.lexically_normal().parent_path().string());
+}
+
 IDFile GetDocumentFolder(IDataBase* db)
 {
     if (!db) return IDFile();
     InterfacePtr<IDocument> document(LayoutUtils::GetDocumentRef(db), IID_IDOCUMENT);
     if (!document) return IDFile();
-    const IDFile file = document->GetFile();
-    return file.IsEmpty() ? IDFile() : file.GetParent();
+    return FolderOfFile(document->GetFile());
 }
 
 IDFile GetRelativePathBase(IDataBase* db)
 {
-    if (!db) return IDFile();
+    const IDFile folder = GetDocumentFolder(db);
+    if (folder.IsEmpty()) return folder;
     InterfacePtr<IDocument> document(LayoutUtils::GetDocumentRef(db), IID_IDOCUMENT);
-    if (!document) return IDFile();
-    const IDFile file = document->GetFile();
-    if (file.IsEmpty()) return IDFile();
     // The working copy stands for the user's document: what lies beside the user's document is what its
     // relative paths name.
     const WorkingCopyState& copies = GetWorkingCopyState();
-    if (!copies.sourceFile.IsEmpty() && !copies.workingCopyFile.IsEmpty() && file == copies.workingCopyFile)
-        return copies.sourceFile.GetParent();
-    return file.GetParent();
+    if (!copies.sourceFile.IsEmpty() && !copies.workingCopyFile.IsEmpty() && document->GetFile() == copies.workingCopyFile)
+        return FolderOfFile(copies.sourceFile);
+    return folder;
 }
 
 int16_t LinkedFileKindOfName(const std::string& name)

@@ -27,18 +27,20 @@ int16_t ConfirmMissingFileAction(MergeRunContext& run, MissingDataAnswer* choice
                                  const PMString& reason)
 {
     if (!run.missingDataPrompts) return 0;
-    if (run.missingDataChoice == MissingDataAnswer::kNotAsked) {
-        if (run.askMissingData) {
-            const MissingDataAnswer answer = run.askMissingData(linkName, reason);
-            run.missingDataChoice = answer == MissingDataAnswer::kLeave || answer == MissingDataAnswer::kDelete
-                                        ? answer
-                                        : MissingDataAnswer::kWriteNote;
+    MissingDataAnswer answer = run.missingDataChoice;
+    if (answer == MissingDataAnswer::kNotAsked) {
+        if (!run.askMissingData) {
+            answer = MissingDataAnswer::kDelete;
         } else {
-            if (choice) *choice = MissingDataAnswer::kDelete;
-            return 1;
+            bool forRestOfRun = false;
+            const MissingDataAnswer asked = run.askMissingData(linkName, reason, &forRestOfRun);
+            answer = asked == MissingDataAnswer::kLeave || asked == MissingDataAnswer::kDelete
+                         ? asked
+                         : MissingDataAnswer::kWriteNote;
+            if (forRestOfRun) run.missingDataChoice = answer;
         }
     }
-    if (choice) *choice = run.missingDataChoice;
+    if (choice) *choice = answer;
     return 1;
 }
 

@@ -79,11 +79,13 @@ struct MergeRunContext {
     const MergePrefsRecord* preferences = nullptr;
     const MergePrefsRecord& Preferences() const;
 
-    // The missing-data question: off, or asked once per run (the answer kept). The dialog that asks is
-    // installed by the user interface; without one the run deletes.
+    // The missing-data question: off, or asked for each link whose data or file is missing until an answer is
+    // given for the rest of the run (*forRestOfRun set), which is then kept. The plug-in installs the dialog that
+    // asks at start-up; without one the run deletes.
     uint8_t missingDataPrompts = 0;
     MissingDataAnswer missingDataChoice = MissingDataAnswer::kNotAsked;
-    MissingDataAnswer (*askMissingData)(const PMString& linkName, const PMString& reason) = nullptr;
+    MissingDataAnswer (*askMissingData)(const PMString& fileName, const PMString& pageName, bool* forRestOfRun) =
+        nullptr;
 
     // Merge jobs: the record of each page slot and the first record of each step (1-based step numbers).
     std::vector<int32_t> slotRecords;
@@ -115,8 +117,8 @@ int16_t CountEmptyLinkData(MergeRunContext& run);
 int16_t CountLinkLookupFailure(MergeRunContext& run);
 
 // 0 when the run asks no missing-data question. Otherwise 1 with *choice: the answer kept from earlier in the
-// run, else the installed question's answer (kept; kLeave and kDelete as they are, any other kWriteNote), else
-// kDelete.
+// run, else the installed question's answer (kLeave and kDelete as they are, any other kWriteNote; kept for the
+// rest of the run when the user said so), else kDelete.
 int16_t ConfirmMissingFileAction(MergeRunContext& run, MissingDataAnswer* choice, const PMString& linkName,
                                  const PMString& reason);
 

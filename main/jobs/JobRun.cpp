@@ -32,6 +32,7 @@
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/MergeRunContext.h"
+#include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/foundation/RequestMode.h"
 #include "main/jobs/MergeJobQueue.h"
@@ -287,6 +288,7 @@ int16_t RunBuildJob(RunContext& ctx, const BuildJobSpec& spec, const IdleWait& w
         result.started = true;
         result.recordsDone = step.doneUnits;
         result.recordsTotal = step.totalUnits;
+        if (GetMergeResultCode() != 0) result.stopCode = GetMergeResultCode();
         if (step.doneUnits > 0 && spec.progress) spec.progress(step.doneUnits, step.totalUnits);
     };
     const PMString range(spec.range.c_str());

@@ -167,6 +167,7 @@ struct RunResult {
     bool started = false;
     int32_t recordsDone = 0;
     int32_t recordsTotal = 0;
+    int16_t stopCode = 0;  // the result code the merge recorded last while it worked (why it stopped early)
     std::vector<UID> leftOutPages;
     MergeSummary summary;
     int16_t reportStatus = 0;   // the report's status when it could not be written

@@ -244,6 +244,7 @@ int16_t ORVSPullFrameCallback::DecidePlacement()
         switch (answer) {
         case kPlaceErrorAbort:
             SetAbort();
+            SetMergeResultCode(kPlacementStopResult);
             return kPlacementDone;
         case kPlaceErrorFileChosen:
             UseChosenFile(GetModalAlertRequest().chosenFile.GetUTF8String());
@@ -407,6 +408,7 @@ void ORVSPullFrameCallback::HandlePlacementResult()
                 AskPlaceErrorAction(PMString(key), PMString(name), fLink ? fLink->name : nullptr, nullptr);
             if (answer == kPlaceErrorAbort) {
                 SetAbort();
+                SetMergeResultCode(kPlacementStopResult);
                 return;
             }
             if (answer == kPlaceErrorContinueWithoutAsking) {

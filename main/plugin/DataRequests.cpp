@@ -108,24 +108,6 @@ DataFileCount CountAfterDataFileSet()
 
 // ---- Assigning a definition
 
-// Fetches the named definition (empty: the current one) and stores it again, then keeps it with the front
-// document. The fetch's status when there is no such definition.
-int16_t ReloadRecordDefinition(const uint8_t* name)
-{
-    auto edit = std::make_unique<RecordDefinitionRequest>();
-    std::memset(edit.get(), 0, sizeof(RecordDefinitionRequest));
-    const uint8_t* wanted = name && name[0] != 0 ? name : GetCurrentRecordDefinitionName();
-    CopyPString(edit->name, wanted);
-    edit->operation = RequestOperation::kFetch;
-    edit->result = kRequestNoSuchRecord;
-    int16_t status = EditRecordDefinition(edit.get(), 0);
-    if (status != 0) return status;
-    if (edit->result != 0) return kNoCurrentRecordDefinition;
-    edit->operation = RequestOperation::kStore;
-    status = EditRecordDefinition(edit.get(), status);
-    return StoreRecordDefinitionInFrontDocument(status);
-}
-
 // The definition the document keeps, installed and made current (step 2 of the assignment).
 int16_t InstallKeptDefinition(const UIDRef& document, int16_t* changed)
 {
@@ -255,7 +237,7 @@ int16_t SetFileFromReply(const MergeModuleRequest& request)
     const bool wasScripted = RequestInProgress();
     auto answer = DecodeLumenfieldReply<DataFileInReplyAnswer>(request.Reply());
     const int16_t status =
-        SetDataFile(request, reinterpret_cast<const char*>(answer.path.data()), answer.path.size());
+        ::SetDataFileForRequest(request, reinterpret_cast<const char*>(answer.path.data()), answer.path.size());
     if (status == 0) {
         const DataFileCount counted = CountAfterDataFileSet();
         answer.recordCount = counted.count;
@@ -271,7 +253,7 @@ int16_t SetFileFromArgument(const MergeModuleRequest& request)
 {
     // 1209 and 559 lay out their arguments alike.
     const auto args = request.Decode<SetDataFileForRequestRequest>();
-    const int16_t status = SetDataFile(request, args.path, kRequestDataFilePathSize);
+    const int16_t status = ::SetDataFileForRequest(request, args.path, kRequestDataFilePathSize);
     if (status == 0) Put(args.recordCount, CountAfterDataFileSet().count);
     return status;
 }
@@ -308,9 +290,11 @@ int16_t AssignFromRequest(const MergeModuleRequest& request)
     const uint8_t* name = args.name;
     const int16_t status = AssignDefinition(request, args.document ? *args.document : UIDRef(), name,
                                             &GetDocumentDefinitionState().recordDefinitionsChanged);
+    // Asked for, the definition then finds its records' line ends in the data file itself (and is kept so with
+    // the front document).
     const uint8_t* reload = args.reload;
     if (status != 0 || !reload || *reload != 1) return status;
-    return ReloadRecordDefinition(name);
+    return SetRecordDelimiterMode(name, RecordDelimiter::kDetect);
 }
 
 // ---- Link data
@@ -412,7 +396,7 @@ int16_t LinkDataOfRunRecord(const MergeModuleRequest& request)
     lookup.resolveAsset = args.formatFlag && *args.formatFlag != 0;
     lookup.document = args.document ? *args.document : UIDRef();
     LinkDataTextAnswer answer;
-    const int16_t status = FetchLinkDataText(lookup, answer);
+    const int16_t status = ::GetLinkDataText(lookup, answer);
     HandOut(answer, args.data, args.length, args.assetPath);
     SetScriptedRun(false);
     return status;
@@ -435,7 +419,7 @@ int16_t LinkDataByKey(const MergeModuleRequest& request)
     lookup.resolveAsset = args.formatFlag && *args.formatFlag != 0;
     lookup.document = args.document ? *args.document : UIDRef();
     LinkDataTextAnswer answer;
-    const int16_t status = FetchLinkDataText(lookup, answer);
+    const int16_t status = ::GetLinkDataText(lookup, answer);
     HandOut(answer, args.data, args.length, args.assetPath);
     SetScriptedRun(false);
     return status;

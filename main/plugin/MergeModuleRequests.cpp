@@ -22,6 +22,7 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/EditDataStringDialog.h"
+#include "main/dialogs/SearchCriteriaDialog.h"
 #include "main/ui/ModeMenus.h"
 #include "main/document/AssetLists.h"
 #include "main/document/DocumentDefinitionUpkeep.h"
@@ -585,13 +586,10 @@ int16_t TakeDocumentWatchFlag(const Request& request)
     return 0;
 }
 
-// 1404: the current record-definition set written to the file at P0; -1 for a missing or empty path.
+// 1404: the application's stored record-definition set written to the file at P0; -1 for a missing or empty path.
 int16_t WriteDefinitionSetToFile(const Request& request)
 {
-    const char* path = request.Decode<WriteRecordDefinitionSetRequest>().path;
-    if (!path || path[0] == 0) return -1;
-    bool cancelled = false;
-    return ExportRecordDefinitionsToFile(&cancelled, path, 0);
+    return ExportRecordDefinitionsToPath(request.Decode<WriteRecordDefinitionSetRequest>().path);
 }
 
 // 1419: P0 whether the copy-fitting companion is there, P1 whether output fits frames (bytes), P2 the settings
@@ -1273,6 +1271,9 @@ int16_t RegisterOutputDriverRequest(const Request& request)
     return 0;
 }
 
+// 623: the search-criteria dialog, opened for a companion; 0, or -1 when it could not be made.
+int16_t OpenSearchCriteriaDialog(const Request&) { return OpenSearchCriteriaDialogForRequest(); }
+
 // Every selector the plug-in answers, in ascending order; a null operation is one the plug-in does not carry.
 constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kRemoveMarkedPlexifigs, C, RemoveMarkedGroupedPictures, false},  // remove grouped pictures marked for deletion
@@ -1356,7 +1357,7 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kStepExportPass, C, ForwardExportPassStep, false},                  // one export pass
     {S::kNotifyJobDone, C, ResetJobFilePageOffset, false},                  // a job file is finished
     {S::kGetSearchCriteriaInfo, C, GetSearchCriteriaInfo, false},           // one search criteria
-    {S::kOpenSearchCriteriaDialogForRequest, C, nullptr, false},            // perform action 0x1B9C1D
+    {S::kOpenSearchCriteriaDialogForRequest, C, OpenSearchCriteriaDialog, false},  // the search-criteria dialog
     {S::kAssignPricingObjectRule, P, AssignObjectRule, false},              // assign an object rule (pricing)
     {S::kGetPricingObjectRuleInfo, P, GetObjectRuleInfo, false},            // read an object rule (pricing)
     {S::kAssignObjectRule, M, AssignObjectRule, false},                     // assign an object rule

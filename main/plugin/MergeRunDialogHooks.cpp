@@ -7,12 +7,14 @@
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/LabelSortDialog.h"
+#include "main/dialogs/MissingFileDialog.h"
 #include "main/dialogs/OversetReportDialog.h"
 #include "main/dialogs/RecordDuplicationDialog.h"
 #include "main/dialogs/VarLinkReportDialog.h"
 #include "main/dialogs/VerifyDataFileDialog.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
+#include "main/foundation/MergeRunContext.h"
 #include "main/jobs/LineTestScan.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/TarrowSort.h"
@@ -61,6 +63,8 @@ void InstallMergeRunDialogs()
     GetTarrowSortState().chartJobCheck = &RunChartJobCheck;
     // The grouped-picture clean-up asks before it deletes a picture whose link wants confirmation.
     InstallGroupedPictureQuestion(&AskDeleteGroupedPicture);
+    // A merge into the open document asks what to do with a link whose data or file is missing.
+    GetMergeRunContext().askMissingData = &AskMissingFile;
     MergeRunReports& reports = GetMergeRunJobState().reports;
     reports.collectVarLinkReport = &CollectVarLinkReport;
     reports.collectOversetReport = &RunOversetReportPass;
@@ -89,6 +93,7 @@ void InstallMergeRunDialogs()
 void UninstallMergeRunDialogs()
 {
     InstallGroupedPictureQuestion(nullptr);
+    GetMergeRunContext().askMissingData = nullptr;
     GetTarrowSortState().chartJobCheck = nullptr;
     GetMergeRunJobState().dialogs = MergeRunDialogs{};
     GetMergeRunJobState().showOversetReport = nullptr;

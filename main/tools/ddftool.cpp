@@ -502,7 +502,7 @@ int Data(const std::string& path, const std::string& name, const std::string& da
     DataSourceSession* session = nullptr;
     uint8_t notes[256] = {};
     int16_t status = 0;
-    if (result == AcquireResult::kReady) {
+    if (AcquireResultOpens(result)) {
         status = AcquireDataSource({.definition = definition, .session = &session, .resultCode = &result,
                                     .messageLog = notes, .suggestedDataFile = dataPath.c_str()}, 0);
     }

@@ -446,7 +446,7 @@ TEST_F(FrameMergeTest, NoDataOptionsOnFrames)
         run.missingDataPrompts = c.prompts;
         run.missingDataChoice = MissingDataAnswer::kNotAsked;
         sAnswer = c.answer;
-        run.askMissingData = [](const PMString&, const PMString&) -> MissingDataAnswer { return sAnswer; };
+        run.askMissingData = [](const PMString&, const PMString&, bool*) -> MissingDataAnswer { return sAnswer; };
         const UIDRef frame = Frame();
         Link(frame, "Picture", "empty");
         Merge(frame);

@@ -857,8 +857,10 @@ TEST_F(TextMergeTest, TheMissingDataQuestionDecidesADeletion)
     MergeRunContext& run = GetMergeRunContext();
     static MissingDataAnswer answer = MissingDataAnswer::kNotAsked;
     static int32_t asked = 0;
-    run.askMissingData = [](const PMString&, const PMString&) -> MissingDataAnswer {
+    static bool forRestOfRun = true;
+    run.askMissingData = [](const PMString&, const PMString&, bool* keep) -> MissingDataAnswer {
         ++asked;
+        *keep = forRestOfRun;
         return answer;
     };
     struct Case {
@@ -884,6 +886,17 @@ TEST_F(TextMergeTest, TheMissingDataQuestionDecidesADeletion)
         EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty", "K2"}, {" B"}})), c.merged) << "the answer is kept";
         EXPECT_EQ(asked, c.prompts ? 1 : 0) << "asked once per run";
     }
+    // An answer not given for the rest of the run is asked again at the next link.
+    forRestOfRun = false;
+    run.missingDataPrompts = 1;
+    run.missingDataChoice = MissingDataAnswer::kNotAsked;
+    answer = MissingDataAnswer::kLeave;
+    asked = 0;
+    EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), "A <<e>> B");
+    answer = MissingDataAnswer::kDelete;
+    EXPECT_EQ(Merge(NewStory({{"A "}, {"<<e>>", "Empty"}, {" B"}})), "A  B");
+    EXPECT_EQ(asked, 2);
+    forRestOfRun = true;
     // Without a question installed the run deletes.
     run.askMissingData = nullptr;
     run.missingDataPrompts = 1;

@@ -40,6 +40,7 @@
 #include "host/doc/ISpread.h"
 #include "host/testing/DocumentBuilder.h"
 #include "main/dialogs/RecordDefinitionsDialog.h"
+#include "main/dialogs/SearchCriteriaDialog.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/DocumentWatch.h"
 #include "main/document/MainFrameTagData.h"
@@ -276,9 +277,11 @@ TEST_F(MergeModuleRequestsTest, TheTableGroupsEverySelectorOnce)
 TEST_F(MergeModuleRequestsTest, EverySelectorSurvivesMissingArguments)
 {
     const BusDouble driver(FindModuleInterface(kPdfDriverModuleCode));
-    // 549 needs no argument: it opens the record-definitions dialog each time.
-    UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
-    UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
+    // 549 and 623 need no argument: they open the record-definitions and the search-criteria dialog each time.
+    for (int pass = 0; pass < 2; ++pass) {
+        UI().ExpectDialog(kRecordDefinitionsDialogRsrc, DialogScript().PressCancel());
+        UI().ExpectDialog(kSearchCriteriaDialogRsrc, DialogScript().PressCancel());
+    }
     for (bool withArguments : {true, false}) {
         for (const MergeSelectorEntry& entry : GetMergeSelectorTable()) {
             SCOPED_TRACE(testing::Message() << entry.selector << (withArguments ? " zero arguments" : " no area"));

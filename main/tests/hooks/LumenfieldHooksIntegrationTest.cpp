@@ -23,6 +23,7 @@
 #include "main/dialogs/ChartJobDialogs.h"
 #include "main/document/AssetLists.h"
 #include "main/dialogs/DeleteGroupedPictureDialog.h"
+#include "main/dialogs/MissingFileDialog.h"
 #include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/QuickSetup.h"
 #include "main/document/FontBoxEps.h"
@@ -195,6 +196,8 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the rule actions of variable tables and action frames",
          IsKnownAction(kEditVarTableAttrAction) && IsKnownAction(kRemoveVarTableAttrAction) &&
              IsKnownAction(kEditActionFrameAttrAction) && IsKnownAction(kRemoveActionFrameAttrAction)},
+        {"the missing-data question of merges into the open document (its dialog)",
+         GetMergeRunContext().askMissingData == &AskMissingFile},
         {"the data-tag text adornment over merge-mode tags (the host's text adornments)",
          std::count(tagAdornments.begin(), tagAdornments.end(), kORVSDataTagTextAdornmentBoss) == 1 &&
              CreateObject2<ITextAdornment>(kORVSDataTagTextAdornmentBoss) != nullptr},
@@ -215,8 +218,6 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
     const LaterHook kLater[] = {
         {"QuickSetupState::showUnmappedLinks", GetQuickSetupState().showUnmappedLinks != nullptr,
          "the unmapped variable links warning dialog"},
-        {"MergeRunContext::askMissingData", GetMergeRunContext().askMissingData != nullptr,
-         "the missing-file dialog of the merge passes"},
         {"MergeRunDialogs::mergeDialog", static_cast<bool>(run.dialogs.mergeDialog), "the main merge dialog"},
     };
     for (const LaterHook& hook : kLater)

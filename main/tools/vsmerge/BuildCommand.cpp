@@ -26,6 +26,7 @@
 #include "main/datasource/RecordLookup.h"
 #include "main/foundation/RecordRanges.h"
 #include "main/jobs/JobRun.h"
+#include "main/merge/MergeStatus.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
 #include "main/tools/vsmerge/VsmergeInputs.h"
 
@@ -290,6 +291,19 @@ BuildJobSpec BuildSpecOf(BuildRun& b)
     return spec;
 }
 
+// Why a run that met no failure stopped before its last record, from the result code its passes recorded.
+std::string StopWords(int16_t code)
+{
+    switch (code) {
+    case kPlacementStopResult:
+        return "a file that a link names could not be placed, and the answer to the question about it stopped "
+               "the merge";
+    case kLinkLookupFailureResult: return "a variable link's data could not be looked up";
+    case 0: return "a merge pass stopped without recording why";
+    default: return "the merge's result code is " + std::to_string(code) + " (" + StatusWords(code) + ")";
+    }
+}
+
 // Whether the run merged every record and wrote its report; says why not.
 bool SayHowTheRunEnded(const BuildRun& b, const RunResult& result)
 {
@@ -304,8 +318,8 @@ bool SayHowTheRunEnded(const BuildRun& b, const RunResult& result)
     } else if (!result.started) {
         std::fprintf(stderr, "vsmerge: the merge did not start (a question was answered No or a dialog was cancelled)\n");
     } else if (result.recordsDone < result.recordsTotal) {
-        std::fprintf(stderr, "vsmerge: the merge stopped after %d of %d records\n", result.recordsDone,
-                     result.recordsTotal);
+        std::fprintf(stderr, "vsmerge: the merge stopped after %d of %d records: %s\n", result.recordsDone,
+                     result.recordsTotal, StopWords(result.stopCode).c_str());
     } else {
         ok = true;
     }

@@ -42,7 +42,8 @@ int RunLineTest(CommandRun& run)
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
     const bool longest = run.invocation.kind == "longest";
-    if (!LoadDefinition(a)) return 1;
+    const RecordDefinition* definition = LoadDefinition(a);
+    if (!definition || !CheckLineEnds(a, definition)) return 1;
     UIDRef document;
     if (!OpenDocumentOrSay(files, a.document, document, true)) return 1;
     LineTestJobSpec spec;

@@ -55,7 +55,8 @@ int RunPreview(CommandRun& run)
 {
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
-    if (!LoadDefinition(a)) return 1;
+    const RecordDefinition* definition = LoadDefinition(a);
+    if (!definition || !CheckLineEnds(a, definition)) return 1;
     UIDRef document;
     if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());

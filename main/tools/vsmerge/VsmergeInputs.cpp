@@ -14,6 +14,7 @@
 #include "common/foundation/TextEncodingDetector.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IDocFileHandler.h"
+#include "main/datasource/DataSourceChoice.h"
 #include "main/datasource/DataSourceSession.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordLookup.h"
@@ -152,6 +153,23 @@ RecordDefinition* LoadDefinition(const Arguments& a)
         ParseDefinition(text, std::filesystem::path(a.ddf).stem().string(), a.definition, a.ddf);
     if (!definition) return nullptr;
     UseJobDataFile(definition, a.data);
+    // The data file is the run's own choice: its encoding is checked against the definition as a chosen file's
+    // is, before anything is indexed. The question's answer (its default when none is given) decides how the
+    // records are read.
+    if (!a.data.empty()) {
+        bool proceed = true;
+        AcquireResult result = AcquireResult::kReady;
+        const int16_t status = CheckDataFileEncoding(definition->name, a.data.c_str(), &proceed, &result, 0);
+        if (status != 0) {
+            std::fprintf(stderr, "vsmerge: %s: the data file cannot be read (%s)\n", a.data.c_str(),
+                         StatusWords(status).c_str());
+            return nullptr;
+        }
+        if (!proceed) {
+            std::fprintf(stderr, "vsmerge: %s: %s\n", a.data.c_str(), AcquireWords(result));
+            return nullptr;
+        }
+    }
     return definition;
 }
 
@@ -160,7 +178,7 @@ RecordDefinition* LoadDefinition(const Arguments& a)
 DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out)
 {
     RecordDefinition* definition = LoadDefinition(a);
-    if (!definition) return nullptr;
+    if (!definition || !CheckLineEnds(a, definition)) return nullptr;
     std::error_code error;
     const std::string dataPath = std::filesystem::absolute(a.data, error).string();
     DataSourceSession* session = nullptr;

@@ -30,8 +30,8 @@ RecordDefinition* ParseDefinition(const std::string& text, const std::string& se
 // Reads the definition of the DDF file (or makes it from the data file's first line) into the engine's sets and
 // makes it current with DATA-FILE as its data file. Answers the definition, or null after saying why.
 RecordDefinition* LoadDefinition(const Arguments& a);
-// LoadDefinition, then DATA-FILE acquired as the definition's data. Answers the session, or null after saying
-// why.
+// LoadDefinition with the data file's line ends checked, then DATA-FILE acquired as the definition's data.
+// Answers the session, or null after saying why.
 DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out);
 // The run's definition loaded and its line ends checked, then the document opened; false after saying why.
 bool LoadDefinitionAndOpen(IDocFileHandler& files, const Arguments& a, RecordDefinition** definition, UIDRef& document);
