@@ -1,7 +1,7 @@
 // A UTF-8 data file under a definition that names no data type (8-bit text): each road that takes the file asks
 // whether to use it as UTF-8, and the answer yes makes the merge read the values as UTF-8 ("Zoë", not the
 // two Latin-1 characters its "ë" is made of). The roads: vsmerge build and the plain merge through a DDF file,
-// and a script's setDataFile and getLinkData, which Ombrel sends to Lumenfield over the bus.
+// and a script's setDataFile and merge, which Ombrel sends to Lumenfield over the bus.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,18 +77,30 @@ TEST_F(DataFileEncodingIntegrationTest, AUTF8FileTakenAsUTF8IsMergedAsUTF8OnEver
     }
 }
 
-TEST_F(DataFileEncodingIntegrationTest, AScriptsDataFileTakenAsUTF8AnswersUTF8LinkData)
+TEST_F(DataFileEncodingIntegrationTest, AScriptsMergeOfAUTF8FileTakenAsUTF8WritesUTF8)
 {
-    // A script runs without questions: the file counts as taken, and setDataFile says so (-6055).
+    // A script runs without questions: the file counts as taken, and setDataFile says so (-6055). The script then
+    // merges the first record into the greeting card (its link Greeting shows the first name).
     const fs::path script = fHome.Path() / "names.jsx";
-    std::ofstream(script) << "app.importDDF('" << Source("examples/ddf/mailing.ddf") << "');\n"
-                             "app.assignDocumentDDF('Mailing');\n"
-                             "var set = app.setDataFile('" << Data().string() << "');\n"
-                             "var name = app.getLinkData(2, 'FirstName');\n"
-                             "[set[0], name[0], name[1]];\n";
+    std::ofstream(script) << "var doc = app.open(File('" << Source("examples/documents/greeting.indd") << "'));\n"
+                             "app.importDDF('" << Source("examples/ddf/mailing.ddf") << "');\n"
+                             "app.assignDocumentDDF('Mailing', false, doc);\n"
+                             "var answers = [app.setDataFile('" << Data().string() << "')[0]];\n"
+                             "app.initializeMergeSession(doc);\n"
+                             "app.setRecordRange(1, 1, true);\n"
+                             "app.startMerge();\n"
+                             "var passes = 0;\n"
+                             "var statistics = app.getMergeStatistics(false, true);\n"
+                             "while (statistics[1] != 0 && passes < 1000) {\n"
+                             "  passes++;\n"
+                             "  statistics = app.getMergeStatistics(false, true);\n"
+                             "}\n"
+                             "answers.push(statistics[0]);\n"
+                             "answers.push(doc.stories[0].contents.split(',')[0]);\n"
+                             "answers;\n";
     const ProgramRun run = Run(VELDSPINNER_PROGRAM, {"run", script.string()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.output, std::string("-6055\n0\n") + kUTF8Name + "\n");
+    EXPECT_EQ(run.output, std::string("-6055\n0\nDear ") + kUTF8Name + "\n");
 }
 
 }  // namespace
