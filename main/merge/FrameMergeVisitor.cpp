@@ -520,7 +520,15 @@ MissingDataAnswer ORVSPullFrameCallback::MissingDataChoice() const
     MissingDataAnswer choice = MissingDataAnswer::kDelete;
     PMString linkName;
     MakePMStringFromPString(linkName, fLinkInfo.linkName, false);
-    if (ConfirmMissingFileAction(*fContext, &choice, linkName, PMString()) == 0) choice = MissingDataAnswer::kDelete;
+    // The question names the page the frame is on.
+    UIDRef item = fCurrentItem;
+    uint8_t pageName[256] = {};
+    PageInfoOut out;
+    out.pageName = pageName;
+    GetPageInfoOfItem(item, out);
+    PMString pageText;
+    MakePMStringFromPString(pageText, pageName, false);
+    if (ConfirmMissingFileAction(*fContext, &choice, linkName, pageText) == 0) choice = MissingDataAnswer::kDelete;
     return choice;
 }
 
