@@ -1,7 +1,8 @@
 // Change Sequence Number performed from the veldspinner program on the showcase letter, its change keys dialog
 // answered from the command line: the selected picture frame's link and every link of the selected text frame's
 // story take the key typed, what was not selected keeps its key, Cancel changes nothing, a key longer than a link
-// holds is refused until a shorter one is typed, and with nothing selected the action is not offered.
+// holds is refused until a shorter one is typed, the proof option shows the new keys and is kept, and with nothing
+// selected the action is not offered.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,6 +115,28 @@ TEST_F(ChangeKeysActionTest, TheSelectedItemsAndTheirTextTakeTheKeyTyped)
         EXPECT_EQ(body, std::vector<std::string>(body.size(), "1"));
         Files()->Close(document);
     }
+}
+
+// With the proof option the changed links show their names with the new key at once; the option is kept for the
+// next time the dialog opens.
+TEST_F(ChangeKeysActionTest, TheProofOptionProofsTheChangedLinksAndIsKept)
+{
+    const std::string out = PathOf("proofed.indd");
+    const ProgramRun run = Veldspinner({"--answer", "text:0x1B9D96=QZ7KEY;check:0x1B9D98=on;ok", "action", "0x1B9D01",
+                                        Letter(), std::to_string(kAddressFrame), out});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const UIDRef document = Open(out, false);
+    InterfacePtr<ITextModel> model(UIDRef(document.GetDataBase(), UID(kAddressStory)), IID_ITEXTMODEL);
+    ASSERT_TRUE(model);
+    const std::string text = model->GetAllText().GetUTF8String();
+    for (const char* name : {"FirstName", "LastName", "Street", "City", "Zip"})
+        EXPECT_NE(text.find(std::string(name) + "(QZ7KEY)"), std::string::npos) << name << " in " << text;
+    EXPECT_EQ(StoryKeys(document, kAddressStory), std::vector<std::string>(kAddressLinks, "QZ7KEY"));
+    Files()->Close(document);
+
+    const ProgramRun again = Veldspinner({"--answer", "show;cancel", "action", "0x1B9D01", Letter(),
+                                          std::to_string(kAddressFrame), PathOf("again.indd")});
+    EXPECT_NE(again.output.find("0x1B9D98 check on \"Proof the links afterwards\""), std::string::npos) << again.output;
 }
 
 TEST_F(ChangeKeysActionTest, WithNothingSelectedTheActionIsNotOffered)
