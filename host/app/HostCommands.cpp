@@ -310,6 +310,8 @@ int OpenDialogByName(Host& host, const std::string& name, std::FILE* err, const 
         outcome = dialog->GetOutcome() == IDialog::kConfirmed ? 0 : 1;
     }
     if (!opened.IsValid()) return outcome;
+    // As after a menu action: what the dialog left to idle time is done before the document is saved.
+    FinishQueuedIdleWork(host);
     const int saved = SaveAndCloseDocument(*files, opened, document.output, out, err);
     return saved != 0 ? saved : outcome;
 }

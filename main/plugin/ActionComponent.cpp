@@ -17,6 +17,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/EditAttrDialogs.h"
 #include "main/dialogs/NumberingUtilityDialog.h"
+#include "main/dialogs/PDFPageDialog.h"
 #include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/SequencePageItemsDialog.h"
 #include "main/document/ControlBoxes.h"
@@ -289,6 +290,16 @@ bool SelectionHasKeysToChange()
     }
 }
 
+// The one selected page item that is not a text frame (the frame a PDF page is placed in); invalid otherwise.
+UIDRef SinglePlacingFrame()
+{
+    InterfacePtr<ISelectionManager> selection = Selection();
+    UIDList items;
+    (void)GetSelectedFrames(selection.get(), items, 1, 0);
+    if (items.Length() != 1 || IsTextFrame(items.GetRef(0))) return UIDRef();
+    return items.GetRef(0);
+}
+
 // Whether the application has no document open (with a window or without).
 bool NoDocumentOpen()
 {
@@ -326,13 +337,16 @@ public:
         case kBatchProcessAction: (void)RunBatchProcessDialog(); break;
         case kChangeKeysAction:
         case kChangeSequenceNumberAction: RunChangeKeys(); break;
+        case kSetPDFPageNumberAction:
+            if (const UIDRef frame = SinglePlacingFrame(); frame.IsValid()) (void)OpenPDFPageNumberDialog(frame);
+            break;
         default: break;
         }
     }
 
     // The numbering utility needs no document; the line tests a front document and no run in progress; Batch
-    // Process no open document; Change Keys and Change Sequence Number a selection with keys to change (else the
-    // host's state); the other actions a front document (Sequence Page Items keeps the host's state without one).
+    // Process no open document; Change Keys and Change Sequence Number a selection with keys to change, Set PDF
+    // Page Number one selected frame that is no text frame (else the host's state); the other actions a front document (Sequence Page Items keeps the host's state without one).
     void UpdateActionStates(std::vector<ActionState>& states, IPMUnknown*) override
     {
         const bool front = GetFrontDocumentRef().IsValid();
@@ -355,6 +369,9 @@ public:
             case kChangeKeysAction:
             case kChangeSequenceNumberAction:
                 if (SelectionHasKeysToChange()) state.enabled = true;
+                break;
+            case kSetPDFPageNumberAction:
+                if (front && SinglePlacingFrame().IsValid()) state.enabled = true;
                 break;
             default: break;
             }

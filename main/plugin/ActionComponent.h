@@ -2,7 +2,8 @@
 // the control-box entries of the Utilities menu, the numbering utility, Sequence Page Items, the shortest and
 // longest line tests, the Preflight Report (a preflight of the front document ending in the preflight report
 // dialog), the edit and remove entries of the action-frame and variable-table rules, Change Keys and Change
-// Sequence Number (the change keys dialog over the selection's links), and Batch Process (the batch process dialog
+// Sequence Number (the change keys dialog over the selection's links), Set PDF Page Number (the PDF page dialog
+// for the one selected frame), and Batch Process (the batch process dialog
 // and, after OK, a batch run; offered only while no document is open and the batch processor runs the plug-in's
 // batches). Actions it does not perform stay disabled.
 #pragma once
@@ -20,6 +21,7 @@ constexpr uint32_t kChangeSequenceNumberAction = 0x1B9D01;
 constexpr uint32_t kControlBoxCreateAction = 0x1B9D0D;
 constexpr uint32_t kControlBoxRemoveAction = 0x1B9D0E;
 constexpr uint32_t kNumberingUtilityAction = 0x1B9D1E;
+constexpr uint32_t kSetPDFPageNumberAction = 0x1B9D3E;
 constexpr uint32_t kShortestLineTestAction = 0x1B9D39;
 constexpr uint32_t kLongestLineTestAction = 0x1B9D3A;
 constexpr uint32_t kPreflightReportAction = 0x1B9D3B;
