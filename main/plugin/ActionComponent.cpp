@@ -24,8 +24,10 @@
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/document/SmallDocumentOps.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/AttrRecords.h"
@@ -300,6 +302,15 @@ UIDRef SinglePlacingFrame()
     return items.GetRef(0);
 }
 
+// Data tags drawn or not: the preference switches, is saved, and every open document's views show it at once.
+void ToggleDataTagDisplay()
+{
+    uint8_t& shown = GetMergePrefs().display.dataTags;
+    shown = shown != 0 ? 0 : 1;
+    SaveMergePrefs();
+    RefreshAllDocumentViews();
+}
+
 // Whether the application has no document open (with a window or without).
 bool NoDocumentOpen()
 {
@@ -340,6 +351,7 @@ public:
         case kSetPDFPageNumberAction:
             if (const UIDRef frame = SinglePlacingFrame(); frame.IsValid()) (void)OpenPDFPageNumberDialog(frame);
             break;
+        case kDataTagDisplayAction: ToggleDataTagDisplay(); break;
         default: break;
         }
     }
@@ -372,6 +384,10 @@ public:
                 break;
             case kSetPDFPageNumberAction:
                 if (front && SinglePlacingFrame().IsValid()) state.enabled = true;
+                break;
+            case kDataTagDisplayAction:
+                state.enabled = true;
+                state.checked = GetMergePrefs().display.dataTags != 0;
                 break;
             default: break;
             }

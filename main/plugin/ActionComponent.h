@@ -3,7 +3,8 @@
 // longest line tests, the Preflight Report (a preflight of the front document ending in the preflight report
 // dialog), the edit and remove entries of the action-frame and variable-table rules, Change Keys and Change
 // Sequence Number (the change keys dialog over the selection's links), Set PDF Page Number (the PDF page dialog
-// for the one selected frame), and Batch Process (the batch process dialog
+// for the one selected frame), the data-tag display switch of the View menu (checked while data tags are drawn),
+// and Batch Process (the batch process dialog
 // and, after OK, a batch run; offered only while no document is open and the batch processor runs the plug-in's
 // batches). Actions it does not perform stay disabled.
 #pragma once
@@ -14,6 +15,7 @@
 
 constexpr ImplementationID kORVSActionComponentImpl{0x1B9B00};
 
+constexpr uint32_t kDataTagDisplayAction = 0x1B9B0C;
 constexpr uint32_t kChangeKeysAction = 0x1B9B12;
 constexpr uint32_t kBatchProcessAction = 0x1B9B16;
 constexpr uint32_t kSequencePageItemsAction = 0x1B9D00;
