@@ -145,9 +145,8 @@ std::string DescribeWidget(IControlView* widget)
     return line;
 }
 
-void PrintWidgets(std::ostream& out, IDialog& dialog)
+void PrintWidgets(std::ostream& out, IPanelControlData* top)
 {
-    IPanelControlData* top = dialog.GetDialogPanel();
     VisitWidgetTree(top, [&](IPMUnknown* widget) {
         InterfacePtr<IControlView> view(widget, IID_ICONTROLVIEW);
         InterfacePtr<IDialog> itself(widget, IID_IDIALOG);
@@ -173,33 +172,17 @@ std::vector<std::string> SplitDialogAnswer(const std::string& answer)
     return steps;
 }
 
-bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
+namespace {
+
+// Does a step on the widgets of the panel (every step but ok, cancel and show); false when it could not be done
+// (the problem is printed).
+bool RunWidgetStep(std::ostream& out, IPanelControlData* panel, const std::string& step)
 {
-    IPanelControlData* panel = dialog.GetDialogPanel();
     const auto fail = [&](const std::string& problem) {
-        fOut << "dialog: step \"" << ConsoleLine(step) << "\": " << ConsoleLine(problem) << '\n';
+        out << "dialog: step \"" << ConsoleLine(step) << "\": " << ConsoleLine(problem) << '\n';
         return false;
     };
     const auto done = [&](const std::string& problem) { return problem.empty() ? true : fail(problem); };
-    if (step == "ok") {
-        if (!dialog.GetOKWidgetID().IsValid()) {
-            dialog.ConfirmOK();
-            return true;
-        }
-        return done(UserActions::Click(panel, dialog.GetOKWidgetID()));
-    }
-    if (step == "cancel") {
-        if (!dialog.GetCancelWidgetID().IsValid()) {
-            dialog.CancelDialog();
-            return true;
-        }
-        return done(UserActions::Click(panel, dialog.GetCancelWidgetID()));
-    }
-    if (step == "show") {
-        fOut << "dialog: " << TitleOf(dialog) << " widgets:\n";
-        PrintWidgets(fOut, dialog);
-        return true;
-    }
     const size_t colon = step.find(':');
     if (colon == std::string::npos) return fail("not a dialog step");
     const std::string kind = step.substr(0, colon);
@@ -237,4 +220,61 @@ bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
         return done(UserActions::SelectText(panel, *id, *start, *end));
     }
     return fail("not a dialog step");
+}
+
+}  // namespace
+
+bool ConsoleUIDriver::RunDialogStep(IDialog& dialog, const std::string& step)
+{
+    IPanelControlData* panel = dialog.GetDialogPanel();
+    const auto fail = [&](const std::string& problem) {
+        fOut << "dialog: step \"" << ConsoleLine(step) << "\": " << ConsoleLine(problem) << '\n';
+        return false;
+    };
+    const auto done = [&](const std::string& problem) { return problem.empty() ? true : fail(problem); };
+    if (step == "ok") {
+        if (!dialog.GetOKWidgetID().IsValid()) {
+            dialog.ConfirmOK();
+            return true;
+        }
+        return done(UserActions::Click(panel, dialog.GetOKWidgetID()));
+    }
+    if (step == "cancel") {
+        if (!dialog.GetCancelWidgetID().IsValid()) {
+            dialog.CancelDialog();
+            return true;
+        }
+        return done(UserActions::Click(panel, dialog.GetCancelWidgetID()));
+    }
+    if (step == "show") {
+        fOut << "dialog: " << TitleOf(dialog) << " widgets:\n";
+        PrintWidgets(fOut, panel);
+        return true;
+    }
+    return RunWidgetStep(fOut, panel, step);
+}
+
+bool ConsoleUIDriver::RunPanelAnswer(IPanelControlData* panel, const std::string& title)
+{
+    const std::optional<std::string> answer = TakeAnswer();
+    if (fPlainProgram.empty()) fOut << "panel: " << ConsoleLine(title) << " shown\n";
+    bool done = true;
+    for (const std::string& step : answer ? SplitDialogAnswer(*answer) : std::vector<std::string>()) {
+        if (step == "show") {
+            fOut << "panel: " << ConsoleLine(title) << " widgets:\n";
+            PrintWidgets(fOut, panel);
+            continue;
+        }
+        if (step == "ok" || step == "cancel") {
+            fOut << "panel: step \"" << step << "\": a panel has no " << step << " button\n";
+            done = false;
+            break;
+        }
+        if (!RunWidgetStep(fOut, panel, step)) {
+            done = false;
+            break;
+        }
+    }
+    if (fPlainProgram.empty()) fOut << "panel: " << ConsoleLine(title) << " hidden\n";
+    return done;
 }

@@ -17,13 +17,17 @@
 //   show               print every widget of the dialog: ID, kind, state, text (hidden and disabled marked)
 //   ok | cancel        press the dialog's OK or cancel button
 // A step that cannot be done is printed and ends the answer. A dialog still open after its answer is cancelled.
-// Buttons that open further dialogs or alerts take the next queued answers for those.
+// Buttons that open further dialogs or alerts take the next queued answers for those. A palette panel that the
+// dialog command shows takes the next answer the same way (a panel has no ok or cancel), printed as
+//   panel: <title> shown | panel: <title> hidden
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "host/base/ConsoleAlertDriver.h"
+
+class IPanelControlData;
 
 class ConsoleUIDriver final : public ConsoleAlertDriver {
 public:
@@ -32,6 +36,9 @@ public:
     // For a dialog the queued answer (QueueAnswer) is its steps (above).
     void RunModalDialog(IDialog& dialog) override;
     void DialogOpened(IDialog& dialog) override;
+    // Does the next queued answer's steps on the shown palette panel (its top widget); false when a step could not
+    // be done (the problem is printed). Without an answer nothing is done.
+    bool RunPanelAnswer(IPanelControlData* panel, const std::string& title);
 
 private:
     // Does one step of a dialog's answer; false when it could not be done (the problem is printed).

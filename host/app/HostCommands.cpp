@@ -38,6 +38,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogMgr.h"
 #include "host/ui/IPanelControlData.h"
+#include "host/ui/IPanelMgr.h"
 #include "host/ui/ISelectableDialog.h"
 #include "host/ui/RsrcSpec.h"
 #include "host/base/ValidUTF8.h"
@@ -82,7 +83,7 @@ std::vector<DialogEntry> AllDialogs(Host& host)
     for (const LoadedPlugIn& plugIn : host.GetPlugInManager().PlugIns()) {
         if (!plugIn.plugIn) continue;
         for (const ViewResource& view : plugIn.plugIn->GetResources().views) {
-            if (view.kind != ViewKind::kDialog) continue;
+            if (view.kind != ViewKind::kDialog && view.kind != ViewKind::kPalettePanel) continue;
             PMString title(view.root.text ? view.root.text : "");
             title.SetTranslatable(view.root.translatable);
             if (title.IsTranslatable()) title.Translate();
@@ -202,14 +203,62 @@ int OpenPreferences(Host& host, const std::string& panel, std::FILE* out, std::F
     return dialog->GetOutcome() == IDialog::kConfirmed ? 0 : 1;
 }
 
-int ListDialogs(Host& host, std::FILE* out)
+namespace {
+
+// Opens the document with a window as the front document and selects its page items named by their UIDs: 0
+// with the document in opened, 1 when it cannot be opened, 2 when an item is none (the document is closed).
+int OpenFrontDocumentWithSelection(Host& host, IDocFileHandler* files, const DocumentSelection& document,
+                                   UIDRef& opened, std::FILE* err)
 {
-    for (const DialogEntry& entry : AllDialogs(host))
-        std::fprintf(out, "%s:%" PRId32 "  %s\n", entry.plugIn->name.c_str(), entry.view->number, entry.title.c_str());
+    if (!files) return 1;
+    if (files->OpenDocument(IDFile(document.path), opened, true) != kSuccess) {
+        std::fprintf(err, "veldspinner: %s\n", ToValidUTF8(files->GetErrorString()).c_str());
+        return 1;
+    }
+    UIDList selected(opened.GetDataBase());
+    for (const std::string& item : document.items) {
+        int32_t uid = 0;
+        if (!ParseNumber(item, uid) || uid <= 0 || !LayoutUtils::IsPageItem(UIDRef(opened.GetDataBase(), UID(uid)))) {
+            std::fprintf(err, "veldspinner: %s is not a page item of %s\n", item.c_str(), document.path.c_str());
+            files->Close(opened);
+            opened = UIDRef();
+            return 2;
+        }
+        selected.Append(UID(uid));
+    }
+    InterfacePtr<ISelectionManager> selection(host.GetSession(), IID_ISELECTIONMANAGER);
+    if (selection && !selected.IsEmpty()) selection->SelectItems(selected);
     return 0;
 }
 
-int OpenDialogByName(Host& host, const std::string& name, std::FILE* err)
+// Saves the document as output and closes it: 0, or 1 with the reason on err.
+int SaveAndCloseDocument(IDocFileHandler& files, const UIDRef& document, const std::string& output, std::FILE* out,
+                         std::FILE* err)
+{
+    const ErrorCode saved = files.SaveAs(document, IDFile(output));
+    if (saved != kSuccess) {
+        const std::string reason = files.GetErrorString();
+        std::fprintf(err, "veldspinner: %s\n", reason.empty() ? "the save was cancelled" : ToValidUTF8(reason).c_str());
+        files.Close(document);
+        return 1;
+    }
+    std::fprintf(out, "saved %s\n", output.c_str());
+    files.Close(document);
+    return 0;
+}
+
+}  // namespace
+
+int ListDialogs(Host& host, std::FILE* out)
+{
+    for (const DialogEntry& entry : AllDialogs(host))
+        std::fprintf(out, "%s:%" PRId32 "  %s%s\n", entry.plugIn->name.c_str(), entry.view->number, entry.title.c_str(),
+                     entry.view->kind == ViewKind::kPalettePanel ? "  (panel)" : "");
+    return 0;
+}
+
+int OpenDialogByName(Host& host, const std::string& name, std::FILE* err, const DocumentSelection& document,
+                     std::FILE* out, const PanelAnswer& answerPanel)
 {
     std::vector<DialogEntry> found;
     for (const DialogEntry& entry : AllDialogs(host))
@@ -225,19 +274,46 @@ int OpenDialogByName(Host& host, const std::string& name, std::FILE* err)
             std::fprintf(err, "  %s:%" PRId32 "  %s\n", entry.plugIn->name.c_str(), entry.view->number, entry.title.c_str());
         return 2;
     }
-    InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
-    InterfacePtr<IDialog> dialog(manager ? manager->CreateNewDialog(RsrcSpec{WLocaleSetting::GetLocale(),
-                                                                             found[0].plugIn->pluginID, kViewRsrcType,
-                                                                             found[0].view->number},
-                                                                    IDialog::kModal)
-                                         : nullptr);
-    if (!dialog) {
-        std::fprintf(err, "veldspinner: the dialog \"%s\" could not be made\n", found[0].title.c_str());
-        return 2;
+    auto files = FileHandler(host);
+    UIDRef opened;
+    if (!document.path.empty()) {
+        const int status = OpenFrontDocumentWithSelection(host, files.get(), document, opened, err);
+        if (status != 0) return status;
     }
-    dialog->Open();
-    dialog->WaitForDialog();
-    return dialog->GetOutcome() == IDialog::kConfirmed ? 0 : 1;
+    int outcome = 1;
+    if (found[0].view->kind == ViewKind::kPalettePanel) {
+        // Shown as the host's window menu shows it, its answer done in it, then hidden again.
+        const WidgetID panelID = found[0].view->root.widgetID;
+        InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+        if (!panels || !panels->ShowPanelByWidgetID(panelID)) {
+            std::fprintf(err, "veldspinner: the panel \"%s\" could not be shown\n", found[0].title.c_str());
+            if (opened.IsValid()) files->Close(opened);
+            return 2;
+        }
+        InterfacePtr<IPanelControlData> panel(panels->GetPanelFromWidgetID(panelID), IID_IPANELCONTROLDATA);
+        outcome = !answerPanel || answerPanel(panel.get(), found[0].title) ? 0 : 1;
+        panels->HidePanelByWidgetID(panelID);
+    } else {
+        InterfacePtr<IDialogMgr> manager(QueryDialogMgr());
+        InterfacePtr<IDialog> dialog(manager ? manager->CreateNewDialog(RsrcSpec{WLocaleSetting::GetLocale(),
+                                                                                 found[0].plugIn->pluginID, kViewRsrcType,
+                                                                                 found[0].view->number},
+                                                                        IDialog::kModal)
+                                             : nullptr);
+        if (!dialog) {
+            std::fprintf(err, "veldspinner: the dialog \"%s\" could not be made\n", found[0].title.c_str());
+            if (opened.IsValid()) files->Close(opened);
+            return 2;
+        }
+        dialog->Open();
+        dialog->WaitForDialog();
+        outcome = dialog->GetOutcome() == IDialog::kConfirmed ? 0 : 1;
+    }
+    if (!opened.IsValid()) return outcome;
+    // As after a menu action: what the dialog left to idle time is done before the document is saved.
+    FinishQueuedIdleWork(host);
+    const int saved = SaveAndCloseDocument(*files, opened, document.output, out, err);
+    return saved != 0 ? saved : outcome;
 }
 
 int DumpDocumentFile(Host& host, const std::string& path, std::FILE* out, std::FILE* err)
@@ -300,23 +376,8 @@ int PerformActionCommand(Host& host, const std::string& action, const std::strin
     auto files = FileHandler(host);
     UIDRef document;
     if (!path.empty()) {
-        if (!files) return 1;
-        if (files->OpenDocument(IDFile(path), document, true) != kSuccess) {
-            std::fprintf(err, "veldspinner: %s\n", ToValidUTF8(files->GetErrorString()).c_str());
-            return 1;
-        }
-        UIDList selected(document.GetDataBase());
-        for (const std::string& item : items) {
-            int32_t uid = 0;
-            if (!ParseNumber(item, uid) || uid <= 0 || !LayoutUtils::IsPageItem(UIDRef(document.GetDataBase(), UID(uid)))) {
-                std::fprintf(err, "veldspinner: %s is not a page item of %s\n", item.c_str(), path.c_str());
-                files->Close(document);
-                return 2;
-            }
-            selected.Append(UID(uid));
-        }
-        InterfacePtr<ISelectionManager> selection(host.GetSession(), IID_ISELECTIONMANAGER);
-        if (selection && !selected.IsEmpty()) selection->SelectItems(selected);
+        const int status = OpenFrontDocumentWithSelection(host, files.get(), {path, items, output}, document, err);
+        if (status != 0) return status;
     }
     const ActionState state = actions->GetActionState(ActionID(id));
     const std::string name = state.name.GetUTF8String();
@@ -331,16 +392,7 @@ int PerformActionCommand(Host& host, const std::string& action, const std::strin
     // is done before the document is saved and the program ends.
     FinishQueuedIdleWork(host);
     if (!document.IsValid()) return 0;
-    const ErrorCode saved = files->SaveAs(document, IDFile(output));
-    if (saved != kSuccess) {
-        const std::string reason = files->GetErrorString();
-        std::fprintf(err, "veldspinner: %s\n", reason.empty() ? "the save was cancelled" : ToValidUTF8(reason).c_str());
-        files->Close(document);
-        return 1;
-    }
-    std::fprintf(out, "saved %s\n", output.c_str());
-    files->Close(document);
-    return 0;
+    return SaveAndCloseDocument(*files, document, output, out, err);
 }
 
 int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,

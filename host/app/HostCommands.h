@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 class Host;
+class IPanelControlData;
 
 // Prints each loaded plug-in (name, version, file) and how many implementations it registered; verbose: its ID
 // and each implementation's ID, size and whether it is persistent. Answers 0.
@@ -18,15 +20,29 @@ int ListPlugIns(Host& host, std::FILE* out, bool verbose = false);
 // or no panel has that widget ID (said on err, with the panels there are).
 int OpenPreferences(Host& host, const std::string& panel, std::FILE* out, std::FILE* err);
 
-// Prints each dialog of the loaded plug-ins' 'VIEW' resources, one a line: the plug-in's name, the resource
-// number and the translated window title; answers 0.
+// Prints each dialog and palette panel of the loaded plug-ins' 'VIEW' resources, one a line: the plug-in's name,
+// the resource number and the translated window title (a panel's name), "(panel)" after a panel; answers 0.
 int ListDialogs(Host& host, std::FILE* out);
 
+// A document opened for a command as the front document, with its page items given by their UIDs (as the dump
+// prints them) selected, and the file it is saved as afterwards.
+struct DocumentSelection {
+    std::string path;
+    std::vector<std::string> items;
+    std::string output;
+};
+// Does the queued answer's steps on a shown palette panel (its top widget, its name); false when one failed.
+using PanelAnswer = std::function<bool(IPanelControlData* panel, const std::string& title)>;
+
 // Opens a dialog of a loaded plug-in modally and waits for it (the UI driver acts in it), as the plug-in's menu
-// would. The dialog is named by its resource number, by "plug-in:number", or by its window title (compared
-// ignoring ASCII case). Answers 0 when the dialog was confirmed, 1 when it was cancelled or closed otherwise, 2
-// when no dialog, or more than one, answers to the name (said on err).
-int OpenDialogByName(Host& host, const std::string& name, std::FILE* err);
+// would; a palette panel is shown as the window menu shows it, answerPanel acts in it and it is hidden again. The
+// dialog is named by its resource number, by "plug-in:number", or by its window title (compared ignoring ASCII
+// case). With a document (a path), it is opened first with the items selected and saved as the output afterwards,
+// whatever the dialog's outcome. Answers 0 when the dialog was confirmed (every step of a panel's answer done), 1
+// when it was cancelled or closed otherwise (a step failed) or a file cannot be opened or saved, 2 when no
+// dialog, or more than one, answers to the name (said on err) or an item is not one.
+int OpenDialogByName(Host& host, const std::string& name, std::FILE* err, const DocumentSelection& document = {},
+                     std::FILE* out = stdout, const PanelAnswer& answerPanel = {});
 
 // Performs an action as its menu entry would (the UI driver answers what it asks), named by its ID ("0x1B9D1E" or
 // decimal), once the plug-ins' idle work has made it known (a plug-in may register its actions on its first idle

@@ -1,7 +1,7 @@
 // veldspinner: the headless host on the command line.
 //
 //   veldspinner [--plugins DIR] [--answer TEXT]... list | dialogs
-//   veldspinner [--plugins DIR] [--answer TEXT]... dialog NAME
+//   veldspinner [--plugins DIR] [--answer TEXT]... dialog NAME [DOCUMENT [ITEM]... OUTPUT]
 //   veldspinner [--plugins DIR] [--answer TEXT]... preferences [PANEL]
 //   veldspinner [--plugins DIR] [--answer TEXT]... dump DOCUMENT
 //   veldspinner [--plugins DIR] [--answer TEXT]... save DOCUMENT [NEW-DOCUMENT]
@@ -42,8 +42,12 @@ void PrintUsage(std::FILE* to)
                  "commands:\n"
                  "  list                print each loaded plug-in and how many implementations it registered\n"
                  "                      (--verbose: their IDs)\n"
-                 "  dialogs             print each dialog of the loaded plug-ins: plug-in:number and title\n"
-                 "  dialog NAME         open a dialog by number, plug-in:number or title, and answer it\n"
+                 "  dialogs             print each dialog and panel of the loaded plug-ins: plug-in:number and\n"
+                 "                      title\n"
+                 "  dialog NAME [DOCUMENT [ITEM]... OUTPUT]\n"
+                 "                      open a dialog (or show a panel) by number, plug-in:number or title, and\n"
+                 "                      answer it; with a document: open it, select the page items ITEM, open\n"
+                 "                      the dialog and save the document as OUTPUT\n"
                  "  preferences [PANEL] open the Preferences dialog at a panel (its widget ID, as 0x1DB101;\n"
                  "                      default: the first) and answer it; the status is 0 after ok, 1 after cancel\n"
                  "  dump DOCUMENT       open a document (.indd) and print its pages, layers and items\n"
@@ -123,7 +127,7 @@ static int Main(int argc, char** argv)
     }
     const size_t count = operands.size();
     const bool known = ((command == "list" || command == "dialogs") && count == 0) ||
-                       ((command == "dialog" || command == "dump") && count == 1) ||
+                       (command == "dump" && count == 1) || (command == "dialog" && (count == 1 || count >= 3)) ||
                        ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
                        (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && (count == 4 || count == 2)) ||
                        (command == "run" && count >= 1) || (command == "action" && (count == 1 || count >= 3));
@@ -162,7 +166,7 @@ static int Main(int argc, char** argv)
             return 2;
         }
     }
-    if (command == "action" && count >= 3 && SameFile(operands[count - 1], operands[1])) {
+    if ((command == "action" || command == "dialog") && count >= 3 && SameFile(operands[count - 1], operands[1])) {
         std::fprintf(stderr, "veldspinner: %s: the output would replace the document %s; choose another file\n",
                      operands[count - 1].c_str(), operands[1].c_str());
         return 2;
@@ -213,7 +217,15 @@ static int Main(int argc, char** argv)
     int status = 0;
     if (command == "list") status = ListPlugIns(host, stdout, verbose);
     else if (command == "dialogs") status = ListDialogs(host, stdout);
-    else if (command == "dialog") status = OpenDialogByName(host, operands[0], stderr);
+    else if (command == "dialog")
+        status = OpenDialogByName(
+            host, operands[0], stderr,
+            count >= 3 ? DocumentSelection{operands[1], std::vector<std::string>(operands.begin() + 2, operands.end() - 1),
+                                           operands[count - 1]}
+                       : DocumentSelection{},
+            stdout, [&driver](IPanelControlData* panel, const std::string& title) {
+                return driver.RunPanelAnswer(panel, title);
+            });
     else if (command == "preferences") status = OpenPreferences(host, count ? operands[0] : std::string(), stdout, stderr);
     else if (command == "dump") status = DumpDocumentFile(host, operands[0], stdout, stderr);
     else if (command == "export")

@@ -16,7 +16,6 @@
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IControlView.h"
-#include "host/ui/IPanelMgr.h"
 #include "main/document/DocumentMarks.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/FrontDocumentSlug.h"
@@ -274,12 +273,4 @@ int16_t ReplaceChartTag(const UIDList& frames, const ChartTagRecord& record)
 {
     if (const int16_t status = RemoveChartTag(frames); status != 0) return status;
     return AddChartTag(frames, record);
-}
-
-bool ShowChartTaggerPanel(bool shown)
-{
-    InterfacePtr<IPanelMgr> manager(QueryPanelMgr());
-    if (!manager) return false;
-    return shown ? manager->ShowPanelByWidgetID(kChartTaggerPanelWidgetID)
-                 : manager->HidePanelByWidgetID(kChartTaggerPanelWidgetID);
 }

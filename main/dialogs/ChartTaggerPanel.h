@@ -2,7 +2,7 @@
 // position), replaces or removes their tags and turns the document's chart-tag labels on and off. Tagging puts
 // the icon and label adornments on the frames, untagging takes them off. The panel follows the selection: its
 // fields show the tag of the first tagged frame selected, and a line tells the frame's page and how many frames
-// of that page carry the same name.
+// of that page carry the same name. The host's panel manager shows and hides it (ShowHostPanel).
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,3 @@ enum : int16_t {
 int16_t AddChartTag(const UIDList& frames, const ChartTagRecord& record);
 int16_t RemoveChartTag(const UIDList& frames);
 int16_t ReplaceChartTag(const UIDList& frames, const ChartTagRecord& record);
-
-// The panel shown or hidden through the host's panel manager; false when the host has no panel manager.
-bool ShowChartTaggerPanel(bool shown);

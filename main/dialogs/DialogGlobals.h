@@ -51,6 +51,12 @@ struct DialogGlobals {
     // The criterion the search criteria dialog shows first (length-prefixed; empty: the first one).
     uint8_t searchCriteriaName[64] = {};
     int16_t* searchCriteriaOpenerFlag = nullptr;
+    // The price style and the variable link that the price style and variable links dialogs show first
+    // (length-prefixed; empty: the first one), and their openers' changed flags.
+    uint8_t priceStyleName[64] = {};
+    int16_t* priceStyleOpenerFlag = nullptr;
+    uint8_t variableLinkName[64] = {};
+    int16_t* variableLinksOpenerFlag = nullptr;
 
     // ---- Chart job set-up (285) and page number warning (286): texts of any length
 

@@ -15,6 +15,8 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/IDialogController.h"
 #include "host/ui/IDropDownListController.h"
+#include "host/ui/ISelectableDialog.h"
+#include "host/ui/RsrcSpec.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/WidgetLayout.h"
 #include "main/datasource/DataSourceSession.h"
@@ -31,9 +33,11 @@
 #include "main/dialogs/SearchCriteriaDialog.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/LumenfieldIDs.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/ui/PopupHelpers.h"
 #include "common/foundation/MemoryLayer.h"
+#include "common/foundation/PluginDialogs.h"
 #include "common/foundation/PStringUtils.h"
 #include "common/foundation/WidgetAccessors.h"
 
@@ -277,6 +281,8 @@ public:
         IPanelControlData* panel = GetPanel();
         EnableWidget(panel, kCustomDelimiterWidgetID, SelectedItem(panel, kDelimiterWidgetID) == 5 ? 1 : 0);
         EnableWidget(panel, kPictureSearchPathsButtonWidgetID, CheckBoxFlag(panel, kPictureSearchWidgetID));
+        EnableWidget(panel, kPriceStylesButtonWidgetID, HasPriceStyleDialog() ? 1 : 0);
+        EnableWidget(panel, kVariableLinksButtonWidgetID, HasVariableLinksDialog() ? 1 : 0);
     }
 
 private:
@@ -336,6 +342,15 @@ protected:
                 globals.searchCriteriaName[0] = 0;
                 globals.searchCriteriaOpenerFlag = controller->ChangedFlag();
                 RunLumenfieldDialog(kSearchCriteriaDialogRsrc);
+            } else if (widget == kPriceStylesButtonWidgetID && HasPriceStyleDialog()) {
+                globals.priceStyleName[0] = 0;
+                globals.priceStyleOpenerFlag = controller->ChangedFlag();
+                RunLumenfieldDialog(kPriceStyleDialogRsrc);
+            } else if (widget == kVariableLinksButtonWidgetID && HasVariableLinksDialog()) {
+                globals.variableLinkName[0] = 0;
+                globals.variableLinksOpenerFlag = controller->ChangedFlag();
+                (void)OpenSelectableDialogAtPanel(kVariableLinksDialogCreatorClass, kVariableLinksSwitcherWidgetID,
+                                                  kLumenfieldPluginID.Get(), kVariableLinksFirstPanelWidgetID, true);
             }
         }
         controller->ApplyEnabling();
@@ -359,3 +374,14 @@ private:
 CREATE_PMINTERFACE(ORVSEditDbDefDialogObserver, kRecordDefinitionEditorDialogObserverImpl.Get())
 
 }  // namespace
+
+bool HasPriceStyleDialog()
+{
+    const ViewResource* view = FindViewResource(kLumenfieldPluginID, kPriceStyleDialogRsrc);
+    return view && view->kind == ViewKind::kDialog;
+}
+
+bool HasVariableLinksDialog()
+{
+    return InterfacePtr<IDialogCreator>(QueryDialogCreator(kVariableLinksDialogCreatorClass)).get() != nullptr;
+}

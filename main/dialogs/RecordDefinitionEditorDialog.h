@@ -1,7 +1,8 @@
 // The record definition editor: the settings of the current record definition — where its records come from
 // (data file, ODBC or HTTP), how a data file is read (character set, delimiter, line ends, text qualifier), the
 // key field, the translation tables, the SQL and REQ fragments of the database modes and whether pictures are
-// searched — with buttons to the field names, search criteria and picture search path dialogs. It works on its
+// searched — with buttons to the field names, search criteria, picture search path, price style and variable
+// links dialogs (the last two enabled only while the plug-in has those dialogs). It works on its
 // own copy of the definition; nothing reaches the definition set before OK. Its changed flag (set only through
 // the dialogs it opens) is ORed into the opener's (DialogGlobals::editorOpenerFlag) when it closes. While it is
 // open, DialogGlobals::editorDataAccessMode holds the usable mode of its mode popup (else -1).
@@ -23,6 +24,16 @@ constexpr WidgetID kFieldNamesButtonWidgetID{0x1B9B6A};
 constexpr WidgetID kPriceStylesButtonWidgetID{0x1B9B6B};
 constexpr WidgetID kVariableLinksButtonWidgetID{0x1B9B6C};
 constexpr WidgetID kSearchCriteriaButtonWidgetID{0x1B9B6D};
+
+// The dialogs the price styles and variable links buttons open: the price style dialog by its resource, the
+// variable links dialog (a dialog of panels) by its creator's class, at its first panel.
+constexpr int32_t kPriceStyleDialogRsrc = 261;
+constexpr ClassID kVariableLinksDialogCreatorClass{0x1B9B13};
+constexpr WidgetID kVariableLinksSwitcherWidgetID{0x1B9B9B};
+constexpr WidgetID kVariableLinksFirstPanelWidgetID{0x1B9CA2};
+// Whether the plug-in has the dialog the button opens.
+bool HasPriceStyleDialog();
+bool HasVariableLinksDialog();
 // Fields.
 constexpr WidgetID kEditorNameWidgetID{0x1B9B6F};
 constexpr WidgetID kAccessModeWidgetID{0x1B9B71};         // 0 data file, 1 ODBC, 2 HTTP

@@ -10,6 +10,7 @@
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IDocumentList.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/TextComposer.h"
@@ -128,4 +129,23 @@ void RefreshDocumentViews(const UIDRef& document)
     InterfacePtr<IWindowUpdateHold> view(InterfacePtr<IPMUnknown>(windows->QueryDocumentWindow(opened.get())),
                                          IID_IWINDOWUPDATEHOLD);
     if (view) (void)view->UpdateView();
+}
+
+void RefreshAllDocumentViews()
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocumentList> documents(application, IID_IDOCUMENTLIST);
+    if (!documents) return;
+    for (int32_t i = 0; i < documents->GetDocCount(); ++i)
+        if (IDocument* document = documents->GetNthDoc(i)) RefreshDocumentViews(::GetUIDRef(document));
+}
+
+bool IsDocumentShownInWindow(const UIDRef& document)
+{
+    InterfacePtr<IDocument> opened(document, IID_IDOCUMENT);
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session && opened ? session->QueryApplication() : nullptr);
+    InterfacePtr<IWindowMgr> windows(application, IID_IWINDOWMGR);
+    return windows && InterfacePtr<IPMUnknown>(windows->QueryDocumentWindow(opened.get())).get() != nullptr;
 }

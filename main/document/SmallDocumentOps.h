@@ -34,6 +34,10 @@ ErrorCode DeleteFlaggedPages(const UIDRef& document, std::vector<int16_t>& delet
 // Has the document's layout window show what changed in the document now; nothing for an invalid document or
 // one without a window (or while the window's draws are held).
 void RefreshDocumentViews(const UIDRef& document);
+// The same for every document the application has open.
+void RefreshAllDocumentViews();
+// Whether the document is open with a layout window (false for an invalid document or one opened without).
+bool IsDocumentShownInWindow(const UIDRef& document);
 
 // The product work folder's subfolder of that name (created, with every level above it, when missing).
 // False for a name that is empty, holds a path separator or is "." or "..".

@@ -37,3 +37,16 @@ int16_t GetUILanguageDisplayName(PMString& name)
     name.SetTranslatable(false);
     return 0;
 }
+
+bool IsCurrentUILanguage(const char* name)
+{
+    PMString display;
+    if (!name || GetUILanguageDisplayName(display) != 0) return false;
+    const std::string current = display.GetUTF8String();
+    const std::string asked(name);
+    if (current.size() != asked.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < asked.size(); ++i)
+        if (lower(current[i]) != lower(asked[i])) return false;
+    return true;
+}

@@ -110,7 +110,7 @@ int16_t RememberSourceDocument(const UIDRef& document, int16_t status)
     if (saved != kSuccess) return Fail(kSourceDocumentFailed);
     WorkingCopyState& state = CurrentRunContext().workingCopies;
     state.sourceFile = doc->GetFile();
-    state.sourceHadWindow = doc->HasWindow();
+    state.sourceHadWindow = IsDocumentShownInWindow(document);
     if (state.sourceFile.IsEmpty()) return Fail(kSourceDocumentFailed);
     return 0;
 }

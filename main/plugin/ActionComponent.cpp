@@ -7,26 +7,32 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/text/ITextModel.h"
 #include "host/ui/IActionComponent.h"
 #include "common/batch/IBatchProcessor.h"
 #include "main/dialogs/BatchProcessDialog.h"
+#include "main/dialogs/ChangeKeysDialog.h"
 #include "main/dialogs/ControlBoxTypeDialog.h"
 #include "main/dialogs/DialogGlobals.h"
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/EditAttrDialogs.h"
 #include "main/dialogs/NumberingUtilityDialog.h"
+#include "main/dialogs/PDFPageDialog.h"
 #include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/SequencePageItemsDialog.h"
 #include "main/document/ControlBoxes.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/document/SmallDocumentOps.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/AttrRecords.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "main/merge/LinkAccess.h"
 #include "main/jobs/JobRun.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/merge/VariableItemChecks.h"
@@ -244,6 +250,67 @@ void RemoveActionFrameRules()
     });
 }
 
+// The change keys dialog over the selection as it stands; what it changes tells the variable-link panel to
+// reload.
+void RunChangeKeys()
+{
+    DialogGlobals& globals = GetDialogGlobals();
+    globals.changeKeysOpenerFlag = &globals.varLinkPanelRefreshFlag;
+    (void)RunLumenfieldDialog(kChangeKeysDialogRsrc);
+}
+
+// Whether the selection holds links whose keys can change, by the first suite it offers: selected text (a caret
+// only inside a data tag), selected cells, or at least one selected page item. Without a yes the action's state
+// stays as the host gave it.
+bool SelectionHasKeysToChange()
+{
+    InterfacePtr<ISelectionManager> selection = Selection();
+    switch (GetLinkSelectionKind(selection.get())) {
+    case kLinkSelectionText: {
+        int32_t start = -1, length = -1;
+        UIDRef story;
+        (void)GetSelectedTextRange(selection.get(), start, length, story, 0);
+        if (start < 0) return false;
+        if (length != 0) return true;
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        VariableLinkInfo link;
+        link.status = -1;
+        return GetTextLinkInfo(model.get(), start, 0, &link, nullptr, nullptr, 0) == 0 && link.status == 0;
+    }
+    case kLinkSelectionCells: {
+        CellArea area = kNoCellArea;
+        (void)GetSelectedCellArea(selection.get(), area, 0);
+        return !(area == kNoCellArea);
+    }
+    case kLinkSelectionItems: {
+        UIDList items;
+        (void)GetSelectedFrames(selection.get(), items, 1, 0);
+        return !items.IsEmpty();
+    }
+    default:
+        return false;
+    }
+}
+
+// The one selected page item that is not a text frame (the frame a PDF page is placed in); invalid otherwise.
+UIDRef SinglePlacingFrame()
+{
+    InterfacePtr<ISelectionManager> selection = Selection();
+    UIDList items;
+    (void)GetSelectedFrames(selection.get(), items, 1, 0);
+    if (items.Length() != 1 || IsTextFrame(items.GetRef(0))) return UIDRef();
+    return items.GetRef(0);
+}
+
+// Data tags drawn or not: the preference switches, is saved, and every open document's views show it at once.
+void ToggleDataTagDisplay()
+{
+    uint8_t& shown = GetMergePrefs().display.dataTags;
+    shown = shown != 0 ? 0 : 1;
+    SaveMergePrefs();
+    RefreshAllDocumentViews();
+}
+
 // Whether the application has no document open (with a window or without).
 bool NoDocumentOpen()
 {
@@ -279,13 +346,19 @@ public:
         case kEditActionFrameAttrAction: EditActionFrameRule(); break;
         case kRemoveActionFrameAttrAction: RemoveActionFrameRules(); break;
         case kBatchProcessAction: (void)RunBatchProcessDialog(); break;
+        case kChangeKeysAction:
+        case kChangeSequenceNumberAction: RunChangeKeys(); break;
+        case kSetPDFPageNumberAction:
+            if (const UIDRef frame = SinglePlacingFrame(); frame.IsValid()) (void)OpenPDFPageNumberDialog(frame);
+            break;
+        case kDataTagDisplayAction: ToggleDataTagDisplay(); break;
         default: break;
         }
     }
 
     // The numbering utility needs no document; the line tests a front document and no run in progress; Batch
-    // Process no open document; the other actions a front document (Sequence Page Items keeps the host's state
-    // without one).
+    // Process no open document; Change Keys and Change Sequence Number a selection with keys to change, Set PDF
+    // Page Number one selected frame that is no text frame (else the host's state); the other actions a front document (Sequence Page Items keeps the host's state without one).
     void UpdateActionStates(std::vector<ActionState>& states, IPMUnknown*) override
     {
         const bool front = GetFrontDocumentRef().IsValid();
@@ -305,6 +378,17 @@ public:
             case kEditActionFrameAttrAction:
             case kRemoveActionFrameAttrAction: state.enabled = front; break;
             case kBatchProcessAction: state.enabled = NoDocumentOpen() && BatchProcessorIsOurs(); break;
+            case kChangeKeysAction:
+            case kChangeSequenceNumberAction:
+                if (SelectionHasKeysToChange()) state.enabled = true;
+                break;
+            case kSetPDFPageNumberAction:
+                if (front && SinglePlacingFrame().IsValid()) state.enabled = true;
+                break;
+            case kDataTagDisplayAction:
+                state.enabled = true;
+                state.checked = GetMergePrefs().display.dataTags != 0;
+                break;
             default: break;
             }
         }

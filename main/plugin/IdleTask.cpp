@@ -6,6 +6,7 @@
 #include "host/ui/IMenuManager.h"
 #include "main/datasource/DataSourceEngine.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "main/document/SmallDocumentOps.h"
 #include "main/dialogs/VarLinkPanelModeLayout.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/CopyFitRequests.h"
@@ -40,8 +41,8 @@ void RefreshMenusAndPanels()
     }
 }
 
-// Documents are redrawn here once the host has documents; with none open the request is only cleared.
-void RedrawOpenDocuments() {}
+// Every open document's views show what changed; with none open the request is only cleared.
+void RedrawOpenDocuments() { RefreshAllDocumentViews(); }
 
 }  // namespace
 

@@ -21,12 +21,14 @@ constexpr ActionDefinition kActions[] = {
     {ActionID(kEditActionFrameAttrAction), kORVSActionComponentBoss, "0x1B9E00kORVSEditActionFrameAttrMenuKey"},
     {ActionID(kRemoveActionFrameAttrAction), kORVSActionComponentBoss, "0x1B9E00kORVSRemoveActionFrameAttrMenuKey"},
     {ActionID(kBatchProcessAction), kORVSActionComponentBoss, "0x1B9B00kORVSBatchProcessMenuKey"},
+    {ActionID(kDataTagDisplayAction), kORVSActionComponentBoss, "0x1B9B00kORVSShowDataTagsMenuKey"},
 };
 
 constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9D00kORVSControlBoxCreateMenuKey", "Create or Edit Control Box..."},
     {"enUS", "0x1B9D00kORVSControlBoxRemoveMenuKey", "Remove Control Box"},
     {"enUS", "0x1B9B00kORVSNumberingUtilityMenuKey", "Numbering Utility..."},
+    {"enUS", "0x1B9B00kORVSShowDataTagsMenuKey", "Show Data Tags"},
     {"enUS", kControlBoxNoFrameSelectedKey, "Select one text frame to make it a control box."},
     {"enUS", kCreateControlBoxSequenceKey, "Create Control Box"},
     {"enUS", kEditControlBoxSequenceKey, "Edit Control Box"},

@@ -1,4 +1,5 @@
-// Lumenfield's resources for the change keys dialog (275): its boss class, view and English texts.
+// Lumenfield's resources for the change keys dialog (275): its boss class, view and English texts, with the names
+// of the two menu actions that open it.
 #include "host/om/HostIDs.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IControlView.h"
@@ -44,6 +45,8 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", kChangeKeysSelectAKeyKey, "Type a key"},
     {"enUS", kChangeKeysProofKey, "Proof the links afterwards"},
     {"enUS", "0x1B9B00kORVSErrStr89Key", "The key is too long: a key holds at most 64 characters."},
+    {"enUS", "0x1B9B00kORVSChangeKeysMenuKey", "Change Keys..."},
+    {"enUS", "0x1B9D00kORVSChangeSequenceNumberMenuKey", "Change Sequence Number..."},
 };
 
 const PlugInResources kChangeKeysDialogResources{.pluginID = kLumenfieldPluginID, .classes = kClasses,

@@ -140,11 +140,11 @@ constexpr ViewWidget kEditorWidgets[] = {
      .text = "0x1DB400kORVSEditDbDefFieldNamesKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kSearchCriteriaButtonWidgetID, .frame = {430, 60, 560, 80},
      .text = "0x1DB400kORVSEditDbDefSearchCriteriaKey"},
-    // The price styles and variable links dialogs come with the variable-link panel's dialogs.
+    // Enabled by the editor while the plug-in has the dialog each opens.
     {.widgetClass = kButtonWidgetBoss, .widgetID = kPriceStylesButtonWidgetID, .frame = {430, 85, 560, 105},
-     .text = "0x1DB400kORVSEditDbDefPriceStylesKey", .enabled = false},
+     .text = "0x1DB400kORVSEditDbDefPriceStylesKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kVariableLinksButtonWidgetID, .frame = {430, 110, 560, 130},
-     .text = "0x1DB400kORVSEditDbDefVariableLinksKey", .enabled = false},
+     .text = "0x1DB400kORVSEditDbDefVariableLinksKey"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {480, 320, 560, 340}, .text = kOK},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID, .frame = {390, 320, 470, 340},
      .text = kCancel},

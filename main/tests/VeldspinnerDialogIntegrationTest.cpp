@@ -1,6 +1,6 @@
 // Lumenfield's dialogs opened from the veldspinner program by name and answered from the command line, as a
-// person would try them: the list of dialogs, a dialog that opens another and stores what was answered, a
-// cancelled dialog and a name that names no dialog.
+// person would try them: the list of dialogs, a dialog that opens another and stores what was answered, the
+// buttons of dialogs that are not there, a cancelled dialog and a name that names no dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +53,18 @@ TEST_F(VeldspinnerDialogTest, TheEditorOpenedFromTheRecordDefinitionsStoresTheLi
     EXPECT_NE(run.output.find("0x1B9B7D drop-down [CR, CR LF, *LF, Detect]"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("dialog: Record Definitions -> ok"), std::string::npos) << run.output;
     EXPECT_NE(Definitions().find("2 osType;"), std::string::npos) << Definitions();
+}
+
+// The price style and variable links dialogs are not among the plug-in's dialogs: their buttons are off, and a
+// click on one opens nothing.
+TEST_F(VeldspinnerDialogTest, TheEditorOffersOnlyTheDialogsThereAre)
+{
+    const ProgramRun run = Veldspinner({"--answer", "click:0x1B9B5A;ok", "--answer", "show;click:0x1B9B6B;ok", "dialog",
+                                        "Record Definitions"});
+    for (const char* line : {"0x1B9B6B button \"Price Styles...\" (disabled)",
+                             "0x1B9B6C button \"Variable Links...\" (disabled)", "0x1B9B6A button \"Field Names...\"\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find("dialog: Edit Record Definition -> ok"), std::string::npos) << run.output;
 }
 
 TEST_F(VeldspinnerDialogTest, ACancelledDialogAndAnUnknownNameAreTold)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/foundation/PluginDialogs.h"
 #include "common/foundation/WidgetAccessors.h"
 #include "host/base/HostClock.h"
 #include "host/base/HostSystem.h"
@@ -49,7 +50,7 @@ class ChartTagDialogsTest : public LumenfieldDialogTest {
 protected:
     void TearDown() override
     {
-        ShowChartTaggerPanel(false);
+        ShowHostPanel(kChartTaggerPanelWidgetID, false);
         if (fDocument) CloseDocument(fDocument->Document());
         fDocument.reset();
         LumenfieldDialogTest::TearDown();
@@ -149,7 +150,8 @@ TEST_F(ChartTagDialogsTest, ThePanelShowsTheFirstTagAndAssignReplacesEveryFrames
     Tag(second, Record("Q7", 2));
     Tag(elsewhere, Record("Q7", 0));
     Selection()->DeselectAll();
-    ASSERT_TRUE(ShowChartTaggerPanel(true));
+    ShowHostPanel(kChartTaggerPanelWidgetID, true);
+    ASSERT_EQ(IsHostPanelVisible(kChartTaggerPanelWidgetID), 1);
     ASSERT_NE(Panel(), nullptr);
     EXPECT_FALSE(Enabled(kChartTaggerAssignWidgetID)) << "nothing selected";
     EXPECT_FALSE(Enabled(kChartTaggerRemoveWidgetID));
@@ -190,7 +192,8 @@ TEST_F(ChartTagDialogsTest, AnEmptyNameFlashesTheHintAndTagsNothing)
 {
     DocumentBuilder& b = NewDocument();
     const UIDRef frame = b.Frame(b.Page(0), {36, 36, 200, 150});
-    ASSERT_TRUE(ShowChartTaggerPanel(true));
+    ShowHostPanel(kChartTaggerPanelWidgetID, true);
+    ASSERT_EQ(IsHostPanelVisible(kChartTaggerPanelWidgetID), 1);
     Select({frame});
     const uint32_t before = GetHostClock().Ticks();
     UserActions::TypeText(Panel(), kChartTaggerNameWidgetID, PMString(""));
@@ -209,7 +212,8 @@ TEST_F(ChartTagDialogsTest, TheDisplaySwitchShowsAndHidesTheLabelsOnly)
     DocumentBuilder& b = NewDocument();
     const UIDRef frame = b.Frame(b.Page(0), {100, 100, 200, 150});
     Tag(frame, Record("42", 0));
-    ASSERT_TRUE(ShowChartTaggerPanel(true));
+    ShowHostPanel(kChartTaggerPanelWidgetID, true);
+    ASSERT_EQ(IsHostPanelVisible(kChartTaggerPanelWidgetID), 1);
     Select({frame});
     EXPECT_TRUE(Enabled(kChartTaggerDisplayWidgetID));
     EXPECT_EQ(GetCheckBoxState(Panel(), kChartTaggerDisplayWidgetID), 0);

@@ -1,4 +1,5 @@
-// Applying a master to the pages with parent-page rules, deleting flagged pages, emptying work folders.
+// Applying a master to the pages with parent-page rules, deleting flagged pages, emptying work folders, and the
+// document views: which documents have a window, and every window showing what changed.
 #include "main/document/SmallDocumentOps.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include "host/doc/IPageList.h"
 #include "host/doc/MasterSpreadUtils.h"
 #include "host/doc/IDocument.h"
+#include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/ui/IWindowMgr.h"
 #include "host/text/TextCmdUtils.h"
 #include "host/text/TextComposer.h"
 #include "host/testing/ScratchFolder.h"
@@ -160,6 +163,45 @@ TEST_F(SmallDocumentOpsTest, ApplyingAMasterRecomposesTheText)
     const int32_t index = 1;
     EXPECT_EQ(ApplyMasterSpreadToRulePages(b.Document(), &index), kSuccess);
     EXPECT_EQ(TextFrameNeedsRecompose(frame), 0);
+}
+
+// How often the document's window has drawn; -1 without a window.
+int32_t ViewDraws(const UIDRef& document)
+{
+    InterfacePtr<IDocument> opened(document, IID_IDOCUMENT);
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IWindowMgr> windows(application, IID_IWINDOWMGR);
+    InterfacePtr<IWindowUpdateHold> window(InterfacePtr<IPMUnknown>(windows->QueryDocumentWindow(opened.get())),
+                                           IID_IWINDOWUPDATEHOLD);
+    return window ? window->GetViewDrawCount() : -1;
+}
+
+TEST_F(SmallDocumentOpsTest, EveryDocumentWithAWindowShowsWhatChanged)
+{
+    UIDRef shown, other, hidden;
+    ASSERT_EQ(Files()->NewDocument(DocumentSetup{}, shown, true), kSuccess);
+    ASSERT_EQ(Files()->NewDocument(DocumentSetup{}, other, true), kSuccess);
+    ASSERT_EQ(Files()->NewDocument(DocumentSetup{}, hidden, false), kSuccess);
+    EXPECT_TRUE(IsDocumentShownInWindow(shown));
+    EXPECT_TRUE(IsDocumentShownInWindow(other));
+    EXPECT_FALSE(IsDocumentShownInWindow(hidden));
+    EXPECT_FALSE(IsDocumentShownInWindow(UIDRef()));
+
+    RefreshAllDocumentViews();
+    const int32_t shownBefore = ViewDraws(shown), otherBefore = ViewDraws(other);
+    ASSERT_GE(shownBefore, 0);
+    ASSERT_GE(otherBefore, 0);
+    EXPECT_EQ(ViewDraws(hidden), -1);
+    // Both documents change; every window draws once, and not again while nothing changes.
+    for (const UIDRef& document : {shown, other})
+        (void)DocumentBuilder(document).Frame(DocumentBuilder(document).Page(0), PMRect{36, 36, 100, 100});
+    RefreshAllDocumentViews();
+    EXPECT_EQ(ViewDraws(shown), shownBefore + 1);
+    EXPECT_EQ(ViewDraws(other), otherBefore + 1);
+    RefreshAllDocumentViews();
+    EXPECT_EQ(ViewDraws(shown), shownBefore + 1);
+    for (const UIDRef& document : {shown, other, hidden}) Files()->Close(document);
+    RefreshAllDocumentViews();  // none open: nothing to do
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/base/StringTables.h"
 #include "host/testing/HostFixture.h"
 
@@ -45,6 +47,32 @@ TEST_F(UILanguageTest, TheNamesAreThoseOfTheSessionsInterfaceLocale)
     }
 }
 
+// The display name as the session's locale gives it ("Deutsch (Deutschland)" for deDE), case aside.
+TEST_F(UILanguageTest, TheCurrentLanguageIsItsDisplayNameInAnyCase)
+{
+    struct Case {
+        const char* locale;
+        const char* name;
+        bool current;
+    };
+    const Case kCases[] = {
+        {"enUS", "English (United States)", true},
+        {"enUS", "english (UNITED states)", true},
+        {"enUS", "English", false},  // the language's name is not its display name
+        {"enUS", "English (United States) ", false},
+        {"enUS", "", false},
+        {"enUS", nullptr, false},
+        {"deDE", "deutsch (deutschland)", true},
+        {"deDE", "English (United States)", false},
+        {"xxYY", "", false},  // a locale the host does not know is no language at all
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + (c.name ? c.name : "null"));
+        StringTables::Get().SetLocale(c.locale);
+        EXPECT_EQ(IsCurrentUILanguage(c.name), c.current);
+    }
+}
+
 TEST(UILanguageWithoutHost, NothingIsFoundWithoutASession)
 {
     PMString name("before");
@@ -52,6 +80,7 @@ TEST(UILanguageWithoutHost, NothingIsFoundWithoutASession)
     EXPECT_EQ(name.GetUTF8String(), "before");
     EXPECT_EQ(GetUILanguageDisplayName(name), 1);
     EXPECT_TRUE(name.IsEmpty());
+    EXPECT_FALSE(IsCurrentUILanguage("English (United States)"));
 }
 
 }  // namespace

@@ -19,7 +19,11 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
+#include "host/doc/IDocFileHandler.h"
+#include "host/doc/IDocument.h"
 #include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
+#include "host/ui/IWindowMgr.h"
 #include "host/testing/HostFixture.h"
 #include "host/testing/ScratchFolder.h"
 #include "main/datasource/RecordDefinitionParser.h"
@@ -284,6 +288,34 @@ TEST_F(StartupShutdownTest, ATickInsideATickDoesNothing)
     EXPECT_EQ(GetCurrentRecordDefinitionSet()->changed, 0);
     EXPECT_EQ(globals.layoutRedrawRequested, 0) << "cleared with no document open";
     EXPECT_EQ(globals.idleBusy, 0);
+}
+
+// A redraw request has every open document's window show what changed, on the next tick.
+TEST_F(StartupShutdownTest, ARedrawRequestRedrawsTheOpenDocumentsOnTheNextTick)
+{
+    RunEngineStartup();
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
+    InterfacePtr<IWindowMgr> windows(application, IID_IWINDOWMGR);
+    ASSERT_TRUE(files && windows);
+    UIDRef document;
+    ASSERT_EQ(files->NewDocument(DocumentSetup{}, document, true), kSuccess);
+    InterfacePtr<IDocument> opened(document, IID_IDOCUMENT);
+    InterfacePtr<IWindowUpdateHold> window(InterfacePtr<IPMUnknown>(windows->QueryDocumentWindow(opened.get())),
+                                           IID_IWINDOWUPDATEHOLD);
+    ASSERT_TRUE(window);
+    EngineGlobals& globals = GetEngineGlobals();
+    RunIdleTick();
+    (void)window->UpdateView();
+    const int32_t before = window->GetViewDrawCount();
+    (void)DocumentBuilder(document).Frame(DocumentBuilder(document).Page(0), PMRect{36, 36, 100, 100});
+    RunIdleTick();
+    EXPECT_EQ(window->GetViewDrawCount(), before) << "no request, no redraw";
+    globals.layoutRedrawRequested = 1;
+    RunIdleTick();
+    EXPECT_EQ(window->GetViewDrawCount(), before + 1);
+    EXPECT_EQ(globals.layoutRedrawRequested, 0);
+    files->Close(document);
 }
 
 TEST_F(StartupShutdownTest, TheCopyFittingQuestionIsAskedOnTheFirstTickOnly)
