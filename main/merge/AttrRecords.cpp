@@ -1,6 +1,8 @@
 #include "main/merge/AttrRecords.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -98,6 +100,32 @@ int32_t EncodeAttrRec(const AttrRec* record, Ptr* out, const AttrRecordNames& na
     return 0;
 }
 
+// A record nests four deep (the top object, the record, a list, an element); members that a later version might
+// add get room beside them. Text nested deeper is no record and is refused before a value of it is built.
+constexpr int kAttrRecordMaxDepth = 64;
+
+// Follows the nesting of objects and arrays while the text is read and stops the reading once it passes the limit.
+struct AttrRecordNesting : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AttrRecordNesting> {
+    int depth = 0;
+    bool Default() { return true; }
+    bool StartObject() { return ++depth <= kAttrRecordMaxDepth; }
+    bool EndObject(rapidjson::SizeType) { return --depth, true; }
+    bool StartArray() { return ++depth <= kAttrRecordMaxDepth; }
+    bool EndArray(rapidjson::SizeType) { return --depth, true; }
+};
+
+// Whether the text is JSON nested no deeper than a record may be. Both readings are iterative, so that no text,
+// however deep, can exhaust the stack.
+bool ParseAttrRecordText(const std::string& text, rapidjson::Document& json)
+{
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    AttrRecordNesting nesting;
+    rapidjson::Reader reader;
+    if (reader.Parse<rapidjson::kParseIterativeFlag>(stream, nesting).IsError()) return false;
+    json.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    return !json.HasParseError();
+}
+
 // The member of an object, when it is there with the type the test asks for; else null.
 template <typename Test>
 const rapidjson::Value* TypedMember(const rapidjson::Value& object, const char* name, Test isType)
@@ -133,8 +161,7 @@ int32_t DecodeAttrRec(Ptr block, int16_t dispose, AttrRec* record, const AttrRec
     if (text.empty()) return 0;
 
     rapidjson::Document json;
-    json.Parse(text.data(), text.size());
-    if (json.HasParseError()) {
+    if (!ParseAttrRecordText(text, json)) {
         ShowErrorAlertText(PMString(names.cannotParse));
         return 1;
     }

@@ -69,11 +69,19 @@ TEST_F(AttrRecordsTest, DecodingReadsBackWhatWasWrittenWithEscapesAndNegativeNum
     }
 }
 
+// Text nested n deep in arrays, closed or not.
+std::string Nested(size_t n, bool closed) { return std::string(n, '[') + (closed ? std::string(n, ']') : std::string()); }
+// A whole record whose top object carries an extra member nested n deep in arrays (the top object is the first level).
+std::string RecordWithDeepMember(size_t n)
+{
+    return R"({"x":)" + Nested(n, true) + R"(,"actionFrameAttrRec":{"actionFrameCritList":[],"actionFrameActionList":[]}})";
+}
+
 TEST_F(AttrRecordsTest, DecoderAnswersTextThatIsEmptyBrokenOrShort)
 {
     struct Case {
         const char* why;
-        const char* json;
+        std::string json;
         const char* alert;  // nullptr: none
         int32_t result;
         int16_t status;
@@ -93,6 +101,13 @@ TEST_F(AttrRecordsTest, DecoderAnswersTextThatIsEmptyBrokenOrShort)
         {"extra members are ignored",
          R"({"x":[1],"actionFrameAttrRec":{"y":2,"actionFrameCritList":[],"actionFrameActionList":[{"item":1,"z":3}]}})",
          nullptr, 0, 0, 0, 1},
+        // Records come from documents: text nested far deeper than a record is refused, not followed down.
+        {"200,000 arrays opened and never closed", Nested(200000, false), "Cannot parse actionFrameAttrRec JSON buffer.", 1, -1, 0, 0},
+        {"200,000 arrays opened and closed", Nested(200000, true), "Cannot parse actionFrameAttrRec JSON buffer.", 1, -1, 0, 0},
+        {"a record with a member nested 200,000 deep", RecordWithDeepMember(200000),
+         "Cannot parse actionFrameAttrRec JSON buffer.", 1, -1, 0, 0},
+        {"a member nested to 64 levels in all is still read", RecordWithDeepMember(63), nullptr, 0, 0, 0, 0},
+        {"one level more is refused", RecordWithDeepMember(64), "Cannot parse actionFrameAttrRec JSON buffer.", 1, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -1,6 +1,7 @@
 // Fuzz target of the action-frame and variable-table record decoders: the JSON text comes from documents. The
 // first byte chooses the kind. Whatever the text holds, a decode answers 0 or 1, a record whose status is 0
-// encodes again, and that text decodes to the same lists.
+// encodes again, and that text decodes to the same lists. Inputs run up to 1 MB: a text nested hundreds of thousands
+// deep is as long as that, and the decoder must refuse it without exhausting the stack.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,7 @@ Ptr BlockOf(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 65536) return 0;
+    if (size < 1 || size > (1u << 20)) return 0;
     FuzzHost::Get({&LumenfieldPlugIn()});
     const bool table = (data[0] & 1) != 0;
     const auto decode = [table](Ptr block, AttrRec* record) {
