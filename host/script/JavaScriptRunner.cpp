@@ -46,6 +46,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentList.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/ISelectionManager.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/om/CPMUnknown.h"
@@ -742,6 +743,18 @@ duk_ret_t ItemAllPageItems(duk_context* ctx)
     return 1;
 }
 
+// pageItem.select([addToSelection]): the item becomes the layout selection (or joins it), as a click on it would
+// make it; what the plug-ins do with the selection then works on it.
+duk_ret_t ItemSelect(duk_context* ctx)
+{
+    const ScriptObject object = ThisObject(ctx);
+    const bool add = duk_get_top(ctx) > 0 && duk_to_boolean(ctx, 0);
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    if (!selection) ThrowScriptError(ctx, DUK_ERR_ERROR, "no selection without a running host");
+    selection->SelectItems(UIDList(object.GetRef()), add);
+    return 0;
+}
+
 // The text that a story, a text range or a table cell stands for: the story's (or the cell's) text without its
 // final paragraph end, or the range's characters.
 struct TextSpan {
@@ -849,6 +862,7 @@ constexpr HostMember kHostMembers[] = {
     {ScriptObject::Kind::kApplication, "open", nullptr, nullptr, AppOpen, 1},
     {ScriptObject::Kind::kDocument, "save", nullptr, nullptr, DocumentSave, DUK_VARARGS},
     {ScriptObject::Kind::kDocument, "close", nullptr, nullptr, DocumentClose, 0},
+    {ScriptObject::Kind::kPageItem, "select", nullptr, nullptr, ItemSelect, DUK_VARARGS},
     {ScriptObject::Kind::kDocument, "exportFile", nullptr, nullptr, DocumentExportFile, 1},
 };
 

@@ -158,6 +158,8 @@ int32_t MergePageItem(const UIDRef& item)
     MergeVisitorArgs args;
     args.run = &run;
     args.scope = kScopeAllItems;
+    // The questions of a missing picture or article are put once for the run, as in the merge passes.
+    for (int i = 0; i < 3; ++i) args.answers[i] = &state.context.answerWords[i];
     args.messageKey = kProcessingFrameSelectionMessageKey;
     BuiltMergeVisitor<IFrameCallback> frameVisitor = BuildFrameMergeVisitor(args);
     args.messageKey = kProcessingTextMessageKey;

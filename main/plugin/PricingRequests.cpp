@@ -24,6 +24,7 @@
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/merge/FrameMergeVisitor.h"
+#include "main/merge/LinkAccess.h"
 #include "main/merge/TextMergeVisitor.h"
 #include "main/reports/ReportRuns.h"
 
@@ -82,12 +83,9 @@ int16_t UpdateSelectionWithData()
         (void)story.VisitStory(text, start, length, UIDRef(), &abort);
         return context.status;
     }
-    ORVSPullFrameCallback frames(SelectionVisitorArguments(state, kFrameScopeAllItems));
-    if (frames.GetResult() != 0) return context.status;
-    const UIDList items = selection->GetLayoutSelection();
-    for (int32_t i = 0; i < items.Length() && story.AbortWord() == 0; ++i)
-        (void)story.VisitPageItem(items.GetDataBase(), items[i], &frames, &story);
-    return context.status;
+    // The selected page items are merged by the frame suite of the selection, item by item (MergePageItem).
+    const int16_t failed = UpdateFramesWithData(selection.get(), std::make_unique<UIDList>(selection->GetLayoutSelection()), 1, 0);
+    return failed != 0 ? failed : context.status;
 }
 
 }  // namespace
