@@ -27,6 +27,8 @@
 #include "main/document/ItemPlacementGeometry.h"
 #include "main/document/PageItemCollections.h"
 #include "main/document/PlaceFileIntoFrame.h"
+#include "main/document/PlacedPictureRecords.h"
+#include "main/foundation/CompanionRequests.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/document/TextEditPrimitives.h"
 #include "main/document/StoryText.h"
@@ -101,27 +103,65 @@ SnapshotPixelSize GetSnapshotPixelSize(const PMRect& spreadBox, double resolutio
             static_cast<int32_t>(std::ceil(spreadBox.Height() * scale))};
 }
 
-void MakeFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, int32_t)
+bool FindPlacedPictureRecordByText(const UIDRef& frame, const PMString& text, int32_t kind, int32_t* index, int32_t page)
 {
-    RenderFrameSnapshot(frame, label, unused, colourFlag, 0);
+    int32_t found = -1;
+    // The records compare file texts without regard to case; a label is shown as it is written.
+    const bool matched = FindPlacedPictureRecord(frame, text, kind, &found, page) && found >= 0 &&
+                         static_cast<size_t>(found) < GetPlacedPictureRecordsState().records.size() &&
+                         GetPlacedPictureRecordsState().records[static_cast<size_t>(found)].filePath == text;
+    if (index) *index = matched ? found : -1;
+    return matched;
+}
+
+namespace {
+
+bool RenderSnapshot(const UIDRef& frame, const PMString& label, uint8_t colourFlag, uint8_t shrink);
+
+}  // namespace
+
+void MakeFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t, uint8_t colourFlag, int32_t page,
+                       bool reusePictures)
+{
+    if (reusePictures && frame.IsValid() && !label.IsEmpty() && IsAnchoredItem(frame) == 0) {
+        int32_t index = -1;
+        if (FindPlacedPictureRecordByText(frame, label, kSnapshotPlacedPictureKind, &index, page)) {
+            SetFramePlacedPictureIndex(frame, index, 0);
+            return;
+        }
+        // Only a snapshot that was made is kept for the frames after this one.
+        if (!RenderSnapshot(frame, label, colourFlag, 0)) return;
+        const int32_t added = AddPlacedPictureRecord(frame, label, kSnapshotPlacedPictureKind, page);
+        if (added >= 0) SetFramePlacedPictureIndex(frame, added, 1);
+        return;
+    }
+    RenderSnapshot(frame, label, colourFlag, 0);
 }
 
 void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t, uint8_t colourFlag, uint8_t shrink)
 {
-    if (!frame.IsValid() || label.IsEmpty()) return;
+    RenderSnapshot(frame, label, colourFlag, shrink);
+}
+
+namespace {
+
+// The rendering; true when the picture became the frame's content.
+bool RenderSnapshot(const UIDRef& frame, const PMString& label, uint8_t colourFlag, uint8_t shrink)
+{
+    if (!frame.IsValid() || label.IsEmpty()) return false;
     IDataBase* db = frame.GetDataBase();
     InterfacePtr<IHierarchy> hierarchy(frame, IID_IHIERARCHY);
     InterfacePtr<IGeometry> geometry(frame, IID_IGEOMETRY);
-    if (!db || !hierarchy || !geometry) return;
+    if (!db || !hierarchy || !geometry) return false;
     const UID spread = hierarchy->GetSpreadUID();
     const UID layer = hierarchy->GetLayerUID();
-    if (spread == kInvalidUID || layer == kInvalidUID) return;
+    if (spread == kInvalidUID || layer == kInvalidUID) return false;
 
     // Straighten the frame for the drawing; it is turned back on every path below. The rotation is counted
     // clockwise (360 - the counter-clockwise angle) and RotateItem turns counter-clockwise, so turning by it
     // takes the angle off.
     const double rotation = SnapshotRotation(frame);
-    if (rotation != 0 && RotateItem(frame, rotation) != kSuccess) return;
+    if (rotation != 0 && RotateItem(frame, rotation) != kSuccess) return false;
     struct Unturn {
         UIDRef frame;
         double rotation;
@@ -136,12 +176,12 @@ void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t, ui
     GetItemSpreadBounds(box, frame);
     // Turning the frame leaves noise in the last digits, which would cost a whole pixel of picture.
     for (double* edge : {&box.left, &box.top, &box.right, &box.bottom}) *edge = std::round(*edge * 1e6) / 1e6;
-    if (box.Width() <= 0 || box.Height() <= 0) return;
+    if (box.Width() <= 0 || box.Height() <= 0) return false;
     UIDRef labelFrame;
     if (LayoutCmdUtils::NewPageItem(UIDRef(db, layer), box, IGraphicFrameData::FrameType::kTextFrame, &labelFrame) !=
             kSuccess ||
         !labelFrame.IsValid())
-        return;
+        return false;
     struct Remove {
         UIDRef item;
         ~Remove() { DeletePageItem(item); }
@@ -159,7 +199,7 @@ void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t, ui
     }
     // The label as the story of the label frame.
     UIDRef story;
-    if (TextCmdUtils::NewStory(LayoutUtils::GetDocumentRef(db), label, &story) != kSuccess || !story.IsValid()) return;
+    if (TextCmdUtils::NewStory(LayoutUtils::GetDocumentRef(db), label, &story) != kSuccess || !story.IsValid()) return false;
     struct RemoveStory {
         UIDRef story;
         ~RemoveStory()
@@ -168,23 +208,23 @@ void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t, ui
             if (left) TextCmdUtils::DeleteStory(story);
         }
     } removeStory{story};
-    if (TextCmdUtils::ThreadFrames(story, {labelFrame.GetUID()}) != kSuccess) return;
+    if (TextCmdUtils::ThreadFrames(story, {labelFrame.GetUID()}) != kSuccess) return false;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (!model) return;
+    if (!model) return false;
     AttributeList centred;
     TextAttributes::Set(centred, {kTextAttrAlignment, PMString("1")});
-    if (ApplyTextAttributesToRange(model, 0, model->TotalLength(), centred) != kSuccess) return;
+    if (ApplyTextAttributesToRange(model, 0, model->TotalLength(), centred) != kSuccess) return false;
     FitLabel(story, model, shrink != 0);
 
     // The picture of the frame's box, label included.
     MemoryStreamWrite stream;
-    if (RenderSpreadToTIFF(UIDRef(db, spread), box, kSnapshotResolution, stream) != kSuccess) return;
+    if (RenderSpreadToTIFF(UIDRef(db, spread), box, kSnapshotResolution, stream) != kSuccess) return false;
     const std::vector<uint8_t>& bytes = stream.GetBytes();
-    if (bytes.empty()) return;
+    if (bytes.empty()) return false;
     IDFile folder;
-    if (!GetProductWorkFolder(folder, "Snapshots")) return;
+    if (!GetProductWorkFolder(folder, "Snapshots")) return false;
     const std::string path = NewSnapshotPath(folder);
-    if (!WriteWholeOutputFile(path, std::string(bytes.begin(), bytes.end()))) return;
+    if (!WriteWholeOutputFile(path, std::string(bytes.begin(), bytes.end()))) return false;
 
     // The label frame goes before the picture becomes the frame's content.
     DeletePageItem(labelFrame);
@@ -196,5 +236,10 @@ void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t, ui
     place.file = path;
     place.frame = frame.GetUID();
     place.fittingKind = kPicturePositionOriginal;
-    PlaceFileIntoFrame(place);
+    // A grouped picture placed for the frame would stay over the snapshot: the companion removes it (an absent
+    // companion has placed none).
+    (void)DeleteFrameGroupedPicture(frame);
+    return PlaceFileIntoFrame(place) == kPlaceResultDone;
 }
+
+}  // namespace

@@ -26,11 +26,23 @@ struct SnapshotPixelSize {
 };
 SnapshotPixelSize GetSnapshotPixelSize(const PMRect& spreadBox, double resolution = kSnapshotResolution);
 
+// The kind under which a label snapshot is kept among the run's placed-picture records (the label is the record's
+// file text, the page its second value).
+constexpr int32_t kSnapshotPlacedPictureKind = 2;
+
 // Renders the label snapshot into the frame. The int32 is not used; a non-zero colour flag tints the label
-// frame with "Magenta", 0 with "Black". The page is that of the merge step the label belongs to.
-void MakeFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, int32_t page);
+// frame with "Magenta", 0 with "Black". The page is that of the merge step the label belongs to. In a run that
+// reuses placed pictures (reusePictures), a frame that is not anchored in text and matches a snapshot made
+// before for the same label and page only gets that snapshot's placed-picture index; a new snapshot is kept as a
+// placed-picture record for the frames after it.
+void MakeFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, int32_t page,
+                       bool reusePictures);
+// The first of the run's placed-picture records that the frame matches for the text (exactly), the kind and the
+// page: true with *index, false with *index = -1.
+bool FindPlacedPictureRecordByText(const UIDRef& frame, const PMString& text, int32_t kind, int32_t* index, int32_t page);
 // The rendering itself. With the shrink flag, a label whose paragraphs break over several lines is set smaller,
 // down to 10 points, until none does. Nothing happens for an invalid frame or an empty label; on any failure
-// the frame's content stays as it was. The frame's rotation is taken off for the drawing and put back.
+// the frame's content stays as it was. The frame's rotation is taken off for the drawing and put back. A grouped
+// picture that the grouped-picture companion placed for the frame goes when the snapshot takes the frame's place.
 void RenderFrameSnapshot(const UIDRef& frame, const PMString& label, int32_t unused, uint8_t colourFlag, uint8_t shrink);
 

@@ -387,7 +387,7 @@ void ORVSPullFrameCallback::ShowTextInFrame(const PMString& text)
     PageInfoOut out;
     out.pageIndex = &page;
     GetPageInfoOfItem(item, out);
-    MakeFrameSnapshot(fCurrentItem, text, 0, fContext->batchRun ? 0 : 1, page);
+    MakeFrameSnapshot(fCurrentItem, text, 0, fContext->batchRun ? 0 : 1, page, fFrames->placedPictureCache != 0);
 }
 
 void ORVSPullFrameCallback::HandlePlacementResult()

@@ -19,6 +19,7 @@
 #include "main/document/FrameStoryOps.h"
 #include "main/document/ItemPlacementGeometry.h"
 #include "main/document/PlaceFileIntoFrame.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/document/tests/MainDocumentFixture.h"
 
 namespace FrameSnapshotsTestFile {
@@ -226,13 +227,59 @@ TEST_F(FrameSnapshotsTest, LabelSetAsLargeAsItFits)
     }
 }
 
+// In a run that reuses placed pictures a frame showing a label that was drawn before, for the same page and at
+// the same place, is not drawn again: it takes the earlier snapshot's placed-picture index (flag 0), while the
+// frame drawn first keeps its picture and the index of its new record (flag 1).
+TEST_F(FrameSnapshotsTest, ARunThatReusesPicturesDrawsALabelOncePerPage)
+{
+    ClearPlacedPictureRecords();
+    const PMRect bounds{100, 100, 200, 150};
+    struct Case {
+        const char* why;
+        const char* label;
+        int32_t page;
+        bool reuse;
+        bool drawn;
+        int32_t index;  // the frame's placed-picture index, -1 none
+        int16_t flag;
+    };
+    const Case kCases[] = {
+        {"the first frame is drawn and kept as record 0", "MISSING a.png", 0, true, true, 0, 1},
+        {"the same label and page takes record 0", "MISSING a.png", 0, true, false, 0, 0},
+        {"a label that differs only in case is drawn", "missing A.PNG", 0, true, true, 1, 1},
+        {"the same label for another page is drawn", "MISSING a.png", 1, true, true, 2, 1},
+        {"without reuse every frame is drawn and keeps no index", "MISSING a.png", 0, false, true, -1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const UIDRef frame = builder->Frame(builder->Page(0), bounds);
+        MakeFrameSnapshot(frame, PMString(c.label), 0, 1, c.page, c.reuse);
+        EXPECT_EQ(PlaceUtils::GetPlacedContent(frame).IsValid(), c.drawn);
+        int32_t index = -1;
+        int16_t flag = 0;
+        EXPECT_EQ(GetFramePlacedPictureIndex(frame, &index, &flag), c.index >= 0 ? 1 : 0);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(flag, c.flag);
+    }
+    EXPECT_EQ(GetPlacedPictureRecordsState().records.size(), 3u);
+    int32_t found = -1;
+    EXPECT_FALSE(FindPlacedPictureRecordByText(builder->Frame(builder->Page(0), bounds), PMString("MISSING b.png"),
+                                               kSnapshotPlacedPictureKind, &found, 0));
+    EXPECT_EQ(found, -1);
+    ClearPlacedPictureRecords();
+}
+
 TEST_F(FrameSnapshotsTest, NothingForEmptyLabelOrInvalidFrame)
 {
     const UIDRef frame = builder->Frame(builder->Page(0), {100, 100, 200, 150});
     const int32_t items = LayerItemCount(frame);
     RenderFrameSnapshot(frame, PMString(""), 0, 1, 0);
-    MakeFrameSnapshot(UIDRef(), PMString("label"), 0, 1, 0);
-    MakeFrameSnapshot(UIDRef(builder->DB(), 99999), PMString("label"), 0, 1, 0);
+    for (const bool reuse : {false, true}) {
+        MakeFrameSnapshot(UIDRef(), PMString("label"), 0, 1, 0, reuse);
+        MakeFrameSnapshot(UIDRef(builder->DB(), 99999), PMString("label"), 0, 1, 0, reuse);
+        MakeFrameSnapshot(frame, PMString(""), 0, 1, 0, reuse);
+    }
+    EXPECT_TRUE(GetPlacedPictureRecordsState().records.empty());
     InterfacePtr<IHierarchy> hierarchy(frame, IID_IHIERARCHY);
     EXPECT_EQ(hierarchy->GetChildCount(), 0);
     EXPECT_EQ(LayerItemCount(frame), items);
