@@ -5,6 +5,7 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "host/base/PMRect.h"
 #include "host/base/StringTables.h"
+#include "host/doc/IDocumentList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/IDialog.h"
@@ -96,7 +97,8 @@ public:
         const int32_t row = Rows(this).GetSelectedRow();
         UIDRef frame;
         if (row < 0 || GetOversetReportEntry(row, &frame, nullptr, nullptr, nullptr, nullptr, nullptr) != 1) return;
-        (void)SelectAndShowPageItem(nullptr, frame);
+        InterfacePtr<IDocumentList> documents(QueryDocumentList());
+        (void)SelectAndShowPageItem(documents.get(), frame);
     }
 
     void SelectionChanged() { EnableWidget(GetPanel(), kOversetReportGoToWidgetID, Rows(this).GetSelectedRow() >= 0 ? 1 : 0); }

@@ -4,6 +4,7 @@
 
 #include "common/foundation/WidgetAccessors.h"
 #include "host/base/StringTables.h"
+#include "host/doc/IDocumentList.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/text/TextSelection.h"
@@ -98,7 +99,8 @@ public:
             // A text link: its run selected in its story's text.
             (void)TextSelection::SelectText(row.item, row.textStart, row.textLength);
         } else {
-            (void)SelectAndShowPageItem(nullptr, row.item);
+            InterfacePtr<IDocumentList> documents(QueryDocumentList());
+            (void)SelectAndShowPageItem(documents.get(), row.item);
         }
     }
 

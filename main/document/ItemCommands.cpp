@@ -4,6 +4,7 @@
 
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
+#include "host/doc/IDocumentList.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
@@ -44,6 +45,9 @@ int32_t DuplicatePageItem(const UIDRef& item, UID& copy)
     const ErrorCode result = LayoutCmdUtils::DuplicateItems(UIDList(item), {0, 0}, &copies);
     if (result != kSuccess) return result;
     if (!copies.IsEmpty()) copy = copies.At(0);
+    // An anchored item stays a page item of its spread layer in this host, where the composer draws it; its
+    // anchor is text, which a duplicate does not copy, so the copy of an anchored item already stands free at
+    // the original's place, as the desktop's anchored-object utility makes it.
     return 0;
 }
 
@@ -92,6 +96,14 @@ uint16_t VerifyPictureFile(const std::string& file)
     place.frame = state.frame.GetUID();
     const int32_t result = PlaceFileIntoFrame(place);
     return static_cast<uint16_t>(result);
+}
+
+IDocumentList* QueryDocumentList()
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDocumentList> list(application.get(), IID_IDOCUMENTLIST);
+    return list.forget();
 }
 
 void DeselectAll()

@@ -24,7 +24,8 @@ int32_t DeletePageItem(const UIDRef& item);
 // The delete command on the list, when the document has a database. Its result.
 int32_t DeletePageItemsAndRefresh(const UIDRef& document, const UIDList& items);
 // A copy of the item in front of it on the item's spread layer: 0 with the copy's UID, 1 when the item has no
-// spread layer, else the command's error.
+// spread layer, else the command's error. The copy of an item anchored in text is a page item of its own at the
+// place where the original is drawn, anchored nowhere.
 int32_t DuplicatePageItem(const UIDRef& item, UID& copy);
 
 // Opens the scratch document without a window and makes its frame; on failure both stay invalid.
@@ -34,6 +35,9 @@ void CloseScratchDocument();
 // 0 when the file could be placed into the scratch frame, 2 when it does not exist, 0xFFFF without a scratch
 // document or frame, else the placing result (1001 not placeable, 1002 a PDF page missing).
 uint16_t VerifyPictureFile(const std::string& file);
+
+// The application's document list, add-referenced: the caller releases it. Null without a running host.
+IDocumentList* QueryDocumentList();
 
 // Clears the layout selection.
 void DeselectAll();

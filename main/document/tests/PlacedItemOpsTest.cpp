@@ -14,6 +14,7 @@
 #include "common/bus/ModuleRoutes.h"
 #include "host/doc/ICommandProcessor.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/IDocumentList.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ISelectionManager.h"
@@ -22,6 +23,8 @@
 #include "host/doc/TransformUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/place/PlaceUtils.h"
+#include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
 #include "host/testing/BusDouble.h"
 #include "host/testing/PlaceTestFiles.h"
 #include "main/document/ClippingPaths.h"
@@ -30,6 +33,7 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/document/PlacedPictureRecords.h"
+#include "main/document/PageItemCollections.h"
 #include "main/document/tests/DocumentOpsTestSupport.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergeRunContext.h"
@@ -225,6 +229,37 @@ TEST_F(PlacedItemOpsTest, DeletingAndDuplicating)
     EXPECT_EQ(DeletePageItemsAndRefresh(builder->Document(), UIDList(builder->DB(), {other.GetUID(), frame.GetUID()})), 0);
     EXPECT_FALSE(builder->DB()->IsValidUID(other.GetUID()));
     EXPECT_NE(DeletePageItemsAndRefresh(builder->Document(), UIDList(builder->Page(0))), 0);  // not a page item
+}
+
+// The copy of a frame anchored in text stands free where the original is drawn: a page item of the original's
+// layer, at its bounds, anchored nowhere, while the original keeps its one anchor.
+TEST_F(PlacedItemOpsTest, DuplicatingAnAnchoredFrameGivesAFreeCopy)
+{
+    const UIDRef anchored = builder->Frame(builder->Page(0), {300, 300, 340, 330});
+    UIDRef story;
+    ASSERT_EQ(TextCmdUtils::NewStory(builder->Document(), PMString("ab"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::AnchorItem(story, 1, anchored.GetUID()), kSuccess);
+    ASSERT_EQ(IsAnchoredItem(anchored), 1);
+    UID copy = kInvalidUID;
+    ASSERT_EQ(DuplicatePageItem(anchored, copy), 0);
+    ASSERT_NE(copy, kInvalidUID);
+    const UIDRef copyRef(builder->DB(), copy);
+    EXPECT_EQ(IsAnchoredItem(copyRef), 0);
+    EXPECT_EQ(TransformUtils::GetSpreadBounds(copyRef), TransformUtils::GetSpreadBounds(anchored));
+    InterfacePtr<IHierarchy> copyHierarchy(copyRef, IID_IHIERARCHY);
+    InterfacePtr<IHierarchy> originalHierarchy(anchored, IID_IHIERARCHY);
+    EXPECT_EQ(copyHierarchy->GetLayerUID(), originalHierarchy->GetLayerUID());
+    EXPECT_EQ(TextUtils::GetAnchoredItems(story).size(), 1u);
+}
+
+TEST_F(PlacedItemOpsTest, TheDocumentListIsTheApplications)
+{
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    ASSERT_TRUE(documents);
+    bool found = false;
+    for (int32_t i = 0; i < documents->GetDocCount(); ++i)
+        found = found || ::GetUIDRef(documents->GetNthDoc(i)) == builder->Document();
+    EXPECT_TRUE(found) << "the builder's document is open in the application";
 }
 
 TEST_F(PlacedItemOpsTest, TheScratchDocumentChecksFiles)
