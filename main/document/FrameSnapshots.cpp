@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "host/base/MemoryStream.h"
+#include "host/base/WideString.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
@@ -197,9 +198,9 @@ bool RenderSnapshot(const UIDRef& frame, const PMString& label, uint8_t colourFl
             LayoutCmdUtils::ApplyAttributes(UIDList(labelFrame), fill);
         }
     }
-    // The label as the story of the label frame.
+    // The label frame's story, the label inserted at its start.
     UIDRef story;
-    if (TextCmdUtils::NewStory(LayoutUtils::GetDocumentRef(db), label, &story) != kSuccess || !story.IsValid()) return false;
+    if (TextCmdUtils::NewStory(LayoutUtils::GetDocumentRef(db), PMString(), &story) != kSuccess || !story.IsValid()) return false;
     struct RemoveStory {
         UIDRef story;
         ~RemoveStory()
@@ -211,6 +212,8 @@ bool RenderSnapshot(const UIDRef& frame, const PMString& label, uint8_t colourFl
     if (TextCmdUtils::ThreadFrames(story, {labelFrame.GetUID()}) != kSuccess) return false;
     InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
     if (!model) return false;
+    int32_t at = 0;
+    if (InsertWideTextAtPosition(model, at, WideString(label)) != kSuccess) return false;
     AttributeList centred;
     TextAttributes::Set(centred, {kTextAttrAlignment, PMString("1")});
     if (ApplyTextAttributesToRange(model, 0, model->TotalLength(), centred) != kSuccess) return false;

@@ -21,6 +21,7 @@
 #include "main/document/PlaceFileIntoFrame.h"
 #include "main/document/PlacedPictureRecords.h"
 #include "main/document/tests/MainDocumentFixture.h"
+#include "main/foundation/CompanionRequests.h"
 
 namespace FrameSnapshotsTestFile {
 
@@ -267,6 +268,55 @@ TEST_F(FrameSnapshotsTest, ARunThatReusesPicturesDrawsALabelOncePerPage)
                                                kSnapshotPlacedPictureKind, &found, 0));
     EXPECT_EQ(found, -1);
     ClearPlacedPictureRecords();
+}
+
+// With the grouped-picture companion there: a grouped picture that it placed for a frame would lie over the
+// snapshot, so it goes when the snapshot becomes the frame's content.
+class FrameSnapshotsWithGroupedPicturesTest : public FrameSnapshotsTest {
+protected:
+    void ConfigureHost(HostOptions& options) override
+    {
+        FrameSnapshotsTest::ConfigureHost(options);
+        options.pluginLibraries.push_back(BuiltPlugIn("Plexifig"));
+    }
+};
+
+TEST_F(FrameSnapshotsWithGroupedPicturesTest, AGroupedPictureHeldForTheFrameGoesWithTheSnapshot)
+{
+    const std::string file = PathOf("group.px");
+    {
+        DocumentSetup setup;
+        setup.pageWidth = 120;
+        setup.pageHeight = 60;
+        DocumentBuilder group(setup);
+        group.Frame(group.Page(0), {10, 10, 50, 50});
+        ASSERT_EQ(Files()->SaveAs(group.Document(), IDFile(file)), kSuccess);
+        Files()->Close(group.Document());
+    }
+    const UIDRef frame = builder->Frame(builder->Page(0), {100, 100, 300, 200});
+    const UIDRef document = builder->Document();
+    UIDRef placed = frame;
+    const int16_t keepFrame = 0, placeMode = 0;
+    const uint8_t withFrame = 0;
+    GroupedPictureImport import;
+    import.document = &document;
+    import.frame = &placed;
+    import.frameAction = &keepFrame;
+    import.groupWithFrame = &withFrame;
+    import.placeMode = &placeMode;
+    IDFile picture(file);
+    ASSERT_EQ(PlaceGroupedPicture(import, &picture), 0);
+    uint8_t holds = 0;
+    ASSERT_EQ(GetFrameGroupedPictureState(frame, &holds, nullptr), 0);
+    ASSERT_EQ(holds, 1) << "the companion placed a grouped picture for the frame";
+    const UID group = placed.GetUID();
+    ASSERT_TRUE(builder->DB()->IsValidUID(group));
+
+    RenderFrameSnapshot(frame, PMString("MISSING group.px"), 0, 1, 0);
+    EXPECT_TRUE(PlaceUtils::GetPlacedContent(frame).IsValid());
+    EXPECT_EQ(GetFrameGroupedPictureState(frame, &holds, nullptr), 0);
+    EXPECT_EQ(holds, 0);
+    EXPECT_FALSE(builder->DB()->IsValidUID(group)) << "the grouped picture is gone";
 }
 
 TEST_F(FrameSnapshotsTest, NothingForEmptyLabelOrInvalidFrame)
