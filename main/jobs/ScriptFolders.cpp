@@ -65,9 +65,12 @@ int16_t RunPreprocessingScript(const char* scriptName)
     IDFile folder;
     GetPluginMakerFolder(folder);
     folder = folder.Append(kOptionsFolderName).Append(kCommonOptionsFolderName);
-    if (!IsRegularFile(folder.Append(scriptName))) return 0;
+    // The host runs JavaScript source, not compiled scripts: a site's ".jsx" is taken before the ".jsxbin" of
+    // that name, as the option scripts are.
+    PMString script(scriptName);
+    if (!FindInFolder(folder, script)) return 0;
     uint8_t name[256];
-    ToLengthPrefixed(scriptName, name);
+    ToLengthPrefixed(script.GetUTF8String(), name);
     char* answer = nullptr;
     int32_t length = 0;
     const auto status = static_cast<int16_t>(RunScriptFile(name, &answer, &length, &folder));
