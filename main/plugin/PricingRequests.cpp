@@ -11,6 +11,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/VarLinkReportDialog.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
@@ -168,4 +169,43 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
     default:
         return kMergeRunTypeNotAvailable;
     }
+}
+
+namespace {
+
+struct ProcessActionRow {
+    uint32_t action;
+    PricingProcessTarget target;
+};
+constexpr ProcessActionRow kProcessActions[] = {
+    {kProcessDocumentAction, PricingProcessTarget::kAsk},
+    {kCatalogUpdateDocumentAction, PricingProcessTarget::kFrontDocument},
+    {kCatalogReportAction, PricingProcessTarget::kReportRun},
+    {kCatalogBatchAction, PricingProcessTarget::kBatch},
+    {kCatalogVariableLinkReportAction, PricingProcessTarget::kLinkReport},
+};
+
+const ProcessActionRow* FindProcessAction(uint32_t actionID)
+{
+    for (const ProcessActionRow& row : kProcessActions)
+        if (row.action == actionID) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+bool PerformPricingProcessAction(uint32_t actionID)
+{
+    const ProcessActionRow* row = FindProcessAction(actionID);
+    if (!row) return false;
+    int16_t& status = GetEngineGlobals().engineStatus;
+    status = RunPricingProcessAction(status, row->target);
+    return true;
+}
+
+bool IsPricingProcessActionEnabled(uint32_t actionID)
+{
+    const ProcessActionRow* row = FindProcessAction(actionID);
+    if (!row || GetMergeJobQueueState().flags.processActive != 0) return false;
+    return row->target == PricingProcessTarget::kBatch || GetFrontDocumentRef().IsValid();
 }
