@@ -198,8 +198,7 @@ bool PerformPricingProcessAction(uint32_t actionID)
 {
     const ProcessActionRow* row = FindProcessAction(actionID);
     if (!row) return false;
-    int16_t& status = GetEngineGlobals().engineStatus;
-    status = RunPricingProcessAction(status, row->target);
+    (void)RunUserAction([row](int16_t status) { return RunPricingProcessAction(status, row->target); });
     return true;
 }
 

@@ -49,9 +49,9 @@ constexpr uint32_t kCatalogUpdateDocumentAction = 0x1B9BA8;
 constexpr uint32_t kCatalogReportAction = 0x1B9BA9;
 constexpr uint32_t kCatalogBatchAction = 0x1B9BAA;
 constexpr uint32_t kCatalogVariableLinkReportAction = 0x1B9BAB;
-// Performs a process action as the action component does: RunPricingProcessAction with the engine status and
-// the action's target, the answer into the engine status (which the idle task reports). False, and nothing
-// done, for an action that is no process action.
+// Performs a process action as the action component does: RunPricingProcessAction in the host actions' frame
+// (RunUserAction: the pending engine status in, the answer kept as the engine status, which the idle task
+// reports). False, and nothing done, for an action that is no process action.
 bool PerformPricingProcessAction(uint32_t actionID);
 // Whether the process action can be performed now: no process run under way, and a front document for every
 // target but the batch (which works on the documents of its list).
