@@ -144,22 +144,21 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
         if (prefs.askProcessDocumentTarget != 0) return kMergeRunTypeNotAvailable;
         target = PricingProcessTarget::kFrontDocument;
     }
-    // The batch-process dialog arms a batch run (no preprocessing script: the batch runs it per document).
-    if (target == PricingProcessTarget::kBatch) {
-        (void)RunBatchProcessDialog();
-        return 0;
-    }
-    // The report options dialog arms a process-document run with the report the user set.
-    if (target == PricingProcessTarget::kReportRun) {
-        if (RunMergePreprocessingScript() != 0) return 0;
-        (void)RunProcessDocumentDialog();
-        return 0;
-    }
-    if (RunMergePreprocessingScript() != 0) return 0;
+    // The batch runs the preprocessing script per document; the other targets run it for the front document.
+    if (target != PricingProcessTarget::kBatch && RunMergePreprocessingScript() != 0) return 0;
+    // The whole document.
     MergeRunState& run = GetMergeRunState();
     run.pricingFirstPage = 0;
     run.pricingLastPage = 0;
     switch (target) {
+    case PricingProcessTarget::kBatch:
+        // The batch-process dialog arms a batch run.
+        (void)RunBatchProcessDialog();
+        return 0;
+    case PricingProcessTarget::kReportRun:
+        // The report options dialog arms a process-document run with the report the user set.
+        (void)RunProcessDocumentDialog();
+        return 0;
     case PricingProcessTarget::kFrontDocument:
         // The single-document run on the front document, its confirmation as it is.
         Start(ProcessJobSpec{.applyPageRules = true, .marksBatch = false});

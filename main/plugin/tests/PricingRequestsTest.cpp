@@ -323,10 +323,14 @@ TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrOpensTheTarg
     UI().ExpectDialog(kBatchProcessDialogRsrc, DialogScript().PressCancel());
     EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kBatch), 0);
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
-    // The report options dialog, cancelled: no run.
+    // The report options dialog, cancelled: no run; the report's run would take the whole document.
+    GetMergeRunState().pricingFirstPage = 2;
+    GetMergeRunState().pricingLastPage = 3;
     UI().ExpectDialog(kReportOptionsDialogRsrc, DialogScript().PressCancel());
     EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kReportRun), 0);
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
+    EXPECT_EQ(GetMergeRunState().pricingFirstPage, 0);
+    EXPECT_EQ(GetMergeRunState().pricingLastPage, 0);
     GetMergePrefs().askProcessDocumentTarget = 1;
     EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kAsk), kMergeRunTypeNotAvailable);
     GetMergePrefs().askProcessDocumentTarget = 0;
