@@ -386,6 +386,29 @@ int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std
     return AsStatus(GetPageRuleTag(theDocument.get(), pageNumber, &tag, &actionCodes));
 }
 
+namespace {
+
+// The page kept for the companion's page questions, handed on to the job control when it keeps one.
+void KeepCurrentPage(RulesCompanionState& state, int32_t pageInRecord, const RuleObjectRef& item,
+                     const UIDRef& document)
+{
+    state.currentPageInRecord = pageInRecord;
+    state.currentItem = item;
+    if (state.keepCurrentPage) state.keepCurrentPage(pageInRecord, document);
+}
+
+// The reference that ToRuleObjectRef made.
+UIDRef FromRuleObjectRef(const RuleObjectRef& ref)
+{
+    IDataBase* db = nullptr;
+    UID uid = kInvalidUID;
+    std::memcpy(&db, ref.data(), sizeof db);
+    std::memcpy(&uid, ref.data() + 8, sizeof uid);
+    return UIDRef(db, uid);
+}
+
+}  // namespace
+
 int16_t EvaluateLinkRules(const LinkRuleEvaluation& evaluation)
 {
     const RuleObjectRef* item = evaluation.item;
@@ -421,8 +444,7 @@ int16_t EvaluateLinkRules(const LinkRuleEvaluation& evaluation)
     CopyText(context.text1, evaluation.text1);
     CopyText(context.text3, evaluation.text3);
     CopyText(context.text4, evaluation.text4);
-    state.currentPageInRecord = pageInRecord;
-    state.currentItem = context.item;
+    KeepCurrentPage(state, pageInRecord, context.item, validItem ? FromRuleObjectRef(*item) : UIDRef());
 
     int16_t modeWord = evaluation.value;
     const int16_t result =
@@ -604,8 +626,7 @@ int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionL
     CopyPString(context.linkName, tag.collectionName);
     context.number = step;
     MergeRecordSlotUse(GetMergeRunContext(), slot, record, nullptr, nullptr, nullptr, 0);
-    state.currentPageInRecord = pageInRecord;
-    state.currentItem = context.item;
+    KeepCurrentPage(state, pageInRecord, context.item, FromRuleObjectRef(frame));
 
     int16_t modeWord = reportOnly;
     if (results) results->count = 0;
@@ -680,8 +701,7 @@ int16_t EvaluatePageRules(const UIDRef& document, const PageRulesPass& pass, con
             CopyText(context.linkName, tag.collectionName);
             context.number = step;
             MergeRecordSlotUse(GetMergeRunContext(), pageIndex, record, nullptr, nullptr, nullptr, 0);
-            state.currentPageInRecord = pageInRecord;
-            state.currentItem = RuleObjectRef{};
+            KeepCurrentPage(state, pageInRecord, RuleObjectRef{}, document);
             int16_t modeWord = 0;
             result = AsStatus(EvaluatePageRulesRequest(theDocument.get(), &context, &lists[0], &lists[1], &modeWord, flag));
             if (context.rulesSwitch != prefs.rulesRequestSwitch) {

@@ -111,6 +111,10 @@ struct RulesCompanionState {
     RuleEvaluationContext context;
     int32_t currentPageInRecord = 0;
     RuleObjectRef currentItem = {};
+    // Keeps the page (1-based; below 1 none) of the document that the item or document reference belongs to as
+    // the current page of the job control, which the page questions and the scripts' link look-ups read;
+    // installed at start-up (none: the page is kept here only).
+    void (*keepCurrentPage)(int32_t pageNumber, const UIDRef& itemOrDocument) = nullptr;
     bool mergeRunInProgress = false;
     int32_t mergeJobKind = 0;
     uint8_t servingRequestByte = 0;

@@ -15,6 +15,7 @@
 #include "host/base/FileUtils.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/script/IScriptArgs.h"
 #include "host/script/ScriptProvider.h"
@@ -180,6 +181,12 @@ void SetCurrentPageRef(RunContext& ctx, int32_t pageNumber, const UIDRef& docume
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     if (pageNumber < 1 || !pages || pageNumber > pages->GetPageCount()) return;
     state.page = UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageNumber - 1));
+}
+
+void KeepCurrentPageForRules(int32_t pageNumber, const UIDRef& itemOrDocument)
+{
+    IDataBase* db = itemOrDocument.GetDataBase();
+    SetCurrentPageRef(CurrentRunContext(), pageNumber, db ? LayoutUtils::GetDocumentRef(db) : UIDRef());
 }
 
 void ClearCurrentPageRef(RunContext& ctx)

@@ -76,6 +76,9 @@ int16_t DisableAutoAltText(int16_t flag);
 // The current page reference: the document, and its page n (1-based); n < 1 or a document without such a page
 // clears the page but keeps the document.
 void SetCurrentPageRef(RunContext& ctx, int32_t pageNumber, const UIDRef& document);
+// The rule requests' current page: page n (1-based) of the document that the item (or the document reference)
+// belongs to, on the plug-in's run context. Installed at start-up as the rules requests' keepCurrentPage.
+void KeepCurrentPageForRules(int32_t pageNumber, const UIDRef& itemOrDocument);
 // Forgets the document and the page.
 void ClearCurrentPageRef(RunContext& ctx);
 // The document and the page (each invalid when none), into those given (each may be null).
