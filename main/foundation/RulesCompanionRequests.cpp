@@ -362,6 +362,15 @@ uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags)
 
 // ---- Operations
 
+UIDRef FromRuleObjectRef(const RuleObjectRef& ref)
+{
+    IDataBase* db = nullptr;
+    UID uid = kInvalidUID;
+    std::memcpy(&db, ref.data(), sizeof db);
+    std::memcpy(&uid, ref.data() + 8, sizeof uid);
+    return db && uid != kInvalidUID ? UIDRef(db, uid) : UIDRef();
+}
+
 RuleObjectRef ToRuleObjectRef(const UIDRef& ref)
 {
     // The database address in bytes 0 to 7, the UID in bytes 8 to 11, the rest zero.
@@ -395,16 +404,6 @@ void KeepCurrentPage(RulesCompanionState& state, int32_t pageInRecord, const Rul
     state.currentPageInRecord = pageInRecord;
     state.currentItem = item;
     if (state.keepCurrentPage) state.keepCurrentPage(pageInRecord, document);
-}
-
-// The reference that ToRuleObjectRef made.
-UIDRef FromRuleObjectRef(const RuleObjectRef& ref)
-{
-    IDataBase* db = nullptr;
-    UID uid = kInvalidUID;
-    std::memcpy(&db, ref.data(), sizeof db);
-    std::memcpy(&uid, ref.data() + 8, sizeof uid);
-    return UIDRef(db, uid);
 }
 
 }  // namespace

@@ -182,6 +182,8 @@ bool QueryFrameRuleActionCodes(const UIDRef& frame, std::vector<int32_t>& action
 int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std::vector<int32_t>& actionCodes);
 // A host object reference as the companion receives it.
 RuleObjectRef ToRuleObjectRef(const UIDRef& ref);
+// The reference back (the invalid reference for a cleared one).
+UIDRef FromRuleObjectRef(const RuleObjectRef& ref);
 
 // Where the item of a link lies, as the merge knows it: its page and spread (0 for an item the host does not
 // place), the pages per record (0: not set), the spread that holds the page within the record (0 when the
