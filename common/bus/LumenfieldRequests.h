@@ -27,6 +27,7 @@
 
 class IDFile;
 class PMString;
+struct VariableLinkInfo;
 struct PMRect;
 
 // ---- Selectors, in ascending order (the receiver's table keeps the same order).
@@ -2097,6 +2098,53 @@ struct GetSelectedItemsRequest {
     }
 };
 
+// 581: the variable-link information of the listed page items, through the frame suite of the active selection.
+struct ReadLinkOfFramesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kReadLinkOfFrames;
+    uint8_t option = 0;                // B0: handed to the suite's read
+    const UIDList* items = nullptr;    // P0: absent, the answer is -1
+    VariableLinkInfo* link = nullptr;  // P1 out: the link found (status -1 in it when none)
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Byte(0, self.option);
+        wire.Slot(0, self.items);
+        wire.Slot(1, self.link);
+    }
+};
+
+// 582: a fresh variable link put on the listed frames through the frame suite of the active selection.
+struct ApplyVariableLinkToFramesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kExportNumberingUtility;
+    const UIDList* frames = nullptr;     // P0
+    const char* linkName = nullptr;      // P1: the variable link's name (C string)
+    const char* styleName = nullptr;     // P2: the style record's name (C string), may be absent
+    const char* ruleName = nullptr;      // P3: the rule's name (C string), may be absent
+    const int16_t* locked = nullptr;     // P4: the link's lock flag; absent, unlocked
+    const int32_t* keyNumber = nullptr;  // P5: the key, as its decimal text; absent, "1"
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.frames);
+        wire.Slot(1, self.linkName);
+        wire.Slot(2, self.styleName);
+        wire.Slot(3, self.ruleName);
+        wire.Slot(4, self.locked);
+        wire.Slot(5, self.keyNumber);
+    }
+};
+
+// 583: the variable links taken off the listed frames through the frame suite of the active selection.
+struct RemoveVariableLinksFromFramesRequest {
+    static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kRunNumberingUtility;
+    const UIDList* frames = nullptr;  // P0
+    template <typename Self, typename Wire>
+    static void Fields(Self& self, Wire& wire)
+    {
+        wire.Slot(0, self.frames);
+    }
+};
+
 // 584: the type of a variable link of the current record definition, given by name.
 struct GetLinkTypeRequest {
     static constexpr LumenfieldSelector kSelector = LumenfieldSelector::kGetLinkType;
@@ -2130,8 +2178,8 @@ struct LinkKeysChange {
     const UIDRef* item = nullptr;       // P0: absent or invalid, the current selection
     const uint8_t* key = nullptr;       // P1: the new key, length-prefixed
     const int32_t* optimize = nullptr;  // P2: 1, the changed links are proofed
-    int32_t* changedLinks = nullptr;    // P3: handed on to the key change of the item, which raises it once for
-                                        // every link it rewrites (the selection's change does not count)
+    int32_t* changedLinks = nullptr;    // P3: handed on to the key change (of the item or of the selection),
+                                        // which raises it once for every link it rewrites
     template <typename Self, typename Wire>
     static void Fields(Self& self, Wire& wire)
     {

@@ -362,6 +362,15 @@ uint16_t CollectDocumentRuleTags(IDocument* document, RuleTagStatusList* tags)
 
 // ---- Operations
 
+UIDRef FromRuleObjectRef(const RuleObjectRef& ref)
+{
+    IDataBase* db = nullptr;
+    UID uid = kInvalidUID;
+    std::memcpy(&db, ref.data(), sizeof db);
+    std::memcpy(&uid, ref.data() + 8, sizeof uid);
+    return db && uid != kInvalidUID ? UIDRef(db, uid) : UIDRef();
+}
+
 RuleObjectRef ToRuleObjectRef(const UIDRef& ref)
 {
     // The database address in bytes 0 to 7, the UID in bytes 8 to 11, the rest zero.
@@ -385,6 +394,19 @@ int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std
     RuleTagRecord tag;
     return AsStatus(GetPageRuleTag(theDocument.get(), pageNumber, &tag, &actionCodes));
 }
+
+namespace {
+
+// The page kept for the companion's page questions, handed on to the job control when it keeps one.
+void KeepCurrentPage(RulesCompanionState& state, int32_t pageInRecord, const RuleObjectRef& item,
+                     const UIDRef& document)
+{
+    state.currentPageInRecord = pageInRecord;
+    state.currentItem = item;
+    if (state.keepCurrentPage) state.keepCurrentPage(pageInRecord, document);
+}
+
+}  // namespace
 
 int16_t EvaluateLinkRules(const LinkRuleEvaluation& evaluation)
 {
@@ -421,8 +443,7 @@ int16_t EvaluateLinkRules(const LinkRuleEvaluation& evaluation)
     CopyText(context.text1, evaluation.text1);
     CopyText(context.text3, evaluation.text3);
     CopyText(context.text4, evaluation.text4);
-    state.currentPageInRecord = pageInRecord;
-    state.currentItem = context.item;
+    KeepCurrentPage(state, pageInRecord, context.item, validItem ? FromRuleObjectRef(*item) : UIDRef());
 
     int16_t modeWord = evaluation.value;
     const int16_t result =
@@ -604,8 +625,7 @@ int16_t EvaluateFrameRules(const RuleObjectRef& frame, int16_t mode, RuleActionL
     CopyPString(context.linkName, tag.collectionName);
     context.number = step;
     MergeRecordSlotUse(GetMergeRunContext(), slot, record, nullptr, nullptr, nullptr, 0);
-    state.currentPageInRecord = pageInRecord;
-    state.currentItem = context.item;
+    KeepCurrentPage(state, pageInRecord, context.item, FromRuleObjectRef(frame));
 
     int16_t modeWord = reportOnly;
     if (results) results->count = 0;
@@ -680,8 +700,7 @@ int16_t EvaluatePageRules(const UIDRef& document, const PageRulesPass& pass, con
             CopyText(context.linkName, tag.collectionName);
             context.number = step;
             MergeRecordSlotUse(GetMergeRunContext(), pageIndex, record, nullptr, nullptr, nullptr, 0);
-            state.currentPageInRecord = pageInRecord;
-            state.currentItem = RuleObjectRef{};
+            KeepCurrentPage(state, pageInRecord, RuleObjectRef{}, document);
             int16_t modeWord = 0;
             result = AsStatus(EvaluatePageRulesRequest(theDocument.get(), &context, &lists[0], &lists[1], &modeWord, flag));
             if (context.rulesSwitch != prefs.rulesRequestSwitch) {

@@ -111,6 +111,10 @@ struct RulesCompanionState {
     RuleEvaluationContext context;
     int32_t currentPageInRecord = 0;
     RuleObjectRef currentItem = {};
+    // Keeps the page (1-based; below 1 none) of the document that the item or document reference belongs to as
+    // the current page of the job control, which the page questions and the scripts' link look-ups read;
+    // installed at start-up (none: the page is kept here only).
+    void (*keepCurrentPage)(int32_t pageNumber, const UIDRef& itemOrDocument) = nullptr;
     bool mergeRunInProgress = false;
     int32_t mergeJobKind = 0;
     uint8_t servingRequestByte = 0;
@@ -178,6 +182,8 @@ bool QueryFrameRuleActionCodes(const UIDRef& frame, std::vector<int32_t>& action
 int16_t QueryPageRuleActionCodes(const UIDRef& document, int32_t pageNumber, std::vector<int32_t>& actionCodes);
 // A host object reference as the companion receives it.
 RuleObjectRef ToRuleObjectRef(const UIDRef& ref);
+// The reference back (the invalid reference for a cleared one).
+UIDRef FromRuleObjectRef(const RuleObjectRef& ref);
 
 // Where the item of a link lies, as the merge knows it: its page and spread (0 for an item the host does not
 // place), the pages per record (0: not set), the spread that holds the page within the record (0 when the

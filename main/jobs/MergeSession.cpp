@@ -18,6 +18,7 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
+#include "main/jobs/PricingRun.h"
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/merge/ControlBoxLookup.h"
@@ -121,6 +122,7 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     if (request.recordsPerSet) *request.recordsPerSet = run.recordsPerStep;
 
     // Every record of the data unless the script sets a range; the block starts from the preferences.
+    GetPricingRunState().recordMode = kPricingRecordModeMergeSession;
     records.first = records.last = 0;
     if (!RunExists(run)) {
         run.range.SkipCount = prefs.firstRecordHoldsFieldNames != 0 ? 1 : 0;

@@ -35,6 +35,10 @@ constexpr int16_t kPriceMessageDefinitionData = 123;     // state -1 with the do
 constexpr int16_t kPriceMessageBatchDataFile = 124;      // state -2
 constexpr int16_t kPriceMessageDataProblem = 125;        // states 1 and -4
 
+// The pricing record mode that a merge session's initialisation sets (the pricing sessions, the process actions
+// and the selection update set 1, the current record).
+constexpr int16_t kPricingRecordModeMergeSession = 2;
+
 // The pricing run's own state. A member of the plug-in's state object.
 struct PricingRunState {
     uint8_t pricingRunActive = 0;  // 1 while PriceDocument works

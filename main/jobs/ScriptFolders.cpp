@@ -15,6 +15,7 @@
 #include "host/base/FileUtils.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
 #include "host/script/IScriptArgs.h"
 #include "host/script/ScriptProvider.h"
@@ -65,9 +66,12 @@ int16_t RunPreprocessingScript(const char* scriptName)
     IDFile folder;
     GetPluginMakerFolder(folder);
     folder = folder.Append(kOptionsFolderName).Append(kCommonOptionsFolderName);
-    if (!IsRegularFile(folder.Append(scriptName))) return 0;
+    // The host runs JavaScript source, not compiled scripts: a site's ".jsx" is taken before the ".jsxbin" of
+    // that name, as the option scripts are.
+    PMString script(scriptName);
+    if (!FindInFolder(folder, script)) return 0;
     uint8_t name[256];
-    ToLengthPrefixed(scriptName, name);
+    ToLengthPrefixed(script.GetUTF8String(), name);
     char* answer = nullptr;
     int32_t length = 0;
     const auto status = static_cast<int16_t>(RunScriptFile(name, &answer, &length, &folder));
@@ -177,6 +181,12 @@ void SetCurrentPageRef(RunContext& ctx, int32_t pageNumber, const UIDRef& docume
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     if (pageNumber < 1 || !pages || pageNumber > pages->GetPageCount()) return;
     state.page = UIDRef(document.GetDataBase(), pages->GetNthPageUID(pageNumber - 1));
+}
+
+void KeepCurrentPageForRules(int32_t pageNumber, const UIDRef& itemOrDocument)
+{
+    IDataBase* db = itemOrDocument.GetDataBase();
+    SetCurrentPageRef(CurrentRunContext(), pageNumber, db ? LayoutUtils::GetDocumentRef(db) : UIDRef());
 }
 
 void ClearCurrentPageRef(RunContext& ctx)

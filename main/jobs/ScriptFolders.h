@@ -4,7 +4,9 @@
 //   <application>/Plug-Ins/Talvern/Options/VDP       option scripts of merge mode
 //   <application>/Plug-Ins/Talvern/Options/Catalog   option scripts of pricing mode
 //   <application>/Plug-Ins/Talvern/Options/Custom    option scripts of both modes (searched second)
-//   <application>/Plug-Ins/Talvern/Options/Common    "QVR Preprocessing.jsxbin", "QVR WF Preprocessing.jsxbin"
+//   <application>/Plug-Ins/Talvern/Options/Common    "QVR Preprocessing.jsxbin", "QVR WF Preprocessing.jsxbin",
+//                                                     each taken in its ".jsx" source form first (the form the
+//                                                     host's runner runs)
 //   <application>/Scripts/Scripts Panel/Talvern/Session, else <application>/Scripts/Talvern/Session
 //                                                     session scripts
 //
@@ -60,8 +62,10 @@ int16_t FindSessionScriptsFolder(IDFile& folder);
 // Runs the session scripts in the order of ListScriptFileAt; one that fails shows its alert and the next
 // runs. 1 without a session folder, else 0.
 int16_t RunSessionScripts();
-// Sets the "mode" argument and runs the preprocessing script of Common, when there is one. 0 to go on; the
-// run request's failure, or the number the script answered, stops the caller.
+// Sets the "mode" argument and runs the preprocessing script of Common, when there is one ("QVR
+// Preprocessing.jsx" before "QVR Preprocessing.jsxbin"; the workflow script likewise). 0 to go on; the run
+// request's failure (a compiled script alone has no runner), or the number the script answered, stops the
+// caller.
 int16_t RunMergePreprocessingScript();
 int16_t RunWorkflowPreprocessingScript();
 
@@ -72,6 +76,9 @@ int16_t DisableAutoAltText(int16_t flag);
 // The current page reference: the document, and its page n (1-based); n < 1 or a document without such a page
 // clears the page but keeps the document.
 void SetCurrentPageRef(RunContext& ctx, int32_t pageNumber, const UIDRef& document);
+// The rule requests' current page: page n (1-based) of the document that the item (or the document reference)
+// belongs to, on the plug-in's run context. Installed at start-up as the rules requests' keepCurrentPage.
+void KeepCurrentPageForRules(int32_t pageNumber, const UIDRef& itemOrDocument);
 // Forgets the document and the page.
 void ClearCurrentPageRef(RunContext& ctx);
 // The document and the page (each invalid when none), into those given (each may be null).

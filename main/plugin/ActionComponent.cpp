@@ -39,6 +39,7 @@
 #include "main/suites/SequencePageItems.h"
 #include "main/plugin/MergeBatch.h"
 #include "main/ui/NumberingUtilityExport.h"
+#include "main/plugin/PricingRequests.h"
 
 namespace {
 
@@ -352,6 +353,7 @@ public:
             if (const UIDRef frame = SinglePlacingFrame(); frame.IsValid()) (void)OpenPDFPageNumberDialog(frame);
             break;
         case kDataTagDisplayAction: ToggleDataTagDisplay(); break;
+        case kProcessDocumentAction: case kCatalogUpdateDocumentAction: case kCatalogReportAction: case kCatalogBatchAction: case kCatalogVariableLinkReportAction: (void)PerformPricingProcessAction(actionID.Get()); break;
         default: break;
         }
     }
@@ -389,6 +391,7 @@ public:
                 state.enabled = true;
                 state.checked = GetMergePrefs().display.dataTags != 0;
                 break;
+            case kProcessDocumentAction: case kCatalogUpdateDocumentAction: case kCatalogReportAction: case kCatalogBatchAction: case kCatalogVariableLinkReportAction: state.enabled = IsPricingProcessActionEnabled(state.actionID.Get()); break;
             default: break;
             }
         }

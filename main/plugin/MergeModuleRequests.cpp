@@ -541,11 +541,40 @@ int16_t ReportSelectedItems(const Request& request)
     return status;
 }
 
+// 581: the variable-link information of the items listed at P0 into P1 (status -1 in it when none), through the
+// frame suite of the active selection; B0 goes to the suite's read. -1 without a list; otherwise the suite's
+// status (0 when there is no suite).
+int16_t ReportLinkOfFrames(const Request& request)
+{
+    const auto args = request.Decode<ReadLinkOfFramesRequest>();
+    if (!args.items) return -1;
+    VariableLinkInfo unread;
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    return ReadLinkOfFrames(selection, std::make_unique<UIDList>(*args.items), args.option,
+                            args.link ? args.link : &unread, 0);
+}
+
+// 582: a fresh variable link (P1, with the style record P2 and the rule P3) put on the frames listed at P0,
+// locked from P4, its key the decimal text of P5 ("1" without one). The frame suite's status; 0 without a list
+// or a name.
+int16_t ApplyLinkToFrames(const Request& request)
+{
+    const auto args = request.Decode<ApplyVariableLinkToFramesRequest>();
+    return ApplyVariableLinkToFrames(args.frames, args.linkName, args.styleName, args.ruleName, args.locked,
+                                     args.keyNumber);
+}
+
+// 583: the variable links taken off the frames listed at P0. The frame suite's status; 0 without a list.
+int16_t RemoveLinksOfFrames(const Request& request)
+{
+    return RemoveVariableLinksFromFrames(request.Decode<RemoveVariableLinksFromFramesRequest>().frames);
+}
+
 // 628 and 553: the links' keys changed. P0 the page item (absent or invalid: the current selection), P1 the new
-// key (length-prefixed), P2 the proof flag (int32, 1 on), P3 preset to 0 and handed on to the key change of the
-// item, which raises it once for every link it rewrites (int32; the selection's change does not count them). An
-// item's links are proofed after a change that succeeded. 1 without a key or without a selection to change;
-// otherwise the change's (or the proof's) result.
+// key (length-prefixed), P2 the proof flag (int32, 1 on), P3 preset to 0 and handed on to the key change, of the
+// item or of the selection, which raises it once for every link it rewrites (int32). An item's links are proofed
+// after a change that succeeded, the selection's when asked. 1 without a key or without a selection to change;
+// for an item, the change's (or the proof's) result; for the selection 0 (its failure is the engine status).
 int16_t ChangeLinkKeys(const Request& request)
 {
     // 628 and 553 lay out their arguments alike.
@@ -567,7 +596,12 @@ int16_t ChangeLinkKeys(const Request& request)
     if (!selection || GetLinkSelectionKind(selection) == kLinkSelectionNone) return 1;
     ChangeKeysParams params;
     std::memcpy(params.key, key, static_cast<size_t>(key[0]) + 1);
-    return ChangeKeysInSelection(selection, &params, proof ? 1 : 0, nullptr, 0);
+    params.changed = changed;
+    // The selection had a suite to change: the answer is 0, and a change that failed is the request's engine
+    // status, reported after it.
+    if (const int16_t failed = ChangeKeysInSelection(selection, &params, proof ? 1 : 0, nullptr, 0); failed != 0)
+        request.KeepStatus(failed);
+    return 0;
 }
 
 // 1278: P0 the item, P1 its link's type (int16), P2 its link's name (length-prefixed, may be null).
@@ -623,8 +657,10 @@ int16_t ReportSpreadVariableFlag(const Request& request)
     const int32_t* spread = args.spreadUID;
     Put<uint8_t>(flag, 0);
     if (!spread) return 0;
-    const MergeRunState& run = GetMergeRunState();
-    UIDRef document = run.workingCopy.IsValid() ? run.workingCopy : run.mergeDocument;
+    UIDRef workingCopy, runDocument;
+    (void)GetWorkingCopyRef(&workingCopy);
+    (void)GetMergeDocumentRef(&runDocument);
+    UIDRef document = workingCopy.IsValid() ? workingCopy : runDocument;
     if (!document.IsValid()) document = GetFrontDocumentRef();
     return GetSpreadVariableFlag(document, static_cast<UID>(*spread), flag);
 }
@@ -851,9 +887,8 @@ int16_t MakeOutputFileName(const Request& request)
 int16_t SetOutputRecordWindow(const Request& request)
 {
     const auto args = request.Decode<SetRangeStartRecordRequest>();
-    MergeRangeBlock& range = GetMergeRunState().range;
-    range.RangeStart = args.rangeStart;
-    range.RangeEnd = args.rangeEnd;
+    (void)SetRangeStartRecord(args.rangeStart);
+    (void)SetRangeEndRecord(args.rangeEnd);
     return 0;
 }
 
@@ -915,7 +950,7 @@ int16_t ResetJobFilePageOffset(const Request&)
 }
 
 // The page-set queries answer about the working copy, which P0 receives.
-void ReportWorkingCopy(UIDRef* workingCopy) { Put(workingCopy, GetMergeRunState().workingCopy); }
+void ReportWorkingCopy(UIDRef* workingCopy) { (void)GetWorkingCopyRef(workingCopy); }
 
 // 539: I100 first page set, I104 limit; P1 counted, P2 taken, P3 taken and not skipped.
 int16_t CountRunPageSets(const Request& request)
@@ -1325,9 +1360,9 @@ constexpr MergeSelectorEntry kSelectorTable[] = {
     {S::kSetRangeStartRecord, C, SetOutputRecordWindow, false},             // record window of the output run
     {S::kMarkBuiltPageDeleted, M, DeleteBuiltPage, false},                  // mark a built page deleted
     {S::kGetSelectedItems, C, ReportSelectedItems, false},                  // the selected page items
-    {S::kReadLinkOfFrames, C, nullptr, false},                              // link information of listed items
-    {S::kExportNumberingUtility, C, nullptr, false},                        // numbering-utility export
-    {S::kRunNumberingUtility, C, nullptr, false},                           // numbering-utility operation
+    {S::kReadLinkOfFrames, C, ReportLinkOfFrames, false},                   // link information of listed items
+    {S::kExportNumberingUtility, C, ApplyLinkToFrames, false},              // a link put on listed frames
+    {S::kRunNumberingUtility, C, RemoveLinksOfFrames, false},               // the links taken off listed frames
     {S::kGetLinkType, C, ReportLinkType, false},                            // type of a named variable link
     {S::kRollBackPageSetTables, C, RollBackPageSets, false},                // roll the page-set tables back
     {S::kQueryPassThruImage, C, ReportPassThruImageMark, false},            // pass-through image mark of an item

@@ -11,6 +11,7 @@
 #include "main/dialogs/DialogSupport.h"
 #include "main/dialogs/VarLinkReportDialog.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
@@ -141,22 +142,21 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
         if (prefs.askProcessDocumentTarget != 0) return kMergeRunTypeNotAvailable;
         target = PricingProcessTarget::kFrontDocument;
     }
-    // The batch-process dialog arms a batch run (no preprocessing script: the batch runs it per document).
-    if (target == PricingProcessTarget::kBatch) {
-        (void)RunBatchProcessDialog();
-        return 0;
-    }
-    // The report options dialog arms a process-document run with the report the user set.
-    if (target == PricingProcessTarget::kReportRun) {
-        if (RunMergePreprocessingScript() != 0) return 0;
-        (void)RunProcessDocumentDialog();
-        return 0;
-    }
-    if (RunMergePreprocessingScript() != 0) return 0;
+    // The batch runs the preprocessing script per document; the other targets run it for the front document.
+    if (target != PricingProcessTarget::kBatch && RunMergePreprocessingScript() != 0) return 0;
+    // The whole document.
     MergeRunState& run = GetMergeRunState();
     run.pricingFirstPage = 0;
     run.pricingLastPage = 0;
     switch (target) {
+    case PricingProcessTarget::kBatch:
+        // The batch-process dialog arms a batch run.
+        (void)RunBatchProcessDialog();
+        return 0;
+    case PricingProcessTarget::kReportRun:
+        // The report options dialog arms a process-document run with the report the user set.
+        (void)RunProcessDocumentDialog();
+        return 0;
     case PricingProcessTarget::kFrontDocument:
         // The single-document run on the front document, its confirmation as it is.
         Start(ProcessJobSpec{.applyPageRules = true, .marksBatch = false});
@@ -166,4 +166,42 @@ int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target)
     default:
         return kMergeRunTypeNotAvailable;
     }
+}
+
+namespace {
+
+struct ProcessActionRow {
+    uint32_t action;
+    PricingProcessTarget target;
+};
+constexpr ProcessActionRow kProcessActions[] = {
+    {kProcessDocumentAction, PricingProcessTarget::kAsk},
+    {kCatalogUpdateDocumentAction, PricingProcessTarget::kFrontDocument},
+    {kCatalogReportAction, PricingProcessTarget::kReportRun},
+    {kCatalogBatchAction, PricingProcessTarget::kBatch},
+    {kCatalogVariableLinkReportAction, PricingProcessTarget::kLinkReport},
+};
+
+const ProcessActionRow* FindProcessAction(uint32_t actionID)
+{
+    for (const ProcessActionRow& row : kProcessActions)
+        if (row.action == actionID) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+bool PerformPricingProcessAction(uint32_t actionID)
+{
+    const ProcessActionRow* row = FindProcessAction(actionID);
+    if (!row) return false;
+    (void)RunUserAction([row](int16_t status) { return RunPricingProcessAction(status, row->target); });
+    return true;
+}
+
+bool IsPricingProcessActionEnabled(uint32_t actionID)
+{
+    const ProcessActionRow* row = FindProcessAction(actionID);
+    if (!row || GetMergeJobQueueState().flags.processActive != 0) return false;
+    return row->target == PricingProcessTarget::kBatch || GetFrontDocumentRef().IsValid();
 }

@@ -41,3 +41,18 @@ enum class PricingProcessTarget : int16_t {
 // not carried: that target answers kMergeRunTypeNotAvailable when the preferences ask for it. Otherwise 0 (also
 // when the preprocessing script stopped the action).
 int16_t RunPricingProcessAction(int16_t status, PricingProcessTarget target);
+
+// The menus' process actions: Process Document (the target the preferences choose) and the pricing menu's Update
+// Document, Report, Batch and Variable Link Report (targets 0 to 3).
+constexpr uint32_t kProcessDocumentAction = 0x1B9B14;
+constexpr uint32_t kCatalogUpdateDocumentAction = 0x1B9BA8;
+constexpr uint32_t kCatalogReportAction = 0x1B9BA9;
+constexpr uint32_t kCatalogBatchAction = 0x1B9BAA;
+constexpr uint32_t kCatalogVariableLinkReportAction = 0x1B9BAB;
+// Performs a process action as the action component does: RunPricingProcessAction in the host actions' frame
+// (RunUserAction: the pending engine status in, the answer kept as the engine status, which the idle task
+// reports). False, and nothing done, for an action that is no process action.
+bool PerformPricingProcessAction(uint32_t actionID);
+// Whether the process action can be performed now: no process run under way, and a front document for every
+// target but the batch (which works on the documents of its list).
+bool IsPricingProcessActionEnabled(uint32_t actionID);

@@ -20,17 +20,6 @@ void PutText(uint8_t* out, const uint8_t* text)
     if (out) std::memcpy(out, text, 256);
 }
 
-// The host reference that the context keeps for the companion: the database address in bytes 0 to 7, the UID in
-// bytes 8 to 11.
-UIDRef FromRuleObjectRef(const RuleObjectRef& ref)
-{
-    IDataBase* db = nullptr;
-    UID uid = kInvalidUID;
-    std::memcpy(&db, ref.data(), sizeof db);
-    std::memcpy(&uid, ref.data() + 8, sizeof uid);
-    return db && uid != kInvalidUID ? UIDRef(db, uid) : UIDRef();
-}
-
 }  // namespace
 
 int16_t ReportMergeStateRecord(const MergeModuleRequest& request)

@@ -158,6 +158,8 @@ void RunEngineStartup()
     GetPageInfoState().variableItemTest = &VariablePageItemTest;
     // Lines of JavaScript that the merge has the host run (the alt-text preference) go to the host's runner.
     GetScriptFolderState().runEngineScript = &RunHostEngineScript;
+    // The page the rule requests evaluate for is the job control's current page (page rules, scripts' look-ups).
+    GetRulesCompanionState().keepCurrentPage = &KeepCurrentPageForRules;
     // The quick setup's remap asks which links the front document uses through its variable-link report.
     GetQuickSetupState().collectDocumentLinks = &CollectFrontDocumentLinks;
     // A product-mode switch rebuilds the menus of the mode and lays the variable-link panel out for it.

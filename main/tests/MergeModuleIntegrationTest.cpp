@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/ModuleRequestBus.h"
+#include "host/doc/ISelectionManager.h"
 #include "host/doc/UIDRef.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
 #include "host/testing/HostFixture.h"
+#include "main/merge/VariableLinkInfo.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
 namespace MergeModuleIntegrationTestFile {
@@ -47,7 +53,6 @@ TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
         {"571 under 'RozL'", kPricingModuleCode, SelectorNumber(S::kNoOperation), true, 0},
         {"to pricing mode under 'RozM'", kMergeModuleCode, SelectorNumber(S::kSwitchToPricingMode), true, 0},
         {"back to merge mode under 'RozL'", kPricingModuleCode, SelectorNumber(S::kSwitchToMergeMode), true, 0},
-        {"a selector it does not carry", kPricingModuleCode, SelectorNumber(S::kReadLinkOfFrames), true, -1018},
         {"a selector outside the list", kMergeModuleCode, 9999, false, 0},
     };
     for (const Case& c : kCases) {
@@ -66,6 +71,56 @@ TEST_F(MergeModuleIntegrationTest, BothCodesReachTheDispatcher)
     EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &handshake.block), 0);
     EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), kHandshakeMajorOffset), 5);
     EXPECT_EQ(GetAreaInt32(handshake.arguments.data(), kHandshakeMinorOffset), 12);
+}
+
+std::string Text(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
+
+// 582 puts a link on the listed frames, 581 reads it back from them, 583 takes it off again, each through the
+// frame suite of the selection that holds the frames.
+TEST_F(MergeModuleIntegrationTest, ListedFramesTakeALinkGiveItBackAndLoseIt)
+{
+    DocumentBuilder b;
+    const UIDRef first = b.Frame(b.Page(0), {0, 0, 50, 50});
+    const UIDRef second = b.Frame(b.Page(0), {0, 60, 50, 110});
+    UIDList frames(b.Document().GetDataBase());
+    frames.Append(first.GetUID());
+    frames.Append(second.GetUID());
+    InterfacePtr<ISelectionManager> selection(Session(), IID_ISELECTIONMANAGER);
+    ASSERT_TRUE(selection);
+    selection->SelectItems(frames);
+    UIDList justSecond(b.Document().GetDataBase());
+    justSecond.Append(second.GetUID());
+
+    auto read = [&](const UIDList* items, VariableLinkInfo& link) {
+        LongRequest request(ReadLinkOfFramesRequest{.items = items, .link = &link});
+        EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &request.block), 0);
+        EXPECT_EQ(request.block.status, 0);
+        return request.Result();
+    };
+
+    const int16_t locked = 1;
+    const int32_t key = 42;
+    LongRequest apply(ApplyVariableLinkToFramesRequest{
+        .frames = &frames, .linkName = "Name", .styleName = "Style", .ruleName = "Rule", .locked = &locked, .keyNumber = &key});
+    EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &apply.block), 0);
+    EXPECT_EQ(apply.Result(), 0);
+
+    VariableLinkInfo link;
+    EXPECT_EQ(read(&justSecond, link), 0);
+    EXPECT_EQ(link.status, 0) << "the second frame carries the link too";
+    EXPECT_EQ(Text(link.linkName), "Name");
+    EXPECT_EQ(Text(link.key), "42");
+    EXPECT_EQ(Text(link.styleName), "Style");
+    EXPECT_EQ(Text(link.ruleName), "Rule");
+    EXPECT_EQ(link.locked, 1);
+    EXPECT_EQ(read(nullptr, link), -1) << "no list to read";
+
+    LongRequest remove(RemoveVariableLinksFromFramesRequest{.frames = &frames});
+    EXPECT_EQ(RouteModuleRequest(kRoutes, kMergeModuleCode, &remove.block), 0);
+    EXPECT_EQ(remove.Result(), 0);
+    VariableLinkInfo gone;
+    EXPECT_EQ(read(&frames, gone), 0);
+    EXPECT_EQ(gone.status, -1) << "neither frame carries a link any more";
 }
 
 TEST_F(MergeModuleIntegrationTest, AnAsynchronousStepCompletesToItsSender)

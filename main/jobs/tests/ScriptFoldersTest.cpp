@@ -23,6 +23,7 @@
 #include "host/testing/ScratchFolder.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/MergePrefs.h"
+#include "main/foundation/RulesCompanionRequests.h"
 #include "main/jobs/MergeRun.h"
 
 namespace ScriptFoldersTestFile {
@@ -208,6 +209,46 @@ TEST_F(ScriptFoldersTest, TheCurrentPageReferenceNamesAPageOfTheDocumentOrNone)
     EXPECT_FALSE(document.IsValid());
     EXPECT_FALSE(page.IsValid());
     GetCurrentPageRefs(CurrentRunContext(), nullptr, nullptr);
+}
+
+// The rule requests keep the page they evaluate for as the current page: a link's page within its record (page 3
+// of a two-page record is its page 1) of the item's document; no item, no page.
+TEST_F(ScriptFoldersTest, TheRuleRequestsKeepThePageTheyEvaluateForAsTheCurrentPage)
+{
+    DocumentSetup setup;
+    setup.pageCount = 4;
+    DocumentBuilder b(setup);
+    const UIDRef frame = b.Frame(b.Page(2), {10, 10, 50, 50});
+    GetRulesCompanionState().keepCurrentPage = &KeepCurrentPageForRules;
+    const RuleObjectRef item = ToRuleObjectRef(frame);
+    const uint8_t name[] = {4, 'N', 'a', 'm', 'e'};
+    struct Case {
+        const char* why;
+        const RuleObjectRef* item;
+        int16_t mode;
+        UID page;
+    };
+    const Case kCases[] = {
+        {"the item's page within its record (mode 2, two pages a record)", &item, 2, b.Page(0).GetUID()},
+        {"the item's page itself in another mode", &item, 1, b.Page(2).GetUID()},
+        {"a link without an item keeps no page", nullptr, 2, kInvalidUID},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SetCurrentPageRef(CurrentRunContext(), 4, b.Document());
+        LinkRuleEvaluation evaluation;
+        evaluation.item = c.item;
+        evaluation.linkName = name;
+        evaluation.recordNumber = 1;
+        evaluation.mode = c.mode;
+        evaluation.place.itemPage = 2;
+        evaluation.place.pagesPerRecord = 2;
+        EXPECT_EQ(EvaluateLinkRules(evaluation), 0) << "no rules companion: a merge without rules";
+        UIDRef page;
+        GetCurrentPageRefs(CurrentRunContext(), nullptr, &page);
+        EXPECT_EQ(page.GetUID(), c.page);
+    }
+    GetRulesCompanionState().keepCurrentPage = nullptr;
 }
 
 }  // namespace

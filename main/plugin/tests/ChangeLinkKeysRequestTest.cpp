@@ -6,6 +6,8 @@
 
 #include "host/base/PMString.h"
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/ISelectionManager.h"
+#include "host/om/ISession.h"
 #include "host/text/ITextModel.h"
 #include "main/document/tests/StoryTestSupport.h"
 #include "main/foundation/MergePrefs.h"
@@ -98,6 +100,24 @@ TEST_F(ChangeLinkKeysRequestTest, WithoutAnItemOrASelectionNothingChanges)
     EXPECT_EQ(Send(nullptr, "5", 0, &changed), 1) << "nothing selected";
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(FrameLinkText(picture), "Town=1");
+}
+
+TEST_F(ChangeLinkKeysRequestTest, WithoutAnItemTheSelectedItemsLinksChangeAndAreCounted)
+{
+    DocumentBuilder b;
+    const UIDRef picture = b.Frame(b.Page(0), {36, 200, 100, 260});
+    const UIDRef other = b.Frame(b.Page(0), {136, 200, 200, 260});
+    const VariableLinkInfo town = MakeTextLink("Town", "1");
+    ASSERT_EQ(SetFrameLinkInfo(picture, &town), 0);
+    ASSERT_EQ(SetFrameLinkInfo(other, &town), 0);
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    ASSERT_TRUE(selection);
+    selection->SelectItems(UIDList(b.Document().GetDataBase(), {picture.GetUID()}));
+    int32_t changed = -5;
+    EXPECT_EQ(Send(nullptr, "5", 0, &changed), 0) << "the selection had a suite to change";
+    EXPECT_EQ(changed, 1) << "the one link of the selected frame";
+    EXPECT_EQ(FrameLinkText(picture), "Town=5");
+    EXPECT_EQ(FrameLinkText(other), "Town=1") << "not selected";
 }
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include "main/dialogs/BatchProcessDialog.h"
 #include "main/dialogs/ReportOptionsDialog.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
+#include "main/ui/ModeMenus.h"
+#include "host/ui/IActionComponent.h"
 
 namespace PricingRequestsTestFile {
 
@@ -321,10 +323,14 @@ TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrOpensTheTarg
     UI().ExpectDialog(kBatchProcessDialogRsrc, DialogScript().PressCancel());
     EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kBatch), 0);
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
-    // The report options dialog, cancelled: no run.
+    // The report options dialog, cancelled: no run; the report's run would take the whole document.
+    GetMergeRunState().pricingFirstPage = 2;
+    GetMergeRunState().pricingLastPage = 3;
     UI().ExpectDialog(kReportOptionsDialogRsrc, DialogScript().PressCancel());
     EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kReportRun), 0);
     EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0);
+    EXPECT_EQ(GetMergeRunState().pricingFirstPage, 0);
+    EXPECT_EQ(GetMergeRunState().pricingLastPage, 0);
     GetMergePrefs().askProcessDocumentTarget = 1;
     EXPECT_EQ(RunPricingProcessAction(0, PricingProcessTarget::kAsk), kMergeRunTypeNotAvailable);
     GetMergePrefs().askProcessDocumentTarget = 0;
@@ -333,6 +339,41 @@ TEST_F(PricingRequestsTest, TheProcessActionPricesTheFrontDocumentOrOpensTheTarg
     EXPECT_EQ(Text(list.story), "Tea: 0.00, Coffee: 0.00");
     Tick();
     EXPECT_EQ(Text(list.story), "Tea: 2.50, Coffee: 3.75");
+}
+
+// The pricing menu's process actions as the host's action manager performs them: each enabled with a front
+// document, Update Document pricing it on the next tick, Batch opening its dialog, and Process Document asking
+// nothing when the preferences do not ask for the target.
+TEST_F(PricingRequestsTest, ThePricingMenusProcessActionsRunWhenTheActionManagerPerformsThem)
+{
+    UsePrices();
+    GetMergePrefsState().productMode = ProductMode::kPricing;
+    RegisterPricingActions();
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    ASSERT_TRUE(actions);
+    for (const uint32_t action : {kProcessDocumentAction, kCatalogUpdateDocumentAction, kCatalogReportAction,
+                                  kCatalogVariableLinkReportAction}) {
+        SCOPED_TRACE(action);
+        EXPECT_FALSE(actions->GetActionState(ActionID(action)).enabled) << "no front document";
+    }
+    EXPECT_TRUE(actions->GetActionState(ActionID(kCatalogBatchAction)).enabled) << "a batch needs no front document";
+
+    DocumentBuilder b;
+    const PriceList list = MakePriceList(b);
+    EXPECT_TRUE(actions->GetActionState(ActionID(kCatalogUpdateDocumentAction)).enabled);
+    ASSERT_TRUE(actions->PerformAction(ActionID(kCatalogUpdateDocumentAction)));
+    EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 1);
+    Tick();
+    EXPECT_EQ(Text(list.story), "Tea: 2.50, Coffee: 3.75");
+
+    UI().ExpectDialog(kBatchProcessDialogRsrc, DialogScript().PressCancel());
+    EXPECT_TRUE(actions->PerformAction(ActionID(kCatalogBatchAction)));
+    EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 0) << "cancelled: no run";
+
+    GetMergePrefs().askProcessDocumentTarget = 0;
+    EXPECT_TRUE(actions->PerformAction(ActionID(kProcessDocumentAction)));
+    EXPECT_EQ(GetMergeJobQueueState().flags.processRequested, 1) << "the front document, without a question";
+    EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
 }
 
 }  // namespace

@@ -26,10 +26,12 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/document/DocumentMarks.h"
 #include "main/jobs/MergeSession.h"
+#include "main/jobs/PricingRun.h"
 #include "main/jobs/tests/MergeRunFixture.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 #include "main/plugin/PluginStatus.h"
+#include "main/plugin/PricingRequests.h"
 #include "main/plugin/SessionRequests.h"
 #include "main/plugin/tests/MergeModuleTestRequest.h"
 
@@ -123,23 +125,26 @@ TEST_F(SessionRequestsTest, InitializingASessionChecksTheDocumentAndKeepsTheScri
         int32_t stateAfter;
         int32_t items;
         int32_t perSet;  // read before the items are judged
+        int16_t recordMode;  // the pricing record mode afterwards (1 before): 2 once the document was found
         const char* key = "1";
     };
     const Case kCases[] = {
-        {"no document at all", false, false, 0, kNoSessionDocumentGiven, 0, 0, 0},
-        {"a document without variable items", true, false, 0, kNoVariableItems, 0, 0, 1},
-        {"a running session", true, true, 2, kNoMergeSession, 2, 0, 0},
-        {"a document with one link", true, true, 0, 0, 1, 1, 1},
-        {"again over an initialised session", true, true, 1, 0, 1, 1, 1},
-        {"one link that takes the third record of a page", true, true, 0, 0, 1, 1, 3, "3"},
+        {"no document at all", false, false, 0, kNoSessionDocumentGiven, 0, 0, 0, 1},
+        {"a document without variable items", true, false, 0, kNoVariableItems, 0, 0, 1, 2},
+        {"a running session", true, true, 2, kNoMergeSession, 2, 0, 0, 1},
+        {"a document with one link", true, true, 0, 0, 1, 1, 1, 2},
+        {"again over an initialised session", true, true, 1, 0, 1, 1, 1, 2},
+        {"one link that takes the third record of a page", true, true, 0, 0, 1, 1, 3, 2, "3"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         if (c.document) LetterDocument(c.linked, c.key);
         GetMergeRunState().mergeSessionState = c.stateBefore;
         int32_t items = 77, perSet = 77;
+        GetPricingRunState().recordMode = kPricingRecordModeCurrent;
         const UIDRef front;  // the invalid reference: the front document
         EXPECT_EQ(Initialize(&front, &items, &perSet), c.result);
+        EXPECT_EQ(GetPricingRunState().recordMode, c.recordMode);
         EXPECT_EQ(SessionState(), c.stateAfter);
         EXPECT_EQ(items, c.items) << "the outs are cleared first";
         EXPECT_EQ(perSet, c.perSet);

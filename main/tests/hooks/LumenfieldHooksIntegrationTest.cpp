@@ -189,6 +189,8 @@ TEST_F(LumenfieldHooksTest, EveryHookThatProductionCodeReadsIsInstalledAtStartUp
         {"the merge run's refresh step", GetMergeRunState().refreshStep != nullptr},
         {"the secret store opener", GetSecretStoreOpenerState().opener != nullptr},
         {"the host's script runner for engine scripts", GetScriptFolderState().runEngineScript == &RunHostEngineScript},
+        {"the rule requests' current page (the job control's)",
+         GetRulesCompanionState().keepCurrentPage == &KeepCurrentPageForRules},
         {"the index build's data file question", indexBuild.chooseDataFile != nullptr},
         {"the index build's encoding check", indexBuild.checkDataFileEncoding != nullptr},
         {"the action component the modes' actions are registered with",
