@@ -36,6 +36,7 @@
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/AssetLists.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/document/PreflightCloneList.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/document/FontBoxEps.h"
@@ -144,6 +145,8 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.duplicationByList = 0;
     job.leftOutPages.clear();
     ResetDriverPassValues(ctx);
+    ClearPlacedPictureRecords();
+    SetPictureReuseSwitch(ctx, 0);
     ctx.rules.mergeJobKind = 2;
     // The asset rows a scripted preflight kept for its script go with the next run.
     (void)EndAssetCollection(0);
@@ -1188,6 +1191,11 @@ int16_t FinishMergingRun(RunContext& ctx, int16_t status)
     ctx.links.recordSlotUse = nullptr;
     ctx.workingCopies.savedWorkingCopy = 0;
     ctx.job.previewMergedPosition = -1;
+    // What the run prepared or recorded of its pictures: the preflight's lists (read for an output run by its
+    // check and clone pass) and the placements that the picture reuse matched against.
+    ClearPreflightAssetLists();
+    ClearPlacedPictureRecords();
+    SetPictureReuseSwitch(ctx, 0);
     return status;
 }
 

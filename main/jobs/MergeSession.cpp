@@ -10,6 +10,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
@@ -21,6 +22,7 @@
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/KeywordLinkValues.h"
 
@@ -78,6 +80,12 @@ void ResetRunStatistics(RunContext& ctx)
     ClearCurrentPageRef(ctx);
 }
 
+void SetPictureReuseSwitch(RunContext& ctx, uint8_t on)
+{
+    ctx.frames.placedPictureCache = on != 0 ? 1 : 0;
+    GetPlacedPictureRecordsState().strictReuse = on != 0 ? 1 : 0;
+}
+
 void ResetDriverPassValues(RunContext& ctx)
 {
     ctx.mergeSession.driverPass.keptValue = 0;
@@ -108,6 +116,9 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     session.fileNameControlFrame = session.copiesControlFrame = UIDRef();
     session.controlBoxFound = 0;
     ResetDriverPassValues(ctx);
+    // The placements of an earlier run are no pictures of this one.
+    ClearPlacedPictureRecords();
+    SetPictureReuseSwitch(ctx, 0);
 
     UIDRef document = request.document ? *request.document : UIDRef();
     if (!document.IsValid()) document = GetFrontDocumentRef();

@@ -138,6 +138,55 @@ TEST_F(VsmergePreflightTest, TheShowcaseWithAMissingADamagedAndAURLPicture)
     Files()->Close(reopened);
 }
 
+// The preflight of a range, saved with the document, then PDF output runs that ask for the results: the stored
+// results name the range that was preflighted and every linked frame with the placements it received (the portrait
+// frame got the same picture three times), so an output run of those records uses them; a run of a record that was
+// not preflighted goes on without them, and both runs' reports say which it was and why.
+TEST_F(VsmergePreflightTest, AnOutputRunUsesTheResultsOfThePreflightOfItsRecords)
+{
+    const std::string gull = "./pictures/portrait-gull.png";
+    std::ofstream(fJob / "members.csv", std::ios::binary) << MembersWithPortraits({gull, gull, gull, gull});
+    const std::string ddf = (fJob / "members.ddf").string(), csv = (fJob / "members.csv").string();
+    const std::string stored = (fJob / "preflighted.indd").string();
+    const ProgramRun preflight =
+        Run({"preflight", "--quiet", "--range", "1-3", (fJob / "members.indd").string(), ddf, "Members", csv, stored});
+    ASSERT_EQ(preflight.exitCode, 0) << preflight.output << preflight.errors;
+
+    UIDRef reopened;
+    ASSERT_EQ(Files()->OpenDocument(IDFile(stored), reopened, false), kSuccess);
+    PMString results;
+    ASSERT_EQ(GetPreflightInfoText(&reopened, results), 0);
+    Files()->Close(reopened);
+    const std::string json = results.GetUTF8String();
+    EXPECT_NE(json.find("\"recordRange\":\"1-3\""), std::string::npos) << "the range given, not the file's: " << json;
+    EXPECT_EQ(json.find("\"objects\":[]"), std::string::npos) << "the linked frames are listed: " << json;
+    EXPECT_NE(json.find("\"useCount\":3"), std::string::npos) << "the portrait frame, once a record: " << json;
+
+    struct Case {
+        const char* why;
+        std::string range;
+        std::string said;     // the report's line on the results
+        std::string notSaid;  // and what it must not say
+    };
+    const Case kCases[] = {
+        {"the preflighted records", "1-3", "Preflight results used\r\n", "not used"},
+        {"a record beyond the preflight", "1-4", "Preflight results not used: Records of the output were not "
+                                                 "preflighted. (-6097)", "Preflight results used"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const fs::path jobs = TempFolder() / ("jobs-" + c.range);
+        fs::create_directories(jobs);
+        const ProgramRun output = Run({"output", "--quiet", "--preflighted", "--split", "0", "--range", c.range, stored,
+                                       ddf, "Members", csv, "-o", jobs.string()});
+        EXPECT_EQ(output.exitCode, 0) << output.output << output.errors;
+        EXPECT_TRUE(fs::exists(jobs / ("preflighted_" + c.range + ".pdf"))) << output.errors;
+        const std::string report = ReadFile(jobs / "preflighted-report.txt");
+        EXPECT_NE(report.find(c.said), std::string::npos) << report;
+        EXPECT_EQ(report.find(c.notSaid), std::string::npos) << report;
+    }
+}
+
 TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
 {
     std::ofstream(fJob / "members.csv", std::ios::binary) << MembersWithPortraits({"./pictures/portrait-gull.png"});
