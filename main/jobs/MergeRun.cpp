@@ -954,6 +954,8 @@ int16_t PreparePreflightRun(RunContext& ctx, RunPreparation&, int16_t status)
     ClearPreflightAssetLists();
     status = StartAssetCollection(outOfMemory, status);
     ctx.preflight.reportShown = 0;
+    // One record set a pass: each set merges into the document's own pages.
+    ctx.run.recordsPerPass = 1;
     // A document without variable frames, article links or grouped pictures places no assets.
     const DocumentMergeParams& params = GetDocumentMergeParams();
     if (params.frameLinkCount == 0 && params.articleLinkCount == 0 && !params.groupedPictureLinksPresent)
