@@ -119,9 +119,9 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
     run.copiesPerPageSet.clear();
     RunResultListsState& results = ctx.results;
-    results.missingFonts.clear();
-    results.missingPictures.clear();
-    results.oversetBoxes.clear();
+    (void)ClearMissingFontList(results);
+    (void)ClearMissingPictureList(results);
+    (void)ClearOversetBoxList(results);
     results.errorList.clear();
     ClearReportedConditionCodes(results);
     ResetOversetCounters(results);

@@ -71,9 +71,9 @@ void ResetRunStatistics(RunContext& ctx)
     MergeRunContext& links = ctx.links;
     links.skippedLinks = links.emptyLinkData = links.linkLookupFailures = 0;
     RunResultListsState& results = ctx.results;
-    results.missingFonts.clear();
-    results.missingPictures.clear();
-    results.oversetBoxes.clear();
+    (void)ClearMissingFontList(results);
+    (void)ClearMissingPictureList(results);
+    (void)ClearOversetBoxList(results);
     results.errorList.clear();
     results.cursorPosition = results.cursorCount = 0;
     results.cursorFilter = -1;
