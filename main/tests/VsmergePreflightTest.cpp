@@ -199,6 +199,9 @@ TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
     EXPECT_EQ(missing.exitCode, 1) << missing.output << missing.errors;
     const ProgramRun beyond = Run({"preflight", "--range", "7-9", document, ddf, "Members", csv});
     EXPECT_EQ(beyond.exitCode, 2) << beyond.output << beyond.errors;
+    const ProgramRun ppml = Run({"output", "--preflighted", "--ppml", document, ddf, "Members", csv, "-o",
+                                 (TempFolder() / "jobs").string()});
+    EXPECT_EQ(ppml.exitCode, 2) << "only the PDF driver checks the results: " << ppml.errors;
 }
 
 }  // namespace
