@@ -185,6 +185,24 @@ TEST_F(VsmergePreflightTest, AnOutputRunUsesTheResultsOfThePreflightOfItsRecords
         EXPECT_NE(report.find(c.said), std::string::npos) << report;
         EXPECT_EQ(report.find(c.notSaid), std::string::npos) << report;
     }
+
+    // The copy that took the portrait frame's place draws as the frame would: the pages of the run that used the
+    // results are those of a run without them (nothing of the parked frame shows at a page's edge).
+    if (ToolPath("pdftoppm").empty()) return;
+    const fs::path plain = TempFolder() / "jobs-plain";
+    fs::create_directories(plain);
+    const ProgramRun output =
+        Run({"output", "--quiet", "--split", "0", "--range", "1-3", stored, ddf, "Members", csv, "-o", plain.string()});
+    ASSERT_EQ(output.exitCode, 0) << output.errors;
+    for (const fs::path& job : {plain / "preflighted_1-3.pdf", TempFolder() / "jobs-1-3" / "preflighted_1-3.pdf"})
+        ASSERT_EQ(RunTool({"pdftoppm", "-r", "50", job.string(), (job.parent_path() / "page").string()}).exitCode, 0);
+    for (int page = 1; page <= 6; ++page) {
+        SCOPED_TRACE(page);
+        const std::string name = "page-" + std::to_string(page) + ".ppm";
+        const std::string drawn = ReadFile(TempFolder() / "jobs-1-3" / name);
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_TRUE(drawn == ReadFile(plain / name)) << "the page is drawn otherwise with the results";
+    }
 }
 
 TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
