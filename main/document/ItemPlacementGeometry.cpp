@@ -114,7 +114,9 @@ int32_t MoveItemBesideSpread(const UIDRef& item, int16_t rightSide)
     const PMPoint corner = TopLeft(item);
     const PMRect box = TransformUtils::GetPasteboardBounds(item);
     const PMRect spreadBox = TransformUtils::GetPasteboardBounds(UIDRef(item.GetDataBase(), spread));
-    const double left = rightSide ? spreadBox.right : spreadBox.left - (box.right - box.left);
+    // A gap keeps what the item draws beyond its path (a stroke, a shadow) off the spread's pages: a frame parked
+    // there while its copy takes its place must not show at the page's edge.
+    const double left = rightSide ? spreadBox.right + kBesideSpreadGap : spreadBox.left - kBesideSpreadGap - (box.right - box.left);
     return MoveByPasteboardOffset(item, left - corner.x, 0);
 }
 

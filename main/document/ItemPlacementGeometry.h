@@ -23,8 +23,10 @@ void SetItemSpreadBounds(const UIDRef& item, const PMRect& bounds);
 // Moves the item so that its top-left corner (pasteboard coordinates) meets the target's. The command's error,
 // or 1 when either reference is invalid or lacks geometry.
 int32_t AlignItemTopLeftTo(const UIDRef& item, const UIDRef& target);
-// Moves the item horizontally onto the pasteboard: its left edge on the spread's right edge (rightSide set), or
-// its right edge on the spread's left edge. The command's error, or 1 without a spread.
+// Moves the item horizontally onto the pasteboard, kBesideSpreadGap points off the spread: its left edge right of
+// the spread's right edge (rightSide set), or its right edge left of the spread's left edge. The command's error,
+// or 1 without a spread.
+constexpr double kBesideSpreadGap = 36.0;
 int32_t MoveItemBesideSpread(const UIDRef& item, int16_t rightSide);
 // Puts the copy (in the source's database) on the source's document layer, directly in front of the source when
 // both share a spread layer as parent.

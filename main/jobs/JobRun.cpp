@@ -223,6 +223,7 @@ int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings&
     const uint8_t* recordRanges = RecordRangesText(settings.splitByRanges);
     const uint8_t vt = settings.pdfVT ? 1 : 0, zip = settings.zip ? 1 : 0, toFile = 1;
     const uint8_t cache = settings.imageCache ? 1 : 0;
+    const uint8_t preflight = settings.checkPreflight ? 1 : 0;
     const int32_t optimizerOff = 1;  // the output optimizer is not installed with the suite
     const ScriptedParamText noPrinter;  // empty: the job file stays in the output folder
     const int32_t elementsFormat = settings.objectsInside ? 2 : 1;
@@ -246,7 +247,8 @@ int16_t SendOutputDriverSettings(int32_t outputKind, const OutputDriverSettings&
     } else {
         EncodeScriptedPDFParams({.jobName = jobName.bytes, .jobSplit = jobSplit, .recordRanges = recordRanges,
                                  .pdfVTOutput = &vt, .zundraMode = &optimizerOff, .createZipFile = &zip,
-                                 .outputFolder = settings.folder.c_str(), .pdfDocumentParts = &vt},
+                                 .outputFolder = settings.folder.c_str(), .pdfDocumentParts = &vt,
+                                 .preflightBeforeRun = &preflight},
                                 argument.data());
     }
     ModuleRequestReplyArea reply[kLongReplyAreaSize] = {};
@@ -344,14 +346,16 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
     const std::shared_ptr<RunContext> held = HoldRunContext();
     RunContext& ctx = *held;
     RunResult result;
-    RunRecordRange& records = ctx.records;
-    records = RunRecordRange{};
-    records.first = spec.firstRecord;
-    records.last = spec.lastRecord;
     UIDRef document = spec.document;
     MergeSessionRequest session;
     session.document = &document;
     int16_t status = InitializeMergeSession(session);
+    // The range is set once the session is initialised, as a script sets it (the initialisation starts every
+    // session with all records).
+    RunRecordRange& records = ctx.records;
+    records = RunRecordRange{};
+    records.first = spec.firstRecord;
+    records.last = spec.lastRecord;
     const int32_t noDownload = -1;
     const uint8_t verify = spec.verify ? 1 : 0, store = spec.storeResults ? 1 : 0;
     PreflightStartRequest preflight;

@@ -27,6 +27,7 @@ struct OutputDriverSettings {
     bool zip = false;              // PDF and PPML: each job file delivered in a ZIP archive
     bool imageCache = true;        // optimized PostScript: a picture placed alike again is sent once
     bool objectsInside = false;    // PPML: the objects inside the job file (Base64) instead of files beside it
+    bool checkPreflight = false;   // PDF: the document's stored preflight results are checked and used
 };
 
 // An output run: the records of the front document's current definition through the output driver of a kind

@@ -36,6 +36,7 @@
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/ItemCommands.h"
 #include "main/document/AssetLists.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/document/PreflightCloneList.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/document/FontBoxEps.h"
@@ -118,9 +119,9 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     run.pageSetsOmitted = run.pageSetsPrinted = run.pagesOmittedByRule = 0;
     run.copiesPerPageSet.clear();
     RunResultListsState& results = ctx.results;
-    results.missingFonts.clear();
-    results.missingPictures.clear();
-    results.oversetBoxes.clear();
+    (void)ClearMissingFontList(results);
+    (void)ClearMissingPictureList(results);
+    (void)ClearOversetBoxList(results);
     results.errorList.clear();
     ClearReportedConditionCodes(results);
     ResetOversetCounters(results);
@@ -144,6 +145,8 @@ void ResetRunForStart(RunContext& ctx, bool clearList)
     job.duplicationByList = 0;
     job.leftOutPages.clear();
     ResetDriverPassValues(ctx);
+    ClearPlacedPictureRecords();
+    SetPictureReuseSwitch(ctx, 0);
     ctx.rules.mergeJobKind = 2;
     // The asset rows a scripted preflight kept for its script go with the next run.
     (void)EndAssetCollection(0);
@@ -951,6 +954,8 @@ int16_t PreparePreflightRun(RunContext& ctx, RunPreparation&, int16_t status)
     ClearPreflightAssetLists();
     status = StartAssetCollection(outOfMemory, status);
     ctx.preflight.reportShown = 0;
+    // One record set a pass: each set merges into the document's own pages.
+    ctx.run.recordsPerPass = 1;
     // A document without variable frames, article links or grouped pictures places no assets.
     const DocumentMergeParams& params = GetDocumentMergeParams();
     if (params.frameLinkCount == 0 && params.articleLinkCount == 0 && !params.groupedPictureLinksPresent)
@@ -1188,6 +1193,11 @@ int16_t FinishMergingRun(RunContext& ctx, int16_t status)
     ctx.links.recordSlotUse = nullptr;
     ctx.workingCopies.savedWorkingCopy = 0;
     ctx.job.previewMergedPosition = -1;
+    // What the run prepared or recorded of its pictures: the preflight's lists (read for an output run by its
+    // check and clone pass) and the placements that the picture reuse matched against.
+    ClearPreflightAssetLists();
+    ClearPlacedPictureRecords();
+    SetPictureReuseSwitch(ctx, 0);
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
@@ -22,6 +23,7 @@
 #include "main/jobs/RunResults.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/KeywordLinkValues.h"
 
@@ -70,13 +72,19 @@ void ResetRunStatistics(RunContext& ctx)
     MergeRunContext& links = ctx.links;
     links.skippedLinks = links.emptyLinkData = links.linkLookupFailures = 0;
     RunResultListsState& results = ctx.results;
-    results.missingFonts.clear();
-    results.missingPictures.clear();
-    results.oversetBoxes.clear();
+    (void)ClearMissingFontList(results);
+    (void)ClearMissingPictureList(results);
+    (void)ClearOversetBoxList(results);
     results.errorList.clear();
     results.cursorPosition = results.cursorCount = 0;
     results.cursorFilter = -1;
     ClearCurrentPageRef(ctx);
+}
+
+void SetPictureReuseSwitch(RunContext& ctx, uint8_t on)
+{
+    ctx.frames.placedPictureCache = on != 0 ? 1 : 0;
+    GetPlacedPictureRecordsState().strictReuse = on != 0 ? 1 : 0;
 }
 
 void ResetDriverPassValues(RunContext& ctx)
@@ -109,6 +117,9 @@ int16_t InitializeMergeSession(const MergeSessionRequest& request)
     session.fileNameControlFrame = session.copiesControlFrame = UIDRef();
     session.controlBoxFound = 0;
     ResetDriverPassValues(ctx);
+    // The placements of an earlier run are no pictures of this one.
+    ClearPlacedPictureRecords();
+    SetPictureReuseSwitch(ctx, 0);
 
     UIDRef document = request.document ? *request.document : UIDRef();
     if (!document.IsValid()) document = GetFrontDocumentRef();

@@ -61,6 +61,13 @@ MergeSessionState& GetMergeSessionState();
 // The three values of the driver's pass values back to their defaults: 0, and job count and jobs to process 1.
 void ResetDriverPassValues(RunContext& ctx);
 
+// The picture-reuse switch of an output run, set from the first option byte of each merge step of its driver
+// (request 504): on, a file placed once with the same picture position and PDF page is not placed again (the frame
+// only gets the index of that placement's record, 'rozI') and frames match the placed-picture records by their
+// whole geometry; off, every file is placed and frames match by their page within a record and their bounds. A new
+// session and a new run switch it off.
+void SetPictureReuseSwitch(RunContext& ctx, uint8_t on);
+
 // The run's statistics back to none before a session: progress, result code, cancel request, the page-set and
 // link counters, the result lists with the error cursor's filter, and the page reference of page rules.
 void ResetRunStatistics(RunContext& ctx);

@@ -61,6 +61,19 @@ PMString TranslatedCheckText(const char* key)
     return text;
 }
 
+// The run's report (its job log, when it has one) says what became of the stored results and why.
+void ReportCheckResult(int16_t result, bool used)
+{
+    const char* key = PreflightCheckMessageKey(result);
+    std::string line = used ? "Preflight results used" : "Preflight results not used";
+    if (result != 0) {
+        line += ": ";
+        line += key ? TranslatedCheckText(key).GetUTF8String() : std::string("check result");
+        line += " (" + std::to_string(result) + ")";
+    }
+    (void)AppendToJobLogFile(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()));
+}
+
 }  // namespace
 
 const char* PreflightCheckMessageKey(int16_t result)
@@ -211,7 +224,10 @@ int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_
         (void)SetPreflightInfoText(&document, fresh);
     }
     // 4.
-    if (result == 0) return 0;
+    if (result == 0) {
+        ReportCheckResult(0, true);
+        return 0;
+    }
     // 5. The run goes on without the results, unless only assets are missing.
     if (problem) *problem = 0;
     bool goOn = result != kPreflightCheckAssetsMissing;
@@ -229,6 +245,7 @@ int16_t CheckPreflightBeforeOutput(const UIDRef& document, int32_t first, int32_
     if (continueAnyway && goOn) *continueAnyway = 1;
     // 7.
     if (goOn) (void)AddJobConditionCode(ctx.results, kJobConditionPreflightNotUsed);
+    ReportCheckResult(result, result == kPreflightCheckAssetsMissing);
     return result;
 }
 

@@ -72,6 +72,37 @@ void CollectAsset(FrameMergeRunState& frames, const UIDRef& item, int32_t record
     assets.push_back({item, record, path, found});
 }
 
+// An asset pass's record of the item's use of an asset (-1: the record placed nothing) with the page, crop and
+// transparency it would be placed with, in the run's clone list: one entry per frame, one use per distinct
+// placement, counted. The output run's check finds every linked frame there, and its clone pass prepares one
+// copy of each asset that a frame receives more than once.
+void RecordAssetUse(PreflightListsState& lists, const UIDRef& item, int32_t assetIndex, int32_t pdfPage,
+                    PDFCropKind cropKind, int16_t transparent)
+{
+    const int32_t uid = static_cast<int32_t>(item.GetUID());
+    if (uid == 0) return;
+    auto entry = std::find_if(lists.clones.begin(), lists.clones.end(),
+                              [uid](const PreflightCloneEntry& e) { return e.frameUID == uid; });
+    if (entry == lists.clones.end()) {
+        lists.clones.push_back(PreflightCloneEntry{.frameUID = uid, .duplicateUID = 0, .uses = {}});
+        entry = lists.clones.end() - 1;
+    }
+    for (CloneUse& use : entry->uses) {
+        if (use.assetIndex == assetIndex && use.pdfPage == pdfPage && use.cropKind == cropKind &&
+            use.transparent == transparent) {
+            ++use.count;
+            return;
+        }
+    }
+    CloneUse use;
+    use.assetIndex = assetIndex;
+    use.count = 1;
+    use.pdfPage = pdfPage;
+    use.cropKind = cropKind;
+    use.transparent = transparent;
+    entry->uses.push_back(use);
+}
+
 }  // namespace
 
 bool ORVSPullFrameCallback::MayAsk() const
@@ -146,10 +177,13 @@ void ORVSPullFrameCallback::ResolveFile()
     fOmitIfMissing = omit;
     if (fPDFPage == -1) fPDFPage = page;
     if (fMissingCode != kMissingNone) {
-        if (!fValueText.empty() && fMissingCode == kMissingEmpty && fLink && fLink->nodata == NoDataOption::kUseText)
+        if (!fValueText.empty() && fMissingCode == kMissingEmpty && fLink && fLink->nodata == NoDataOption::kUseText) {
             fMissingCode = kMissingNone;
-        else
+        } else {
+            // The item takes part in the run without an asset for this record.
+            if (fAssetPass) RecordAssetUse(fState.preflight, fCurrentItem, -1, (fPDFPage < 1 ? 1 : fPDFPage), fCropKind, fTransparent);
             return;
+        }
     }
     IDataBase* db = fCurrentItem.GetDataBase();
     GetLinkedFileSearch(fSession.definition, db ? UIDRef(db, db->GetRootUID()) : UIDRef(), fSearch);
@@ -171,7 +205,10 @@ void ORVSPullFrameCallback::ResolveFile()
         AddCollectedAsset(fLink, 1, reference.data(), static_cast<int32_t>(reference.size()), 1, answer.index, nullptr, 0);
     fFound = answer.found;
     fFileKind = static_cast<int16_t>(answer.fileType);
-    if (fAssetPass) CollectAsset(*fFrames, fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found != 0);
+    if (fAssetPass) {
+        CollectAsset(*fFrames, fCurrentItem, fRecordNumber, answer.found ? answer.path : fValueText, answer.found != 0);
+        RecordAssetUse(fState.preflight, fCurrentItem, answer.index, (fPDFPage < 1 ? 1 : fPDFPage), fCropKind, fTransparent);
+    }
     if (answer.found) fValueText = answer.path;
 }
 
@@ -202,6 +239,7 @@ void ORVSPullFrameCallback::ResolveReplacement()
     fPDFPage = 1;
     fCropKind = PDFCropKindFromNumber(fContext->Preferences().pdfCropOption.Get());
     fTransparent = defaults.transparentBackground;
+    if (fAssetPass) RecordAssetUse(fState.preflight, fCurrentItem, answer.index, fPDFPage, fCropKind, fTransparent);
     fFound = answer.found;
     fFileKind = static_cast<int16_t>(answer.fileType);
     fValueText = answer.found ? answer.path : replacement;

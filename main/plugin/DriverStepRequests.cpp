@@ -105,6 +105,7 @@ int16_t MergeNextRecordsStep(const MergeModuleRequest& request)
     KeepPassValues(args, values);
 
     RunContext& ctx = CurrentRunContext();
+    SetPictureReuseSwitch(ctx, args.option1);
     int16_t stop = 0;
     int16_t status = MergeOneRecordSet(ctx, *workingCopy, GetPassOrder(ctx.prefs), args.pass != 0,
                                        args.showSecondProgress, &stop, request.Status());

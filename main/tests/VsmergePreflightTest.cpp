@@ -138,6 +138,73 @@ TEST_F(VsmergePreflightTest, TheShowcaseWithAMissingADamagedAndAURLPicture)
     Files()->Close(reopened);
 }
 
+// The preflight of a range, saved with the document, then PDF output runs that ask for the results: the stored
+// results name the range that was preflighted and every linked frame with the placements it received (the portrait
+// frame got the same picture three times), so an output run of those records uses them; a run of a record that was
+// not preflighted goes on without them, and both runs' reports say which it was and why.
+TEST_F(VsmergePreflightTest, AnOutputRunUsesTheResultsOfThePreflightOfItsRecords)
+{
+    const std::string gull = "./pictures/portrait-gull.png";
+    std::ofstream(fJob / "members.csv", std::ios::binary) << MembersWithPortraits({gull, gull, gull, gull});
+    const std::string ddf = (fJob / "members.ddf").string(), csv = (fJob / "members.csv").string();
+    const std::string stored = (fJob / "preflighted.indd").string();
+    const ProgramRun preflight =
+        Run({"preflight", "--quiet", "--range", "1-3", (fJob / "members.indd").string(), ddf, "Members", csv, stored});
+    ASSERT_EQ(preflight.exitCode, 0) << preflight.output << preflight.errors;
+
+    UIDRef reopened;
+    ASSERT_EQ(Files()->OpenDocument(IDFile(stored), reopened, false), kSuccess);
+    PMString results;
+    ASSERT_EQ(GetPreflightInfoText(&reopened, results), 0);
+    Files()->Close(reopened);
+    const std::string json = results.GetUTF8String();
+    EXPECT_NE(json.find("\"recordRange\":\"1-3\""), std::string::npos) << "the range given, not the file's: " << json;
+    EXPECT_EQ(json.find("\"objects\":[]"), std::string::npos) << "the linked frames are listed: " << json;
+    EXPECT_NE(json.find("\"useCount\":3"), std::string::npos) << "the portrait frame, once a record: " << json;
+
+    struct Case {
+        const char* why;
+        std::string range;
+        std::string said;     // the report's line on the results
+        std::string notSaid;  // and what it must not say
+    };
+    const Case kCases[] = {
+        {"the preflighted records", "1-3", "Preflight results used\r\n", "not used"},
+        {"a record beyond the preflight", "1-4", "Preflight results not used: Records of the output were not "
+                                                 "preflighted. (-6097)", "Preflight results used"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const fs::path jobs = TempFolder() / ("jobs-" + c.range);
+        fs::create_directories(jobs);
+        const ProgramRun output = Run({"output", "--quiet", "--preflighted", "--split", "0", "--range", c.range, stored,
+                                       ddf, "Members", csv, "-o", jobs.string()});
+        EXPECT_EQ(output.exitCode, 0) << output.output << output.errors;
+        EXPECT_TRUE(fs::exists(jobs / ("preflighted_" + c.range + ".pdf"))) << output.errors;
+        const std::string report = ReadFile(jobs / "preflighted-report.txt");
+        EXPECT_NE(report.find(c.said), std::string::npos) << report;
+        EXPECT_EQ(report.find(c.notSaid), std::string::npos) << report;
+    }
+
+    // The copy that took the portrait frame's place draws as the frame would: the pages of the run that used the
+    // results are those of a run without them (nothing of the parked frame shows at a page's edge).
+    if (ToolPath("pdftoppm").empty()) return;
+    const fs::path plain = TempFolder() / "jobs-plain";
+    fs::create_directories(plain);
+    const ProgramRun output =
+        Run({"output", "--quiet", "--split", "0", "--range", "1-3", stored, ddf, "Members", csv, "-o", plain.string()});
+    ASSERT_EQ(output.exitCode, 0) << output.errors;
+    for (const fs::path& job : {plain / "preflighted_1-3.pdf", TempFolder() / "jobs-1-3" / "preflighted_1-3.pdf"})
+        ASSERT_EQ(RunTool({"pdftoppm", "-r", "50", job.string(), (job.parent_path() / "page").string()}).exitCode, 0);
+    for (int page = 1; page <= 6; ++page) {
+        SCOPED_TRACE(page);
+        const std::string name = "page-" + std::to_string(page) + ".ppm";
+        const std::string drawn = ReadFile(TempFolder() / "jobs-1-3" / name);
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_TRUE(drawn == ReadFile(plain / name)) << "the page is drawn otherwise with the results";
+    }
+}
+
 TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
 {
     std::ofstream(fJob / "members.csv", std::ios::binary) << MembersWithPortraits({"./pictures/portrait-gull.png"});
@@ -150,6 +217,9 @@ TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
     EXPECT_EQ(missing.exitCode, 1) << missing.output << missing.errors;
     const ProgramRun beyond = Run({"preflight", "--range", "7-9", document, ddf, "Members", csv});
     EXPECT_EQ(beyond.exitCode, 2) << beyond.output << beyond.errors;
+    const ProgramRun ppml = Run({"output", "--preflighted", "--ppml", document, ddf, "Members", csv, "-o",
+                                 (TempFolder() / "jobs").string()});
+    EXPECT_EQ(ppml.exitCode, 2) << "only the PDF driver checks the results: " << ppml.errors;
 }
 
 }  // namespace

@@ -306,12 +306,13 @@ TEST_F(PlacedItemOpsTest, ItemGeometry)
     EXPECT_EQ(AlignItemTopLeftTo(frame, target), 0);
     EXPECT_EQ(GetItemSpreadBounds(box, frame), (PMRect{300, 400, 350, 420}));
     EXPECT_EQ(AlignItemTopLeftTo(frame, UIDRef()), 1);
-    // Beside the spread: left edge on its right edge, or right edge on its left edge; the top stays.
+    // Beside the spread, half an inch off it (a stroke on the item's edge stays off the pages): right of its right
+    // edge, or left of its left edge; the top stays.
     const PMRect spread = TransformUtils::GetInnerBounds(builder->Spread(0));
     EXPECT_EQ(MoveItemBesideSpread(frame, 1), 0);
-    EXPECT_EQ(GetItemSpreadBounds(box, frame), (PMRect{spread.right, 400, spread.right + 50, 420}));
+    EXPECT_EQ(GetItemSpreadBounds(box, frame), (PMRect{spread.right + 36, 400, spread.right + 86, 420}));
     EXPECT_EQ(MoveItemBesideSpread(frame, 0), 0);
-    EXPECT_EQ(GetItemSpreadBounds(box, frame), (PMRect{spread.left - 50, 400, spread.left, 420}));
+    EXPECT_EQ(GetItemSpreadBounds(box, frame), (PMRect{spread.left - 86, 400, spread.left - 36, 420}));
     // An item in a group moves with its own corner.
     const UIDRef a = builder->Frame(builder->Page(0), {0, 0, 10, 10});
     const UIDRef b = builder->Frame(builder->Page(0), {50, 50, 60, 60});

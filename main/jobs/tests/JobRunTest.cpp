@@ -121,7 +121,8 @@ struct Case {
     std::string want;
 };
 
-OutputDriverSettings Settings(std::optional<int32_t> split, bool ranges, bool vt, bool zip, bool cache, bool inside)
+OutputDriverSettings Settings(std::optional<int32_t> split, bool ranges, bool vt, bool zip, bool cache, bool inside,
+                              bool checkPreflight = false)
 {
     OutputDriverSettings settings;
     settings.jobName = "Job";
@@ -132,6 +133,7 @@ OutputDriverSettings Settings(std::optional<int32_t> split, bool ranges, bool vt
     settings.zip = zip;
     settings.imageCache = cache;
     settings.objectsInside = inside;
+    settings.checkPreflight = checkPreflight;
     return settings;
 }
 
@@ -142,15 +144,21 @@ TEST_F(JobRunTest, EachDriversSettingsAreInTheSlotsItReads)
     const Case cases[] = {
         // 1245: job name, split, "ranges" text, PDF/VT twice (3 and 9), the optimizer off (4), ZIP, folder.
         {"PDF with the driver's split", kPdfOutputKind, Settings(std::nullopt, false, false, false, true, false),
-         "jobName='Job' byRanges=0 pdfVTOutput=0 zundraMode=1 createZipFile=0 outputFolder=\"/out/\" pdfDocumentParts=0"},
+         "jobName='Job' byRanges=0 pdfVTOutput=0 zundraMode=1 createZipFile=0 outputFolder=\"/out/\" pdfDocumentParts=0 "
+         "preflightBeforeRun=0"},
         {"PDF/VT in ZIP archives of ranges of 50", kPdfOutputKind, Settings(50, true, true, true, true, false),
          "jobName='Job' jobSplit=50 byRanges=1 pdfVTOutput=1 zundraMode=1 createZipFile=1 outputFolder=\"/out/\" "
-         "pdfDocumentParts=1"},
+         "pdfDocumentParts=1 preflightBeforeRun=0"},
         {"PDF/VT without archives, one job", kPdfOutputKind, Settings(0, false, true, false, true, false),
          "jobName='Job' jobSplit=0 byRanges=0 pdfVTOutput=1 zundraMode=1 createZipFile=0 outputFolder=\"/out/\" "
-         "pdfDocumentParts=1"},
+         "pdfDocumentParts=1 preflightBeforeRun=0"},
         {"plain PDF in ZIP archives", kPdfOutputKind, Settings(std::nullopt, false, false, true, true, false),
-         "jobName='Job' byRanges=0 pdfVTOutput=0 zundraMode=1 createZipFile=1 outputFolder=\"/out/\" pdfDocumentParts=0"},
+         "jobName='Job' byRanges=0 pdfVTOutput=0 zundraMode=1 createZipFile=1 outputFolder=\"/out/\" pdfDocumentParts=0 "
+         "preflightBeforeRun=0"},
+        // 1245's slot 11: the run checks the document's preflight results before it starts.
+        {"PDF that checks its preflight results", kPdfOutputKind, Settings(0, false, false, false, true, false, true),
+         "jobName='Job' jobSplit=0 byRanges=0 pdfVTOutput=0 zundraMode=1 createZipFile=0 outputFolder=\"/out/\" "
+         "pdfDocumentParts=0 preflightBeforeRun=1"},
         // 1249: job name, split, ranges byte, printing to a file, folder, image cache.
         {"optimized PostScript, one page set a job, no image cache", kOptimizedPostScriptOutputKind,
          Settings(-3, false, false, false, false, false), "jobName='Job' jobSplit=-3 byRanges=0 optPSOption1=1 outputFolder=\"/out/\" insertCachingProcSet=0"},

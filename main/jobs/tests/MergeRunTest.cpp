@@ -34,6 +34,9 @@
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/PlaceFileIntoFrame.h"
+#include "main/document/PlacedPictureRecords.h"
+#include "main/document/PreflightCloneList.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/document/tests/MainDocumentFixture.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
@@ -480,6 +483,47 @@ TEST_F(MergeRunTest, MergeIntoTheCurrentDocumentFillsItsOwnPagesWithOneSet)
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
     EXPECT_EQ(PageCount(), 1) << "no pages are built";
     EXPECT_NE(StoryTexts().find("Bo/Cy"), std::string::npos) << StoryTexts();
+}
+
+// What an output run read of a preflight (its clone list and assets) and what a run recorded of its placed pictures
+// name items of that run's document: every run that merges ends with both emptied and the picture reuse off, so
+// a later run in the same session never moves a stale copy or reuses a placement of another document.
+TEST_F(MergeRunTest, EveryMergingRunEndsWithThePreflightListsAndPlacedPicturesEmptied)
+{
+    struct Case {
+        const char* why;
+        MergeResult type;
+    };
+    const Case kCases[] = {
+        {"an output run", MergeResult::kOutputRun},
+        {"a build", MergeResult::kBuildDocument},
+        {"a merge into the current document", MergeResult::kMergeCurrentDocument},
+        {"a preview", MergeResult::kPreview},
+        {"a preflight", MergeResult::kPreflightReport},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        // What the run's check and clone pass read, a placement its driver's merge steps recorded with the
+        // reuse switched on.
+        PreflightListsState& lists = GetPreflightListsState();
+        lists.assets.emplace_back();
+        lists.clones.push_back(PreflightCloneEntry{.frameUID = 77, .duplicateUID = 78, .uses = {CloneUse{}}});
+        GetPlacedPictureRecordsState().records.emplace_back();
+        GetFrameMergeRunState().placedPictureCache = 1;
+        GetPlacedPictureRecordsState().strictReuse = 1;
+        MergeRunState& run = GetMergeRunState();
+        // The end of a run of this type, as the dispatcher steps it.
+        GetMergePrefs().mergeResultsCode.Set(MergeResultNumber(c.type));
+        run.runPhase = RunPhase::kFinishing;
+        DispatchedRun finish;
+        (void)finish.FinishMergeRun(0);
+        EXPECT_TRUE(lists.clones.empty());
+        EXPECT_TRUE(lists.assets.empty());
+        EXPECT_TRUE(GetPlacedPictureRecordsState().records.empty());
+        EXPECT_EQ(GetFrameMergeRunState().placedPictureCache, 0);
+        EXPECT_EQ(GetPlacedPictureRecordsState().strictReuse, 0);
+        lists.Reset();
+    }
 }
 
 TEST_F(MergeRunTest, AProofLinksRunWritesTheLinkNamesInOneUndoStepWithoutMerging)

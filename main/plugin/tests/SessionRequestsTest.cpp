@@ -25,9 +25,11 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/document/DocumentMarks.h"
+#include "main/document/PlacedPictureRecords.h"
 #include "main/jobs/MergeSession.h"
 #include "main/jobs/PricingRun.h"
 #include "main/jobs/tests/MergeRunFixture.h"
+#include "main/merge/FrameMergeRun.h"
 #include "main/merge/KeywordLinkValues.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 #include "main/plugin/PluginStatus.h"
@@ -497,14 +499,19 @@ TEST_F(DriverStepTest, TheStepSetsThePositionAndUnitsAndKeepsTheValuesForThePass
     EXPECT_EQ(kept.keptValue, 13);
     EXPECT_EQ(GetKeywordLinkState().jobCount, 4);
     EXPECT_EQ(GetKeywordLinkState().jobsToProcess, 9);
+    // The first option byte (7, not 0) switches the run's picture reuse on for the frame merge.
+    EXPECT_EQ(GetFrameMergeRunState().placedPictureCache, 1);
+    EXPECT_EQ(GetPlacedPictureRecordsState().strictReuse, 1);
 
-    // A new session puts the three last values back.
+    // A new session puts the three last values back and the picture reuse off.
     ASSERT_NE(UseData("K1,Anna\r\n"), nullptr);
     const UIDRef letter = LetterDocument();
     ASSERT_EQ(Initialize(&letter), 0);
     EXPECT_EQ(kept.keptValue, 0);
     EXPECT_EQ(GetKeywordLinkState().jobCount, 1);
     EXPECT_EQ(GetKeywordLinkState().jobsToProcess, 1);
+    EXPECT_EQ(GetFrameMergeRunState().placedPictureCache, 0);
+    EXPECT_EQ(GetPlacedPictureRecordsState().strictReuse, 0);
 }
 
 TEST_F(DriverStepTest, AStepWithoutAllItsValuesOrItsWorkingCopyDoesNothing)

@@ -97,6 +97,7 @@ OutputJobSpec OutputSpecOf(const OutputOptions& o, const std::string& folder, co
     driver.zip = o.zip;
     driver.imageCache = o.imageCache;
     driver.objectsInside = o.internal;
+    driver.checkPreflight = o.preflighted;
     return spec;
 }
 
@@ -175,6 +176,8 @@ std::string ParseOutput(const CommandLine& line, Invocation& into)
     // One driver writes the job files; --internal is an option of the PPML driver's objects.
     if (line.out.ppml && line.out.postScript) return "--ppml and --postscript name two output drivers; give one";
     if (line.out.internal && !line.out.ppml) return "--internal goes with --ppml (the objects of a PPML job)";
+    if (line.out.preflighted && (line.out.ppml || line.out.postScript))
+        return "--preflighted goes with PDF output (the PDF driver checks the preflight results)";
     return RangeProblem(into.build.range);
 }
 

@@ -54,8 +54,8 @@ const char* const kUsageForms[] = {
     "build [--range RANGE] [--report FILE] [--quiet] TEMPLATE DATA-FILE\n-o OUTPUT.pdf|OUTPUT.indd | --per-record "
     "PATTERN.pdf",
     "build [--pdf FILE] [--report FILE] [--quiet]\nDOCUMENT DDF-FILE DEFINITION DATA-FILE RANGE OUTPUT",
-    "output [--range RANGE] [--split N] [--ranges] [--vt] [--zip]\n[--name JOB] [--postscript [--no-image-cache] | "
-    "--ppml [--internal]] [--quiet]\nTEMPLATE DATA-FILE -o FOLDER",
+    "output [--range RANGE] [--split N] [--ranges] [--vt] [--zip]\n[--name JOB] [--preflighted] [--postscript "
+    "[--no-image-cache] | --ppml [--internal]]\n[--quiet] TEMPLATE DATA-FILE -o FOLDER",
     "output [...] DOCUMENT DDF-FILE DEFINITION DATA-FILE -o FOLDER",
     "DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORD|FIRST-LAST OUTPUT",
     "preview DOCUMENT DDF-FILE DEFINITION DATA-FILE RECORDS",
@@ -117,6 +117,8 @@ const OptionHelp kOptionHelp[] = {
     {"--ranges", "output: jobs of --split page sets taken as record ranges"},
     {"--vt", "output: PDF/VT job files with a document part per page set"},
     {"--zip", "output: each job file delivered in a ZIP archive"},
+    {"--preflighted", "output, PDF: the document's preflight results (vsmerge preflight ... OUTPUT.indd) are "
+                      "checked first and used; the report says when they cannot be and why"},
     {"--postscript", "output: optimized PostScript job files (.ps) through the optimized PostScript driver instead "
                      "of PDF; a picture placed alike on many pages is sent once"},
     {"--no-image-cache", "output, with --postscript: every picture is sent each time it is placed"},
@@ -241,8 +243,8 @@ bool ScanFlag(const std::string& arg, CommandLine& line)
         (arg == "--ppml" ? out.ppml : out.internal) = true;
     } else if (arg == "--postscript" || arg == "--no-image-cache") {
         (arg == "--postscript" ? out.postScript : out.imageCache) = arg == "--postscript";
-    } else if (arg == "--ranges" || arg == "--vt" || arg == "--zip") {
-        (arg == "--ranges" ? out.ranges : arg == "--vt" ? out.vt : out.zip) = true;
+    } else if (arg == "--ranges" || arg == "--vt" || arg == "--zip" || arg == "--preflighted") {
+        (arg == "--ranges" ? out.ranges : arg == "--vt" ? out.vt : arg == "--zip" ? out.zip : out.preflighted) = true;
     } else if (arg == "--verify") {
         line.build.verify = true;
         return true;

@@ -42,6 +42,7 @@ struct OutputOptions {
     bool imageCache = true;   // optimized PostScript: a picture placed alike again is sent to the printer once
     bool ppml = false;        // PPML job files through Brindel instead of PDF through Quorrel
     bool internal = false;    // PPML: the objects inside the job file (Base64) instead of files beside it
+    bool preflighted = false; // PDF: the document's stored preflight results are checked and used
     bool quiet = false;
 };
 
