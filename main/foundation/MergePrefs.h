@@ -197,8 +197,7 @@ struct MergeSwitches {
     uint8_t fillWarning;            // 19855 a step-by run warns when its last set is not full
     uint8_t reportedOption;         // 19856 a check box of the main preferences; only the general preference
                                     //       requests read and set it
-    uint8_t noDataForBlankRecords;  // 19857 records past the data get the no-data text (the document passes
-                                    //       also take it as their progress switch)
+    uint8_t noDataForBlankRecords;  // 19857 records past the data get the no-data text
 };
 
 // 19881 to 19884: the document walk, the grouped-picture import and the tagged-text replacement.

@@ -123,7 +123,7 @@ protected:
             return built;
         };
         state.applyActionFrames = [this](const UIDRef&) { log.events.push_back("apply action frames"); };
-        GetMergePrefs().merge.noDataForBlankRecords = 0;  // show progress off
+        GetMergePrefs().showMergeProgress = 0;  // show progress off
     }
 
     // A page with a text frame and its story and a graphic frame, and an item on the page's master.
@@ -352,7 +352,9 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GetMergePrefs().merge.noDataForBlankRecords = c.preference;
+        // The progress preference alone decides; the blank-records switch beside it in the record does not.
+        GetMergePrefs().showMergeProgress = c.preference;
+        GetMergePrefs().merge.noDataForBlankRecords = c.preference != 0 ? 0 : 1;
         log = PassLog{};
         const MergePassState passState = MakeMergePassState(GetMergeRunContext());
         MergePassRun run(passState);
@@ -439,20 +441,15 @@ TEST_F(DocumentPassesTest, TheVisitorsDataSourceStateGoesToTheCaller)
 
 TEST_F(DocumentPassesTest, RecordTablesOfTheRun)
 {
-    const auto array = [](std::vector<int32_t> values) {
-        Ptr block = MemNewPtr(static_cast<uint32_t>(values.size() * sizeof(int32_t)));
-        if (!values.empty()) std::memcpy(block, values.data(), values.size() * sizeof(int32_t));
-        return block;
-    };
-    std::vector<Ptr> table{array({5, -1, 7}), array({-1}), nullptr, array({0, 3, 3})};
+    const std::vector<int32_t> first{5, -1, 7}, second{-1}, fourth{0, 3, 3};
+    const std::vector<const std::vector<int32_t>*> table{&first, &second, nullptr, &fourth};
     struct Count {
         int32_t index, want;
     };
     const Count counts[] = {{-1, 5}, {0, 2}, {1, 0}, {2, 0}, {3, 3}, {4, 0}, {-2, 0}};
     for (const Count& c : counts) EXPECT_EQ(CountJobRecordsUsed(table, c.index), c.want) << c.index;
-    const std::vector<Ptr> two{table[0], table[1]};
+    const std::vector<const std::vector<int32_t>*> two{table[0], table[1]};
     EXPECT_EQ(CountJobRecordsUsed(two, -1), 2);
-    for (Ptr p : table) MemDisposePtr(p);
 
     struct Reset {
         int32_t mode, perSet, pageSets, current, want;

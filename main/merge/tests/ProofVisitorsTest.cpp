@@ -58,7 +58,7 @@ protected:
     {
         MergeRecordsTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefs().merge.noDataForBlankRecords = 0;  // no progress bars
+        GetMergePrefs().showMergeProgress = 0;  // no progress bars
         fBuilder = std::make_unique<DocumentBuilder>();
     }
     void TearDown() override
