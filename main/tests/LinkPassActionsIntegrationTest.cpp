@@ -1,0 +1,94 @@
+// Lumenfield's link passes performed as menu actions from the veldspinner program on the example letter (six data
+// tags: FirstName, LastName, Street, City, Zip and FirstName again): the proof-links run writes each link's name
+// between chevrons and the saved letter keeps it, the trace shows one alert a tag until it is answered No, and
+// Display Sequence shows the links' names in place of their text and, performed again, gives the text back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/testing/ProgramRun.h"
+#include "host/testing/ScratchFolder.h"
+
+namespace LinkPassActionsIntegrationTestFile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class LinkPassActionsTest : public ::testing::Test {
+protected:
+    ProgramRun Veldspinner(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR});
+        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fTemp / "roaming"}, {"VELDSPINNER_APP_DIR", fTemp / "app"}});
+    }
+    std::string Out(const std::string& name) const { return (fs::path(fTemp.Path()) / name).string(); }
+    const ScratchFolder fTemp{"veldspinner-link-passes"};
+    const std::string fLetter = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/letter.indd";
+    const std::string fData = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/data/addresses.csv";
+};
+
+TEST_F(LinkPassActionsTest, ProofLinksWritesEveryLinksNameBetweenChevrons)
+{
+    const std::string out = Out("proofed.indd");
+    const ProgramRun run = Veldspinner({"--answer", fData, "action", "0x1B9D37", fLetter, out});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("performed 0x1B9D37 (Proof Links)"), std::string::npos) << run.output;
+    const ProgramRun dump = Veldspinner({"dump", out});
+    ASSERT_EQ(dump.exitCode, 0) << dump.output;
+    // The dump writes the chevrons as <00AB> and <00BB>.
+    for (const char* line : {"line 0+23 column 0 baseline 10.69 x 0.00 \"<00AB>FirstName<00BB> <00AB>LastName<00BB>\\r\"",
+                             "\"<00AB>Street<00BB>\\r\"", "\"<00AB>City<00BB> <00AB>Zip<00BB>\\r\"",
+                             "\"Dear <00AB>FirstName<00BB>,\\r\""})
+        EXPECT_NE(dump.output.find(line), std::string::npos) << line << "\n" << dump.output;
+    EXPECT_EQ(dump.output.find("<<FirstName>>"), std::string::npos) << dump.output;
+}
+
+// The alert of each tag is answered from the queue; with nothing queued it takes its default, Yes, and the trace
+// goes on to the last tag. The letter is not changed.
+TEST_F(LinkPassActionsTest, TraceShowsEachTagUntilTheAnswerIsNo)
+{
+    struct Case {
+        std::vector<std::string> answers;
+        size_t alerts;
+    };
+    const Case kCases[] = {{{}, 6}, {{"--answer", "No"}, 1}, {{"--answer", "Yes", "--answer", "No"}, 2}};
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.alerts);
+        std::vector<std::string> arguments = c.answers;
+        const std::string out = Out("traced" + std::to_string(n++) + ".indd");
+        arguments.insert(arguments.end(), {"action", "0x1B9B09", fLetter, out});
+        const ProgramRun run = Veldspinner(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(CountOf(run.output, "characters long. Show the next tag?"), c.alerts) << run.output;
+        EXPECT_NE(run.output.find("starts at 0 and is 13 characters long"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("starts at 79 and is 13") != std::string::npos, c.alerts == 6) << run.output;
+        EXPECT_NE(Veldspinner({"dump", out}).output.find("\"<<FirstName>> <<LastName>>\\r\""), std::string::npos);
+    }
+}
+
+TEST_F(LinkPassActionsTest, DisplaySequenceShowsTheLinksNamesAndBackAgain)
+{
+    const std::string shown = Out("shown.indd"), back = Out("back.indd");
+    const ProgramRun first = Veldspinner({"action", "0x1B9B0B", fLetter, shown});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string once = Veldspinner({"dump", shown}).output;
+    EXPECT_EQ(once.find("\"<<FirstName>> <<LastName>>\\r\""), std::string::npos) << once;
+    const ProgramRun second = Veldspinner({"action", "0x1B9B0B", shown, back});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(Veldspinner({"dump", back}).output.find("\"<<FirstName>> <<LastName>>\\r\""), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace LinkPassActionsIntegrationTestFile
