@@ -71,8 +71,12 @@ TEST_F(LinkPassActionsTest, TraceShowsEachTagUntilTheAnswerIsNo)
         const ProgramRun run = Veldspinner(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(CountOf(run.output, "characters long. Show the next tag?"), c.alerts) << run.output;
-        EXPECT_NE(run.output.find("starts at 0 and is 13 characters long"), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("starts at 79 and is 13") != std::string::npos, c.alerts == 6) << run.output;
+        EXPECT_NE(run.output.find("Data tag \u00abFirstName\u00bb starts at 0 and is 13 characters long"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("Data tag \u00abFirstName\u00bb starts at 79 and is 13") != std::string::npos,
+                  c.alerts == 6)
+            << run.output;
         EXPECT_NE(Veldspinner({"dump", out}).output.find("\"<<FirstName>> <<LastName>>\\r\""), std::string::npos);
     }
 }
@@ -84,6 +88,9 @@ TEST_F(LinkPassActionsTest, DisplaySequenceShowsTheLinksNamesAndBackAgain)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string once = Veldspinner({"dump", shown}).output;
     EXPECT_EQ(once.find("\"<<FirstName>> <<LastName>>\\r\""), std::string::npos) << once;
+    EXPECT_NE(once.find("line 0+23 column 0 baseline 10.69 x 0.00 \"<00AB>FirstName<00BB> <00AB>LastName<00BB>\\r\""),
+              std::string::npos)
+        << once;
     const ProgramRun second = Veldspinner({"action", "0x1B9B0B", shown, back});
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(Veldspinner({"dump", back}).output.find("\"<<FirstName>> <<LastName>>\\r\""), std::string::npos);
