@@ -26,10 +26,11 @@ size_t CountOf(const std::string& text, const std::string& part)
 
 class LinkPassActionsTest : public ::testing::Test {
 protected:
-    ProgramRun Veldspinner(std::vector<std::string> arguments)
+    // The program with the preferences of its own folder under the scratch folder ("roaming" unless named).
+    ProgramRun Veldspinner(std::vector<std::string> arguments, const std::string& preferences = "roaming")
     {
         arguments.insert(arguments.begin(), {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR});
-        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fTemp / "roaming"}, {"VELDSPINNER_APP_DIR", fTemp / "app"}});
+        return RunProgram(arguments, {{"XDG_CONFIG_HOME", fTemp / preferences}, {"VELDSPINNER_APP_DIR", fTemp / "app"}});
     }
     std::string Out(const std::string& name) const { return (fs::path(fTemp.Path()) / name).string(); }
     const ScratchFolder fTemp{"veldspinner-link-passes"};
@@ -37,6 +38,8 @@ protected:
     const std::string fData = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/data/addresses.csv";
 };
 
+// The run asks for the definition's data file first, as every run of the letter does while the preferences know
+// none; a chooser cancelled starts no run and the letter is saved as it was.
 TEST_F(LinkPassActionsTest, ProofLinksWritesEveryLinksNameBetweenChevrons)
 {
     const std::string out = Out("proofed.indd");
@@ -51,6 +54,12 @@ TEST_F(LinkPassActionsTest, ProofLinksWritesEveryLinksNameBetweenChevrons)
                              "\"Dear <00AB>FirstName<00BB>,\\r\""})
         EXPECT_NE(dump.output.find(line), std::string::npos) << line << "\n" << dump.output;
     EXPECT_EQ(dump.output.find("<<FirstName>>"), std::string::npos) << dump.output;
+
+    const std::string kept = Out("kept.indd");
+    const ProgramRun cancelled = Veldspinner({"--answer", "cancel", "action", "0x1B9D37", fLetter, kept}, "unanswered");
+    ASSERT_EQ(cancelled.exitCode, 0) << cancelled.output;
+    EXPECT_NE(Veldspinner({"dump", kept}).output.find("line 0+27 column 0 baseline 10.69 x 0.00 \"<<FirstName>> <<LastName>>\\r\""),
+              std::string::npos);
 }
 
 // The alert of each tag is answered from the queue; with nothing queued it takes its default, Yes, and the trace
