@@ -17,7 +17,9 @@ MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs)
     MergePassSwitches s;
     // The progress dialog of long passes (3142), the switch every long pass of the merge reads.
     s.showProgress = prefs.showMergeProgress;
-    s.mergeScope = prefs.mergePasses.mergeScope.Get();
+    // The merge scope is the pass choice of the merges (20476: 0 text and pictures, 1 text only, 2 pictures
+    // only); the word at 20878 is the batch dialog's report option.
+    s.mergeScope = static_cast<int16_t>(GetPassOrder(prefs));
     s.picturesFirst = prefs.picturesFirst;
     s.skipHiddenLayers = prefs.layers.skipHiddenLayers;
     s.skipOffPageItems = prefs.skipOffPageItems;

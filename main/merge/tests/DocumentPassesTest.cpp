@@ -169,7 +169,9 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log = PassLog{};
-        GetMergePrefs().mergePasses.mergeScope.Set(c.scope);
+        SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(c.scope));
+        // The batch dialog's report option (2 when on) is no merge scope: with it on, both passes still run.
+        GetMergePrefs().mergePasses.mergeScope.Set(c.scope == kMergeScopeTextAndPictures ? 2 : 0);
         GetMergePrefs().picturesFirst = static_cast<uint8_t>(c.picturesFirst);
         pictureVisitorResult = c.pictureResult;
         textVisitorResult = c.textResult;
@@ -210,7 +212,7 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
         {"a preview: the masters in use", 1, MergeResult::kPreview, kWalkDocumentAndUsedMasterPages, used},
         {"a build: the masters in use", 1, MergeResult::kBuildDocument, kWalkDocumentAndUsedMasterPages, used},
     };
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopePicturesOnly));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const MergePassState passState = MakeMergePassState(GetMergeRunContext());
@@ -263,10 +265,10 @@ TEST_F(DocumentPassesTest, ThePassesReadTheirRunsPreferencesWhenTheContextHasThe
     const std::string P = "frame visitor scope 1 total 0 show 0", TF = "frame visitor scope 0 total 0 show 0",
                       S = "story visitor total 0 show 0", M = "story mode 0", A = "apply action frames";
     auto snapshot = std::make_unique<MergePrefsRecord>(GetMergePrefs());
-    snapshot->mergePasses.mergeScope.Set(kMergeScopeTextOnly);
+    SetPassOrder(*snapshot, static_cast<PassOrder>(kMergeScopeTextOnly));
     snapshot->layers.skipHiddenLayers = 1;
     snapshot->skipOffPageItems = 1;
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopePicturesOnly));
     GetMergePrefs().layers.skipHiddenLayers = 0;
     GetMergePrefs().skipOffPageItems = 0;
     MergeRunContext context;
@@ -330,7 +332,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
 {
     DocumentBuilder b;
     MakeLayout(b);
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextAndPictures);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopeTextAndPictures));
     GetMergePrefs().picturesFirst = 1;
     struct Case {
         const char* what;
@@ -372,7 +374,7 @@ TEST_F(DocumentPassesTest, ActionFramesMakeTwoRoundsAndARequestedRecomposeFollow
 {
     DocumentBuilder b;
     const Layout l = MakeLayout(b);
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextOnly);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopeTextOnly));
     struct Case {
         int32_t actionFrames;
         bool askRecompose;
