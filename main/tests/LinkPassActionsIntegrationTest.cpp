@@ -4,7 +4,10 @@
 // Display Sequence shows the links' names in place of their text and, performed again, gives the text back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,44 @@ TEST_F(LinkPassActionsTest, ProofLinksWritesEveryLinksNameBetweenChevrons)
     ASSERT_EQ(cancelled.exitCode, 0) << cancelled.output;
     EXPECT_NE(Veldspinner({"dump", kept}).output.find("line 0+27 column 0 baseline 10.69 x 0.00 \"<<FirstName>> <<LastName>>\\r\""),
               std::string::npos);
+}
+
+// The proof's passes show their progress by the show-progress preference (byte 3142 of the preferences file), not
+// by the blank-records switch beside the merge's other switches (byte 19857).
+TEST_F(LinkPassActionsTest, TheProofShowsItsProgressByTheProgressPreference)
+{
+    struct Case {
+        uint8_t showProgress;
+        uint8_t blankRecords;
+        bool shown;
+    };
+    const Case kCases[] = {{1, 0, true}, {0, 1, false}};
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.shown ? "progress on" : "progress off");
+        const std::string name = "progress" + std::to_string(n++);
+        // The first start writes the preferences file; the session's choices are then stored in it.
+        ASSERT_EQ(Veldspinner({"list"}, name).exitCode, 0);
+        const fs::path prefs = fs::path(fTemp.Path()) / name / "Talvern" / "Config" / "Lumenfield.prf";
+        std::string bytes;
+        {
+            std::ifstream in(prefs, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GT(bytes.size(), 19857u);
+        bytes[3142] = static_cast<char>(c.showProgress);
+        bytes[19857] = static_cast<char>(c.blankRecords);
+        {
+            std::ofstream out(prefs, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        const ProgramRun run = Veldspinner({"--answer", fData, "action", "0x1B9D37", fLetter, Out(name + ".indd")}, name);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("progress: Lumenfield: Looking at the document's frames... 0/100") != std::string::npos,
+                  c.shown)
+            << run.output;
+        EXPECT_NE(Veldspinner({"dump", Out(name + ".indd")}).output.find("\"<00AB>Street<00BB>\\r\""), std::string::npos);
+    }
 }
 
 // The alert of each tag is answered from the queue; with nothing queued it takes its default, Yes, and the trace
