@@ -1,6 +1,7 @@
 // Lumenfield's link passes performed as menu actions from the veldspinner program on the example letter (six data
 // tags: FirstName, LastName, Street, City, Zip and FirstName again): the proof-links run writes each link's name
-// between chevrons and the saved letter keeps it, the trace shows one alert a tag until it is answered No, and
+// between chevrons and the saved letter keeps it (its passes showing progress as the preferences say), the trace
+// shows one alert a tag until it is answered No, and
 // Display Sequence shows the links' names in place of their text and, performed again, gives the text back.
 #include <gtest/gtest.h>
 
