@@ -320,9 +320,9 @@ struct SequenceSwitches {
 struct MergePassSettings {
     LEInt16 batchDefinitionChoice;        // 20874 low byte 1: a batch uses one record definition for all documents
     LEInt16 batchAlertMissingDefinition;  // 20876 a batch price run alerts when a document's definition is missing
-    LEInt16 mergeScope;                   // 20878 0 text and pictures, 1 text only, 2 pictures only; the batch
-                                          //       dialog's report option also writes it (2 on, 0 off), and batch
-                                          //       runs and their reports read it as that option
+    LEInt16 mergeScope;                   // 20878 the batch dialog's report option (2 on, 0 off), which batch
+                                          //       runs and their reports read; the passes' merge scope is the
+                                          //       pass choice at 20476 (GetPassOrder)
 };
 
 // 27144 to 27155: the record settings of the job the queue started last.
