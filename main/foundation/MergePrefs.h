@@ -197,8 +197,7 @@ struct MergeSwitches {
     uint8_t fillWarning;            // 19855 a step-by run warns when its last set is not full
     uint8_t reportedOption;         // 19856 a check box of the main preferences; only the general preference
                                     //       requests read and set it
-    uint8_t noDataForBlankRecords;  // 19857 records past the data get the no-data text (the document passes
-                                    //       also take it as their progress switch)
+    uint8_t noDataForBlankRecords;  // 19857 records past the data get the no-data text
 };
 
 // 19881 to 19884: the document walk, the grouped-picture import and the tagged-text replacement.
@@ -321,9 +320,9 @@ struct SequenceSwitches {
 struct MergePassSettings {
     LEInt16 batchDefinitionChoice;        // 20874 low byte 1: a batch uses one record definition for all documents
     LEInt16 batchAlertMissingDefinition;  // 20876 a batch price run alerts when a document's definition is missing
-    LEInt16 mergeScope;                   // 20878 0 text and pictures, 1 text only, 2 pictures only; the batch
-                                          //       dialog's report option also writes it (2 on, 0 off), and batch
-                                          //       runs and their reports read it as that option
+    LEInt16 mergeScope;                   // 20878 the batch dialog's report option (2 on, 0 off), which batch
+                                          //       runs and their reports read; the passes' merge scope is the
+                                          //       pass choice at 20476 (GetPassOrder)
 };
 
 // 27144 to 27155: the record settings of the job the queue started last.

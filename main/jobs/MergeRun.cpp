@@ -270,12 +270,9 @@ void EndRunSequence(RunContext& ctx)
 // The records of no-data slots the page sets used, summed over the sets.
 int32_t CountNoDataRecordsUsed(const RunContext& ctx)
 {
-    int32_t used = 0;
-    const auto& sets = ctx.pageSets.live.pageSets;
-    for (const PageSetEntry& set : sets)
-        used += static_cast<int32_t>(std::count_if(set.beyondRangeRecords.begin(), set.beyondRangeRecords.end(),
-                                                   [](int32_t record) { return record != -1; }));
-    return used;
+    std::vector<const std::vector<int32_t>*> arrays;
+    for (const PageSetEntry& set : ctx.pageSets.live.pageSets) arrays.push_back(&set.beyondRangeRecords);
+    return CountJobRecordsUsed(arrays, -1);
 }
 
 // The overset frames the passes recorded since the set began, each frame once (a second round for first-on

@@ -15,6 +15,7 @@
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/MergeSession.h"
 #include "main/merge/DocumentPasses.h"
+#include "main/merge/SequenceNumberChecks.h"
 
 namespace {
 
@@ -178,9 +179,9 @@ void FillOutputRunStart(const RunContext& ctx, int32_t moduleCode, OutputRunStar
     int32_t records = 0;
     AcquireResult acquired{};
     (void)CountCurrentDataRecords(0, &records, &acquired, 0);
-    OutputRunArguments{.dataFileRecordCount = records,
-                       .sequenceNumbersUsed = static_cast<int32_t>(GetDocumentMergeParams().usedSequenceNumbers.size())}
-        .Encode(start.argument);
+    int32_t sequenceNumbers = 0;
+    (void)CheckSequenceNumbers(GetDocumentMergeParams(), &sequenceNumbers);
+    OutputRunArguments{.dataFileRecordCount = records, .sequenceNumbersUsed = sequenceNumbers}.Encode(start.argument);
 }
 
 int16_t StartOutputRun(const RunContext& ctx, int32_t outputKind)

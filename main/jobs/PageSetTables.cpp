@@ -22,6 +22,7 @@
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/PageTotals.h"
 #include "main/jobs/WorkingCopies.h"
+#include "main/merge/DocumentPasses.h"
 #include "main/merge/GroupedPictureStrip.h"
 #include "main/merge/SmartTagsVisitor.h"
 
@@ -110,8 +111,7 @@ void Widen(PageSetEntry& set, int32_t record)
 
 int32_t BeyondRangeRecordsUsed(const PageSetEntry& set)
 {
-    return static_cast<int32_t>(std::count_if(set.beyondRangeRecords.begin(), set.beyondRangeRecords.end(),
-                                              [](int32_t record) { return record != -1; }));
+    return CountJobRecordsUsed({&set.beyondRangeRecords}, 0);
 }
 
 }  // namespace

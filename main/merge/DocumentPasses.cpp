@@ -15,9 +15,11 @@
 MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs)
 {
     MergePassSwitches s;
-    // The passes take the blank-records switch (19857) as their progress switch.
-    s.showProgress = prefs.merge.noDataForBlankRecords;
-    s.mergeScope = prefs.mergePasses.mergeScope.Get();
+    // The progress dialog of long passes (3142), the switch every long pass of the merge reads.
+    s.showProgress = prefs.showMergeProgress;
+    // The merge scope is the pass choice of the merges (20476: 0 text and pictures, 1 text only, 2 pictures
+    // only); the word at 20878 is the batch dialog's report option.
+    s.mergeScope = static_cast<int16_t>(GetPassOrder(prefs));
     s.picturesFirst = prefs.picturesFirst;
     s.skipHiddenLayers = prefs.layers.skipHiddenLayers;
     s.skipOffPageItems = prefs.skipOffPageItems;
@@ -346,22 +348,15 @@ int16_t CollectDocumentMergeParams(const UIDRef& document)
 
 // ---- Record tables of the run.
 
-int32_t CountJobRecordsUsed(const std::vector<Ptr>& pageSetRecordArrays, int32_t index)
+int32_t CountJobRecordsUsed(const std::vector<const std::vector<int32_t>*>& pageSetRecordArrays, int32_t index)
 {
-    const auto count = [](Ptr records) {
+    const auto count = [](const std::vector<int32_t>* records) {
         if (!records) return 0;
-        const int32_t n = MemGetPtrSize(records) / static_cast<int32_t>(sizeof(int32_t));
-        int32_t used = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t value;
-            std::memcpy(&value, records + static_cast<size_t>(i) * sizeof value, sizeof value);
-            if (value != -1) ++used;
-        }
-        return used;
+        return static_cast<int32_t>(std::count_if(records->begin(), records->end(), [](int32_t r) { return r != -1; }));
     };
     if (index == -1) {
         int32_t total = 0;
-        for (Ptr records : pageSetRecordArrays) total += count(records);
+        for (const std::vector<int32_t>* records : pageSetRecordArrays) total += count(records);
         return total;
     }
     if (index < 0 || index >= static_cast<int32_t>(pageSetRecordArrays.size())) return 0;

@@ -175,9 +175,10 @@ int16_t CollectTextMergeParams(const MergePassState& state, const MergePassSwitc
                                DocumentMergeParams& params);
 
 // The record numbers a run's page sets use: over the record array of the page set at index (every page set for
-// -1), the entries that are not -1. Each array is a memory-service block of int32 values (null: none). An index
-// outside the table counts 0.
-int32_t CountJobRecordsUsed(const std::vector<Ptr>& pageSetRecordArrays, int32_t index);
+// -1), the entries that are not -1 (a page set's array holds one entry per sequence slot, -1 for a free slot;
+// null: the set has none). An index outside the table counts 0. The job control counts the beyond-range records
+// of its page-set table with it, for a run's total and for one page set's information.
+int32_t CountJobRecordsUsed(const std::vector<const std::vector<int32_t>*>& pageSetRecordArrays, int32_t index);
 
 // The run's record-range block: its position counter back to 0 and its current position to the start of the
 // range (step by: records per page set × the run's page-set count; the stack methods: 1; other codes keep it).

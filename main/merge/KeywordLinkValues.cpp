@@ -315,10 +315,9 @@ int16_t EvaluateKeywordLink(const ExtractionRecord* link, Ptr* data, int32_t* le
     case kKeywordJobCount: value = std::to_string(GetKeywordLinkState().jobCount); break;
     case kKeywordJobsToProcess: value = std::to_string(GetKeywordLinkState().jobsToProcess); break;
     case kKeywordDataFileName: {
-        PMString name;
-        GetDataSourceName(name, nullptr);
-        value = name.GetPlatformString();
-        if (value.size() > 255) value.resize(255);
+        uint8_t name[256] = {};
+        GetDataSourceNamePString(name);
+        value = PBytes(name);
         stripPrefix = true;
         break;
     }
@@ -337,11 +336,9 @@ int16_t EvaluateKeywordLink(const ExtractionRecord* link, Ptr* data, int32_t* le
         break;
     }
     case kKeywordDataFileBaseName: {
-        PMString name;
-        GetDataSourceName(name, nullptr);
-        value = name.GetPlatformString();
-        const size_t dot = value.rfind('.');
-        if (dot != std::string::npos && dot > 0) value.resize(dot);
+        uint8_t name[256] = {};
+        GetDataSourceBaseName(name);
+        value = PBytes(name);
         stripPrefix = true;
         break;
     }

@@ -10,6 +10,7 @@
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/TextUtils.h"
 #include "main/datasource/CurrentRecordDefinition.h"
 #include "main/datasource/KeywordLinks.h"
 #include "main/datasource/RecordDefinition.h"
@@ -17,6 +18,7 @@
 #include "main/document/PageItemCollections.h"
 #include "main/document/PlacedContentLinks.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MatrixSymbolRequests.h"
 #include "main/merge/BarcodeDataFormat.h"
 #include "main/merge/DocumentPasses.h"
 #include "main/merge/InspectionVisitors.h"
@@ -128,7 +130,7 @@ int32_t ORVSGetVsFrameParamsCallback::ProcessItemLink()
     if (fOut.read2DBarcodeMisuse && fOut.read2DBarcodeMisuse[0] == 0 && link->type == VariableLinkType::kText &&
         link->dataFunctionName[0] != 0 &&
         MatchesKeywordText(FromPString(link->dataFunctionName), kKeywordLinkNameKeys[kKeywordRead2DBarcodeData]) &&
-        !IsTextFrame(fCurrentItem))
+        CheckMatrixSymbolFrame(fCurrentItem) == 0)
         CopyName(fOut.read2DBarcodeMisuse, fInfo.linkName);
     if (fOut.hiddenFileFrames && fWalk.currentLayerVisible == 0) {
         const bool pictureOnFrame = link->type == VariableLinkType::kPicture && !IsTextFrame(fCurrentItem);
@@ -144,6 +146,11 @@ int32_t ORVSGetVsFrameParamsCallback::EndItem()
     if (fOut.ruleAction29Count && FrameHasRuleAction29(item)) ++*fOut.ruleAction29Count;
     if (fOut.ruleTaggedItems && FrameHasRuleAction(item, nullptr)) ++*fOut.ruleTaggedItems;
     if (fOut.ruleActions14To18 && FrameHasRuleAction14To18(item)) *fOut.ruleActions14To18 = 1;
+    // An item anchored in text whose anchor no frame shows (the anchor lies in overset text, or in a story
+    // without frames).
+    if (fOut.hostTest && IsAnchoredItem(item) == 1 &&
+        TextUtils::GetAnchorOwner(item.GetDataBase(), item.GetUID()) == kInvalidUID)
+        *fOut.hostTest = 1;
     if (fOut.nestedItem) {
         InterfacePtr<IHierarchy> hierarchy(item, IID_IHIERARCHY);
         IDataBase* db = item.GetDataBase();

@@ -33,10 +33,12 @@ struct FrameParamsOutputs {
     uint8_t* firstArticleName = nullptr;  // 256 bytes, length-prefixed; while the article count is 0
     uint8_t* firstMarkupName = nullptr;   // likewise for the markup count
     int32_t* ruleAction29Count = nullptr;
-    uint8_t* read2DBarcodeMisuse = nullptr;  // 256 bytes, length-prefixed; set while empty
+    // 256 bytes, length-prefixed; set while empty: a text link whose data function reads a matrix symbol's data
+    // on a frame that the matrix-symbol companion does not answer as one of its symbol frames.
+    uint8_t* read2DBarcodeMisuse = nullptr;
     int16_t* nestedItem = nullptr;
     int16_t* ruleActions14To18 = nullptr;
-    int16_t* hostTest = nullptr;
+    int16_t* hostTest = nullptr;  // an item anchored in text whose anchor no frame shows
     int32_t* hiddenFileFrames = nullptr;
     int32_t* ruleTaggedItems = nullptr;  // items that carry a frame rule tag
 };

@@ -31,7 +31,7 @@ bool IsCountableLinkRun(const UIDRef& story, int32_t start, int32_t length)
     return !HoldsAnchoredItem(story, start, length);
 }
 
-ORVSStoryCallback::ORVSStoryCallback() = default;
+ORVSStoryCallback::ORVSStoryCallback() : fTagOwner(GetProductModeName()) {}
 
 int16_t ORVSStoryCallback::BeginStory(const UIDRef&, int32_t&, int32_t&) { return 1; }
 int32_t ORVSStoryCallback::EndStory(const UIDRef&) { return 0; }
@@ -39,6 +39,8 @@ int32_t ORVSStoryCallback::EndStory(const UIDRef&) { return 0; }
 int16_t ORVSStoryCallback::DecodeTagLink(const DataTagAttribute& tag, VariableLinkInfo& info)
 {
     info = VariableLinkInfo{};
+    // A tag that another product wrote under the mode's class is none of this product's links.
+    if (tag.label.table.GetUTF8String() != fTagOwner) return 0;
     if (tag.data.empty()) return 0;
     const int16_t decoded = DecodeLinkInfo(tag.data.data(), static_cast<int32_t>(tag.data.size()), &info, nullptr, nullptr, 0);
     if (decoded != 0) {

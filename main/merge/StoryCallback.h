@@ -48,9 +48,12 @@ protected:
     // from its construction to its end, and a set replaced meanwhile is freed only after it.
     RecordDefinitionHold fDefinitionHold;
 
-    // Decodes the tag's link into info (cleared first): 1 when there is one; a tag without data gives 0, a decoding
-    // failure 0 with its status in the status word.
+    // Decodes the tag's link into info (cleared first): 1 when there is one; a tag whose owner is not the product
+    // name of the mode the visitor was made in, or a tag without data, gives 0, a decoding failure 0 with its
+    // status in the status word.
     int16_t DecodeTagLink(const DataTagAttribute& tag, VariableLinkInfo& info);
+    // The product name of the mode at construction: the owner of the tags the visitor takes.
+    std::string fTagOwner;
 
     int16_t fOwnStatus = 0;
     int16_t* fStatus = &fOwnStatus;

@@ -32,6 +32,8 @@
 #include "main/foundation/TextAndPathHelpers.h"
 #include "main/merge/AttrRecords.h"
 #include "main/merge/ControlBoxLookup.h"
+#include "main/merge/DataTagDisplay.h"
+#include "main/merge/ProofPasses.h"
 #include "main/merge/LinkAccess.h"
 #include "main/jobs/JobRun.h"
 #include "main/jobs/MergeJobQueue.h"
@@ -154,6 +156,14 @@ void StartLineTest(MergeResult type)
 {
     if (EnsureFrontDocumentRecordDefinition(&GetDialogGlobals().varLinkPanelRefreshFlag) != 0) return;
     (void)Start(LineTestJobSpec{.longest = type == MergeResult::kLongestLineTest, .interactive = true});
+}
+
+// The proof-links run of the front document, prepared at once as the menu's run; its proof follows on the idle
+// task, one undoable step. Its result goes to the engine's status, which the idle task shows.
+void StartProofLinksRun()
+{
+    if (EnsureFrontDocumentRecordDefinition(&GetDialogGlobals().varLinkPanelRefreshFlag) != 0) return;
+    (void)StartMergeJob(MergeResult::kProofLinks, -1, nullptr, nullptr);
 }
 
 // Opens the rule dialog over the record: a record whose read found nothing valid makes a new rule. Answers
@@ -342,6 +352,9 @@ public:
         case kShortestLineTestAction: StartLineTest(MergeResult::kShortestLineTest); break;
         case kLongestLineTestAction: StartLineTest(MergeResult::kLongestLineTest); break;
         case kPreflightReportAction: StartPreflightReport(); break;
+        case kProofLinksAction: StartProofLinksRun(); break;
+        case kTraceTagsAction: RunTraceStoryPass(); break;
+        case kDisplaySequenceAction: ToggleDisplaySequence(); break;
         case kEditVarTableAttrAction: EditVarTableRule(); break;
         case kRemoveVarTableAttrAction: RemoveVarTableRule(); break;
         case kEditActionFrameAttrAction: EditActionFrameRule(); break;
@@ -372,7 +385,10 @@ public:
                 break;
             case kShortestLineTestAction:
             case kPreflightReportAction:
-            case kLongestLineTestAction: state.enabled = front && IsMergeIdle(); break;
+            case kLongestLineTestAction:
+            case kProofLinksAction: state.enabled = front && IsMergeIdle(); break;
+            case kTraceTagsAction:
+            case kDisplaySequenceAction:
             case kControlBoxCreateAction:
             case kControlBoxRemoveAction:
             case kEditVarTableAttrAction:

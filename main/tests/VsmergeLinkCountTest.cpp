@@ -90,6 +90,37 @@ TEST_F(VsmergeLinkCountTest, CountsTheFrameAndTextLinksOfADocument)
     EXPECT_EQ(ReadFile(path), bytes) << "the document is not changed";
 }
 
+// A run tagged with the merge mode's class whose owner label is another product's (as another product's import
+// leaves it) is none of the document's links: only the run of this product is counted.
+TEST_F(VsmergeLinkCountTest, RunsOwnedByAnotherProductAreNotCounted)
+{
+    const std::string path = PathOf("owners.indd");
+    {
+        DocumentBuilder b;
+        const UIDRef text = b.Frame(b.Page(0), {36, 36, 300, 100}, FrameType::kTextFrame);
+        UIDRef story;
+        ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("AAA BBB"), &story), kSuccess);
+        ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {text.GetUID()}), kSuccess);
+        TagLinkRun(story, 0, 3, MakeTextLink("Name", "1"));
+        const VariableLinkInfo info = MakeTextLink("Name", "2");
+        Ptr blob = nullptr;
+        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
+        TagLabelKey label;
+        FillTagLabelKey(label, ProductMode::kMerge);
+        const auto tag = CreateDataTagAttribute(PMString("Elsewhere"), label.key, label.field, label.value,
+                                                reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
+                                                b.Document().GetDataBase(), ProductMode::kMerge);
+        MemDisposePtr(blob);
+        ASSERT_TRUE(tag.has_value());
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(story, 4, 3, {tag->ToTextAttribute()}), kSuccess);
+        ASSERT_EQ(Files()->SaveAs(b.Document(), IDFile(path)), kSuccess);
+        Files()->Close(b.Document());
+    }
+    const ProgramRun run = Run({"count-links", path, "Name"});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output, "frame links: 0\ntext links: 1\n");
+}
+
 TEST_F(VsmergeLinkCountTest, WrongArgumentsAndMissingFilesAreSaid)
 {
     struct Case {

@@ -123,7 +123,7 @@ protected:
             return built;
         };
         state.applyActionFrames = [this](const UIDRef&) { log.events.push_back("apply action frames"); };
-        GetMergePrefs().merge.noDataForBlankRecords = 0;  // show progress off
+        GetMergePrefs().showMergeProgress = 0;  // show progress off
     }
 
     // A page with a text frame and its story and a graphic frame, and an item on the page's master.
@@ -169,7 +169,9 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log = PassLog{};
-        GetMergePrefs().mergePasses.mergeScope.Set(c.scope);
+        SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(c.scope));
+        // The batch dialog's report option (2 when on) is no merge scope: with it on, both passes still run.
+        GetMergePrefs().mergePasses.mergeScope.Set(c.scope == kMergeScopeTextAndPictures ? 2 : 0);
         GetMergePrefs().picturesFirst = static_cast<uint8_t>(c.picturesFirst);
         pictureVisitorResult = c.pictureResult;
         textVisitorResult = c.textResult;
@@ -210,7 +212,7 @@ TEST_F(DocumentPassesTest, TheWalksCoverThePagesTheRunAsksFor)
         {"a preview: the masters in use", 1, MergeResult::kPreview, kWalkDocumentAndUsedMasterPages, used},
         {"a build: the masters in use", 1, MergeResult::kBuildDocument, kWalkDocumentAndUsedMasterPages, used},
     };
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopePicturesOnly));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const MergePassState passState = MakeMergePassState(GetMergeRunContext());
@@ -263,10 +265,10 @@ TEST_F(DocumentPassesTest, ThePassesReadTheirRunsPreferencesWhenTheContextHasThe
     const std::string P = "frame visitor scope 1 total 0 show 0", TF = "frame visitor scope 0 total 0 show 0",
                       S = "story visitor total 0 show 0", M = "story mode 0", A = "apply action frames";
     auto snapshot = std::make_unique<MergePrefsRecord>(GetMergePrefs());
-    snapshot->mergePasses.mergeScope.Set(kMergeScopeTextOnly);
+    SetPassOrder(*snapshot, static_cast<PassOrder>(kMergeScopeTextOnly));
     snapshot->layers.skipHiddenLayers = 1;
     snapshot->skipOffPageItems = 1;
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopePicturesOnly));
     GetMergePrefs().layers.skipHiddenLayers = 0;
     GetMergePrefs().skipOffPageItems = 0;
     MergeRunContext context;
@@ -330,7 +332,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
 {
     DocumentBuilder b;
     MakeLayout(b);
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextAndPictures);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopeTextAndPictures));
     GetMergePrefs().picturesFirst = 1;
     struct Case {
         const char* what;
@@ -352,7 +354,9 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GetMergePrefs().merge.noDataForBlankRecords = c.preference;
+        // The progress preference alone decides; the blank-records switch beside it in the record does not.
+        GetMergePrefs().showMergeProgress = c.preference;
+        GetMergePrefs().merge.noDataForBlankRecords = c.preference != 0 ? 0 : 1;
         log = PassLog{};
         const MergePassState passState = MakeMergePassState(GetMergeRunContext());
         MergePassRun run(passState);
@@ -370,7 +374,7 @@ TEST_F(DocumentPassesTest, ActionFramesMakeTwoRoundsAndARequestedRecomposeFollow
 {
     DocumentBuilder b;
     const Layout l = MakeLayout(b);
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextOnly);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopeTextOnly));
     struct Case {
         int32_t actionFrames;
         bool askRecompose;
@@ -439,20 +443,15 @@ TEST_F(DocumentPassesTest, TheVisitorsDataSourceStateGoesToTheCaller)
 
 TEST_F(DocumentPassesTest, RecordTablesOfTheRun)
 {
-    const auto array = [](std::vector<int32_t> values) {
-        Ptr block = MemNewPtr(static_cast<uint32_t>(values.size() * sizeof(int32_t)));
-        if (!values.empty()) std::memcpy(block, values.data(), values.size() * sizeof(int32_t));
-        return block;
-    };
-    std::vector<Ptr> table{array({5, -1, 7}), array({-1}), nullptr, array({0, 3, 3})};
+    const std::vector<int32_t> first{5, -1, 7}, second{-1}, fourth{0, 3, 3};
+    const std::vector<const std::vector<int32_t>*> table{&first, &second, nullptr, &fourth};
     struct Count {
         int32_t index, want;
     };
     const Count counts[] = {{-1, 5}, {0, 2}, {1, 0}, {2, 0}, {3, 3}, {4, 0}, {-2, 0}};
     for (const Count& c : counts) EXPECT_EQ(CountJobRecordsUsed(table, c.index), c.want) << c.index;
-    const std::vector<Ptr> two{table[0], table[1]};
+    const std::vector<const std::vector<int32_t>*> two{table[0], table[1]};
     EXPECT_EQ(CountJobRecordsUsed(two, -1), 2);
-    for (Ptr p : table) MemDisposePtr(p);
 
     struct Reset {
         int32_t mode, perSet, pageSets, current, want;

@@ -14,9 +14,11 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextCmdUtils.h"
+#include "host/text/TextUtils.h"
 #include "main/datasource/RecordDefinition.h"
 #include "main/datasource/RecordDefinitionParser.h"
 #include "main/datasource/RecordDefinitionSet.h"
+#include "main/datasource/KeywordLinks.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/MainFrameTagData.h"
 #include "main/document/PageItemCollections.h"
@@ -27,6 +29,7 @@
 #include "main/merge/LinkAccess.h"
 #include "main/merge/LinkCountPasses.h"
 #include "main/merge/MergeParamsVisitors.h"
+#include "main/merge/VariableItemChecks.h"
 #include "main/merge/tests/LinkRunTestSupport.h"
 
 namespace InspectionVisitorsTestFile {
@@ -319,6 +322,119 @@ TEST_F(InspectionVisitorsTest, ParameterVisitorsCountArticlesMarkupLinksAndRuleT
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(frameFirstMarkup + 1), frameFirstMarkup[0]), "Story");
     }
     GetPageItemCollectionsState().frameRuleQuery = previous;
+}
+
+// A run that carries the mode's data-tag class but whose owner label names another product (a tag another
+// product wrote) is no link for any of the inspecting story visitors; the same run with this product's owner is.
+TEST_F(InspectionVisitorsTest, RunsTaggedForAnotherProductAreNoLinks)
+{
+    UseDefinition("\"Name\" extractionRecord; \"Name\" field;\n");
+    DocumentBuilder b;
+    const UIDRef text = StoryIn(b, u"AAA BBB", {});
+    TagLinkRun(text, 0, 3, MakeTextLink("Name", "5"));
+    {
+        // BBB: the class and data of a link, the owner label of another product.
+        const VariableLinkInfo info = MakeTextLink("Name", "9");
+        Ptr blob = nullptr;
+        ASSERT_EQ(EncodeLinkInfo(&info, &blob, 0), 0);
+        TagLabelKey label;
+        FillTagLabelKey(label, ProductMode::kMerge);
+        const auto tag = CreateDataTagAttribute(PMString("Elsewhere"), label.key, label.field, label.value,
+                                                reinterpret_cast<const uint8_t*>(blob), MemGetPtrSize(blob),
+                                                text.GetDataBase(), ProductMode::kMerge);
+        MemDisposePtr(blob);
+        ASSERT_TRUE(tag.has_value());
+        ASSERT_EQ(TextCmdUtils::ApplyCharacterAttributes(text, 4, 3, {tag->ToTextAttribute()}), kSuccess);
+    }
+    const auto visit = [&text](IStoryCallback& visitor) {
+        int32_t start = 0, length = 7;
+        return visitor.VisitStory(text, start, length, UIDRef(), nullptr);
+    };
+
+    EXPECT_EQ(CountWholeStory(text), 1) << "link count";
+
+    int32_t links = 0, highest = 0;
+    DocumentMergeParams numbers;
+    ORVSGetVsTextParamsCallback params(&links, &highest, TextParamsOutputs{}, &numbers, nullptr);
+    ASSERT_EQ(params.GetResult(), 0);
+    EXPECT_EQ(visit(params), 0);
+    EXPECT_EQ(links, 1) << "merge parameters";
+    EXPECT_EQ(highest, 5);
+    EXPECT_EQ(numbers.usedSequenceNumbers, std::vector<int32_t>{5});
+
+    // Only the foreign run: the check for text links finds none.
+    ASSERT_EQ(TextCmdUtils::DeleteText(text, 0, 4), kSuccess);
+    int16_t found = 0;
+    ORVSCheckForTextLinksCallback check(&found, GetEngineGlobals().currentDefinition, nullptr);
+    int32_t start = 0, length = 3;
+    EXPECT_EQ(check.VisitStory(text, start, length, UIDRef(), nullptr), 0);
+    EXPECT_EQ(found, 0) << "check for text links";
+}
+
+// The frame-parameter visitor's item tests: a text link that reads a matrix symbol's data on a frame that holds
+// no symbol is named (a plain text frame and a graphic frame alike, no matrix-symbol companion answering for
+// either); an item anchored in text whose anchor no frame shows sets the host-test flag, one anchored in a
+// story that a frame shows does not.
+TEST_F(InspectionVisitorsTest, FrameParametersNameMatrixDataOffSymbolsAndItemsAnchoredOutOfSight)
+{
+    UseDefinition("\"Symbol\" extractionRecord; \"Name\" field; \"" +
+                  TranslateKey(kKeywordLinkNameKeys[kKeywordRead2DBarcodeData]).GetUTF8String() +
+                  "\" dataFunction;\n\"Name\" extractionRecord; \"Name\" field;\n");
+    struct Case {
+        const char* what;
+        FrameType type;
+        const char* link;
+        const char* named;
+    };
+    const Case kCases[] = {
+        {"a plain text frame", FrameType::kTextFrame, "Symbol", "Symbol"},
+        {"a graphic frame", FrameType::kGraphicFrame, "Symbol", "Symbol"},
+        {"another link", FrameType::kTextFrame, "Name", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b;
+        LinkFrame(b.Frame(b.Page(0), {36, 36, 200, 100}, c.type), c.link, "1");
+        uint8_t misuse[256] = {};
+        FrameParamsOutputs out;
+        out.read2DBarcodeMisuse = misuse;
+        int32_t links = 0, highest = 0;
+        ORVSGetVsFrameParamsCallback frames(GetDocumentWalkState(), &links, &highest, kScopeAllItems, out, nullptr);
+        ASSERT_EQ(frames.GetResult(), 0);
+        EXPECT_EQ(WalkDocumentItems(b.Document(), &frames, nullptr, WalkOptions{}, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(links, 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(misuse + 1), misuse[0]), c.named);
+    }
+
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {36, 36, 300, 200}, FrameType::kTextFrame);
+    const UIDRef shown = StoryIn(b, u"AB", {frame});
+    const UIDRef unshown = StoryIn(b, u"CD", {});
+    const UIDRef inShown = b.Frame(b.Page(0), {0, 0, 20, 20});
+    const UIDRef inUnshown = b.Frame(b.Page(0), {0, 40, 20, 60});
+    const UIDRef loose = b.Frame(b.Page(0), {0, 80, 20, 100});
+    ASSERT_EQ(TextCmdUtils::AnchorItem(shown, 1, inShown.GetUID()), kSuccess);
+    ASSERT_EQ(TextCmdUtils::AnchorItem(unshown, 1, inUnshown.GetUID()), kSuccess);
+    ASSERT_NE(TextUtils::GetAnchorOwner(b.Document().GetDataBase(), inShown.GetUID()), kInvalidUID);
+    struct Item {
+        const char* what;
+        UIDRef item;
+        int16_t want;
+    };
+    const Item kItems[] = {{"anchored in a shown story", inShown, 0},
+                           {"anchored in a story no frame shows", inUnshown, 1},
+                           {"not anchored", loose, 0}};
+    for (const Item& i : kItems) {
+        SCOPED_TRACE(i.what);
+        int16_t hostTest = 0;
+        FrameParamsOutputs out;
+        out.hostTest = &hostTest;
+        ORVSGetVsFrameParamsCallback frames(GetDocumentWalkState(), nullptr, nullptr, kScopeAllItems, out, nullptr);
+        ASSERT_EQ(frames.GetResult(), 0);
+        UIDRef visited = i.item;
+        EXPECT_EQ(frames.VisitItem(visited, nullptr), 0);
+        EXPECT_EQ(hostTest, i.want);
+    }
 }
 
 TEST_F(InspectionVisitorsTest, AnItemWhoseLinkDoesNotDecodeEndsTheFramePassWithItsStatus)

@@ -58,7 +58,7 @@ protected:
     {
         MergeRecordsTest::SetUp();
         if (HasFatalFailure()) return;
-        GetMergePrefs().merge.noDataForBlankRecords = 0;  // no progress bars
+        GetMergePrefs().showMergeProgress = 0;  // no progress bars
         fBuilder = std::make_unique<DocumentBuilder>();
     }
     void TearDown() override
@@ -405,11 +405,11 @@ TEST_F(ProofTest, TheOptimizePassShortensTextFramesAndStoriesButNot2DBarcodeFram
         EXPECT_EQ(Text(story), u"Hi Alexandra!\r");
     }
 
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopePicturesOnly);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopePicturesOnly));
     EXPECT_EQ(RunOptimizePass(Document()).frames, 0) << "pictures only: nothing to optimize";
     EXPECT_EQ(Text(story), u"Hi Alexandra!\r");
 
-    GetMergePrefs().mergePasses.mergeScope.Set(kMergeScopeTextAndPictures);
+    SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopeTextAndPictures));
     const ProofPassResult result = OptimizeDocument(Document());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.frames, 1);
