@@ -96,20 +96,6 @@ bool Ask(const std::function<bool()>& dialog) { return !dialog || dialog(); }
 // A dialog of the start: opened only when the start asks for dialogs and the dialog is installed.
 bool AskWhenShown(bool showDialog, const std::function<bool()>& dialog) { return !showDialog || Ask(dialog); }
 
-// Pages of the document that carry a page rule, as the rules companion tells (none without it).
-int32_t CountPagesWithPageRules(const RunContext& ctx, const UIDRef& document)
-{
-    const PageRuleQuery query = ctx.groupMasters.pageRuleQuery;
-    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
-    if (!query || !pages) return 0;
-    int32_t count = 0;
-    for (int32_t i = 0; i < pages->GetPageCount(); ++i) {
-        std::vector<int32_t> codes;
-        if (query(document, i + 1, codes) == 0) ++count;
-    }
-    return count;
-}
-
 // The run state of a new run: what a start resets before it checks anything.
 void ResetRunForStart(RunContext& ctx, bool clearList)
 {
@@ -753,7 +739,9 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     const UIDRef document = LayoutUtils::GetDocumentRef(::GetDataBase(front));
     run.mergeDocument = document;
     run.workingCopy = UIDRef();
-    run.pageRuleCount = CountPagesWithPageRules(ctx, document);
+    // Pages whose rules show or hide layers: a built document applies them to every page set, which the start
+    // asks about. Parent-page rules need no question.
+    run.pageRuleCount = CountPagesWithPageRuleActions(document);
     const int16_t collected = CollectDocumentMergeParams(document);
     if (collected != 0) return collected;
     const DocumentMergeParams& params = GetDocumentMergeParams();
@@ -1401,6 +1389,8 @@ int16_t MergeRun::FinishMergeRun(RunContext& ctx, int16_t status)
     const int16_t activated = type.reactivatesDefinition ? ActivateDocumentRecordDefinition(GetFrontDocumentRef()) : 0;
     if (!type.progressFromDriver) run.progressPercent = 100;
     ClearKeywordLinkValues();
+    // The spread-layer table lists the items of this run's document: the next run builds its own.
+    EndSpreadLayerRun();
     DeselectAll();
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);
     job.hostPanelWasShown = 0;

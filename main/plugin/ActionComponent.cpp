@@ -34,6 +34,7 @@
 #include "main/merge/ControlBoxLookup.h"
 #include "main/merge/LinkAccess.h"
 #include "main/jobs/JobRun.h"
+#include "main/jobs/MergeLayers.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/merge/VariableItemChecks.h"
 #include "main/suites/SequencePageItems.h"
@@ -354,6 +355,7 @@ public:
             break;
         case kDataTagDisplayAction: ToggleDataTagDisplay(); break;
         case kProcessDocumentAction: case kCatalogUpdateDocumentAction: case kCatalogReportAction: case kCatalogBatchAction: case kCatalogVariableLinkReportAction: (void)PerformPricingProcessAction(actionID.Get()); break;
+        case kCreateLayersAction: CreateFixedAndVariableLayers(GetFrontDocumentRef()); break;
         default: break;
         }
     }
@@ -378,7 +380,8 @@ public:
             case kEditVarTableAttrAction:
             case kRemoveVarTableAttrAction:
             case kEditActionFrameAttrAction:
-            case kRemoveActionFrameAttrAction: state.enabled = front; break;
+            case kRemoveActionFrameAttrAction:
+            case kCreateLayersAction: state.enabled = front; break;
             case kBatchProcessAction: state.enabled = NoDocumentOpen() && BatchProcessorIsOurs(); break;
             case kChangeKeysAction:
             case kChangeSequenceNumberAction:
