@@ -547,6 +547,11 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         }
     }
 
+    // The items the passes of this set place (grouped pictures, preflight copies): the walk visits them after the
+    // document's own; placed groups the preflight marks are dissolved when the passes are done.
+    UIDList placedItems(document.GetDataBase());
+    UIDList* const deferredBefore = ctx.walk.deferredItems;
+    ctx.walk.deferredItems = &placedItems;
     int16_t textResult = 0, frameResult = 0;
     FrameMergeRunState& frames = ctx.frames;
     // The problems of this set, counted on the page sets of their pages when the passes are done.
@@ -607,6 +612,9 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         }
         firstOn = FirstOnState{};
     }
+    UngroupPlacedGroups();
+    placedItems.Clear();
+    ctx.walk.deferredItems = deferredBefore;
     RecordSetProblems(ctx, missingBefore, oversetBefore);
     if (stop != 0) return 0;
 
