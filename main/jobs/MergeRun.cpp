@@ -700,6 +700,8 @@ int16_t MergePreflightRecordSets(RunContext& ctx, bool progress, int16_t status)
     ICommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
     const uint8_t assetPassBefore = ctx.links.assetPass;
     ctx.links.assetPass = IsAssetCollectionActive() ? 1 : 0;
+    // Variable groups are dissolved for the collection, so that each variable member places its own assets.
+    if (ctx.links.assetPass != 0) UngroupVariableGroups(run.mergeDocument);
     const int32_t tenth = std::max<int32_t>(range.TotalUnits / 10, 1);
     while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
         const int32_t doneBefore = range.DoneUnits;
