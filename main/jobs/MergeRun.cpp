@@ -940,6 +940,9 @@ int16_t PrepareOutputRun(RunContext& ctx, RunPreparation& preparation, int16_t s
 
 int16_t PrepareBuildRun(RunContext& ctx, RunPreparation& preparation, int16_t status)
 {
+    // The pages that no parent-page rule gives a master take their master items over as their own, so that every
+    // page set merges its own copies of them.
+    if (status == 0) (void)DetachPagesFromMasters(ctx.run.mergeDocument, ctx.type);
     ctx.range.FillWarning = preparation.fillWarning ? 1 : 0;
     if (ctx.prefs.oversetReportOn != 0) ctx.job.runFinishedFlag = 0;
     return status;
