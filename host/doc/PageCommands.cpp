@@ -294,8 +294,11 @@ private:
                 if (InterfacePtr<IMasterOverride> masterItem(db, item, IID_IMASTEROVERRIDE); masterItem && masterItem->IsKeptFromOverride()) continue;
                 const UID layer = spread->GetSpreadLayerFor(LayoutUtils::GetDocumentLayerUID(UIDRef(db, item)));
                 if (layer == kInvalidUID) continue;
-                const UID copy = LayoutEdits::CopyTree(UIDRef(db, item), UIDRef(db, layer));
+                std::vector<std::pair<UID, UID>> copies;
+                const UID copy = LayoutEdits::CopyTree(UIDRef(db, item), UIDRef(db, layer), -1, &copies);
                 if (copy == kInvalidUID) continue;
+                // The stories the copied text frames show are copied with them, as a duplicated spread's are.
+                LayoutEdits::RunCopiedItemsHook(db, copies);
                 Translate(UIDRef(db, copy), pageToSpread.tx - masterToSpread.tx, pageToSpread.ty - masterToSpread.ty);
                 InterfacePtr<IMasterOverride> overrideData(db, copy, IID_IMASTEROVERRIDE);
                 if (overrideData) overrideData->SetMasterItemUID(item);

@@ -160,6 +160,16 @@ int16_t PageHasLayerRule(const UIDRef& document, int32_t pageIndex)
     return PageHasRuleAction(document, pageIndex, &codes);
 }
 
+int32_t CountPagesWithPageRuleActions(const UIDRef& document)
+{
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!pages) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < pages->GetPageCount(); ++i)
+        if (PageHasLayerRule(document, i) == 1) ++count;
+    return count;
+}
+
 void ClearMasterItemFlags(const UIDRef& document)
 {
     IDataBase* db = document.GetDataBase();

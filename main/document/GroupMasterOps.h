@@ -53,6 +53,9 @@ void UngroupVariableGroups(const UIDRef& document);
 int16_t PageHasRuleAction(const UIDRef& document, int32_t pageIndex, const std::vector<int32_t>* codes);
 int16_t PageHasParentPageRule(const UIDRef& document, int32_t pageIndex);
 int16_t PageHasLayerRule(const UIDRef& document, int32_t pageIndex);
+// The pages of the document whose page rules show or hide layers (PageHasLayerRule); 0 when the rules companion
+// cannot be asked.
+int32_t CountPagesWithPageRuleActions(const UIDRef& document);
 
 // Every item on the pages of the master spreads that is kept from overrides may be overridden again.
 void ClearMasterItemFlags(const UIDRef& document);

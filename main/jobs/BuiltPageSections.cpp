@@ -48,10 +48,12 @@ int32_t StartSection(const RunContext& ctx, const UIDRef& document, int32_t inde
 
 }  // namespace
 
-int32_t StartSectionAtBuiltPage(const RunContext& ctx, const UIDRef& document, int32_t index)
+int32_t StartSectionAtBuiltPage(const RunContext& ctx, const UIDRef& document, int32_t index, bool* ran)
 {
-    bool ran = false;
-    return StartSection(ctx, document, index, ran);
+    bool commandRan = false;
+    const int32_t result = StartSection(ctx, document, index, commandRan);
+    if (ran) *ran = commandRan;
+    return result;
 }
 
 int16_t SetBuiltPageFlags(RunContext& ctx, const UIDRef& document, int32_t builtPage, int16_t flags,
@@ -69,6 +71,6 @@ int16_t SetBuiltPageFlags(RunContext& ctx, const UIDRef& document, int32_t built
     }
     if (!startSection) return 0;
     bool ran = false;
-    const int32_t started = StartSection(ctx, document, builtPage, ran);
+    const int32_t started = StartSectionAtBuiltPage(ctx, document, builtPage, &ran);
     return ran && started != kSuccess ? 1 : 0;
 }

@@ -12,8 +12,8 @@
 // marker and numbering style as the section that holds the built page, its start number the built page's
 // number. Answers the new-section command's result, or 1 when nothing was done: no such document or page, the
 // built page is the last one (or beyond), or with page-set numbering on the next page belongs to another set.
-// (The command's result 1 is a failure of the command.)
-int32_t StartSectionAtBuiltPage(const RunContext& ctx, const UIDRef& document, int32_t index);
+// (The command's result 1 is a failure of the command: *ran, when given, tells whether the command ran.)
+int32_t StartSectionAtBuiltPage(const RunContext& ctx, const UIDRef& document, int32_t index, bool* ran = nullptr);
 
 // SetBuiltPageFlags, and when asked a section started after the page (StartSectionAtBuiltPage). 1 for a page
 // outside the table, or, with a section asked for, a document that is none (nothing changes then) or a section

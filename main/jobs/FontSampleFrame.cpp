@@ -1,5 +1,7 @@
 #include "main/jobs/FontSampleFrame.h"
 
+#include <algorithm>
+
 #include "host/base/PMString.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
@@ -8,13 +10,30 @@
 #include "main/jobs/FontBox.h"
 #include "main/jobs/MergeLayers.h"
 
+int32_t AppendSpreadAtEnd(const UIDRef& document, UIDRef* spread, UIDRef* lastSpread)
+{
+    if (!spread || !document.IsValid()) return 1;
+    *spread = UIDRef();
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    if (!spreads || spreads->Count() == 0) return 1;
+    IDataBase* db = document.GetDataBase();
+    InterfacePtr<ISpread> last(UIDRef(db, spreads->GetNthUID(spreads->Count() - 1)), IID_ISPREAD);
+    if (!last) return 1;
+    UIDRef made;
+    if (const ErrorCode code = LayoutCmdUtils::NewSpread(document, std::max(last->GetNumPages(), 1), -1, kInvalidUID, &made);
+        code != kSuccess)
+        return code;
+    *spread = made;
+    if (lastSpread) *lastSpread = UIDRef(db, spreads->GetNthUID(spreads->Count() - 1));
+    return 0;
+}
+
 int32_t CreateFontSampleFrame(const UIDRef& document, UIDRef* spread, UIDRef* frame)
 {
     UIDRef layer;
     if (const int32_t made = CreateLayerWithName(document, PMString(kFontBoxLayerName), &layer); made != 0) return made;
     UIDRef newSpread;
-    if (const ErrorCode code = LayoutCmdUtils::NewSpread(document, 1, -1, kInvalidUID, &newSpread); code != kSuccess)
-        return code;
+    if (const int32_t code = AppendSpreadAtEnd(document, &newSpread, nullptr); code != 0) return code;
     if (spread) *spread = newSpread;
     if (!spread || !frame) return 0;
 

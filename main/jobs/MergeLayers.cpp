@@ -10,6 +10,7 @@
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/GroupMasterOps.h"
 #include "main/document/ItemPlacementGeometry.h"
 #include "main/document/PageInfo.h"
 #include "main/foundation/Alerts.h"
@@ -25,11 +26,11 @@ PMString Translated(const char* key)
 
 bool IsGroup(IDataBase* db, UID item) { return db && db->IsValidUID(item) && db->GetClass(item) == kGroupItemBoss; }
 
+// Whether the list holds a group (ListHasGroup takes a list of its own and empties it).
 bool HoldsGroup(const UIDList& items)
 {
-    for (int32_t i = 0; i < items.Length(); ++i)
-        if (IsGroup(items.GetDataBase(), items.At(i))) return true;
-    return false;
+    UIDList copy = items;
+    return ListHasGroup(copy) == 1;
 }
 
 bool HoldsLockedItem(const UIDList& items)

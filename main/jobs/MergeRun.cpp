@@ -96,20 +96,6 @@ bool Ask(const std::function<bool()>& dialog) { return !dialog || dialog(); }
 // A dialog of the start: opened only when the start asks for dialogs and the dialog is installed.
 bool AskWhenShown(bool showDialog, const std::function<bool()>& dialog) { return !showDialog || Ask(dialog); }
 
-// Pages of the document that carry a page rule, as the rules companion tells (none without it).
-int32_t CountPagesWithPageRules(const RunContext& ctx, const UIDRef& document)
-{
-    const PageRuleQuery query = ctx.groupMasters.pageRuleQuery;
-    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
-    if (!query || !pages) return 0;
-    int32_t count = 0;
-    for (int32_t i = 0; i < pages->GetPageCount(); ++i) {
-        std::vector<int32_t> codes;
-        if (query(document, i + 1, codes) == 0) ++count;
-    }
-    return count;
-}
-
 // The run state of a new run: what a start resets before it checks anything.
 void ResetRunForStart(RunContext& ctx, bool clearList)
 {
@@ -558,6 +544,11 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         }
     }
 
+    // The items the passes of this set place (grouped pictures, preflight copies): the walk visits them after the
+    // document's own; placed groups the preflight marks are dissolved when the passes are done.
+    UIDList placedItems(document.GetDataBase());
+    UIDList* const deferredBefore = ctx.walk.deferredItems;
+    ctx.walk.deferredItems = &placedItems;
     int16_t textResult = 0, frameResult = 0;
     FrameMergeRunState& frames = ctx.frames;
     // The problems of this set, counted on the page sets of their pages when the passes are done.
@@ -618,6 +609,9 @@ int16_t MergeOneRecordSet(RunContext& ctx, const UIDRef& document, PassOrder pas
         }
         firstOn = FirstOnState{};
     }
+    UngroupPlacedGroups();
+    placedItems.Clear();
+    ctx.walk.deferredItems = deferredBefore;
     RecordSetProblems(ctx, missingBefore, oversetBefore);
     if (stop != 0) return 0;
 
@@ -703,6 +697,8 @@ int16_t MergePreflightRecordSets(RunContext& ctx, bool progress, int16_t status)
     ICommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
     const uint8_t assetPassBefore = ctx.links.assetPass;
     ctx.links.assetPass = IsAssetCollectionActive() ? 1 : 0;
+    // Variable groups are dissolved for the collection, so that each variable member places its own assets.
+    if (ctx.links.assetPass != 0) UngroupVariableGroups(run.mergeDocument);
     const int32_t tenth = std::max<int32_t>(range.TotalUnits / 10, 1);
     while (range.DoneUnits != range.TotalUnits && status == 0 && job.stopFlag == 0) {
         const int32_t doneBefore = range.DoneUnits;
@@ -750,7 +746,9 @@ int16_t MergeRun::RunMergeJob(int16_t status, bool showDialog, const uint8_t* op
     const UIDRef document = LayoutUtils::GetDocumentRef(::GetDataBase(front));
     run.mergeDocument = document;
     run.workingCopy = UIDRef();
-    run.pageRuleCount = CountPagesWithPageRules(ctx, document);
+    // Pages whose rules show or hide layers: a built document applies them to every page set, which the start
+    // asks about. Parent-page rules need no question.
+    run.pageRuleCount = CountPagesWithPageRuleActions(document);
     const int16_t collected = CollectDocumentMergeParams(document);
     if (collected != 0) return collected;
     const DocumentMergeParams& params = GetDocumentMergeParams();
@@ -939,6 +937,9 @@ int16_t PrepareOutputRun(RunContext& ctx, RunPreparation& preparation, int16_t s
 
 int16_t PrepareBuildRun(RunContext& ctx, RunPreparation& preparation, int16_t status)
 {
+    // The pages that no parent-page rule gives a master take their master items over as their own, so that every
+    // page set merges its own copies of them.
+    if (status == 0) (void)DetachPagesFromMasters(ctx.run.mergeDocument, ctx.type);
     ctx.range.FillWarning = preparation.fillWarning ? 1 : 0;
     if (ctx.prefs.oversetReportOn != 0) ctx.job.runFinishedFlag = 0;
     return status;
@@ -1398,6 +1399,8 @@ int16_t MergeRun::FinishMergeRun(RunContext& ctx, int16_t status)
     const int16_t activated = type.reactivatesDefinition ? ActivateDocumentRecordDefinition(GetFrontDocumentRef()) : 0;
     if (!type.progressFromDriver) run.progressPercent = 100;
     ClearKeywordLinkValues();
+    // The spread-layer table lists the items of this run's document: the next run builds its own.
+    EndSpreadLayerRun();
     DeselectAll();
     if (job.hostPanelWasShown) ShowHostPanel(kMergeHiddenHostPanelWidgetID, true);
     job.hostPanelWasShown = 0;

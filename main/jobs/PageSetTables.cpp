@@ -12,6 +12,7 @@
 #include "host/doc/LayoutCmdUtils.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/om/InterfacePtr.h"
+#include "main/document/AssetLists.h"
 #include "main/document/SpreadLayerTable.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/MergeRunContext.h"
@@ -256,7 +257,9 @@ int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsP
         }
     }
     UpdateMergeProgressDialogByKey(kBuildingDocumentMessageKey, kProgressClose, showProgress ? 1 : 0, 0, 0, 0);
-    if (status == 0 && ctx.prefs.layerTableEnabled != 0) StartSpreadLayerRun(document, 0);
+    // During an asset collection (a preflight or package run) the table lists only the items that place assets.
+    if (status == 0 && ctx.prefs.layerTableEnabled != 0)
+        StartSpreadLayerRun(document, IsAssetCollectionActive() != 0 ? 1 : 0);
     return status;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/doc/ISelectionManager.h"
+#include "host/om/ISession.h"
+#include "host/om/InterfacePtr.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/PageInfo.h"
 #include "main/foundation/MergePrefs.h"
@@ -24,15 +27,28 @@ void PutSortText(uint8_t* destination, const std::string& text)
 
 constexpr const char* kTarrowProcessingFramesMessageKey = "0x1B9B00kORVSTarrowProcessingDocumentFramesMessageStringKey";
 
+// Whether something of the document is selected: page items, text or table cells.
+bool DocumentHasSelection(const UIDRef& document)
+{
+    InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER);
+    IDataBase* db = document.GetDataBase();
+    if (!selection || !db) return false;
+    if (const UIDList items = selection->GetLayoutSelection(); !items.IsEmpty()) return items.GetDataBase() == db;
+    UIDRef story;
+    int32_t start = 0, length = 0;
+    if (selection->GetTextSelection(story, start, length)) return story.GetDataBase() == db;
+    UIDRef table;
+    int32_t row = 0, column = 0, rows = 0, columns = 0;
+    return selection->GetTableSelection(table, row, column, rows, columns) && table.GetDataBase() == db;
+}
+
 // The walk's page scope: in batch runs every page when the batch's scope setting is on, else the document
-// pages; otherwise the master pages when the current page is a master page, else the document pages.
+// pages; otherwise scope 1 (the master pages) when the document has a current selection, else the document pages.
 int32_t TarrowSortScope(const RunContext& ctx, const UIDRef& document)
 {
     if (ctx.queue.flags.batchRun != 0)
         return ctx.storedPrefs.runWalkScope.Get() != 0 ? kWalkAllPages : kWalkDocumentPages;
-    int16_t isMaster = 0;
-    if (IsCurrentPageMaster(document, &isMaster) == 0 && isMaster != 0) return kWalkMasterPages;
-    return kWalkDocumentPages;
+    return DocumentHasSelection(document) ? kWalkMasterPages : kWalkDocumentPages;
 }
 
 bool IsLetter(uint8_t c, char lower) { return c == static_cast<uint8_t>(lower) || c == static_cast<uint8_t>(lower - 32); }

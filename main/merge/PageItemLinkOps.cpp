@@ -15,6 +15,7 @@
 #include "host/om/HostIDs.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextOnPathUtils.h"
 #include "host/text/TextUtils.h"
@@ -62,6 +63,19 @@ int32_t VisitWholeStory(const UIDRef& story, IStoryCallback* visitor, const UIDR
     int32_t start = 0;
     int32_t length = total - 1;
     return visitor->VisitStory(story, start, length, item, nullptr);
+}
+
+// Offers the text of every cell of the tables anchored in the story, each whole, with the item it was reached
+// through. Always 0.
+int32_t VisitTableCellStories(const UIDRef& story, IStoryCallback* visitor, const UIDRef& item)
+{
+    for (const TextUtils::AnchoredItem& anchored : TextUtils::GetAnchoredItems(story)) {
+        InterfacePtr<ITableModel> table(UIDRef(story.GetDataBase(), anchored.item), IID_ITABLEMODEL);
+        if (!table) continue;
+        for (const TableCell& cell : table->GetGrid().cells)
+            if (cell.story != kInvalidUID) VisitWholeStory(UIDRef(story.GetDataBase(), cell.story), visitor, item);
+    }
+    return 0;
 }
 
 bool HasItemMark(const UIDRef& item, const char* key)
@@ -208,6 +222,8 @@ int16_t CheckItemForVariableContent(const UIDRef& item, IFrameCallback* frameVis
         const UIDRef story(db, TextUtils::StoryOfFrame(db, hierarchy->GetChildUID(0)));
         if (story.GetUID() != kInvalidUID) {
             VisitWholeStory(story, storyVisitor, item);
+            // The cells of a table in the story are stories of their own; their links are the frame's too.
+            if (VisitTableCellStories(story, storyVisitor, item) == 0 && *found == 1) return 1;
             if (VisitStoryAnchoredItems(story, frameVisitor, storyVisitor, nullptr, nullptr, nullptr) == 0 && *found == 1)
                 return 1;
         }

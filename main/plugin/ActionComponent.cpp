@@ -36,6 +36,7 @@
 #include "main/merge/ProofPasses.h"
 #include "main/merge/LinkAccess.h"
 #include "main/jobs/JobRun.h"
+#include "main/jobs/MergeLayers.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/merge/VariableItemChecks.h"
 #include "main/suites/SequencePageItems.h"
@@ -367,6 +368,7 @@ public:
             break;
         case kDataTagDisplayAction: ToggleDataTagDisplay(); break;
         case kProcessDocumentAction: case kCatalogUpdateDocumentAction: case kCatalogReportAction: case kCatalogBatchAction: case kCatalogVariableLinkReportAction: (void)PerformPricingProcessAction(actionID.Get()); break;
+        case kCreateLayersAction: CreateFixedAndVariableLayers(GetFrontDocumentRef()); break;
         default: break;
         }
     }
@@ -394,7 +396,8 @@ public:
             case kEditVarTableAttrAction:
             case kRemoveVarTableAttrAction:
             case kEditActionFrameAttrAction:
-            case kRemoveActionFrameAttrAction: state.enabled = front; break;
+            case kRemoveActionFrameAttrAction:
+            case kCreateLayersAction: state.enabled = front; break;
             case kBatchProcessAction: state.enabled = NoDocumentOpen() && BatchProcessorIsOurs(); break;
             case kChangeKeysAction:
             case kChangeSequenceNumberAction:

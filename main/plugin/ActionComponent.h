@@ -24,6 +24,7 @@ constexpr uint32_t kSequencePageItemsAction = 0x1B9D00;
 constexpr uint32_t kChangeSequenceNumberAction = 0x1B9D01;
 constexpr uint32_t kControlBoxCreateAction = 0x1B9D0D;
 constexpr uint32_t kControlBoxRemoveAction = 0x1B9D0E;
+constexpr uint32_t kCreateLayersAction = 0x1B9D1C;
 constexpr uint32_t kNumberingUtilityAction = 0x1B9D1E;
 constexpr uint32_t kProofLinksAction = 0x1B9D37;
 constexpr uint32_t kSetPDFPageNumberAction = 0x1B9D3E;

@@ -37,6 +37,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/RulesCompanionRequests.h"
 #include "main/plugin/EngineGlobalsSetup.h"
+#include "main/jobs/PageSetTables.h"
 #include "main/jobs/ScriptFolders.h"
 #include "main/plugin/IdleTask.h"
 #include "main/plugin/BuildJobReport.h"
@@ -126,6 +127,7 @@ void RunEngineStartup()
     DetectMakerFolderLocation();
     CheckMakerFolderWritable();
     int16_t status = AllocateMergeLists(0);
+    status = CreatePageSetTables(status);
     ReadMergePrefs();
     status = InitDataSourceEngine(status);
     // An index build whose data file is gone asks the user for the file through the data-source choice.
@@ -217,6 +219,7 @@ void RunEngineShutdown()
     FreeRetiredRecordDefinitionSets();
     status = ShutDownDataSourceEngine(status);
     status = FreeMergeLists(status);
+    status = FreePageSetTables(status);
     status = EndAssetCollection(status);
     (void)status;
     UninstallMergeRunDialogs();

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x1B9D00kORVSCreateLayersMenuKey", "Create Layers"},
     {"enUS", "0x1B9B00kFixedLayerNameKey", "Fixed content"},
     {"enUS", "0x1B9B00kVariableLayerNameKey", "Variable content"},
     {"enUS", "0x1B9B00kORVSCreateLayersWarningMessageKey",

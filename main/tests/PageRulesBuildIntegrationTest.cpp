@@ -106,10 +106,9 @@ TEST_F(PageRulesBuildIntegrationTest, EveryPageSetOfABuildGetsThePageRule)
     CStringToPString(tag.setText, "1");
     ASSERT_EQ(SetPageRuleTag(document.get(), 1, &tag), 0);
 
-    // The build, as the menu queues it; the run asks whether to build with page rules (the engine's start-up
-    // installs the question's page-rule reader).
+    // The build, as the menu queues it (the engine's start-up installs the page-rule reader). A parent-page rule
+    // is no reason to ask: only rules that show or hide layers make the run ask whether to build.
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
-    UI().ExpectAlert("carry page rules", 1);
     PMString range("1-3");
     QueueMergeJob(MergeResult::kBuildDocument, 0, &range);
     for (int tick = 0; tick < 20; ++tick) {
@@ -119,6 +118,8 @@ TEST_F(PageRulesBuildIntegrationTest, EveryPageSetOfABuildGetsThePageRule)
     }
     ASSERT_TRUE(IsMergeIdle());
     EXPECT_EQ(GetEngineGlobals().engineStatus, 0);
+    for (const auto& alert : UI().Alerts())
+        EXPECT_EQ(alert.text.find("carry page rules"), std::string::npos) << "asked: " << alert.text;
 
     InterfacePtr<IPageList> pages(b.Document(), IID_IPAGELIST);
     ASSERT_EQ(pages->GetPageCount(), 3) << Dump(b.Document());

@@ -3,6 +3,7 @@
 // line tests started on the front document, and what the program says for an action that is no action or that no plug-in performs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,70 @@ TEST_F(VeldspinnerActionTest, TheLineTestsStartOnTheFrontDocumentAtOnce)
                   std::string::npos)
             << run.output;
         EXPECT_EQ(run.output.find("Indexing the data file") != std::string::npos, c.indexed) << run.output;
+    }
+}
+
+// The document layer of every page item on the document's spreads (not the master spreads), as the dump lists them:
+// each spread, its spread layers by their document layer's name, and their items one level deeper.
+std::vector<std::string> LayersOfSpreadItems(const std::string& dump)
+{
+    std::vector<std::string> layers;
+    bool inSpread = false;
+    std::string layer;
+    size_t start = 0;
+    while (start < dump.size()) {
+        const size_t end = std::min(dump.find('\n', start), dump.size());
+        const std::string line = dump.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("spread ", 0) == 0) inSpread = true;
+        else if (line.rfind("master", 0) == 0) inSpread = false;
+        if (!inSpread) continue;
+        if (line.rfind("  layer ", 0) == 0) {
+            const size_t quote = line.find('"');
+            layer = line.substr(quote + 1, line.rfind('"') - quote - 1);
+        } else if (line.rfind("    spline ", 0) == 0 || line.rfind("    group ", 0) == 0) {
+            layers.push_back(layer);
+        }
+    }
+    return layers;
+}
+
+// Create Layers on a document: after the question, every page item of a spread lies on the layer for fixed
+// content or on the one for variable content (a frame whose links are all in its table's cells is variable);
+// No leaves the document as it was.
+TEST_F(VeldspinnerActionTest, CreateLayersMovesEveryItemToTheFixedOrTheVariableLayer)
+{
+    struct Case {
+        const char* document;
+        const char* answer;
+        size_t items;           // the page items on the document's spreads (from its dump)
+        const char* layer;      // where each of them lies afterwards
+        bool layersMade;
+    };
+    const Case kCases[] = {
+        {"examples/documents/postcard.indd", "yes", 5, "Fixed content", true},     // no variable links
+        {"examples/showcase/members.indd", "yes", 14, "Variable content", true},  // every item linked
+        {"examples/documents/postcard.indd", "no", 5, nullptr, false},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.document) + " answered " + c.answer);
+        const std::string input = std::string(VELDSPINNER_SOURCE_DIR) + "/" + c.document;
+        const std::string out = (fs::path(fTemp.Path()) / ("layers" + std::to_string(n++) + ".indd")).string();
+        const ProgramRun run = Veldspinner({"--answer", c.answer, "action", "0x1B9D1C", input, out});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("performed 0x1B9D1C (Create Layers)"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("onto a layer for fixed content or a layer for variable content"), std::string::npos)
+            << run.output;
+        const std::string dump = Veldspinner({"dump", out}).output;
+        EXPECT_EQ(dump.find("\"Fixed content\" visible") != std::string::npos, c.layersMade) << dump;
+        EXPECT_EQ(dump.find("\"Variable content\" visible") != std::string::npos, c.layersMade) << dump;
+        const std::vector<std::string> layers = LayersOfSpreadItems(dump);
+        EXPECT_EQ(layers.size(), c.items) << dump;
+        if (c.layer)
+            for (const std::string& layer : layers) EXPECT_EQ(layer, c.layer) << dump;
+        else
+            EXPECT_EQ(LayersOfSpreadItems(Veldspinner({"dump", input}).output), layers) << "nothing moved";
     }
 }
 

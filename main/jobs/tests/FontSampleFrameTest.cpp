@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ISpread.h"
@@ -49,6 +51,36 @@ TEST_F(FontSampleFrameTest, TheFrameStandsOnItsLayerOnANewLastSpread)
     InterfacePtr<ISpread> spreadData(spread, IID_ISPREAD);
     InterfacePtr<IHierarchy> hierarchy(frame, IID_IHIERARCHY);
     EXPECT_EQ(hierarchy->GetParentUID(), spreadData->GetSpreadLayerFor(layer.GetUID()));
+}
+
+// The new spread has as many pages as the document's last spread.
+TEST_F(FontSampleFrameTest, TheNewSpreadHasThePagesOfTheLastSpread)
+{
+    struct Case {
+        int32_t pageCount, pagesPerSpread;
+        int32_t expectedPages;  // the pages of the setup's last spread
+    };
+    const Case kCases[] = {{1, 1, 1}, {4, 2, 2}, {5, 3, 2}, {3, 3, 3}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.pageCount) + " pages, " + std::to_string(c.pagesPerSpread) + " a spread");
+        DocumentSetup setup;
+        setup.pageCount = c.pageCount;
+        setup.pagesPerSpread = c.pagesPerSpread;
+        DocumentBuilder b(setup);
+        UIDRef spread, frame;
+        ASSERT_EQ(CreateFontSampleFrame(b.Document(), &spread, &frame), 0);
+        InterfacePtr<ISpread> made(spread, IID_ISPREAD);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->GetNumPages(), c.expectedPages);
+        EXPECT_TRUE(frame.IsValid());
+    }
+    // The append alone also answers the last spread after it, which is the new one.
+    DocumentBuilder b;
+    UIDRef spread, last;
+    ASSERT_EQ(AppendSpreadAtEnd(b.Document(), &spread, &last), 0);
+    EXPECT_EQ(last, spread);
+    EXPECT_EQ(AppendSpreadAtEnd(b.Document(), nullptr, &last), 1) << "no spread out";
+    EXPECT_EQ(AppendSpreadAtEnd(UIDRef(), &spread, nullptr), 1) << "no document";
 }
 
 TEST_F(FontSampleFrameTest, WithoutTheFrameOutOnlyTheSpreadIsMade)

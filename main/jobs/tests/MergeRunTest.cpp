@@ -722,13 +722,18 @@ TEST_F(MergeRunTest, PageRulesThatStopTheMergeEndTheRunWithoutCountingTheSet)
     AddStory({{"<<Name>>", "Name", "1"}});
     BusDouble rules(kRulesInterface);
     ASSERT_TRUE(rules.IsInstalled());
-    rules.AnswerSelector(RulesSelector::kGetPageRuleTag, 0);
+    // Every page carries a rule that hides a layer.
+    rules.OnSelector(RulesSelector::kGetPageRuleTag, [&](ModuleRequestBlock& block) {
+        const auto request = PageRuleTagRequest::Decode(block.replyArea, block.argumentArea);
+        if (request.actionCodes) request.actionCodes->push_back(kRuleHideLayer);
+        block.status = 0;
+    });
     std::vector<int32_t> records;
     rules.OnSelector(RulesSelector::kEvaluatePageRules, [&](ModuleRequestBlock& block) {
         records.push_back(GetRulesCompanionState().context.recordNumber);
         block.status = -1065;  // a missing item: the merge stops without a question
     });
-    // The companion says every page carries a rule: the build asks first.
+    // The companion says every page carries a layer rule: the build asks first.
     GetGroupMasterOpsState().pageRuleQuery = &QueryPageRuleActionCodes;
     UI().ExpectAlert("carry page rules", 1);
     std::vector<MergeRunStep> steps;
