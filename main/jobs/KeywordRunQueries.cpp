@@ -1,5 +1,6 @@
 #include "main/jobs/KeywordRunQueries.h"
 
+#include "main/jobs/BuiltPageSections.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/MergeRunState.h"
 #include "main/jobs/PageSetTables.h"
@@ -73,4 +74,10 @@ int16_t SetPageNumberingFrame(int32_t pageIndex, const UIDRef& item, int16_t kin
     return SetPageSetControlFrame(CurrentRunContext(), pageIndex, item, 0, status);
 }
 
-void InstallPageNumberingFrames() { CurrentRunContext().frames.setPageNumberingFrame = &SetPageNumberingFrame; }
+void InstallPageNumberingFrames()
+{
+    CurrentRunContext().frames.setPageNumberingFrame = &SetPageNumberingFrame;
+    CurrentRunContext().frames.omitBuiltPage = [](const UIDRef& document, int32_t page) -> int32_t {
+        return SetBuiltPageFlags(CurrentRunContext(), document, page, 1, true);
+    };
+}

@@ -27,5 +27,5 @@ void InstallKeywordRunQueries();
 // exists: the copies box (kind 1) becomes the set's copies frame, which the copies of the set are read from; the
 // file-name box (kind 0) is read once for the run's document and is not kept per set. 0, or a pending status.
 int16_t SetPageNumberingFrame(int32_t pageIndex, const UIDRef& item, int16_t kind, int16_t status);
-// Hands SetPageNumberingFrame to the frame merge (start-up).
+// Hands SetPageNumberingFrame and the leaving out of built pages to the frame merge (start-up).
 void InstallPageNumberingFrames();

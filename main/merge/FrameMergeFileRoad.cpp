@@ -14,6 +14,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/text/ITextModel.h"
 #include "main/datasource/RecordDefinition.h"
+#include "main/document/DocumentMarks.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/FrameSnapshots.h"
 #include "main/document/FrameStoryOps.h"
@@ -38,6 +39,8 @@
 #include "main/merge/GroupedPictureImport.h"
 #include "main/merge/InlineLinkMarkers.h"
 #include "main/merge/LinkValueFinishing.h"
+#include "main/merge/PageItemLinkOps.h"
+#include "main/merge/TagText.h"
 
 namespace {
 
@@ -301,6 +304,23 @@ int16_t ORVSPullFrameCallback::DecidePlacement()
 
 int16_t ORVSPullFrameCallback::PlaceLinkedFile()
 {
+    const int16_t result = PlaceFileContent();
+    // An article's text in a text frame: the tags typed in it become data tags over the whole story, and every
+    // link in the frame takes the key the record was found with, so that the text pass merges the article's
+    // links with the frame's record.
+    if (result == kPlacementDone && fLink && fLink->type == VariableLinkType::kArticle && IsTextFrame()) {
+        ApplyDataTagsInTextFrame(fState.mode, fCurrentItem);
+        uint8_t key[256] = {};
+        const std::string searchKey = fSearchKey.GetUTF8String();
+        key[0] = static_cast<uint8_t>(std::min<size_t>(searchKey.size(), 255));
+        std::memcpy(key + 1, searchKey.data(), key[0]);
+        ChangeKeysInPageItem(fState.mode, fCurrentItem, key, kChangeKeysAllLinks, nullptr);
+    }
+    return result;
+}
+
+int16_t ORVSPullFrameCallback::PlaceFileContent()
+{
     if (fLink && fLink->type == VariableLinkType::kArticle && fLink->articleImportFilter != MarkupKind::kAnyFilter)
         return PlaceArticleText(fValueText);
     if (fLink && fLink->type == VariableLinkType::kGroupedPicture) {
@@ -436,6 +456,10 @@ void ORVSPullFrameCallback::HandlePlacementResult()
         SetMergeResultCode(kPlacementStopResult);
         return;
     }
+    // An output run passes a marked picture through to the output by its file; a frame whose file did not
+    // come in has none to pass, and loses the mark.
+    if (fMergeKind == RunKind::kJob && fFrames->jobType == MergeResult::kOutputRun && IsPassThruImage(fCurrentItem) == 1)
+        TogglePassThruImageMark(fCurrentItem);
     if (fPlacement == kPlacementNotPlaceable || fPlacement == kPlacementPDFPageMissing) {
         int16_t& prompt = PromptOptionInUse();
         if (!RequestInProgress() && fFrames->placePrompts && prompt != 0 &&
@@ -468,7 +492,9 @@ void ORVSPullFrameCallback::HandlePlacementResult()
             PageInfoOut out;
             out.pageIndex = &page;
             GetPageInfoOfItem(item, out);
-            if (page >= 0) fFrames->omittedPages.push_back(page);
+            IDataBase* db = fCurrentItem.GetDataBase();
+            if (page >= 0 && db && fFrames->omitBuiltPage)
+                fFrames->omitBuiltPage(UIDRef(db, db->GetRootUID()), page);
         }
         if (fPlacement == kPlacementDone) return;
     }

@@ -41,7 +41,9 @@ struct FrameMergeRunState {
         int32_t damaged = 0;
     };
     std::map<int32_t, PageAssetResults> pageAssetResults;  // by page index
-    std::vector<int32_t> omittedPages;  // pages left out of the build (a PDF page missing, with the frame's option)
+    // Leaves a built page of the document out of the output (a PDF page missing, with the frame's option) and
+    // starts a page-numbering section after it; installed by the job control at start-up. Null: nothing is left out.
+    int32_t (*omitBuiltPage)(const UIDRef& document, int32_t pageIndex) = nullptr;
     // The files an asset pass (preflight, packaging) met: each item's use of a file for a record, with whether the
     // file was found (the value as it stands when not). The asset reports read them.
     struct CollectedAsset {

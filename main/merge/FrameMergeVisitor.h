@@ -146,6 +146,7 @@ private:
     void ResolveReplacement();
     void UseChosenFile(const std::string& path);
     int16_t PlaceLinkedFile();
+    int16_t PlaceFileContent();  // the placement itself, without what follows an article's
     int16_t PlaceArticleText(const std::string& file);
     void HandlePlacementResult();
     void HandleMissingData();

@@ -45,6 +45,7 @@
 #include "main/datasource/tests/DataSourceTestSupport.h"
 #include "main/document/AssetLists.h"
 #include "main/document/ControlBoxes.h"
+#include "main/document/DocumentMarks.h"
 #include "main/document/DocumentWalk.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/ItemPlacementGeometry.h"
@@ -593,6 +594,43 @@ TEST_F(FrameMergeTest, BuildRunsCountFileResultsPerPage)
     EXPECT_EQ(missing[0].value, "gone.png");
     EXPECT_EQ(missing[1].placement, kPlacementNotPlaceable);
     EXPECT_EQ(run.slotsUsed, std::vector<uint8_t>{1});
+}
+
+// An output run passes a marked picture through by its file: a frame whose file did not come in loses the mark;
+// other runs, and frames whose file was placed, keep it.
+TEST_F(FrameMergeTest, AnOutputRunTakesThePassThroughMarkOffAFrameWhoseFileDidNotComeIn)
+{
+    MergeRunContext& run = GetMergeRunContext();
+    run.stepFirstRecords = {1};
+    struct Case {
+        RunKind kind;
+        MergeResult job;
+        int32_t record;  // of the page slot: 0 found, 1 missing, 2 damaged
+        const char* key;
+        int16_t placement;
+        int16_t marked;
+    };
+    const Case kCases[] = {
+        {RunKind::kJob, MergeResult::kOutputRun, 1, "1", kPlacementNotPlaced, 0},
+        {RunKind::kJob, MergeResult::kOutputRun, 2, "1", kPlacementNotPlaceable, 0},
+        {RunKind::kJob, MergeResult::kOutputRun, 0, "1", kPlacementDone, 1},
+        {RunKind::kJob, MergeResult::kBuildDocument, 1, "1", kPlacementNotPlaced, 1},
+        {RunKind::kSingle, MergeResult::kOutputRun, 0, "missing", kPlacementNotPlaced, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(MergeResultNumber(c.job)) + " " +
+                     std::to_string(c.record));
+        run.runKind = c.kind;
+        run.slotRecords = {c.record};
+        GetFrameMergeRunState().jobType = c.job;
+        const UIDRef frame = Frame();
+        TogglePassThruImageMark(frame);
+        ASSERT_EQ(ItemHasPassThruImageMark(frame), 1);
+        Link(frame, "Picture", c.key);
+        EXPECT_EQ(Merge(frame).placement, c.placement);
+        EXPECT_EQ(ItemHasPassThruImageMark(frame), c.marked);
+        GetFrameMergeRunState().frameDone.clear();
+    }
 }
 
 // An asset pass (preflight, packaging) places, deletes and writes nothing, but records each file met.
