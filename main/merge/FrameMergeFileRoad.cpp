@@ -310,11 +310,11 @@ int16_t ORVSPullFrameCallback::PlaceLinkedFile()
     // links with the frame's record.
     if (result == kPlacementDone && fLink && fLink->type == VariableLinkType::kArticle && IsTextFrame()) {
         ApplyDataTagsInTextFrame(fState.mode, fCurrentItem);
-        uint8_t key[256] = {};
+        ChangeKeysParams keys;
         const std::string searchKey = fSearchKey.GetUTF8String();
-        key[0] = static_cast<uint8_t>(std::min<size_t>(searchKey.size(), 255));
-        std::memcpy(key + 1, searchKey.data(), key[0]);
-        ChangeKeysInPageItem(fState.mode, fCurrentItem, key, kChangeKeysAllLinks, nullptr);
+        keys.key[0] = static_cast<uint8_t>(std::min<size_t>(searchKey.size(), 255));
+        std::memcpy(keys.key + 1, searchKey.data(), keys.key[0]);
+        ChangeKeysInTextFrame(fState.mode, fCurrentItem, keys);
     }
     return result;
 }
