@@ -77,8 +77,9 @@ int16_t RunPreprocessingScript(const char* scriptName)
     const auto status = static_cast<int16_t>(RunScriptFile(name, &answer, &length, &folder));
     int16_t result = status;
     if (status == 0 && answer) {
-        // A number stops the run unless it is 0; any other answer lets it go on.
-        const char* end = answer + std::max<int32_t>(0, std::min<int32_t>(length, static_cast<int32_t>(std::strlen(answer))));
+        // A number stops the run unless it is 0; any other answer lets it go on. The answer is the script's bytes,
+        // as long as the length says: the block carries no terminating zero.
+        const char* end = answer + std::max<int32_t>(0, length);
         int32_t number = 0;
         const auto [rest, error] = std::from_chars(answer, end, number);
         if (error == std::errc() && rest == end && number >= INT16_MIN && number <= INT16_MAX) result = static_cast<int16_t>(number);
