@@ -107,7 +107,7 @@ public:
             fWorking.CopyFrom(&GetMergePrefs());
             const MergePrefsRecord& working = *fWorking;
             SetCheckBoxFlag(panel, kBatchReportWidgetID, working.secondBatchReportSwitch != 0);
-            SetCheckBoxFlag(panel, kBatchReportOptionWidgetID, working.mergePasses.mergeScope.Get() != 0);
+            SetCheckBoxFlag(panel, kBatchReportOptionWidgetID, working.mergePasses.batchReportOption.Get() != 0);
             SetCheckBoxFlag(panel, kBatchMergeDataWidgetID, working.firstBatchReportSwitch != 0);
             SetCheckBoxFlag(panel, kBatchSuffixOnWidgetID, working.batch.addNameSuffix != 0);
             SetCheckBoxFlag(panel, kBatchRunOptionWidgetID, working.batchRunOption != 0);
@@ -176,7 +176,7 @@ private:
     {
         IPanelControlData* panel = GetPanel();
         working.secondBatchReportSwitch = CheckBoxFlag(panel, kBatchReportWidgetID) ? kReportOn : 0;
-        working.mergePasses.mergeScope.Set(CheckBoxFlag(panel, kBatchReportOptionWidgetID) ? kReportOn : 0);
+        working.mergePasses.batchReportOption.Set(CheckBoxFlag(panel, kBatchReportOptionWidgetID) ? kReportOn : 0);
         working.firstBatchReportSwitch = CheckBoxFlag(panel, kBatchMergeDataWidgetID);
         const int32_t definition = SelectedItem(panel, kBatchDefinitionWidgetID);
         working.batchUsesDocumentDefinition = definition == 0 ? 1 : 0;

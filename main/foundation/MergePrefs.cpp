@@ -343,7 +343,7 @@ constexpr PrefDefault kPrefDefaults[] = {
     PREF_DEFAULT(batchRunOption, Number(0)),
     PREF_DEFAULT(mergePasses.batchDefinitionChoice, Number(2)),
     PREF_DEFAULT(mergePasses.batchAlertMissingDefinition, Number(1)),
-    PREF_DEFAULT(mergePasses.mergeScope, Number(0)),
+    PREF_DEFAULT(mergePasses.batchReportOption, Number(0)),
 
     PREF_DEFAULT(keyKeepDigitsOnly, Number(0)),
     PREF_DEFAULT(keyKeepLettersOnly, Number(0)),

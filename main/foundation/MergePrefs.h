@@ -320,7 +320,7 @@ struct SequenceSwitches {
 struct MergePassSettings {
     LEInt16 batchDefinitionChoice;        // 20874 low byte 1: a batch uses one record definition for all documents
     LEInt16 batchAlertMissingDefinition;  // 20876 a batch price run alerts when a document's definition is missing
-    LEInt16 mergeScope;                   // 20878 the batch dialog's report option (2 on, 0 off), which batch
+    LEInt16 batchReportOption;            // 20878 the batch dialog's report option (2 on, 0 off), which batch
                                           //       runs and their reports read; the passes' merge scope is the
                                           //       pass choice at 20476 (GetPassOrder)
 };
@@ -547,8 +547,7 @@ struct MergePrefsRecord {
     uint8_t batchRunOption;                                  // 20872
     uint8_t reserved20873;
     MergePassSettings mergePasses;                           // 20874
-    uint8_t picturesFirst;                                   // 20880 with both merge passes (merge scope 0) the
-                                                             //       picture pass runs before the text pass
+    uint8_t reserved20880;
     uint8_t keyKeepDigitsOnly;                               // 20881
     uint8_t keyKeepLettersOnly;                              // 20882
     uint8_t keyTextOptionsOn;                                // 20883
@@ -844,8 +843,7 @@ MERGE_PREFS_OFFSET(batchSuffix, 20864);
 MERGE_PREFS_OFFSET(batchRunOption, 20872);
 MERGE_PREFS_OFFSET(mergePasses, 20874);
 MERGE_PREFS_OFFSET(mergePasses.batchAlertMissingDefinition, 20876);
-MERGE_PREFS_OFFSET(mergePasses.mergeScope, 20878);
-MERGE_PREFS_OFFSET(picturesFirst, 20880);
+MERGE_PREFS_OFFSET(mergePasses.batchReportOption, 20878);
 MERGE_PREFS_OFFSET(keyKeepDigitsOnly, 20881);
 MERGE_PREFS_OFFSET(keyKeepLettersOnly, 20882);
 MERGE_PREFS_OFFSET(keyTextOptionsOn, 20883);

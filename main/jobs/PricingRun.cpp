@@ -416,7 +416,7 @@ int16_t PriceDocument(const UIDRef& document, const PriceDocumentArgs& args, int
 
     int16_t reportStatus = 0;
     const int16_t engine = job.engine.engineStatus != 0 ? job.engine.engineStatus : failure;
-    const bool batchReportOption = batch && prefs.mergePasses.mergeScope.Get() != 0;
+    const bool batchReportOption = batch && prefs.mergePasses.batchReportOption.Get() != 0;
     if (report && engine == 0 && !cancelled && (definitionFound || batch) &&
         (!batchReportOption || args.lastDocument != 0 || message != 0)) {
         const ProcessRunServices& services = job.queue.process;

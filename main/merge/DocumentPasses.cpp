@@ -20,7 +20,9 @@ MergePassSwitches GetMergePassSwitches(const MergePrefsRecord& prefs)
     // The merge scope is the pass choice of the merges (20476: 0 text and pictures, 1 text only, 2 pictures
     // only); the word at 20878 is the batch dialog's report option.
     s.mergeScope = static_cast<int16_t>(GetPassOrder(prefs));
-    s.picturesFirst = prefs.picturesFirst;
+    // With both passes, the frames-first switch (3144, the mode's own) runs the picture pass before the text pass,
+    // as the job control's merge does.
+    s.framesFirst = prefs.framesFirst;
     s.skipHiddenLayers = prefs.layers.skipHiddenLayers;
     s.skipOffPageItems = prefs.skipOffPageItems;
     s.spreadLayerTable = prefs.layerTableEnabled;
@@ -260,7 +262,7 @@ void RunMergeStepPasses(const UIDRef& document, const MergePassRun& run, int16_t
     }
     const auto pictures = [&] { RunPictureMergePass(document, run, fieldCount, dataFileName, showProgress, status); };
     const auto text = [&] { RunTextMergePass(document, run, fieldCount, dataFileName, showProgress, status); };
-    if (s.picturesFirst != 0) {
+    if (s.framesFirst != 0) {
         pictures();
         if (!status || *status == 0) text();
     } else {

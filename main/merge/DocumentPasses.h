@@ -49,7 +49,7 @@ struct FirstOnState;
 struct MergePassSwitches {
     int16_t showProgress = 0;
     int16_t mergeScope = kMergeScopeTextAndPictures;
-    int16_t picturesFirst = 0;
+    int16_t framesFirst = 0;  // both passes: the picture pass runs first
     int16_t skipHiddenLayers = 0;
     int16_t skipOffPageItems = 0;
     int16_t spreadLayerTable = 0;        // walk the working spread-layer table's rows

@@ -21,6 +21,7 @@
 #include "main/dialogs/PreflightReportDialog.h"
 #include "main/dialogs/SequencePageItemsDialog.h"
 #include "main/document/ControlBoxes.h"
+#include "main/document/DocumentMarks.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/FrameStoryOps.h"
 #include "main/document/FrontDocumentSlug.h"
@@ -375,7 +376,7 @@ public:
 
     // The numbering utility needs no document; the line tests a front document and no run in progress; Batch
     // Process no open document; Change Keys and Change Sequence Number a selection with keys to change, Set PDF
-    // Page Number one selected frame that is no text frame (else the host's state); the other actions a front document (Sequence Page Items keeps the host's state without one).
+    // Page Number one selected frame that is no text frame (else the host's state); the other actions a front document (Sequence Page Items keeps the host's state without one). Display Sequence and Show Data Tags are checked while their display is on.
     void UpdateActionStates(std::vector<ActionState>& states, IPMUnknown*) override
     {
         const bool front = GetFrontDocumentRef().IsValid();
@@ -389,8 +390,12 @@ public:
             case kPreflightReportAction:
             case kLongestLineTestAction:
             case kProofLinksAction: state.enabled = front && IsMergeIdle(); break;
-            case kTraceTagsAction:
             case kDisplaySequenceAction:
+                // Checked while the front document shows the link names.
+                state.enabled = front;
+                state.checked = front && IsSequenceDisplayOn() != 0;
+                break;
+            case kTraceTagsAction:
             case kControlBoxCreateAction:
             case kControlBoxRemoveAction:
             case kEditVarTableAttrAction:

@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kCopyingAssetsKey = "0x1B9E00kORVSProgressCopyingAssets";
 constexpr const char* kVerifyingAssetsKey = "0x1B9D00kORVSProgressVerifyingAssets";
+constexpr int32_t kReportFileType = 0x54455854;       // 'TEXT'
+constexpr int32_t kReportFilterCreator = 0x522A6368;  // 'R*ch'
 constexpr const char* kReportLineEndKey = "0x1B9B00kORVSPreFltRptWriteReportNewLineStringKey";
 
 PMString PackagingTranslated(const char* key)
@@ -270,15 +272,23 @@ int16_t WritePreflightReportFile(const char* pathUTF8, int16_t encoding)
     return written != 0 ? written : (placed ? 0 : kPreflightReportCannotOpen);
 }
 
+std::vector<SDKFileFilter> PreflightReportSaveFilters()
+{
+    std::vector<SDKFileFilter> filters;
+    for (const char* name : {"ASCII", "UTF-8", "UTF-8 BOM"})
+        filters.push_back({kReportFileType, kReportFilterCreator, PMString("txt", PMString::kDontTranslateDuringCall),
+                           PMString(name, PMString::kDontTranslateDuringCall)});
+    return filters;
+}
+
 int16_t SavePreflightReportAs(int16_t* saved, int16_t status)
 {
     if (status != 0) return status;
     SDKFileSaveChooser chooser;
     chooser.SetTitle(PackagingTranslated("0x1B9B00kORVSPreFltRptSaveReportDialogTitleKey"));
     chooser.SetFilename(PackagingTranslated("0x1B9B00kORVSPreFltRptSaveReportFileNameStringKey"));
-    for (const char* name : {"ASCII", "UTF-8", "UTF-8 BOM"})
-        chooser.AddFilter(0, 0, PMString("txt", PMString::kDontTranslateDuringCall),
-                          PMString(name, PMString::kDontTranslateDuringCall));
+    for (const SDKFileFilter& filter : PreflightReportSaveFilters())
+        chooser.AddFilter(filter.fileType, filter.creator, filter.extension, filter.displayName);
     // UTF-8 is offered for data that is (or may be) UTF-8, so that its names keep every character.
     const RecordDefinition* definition = FindCurrentRecordDefinition();
     const bool utf8Data = definition && (definition->dataType == DataType::kUTF8 || definition->dataType == DataType::kDetect);

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/base/PMString.h"
+#include "host/ui/SDKFileChoosers.h"
 
 class ReportFile;
 
@@ -49,6 +51,10 @@ int16_t WritePreflightReport(ReportFile& file, int16_t status, int16_t encoding)
 // Writes the report into the file at the path (UTF-8) in the encoding: 0, or the failure (the file that was there
 // stays when writing fails).
 int16_t WritePreflightReportFile(const char* pathUTF8, int16_t encoding);
+
+// The save chooser's filters for the report, one per encoding in encoding order: text files ('TEXT') of the
+// text editor's creator ('R*ch'), extension "txt".
+std::vector<SDKFileFilter> PreflightReportSaveFilters();
 
 // The save chooser for the report with the filters "ASCII", "UTF-8" and "UTF-8 BOM" (the filter is the
 // encoding); on OK the report is written and saved set to 1. 72 when the file cannot be made, 73 when it

@@ -39,7 +39,7 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
     settings.wholeValues = On(record.reportWholeValueTexts);
     settings.unassignedKeys = On(record.reportUnassignedKeys);
     settings.listWithoutColumns = On(record.reportListWithoutColumns);
-    // The report's upper-case switch shares its byte with the document passes' pictures-first switch.
+    // The report's upper-case switch has a byte of its own; the passes' order is the frames-first switch.
     settings.upperCase = On(record.reportUpperCase);
     settings.byteOrderMark = On(record.reportByteOrderMark);
     settings.notesCount = std::clamp<int16_t>(record.notesFieldCount.Get(), 1, 3);
@@ -52,8 +52,8 @@ ReportSettings ReadReportSettings(const MergePrefsRecord& record)
                                Text(record.pictureMarkers[kMarkerBadTag].text),
                                Text(record.pictureMarkers[kMarkerMissingItem].text)};
     settings.batchRun = On(record.batch.runInProgress);
-    // The batch kind shares its int16 (20878) with the document passes' merge scope.
-    settings.batchKind = record.mergePasses.mergeScope.Get();
+    // The batch kind is the batch dialog's report option (20878).
+    settings.batchKind = record.mergePasses.batchReportOption.Get();
     settings.prefixMatchesFieldDataOnly = On(record.reportMatch.prefixMatchesFieldDataOnly);
     settings.matchFieldData = On(record.reportExport.matchFieldData);
     settings.includeLockedValues = On(record.reportValues.includeLockedLinks);

@@ -177,7 +177,7 @@ TEST_F(PricingRunTest, ABatchsReportOptionKeepsTheLinesOfQuietDocumentsOut)
     const Case kCases[] = {{1, {0, 0, 1}, 1}, {0, {1, 2, 3}, 3}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.option);
-        GetMergePrefs().mergePasses.mergeScope.Set(c.option);
+        GetMergePrefs().mergePasses.batchReportOption.Set(c.option);
         lines.clear();
         unassignedSections = 0;
         for (int16_t i = 0; i < 3; ++i) {

@@ -149,7 +149,7 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
     MakeLayout(b);
     struct Case {
         const char* what;
-        int16_t scope, picturesFirst;
+        int16_t scope, framesFirst;
         int32_t pictureResult, textResult, pictureWalkFailure;
         std::vector<std::string> want;
         int16_t status;
@@ -171,8 +171,8 @@ TEST_F(DocumentPassesTest, MergeStepRunsThePassesInOrderAndStopsAfterAFailedFirs
         log = PassLog{};
         SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(c.scope));
         // The batch dialog's report option (2 when on) is no merge scope: with it on, both passes still run.
-        GetMergePrefs().mergePasses.mergeScope.Set(c.scope == kMergeScopeTextAndPictures ? 2 : 0);
-        GetMergePrefs().picturesFirst = static_cast<uint8_t>(c.picturesFirst);
+        GetMergePrefs().mergePasses.batchReportOption.Set(c.scope == kMergeScopeTextAndPictures ? 2 : 0);
+        GetMergePrefs().framesFirst = static_cast<uint8_t>(c.framesFirst);
         pictureVisitorResult = c.pictureResult;
         textVisitorResult = c.textResult;
         pictureWalkFailure = c.pictureWalkFailure;
@@ -333,7 +333,7 @@ TEST_F(DocumentPassesTest, ProgressTotalsComeFromACountingWalkOnlyWhenProgressIs
     DocumentBuilder b;
     MakeLayout(b);
     SetPassOrder(GetMergePrefs(), static_cast<PassOrder>(kMergeScopeTextAndPictures));
-    GetMergePrefs().picturesFirst = 1;
+    GetMergePrefs().framesFirst = 1;
     struct Case {
         const char* what;
         uint8_t preference;

@@ -32,6 +32,7 @@
 #include "main/dialogs/OversetReportDialog.h"
 #include "main/dialogs/SequencePageItemsDialog.h"
 #include "main/document/ControlBoxes.h"
+#include "main/document/DocumentMarks.h"
 #include "main/document/DocumentSlug.h"
 #include "main/document/FrontDocumentSlug.h"
 #include "main/document/NumberingFile.h"
@@ -307,6 +308,34 @@ std::string KeyOf(const UIDRef& frame)
 {
     const std::string text = FrameLinkText(frame);
     return text.size() > 2 ? text.substr(2) : text;
+}
+
+// Display Sequence as a menu shows it: disabled and unchecked without a document, then checked exactly while the
+// front document shows its link names, each performing switching it.
+TEST_F(ActionComponentTest, DisplaySequenceIsCheckedWhileTheLinkNamesAreShown)
+{
+    InterfacePtr<IActionManager> actions(QueryActionManager());
+    ASSERT_TRUE(actions);
+    const ActionState none = actions->GetActionState(ActionID(kDisplaySequenceAction));
+    EXPECT_FALSE(none.enabled);
+    EXPECT_FALSE(none.checked);
+    LinkedFrame(Builder(), 20, 20);
+    struct Step {
+        bool perform;
+        bool checked;
+    };
+    const Step kSteps[] = {{false, false}, {true, true}, {false, true}, {true, false}};
+    int n = 0;
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        if (step.perform) {
+            ASSERT_TRUE(Perform(kDisplaySequenceAction));
+        }
+        const ActionState state = actions->GetActionState(ActionID(kDisplaySequenceAction));
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.checked, step.checked);
+        EXPECT_EQ(IsSequenceDisplayOn() != 0, step.checked);
+    }
 }
 
 TEST_F(ActionComponentTest, SequencePageItemsNumbersTheSelectionAsItsDialogSaysUnlessCancelled)

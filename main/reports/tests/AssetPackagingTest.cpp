@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/bus/ModuleRoutes.h"
 #include "common/bus/ModuleRequest.h"
@@ -193,6 +194,21 @@ TEST_F(AssetPackagingTest, TheReportListsEveryRowInTheChosenEncoding)
         const std::string bytes = ReadWholeFile(path);
         EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
         EXPECT_EQ(bytes.substr(c.start.size(), c.cafe.size()), c.cafe);
+    }
+}
+
+// The chooser offers one text-file filter per encoding, in encoding order, with the text editor's creator.
+TEST(PreflightReportSaveFilters, OneTextFilterPerEncodingInEncodingOrder)
+{
+    const std::vector<SDKFileFilter> filters = PreflightReportSaveFilters();
+    const std::vector<std::string> names = {"ASCII", "UTF-8", "UTF-8 BOM"};
+    ASSERT_EQ(filters.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(filters[i].fileType, 0x54455854);  // 'TEXT'
+        EXPECT_EQ(filters[i].creator, 0x522A6368);   // 'R*ch'
+        EXPECT_EQ(filters[i].extension.GetPlatformString(), "txt");
+        EXPECT_EQ(filters[i].displayName.GetPlatformString(), names[i]);
     }
 }
 

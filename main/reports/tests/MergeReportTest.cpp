@@ -77,7 +77,7 @@ TEST_F(MergeReportTest, ANegativeCountWritesTheResultLinesButNoRows)
 TEST_F(MergeReportTest, BatchSectionsAreNumberedAndADocumentWithoutEntriesEndsAfterItsLine)
 {
     SetByte(Prefs().batch.runInProgress, 1);
-    Set(Prefs().mergePasses.mergeScope, 0);
+    Set(Prefs().mergePasses.batchReportOption, 0);
     SetPassOrder(Prefs(), PassOrder::kTextOnly);
     Columns({kReportColumnKey, kReportColumnDocument});
     BatchProcessor batch("0x1B9B00kORVS");

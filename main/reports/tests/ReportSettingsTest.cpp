@@ -137,17 +137,18 @@ TEST(ReportSettingsFromStoredBytes, UpperCaseAndThePassOrderAreReadFromBytesOfTh
     struct Case {
         size_t offset;
         bool upperCase;
-        int16_t picturesFirst;
+        int16_t framesFirst;
     };
     const Case cases[] = {
         {20580, true, 0},
-        {20880, false, 1},
+        {3144, false, 1},
+        {20880, false, 0},
     };
     for (const Case& c : cases) {
         auto record = Zeroed();
         Bytes(*record)[c.offset] = 1;
         EXPECT_EQ(ReadReportSettings(*record).upperCase, c.upperCase) << c.offset;
-        EXPECT_EQ(GetMergePassSwitches(*record).picturesFirst, c.picturesFirst) << c.offset;
+        EXPECT_EQ(GetMergePassSwitches(*record).framesFirst, c.framesFirst) << c.offset;
     }
 }
 
