@@ -16,6 +16,7 @@
 #include "host/app/ScriptCommand.h"
 #include "host/base/MemoryStream.h"
 #include "host/base/PMString.h"
+#include "host/base/UIDriver.h"
 #include "host/doc/DocumentDump.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocFileHandler.h"
@@ -44,6 +45,47 @@
 #include "host/base/ValidUTF8.h"
 
 namespace {
+
+// While it lives, the driver in force sees every alert, chooser and dialog as before, and the first error alert
+// shown is kept: the work an action left to idle time (a run) stopped with it.
+class ErrorAlertWatch : public IUIDriver {
+public:
+    ErrorAlertWatch() : fDriver(GetUIDriver()) { fPrevious = SetUIDriver(this); }
+    ~ErrorAlertWatch() override { SetUIDriver(fPrevious); }
+    ErrorAlertWatch(const ErrorAlertWatch&) = delete;
+    ErrorAlertWatch& operator=(const ErrorAlertWatch&) = delete;
+
+    // The message of the first error alert shown; empty when none was.
+    const std::string& FirstError() const { return fFirstError; }
+
+    int ShowAlert(const AlertRequest& request) override
+    {
+        if (request.kind == AlertRequest::Kind::kError && !fSeenError) {
+            fSeenError = true;
+            fFirstError = request.message.GetUTF8String();
+            if (fFirstError.empty()) fFirstError = "an error alert was shown";
+        }
+        return fDriver.ShowAlert(request);
+    }
+    std::optional<std::string> ChooseFolder(const PMString& title, const std::string& startFolder) override
+    {
+        return fDriver.ChooseFolder(title, startFolder);
+    }
+    std::optional<FileChooserAnswer> ChooseFile(const FileChooserRequest& request) override
+    {
+        return fDriver.ChooseFile(request);
+    }
+    void RunModalDialog(IDialog& dialog) override { fDriver.RunModalDialog(dialog); }
+    void DialogOpened(IDialog& dialog) override { fDriver.DialogOpened(dialog); }
+    void ShowProgress(const ProgressReport& report) override { fDriver.ShowProgress(report); }
+    bool IsTaskCancelled(const ProgressReport& report) override { return fDriver.IsTaskCancelled(report); }
+
+private:
+    IUIDriver& fDriver;
+    IUIDriver* fPrevious = nullptr;
+    bool fSeenError = false;
+    std::string fFirstError;
+};
 
 // A widget ID as a person types it: decimal, or hexadecimal after "0x".
 bool ParseWidgetID(const std::string& text, WidgetID& widgetID)
@@ -280,6 +322,7 @@ int OpenDialogByName(Host& host, const std::string& name, std::FILE* err, const 
         const int status = OpenFrontDocumentWithSelection(host, files.get(), document, opened, err);
         if (status != 0) return status;
     }
+    const int64_t shownAt = IdleWorkMark();
     int outcome = 1;
     if (found[0].view->kind == ViewKind::kPalettePanel) {
         // Shown as the host's window menu shows it, its answer done in it, then hidden again.
@@ -311,7 +354,7 @@ int OpenDialogByName(Host& host, const std::string& name, std::FILE* err, const 
     }
     if (!opened.IsValid()) return outcome;
     // As after a menu action: what the dialog left to idle time is done before the document is saved.
-    FinishQueuedIdleWork(host);
+    FinishQueuedIdleWork(host, shownAt);
     const int saved = SaveAndCloseDocument(*files, opened, document.output, out, err);
     return saved != 0 ? saved : outcome;
 }
@@ -381,6 +424,7 @@ int PerformActionCommand(Host& host, const std::string& action, const std::strin
     }
     const ActionState state = actions->GetActionState(ActionID(id));
     const std::string name = state.name.GetUTF8String();
+    const int64_t performedAt = IdleWorkMark();
     if (!actions->PerformAction(ActionID(id))) {
         std::fprintf(err, "veldspinner: the action %s (%s) is disabled\n", action.c_str(), name.c_str());
         if (document.IsValid()) files->Close(document);
@@ -389,10 +433,21 @@ int PerformActionCommand(Host& host, const std::string& action, const std::strin
     std::fprintf(out, "performed %s (%s)\n", action.c_str(), ToValidUTF8(name).c_str());
     std::fflush(out);
     // The application goes on after a menu action: what the action left to idle time (a run started from a menu)
-    // is done before the document is saved and the program ends.
-    FinishQueuedIdleWork(host);
-    if (!document.IsValid()) return 0;
-    return SaveAndCloseDocument(*files, document, output, out, err);
+    // is done before the document is saved and the program ends. A run that stopped with an error alert is no
+    // success: the program says so and answers 1 (the document is still saved as it is).
+    std::string stopped;
+    {
+        ErrorAlertWatch watch;
+        FinishQueuedIdleWork(host, performedAt);
+        stopped = watch.FirstError();
+    }
+    if (!stopped.empty())
+        std::fprintf(err, "veldspinner: the work the action %s (%s) started stopped: %s\n", action.c_str(),
+                     ToValidUTF8(name).c_str(), ToValidUTF8(stopped).c_str());
+    const int result = stopped.empty() ? 0 : 1;
+    if (!document.IsValid()) return result;
+    const int saved = SaveAndCloseDocument(*files, document, output, out, err);
+    return saved != 0 ? saved : result;
 }
 
 int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,

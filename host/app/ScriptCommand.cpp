@@ -49,7 +49,19 @@ void DrainIdleTasks(Host& host, int64_t quiet)
 
 }  // namespace
 
-void FinishQueuedIdleWork(Host& host) { DrainIdleTasks(host, kQuietAfterScriptMilliseconds); }
+int64_t IdleWorkMark() { return GetHostClock().MonotonicMilliseconds(); }
+
+void FinishQueuedIdleWork(Host& host, int64_t since)
+{
+    ISession* session = host.GetSession();
+    InterfacePtr<IApplication> application(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IIdleTaskMgr> manager(application.get(), IID_IIDLETASKMGR);
+    if (!manager) return;
+    // A periodic tick asks for its period; work that was left to idle time (a run that was started) asks for
+    // its task to run at once or soon.
+    if (manager->LastBusyTime(static_cast<uint32_t>(kSettleMilliseconds)) < since) return;
+    DrainIdleTasks(host, kQuietAfterScriptMilliseconds);
+}
 
 bool ParseScriptArguments(const std::vector<std::string>& operands, ScriptArgumentList& arguments, std::string& bad)
 {

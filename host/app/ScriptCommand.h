@@ -24,6 +24,11 @@ bool ParseScriptArguments(const std::vector<std::string>& operands, ScriptArgume
 int RunScriptCommand(Host& host, const std::string& script, const ScriptArgumentList& arguments, std::FILE* out,
                      std::FILE* err);
 
-// Runs the host's idle tasks until the work queued on them has settled, as after a script: a run that a menu
-// action started merges on the merge plug-in's ticks and ends before the program does.
-void FinishQueuedIdleWork(Host& host);
+// The host clock's monotonic milliseconds now: taken before a menu action or a dialog, for FinishQueuedIdleWork.
+int64_t IdleWorkMark();
+
+// Runs the host's idle tasks until the work queued on them has settled, as after a script, when a task asked to
+// run at once or soon at or after `since` (IdleWorkMark before the action): a run that a menu action started
+// merges on the merge plug-in's ticks and ends before the program does. When no task asked, nothing was left to
+// idle time and it returns at once, without waiting for periodic ticks.
+void FinishQueuedIdleWork(Host& host, int64_t since);

@@ -78,6 +78,7 @@ void SetSingleDocumentRun(ProcessRunFlags& flags) { SetSingleDocumentRun(flags, 
 void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range)
 {
     CurrentRunContext().queue.queue.push_back(MergeJob{type, outputKind, range ? *range : PMString()});
+    if (auto wake = GetMergeRunState().wakeIdleTask) wake();
 }
 
 bool IsMergeIdle() { return CurrentRunContext().run.runPhase == RunPhase::kIdle; }
@@ -142,6 +143,7 @@ int16_t StartMergeJob(MergeResult type, int32_t outputKind, const uint8_t* optio
     EngineGlobals& globals = ctx.engine;
     IMergeRun* run = ctx.queue.run;
     globals.engineStatus = run ? run->RunMergeJob(globals.engineStatus, false, options, clearList) : kMergeRunAbsent;
+    if (auto wake = GetMergeRunState().wakeIdleTask) wake();
     return globals.engineStatus;
 }
 

@@ -48,6 +48,7 @@ void ResetMergeRunState()
     state.processActive = kept.processActive;
     state.statisticsRefresh = kept.statisticsRefresh;
     state.refreshStep = kept.refreshStep;
+    state.wakeIdleTask = kept.wakeIdleTask;
 }
 
 // ---- The record-range block

@@ -94,6 +94,8 @@ struct MergeRunState {
     int16_t processActive = 0;
     uint8_t statisticsRefresh = 0;
     void (*refreshStep)() = nullptr;
+    // Asks the plug-in's idle task to run at once (a run was started or a job queued); nothing when none is set.
+    void (*wakeIdleTask)() = nullptr;
 
     void Reset() { *this = MergeRunState{}; }
 };

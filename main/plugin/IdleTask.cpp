@@ -75,6 +75,16 @@ void RunIdleTaskStep()
     if (IIdleTask* task = GetIdleTaskState().task) (void)task->RunTask(0);
 }
 
+namespace {
+
+// Work was left to idle time: the task runs at the host's next idle moment instead of at its next tick.
+void WakeIdleTask()
+{
+    if (IIdleTask* task = GetIdleTaskState().task) task->InstallTask(0);
+}
+
+}  // namespace
+
 void InstallLumenfieldIdleTask()
 {
     IIdleTask*& task = GetIdleTaskState().task;
@@ -84,12 +94,14 @@ void InstallLumenfieldIdleTask()
     task->InstallTask(0);
     // The statistics requests (1206, 567) run one step of this task first when their refresh flag is set.
     GetMergeRunState().refreshStep = &RunIdleTaskStep;
+    GetMergeRunState().wakeIdleTask = &WakeIdleTask;
 }
 
 void UninstallLumenfieldIdleTask()
 {
     IIdleTask*& task = GetIdleTaskState().task;
     if (GetMergeRunState().refreshStep == &RunIdleTaskStep) GetMergeRunState().refreshStep = nullptr;
+    if (GetMergeRunState().wakeIdleTask == &WakeIdleTask) GetMergeRunState().wakeIdleTask = nullptr;
     if (!task) return;
     task->UninstallTask();
     task->Release();

@@ -136,6 +136,7 @@ constexpr ViewResource kViews[] = {
 };
 
 constexpr StringTableEntry kStrings[] = {
+    {"enUS", "0x1B9B00kORVSPreflightReportMenuItemKey", "Preflight Report"},
     {"enUS", "0x1DB400kORVSReportOptionsDialogTitleKey", "Process Document"},
     {"enUS", "0x1DB400kORVSReportSortLabelKey", "Sort the report by:"},
     {"enUS", "0x1DB400kORVSReportSort1Key", "Order of processing"},

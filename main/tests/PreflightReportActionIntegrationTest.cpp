@@ -113,7 +113,7 @@ TEST_F(PreflightReportActionTest, PackagingKeepsEveryAssetBesideItsLog)
         PreflightReport({"./pictures/Assets.xml", "./pictures/portrait-gull.png", "./pictures/no-such-portrait.png"},
                         {"click:0x1B9EED;ok", log.string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("performed 0x1B9D3B"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("performed 0x1B9D3B (Preflight Report)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("save file: "), std::string::npos) << "the log's chooser was not shown: " << run.output;
 
     const std::string text = ReadFile(log);
@@ -146,6 +146,26 @@ TEST_F(PreflightReportActionTest, PackagingKeepsEveryAssetBesideItsLog)
     EXPECT_EQ(GetPreflightInfoText(&saved, results), 0);
     EXPECT_NE(results.GetUTF8String().find("no-such-portrait.png"), std::string::npos) << results.GetUTF8String();
     Files()->Close(saved);
+}
+
+// The showcase letter as it comes, without a record definition of its own, in a home that has none of its
+// links: the preflight stops at once, and the program says so and fails instead of ending as a success.
+TEST_F(PreflightReportActionTest, ARunThatStopsIsNoSuccess)
+{
+    const ProgramHome fresh{"preflight-report-fresh"};
+    const fs::path letter = fJob / "bare.indd";
+    fs::copy(fs::path(VELDSPINNER_SOURCE_DIR) / "examples/showcase/members.indd", letter);
+    const fs::path data = fJob / "members.csv";
+    std::ofstream(data, std::ios::binary) << MembersWithPortraits({"./pictures/portrait-gull.png"});
+    const ProgramRun run = RunProgram({VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "--answer",
+                                       data.string(), "action", "0x1B9D3B", letter.string(),
+                                       (fresh.Path() / "stopped.indd").string()},
+                                      fresh.Environment());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("The merge stops."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("veldspinner: the work the action 0x1B9D3B (Preflight Report) started stopped: "),
+              std::string::npos)
+        << run.output;
 }
 
 // As its menu entry, the action is offered only with a document open.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,7 +96,10 @@ TEST_F(VeldspinnerActionTest, TheLineTestsStartOnTheFrontDocumentAtOnce)
         // Each case with preferences of its own: none remembers the data file of an earlier one.
         const ProgramRun run =
             Veldspinner({"--answer", c.answer, "action", c.action, letter, out}, "prefs" + std::to_string(n++));
-        EXPECT_EQ(run.exitCode, 0) << run.output;
+        // The letter's links are not in the "Default" definition of fresh preferences: a line test that started
+        // stops in its merge with an error alert, and the program says so and answers 1.
+        EXPECT_EQ(run.exitCode, c.indexed ? 1 : 0) << run.output;
+        EXPECT_EQ(run.output.find("started stopped: ") != std::string::npos, c.indexed) << run.output;
         EXPECT_NE(run.output.find("performed " + std::string(c.action)), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("open file: Choose the data file of the record definition \"Default\" -> " +
                                   std::string(c.answer)),
@@ -167,6 +171,29 @@ TEST_F(VeldspinnerActionTest, CreateLayersMovesEveryItemToTheFixedOrTheVariableL
         else
             EXPECT_EQ(LayersOfSpreadItems(Veldspinner({"dump", input}).output), layers) << "nothing moved";
     }
+}
+
+// An action that leaves nothing to idle time (Display Sequence) ends as soon as the document is saved: on a letter
+// it takes about as long as only saving the letter does, not the span of quiet that a started run waits for.
+TEST_F(VeldspinnerActionTest, AnActionThatStartsNoRunDoesNotWaitForIdleWork)
+{
+    const std::string letter = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/documents/letter.indd";
+    const auto timed = [&](const std::vector<std::string>& arguments) {
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = Veldspinner(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    const std::string out = (fs::path(fTemp.Path()) / "shown.indd").string();
+    // The quicker of two runs each, against a busy machine's noise.
+    long long saving = 0, performing = 0;
+    for (int n = 0; n < 2; ++n) {
+        const long long save = timed({"save", letter, out});
+        const long long action = timed({"action", "0x1B9B0B", letter, out});
+        saving = n == 0 ? save : std::min(saving, save);
+        performing = n == 0 ? action : std::min(performing, action);
+    }
+    EXPECT_LT(performing - saving, 600) << "saving takes " << saving << " ms, the action " << performing << " ms";
 }
 
 TEST_F(VeldspinnerActionTest, AnIdThatIsNoActionOrThatNoPlugInPerformsIsTold)
