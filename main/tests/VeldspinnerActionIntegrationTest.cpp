@@ -185,15 +185,16 @@ TEST_F(VeldspinnerActionTest, AnActionThatStartsNoRunDoesNotWaitForIdleWork)
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     };
     const std::string out = (fs::path(fTemp.Path()) / "shown.indd").string();
-    // The quicker of two runs each, against a busy machine's noise.
+    // The quickest of three runs each, against a busy machine's noise. Waiting for idle work that never comes costs
+    // at least 1200 ms of quiet, so a difference under 1000 ms shows the program did not wait.
     long long saving = 0, performing = 0;
-    for (int n = 0; n < 2; ++n) {
+    for (int n = 0; n < 3; ++n) {
         const long long save = timed({"save", letter, out});
         const long long action = timed({"action", "0x1B9B0B", letter, out});
         saving = n == 0 ? save : std::min(saving, save);
         performing = n == 0 ? action : std::min(performing, action);
     }
-    EXPECT_LT(performing - saving, 600) << "saving takes " << saving << " ms, the action " << performing << " ms";
+    EXPECT_LT(performing - saving, 1000) << "saving takes " << saving << " ms, the action " << performing << " ms";
 }
 
 TEST_F(VeldspinnerActionTest, AnIdThatIsNoActionOrThatNoPlugInPerformsIsTold)
