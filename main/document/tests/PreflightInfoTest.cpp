@@ -240,10 +240,12 @@ TEST_F(PreflightInfoTest, AStoredListNamingBillionsOfRecordsIsReadByItsPieces)
         GetRunRecordRange().list = {c.index};
         EXPECT_EQ(Read(listed, 1, 1), c.result);
     }
-    // A huge piece followed by one out of order is refused, as any list out of order is.
+    // A huge piece followed by one out of order is refused, as any list out of order is, and the reader says so.
     GivePreflightRange("1-2000000000,5");
     GetRunRecordRange().list = {1};
+    UI().ExpectAlert("ascending", 1);
     EXPECT_EQ(Read(Written(), 1, 1), kPreflightInfoRecordsNotPreflighted);
+    UI().ExpectAllAnswered();
     GetRunRecordRange().list.clear();
 }
 
