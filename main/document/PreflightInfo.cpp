@@ -15,6 +15,7 @@
 #include "main/document/AssetLists.h"
 #include "main/document/PreflightCloneList.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergeResultCodes.h"
 #include "main/foundation/RecordRanges.h"
 
 namespace fs = std::filesystem;
@@ -123,7 +124,7 @@ int16_t Read(const rapidjson::Document& json, int32_t first, int32_t last, PMStr
 
     std::string range;
     if (ReadString(*root, "recordRange", range) != JsonMember::kPresent) return kPreflightInfoMemberMissing;
-    if (!IsRecordRangePreflighted(PMString(range), &first, &last)) return kPreflightInfoRecordsNotPreflighted;
+    if (!AreRecordsPreflighted(PMString(range), first, last)) return kPreflightInfoRecordsNotPreflighted;
     if (rangeOut) *rangeOut = PMString(range);
 
     PreflightListsState& lists = GetPreflightListsState();
@@ -164,52 +165,6 @@ int16_t Read(const rapidjson::Document& json, int32_t first, int32_t last, PMStr
 
 }  // namespace
 
-PMString& GetCurrentRecordRangeText(PMString& out)
-{
-    const std::string& given = GetEngineGlobals().recordRangeText;
-    if (!given.empty()) {
-        out = PMString(given);
-        return out;
-    }
-    const RunRecordRange& range = GetRunRecordRange();
-    out = PMString(std::to_string(range.first) + "-" + std::to_string(range.last));
-    return out;
-}
-
-int16_t IsRecordRangePreflighted(const PMString& storedRange, const int32_t* first, const int32_t* last)
-{
-    if (storedRange.IsEmpty() || !first || !last) return 0;
-    const RunRecordRange& run = GetRunRecordRange();
-    const std::string text = storedRange.GetUTF8String();
-    // A stored list is kept as its pieces: the text comes with the document, and "1-2000000000,5" must not become
-    // two billion numbers.
-    RecordSpans stored;
-    const bool storedIsList = text.find(',') != std::string::npos;
-    const RecordRangeReading reading =
-        storedIsList ? ReadRecordSpans(text, &stored) : ReadRecordRange(text, false, INT32_MAX, nullptr);
-    if (reading.result != 0) return 0;
-    // The run's records by number (1-based): through its record list, or the positions themselves.
-    auto numberAt = [&](int32_t position) -> int64_t {
-        if (run.list.empty()) return position;
-        if (position < 1 || static_cast<size_t>(position) > run.list.size()) return -1;
-        return int64_t{run.list[static_cast<size_t>(position - 1)]} + 1;
-    };
-    if (run.list.empty() && !storedIsList) return *first >= reading.first && *last <= reading.last ? 1 : 0;
-    if (*last < *first) return 0;
-    // Every record of the run must be one the preflight ran for: inside the stored bounds, and in the stored list
-    // when it is one.
-    for (int32_t position = *first; position <= *last; ++position) {
-        const int64_t number = numberAt(position);
-        if (number < 1) return 0;
-        if (storedIsList) {
-            if (!SpansHold(stored, number - 1)) return 0;
-        } else if (number < reading.first || number > reading.last) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
 int16_t IsSamePath(const PMString& a, const PMString& b)
 {
     if (a == b) return 1;
@@ -243,7 +198,7 @@ void WritePreflightInfo(PMString& text, int16_t includeResults, const PMString* 
 
     PMString range;
     if (rangeText) range = *rangeText;
-    else GetCurrentRecordRangeText(range);
+    else GetPreflightRecordRangeText(range);
     WriteText(writer, "recordRange", range.GetUTF8String());
 
     writer.Key("assets");

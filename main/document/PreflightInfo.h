@@ -25,20 +25,13 @@ constexpr const char* kPreflightInfoVersion = "8";
 
 // Builds the results into text (replaced): with includeResults the preflight asset list's records, else the asset
 // file list's entries (AssetLists.h); the clone list in both cases. The range text is the given one, or with
-// null the current run's (GetCurrentRecordRangeText).
+// null the preflight's (GetPreflightRecordRangeText).
 void WritePreflightInfo(PMString& text, int16_t includeResults, const PMString* rangeText);
 
 // Reads and checks stored results against the run about to use them (its first and last record): 0 with the
 // lists filled, else the first failing check's result (above). The lists are emptied first in every case; a read
 // that stops early leaves them partly filled. rangeOut (or null) receives the stored range text when step 6 passed.
 int16_t ReadPreflightInfo(const PMString& text, int32_t firstRecord, int32_t lastRecord, PMString* rangeOut);
-
-// The record range text of the current run as the user gave it, or else its first and last record joined by "-".
-PMString& GetCurrentRecordRangeText(PMString& out);
-
-// Whether the run's records first to last were all preflighted under the stored range text; false for an empty
-// text or one that does not parse. Nothing is shown.
-int16_t IsRecordRangePreflighted(const PMString& storedRange, const int32_t* first, const int32_t* last);
 
 // 1 when the two paths are equal as texts or name the same existing file, else 0.
 int16_t IsSamePath(const PMString& a, const PMString& b);

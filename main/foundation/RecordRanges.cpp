@@ -293,8 +293,24 @@ bool AreRecordsPreflighted(const PMString& preflightedRange, int32_t first, int3
     // No list is made (null list), so the record count does not bound anything here.
     if (ParseRecordRange(preflightedRange, &parsedFirst, &parsedLast, nullptr, &forceList, INT32_MAX) != 0)
         return false;
-    if (runHasList) return true;
-    return first >= parsedFirst && last <= parsedLast;
+    const std::string text = preflightedRange.GetUTF8String();
+    const bool preflightedList = text.find(',') != std::string::npos;
+    if (!runHasList && !preflightedList) return first >= parsedFirst && last <= parsedLast;
+    // A list on either side: every record of the run (its positions mapped through its list) must be one the
+    // preflight ran for. The preflighted list is kept as its pieces: the text comes with the document, and
+    // "1-2000000000,5" must not become two billion numbers.
+    RecordSpans preflighted;
+    if (ReadRecordSpans(text, &preflighted).result != 0 || last < first) return false;
+    const RecordList& list = GetRunRecordRange().list;
+    for (int32_t position = first; position <= last; ++position) {
+        int64_t index = int64_t{position} - 1;
+        if (!list.empty()) {
+            if (position < 1 || static_cast<size_t>(position) > list.size()) return false;
+            index = list[static_cast<size_t>(position - 1)];
+        }
+        if (index < 0 || !SpansHold(preflighted, index)) return false;
+    }
+    return true;
 }
 
 PMString& DescribeRecordRange(const SavedRecordRange& setting, PMString& out)

@@ -85,8 +85,8 @@ void FormatRecordNumberList(const RecordList& numbers, PMString& out);
 int32_t TrimRecordNumbersFrom(RecordList& list, int32_t recordCount);
 
 // Whether the run's records first to last lie in the preflighted range text (parsed in list mode when the run
-// has a record list, and then any text that parses answers true). An empty text or one that does not parse
-// (with its alert) answers false.
+// has a record list). With a list on either side each record of the run (a run's positions mapped through its
+// list) must be one the text names. An empty text or one that does not parse (with its alert) answers false.
 bool AreRecordsPreflighted(const PMString& preflightedRange, int32_t first, int32_t last);
 
 // The description of a saved range setting, appended to out: from-to or all records, the step or the mode,

@@ -352,10 +352,9 @@ RunResult Run(const PreflightJobSpec& spec, const IdleWait& wait)
     int16_t status = InitializeMergeSession(session);
     // The range is set once the session is initialised, as a script sets it (the initialisation starts every
     // session with all records).
-    RunRecordRange& records = ctx.records;
-    records = RunRecordRange{};
-    records.first = spec.firstRecord;
-    records.last = spec.lastRecord;
+    ctx.records = RunRecordRange{};
+    if (spec.range.empty()) SetRunRangeToAllRecords(ctx);
+    else if (status == 0) status = SetRunRangeFromText(ctx, PMString(spec.range.c_str()));
     const int32_t noDownload = -1;
     const uint8_t verify = spec.verify ? 1 : 0, store = spec.storeResults ? 1 : 0;
     PreflightStartRequest preflight;

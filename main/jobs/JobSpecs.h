@@ -56,8 +56,7 @@ struct BuildJobSpec {
 // merge session starts it.
 struct PreflightJobSpec {
     UIDRef document;
-    int32_t firstRecord = 0;  // the records, counted from 1; 0 and 0: all
-    int32_t lastRecord = 0;
+    std::string range;        // record-range text ("5", "1-3", "1-3, 7"); empty: all records
     std::string reportPath;   // the preflight report's file; empty: none
     bool verify = false;      // every asset found test-placed (a file that cannot be drawn is damaged)
     bool storeResults = false;  // the results kept in the document, which output runs check

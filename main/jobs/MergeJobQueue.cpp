@@ -18,8 +18,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
 // The run's range from the text; the parser shows its own alert and its result is answered.
 int16_t SetRunRangeFromText(RunContext& ctx, const PMString& text)
 {
@@ -54,8 +52,6 @@ void SetRunRangeToAllRecords(RunContext& ctx)
     ctx.run.allRecords = 1;
     ctx.storedPrefs.preflightRangeAsText = 0;
 }
-
-}  // namespace
 
 IMergeRun* InstallMergeRun(IMergeRun* run)
 {

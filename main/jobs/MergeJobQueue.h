@@ -107,6 +107,12 @@ void SetSingleDocumentRun(ProcessRunFlags& flags);
 // Installs the merge run (null: none); answers the one it replaces.
 IMergeRun* InstallMergeRun(IMergeRun* run);
 
+// The run's range from a record-range text ("5", "1-3", "1-2,5": a list runs its records only), kept in the
+// preferences as the range given as text; the parser shows its own alert and its result is answered.
+int16_t SetRunRangeFromText(RunContext& ctx, const PMString& text);
+// The run over all records (the preferences' range no longer given as text).
+void SetRunRangeToAllRecords(RunContext& ctx);
+
 // Appends a job at the end of the queue (range empty when absent).
 void QueueMergeJob(MergeResult type, int32_t outputKind, const PMString* range);
 // The dispatcher, once per idle tick with the status the earlier idle step left. A non-zero status is answered

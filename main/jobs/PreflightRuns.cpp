@@ -179,6 +179,9 @@ void StorePreflightResults(RunContext& ctx)
     if (session.preflightStoreResults != 0) {
         const MergeRunState& run = ctx.run;
         const UIDRef document = run.sessionDocument.IsValid() ? run.sessionDocument : run.mergeDocument;
+        // The range stored is the text the run was given, or else the records it ran.
+        ctx.engine.preflightFirstRecord = ctx.records.first;
+        ctx.engine.preflightLastRecord = ctx.records.last;
         PMString text;
         WritePreflightInfo(text, 0, nullptr);
         (void)SetPreflightInfoText(&document, text);

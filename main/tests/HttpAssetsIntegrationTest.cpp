@@ -120,7 +120,9 @@ TEST_F(HttpAssetsIntegrationTest, AURLPictureIsTransferredOnceAndPackaged)
     EXPECT_NE(text.find("status=\"MISSING\""), std::string::npos) << text;
 
     // The results stored with the document survive saving and opening again.
-    GetEngineGlobals().recordRangeText = "1-3";
+    // The preflight ran records 1 to 3.
+    GetEngineGlobals().preflightFirstRecord = 1;
+    GetEngineGlobals().preflightLastRecord = 3;
     PMString results;
     WritePreflightInfo(results, 0, nullptr);
     ASSERT_EQ(SetPreflightInfoText(&b.Document(), results), 0);

@@ -34,14 +34,16 @@ protected:
         fs::copy(Source("examples/showcase"), Folder(), fs::copy_options::recursive);
     }
     fs::path Folder() const { return fHome.Path() / "job"; }
-    // vsmerge run with the job's folder as the current folder.
-    ProgramRun BuildFromFolder(const std::string& document, const fs::path& output) const
+    // vsmerge build of records 1-2 run in the job's folder; quiet, unless asked to say what it does.
+    ProgramRun BuildFromFolder(const std::string& document, const fs::path& output, bool quiet = true) const
     {
-        return RunProgramKeepingErrorsApart({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", Folder().string(),
-                                             VELDSPINNER_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "build",
-                                             "--quiet", document, "members.ddf", "Members", "members.csv", "1-2",
-                                             output.string()},
-                                            fHome.Environment());
+        std::vector<std::string> arguments = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", Folder().string(),
+                                              VELDSPINNER_VSMERGE, "--plugins", VELDSPINNER_PLUGIN_DIR, "build"};
+        if (quiet) arguments.push_back("--quiet");
+        for (const std::string& operand : {document, std::string("members.ddf"), std::string("Members"),
+                                           std::string("members.csv"), std::string("1-2"), output.string()})
+            arguments.push_back(operand);
+        return RunProgramKeepingErrorsApart(arguments, fHome.Environment());
     }
     std::string Dump(const fs::path& document) const
     {
@@ -85,12 +87,17 @@ TEST_F(VsmergeDocumentPathTest, ARunThatStopsAtAMissingPictureSaysWhy)
     // The first member's portrait is gone: the question about it stops the merge (its default answer).
     fs::remove(Folder() / "pictures" / "portrait-gull.png");
     const fs::path built = fHome.Path() / "built.indd";
-    const ProgramRun run = BuildFromFolder("members.indd", built);
+    const ProgramRun run = BuildFromFolder("members.indd", built, false);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errors.find("the merge stopped after 0 of 2 records: a file that a link names could not be placed, "
-                              "and the answer to the question about it stopped the merge"),
-              std::string::npos)
-        << run.errors;
+    const size_t stop = run.errors.find("the merge stopped after 0 of 2 records: a file that a link names could not be "
+                                        "placed, and the answer to the question about it stopped the merge");
+    EXPECT_NE(stop, std::string::npos) << run.errors;
+    // The question is said as the program says the others, naming the file and the answer the run took (a dialog
+    // nobody answers is cancelled, which stops the merge as its abort button does).
+    const size_t question = run.errors.find("vsmerge: question: The picture ./pictures/portrait-gull.png could not "
+                                            "be found for the link Portrait. (cancelled)\n");
+    EXPECT_NE(question, std::string::npos) << run.errors;
+    EXPECT_LT(question, stop) << "the question comes before the stop it caused: " << run.errors;
     EXPECT_FALSE(fs::exists(built));
 }
 

@@ -205,6 +205,57 @@ TEST_F(VsmergePreflightTest, AnOutputRunUsesTheResultsOfThePreflightOfItsRecords
     }
 }
 
+// The preflight of a list of records runs those records only, as a build of the list merges them: the stored
+// results keep the list as given, and an output run's check accepts the records of the list and refuses one the
+// list left out, though it lies between the list's first and last record.
+TEST_F(VsmergePreflightTest, APreflightOfAListOfRecordsRunsThoseRecords)
+{
+    std::ofstream(fJob / "members.csv", std::ios::binary)
+        << MembersWithPortraits({"./pictures/portrait-gull.png", "./pictures/portrait-anchor.png",
+                                 "./pictures/portrait-buoy.jpg", "./pictures/portrait-sail.jpg"});
+    const std::string ddf = (fJob / "members.ddf").string(), csv = (fJob / "members.csv").string();
+    const std::string stored = (fJob / "preflighted.indd").string();
+    const ProgramRun preflight =
+        Run({"preflight", "--quiet", "--range", "1-2,4", (fJob / "members.indd").string(), ddf, "Members", csv, stored});
+    ASSERT_EQ(preflight.exitCode, 0) << preflight.output << preflight.errors;
+    EXPECT_NE(preflight.output.find("portrait-gull.png"), std::string::npos) << preflight.output;
+    EXPECT_NE(preflight.output.find("portrait-anchor.png"), std::string::npos) << preflight.output;
+    EXPECT_NE(preflight.output.find("portrait-sail.jpg"), std::string::npos) << preflight.output;
+    EXPECT_EQ(preflight.output.find("portrait-buoy.jpg"), std::string::npos) << "record 3 is not in the list: "
+                                                                              << preflight.output;
+
+    UIDRef reopened;
+    ASSERT_EQ(Files()->OpenDocument(IDFile(stored), reopened, false), kSuccess);
+    PMString results;
+    ASSERT_EQ(GetPreflightInfoText(&reopened, results), 0);
+    Files()->Close(reopened);
+    const std::string json = results.GetUTF8String();
+    EXPECT_NE(json.find("\"recordRange\":\"1-2,4\""), std::string::npos) << "the list as given: " << json;
+
+    struct Case {
+        const char* why;
+        std::string range;
+        std::string said;
+    };
+    const Case kCases[] = {
+        {"records of the list", "1-2", "Preflight results used\r\n"},
+        {"the list itself", "1-2,4", "Preflight results used\r\n"},
+        {"a record the list left out", "2-4", "Preflight results not used: Records of the output were not preflighted."},
+        {"a list holding a record left out", "1,3", "Preflight results not used: Records of the output were not "
+                                                    "preflighted."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const fs::path jobs = TempFolder() / ("list-jobs-" + std::to_string(&c - kCases));
+        fs::create_directories(jobs);
+        const ProgramRun output = Run({"output", "--quiet", "--preflighted", "--split", "0", "--range", c.range, stored,
+                                       ddf, "Members", csv, "-o", jobs.string()});
+        EXPECT_EQ(output.exitCode, 0) << output.output << output.errors;
+        const std::string report = ReadFile(jobs / "preflighted-report.txt");
+        EXPECT_NE(report.find(c.said), std::string::npos) << report;
+    }
+}
+
 TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
 {
     std::ofstream(fJob / "members.csv", std::ios::binary) << MembersWithPortraits({"./pictures/portrait-gull.png"});

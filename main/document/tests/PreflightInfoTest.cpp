@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "main/document/AssetLists.h"
 #include "main/document/PreflightCloneList.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
 
 namespace PreflightInfoTestFile {
@@ -25,6 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The preflight's range given as text, as a run given a range keeps it in the preferences.
+void GivePreflightRange(const char* text)
+{
+    MergePrefsRecord& prefs = GetMergePrefs();
+    prefs.preflightRangeAsText = 1;
+    std::memset(prefs.preflightRangeText, 0, sizeof prefs.preflightRangeText);
+    prefs.preflightRangeText[0] = static_cast<uint8_t>(std::strlen(text));
+    std::memcpy(prefs.preflightRangeText + 1, text, std::strlen(text));
+}
+
 class PreflightInfoTest : public DefinitionSetTest {
 protected:
     void SetUp() override
@@ -32,7 +44,7 @@ protected:
         DefinitionSetTest::SetUp();
         if (HasFatalFailure()) return;
         fDataPath = UseData("addresses.csv", "Key\r\nA\r\nB\r\n");
-        GetEngineGlobals().recordRangeText = "1-10";
+        GivePreflightRange("1-10");
     }
     void TearDown() override
     {
@@ -200,7 +212,7 @@ TEST_F(PreflightInfoTest, TheRecordsToOutputMustHaveBeenPreflighted)
     const std::string text = Written();
     EXPECT_EQ(Read(text, 1, 10), kPreflightInfoValid);
     EXPECT_EQ(Read(text, 3, 11), kPreflightInfoRecordsNotPreflighted);
-    GetEngineGlobals().recordRangeText = "2,4-6,9";
+    GivePreflightRange("2,4-6,9");
     const std::string listed = Written();
     GetRunRecordRange().list = {3, 4};  // records 4 and 5
     EXPECT_EQ(Read(listed, 1, 2), kPreflightInfoValid);
@@ -214,7 +226,7 @@ TEST_F(PreflightInfoTest, TheRecordsToOutputMustHaveBeenPreflighted)
 TEST_F(PreflightInfoTest, AStoredListNamingBillionsOfRecordsIsReadByItsPieces)
 {
     // The stored text comes with the document: its ranges are judged as ranges, never spelt out record by record.
-    GetEngineGlobals().recordRangeText = "3,5-2000000000,2000000003";
+    GivePreflightRange("3,5-2000000000,2000000003");
     const std::string listed = Written();
     const struct {
         int32_t index;
@@ -228,10 +240,12 @@ TEST_F(PreflightInfoTest, AStoredListNamingBillionsOfRecordsIsReadByItsPieces)
         GetRunRecordRange().list = {c.index};
         EXPECT_EQ(Read(listed, 1, 1), c.result);
     }
-    // A huge piece followed by one out of order is refused, as any list out of order is.
-    GetEngineGlobals().recordRangeText = "1-2000000000,5";
+    // A huge piece followed by one out of order is refused, as any list out of order is, and the reader says so.
+    GivePreflightRange("1-2000000000,5");
     GetRunRecordRange().list = {1};
+    UI().ExpectAlert("ascending", 1);
     EXPECT_EQ(Read(Written(), 1, 1), kPreflightInfoRecordsNotPreflighted);
+    UI().ExpectAllAnswered();
     GetRunRecordRange().list.clear();
 }
 

@@ -259,9 +259,14 @@ TEST_F(RecordRangesTest, AreRecordsPreflighted)
         {"starts before it", {}, "10-20", 5, 15, false, false},
         {"empty text", {}, "", 1, 1, false, false},
         {"a text that does not parse", {}, "1-x", 1, 1, false, true},
-        {"a list text is taken as positions 1 to its count", {}, "1-5,9", 2, 6, true, false},
-        {"... and not beyond", {}, "1-5,9", 2, 7, false, false},
-        {"a run with a list: any text that parses", {3, 4}, "100", 1, 2, true, false},
+        {"a list text: records it names", {}, "1-5,9", 2, 5, true, false},
+        {"... and its last piece alone", {}, "1-5,9", 9, 9, true, false},
+        {"... but not one it leaves out between its pieces", {}, "1-5,9", 2, 6, false, false},
+        {"a run with a list: its records inside the range", {3, 4}, "4-5", 1, 2, true, false},
+        {"a run with a list: a record outside the range", {3, 4}, "100", 1, 2, false, false},
+        {"a run with a list against a list text", {0, 8}, "1-5,9", 1, 2, true, false},
+        {"... that leaves one of its records out", {0, 6}, "1-5,9", 1, 2, false, false},
+        {"a run with a list: positions beyond its list", {3, 4}, "1-100", 1, 3, false, false},
         {"a run with a list: a text that does not parse", {3, 4}, "0", 1, 2, false, true},
     };
     for (const Case& c : kCases) {

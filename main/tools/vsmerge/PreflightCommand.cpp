@@ -27,8 +27,7 @@ int ReadPreflightRange(const BuildOptions& o, int32_t dataRecords, PreflightJobS
         std::fprintf(stderr, "vsmerge: the range \"%s\" is not a range of the %d records\n", o.range.c_str(), dataRecords);
         return 2;
     }
-    spec.firstRecord = reading.first;
-    spec.lastRecord = std::min(reading.last, dataRecords);
+    spec.range = o.range;
     return 0;
 }
 

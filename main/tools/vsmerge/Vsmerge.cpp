@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -24,6 +25,8 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/root/Host.h"
+#include "host/ui/IDialog.h"
+#include "main/foundation/Alerts.h"
 #include "main/plugin/DocumentCommands.h"
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/ToolSession.h"
@@ -103,11 +106,48 @@ int RunInHost(Host& host, const Invocation& in)
     return in.command->run(run);
 }
 
+// The program's UI driver: the console driver's plain lines, and the plug-in's own modal alert (a question such as
+// the one a run asks about a file it cannot place) said as the other questions are, "vsmerge: question: MESSAGE"
+// with the answer the run goes on with. Nobody answers a dialog here: it is cancelled, and each asker reads a
+// cancel as its own answer (the file question as its abort button).
+class VsmergeUIDriver final : public IUIDriver {
+public:
+    explicit VsmergeUIDriver(bool quiet) : fQuiet(quiet) { fConsole.SetPlainOutput("vsmerge", quiet); }
+
+    int ShowAlert(const AlertRequest& request) override { return fConsole.ShowAlert(request); }
+    std::optional<std::string> ChooseFolder(const PMString& title, const std::string& startFolder) override
+    {
+        return fConsole.ChooseFolder(title, startFolder);
+    }
+    std::optional<FileChooserAnswer> ChooseFile(const FileChooserRequest& request) override
+    {
+        return fConsole.ChooseFile(request);
+    }
+    void DialogOpened(IDialog& dialog) override { fConsole.DialogOpened(dialog); }
+    void ShowProgress(const ProgressReport& report) override { fConsole.ShowProgress(report); }
+    bool IsTaskCancelled(const ProgressReport& report) override { return fConsole.IsTaskCancelled(report); }
+    void RunModalDialog(IDialog& dialog) override
+    {
+        fConsole.RunModalDialog(dialog);
+        if (fQuiet || dialog.GetRsrcSpec().number != kModalAlertDialogRsrc) return;
+        const ModalAlertRequest& request = GetModalAlertRequest();
+        const int16_t chosen = request.chosenButton;
+        const std::string answer = chosen >= 1 && chosen <= 4
+                                       ? "answered " + ConsoleLine(request.buttons[chosen - 1].GetUTF8String())
+                                       : std::string("cancelled");
+        std::fprintf(stderr, "vsmerge: question: %s (%s)\n", ConsoleLine(request.message.GetUTF8String()).c_str(),
+                     answer.c_str());
+    }
+
+private:
+    ConsoleUIDriver fConsole;
+    bool fQuiet;
+};
+
 // The host started as veldspinner starts it, with its scratch folder, and the command run in it.
 int StartHostAndRun(const Invocation& in, const std::string& scratch)
 {
-    ConsoleUIDriver driver;
-    driver.SetPlainOutput("vsmerge", in.build.quiet);
+    VsmergeUIDriver driver(in.build.quiet);
     IUIDriver* previous = SetUIDriver(&driver);
     Host host;
     HostOptions options;
