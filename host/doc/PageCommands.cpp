@@ -282,6 +282,8 @@ private:
         // The farthest base master first, so that the items of the nearest master end in front.
         auto chain = MasterChain(db, masterPage->GetMasterSpreadUID());
         std::reverse(chain.begin(), chain.end());
+        // Every copy of this page, so that a story threaded through several master frames is copied with them.
+        std::vector<std::pair<UID, UID>> pageCopies;
         for (const UID master : chain) {
             InterfacePtr<ISpread> masterSpread(db, master, IID_ISPREAD);
             if (!masterSpread || masterSpread->GetNumPages() == 0) continue;
@@ -297,14 +299,15 @@ private:
                 std::vector<std::pair<UID, UID>> copies;
                 const UID copy = LayoutEdits::CopyTree(UIDRef(db, item), UIDRef(db, layer), -1, &copies);
                 if (copy == kInvalidUID) continue;
-                // The stories the copied text frames show are copied with them, as a duplicated spread's are.
-                LayoutEdits::RunCopiedItemsHook(db, copies);
+                pageCopies.insert(pageCopies.end(), copies.begin(), copies.end());
                 Translate(UIDRef(db, copy), pageToSpread.tx - masterToSpread.tx, pageToSpread.ty - masterToSpread.ty);
                 InterfacePtr<IMasterOverride> overrideData(db, copy, IID_IMASTEROVERRIDE);
                 if (overrideData) overrideData->SetMasterItemUID(item);
                 made.Append(copy);
             }
         }
+        // The stories the copied text frames show are copied with them, as a duplicated spread's are.
+        if (!pageCopies.empty()) LayoutEdits::RunCopiedItemsHook(db, pageCopies);
     }
 };
 

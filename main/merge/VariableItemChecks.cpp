@@ -101,6 +101,14 @@ VariableItemResult VariablePageItemTest(const UIDRef& item)
     ORVSCheckForTextLinksCallback text(&found, definition, &article);
     const int16_t variable = CheckItemForVariableContent(item, &frames, &text, &found, 0);
     result.variable = variable == 1 || found == 1;
+    if (variable == 1 && needsContent == 0 && article == 0) {
+        // A variable mark or rule tag answers before the links are read; the links still say whether the item
+        // takes an asset, so they are read past the marks.
+        int16_t linked = 0;
+        ORVSCheckForFrameLinksCallback frameLinks(&linked, definition, &needsContent);
+        ORVSCheckForTextLinksCallback textLinks(&linked, definition, &article);
+        (void)CheckItemForVariableContent(item, &frameLinks, &textLinks, &linked, 1);
+    }
     result.detail = (needsContent != 0 || article != 0) ? 1 : 0;
     return result;
 }

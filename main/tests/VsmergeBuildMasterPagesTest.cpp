@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,31 @@ std::vector<DumpedPage> PagesOf(const std::string& dump)
     return pages;
 }
 
+// The text of the story the dump shows in the frame FRAME (a "columns" number), empty when no story shows in it.
+std::string StoryTextIn(const std::string& dump, const std::string& frame)
+{
+    std::istringstream lines(dump);
+    const std::regex header(R"(^story \d+ length \d+ frames (\S+))");
+    bool inStory = false;
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, header)) {
+            if (inStory) return text;
+            std::istringstream frames(m[1].str());
+            inStory = false;
+            for (std::string one; std::getline(frames, one, ',');) inStory = inStory || one == frame;
+            continue;
+        }
+        if (line.empty() || line[0] != ' ') {
+            if (inStory) return text;
+            continue;
+        }
+        if (inStory) text += line + "\n";
+    }
+    return text;
+}
+
 TEST(VsmergeBuildMasterPagesTest, TheLetterPagesTakeTheirParentItemsOverAndTheRulePagesKeepTheirParent)
 {
     const ProgramHome home("vsmerge-build-master-pages");
@@ -63,6 +89,13 @@ TEST(VsmergeBuildMasterPagesTest, TheLetterPagesTakeTheirParentItemsOverAndTheRu
         // sets' copies of it as copies of those); the statement pages show their parent's banner.
         EXPECT_EQ(pages[i].items.find("graphic-frame bounds 0 0 612 54") != std::string::npos, letter) << pages[i].items;
         EXPECT_EQ(pages[i].items.find("text-frame bounds 36 14 576 44") != std::string::npos, letter) << pages[i].items;
+        if (!letter) continue;
+        // The letter page's own banner frame shows the parent's banner text.
+        std::smatch column;
+        const std::regex banner(R"(columns (\d+) bounds 36 14 576 44)");
+        ASSERT_TRUE(std::regex_search(pages[i].items, column, banner)) << pages[i].items;
+        EXPECT_NE(StoryTextIn(dump.output, column[1].str()).find("Harbour Office, Port Alder"), std::string::npos)
+            << dump.output;
     }
     EXPECT_NE(pages[0].items.find("fill \"Harbour Blue\"@100 overrides 10"), std::string::npos) << pages[0].items;
     EXPECT_NE(pages[0].items.find("text-frame bounds 36 14 576 44 on \"1\" overrides 11"), std::string::npos)

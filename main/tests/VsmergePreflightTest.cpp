@@ -256,6 +256,32 @@ TEST_F(VsmergePreflightTest, APreflightOfAListOfRecordsRunsThoseRecords)
     }
 }
 
+// The spread-layer table lists, during a preflight, only the items that take assets; the statement frame, which a
+// page rule marks (its page is left out without a statement), takes a PDF: its asset is found with the table on as
+// with it off.
+TEST_F(VsmergePreflightTest, TheRuleMarkedStatementFrameIsPreflightedWithTheSpreadLayerTableOnOrOff)
+{
+    constexpr size_t kLayerTableSwitch = 20452;  // the preferences record's byte, held as it is in the file
+    fs::copy(fs::path(VELDSPINNER_SOURCE_DIR) / "examples/showcase/members.csv", fJob / "members.csv");
+    const fs::path prefsFile = TempFolder() / "roaming" / "Talvern" / "Config" / "Lumenfield.prf";
+    for (const char tableSwitch : {'\0', '\1'}) {
+        SCOPED_TRACE(tableSwitch == '\1' ? "the table on" : "the table off");
+        if (fs::exists(prefsFile)) {
+            std::string prefs = ReadFile(prefsFile);
+            ASSERT_GT(prefs.size(), kLayerTableSwitch);
+            prefs[kLayerTableSwitch] = tableSwitch;
+            std::ofstream(prefsFile, std::ios::binary) << prefs;
+        }
+        const ProgramRun run = Run({"preflight", "--range", "1-3", (fJob / "members.indd").string(),
+                                    (fJob / "members.ddf").string(), "Members", (fJob / "members.csv").string()});
+        ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+        EXPECT_EQ(ReadFile(prefsFile)[kLayerTableSwitch], tableSwitch);
+        EXPECT_NE(run.output.find("./pictures/statement-autumn.pdf"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("4 asset uses of 4 assets (4 found, 0 missing), 0 problems"), std::string::npos)
+            << run.output;
+    }
+}
+
 TEST_F(VsmergePreflightTest, MistakesAreSaidWithAnExitStatus)
 {
     std::ofstream(fJob / "members.csv", std::ios::binary) << MembersWithPortraits({"./pictures/portrait-gull.png"});

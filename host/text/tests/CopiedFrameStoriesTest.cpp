@@ -87,6 +87,31 @@ TEST_F(CopiedFrameStoriesTest, ADuplicatedSpreadsFramesShowCopiesOfTheirStories)
     EXPECT_EQ(TextUtils::GetStories(b.DB()).size(), storiesBefore);
 }
 
+// Master items overridden on a page: a story threaded through two master frames comes along with both copies,
+// one copied story shown by the two copied frames in the thread's order.
+TEST_F(CopiedFrameStoriesTest, OverriddenMasterFramesOfOneThreadShowOneCopiedStory)
+{
+    DocumentBuilder b;
+    const auto text = IGraphicFrameData::FrameType::kTextFrame;
+    const UIDRef head = b.Frame(b.MasterPage(0, 0), {10, 10, 200, 40}, text);
+    const UIDRef tail = b.Frame(b.MasterPage(0, 0), {10, 60, 200, 90}, text);
+    UIDRef banner;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Harbour banner"), &banner), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(banner, {head.GetUID(), tail.GetUID()}), kSuccess);
+
+    UIDList made(b.DB());
+    ASSERT_EQ(LayoutCmdUtils::OverrideMasterItems(UIDList(b.Page(0)), &made), kSuccess);
+    const std::vector<UID> frames = TextFramesOf(b.Spread(0));
+    ASSERT_EQ(frames.size(), 2u) << "both copied frames show text";
+    int32_t headIndex = -1, tailIndex = -1;
+    const UID copied = TextUtils::StoryOfFrame(b.DB(), frames[0], &headIndex);
+    EXPECT_NE(copied, banner.GetUID());
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), frames[1], &tailIndex), copied);
+    EXPECT_EQ(TextOf(b.DB(), copied), "Harbour banner");
+    EXPECT_LT(headIndex, tailIndex);
+    EXPECT_EQ(TextUtils::StoryOfFrame(b.DB(), head.GetUID()), banner.GetUID()) << "the master keeps its own story";
+}
+
 // A story that holds a table is copied with the table and every cell's story, so the copied frame shows the
 // table with its text and edits of one cell leave the other table's alone.
 TEST_F(CopiedFrameStoriesTest, AStoryWithATableIsCopiedWithTheTableAndItsCells)
