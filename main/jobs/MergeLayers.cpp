@@ -1,6 +1,7 @@
 #include "main/jobs/MergeLayers.h"
 
 #include "host/doc/CmdUtils.h"
+#include "host/doc/ICommandProcessor.h"
 #include "host/doc/ErrorUtils.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
@@ -160,6 +161,7 @@ void CreateFixedAndVariableLayers(const UIDRef& document)
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
     if (!layers || !spreads) return;
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence) sequence->SetName(Translated(kLayersSequenceNameKey));
     const PMString fixedName = Translated(kFixedLayerNameKey);
     const PMString variableName = Translated(kVariableLayerNameKey);
     UID fixedLayer = layers->FindByName(fixedName);

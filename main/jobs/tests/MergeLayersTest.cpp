@@ -65,11 +65,18 @@ TEST_F(MergeLayersTest, ItemsMoveOntoLayersThatAlreadyExist)
     MarkVariable(variable);
     const int32_t layers = LayerCount(b);
 
+    const size_t undoBefore = Processor()->GetUndoNames().size();
     UI().ExpectAlert("", 1);
     CreateFixedAndVariableLayers(b.Document());
     EXPECT_EQ(LayerCount(b), layers) << "nothing created";
     EXPECT_EQ(LayerOf(fixed), "Fixed content");
     EXPECT_EQ(LayerOf(variable), "Variable content");
+    // One step to undo, under the action's own name.
+    const std::vector<PMString> names = Processor()->GetUndoNames();
+    ASSERT_EQ(names.size(), undoBefore + 1);
+    PMString last = names.back();
+    last.Translate();
+    EXPECT_EQ(last.GetUTF8String(), "Fixed and Variable Layers");
 }
 
 TEST_F(MergeLayersTest, MissingLayersAreCreatedAndNoLeavesTheDocumentAlone)
