@@ -286,23 +286,34 @@ private:
         }
         if (request.frame.IsValid()) SetPlacedPictureOwner(placed, request.frame);
 
+        // A grouped picture anchored in the frame's text is placed: the frame stays as it is, whatever the frame
+        // action, and nothing groups it with the frame that holds it.
+        if (AnchorInText(placed, request)) return kSuccess;
         const ErrorCode positioned = Position(placed, target, layer, request);
         if (positioned != kSuccess) return positioned;
         HandleFrame(placed, request);
         return kSuccess;
     }
 
+    // Anchors the grouped picture in the target text frame's text at the request's index; false when the request
+    // asks for no anchoring, the frame is no text frame, or the anchoring failed (the placing then goes on as
+    // without an index).
+    static bool AnchorInText(const UIDRef& placed, const Request& request)
+    {
+        const UIDRef& frame = request.frame;
+        if (!frame.IsValid() || request.textIndex == kPXNotAnchored) return false;
+        InterfacePtr<IGraphicFrameData> frameData(frame, IID_IGRAPHICFRAMEDATA);
+        if (frameData && frameData->IsTextFrame() &&
+            AnchorItemInStory(placed, frame, request.textIndex, request.replaceCount) == kSuccess)
+            return true;
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        return false;
+    }
+
     ErrorCode Position(const UIDRef& placed, const UIDRef& target, const UIDRef& layer, const Request& request)
     {
         IDataBase* db = target.GetDataBase();
         const UIDRef& frame = request.frame;
-        if (frame.IsValid() && request.textIndex != kPXNotAnchored) {
-            InterfacePtr<IGraphicFrameData> frameData(frame, IID_IGRAPHICFRAMEDATA);
-            if (frameData && frameData->IsTextFrame() &&
-                AnchorItemInStory(placed, frame, request.textIndex, request.replaceCount) == kSuccess)
-                return kSuccess;
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-        }
         double turned = 0;
         PMPoint corner;
         if (frame.IsValid()) {

@@ -127,10 +127,16 @@ void ReleaseMasterItems(const UIDRef& document)
 
 namespace {
 
-// The attributes of a run as they read in another document: the applied style's formatting spelled out (the
-// style's UID means nothing there), anchors left behind.
-AttributeList Portable(IDataBase* db, const AttributeList& attributes, ClassID styleAttribute)
+// The attributes of a run as they read in the copy's document: in another document the applied style's
+// formatting spelled out (the style's UID means nothing there); in the same one the style kept. Anchors are left
+// behind either way: an anchored item belongs to the source's text.
+AttributeList Portable(IDataBase* db, IDataBase* to, const AttributeList& attributes, ClassID styleAttribute)
 {
+    if (db == to) {
+        AttributeList same = attributes;
+        TextAttributes::Remove(same, kAnchoredItemAttr);
+        return same;
+    }
     AttributeList portable;
     const UID style = TextUtils::StyleOf(attributes, styleAttribute);
     if (style != kInvalidUID) portable = TextUtils::ResolveStyle(db, style);
@@ -166,7 +172,9 @@ ErrorCode CopyItemsOntoLayer(const UIDList& items, const UIDRef& spreadLayer, UI
     if (copied != kSuccess) return copied;
     IDataBase* from = items.GetDataBase();
     IDataBase* to = spreadLayer.GetDataBase();
-    if (from != to && made.Length() == items.Length()) {
+    // A copied text frame shares no story with its source: within one document as across two, the copies run a
+    // copy of the story, or they would show no text.
+    if (made.Length() == items.Length()) {
         std::vector<std::pair<UID, UID>> pairs;
         for (int32_t i = 0; i < items.Length(); ++i) PairTextFrames(items.GetRef(i), made.GetRef(i), pairs);
         // Each story once, through its copied frames in the story's order.
@@ -186,8 +194,8 @@ ErrorCode CopyItemsOntoLayer(const UIDList& items, const UIDRef& spreadLayer, UI
             if (!text) continue;
             std::vector<TextRun> characterRuns = text->GetCharacterRuns();
             std::vector<TextRun> paragraphRuns = text->GetParagraphRuns();
-            for (TextRun& run : characterRuns) run.attributes = Portable(from, run.attributes, kCharStyleAttr);
-            for (TextRun& run : paragraphRuns) run.attributes = Portable(from, run.attributes, kParaStyleAttr);
+            for (TextRun& run : characterRuns) run.attributes = Portable(from, to, run.attributes, kCharStyleAttr);
+            for (TextRun& run : paragraphRuns) run.attributes = Portable(from, to, run.attributes, kParaStyleAttr);
             // The text without its closing paragraph end, which every story has of its own.
             const PMString body = text->GetText(0, text->TotalLength() - 1);
             UIDRef story;

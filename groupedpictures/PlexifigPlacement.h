@@ -39,9 +39,9 @@ ErrorCode AnchorItemInStory(const UIDRef& item, const UIDRef& frame, int32_t ind
 void ReleaseMasterItems(const UIDRef& document);
 
 // Copies of the page items on the spread layer (of the items' document or another), each where its item lies
-// on its own spread, in the order of the items. Across documents the text of the items' text frames comes along
-// too: each story runs through the copies of its frames that were copied, with its text and character
-// attributes.
+// on its own spread, in the order of the items. The text of the items' text frames comes along too, in the
+// same document as across documents: each story is copied into a story of its own that runs through the copies
+// of its frames that were copied, with its text and attributes (across documents the styles spelled out).
 ErrorCode CopyItemsOntoLayer(const UIDList& items, const UIDRef& spreadLayer, UIDList* copies);
 
 // Whether the item is locked or lies on a locked layer; whether it is hidden or lies on a hidden layer.

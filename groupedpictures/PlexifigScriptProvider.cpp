@@ -15,9 +15,12 @@ constexpr FrameSlugScriptFamily kPlexifigSlugFamily{IID_IPLEXIFIGFRAMETAGDATA, k
 
 class PlexifigFrameSlugScriptProvider : public CScriptProvider {
 public:
-    explicit PlexifigFrameSlugScriptProvider(IPMUnknown* boss) : CScriptProvider(boss) {}
-
-    bool ServesProperty(ScriptID property) const override { return property == kPlexifigFrameSlugProperty; }
+    explicit PlexifigFrameSlugScriptProvider(IPMUnknown* boss) : CScriptProvider(boss)
+    {
+        // Scripts see it as a page item's groupedPictureData.
+        fDictionary.AddProperty(ScriptObject::Kind::kPageItem, kPlexifigFrameSlugPropertyName, kPlexifigFrameSlugProperty,
+                                ScriptValueType::kText);
+    }
 
     ErrorCode AccessProperty(ScriptID property, ScriptRequestData& data, IPMUnknown* target) override
     {

@@ -107,14 +107,17 @@ ErrorCode HandlePlaceGroupedPicture(ScriptID method, ScriptRequestData& data)
     READ(data.ExtractRequestData(ID("from"), from));
     GroupedPictureArguments arguments;
     ScriptObject target;
+    // The receiver takes the document first and the frame second: a page item given as the target is the frame
+    // of its document, a document is the target alone.
     if (data.HasRequestData(ID("on  "))) {
         READ(data.ExtractObject(ID("on  "), target));
-        arguments.target = target.GetRef();
-        arguments.root = RootOf(arguments.target);
+        const UIDRef object = target.GetRef();
+        arguments.document = RootOf(object);
+        if (object.GetUID() != arguments.document.GetUID()) arguments.frame = object;
     } else {
-        arguments.target = FrontOrFirstDocument();
-        if (!arguments.target.IsValid()) return 1;
+        arguments.document = FrontOrFirstDocument();
     }
+    if (!arguments.document.IsValid()) return 1;
     int32_t action = 0, position = 2, page = 0;
     bool addPage = false;
     READ(data.ExtractInt32(ID("pact"), action, kOptional));

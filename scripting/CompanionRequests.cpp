@@ -69,8 +69,8 @@ namespace {
 PlaceGroupedPictureRequest PlacementSlots(const GroupedPictureArguments& arguments)
 {
     PlaceGroupedPictureRequest slots;
-    slots.document = &arguments.target;
-    slots.frame = const_cast<UIDRef*>(&arguments.root);
+    slots.document = &arguments.document;
+    slots.frame = const_cast<UIDRef*>(&arguments.frame);
     slots.frameAction = &arguments.action;
     slots.groupWithFrame = &arguments.addPage;
     slots.placeMode = &arguments.position;

@@ -48,8 +48,8 @@ int16_t GetDataFrameTag(const UIDRef& item, DataFrameTagAnswer& answer);
 // The script's arguments (their script names after each) and the request slots they fill
 // (PlaceGroupedPictureRequest, common/bus/GroupedPictureRequests.h).
 struct GroupedPictureArguments {
-    UIDRef target;          // the target document
-    UIDRef root;            // the target frame, in and out
+    UIDRef document;        // slot 0: the target document
+    UIDRef frame;           // slot 1: the target frame (nil: none), in and out: the placed grouped picture
     int16_t action = 0;     // pact: the frame action
     uint8_t addPage = 0;    // addp: group with the frame
     int16_t position = 2;   // ipos: the place mode

@@ -24,10 +24,13 @@
 #include "host/doc/IPageList.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/LayoutCmdUtils.h"
+#include "host/doc/LayoutEdits.h"
 #include "host/doc/LayoutUtils.h"
+#include "host/doc/TransformUtils.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
+#include "host/output/place/PlaceUtils.h"
 #include "host/root/Host.h"
 #include "host/text/IImportProvider.h"
 #include "host/text/ITextModel.h"
@@ -448,6 +451,65 @@ int PerformActionCommand(Host& host, const std::string& action, const std::strin
     if (!document.IsValid()) return result;
     const int saved = SaveAndCloseDocument(*files, document, output, out, err);
     return saved != 0 ? saved : result;
+}
+
+int PlaceFileCommand(Host& host, const std::string& path, const std::string& file, const std::string& item,
+                     const std::string& output, std::FILE* out, std::FILE* err)
+{
+    auto files = FileHandler(host);
+    UIDRef document;
+    const int status = OpenFrontDocumentWithSelection(host, files.get(), {path, {}, output}, document, err);
+    if (status != 0) return status;
+    IDataBase* db = document.GetDataBase();
+    UIDRef frame;
+    if (!item.empty()) {
+        int32_t uid = 0;
+        if (ParseNumber(item, uid) && uid > 0 && LayoutUtils::IsPageItem(UIDRef(db, UID(uid)))) frame = UIDRef(db, UID(uid));
+        InterfacePtr<IGraphicFrameData> frameData(frame, IID_IGRAPHICFRAMEDATA);
+        if (!frame.IsValid() || !frameData || frameData->IsTextFrame()) {
+            std::fprintf(err, "veldspinner: %s is not a graphic frame of %s
+", item.c_str(), path.c_str());
+            files->Close(document);
+            return 2;
+        }
+    }
+    const int64_t placedAt = IdleWorkMark();
+    std::string message;
+    ErrorCode placed = PlaceUtils::LoadPlaceTool(db, IDFile(file), &message);
+    if (placed == kSuccess) {
+        UIDRef content;
+        if (frame.IsValid()) {
+            placed = PlaceUtils::PlaceLoadedItemIntoFrame(frame, &content);
+        } else {
+            InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+            const UIDRef page(db, pages && pages->GetPageCount() > 0 ? pages->GetNthPageUID(0) : kInvalidUID);
+            const UID layer = page.IsValid() ? LayoutEdits::ActiveSpreadLayer(page) : kInvalidUID;
+            const PMRect pageBounds = page.IsValid() ? TransformUtils::GetSpreadBounds(page) : PMRect();
+            PMRect size;
+            const UIDRef carried = PlaceUtils::GetLoadedItem(db);
+            if (carried.IsValid()) size = TransformUtils::GetInnerBounds(carried);
+            else PlaceUtils::GetLoadedRecord(db, &size);
+            const PMPoint corner = pageBounds.LeftTop();
+            placed = layer == kInvalidUID
+                         ? kInvalidCommandDataError
+                         : PlaceUtils::PlaceLoadedItemAt(UIDRef(db, layer),
+                                                         {corner, {corner.x + size.Width(), corner.y + size.Height()}},
+                                                         &content);
+        }
+        if (placed != kSuccess) message = "the file \"" + file + "\" could not be placed";
+        // The tool lets go of what it put down; what it still carries unplaced goes.
+        if (placed == kSuccess) PlaceUtils::ClearPlaceTool(db);
+        else PlaceUtils::EmptyPlaceTool(db);
+    }
+    if (placed != kSuccess) {
+        std::fprintf(err, "veldspinner: %s\n", ToValidUTF8(message.empty() ? "the file could not be placed" : message).c_str());
+        files->Close(document);
+        return 1;
+    }
+    // What the placing left to idle time (a plug-in's clean-up after the tool) is done before the save.
+    FinishQueuedIdleWork(host, placedAt);
+    std::fprintf(out, "placed %s\n", file.c_str());
+    return SaveAndCloseDocument(*files, document, output, out, err);
 }
 
 int ExportDocumentFile(Host& host, const std::string& path, const std::string& output, const std::string& page,

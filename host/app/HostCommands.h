@@ -55,6 +55,16 @@ int PerformActionCommand(Host& host, const std::string& action, const std::strin
                          const std::vector<std::string>& items, const std::string& output, std::FILE* out,
                          std::FILE* err);
 
+// Places a file with the place tool, as a person does with the host's place command: the document is opened with a
+// window as the front document, the tool is loaded with the file (an import provider that takes the file makes
+// the item the tool carries; any other file loads as a picture), put down into the graphic frame ITEM (its UID as
+// the dump prints it) or, without one, at the top-left corner of the first page at its own size, the tool is
+// cleared, the idle work the placing queued is done and the document is saved as output. Answers 0 when placed
+// and saved, 1 when a file cannot be opened, loaded, placed or saved (the reason on err), 2 when ITEM is not a
+// graphic frame of the document.
+int PlaceFileCommand(Host& host, const std::string& path, const std::string& file, const std::string& item,
+                     const std::string& output, std::FILE* out, std::FILE* err);
+
 // Opens a document file without a window and prints the test kit's text dump of it; answers 0, or 1 with the
 // reason on err when the file cannot be opened.
 int DumpDocumentFile(Host& host, const std::string& path, std::FILE* out, std::FILE* err);

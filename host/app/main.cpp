@@ -8,6 +8,7 @@
 //   veldspinner [--plugins DIR] [--answer TEXT]... export [--show-adornments] DOCUMENT OUTPUT [PAGE]
 //   veldspinner [--plugins DIR] [--answer TEXT]... import-text [DOCUMENT FRAME] FILE OUTPUT
 //   veldspinner [--plugins DIR] [--answer TEXT]... run SCRIPT [NAME=VALUE]...
+//   veldspinner [--plugins DIR] [--answer TEXT]... place DOCUMENT FILE [ITEM] OUTPUT
 //   veldspinner --help | --version
 //
 // Starts the host with the plug-ins of a folder (default: the build's plug-in folder), runs their start-up,
@@ -66,6 +67,10 @@ void PrintUsage(std::FILE* to)
                  "                      perform an action (its ID, as 0x1B9D1E) as its menu entry would; with\n"
                  "                      a document: open it, select the page items ITEM (their numbers in the\n"
                  "                      dump), perform the action and save the document as OUTPUT\n"
+                 "  place DOCUMENT FILE [ITEM] OUTPUT\n"
+                 "                      place FILE with the place tool: into the graphic frame ITEM (its\n"
+                 "                      number in the dump) or at the first page's top-left corner, then\n"
+                 "                      save the document as OUTPUT\n"
                  "  run SCRIPT [NAME=VALUE]...\n"
                  "                      run a script file (.jsx, .js) with the arguments it reads through\n"
                  "                      app.scriptArgs, then the idle work it queued; print the values it\n"
@@ -130,11 +135,12 @@ static int Main(int argc, char** argv)
                        (command == "dump" && count == 1) || (command == "dialog" && (count == 1 || count >= 3)) ||
                        ((command == "preferences") && count <= 1) || (command == "save" && (count == 1 || count == 2)) ||
                        (command == "export" && (count == 2 || count == 3)) || (command == "import-text" && (count == 4 || count == 2)) ||
-                       (command == "run" && count >= 1) || (command == "action" && (count == 1 || count >= 3));
+                       (command == "run" && count >= 1) || (command == "action" && (count == 1 || count >= 3)) ||
+                       (command == "place" && (count == 3 || count == 4));
     if (!known) {
         const bool named = command == "list" || command == "dialogs" || command == "dialog" || command == "dump" ||
                            command == "preferences" || command == "save" || command == "export" ||
-                           command == "import-text" || command == "run" || command == "action";
+                           command == "import-text" || command == "run" || command == "action" || command == "place";
         if (named) std::fprintf(stderr, "veldspinner: wrong arguments for '%s'\n", command.c_str());
         else std::fprintf(stderr, "veldspinner: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -169,6 +175,11 @@ static int Main(int argc, char** argv)
     if ((command == "action" || command == "dialog") && count >= 3 && SameFile(operands[count - 1], operands[1])) {
         std::fprintf(stderr, "veldspinner: %s: the output would replace the document %s; choose another file\n",
                      operands[count - 1].c_str(), operands[1].c_str());
+        return 2;
+    }
+    if (command == "place" && (SameFile(operands[count - 1], operands[0]) || SameFile(operands[count - 1], operands[1]))) {
+        std::fprintf(stderr, "veldspinner: %s: the output would replace an input; choose another file\n",
+                     operands[count - 1].c_str());
         return 2;
     }
     if (command == "export" && SameFile(operands[1], operands[0])) {
@@ -239,6 +250,9 @@ static int Main(int argc, char** argv)
                                       count >= 3 ? std::vector<std::string>(operands.begin() + 2, operands.end() - 1)
                                                  : std::vector<std::string>(),
                                       count >= 3 ? operands[count - 1] : std::string(), stdout, stderr);
+    else if (command == "place")
+        status = PlaceFileCommand(host, operands[0], operands[1], count == 4 ? operands[2] : std::string(),
+                                  operands[count - 1], stdout, stderr);
     else if (command == "import-text")
         status = ImportTextIntoFrame(host, operands[0], operands[1], operands[2], operands[3], stdout, stderr);
     else status = SaveDocumentFile(host, operands[0], count > 1 ? operands[1] : std::string(), stdout, stderr);
