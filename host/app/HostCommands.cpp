@@ -467,8 +467,7 @@ int PlaceFileCommand(Host& host, const std::string& path, const std::string& fil
         if (ParseNumber(item, uid) && uid > 0 && LayoutUtils::IsPageItem(UIDRef(db, UID(uid)))) frame = UIDRef(db, UID(uid));
         InterfacePtr<IGraphicFrameData> frameData(frame, IID_IGRAPHICFRAMEDATA);
         if (!frame.IsValid() || !frameData || frameData->IsTextFrame()) {
-            std::fprintf(err, "veldspinner: %s is not a graphic frame of %s
-", item.c_str(), path.c_str());
+            std::fprintf(err, "veldspinner: %s is not a graphic frame of %s\n", item.c_str(), path.c_str());
             files->Close(document);
             return 2;
         }
