@@ -88,6 +88,10 @@ void RunPDFExportSettings(bool /*showDialog*/, std::string& outputPath, PDFExpor
     GetDriverState().pdfExport.scriptedPresetName =
         scripted ? std::string(reinterpret_cast<const char*>(preset + 1), preset[0]) : std::string();
     const PDFExportSetUp setUp = SetUpPDFExport(run.request.document, IDFile(outputPath));
+    // The set-up may have moved the output file: the run goes on with the file it kept, unless that is empty.
+    // (An output path the set-up kept as it came stays in the caller's spelling.)
+    const std::string kept = GetDriverState().pdfExport.exportOutputFile.GetPath();
+    if (!kept.empty() && kept != IDFile(outputPath).GetPath()) outputPath = kept;
     std::copy(std::begin(setUp.bleeds), std::end(setUp.bleeds), results.bleeds);
     results.alwaysZeroFlag = setUp.alwaysZero == 1;
     results.workspaceOption = setUp.layersOption == 1;

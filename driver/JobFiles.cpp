@@ -12,6 +12,7 @@
 #include "driver/DriverAlerts.h"
 #include "driver/DriverHelpers.h"
 #include "driver/DriverPrefs.h"
+#include "driver/DriverPrinters.h"
 #include "driver/DriverProgressDialog.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr const char* kErrorMovingFileKey = VSPD_KEY_PREFIX "kVSPDErrorMovingFile";
 constexpr const char* kJobFileKeptKey = VSPD_KEY_PREFIX "kVSPDJobFileKeptKey";
 constexpr const char* kJobFileMissingKey = VSPD_KEY_PREFIX "kVSPDJobFileMissingKey";
-constexpr const char* kPrinterNotAvailableKey = VSPD_KEY_PREFIX "kVSPDPrinterNotAvailableKey";
+constexpr const char* kPrinterRefusedKey = VSPD_KEY_PREFIX "kVSPDPrinterRefusedKey";
 
 // Driver messages of this part.
 constexpr int kWritingJobFileMessage = 12;
@@ -138,12 +139,12 @@ std::string KeepUndeliveredFile(const std::string& path)
 }
 
 // The delivered file as the main merge plug-in lists it (1252): the job file's name, the final file, the
-// delivered copy and, when the job went to a printer, the printer's name.
-void RegisterDeliveredFile(const std::string& jobFile, const std::string& finalFile, const std::string& delivered)
+// delivered copy and, when the printer took the job, the printer's name.
+void RegisterDeliveredFile(const std::string& jobFile, const std::string& finalFile, const std::string& delivered,
+                           bool printer)
 {
     uint8_t jobName[256];
     (void)CStringToPString(jobName, FileNameOfPath(jobFile).c_str());
-    const bool printer = JobPDF().pdfDestination.Get() == kDestinationPrinter;
     OutputFileRecord record;
     record.values[0] = jobName;
     record.values[3] = const_cast<char*>(finalFile.c_str());
@@ -181,6 +182,7 @@ int16_t DeliverJobOutput()
     const std::string finalFile = JobPathOf(values.finalFile);
     const std::string outputFolder = JobPathOf(values.outputFolder);
     std::string delivered;
+    bool printed = false;
 
     if (JobPDF().createZipFile) {
         uint8_t name[256];
@@ -230,15 +232,22 @@ int16_t DeliverJobOutput()
                 if (copied != 0) ReportJobFileFailure(JobMessage(kCopyFailedMessage) + " " + folder);
             }
         } else if (destination == kDestinationPrinter) {
-            // Sending job files to a printer is not part of this build: the job stays delivered to its folder
-            // and the run says that it was not printed.
+            // The delivered file goes to the printer through the system's spooler, which converts it as it
+            // sees fit; it stays delivered to its folder either way.
             JobProgress(kSendingToPrinterMessage, std::string(), 100);
-            ReportJobFileFailure(JobMessage(kSendToPrinterFailedMessage) + " " +
-                                 JobKeyed(kPrinterNotAvailableKey, FileNameOfPath(delivered)));
+            Ptr file = nullptr;
+            SetJobPath(file, delivered);
+            printed = SendFileToPrinter(&file, nullptr, JobPDF().printerName, false) == 0;
+            (void)FreeBlockAndClear(&file);
+            if (!printed)
+                ReportJobFileFailure(JobMessage(kSendToPrinterFailedMessage) + " " +
+                                     JobKeyed(kPrinterRefusedKey, FileNameOfPath(delivered),
+                                              std::string(reinterpret_cast<const char*>(JobPDF().printerName + 1),
+                                                          JobPDF().printerName[0])));
         }
     }
 
-    if (!SplitsFilePerPageSet()) RegisterDeliveredFile(JobPathOf(values.jobFile), finalFile, delivered);
+    if (!SplitsFilePerPageSet()) RegisterDeliveredFile(JobPathOf(values.jobFile), finalFile, delivered, printed);
     return 0;
 }
 

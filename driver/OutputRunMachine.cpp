@@ -192,6 +192,8 @@ void PrepareRunSettings()
         run.cancelFlag |= 1;
         return;
     }
+    // The name the save dialog gave is made safe before it is checked, as a script's is.
+    SanitizeFileName(MachineFiles().baseJobName);
     uint8_t character[4] = {};
     if (!FindInvalidFileNameChar(MachineFiles().baseJobName, character)) {
         uint8_t message[256];

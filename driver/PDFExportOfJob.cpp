@@ -1,17 +1,32 @@
 #include "driver/PDFExportOfJob.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "driver/DriverAlerts.h"
 #include "driver/DriverState.h"
+#include "host/base/StringTables.h"
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
+#include "host/ui/TaskProgressBar.h"
 
 namespace {
 
 PDFJobExportValues& JobExportValues() { return GetDriverState().pdfExport; }
+
+constexpr const char* kCompatibilityWarningKey = VSPD_KEY_PREFIX "kVSPDPDFExportAcrobatCompatibilityWarning";
+constexpr const char* kLayerWarningKey = VSPD_KEY_PREFIX "kVSPDPDFExportAcrobatLayerWarning";
+constexpr const char* kExportingPDFProgressKey = VSPD_KEY_PREFIX "kVSPDExportingPDFProgressKey";
+// The host's name of export settings that were never saved as a preset.
+constexpr const char* kCustomPresetNameKey = "GenStlEdtCustomName";
+// The progress bar of an export moves this far for each page.
+constexpr int32_t kProgressStepsPerPage = 10;
+// Alert icon of the two questions.
+constexpr int16_t kWarningIcon = 2;
 
 int32_t FixedPoint(double value) { return static_cast<int32_t>(std::floor(value * 65536.0 + 0.5)); }
 
@@ -23,6 +38,8 @@ bool IsOutputDocument(const UIDRef& document)
 
 }  // namespace
 
+int32_t PDFCompatibilityLevel(const PDFExportSettings& settings) { return 10 + settings.pdfVersionMinor; }
+
 void ApplyPDFExportPreset(PDFExportPreferences& preferences, const std::string& name)
 {
     std::string chosen = name;
@@ -31,6 +48,8 @@ void ApplyPDFExportPreset(PDFExportPreferences& preferences, const std::string& 
         const std::string modified = "(modified)";
         const ptrdiff_t at = static_cast<ptrdiff_t>(lastUsed.size()) - static_cast<ptrdiff_t>(modified.size());
         if (at > 0 && lastUsed.compare(static_cast<size_t>(at), modified.size(), modified) == 0) return;
+        // Settings the user never saved as a preset stay as they are too.
+        if (!lastUsed.empty() && lastUsed == TranslateKey(kCustomPresetNameKey).GetUTF8String()) return;
         chosen = lastUsed;
     }
     const std::vector<std::string> names = preferences.GetPresets().GetNames();
@@ -54,6 +73,19 @@ PDFExportSetUp SetUpPDFExport(const UIDRef& document, const IDFile& outputFile)
     PDFExportPreferences& preferences = GetSessionPDFExportPreferences();
     ApplyPDFExportPreset(preferences, values.scriptedPresetName);
     const PDFExportSettings& settings = preferences.GetCurrent();
+    // A run that shows its interface confirms the settings it exports with (the host has no export dialog of
+    // its own: the current settings are the confirmed ones); a "No" cancels the run.
+    if (RunShowsAlerts()) {
+        const int32_t level = PDFCompatibilityLevel(settings);
+        if (level == 13 && !AskYesNoByKey(kCompatibilityWarningKey, kWarningIcon)) {
+            values.exportActive = 0;
+            return result;
+        }
+        if (level > 14 && settings.createLayers && !AskYesNoByKey(kLayerWarningKey, kWarningIcon)) {
+            values.exportActive = 0;
+            return result;
+        }
+    }
     const double bleeds[4] = {settings.bleedTop, settings.bleedBottom, settings.bleedLeft, settings.bleedRight};
     for (int i = 0; i < 4; ++i) result.bleeds[i] = FixedPoint(bleeds[i]);
     result.layersOption = settings.createLayers ? 1 : 0;
@@ -92,7 +124,14 @@ ErrorCode ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>* p
     settings.pageList = *pagePlan;
     ExportReport report;
     const std::string path = outputFile.GetPath();
+    // The export's own progress: ten steps a page, moved by the export provider as the pages go.
+    TaskProgressBar progress(PMString(kExportingPDFProgressKey),
+                             static_cast<int32_t>(std::min<size_t>(pagePlan->size(), INT32_MAX / kProgressStepsPerPage)) *
+                                 kProgressStepsPerPage);
+    values.exportProgress = &progress;
+    progress.SetPosition(0);
     const ErrorCode result = ExportPDF(document, settings, path, {}, &report);
+    values.exportProgress = nullptr;
     values.exportPageList = nullptr;
     if (result != kSuccess) return fail(result, report.message);
     std::error_code error;

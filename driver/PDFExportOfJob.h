@@ -12,6 +12,11 @@
 #include "host/doc/UIDRef.h"
 
 class PDFExportPreferences;
+struct PDFExportSettings;
+
+// The settings' compatibility level as the export's warnings count it: 10 + the PDF version's minor number
+// (PDF 1.3 is level 13; the host writes 1.4 to 1.7).
+int32_t PDFCompatibilityLevel(const PDFExportSettings& settings);
 
 // Loads a host PDF preset into the preferences. An empty name takes the last used preset: when that is shown as
 // modified ("<name> (modified)"), the current settings stay. A name that no preset has, or an empty one, takes
@@ -28,7 +33,9 @@ struct PDFExportSetUp {
 
 // Once per run before the first job: the session's PDF export preferences take the run's preset
 // (ScriptedPDFPresetName; empty: the last used one). The host runs without an export dialog, so interactive runs
-// take the same road. Answers the settings the run hands on; cancelled stays 1 when the document is missing.
+// take the same road, and a run that shows its interface is asked to confirm settings that make PDF 1.3 files
+// or layers above PDF 1.4 ("No" cancels). Answers the settings the run hands on; cancelled stays 1 when the
+// document is missing or a question was answered "No".
 PDFExportSetUp SetUpPDFExport(const UIDRef& document, const IDFile& outputFile);
 
 // Exports one job file: the page plan (document page indices, template pages repeated per page set) of the

@@ -8,6 +8,7 @@
 
 #include "common/bus/OutputDriverRequests.h"
 #include "driver/DriverProgressDialog.h"
+#include "driver/DriverShell.h"
 #include "driver/DriverState.h"
 #include "driver/JobStatusReports.h"
 #include "driver/RecordRanges.h"
@@ -19,6 +20,7 @@
 #include "host/om/IServices.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
+#include "host/ui/TaskProgressBar.h"
 
 namespace {
 
@@ -72,10 +74,25 @@ void RollBackChunk(PDFJobExportValues& values)
 
 int32_t Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int32_t>(part * 100 / whole) : 0; }
 
-// The records are used up, the merge failed or the export was cancelled: the remaining pages go out unchanged.
-void EnterExhausted(PDFJobExportValues& values, const char* why)
+// Driver message of the pages that go out after the records: "Exporting pages...".
+constexpr int kExportingPagesMessage = 58;
+
+// The run's main progress shows the provider's text at the percent (a negative percent closes it).
+void ShowExportProgress(const PDFJobExportValues& values, int32_t percent)
 {
-    values.progressText = why;
+    OutputRun& run = GetDriverState().run;
+    PMString text(values.progressText.c_str(), PMString::kDontTranslateDuringCall);
+    text.SetTranslatable(false);
+    (void)UpdateProgressDialog(0, text, percent, 0, run.showMainProgress, 1, &run.cancelFlag, 0);
+}
+
+// The records are used up, the merge failed or the export was cancelled: the remaining pages go out unchanged,
+// under the driver's message for them (shown by the exhausted state, which follows at once).
+void EnterExhausted(PDFJobExportValues& values)
+{
+    uint8_t message[256];
+    (void)GetDriverMessage(message, kExportingPagesMessage);
+    values.progressText.assign(reinterpret_cast<const char*>(message + 1), message[0]);
     values.pageExportState = kPageExportExhausted;
 }
 
@@ -93,12 +110,12 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
         const int32_t limit = run.lastRecordLimit > 0 ? run.lastRecordLimit : INT32_MAX;
         values.steps.setRecordRange(range.first, static_cast<int32_t>(std::min<int64_t>(last, limit)));
     }
-    if (run.currentRecord >= run.endRecord) return EnterExhausted(values, "no records left");
-    if (values.exportCancel != 0) return EnterExhausted(values, "cancelled");
+    if (run.currentRecord >= run.endRecord) return EnterExhausted(values);
+    if (values.exportCancel != 0) return EnterExhausted(values);
     // The chunk: what the job still takes. A job that is already full takes nothing more (no merge of nothing).
     const int32_t perPageSet = run.mergeMethod == MergeMethod::kStepBy ? std::max(run.recordsPerPageSet, 1) : 1;
     const int64_t chunkLimit = int64_t{perPageSet} * (run.pageSetsPerJob - run.pageSetsInJob);
-    if (chunkLimit <= 0) return EnterExhausted(values, "the job is full");
+    if (chunkLimit <= 0) return EnterExhausted(values);
     int32_t end = run.endRecord;
     if (end - run.currentRecord > chunkLimit) end = static_cast<int32_t>(run.currentRecord + chunkLimit);
 
@@ -123,6 +140,7 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
         [&values, &run](int32_t counted) {
             values.progressText = MergingRecordsText(run.currentRecord, run.currentRecord + std::max(counted, 1) - 1);
             run.percentComplete = Percent(run.recordsDone, run.recordsTotal);
+            ShowExportProgress(values, run.percentComplete);
             // An outside job controller follows the export and may cancel it.
             JobStatusFigures figures;
             figures.percentComplete = run.percentComplete;
@@ -139,7 +157,7 @@ void MergeNextRecordChunk(PDFJobExportValues& values)
             CmdUtils::AbortCommandSequence(values.chunkSequence);
             values.chunkSequence = nullptr;
         }
-        return EnterExhausted(values, result != 0 ? "the merge failed" : "no records left");
+        return EnterExhausted(values);
     }
     run.currentRecord += merged;
     run.recordsDone += merged;
@@ -180,6 +198,8 @@ void CountChunkPageSets(PDFJobExportValues& values)
     values.pageExportState = kPageExportPage;
     values.pageExportNextState = kPageExportEndPageSets;
     PreparePageSetPages();
+    // The pass's control box (the first kept page's, read by the pass) names the page sets' files.
+    run.controlBoxText = pass.controlBoxText;
 }
 
 // One page of the pass (CountExportedPage): whether it goes out; true when the pass is done or cancelled, with
@@ -245,8 +265,11 @@ void StepPageExportMachine()
         default:
             values.pagePrinted = 0;
             values.run.percentComplete = Percent(values.exportedPageCount, values.plannedPageCount);
+            ShowExportProgress(values, values.run.percentComplete);
             if (values.exportedPageCount < values.plannedPageCount) return;
-            // The last planned page: the job is reported failed, and this page counts as printed.
+            // The last planned page: the job is reported failed, and this page counts as printed; the
+            // display closes.
+            ShowExportProgress(values, -1);
             values.exportFailed = 1;
             values.chunkDone = 1;
             values.pagePrinted = values.lastExhaustedPageOut;
@@ -330,6 +353,7 @@ bool PDFExportPageStarts(PDFExportRecord& record, int32_t pageNumber, const UIDR
             AttachPendingPages(record, values);
     }
     ++values.exportedPageCount;
+    if (values.exportProgress) values.exportProgress->SetPosition(values.exportedPageCount * 10);
     values.currentPageIndex =
         record.pageList && record.listIndex >= 0 && static_cast<size_t>(record.listIndex) < record.pageList->size()
             ? (*record.pageList)[static_cast<size_t>(record.listIndex)]

@@ -35,10 +35,13 @@ void RecordFormKey(FormReuseValues& forms, int32_t key, int32_t page)
     forms.recordedGroups.push_back({key, {page}});
 }
 
+// Whether a group of this key was recorded on the page: the same items make the same key on every page they are
+// drawn on, so each recorded entry of the key is looked at, not only the first.
 bool IsFormKeyOnPage(const FormReuseValues& forms, int32_t key, int32_t page)
 {
     for (const RecordedFormGroup& group : forms.recordedGroups)
-        if (group.key == key) return std::find(group.pages.begin(), group.pages.end(), page) != group.pages.end();
+        if (group.key == key && std::find(group.pages.begin(), group.pages.end(), page) != group.pages.end())
+            return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/doc/UIDRef.h"
 
 class ICommandSequence;
+class TaskProgressBar;
 
 // One page of the last export, in the order the host asked for them; read after the export by the
 // post-processing and the VDP info record.
@@ -112,6 +114,10 @@ struct PDFJobExportValues {
     const std::vector<int32_t>* exportPageList = nullptr;
     int16_t exportOptionValue = 0;
     std::string scriptedPresetName;  // the host PDF preset a scripted run names; empty: the last used one
+    TaskProgressBar* exportProgress = nullptr;  // the "Exporting PDF" bar while the export of a job runs
+    // The tagged text items of the output document that the main merge plug-in collected for the print hooks
+    // (AppendTaggedItemTexts, RunChecks.h); kept between calls, absent until collected.
+    std::optional<UIDList> taggedItems;
 
     // The export provider.
     int32_t pagesPerPageSet = 1;

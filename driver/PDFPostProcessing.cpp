@@ -13,6 +13,7 @@
 #include "driver/DriverProgressDialog.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
+#include "driver/ImpositionScripts.h"
 #include "driver/JobFiles.h"
 #include "driver/OutputNames.h"
 #include "host/base/StringTables.h"
@@ -186,6 +187,15 @@ std::string BuildExtractedFileName(int32_t pageSetBase, int32_t pageSetNumber, c
     Ptr path = nullptr;
     (void)CopyTextToBlock(&path, values.outputFolder ? values.outputFolder : "");
     std::string name = controlBoxText;
+    if (!name.empty()) {
+        // A control box's text as a file name: trimmed, its end dots and the characters no file name takes
+        // replaced.
+        Ptr cleaned = nullptr;
+        (void)CopyTextToBlock(&cleaned, name.c_str());
+        CleanControlBoxFileName(&cleaned);
+        name = cleaned ? cleaned : "";
+        (void)FreeBlockAndClear(&cleaned);
+    }
     if (name.empty()) {
         uint8_t built[256];
         std::copy(values.baseJobName, values.baseJobName + 256, built);
@@ -264,12 +274,15 @@ int16_t ExtractPageSetFiles(const std::string& exportedPath, const std::vector<E
             result = -1;
             break;
         }
+        // Each page set's file is imposed as a job file is; the imposition reports its own failures.
+        const int16_t imposed = RunImpositionScript(name, nullptr);
         uint8_t line[256];
         (void)CStringToPString(line, name.c_str());
         AddToFilesList(files.filesList, line);
         ++files.filesWritten;
         RegisterExtractedFile(name);
         skipOmitted();
+        result = imposed;
     }
     ExtractionProgress(-1);
     if (result != 0 && !message.empty()) ErrorAlert(message);

@@ -4,6 +4,7 @@
 
 #include "driver/DriverState.h"
 #include "driver/OptPSPrint.h"
+#include "driver/RunChecks.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/IServices.h"
 #include "host/om/shell/PlugInShell.h"
@@ -94,7 +95,13 @@ std::string DriverPostScriptMarker(PSInsertPosition position, bool atEnd)
         return "%%QVRDocumentHeader";
     case PSInsertPosition::kProlog:
         // The stored procedure set is not part of this build: insertCachingProcSet adds nothing.
-        return atEnd ? "%%QVREndDocumentProlog\n" : "%%QVRBeginDocumentProlog\n";
+        if (atEnd) return "%%QVREndDocumentProlog\n";
+        {
+            // The prolog opens with the texts of the document's tagged text items of kind 2.
+            std::string prolog = "%%QVRBeginDocumentProlog\n";
+            AppendTaggedItemTexts(2, prolog);
+            return prolog;
+        }
     case PSInsertPosition::kSetup:
         return atEnd ? "%%QVREndDocumentSetup" : "%%QVRBeginDocumentSetup";
     case PSInsertPosition::kTrailer:

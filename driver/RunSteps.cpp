@@ -76,6 +76,8 @@ void OutputDialogStep()
     // scripted runs do.
     const PMString baseName = GetBaseJobName();
     PMStringToPStringMax(baseName, state.jobFiles.baseJobName, 255);
+    // A name that holds "/" or "." (a script's, or the document's own) names a file of the output folder.
+    SanitizeFileName(state.jobFiles.baseJobName);
     DriverPrefsRecord& prefs = GetDriverPrefs();
     if (!RunShowsAlerts() && JobSplitModeSetting(prefs.general) == JobSplitMode::kRecordRanges &&
         MergeMethodHasNoSubsets(run.request.mergeMethod))

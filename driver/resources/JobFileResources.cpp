@@ -82,8 +82,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX "kVSPDJobFileKeptKey", "The job file was kept at \"^0\"."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDJobFileMissingKey", "The export wrote no job file \"^0\"; the job was not delivered."},
     {"enUS", VSPD_KEY_PREFIX "kVSPDExtractingPDFFilesProgressMsgKey", "Extracting PDF files..."},
-    {"enUS", VSPD_KEY_PREFIX "kVSPDPrinterNotAvailableKey",
-     "Sending job files to a printer is not available in this build; \"^0\" was not printed."},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPrinterRefusedKey", "\"^0\" was not printed: the printer \"^1\" did not take it."},
     // Run checks.
     {"enUS", kCopiesControlBoxContentsErrorKey, "The control box that gives the number of copies is empty."},
     {"enUS", kCopiesControlBoxNotNumberErrorKey, "The control box that gives the number of copies does not hold a number."},

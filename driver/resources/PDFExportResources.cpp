@@ -24,6 +24,12 @@ constexpr ClassDeclaration kClasses[] = {{kVSPDPDFExportProviderBoss, ClassID(),
 constexpr StringTableEntry kStrings[] = {
     {"enUS", VSPD_KEY_PREFIX "kVSPDPDFNullUIDRefErrorMessageKey",
      "The PDF export asked for a page of a job whose export had not started; the page was exported unchanged."},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPDFExportAcrobatCompatibilityWarning",
+     "The PDF export settings make PDF 1.3 files, which keep no transparency. Export the jobs anyway?"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDPDFExportAcrobatLayerWarning",
+     "The PDF export settings make layers in the job files: every record's items stay on the layers of its page. "
+     "Export the jobs anyway?"},
+    {"enUS", VSPD_KEY_PREFIX "kVSPDExportingPDFProgressKey", "Exporting PDF"},
 };
 
 const PlugInResources kPDFExportResources{.pluginID = kQuorrelPluginID, .classes = kClasses, .strings = kStrings};

@@ -111,6 +111,26 @@ TEST_F(FormReuseTest, TheSameUnchangedItemsOnTheSamePageAreReusedFromTheirSecond
     EXPECT_EQ(ids, (std::vector<int32_t>{2}));
 }
 
+// Items of a master spread are drawn on every page of a page set: their group has the same key on each page, and
+// each page reuses the form recorded for it, whichever page recorded the key first.
+TEST_F(FormReuseTest, AGroupOnSeveralPagesIsReusedOnEachOfThem)
+{
+    const std::vector<UIDRef> three(fItems.begin(), fItems.begin() + 3);
+    const std::vector<Kind> recorded{Kind::kStartGroup, Kind::kContinueGroup, Kind::kContinueGroup,
+                                     Kind::kEndGroupBefore};
+    const std::vector<Kind> reused{Kind::kStartGroup, Kind::kContinueGroup, Kind::kContinueGroup, Kind::kReuseGroup};
+    struct Step {
+        int32_t page;
+        const std::vector<Kind>* kinds;
+    };
+    // The first record draws pages 0, 1 and 2; the second record the same pages again.
+    const Step kSteps[] = {{0, &recorded}, {1, &recorded}, {2, &recorded}, {0, &reused}, {1, &reused}, {2, &reused}};
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.page);
+        EXPECT_EQ(DrawPage(step.page, three), *step.kinds);
+    }
+}
+
 TEST_F(FormReuseTest, AVariableItemClosesTheGroupAndStaysOutside)
 {
     fVariable.insert(fItems[1].GetUID());

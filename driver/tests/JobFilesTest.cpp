@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "driver/tests/JobFilesFixture.h"
 #include "common/foundation/PStringUtils.h"
 #include "host/testing/FileFaults.h"
+#include "platform/os/Spooler.h"
 
 namespace JobFilesTestFile {
 
@@ -241,15 +243,50 @@ TEST_F(JobFilesTest, AJobWithoutItsFileIsNeverCounted)
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\r'), 1);
 }
 
+// The after-output action "printer": the delivered file goes to the printer through the spooler in force (a
+// folder spool here); only a file the printer took is registered with the printer's name, and one it did not take
+// is reported, the file staying delivered to its folder.
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(JobFilesTest, PrinterDestinationIsReportedNotPretended)
 {
-    PDF().pdfDestination.Set(3);
-    ExportJob(1, "%PDF printed");
-    FinishJobFile();
-    EXPECT_TRUE(fs::exists(fOutput / "Job_1-1.pdf"));
-    ASSERT_EQ(fMerge->RegisteredFiles().size(), 1u);
-    EXPECT_TRUE(fMerge->RegisteredFiles()[0].printer);
-    EXPECT_NE(ListText(Files().errorsList).find("was not printed"), std::string::npos);
+    const fs::path spool = fOutput.parent_path() / "spool";
+    fs::create_directories(spool / "Press");
+    FolderSpooler folderSpool(spool.string());
+    // The spooler of the process comes back however the test ends.
+    struct PutBack {
+        Spooler* previous;
+        ~PutBack() { SetSpooler(previous); }
+    } putBack{SetSpooler(&folderSpool)};
+    struct Case {
+        const char* printer;
+        bool printed;
+    };
+    const Case kCases[] = {{"Press", true}, {"Absent", false}};
+    int job = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.printer);
+        PDF().pdfDestination.Set(3);
+        (void)CStringToPString(PDF().printerName, c.printer);
+        ExportJob(1, "%PDF printed");
+        FinishJobFile();
+        ++job;
+        const fs::path delivered = fOutput / ("Job_" + std::to_string(job) + "-" + std::to_string(job) + ".pdf");
+        EXPECT_TRUE(fs::exists(delivered));
+        ASSERT_EQ(fMerge->RegisteredFiles().size(), static_cast<size_t>(job));
+        EXPECT_EQ(fMerge->RegisteredFiles().back().printer, c.printed);
+        // The printer holds the first job only, byte for byte.
+        EXPECT_EQ(ReadBytes(spool / "Press" / "1.prn"), ReadBytes(fOutput / "Job_1-1.pdf"));
+        EXPECT_FALSE(fs::exists(spool / "Press" / "2.prn"));
+        const std::string errors = ListText(Files().errorsList);
+        EXPECT_EQ(errors.find("was not printed: the printer \"Absent\" did not take it.") != std::string::npos,
+                  !c.printed)
+            << errors;
+    }
 }
 
 TEST_F(JobFilesTest, ControlBoxNamesAreCleanedAndAnEmptyOneIsNoName)

@@ -18,6 +18,11 @@
 #include "host/output/DocumentExport.h"
 #include "host/output/tests/support/PdfFacts.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/testing/BusDouble.h"
+#include "common/bus/LumenfieldRequests.h"
+#include "common/bus/ModuleRequest.h"
+#include "common/bus/ModuleRoutes.h"
+#include "driver/DriverPrefs.h"
 
 namespace PDFExportOfJobTestFile {
 
@@ -470,6 +475,118 @@ TEST_F(PDFExportOfJobTest, TheSetUpReportsTheBleedsInFixedPoint)
     EXPECT_EQ(setUp.bleeds[2], 32768);
     EXPECT_EQ(preferences.GetChosenPresetName(), "Bleed");
     EXPECT_EQ(SetUpPDFExport(UIDRef(), IDFile(PathOf("x.pdf"))).cancelled, 1);
+}
+
+// While the export merges the records, the run's main progress says which records it outputs at the percent of
+// the records done, and the export's own bar ("Exporting PDF") moves ten steps a page; records that run out
+// before the plan show the driver's message for the remaining pages.
+TEST_F(PDFExportOfJobTest, TheProgressFollowsTheRecordsAndThePages)
+{
+    struct Case {
+        const char* why;
+        int32_t records;
+        int32_t pageSets;
+        std::vector<std::pair<std::string, int32_t>> texts;  // the main progress: text and percent, in order
+    };
+    const Case kCases[] = {
+        // Four records: 0, 25, 50 and 75 per cent done when each is merged.
+        {"every record", 4, 4,
+         {{"Outputting records 1 to 1", 0}, {"Outputting records 2 to 2", 25}, {"Outputting records 3 to 3", 50},
+          {"Outputting records 4 to 4", 75}}},
+        // Two records for three page sets of two pages: the third page set's two pages are pages 5 and 6 of 6.
+        {"records run out", 2, 3,
+         {{"Outputting records 1 to 1", 0}, {"Outputting records 2 to 2", 50}, {"Exporting pages...", 83},
+          {"Exporting pages...", 100}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        fMain = FakeMainPlugIn{};
+        GetDriverState().pdfExport.run = PDFExportRunValues{};
+        PrepareRun(2, c.records, c.pageSets, false);
+        const size_t before = UI().ProgressUpdates().size();
+        (void)ExportJobToPDF(Plan(2, c.pageSets), PathOf(std::string("progress-") + c.why + ".pdf"), false);
+        std::vector<std::pair<std::string, int32_t>> shown;
+        std::vector<int32_t> bar;
+        for (size_t i = before; i < UI().ProgressUpdates().size(); ++i) {
+            const auto& update = UI().ProgressUpdates()[i];
+            if (update.title == "Exporting PDF") {
+                EXPECT_EQ(update.maximum, 10 * 2 * c.pageSets);
+                bar.push_back(update.value);
+            } else if (!update.texts.empty() && !update.texts.front().empty()) {
+                shown.emplace_back(update.texts.front(), update.value);
+            }
+        }
+        EXPECT_EQ(shown, c.texts);
+        std::vector<int32_t> steps;
+        for (int32_t page = 0; page <= 2 * c.pageSets; ++page) steps.push_back(10 * page);
+        EXPECT_EQ(bar, steps);
+    }
+}
+
+// A run that shows its interface confirms settings that make layers above PDF 1.4; "No" cancels the run. A
+// scripted run without interface and settings without layers ask nothing.
+TEST_F(PDFExportOfJobTest, LayersAboveCompatibilityLevelFourteenAreConfirmed)
+{
+    struct Case {
+        const char* why;
+        uint8_t scripted;
+        int32_t minor;
+        bool layers;
+        int answer;  // 0: no question; 1 "Yes", 2 "No"
+        int16_t cancelled;
+    };
+    const Case kCases[] = {
+        {"level 15 with layers, Yes", 0, 5, true, 1, 0},
+        {"level 15 with layers, No", 0, 5, true, 2, 1},
+        {"level 17 with layers, No", 0, 7, true, 2, 1},
+        {"level 14 with layers", 0, 4, true, 0, 0},
+        {"level 15 without layers", 0, 5, false, 0, 0},
+        {"scripted without interface", 1, 5, true, 0, 0},
+    };
+    const UIDRef document = PrepareRun(1, 1, 1, false);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GetDriverState().run.request.scripted = c.scripted;
+        PDFExportPreferences& preferences = GetSessionPDFExportPreferences();
+        PDFExportSettings settings = preferences.GetCurrent();
+        settings.pdfVersionMinor = c.minor;
+        settings.createLayers = c.layers;
+        preferences.SetCurrent(settings);
+        // The last used preset is now shown as modified: the settings stay as they are.
+        if (c.answer != 0) UI().ExpectAlert("layers in the job files", c.answer);
+        EXPECT_EQ(SetUpPDFExport(document, IDFile(PathOf("x.pdf"))).cancelled, c.cancelled);
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(GetDriverState().pdfExport.exportActive, 0);
+    }
+}
+
+// In split mode 5 each page set's file takes the name its control box gives: every page-set pass reads the box of
+// its first kept page (547, mode 0), and the exported-page entries carry it to the post-processing.
+TEST_F(PDFExportOfJobTest, EachPageSetOfASplitPerPageSetCarriesItsControlBoxText)
+{
+    BusDouble merge(kMergeModuleInterface);
+    std::vector<int32_t> modes;
+    int32_t boxes = 0;
+    merge.OnSelector(LumenfieldSelector::kGetControlBoxText, [&](ModuleRequestBlock& block) {
+        const auto box = DecodeLumenfieldArguments<GetControlBoxTextRequest>(block.argumentArea);
+        modes.push_back(box.which);
+        const std::string text = "Member " + std::to_string(++boxes);
+        if (box.text) {
+            *box.text = MemNewPtrClear(static_cast<uint32_t>(text.size() + 1));
+            std::memcpy(*box.text, text.data(), text.size());
+        }
+        SetAreaInt16(block.replyArea, 0, 0);
+        block.status = 0;
+    });
+    SetJobSplitModeSetting(GetDriverPrefs().general, JobSplitMode::kFilePerPageSet);
+    PrepareRun(2, 3, 3, false);
+    GetDriverState().pdfExport.run.jobSplitMode = JobSplitMode::kFilePerPageSet;
+    ASSERT_EQ(ExportJobToPDF(Plan(2, 3), PathOf("split.pdf"), false), kSuccess);
+    EXPECT_EQ(modes, std::vector<int32_t>(3, 0));
+    const std::vector<ExportedPageEntry>& pages = GetDriverState().pdfExport.exportedPages;
+    ASSERT_EQ(pages.size(), 6u);
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i].controlBoxText, "Member " + std::to_string(i / 2 + 1)) << i;
 }
 
 }  // namespace PDFExportOfJobTestFile

@@ -5,6 +5,7 @@
 // FOLDER/JOB-report.txt.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -189,7 +190,10 @@ int RunOutput(CommandRun& run)
     if (!PrepareOutput(run.files, run.invocation, copy, document)) return 1;
     const std::string folder = std::filesystem::absolute(o.folder).lexically_normal().string();
     const std::string jobName = !o.name.empty() ? o.name : std::filesystem::path(run.invocation.a.document).stem().string();
-    const std::string reportPath = (std::filesystem::path(folder) / (jobName + "-report.txt")).string();
+    // The report lies in the folder whatever the job name holds (the driver makes the name a file name too).
+    std::string reportName = jobName;
+    std::replace(reportName.begin(), reportName.end(), '/', '_');
+    const std::string reportPath = (std::filesystem::path(folder) / (reportName + "-report.txt")).string();
     const OutputJobSpec spec = OutputSpecOf(o, folder, jobName, reportPath);
     // The output driver registers with Lumenfield on its first idle tick, and the run goes on with the idle task.
     const RunResult result = Run(spec, run.wait);
