@@ -206,10 +206,19 @@ uint8_t* CopyPStringTo(const uint8_t* source, uint8_t* destination)
 
 void ReplaceNonASCIIWithUnderscore(PMString& text)
 {
-    std::u16string units = text.GetUTF16();
-    for (char16_t& c : units)
-        if (c >= 128) c = u'_';
-    text.SetUTF16(std::move(units));
+    // One "_" for each character from code 128 up: a character beyond the 16-bit range (a surrogate pair) too.
+    const std::u16string units = text.GetUTF16();
+    std::u16string replaced;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        if (c < 128) {
+            replaced += c;
+            continue;
+        }
+        replaced += u'_';
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
+    }
+    text.SetUTF16(replaced);
 }
 
 void WrapPMString(PMString& text, const char* prefix, const char* suffix)

@@ -325,15 +325,10 @@ void FinishJobFile()
         // Names that go into an archive or are moved stay ASCII.
         std::string path = values.finalFile;
         const size_t nameStart = path.rfind('/') + 1;
-        std::string name;
-        for (size_t i = nameStart; i < path.size(); ++i) {
-            const auto byte = static_cast<uint8_t>(path[i]);
-            if (byte < 0x80)
-                name += path[i];
-            else if ((byte & 0xC0) != 0x80)
-                name += '_';
-        }
-        SetJobPath(values.finalFile, path.substr(0, nameStart) + name);
+        PMString name;
+        (void)SetPMStringFromUTF8(name, path.c_str() + nameStart);
+        ReplaceNonASCIIWithUnderscore(name);
+        SetJobPath(values.finalFile, path.substr(0, nameStart) + name.GetUTF8String());
     }
     const int16_t status = PostProcessJobFile();
 

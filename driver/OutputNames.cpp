@@ -9,6 +9,7 @@
 #include "common/foundation/FileLayer.h"
 #include "common/foundation/PStringUtils.h"
 #include "driver/DriverAlerts.h"
+#include "driver/DriverHelpers.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverShell.h"
 #include "driver/DriverState.h"
@@ -188,15 +189,10 @@ void TempJobFileName(PathHandle path, std::optional<PPMLObjectKind> kind, const 
     ++values.tempJobFileCounter;
     if (IsZipOutput()) {
         // Archive entry names stay ASCII: each character from code 128 up becomes one "_".
-        std::string ascii;
-        for (size_t i = 0; i < name.size(); ++i) {
-            const auto byte = static_cast<uint8_t>(name[i]);
-            if (byte < 0x80)
-                ascii += name[i];
-            else if ((byte & 0xC0) != 0x80)
-                ascii += '_';
-        }
-        name = ascii;
+        PMString text;
+        (void)SetPMStringFromUTF8(text, name.c_str());
+        ReplaceNonASCIIWithUnderscore(text);
+        name = text.GetUTF8String();
     }
     Ptr full = nullptr;
     (void)CopyTextToBlock(&full, folder.c_str());

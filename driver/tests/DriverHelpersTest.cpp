@@ -88,6 +88,11 @@ TEST(DriverTextTest, SmallTextHelpers)
     PMString text("Jöb—1");
     ReplaceNonASCIIWithUnderscore(text);
     EXPECT_EQ(text.GetUTF8String(), "J_b_1");
+    // A character beyond the 16-bit range is one character too.
+    PMString astral;
+    astral.SetCString("J\xF0\x9F\x98\x80" "b");
+    ReplaceNonASCIIWithUnderscore(astral);
+    EXPECT_EQ(astral.GetUTF8String(), "J_b");
     WrapPMString(text, "[", "]");
     EXPECT_EQ(text.GetUTF8String(), "[J_b_1]");
     for (uint8_t c : {uint8_t(13), uint8_t('!'), uint8_t('('), uint8_t('/'), uint8_t(';'), uint8_t('<'), uint8_t('^'), uint8_t('-')}) EXPECT_TRUE(IsReservedNameChar(c)) << int(c);
