@@ -203,9 +203,9 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     if (const int16_t failed = StartJobChecks(ctx, inputs)) return DropSession(run, failed);
 
     (void)SaveMergePrefs();
-    // The run is a script's (or another plug-in's) from here to its end, when FinishMergeRun clears the mark: its
-    // steps on the idle ticks after the request, and the output driver it is handed to, ask nobody.
-    ctx.requestMode.requestInProgress = true;
+    // An output run is a script's (or another plug-in's) from here to its end, when FinishMergeRun clears the
+    // mark: the output driver it is handed to on the idle ticks after the request asks nobody.
+    if (type == MergeResult::kOutputRun) ctx.requestMode.requestInProgress = true;
     ctx.queue.flags.runConfirmed = 1;
     job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
     OpenRunContext();
