@@ -107,6 +107,38 @@ TEST(RunScriptProgramTest, AnOutputRunAScriptStartsIsFinishedAfterTheScript)
     EXPECT_NE(ReadText(log).find("1 file(s) written for records 1 to 2"), std::string::npos) << ReadText(log);
 }
 
+TEST(RunScriptProgramTest, APPMLRunAScriptStartsOpensNoPPMLDialog)
+{
+    ScratchFolder scratch("ombrelppml");
+    const fs::path home(scratch.Path());
+    fs::create_directories(home / "app");
+    fs::create_directories(home / "out");
+    const fs::path showcase = home / "showcase";
+    fs::copy(fs::path(VELDSPINNER_SOURCE_DIR) / "examples" / "showcase", showcase, fs::copy_options::recursive);
+    const fs::path script = home / "ppml.jsx";
+    std::ofstream(script) << "var a = app.scriptArgs;\n"
+                             "var doc = app.open(File(a.getValue('document')));\n"
+                             "app.setLogFile(File(a.getValue('log')));\n"
+                             "app.importDDF(a.getValue('ddf'));\n"
+                             "app.assignDocumentDDF('Members', false, doc);\n"
+                             "app.setDataFile(a.getValue('data'));\n"
+                             "app.setPPMLParams('Scripted', 0, false, 0, 0, 0, false, false, false, '', "
+                             "a.getValue('out') + '/');\n"
+                             "app.initializeMergeSession(doc);\n"
+                             "app.setRecordRange(1, 2, true);\n"
+                             "app.startPPMLRun()[0];\n";
+    const fs::path log = home / "run-log.txt";
+    const ProgramRun run = RunScript(home, {script.string(), "document=" + (showcase / "members.indd").string(),
+                                            "ddf=" + (showcase / "members.ddf").string(),
+                                            "data=" + (showcase / "members.csv").string(),
+                                            "out=" + (home / "out").string(), "log=" + log.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "0\n");
+    EXPECT_EQ(run.errors.find("(255)"), std::string::npos) << run.errors;
+    EXPECT_TRUE(fs::exists(home / "out" / "Scripted_1-2.ppml")) << run.errors;
+    EXPECT_NE(ReadText(log).find("1 PPML job(s) written for records 1 to 2"), std::string::npos) << ReadText(log);
+}
+
 TEST(RunScriptProgramTest, AnImpositionAdjustmentCancelledByItsScriptEndsTheRunWithItsReason)
 {
     ScratchFolder scratch("ombrelimpose");
