@@ -48,6 +48,33 @@ std::string BaseJobNameText()
 
 void ErrorAlert(const std::string& text) { CAlert::ErrorAlert(PMString(text)); }
 
+// Job condition the main merge plug-in records for a cancelled run.
+constexpr int32_t kRunCancelledCondition = 1;
+constexpr const char* kAdjustmentCancelledText =
+    "QVR Strevan answered -1 (cancelled) to the imposition settings: the run ends without output.";
+
+// Whether the run has an output dialog to go back to when the user cancels the adjustment: the PPML build's
+// dialog in a run that shows its interface. The PDF and PostScript builds have no output dialog, and a scripted
+// run opens none: going back would copy the template and ask the script again, for ever.
+bool OutputDialogCanReopen()
+{
+    const OutputRunRequestValues& request = GetDriverState().run.request;
+    const bool showsInterface = request.scripted == 0 || request.scriptedWithUI != 0;
+    return kThisDriverBuild.kind == DriverBuildKind::kPPML && showsInterface;
+}
+
+// The run ends as the dialog's Cancel would end it, with the script's answer as the reason: the host's error
+// alert (as every message of the scripts' steps), the main merge plug-in's log for a scripted run, and the
+// cancelled condition, so that whoever started the run learns that it wrote nothing.
+void EndRunOnCancelledAdjustment()
+{
+    OutputRun& run = GetDriverState().run;
+    ErrorAlert(kAdjustmentCancelledText);
+    if (run.request.scripted != 0) (void)AppendToMergeLog(kAdjustmentCancelledText);
+    (void)SendJobConditionCode(kRunCancelledCondition);
+    run.state = kJobEnd;
+}
+
 // The first of "^0" to "^3" that the text holds takes the name.
 PMString ScriptNotFoundText(const std::string& name)
 {
@@ -381,7 +408,11 @@ void AdjustImpositionSettings()
     }
     if (!Member(document, "Result")) return;
     if (NumberMember(document, "Result", 0) == -1) {
-        GetDriverState().run.state = kJobOutputDialog;
+        if (OutputDialogCanReopen()) {
+            GetDriverState().run.state = kJobOutputDialog;
+            return;
+        }
+        EndRunOnCancelledAdjustment();
         return;
     }
     const rapidjson::Value* path = Member(document, "PDFImpositionTemplatePath");

@@ -56,7 +56,8 @@ std::string_view UnquoteScriptResult(std::string_view text);
 int32_t ParseTrayBreakAnswer(const char* text, size_t length);
 
 // The steps of a run: the tray-break step and the template step at the start of the run (either may change the
-// run's state), the imposition of one finished job file (the imposed file's path into *imposedPath when asked).
+// run's state: a cancelled adjustment goes back to the output dialog where the run has one to show, else it ends
+// the run), the imposition of one finished job file (the imposed file's path into *imposedPath when asked).
 void RunTrayBreakScript();
 void AdjustImpositionSettings();
 int16_t RunImpositionScript(const std::string& pdfPath, std::string* imposedPath);

@@ -226,7 +226,7 @@ TEST_F(ImpositionScriptsTest, AMissingOrSilentScriptIsReportedAndTheRunGoesOn)
     EXPECT_TRUE(GetDriverState().imposition.trayBreakRanges.empty());
 }
 
-TEST_F(ImpositionScriptsTest, TheTemplateIsCopiedAndTheAdjustStepMayReopenTheDialog)
+TEST_F(ImpositionScriptsTest, TheTemplateIsCopiedAndACancelledAdjustmentEndsTheRunOfABuildWithoutDialog)
 {
     const fs::path templateFile = TempFolder() / "4up.pdf";
     std::ofstream(templateFile) << "%PDF-1.7 template";
@@ -244,14 +244,29 @@ TEST_F(ImpositionScriptsTest, TheTemplateIsCopiedAndTheAdjustStepMayReopenTheDia
     EXPECT_FALSE(fs::exists(tempFiles / "stale.pdf"));
     EXPECT_FALSE(fs::exists(tempFiles / "old"));
 
-    // The user cancels the adjustment: back to the output dialog, the copy stays.
+    // The user cancels the adjustment. This build has no output dialog to go back to: the run ends, cancelled,
+    // with the script's answer as the reason; the copy stays.
     SetTemplate(templateFile.string(), 1);
     GetScriptArgs()->Set(PMString("ImposeCancelAdjust"), PMString("yes"));
     GetDriverState().run.state = kJobPrepareRun;
     InstallScript("VDP", "QVR Strevan UI.jsx",
                   "var a = JSON.parse(app.scriptArgs.getValue('ImpositionData')); a.Result = -1; JSON.stringify(a);");
-    AdjustImpositionSettings();
-    EXPECT_EQ(GetDriverState().run.state, kJobOutputDialog);
+    {
+        BusDouble merge{InterfaceID(kMergeInterface)};
+        std::vector<int32_t> conditions;
+        merge.OnSelector(LumenfieldSelector::kSendJobConditionCode, [&](ModuleRequestBlock& block) {
+            const auto condition = DecodeLumenfieldArguments<SendJobConditionCodeRequest>(block.argumentArea);
+            ASSERT_NE(condition.code, nullptr);
+            conditions.push_back(*condition.code);
+            block.status = RequestHandled;
+        });
+        UI().ExpectAlert("QVR Strevan answered -1 (cancelled) to the imposition settings: the run ends without output.",
+                         1);
+        AdjustImpositionSettings();
+        UI().ExpectAllAnswered();
+        EXPECT_EQ(GetDriverState().run.state, kJobEnd);
+        EXPECT_EQ(conditions, std::vector<int32_t>{1});
+    }
     EXPECT_TRUE(fs::exists(tempFiles / "4up.pdf"));
 
     // An answer with a template of its own: that template is used from now on.

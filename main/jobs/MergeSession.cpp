@@ -15,6 +15,7 @@
 #include "main/foundation/MergeRunContext.h"
 #include "main/foundation/MergeRunResult.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/foundation/RequestMode.h"
 #include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
@@ -202,6 +203,9 @@ int16_t StartSessionJob(MergeResult type, int32_t outputKind, const PreflightSta
     if (const int16_t failed = StartJobChecks(ctx, inputs)) return DropSession(run, failed);
 
     (void)SaveMergePrefs();
+    // An output run is a script's (or another plug-in's) from here to its end, when FinishMergeRun clears the
+    // mark: the output driver it is handed to on the idle ticks after the request asks nobody.
+    if (type == MergeResult::kOutputRun) ctx.requestMode.requestInProgress = true;
     ctx.queue.flags.runConfirmed = 1;
     job.preferences = std::make_shared<const MergePrefsRecord>(prefs);
     OpenRunContext();

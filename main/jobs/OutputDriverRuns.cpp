@@ -160,6 +160,8 @@ void FillOutputRunStart(const RunContext& ctx, int32_t moduleCode, OutputRunStar
     r.pageSetCount = RunPageSets(range);
     r.preprocessOnce = prefs.outputRun.preprocessOnce;
     r.driverModuleCode = moduleCode;
+    // A run a script started is marked so from its start (StartSessionJob) to its end, also on the idle ticks
+    // after the script's request, when this is sent.
     r.scriptedRun = RequestInProgress() ? 1 : 0;
     r.scriptedShowsUI = ShowPromptsWhenScripted() ? 1 : 0;
     r.showProgress = prefs.outputRun.showProgress;

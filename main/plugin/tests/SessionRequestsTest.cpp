@@ -21,6 +21,7 @@
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RecordRanges.h"
+#include "main/foundation/RequestMode.h"
 #include "main/jobs/JobStatus.h"
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRunState.h"
@@ -262,10 +263,15 @@ TEST_F(SessionRequestsTest, OutputStartsNeedTheirDriversKindRegistered)
         EXPECT_EQ(prefs.selectedOutputKind.Get(), c.kind);
         EXPECT_EQ(GetMergeResult(prefs), MergeResult::kOutputRun);
         EXPECT_EQ(GetRunPhase(), RunPhase::kPrepared);
-        // The output-run requests of the driver are not here: the prepared run ends saying so.
-        UI().ExpectAlert("", 1);
+        // The output-run requests of the driver are not here: the prepared run ends saying so, in the job log
+        // and to nobody, as the run is the script's.
+        const std::filesystem::path log = TempFolder() / "session-log.txt";
+        std::filesystem::remove(log);
+        SetJobLogFilePath(log.c_str());
         RunUntilIdle();
+        SetJobLogFilePath(nullptr);
         EXPECT_TRUE(IsMergeIdle());
+        EXPECT_GT(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0, 2u);
     }
 }
 

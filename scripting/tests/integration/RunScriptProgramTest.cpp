@@ -1,10 +1,13 @@
 // `veldspinner run` on Ombrel's example script with the plug-ins of the build: its returned values one a line
-// and status 0; a script whose Ombrel call lacks a parameter stops with status 1 and "file:line: message".
+// and status 0; a script whose Ombrel call lacks a parameter stops with status 1 and "file:line: message"; an
+// output run a script starts goes on after it without a dialog, and ends with its report in the script's log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/testing/ProgramRun.h"
 #include "host/testing/ScratchFolder.h"
@@ -49,26 +52,127 @@ TEST(RunScriptProgramTest, TheExampleScriptJoinsPacksAndAnswersItsValues)
     EXPECT_NE(failed.errors.find("'folder'"), std::string::npos) << failed.errors;
 }
 
+namespace {
+
+// The showcase's output script, its run left to the host's idle time after the script; what the script is given
+// beyond the showcase's files.
+ProgramRun RunOutputShowcase(const fs::path& home, const std::vector<std::string>& more)
+{
+    const fs::path showcase = home / "showcase";
+    if (!fs::exists(showcase))
+        fs::copy(fs::path(VELDSPINNER_SOURCE_DIR) / "examples" / "showcase", showcase, fs::copy_options::recursive);
+    std::vector<std::string> arguments{VELDSPINNER_PROGRAM,
+                                       "--plugins",
+                                       VELDSPINNER_PLUGIN_DIR,
+                                       "run",
+                                       std::string(VELDSPINNER_SOURCE_DIR) + "/examples/scripts/output-showcase.jsx",
+                                       "document=" + (showcase / "members.indd").string(),
+                                       "ddf=" + (showcase / "members.ddf").string(),
+                                       "definition=Members",
+                                       "data=" + (showcase / "members.csv").string(),
+                                       "last=2"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    // A run that never ends is a failure of its own, not a test that hangs: it is stopped after two minutes.
+    const std::string timeout = ToolPath("timeout");
+    if (!timeout.empty()) arguments.insert(arguments.begin(), {timeout, "120"});
+    return RunProgramKeepingErrorsApart(arguments, {{"XDG_CONFIG_HOME", (home / "roaming").string()},
+                                                    {"VELDSPINNER_APP_DIR", (home / "app").string()}});
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
 TEST(RunScriptProgramTest, AnOutputRunAScriptStartsIsFinishedAfterTheScript)
 {
-    // The merge plug-in hands the run to the driver on its next half-second ticks, after the script has ended.
+    // The merge plug-in hands the run to the driver on its next half-second ticks, after the script has ended. The
+    // run is the script's: nobody is asked where to save it (no --answer), and its report goes to the log file.
     ScratchFolder scratch("ombreloutput");
+    const fs::path home(scratch.Path());
+    fs::create_directories(home / "app");
+    fs::create_directories(home / "out");
+    const fs::path log = home / "run-log.txt";
+    const ProgramRun run =
+        RunOutputShowcase(home, {"out=" + (home / "out").string(), "log=" + log.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "0 0 0 0 0 0 0\n");
+    EXPECT_TRUE(fs::exists(home / "out" / "Scripted_1-2.pdf")) << run.errors;
+    // Neither the driver's save chooser nor its report dialog opened.
+    for (const char* asked : {"save file:", "PDF Output Report"})
+        EXPECT_EQ(run.errors.find(asked), std::string::npos) << asked << "\n" << run.errors;
+    EXPECT_NE(ReadText(log).find("1 file(s) written for records 1 to 2"), std::string::npos) << ReadText(log);
+}
+
+TEST(RunScriptProgramTest, APPMLRunAScriptStartsOpensNoPPMLDialog)
+{
+    ScratchFolder scratch("ombrelppml");
     const fs::path home(scratch.Path());
     fs::create_directories(home / "app");
     fs::create_directories(home / "out");
     const fs::path showcase = home / "showcase";
     fs::copy(fs::path(VELDSPINNER_SOURCE_DIR) / "examples" / "showcase", showcase, fs::copy_options::recursive);
-    const std::string script = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/scripts/output-showcase.jsx";
-    const ProgramRun run = RunProgramKeepingErrorsApart(
-        {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "--answer", (home / "out" / "job.pdf").string(),
-         "run", script, "document=" + (showcase / "members.indd").string(), "ddf=" + (showcase / "members.ddf").string(),
-         "definition=Members", "data=" + (showcase / "members.csv").string(), "out=" + (home / "out").string(),
-         "last=2"},
-        {{"XDG_CONFIG_HOME", (home / "roaming").string()}, {"VELDSPINNER_APP_DIR", (home / "app").string()}});
+    const fs::path script = home / "ppml.jsx";
+    std::ofstream(script) << "var a = app.scriptArgs;\n"
+                             "var doc = app.open(File(a.getValue('document')));\n"
+                             "app.setLogFile(File(a.getValue('log')));\n"
+                             "app.importDDF(a.getValue('ddf'));\n"
+                             "app.assignDocumentDDF('Members', false, doc);\n"
+                             "app.setDataFile(a.getValue('data'));\n"
+                             "app.setPPMLParams('Scripted', 0, false, 0, 0, 0, false, false, false, '', "
+                             "a.getValue('out') + '/');\n"
+                             "app.initializeMergeSession(doc);\n"
+                             "app.setRecordRange(1, 2, true);\n"
+                             "app.startPPMLRun()[0];\n";
+    const fs::path log = home / "run-log.txt";
+    const ProgramRun run = RunScript(home, {script.string(), "document=" + (showcase / "members.indd").string(),
+                                            "ddf=" + (showcase / "members.ddf").string(),
+                                            "data=" + (showcase / "members.csv").string(),
+                                            "out=" + (home / "out").string(), "log=" + log.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "0\n");
+    EXPECT_EQ(run.errors.find("(255)"), std::string::npos) << run.errors;
+    EXPECT_TRUE(fs::exists(home / "out" / "Scripted_1-2.ppml")) << run.errors;
+    EXPECT_NE(ReadText(log).find("1 PPML job(s) written for records 1 to 2"), std::string::npos) << ReadText(log);
+}
+
+TEST(RunScriptProgramTest, AnImpositionAdjustmentCancelledByItsScriptEndsTheRunWithItsReason)
+{
+    ScratchFolder scratch("ombrelimpose");
+    const fs::path home(scratch.Path());
+    const fs::path vdp = home / "app" / "Plug-Ins" / "Talvern" / "Options" / "VDP";
+    fs::create_directories(vdp);
+    fs::create_directories(home / "out");
+    // A first run leaves the driver's preferences file; the adjust-settings step is switched on in it (the byte
+    // adjustImpositionSettings of the current PDF settings, at 556648 + 5193 in the record).
+    ASSERT_EQ(RunOutputShowcase(home, {"out=" + (home / "out").string()}).exitCode, 0);
+    fs::path preferences;
+    for (const auto& entry : fs::recursive_directory_iterator(home / "roaming"))
+        if (entry.path().filename() == "Quorrel.prf") preferences = entry.path();
+    ASSERT_FALSE(preferences.empty());
+    {
+        std::fstream file(preferences, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(556648 + 5193);
+        file.put(1);
+    }
+    // The imposition script: the user cancels the adjustment.
+    std::ofstream(vdp / "QVR Strevan UI.jsx")
+        << "var a = JSON.parse(app.scriptArgs.getValue('ImpositionData')); a.Result = -1; JSON.stringify(a);\n";
+    ASSERT_TRUE(WriteTestPdf((home / "4up.pdf").string(), NumberedPdf(1)));
+    const fs::path log = home / "run-log.txt";
+    fs::create_directories(home / "cancelled");
+    const ProgramRun run = RunOutputShowcase(home, {"out=" + (home / "cancelled").string(), "log=" + log.string(),
+                                                    "template=" + (home / "4up.pdf").string()});
+    // The build has no output dialog to go back to: the run ends at once, says why and writes nothing.
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.output, "0 0 0 0 0 0 0\n");
-    EXPECT_TRUE(fs::exists(home / "out" / "job_1-2.pdf")) << run.errors;
-    EXPECT_NE(run.errors.find("1 file(s) written for records 1 to 2"), std::string::npos) << run.errors;
+    const std::string reason = "QVR Strevan answered -1 (cancelled) to the imposition settings";
+    EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
+    EXPECT_NE(ReadText(log).find(reason), std::string::npos) << ReadText(log);
+    EXPECT_TRUE(fs::is_empty(home / "cancelled"));
 }
 
 TEST(RunScriptProgramTest, TheBatchListDialogIsAnsweredFromTheCommandLine)
