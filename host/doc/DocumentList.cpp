@@ -153,15 +153,19 @@ public:
             if (open.get() == db) return open.get();
         return nullptr;
     }
+    // The document joins the list; one with a window goes in front, announced by AnnounceFront once the
+    // document's after signal has been delivered.
     Database* Add(std::unique_ptr<Database> db)
     {
         Database* added = db.get();
         fDocuments.push_back(std::move(db));
-        if (DocumentOf(added)->HasWindow()) {
-            fFront.push_back(added);
-            NotifyFront();
-        }
+        if (DocumentOf(added)->HasWindow()) fFront.push_back(added);
         return added;
+    }
+    // Announces the added document when it is still in front.
+    void AnnounceFront(Database* added)
+    {
+        if (!fFront.empty() && fFront.back() == added) NotifyFront();
     }
     std::unique_ptr<Database> Remove(Database* db)
     {
@@ -459,15 +463,18 @@ private:
         return code;
     }
     // A made or read document joins the session: it records changes from now on, and the during and after
-    // signals follow.
+    // signals follow. A document with a window comes to the front after its after signal, as its layout window
+    // opens once the document is made or opened: responders that begin to watch the front document at that
+    // signal see the first document come to the front too.
     ErrorCode Admit(std::unique_ptr<Database> db, const IDFile& file, ServiceID during, ServiceID after, UIDRef& document)
     {
         db->SetJournal(GetSessionChangeJournal());
         db->SetModified(false);
         const UIDRef ref = RefOf(db.get());
         DeliverSignal(during, ref, file, false);
-        List()->Add(std::move(db));
+        Database* added = List()->Add(std::move(db));
         DeliverSignal(after, ref, file, false);
+        List()->AnnounceFront(added);
         document = ref;
         return kSuccess;
     }
