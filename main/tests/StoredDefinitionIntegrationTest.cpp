@@ -79,8 +79,8 @@ TEST(StoredDefinitionIntegrationTest, TheFirstDocumentOpenedMergesWithTheDefinit
 
     const ProgramRun dump = Veldspinner(home, {"dump", built.string()});
     ASSERT_EQ(dump.exitCode, 0) << dump.output;
-    // Both members' names, merged from the fields the kept definition names.
-    for (const char* name : {"Kowalczyk", "Gu\xC3\xB0mundsd\xC3\xB3ttir"}) {
+    // The first member's name and the second one's number, merged from the fields the kept definition names.
+    for (const char* name : {"\"Kowalczyk\"", "VS209458"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dump.output.find(name), std::string::npos) << dump.output.substr(0, 4000);
     }
