@@ -7,7 +7,9 @@
 //         ddf=examples/showcase/members.ddf definition=Members data=examples/showcase/members.csv \
 //         indd=OUT.indd pdf=OUT.pdf [first=N last=M]
 //
-// Records count from 1 after the line of field names; without first and last every record is merged. It returns what each step answered, one a line.
+// Records count from 1 after the line of field names; without first and last every record is merged. Without ddf
+// and definition the document merges with the definition it keeps (examples/showcase/members-stored.indd keeps
+// the showcase's, stored by examples/scripts/store-definition.jsx). It returns what each step answered, one a line.
 var args = app.scriptArgs;
 
 function argument(name) {
@@ -30,8 +32,10 @@ function step(name, answer) {
 }
 
 var letter = app.open(File(argument("document")));
-step("importDDF", app.importDDF(argument("ddf")));
-step("assignDocumentDDF", app.assignDocumentDDF(argument("definition"), false, letter));
+if (args.isDefined("ddf") || args.isDefined("definition")) {
+    step("importDDF", app.importDDF(argument("ddf")));
+    step("assignDocumentDDF", app.assignDocumentDDF(argument("definition"), false, letter));
+}
 var data = step("setDataFile", app.setDataFile(argument("data")));
 var session = step("initializeMergeSession", app.initializeMergeSession(letter));
 // The data file's first line holds the field names: records are counted from the line after it.

@@ -153,15 +153,22 @@ public:
             if (open.get() == db) return open.get();
         return nullptr;
     }
-    Database* Add(std::unique_ptr<Database> db)
+    // The document joins the list; one with a window goes in front, announced at once or, with announceLater,
+    // by AnnounceFront.
+    Database* Add(std::unique_ptr<Database> db, bool announceLater)
     {
         Database* added = db.get();
         fDocuments.push_back(std::move(db));
         if (DocumentOf(added)->HasWindow()) {
             fFront.push_back(added);
-            NotifyFront();
+            if (!announceLater) NotifyFront();
         }
         return added;
+    }
+    // Announces the added document when it is still in front.
+    void AnnounceFront(Database* added)
+    {
+        if (!fFront.empty() && fFront.back() == added) NotifyFront();
     }
     std::unique_ptr<Database> Remove(Database* db)
     {
@@ -318,7 +325,8 @@ public:
         documentData->SetDocumentName(List()->NextUntitledName());
         documentData->SetHasWindow(withWindow);
         documentData.reset();
-        return Admit(std::move(db), {}, kDuringNewDocSignalResponderService, kAfterNewDocSignalResponderService, document);
+        return Admit(std::move(db), {}, kDuringNewDocSignalResponderService, kAfterNewDocSignalResponderService, document,
+                     false);
     }
 
     ErrorCode OpenDocument(const IDFile& file, UIDRef& document, bool withWindow) override
@@ -339,7 +347,8 @@ public:
         documentData->SetDocumentName(NameOf(file));
         documentData->SetHasWindow(withWindow);
         documentData.reset();
-        return Admit(std::move(db), file, kDuringOpenDocSignalResponderService, kAfterOpenDocSignalResponderService, document);
+        return Admit(std::move(db), file, kDuringOpenDocSignalResponderService, kAfterOpenDocSignalResponderService, document,
+                     true);
     }
 
     ErrorCode Save(const UIDRef& document) override
@@ -459,15 +468,20 @@ private:
         return code;
     }
     // A made or read document joins the session: it records changes from now on, and the during and after
-    // signals follow.
-    ErrorCode Admit(std::unique_ptr<Database> db, const IDFile& file, ServiceID during, ServiceID after, UIDRef& document)
+    // signals follow. A new document with a window is in front before its after signal, so that its responders
+    // bind it as the front document. An opened one comes to the front after its after signal, as its layout
+    // window opens once the document is read: responders that begin to watch the front document at that signal
+    // (the first document of a session) see it come to the front.
+    ErrorCode Admit(std::unique_ptr<Database> db, const IDFile& file, ServiceID during, ServiceID after, UIDRef& document,
+                    bool frontAfterSignal)
     {
         db->SetJournal(GetSessionChangeJournal());
         db->SetModified(false);
         const UIDRef ref = RefOf(db.get());
         DeliverSignal(during, ref, file, false);
-        List()->Add(std::move(db));
+        Database* added = List()->Add(std::move(db), frontAfterSignal);
         DeliverSignal(after, ref, file, false);
+        if (frontAfterSignal) List()->AnnounceFront(added);
         document = ref;
         return kSuccess;
     }

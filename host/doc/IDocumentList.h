@@ -1,7 +1,8 @@
 // The open documents of the session (on the application) and the front document: the document of the layout
 // window in front, which is the last document with a window that was made, opened or brought to the front.
 // Documents without a window are never in front. When the front document changes, the list's subject
-// (IID_ISUBJECT on the application) sends kFrontDocumentChangedMessage under the protocol IID_IDOCUMENTLIST.
+// (IID_ISUBJECT on the application) sends kFrontDocumentChangedMessage under the protocol IID_IDOCUMENTLIST. A
+// document opened with a window is announced after its after-open signal, a new one before its after-new signal.
 #pragma once
 
 #include "host/base/IDFile.h"

@@ -21,11 +21,13 @@
 #include "main/dialogs/FrontDocumentDefinition.h"
 #include "main/document/DocumentRecordDefinition.h"
 #include "main/document/FrontDocumentSlug.h"
+#include "main/document/GroupMasterOps.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/DataPreviewState.h"
 #include "main/foundation/EngineGlobals.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/RulesCompanionRequests.h"
+#include "main/merge/LinkCountPasses.h"
 #include "main/reports/VarLinkReport.h"
 
 void QuickSetupState::Reset()
@@ -58,16 +60,14 @@ void SetPStringText(uint8_t* slot, size_t slotSize, const std::string& text)
 
 std::string TranslatedText(const char* key) { return TranslateKey(key).GetPlatformString(); }
 
-// Whether the front document is set up already: it keeps a record definition, or its text and frames carry
-// variable links.
+// Whether the front document is set up already: it keeps a record definition, it has variable frames, variable
+// text or article links (whichever definition they belong to), or pages that carry page rules.
 bool FrontDocumentIsSetUp()
 {
     if (!HasFrontDocument()) return false;
     if (GetStoredRecordDefinitionName(nullptr)) return true;
-    QuickSetupState& state = GetQuickSetupState();
-    if (!state.collectDocumentLinks) return false;
-    ClearVarLinkReportList();
-    return state.collectDocumentLinks() && CountVarLinkReportEntries() > 0;
+    const UIDRef front = GetFrontDocumentRef();
+    return CountDocumentVariableLinks(front, nullptr) > 0 || CountPagesWithPageRules(front) > 0;
 }
 
 // The file chooser of the quick setup; the chosen path (UTF-8) or empty.

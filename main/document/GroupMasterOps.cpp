@@ -170,6 +170,16 @@ int32_t CountPagesWithPageRuleActions(const UIDRef& document)
     return count;
 }
 
+int32_t CountPagesWithPageRules(const UIDRef& document)
+{
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!pages) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < pages->GetPageCount(); ++i)
+        if (PageHasRuleAction(document, i, nullptr) == 1) ++count;
+    return count;
+}
+
 void ClearMasterItemFlags(const UIDRef& document)
 {
     IDataBase* db = document.GetDataBase();

@@ -56,6 +56,9 @@ int16_t PageHasLayerRule(const UIDRef& document, int32_t pageIndex);
 // The pages of the document whose page rules show or hide layers (PageHasLayerRule); 0 when the rules companion
 // cannot be asked.
 int32_t CountPagesWithPageRuleActions(const UIDRef& document);
+// The pages of the document that carry a page-rule tag, whatever its actions; 0 when the rules companion cannot
+// be asked.
+int32_t CountPagesWithPageRules(const UIDRef& document);
 
 // Every item on the pages of the master spreads that is kept from overrides may be overridden again.
 void ClearMasterItemFlags(const UIDRef& document);

@@ -173,6 +173,26 @@ void ReplaceItemsWithOwningFrames(UIDList& list, int16_t keepGroups)
     list = result;
 }
 
+UIDRef& ResolveDataItem(UIDRef& result, const UIDRef& item)
+{
+    result = item;
+    IDataBase* db = item.GetDataBase();
+    if (!db || !db->IsValidUID(item.GetUID())) return result;
+    if (LayoutUtils::IsPageItem(item) || InterfacePtr<IGraphicFrameData>(item, IID_IGRAPHICFRAMEDATA)) return result;
+    if (const UID owner = ColumnOwner(item); owner != kInvalidUID) {
+        result = UIDRef(db, owner);
+        return result;
+    }
+    if (!InterfacePtr<IHierarchy>(item, IID_IHIERARCHY)) return result;
+    for (UID parent = ParentOf(item); parent != kInvalidUID; parent = ParentOf(UIDRef(db, parent))) {
+        if (InterfacePtr<IGraphicFrameData>(UIDRef(db, parent), IID_IGRAPHICFRAMEDATA)) {
+            result = UIDRef(db, parent);
+            break;
+        }
+    }
+    return result;
+}
+
 void GetOutermostPageItem(UIDRef& out, const UIDRef& item)
 {
     out = UIDRef();

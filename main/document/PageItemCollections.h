@@ -34,6 +34,11 @@ void CollectPageItemsDeep(const UIDRef& item, UIDList& list, int16_t includeGrou
 // set, frames stay, a column becomes its text frame, anything else the nearest frame above it; an entry with no
 // frame above it is removed.
 void ReplaceItemsWithOwningFrames(UIDList& list, int16_t keepGroups);
+// The item that carries the data of the item: the item itself when it is a page item or has graphic-frame data;
+// for a text column (or text on a path) the item that owns it; for any other part of the hierarchy (the holder
+// of a text frame's columns) the nearest ancestor with graphic-frame data; otherwise, and when no ancestor has
+// such data, the item unchanged. The answer goes to result, which is returned.
+UIDRef& ResolveDataItem(UIDRef& result, const UIDRef& item);
 // The outermost page item that holds the item (the one directly under a spread layer); an item anchored in text
 // is held by the frame that shows its anchor; a spread, page, master spread or spread layer is its own answer.
 // Invalid when the item has no hierarchy.

@@ -321,13 +321,17 @@ int16_t CollectTextMergeParams(const MergePassState& state, const MergePassSwitc
 
 int16_t CollectDocumentMergeParams(const UIDRef& document)
 {
+    return CollectDocumentMergeParamsInto(document, GetDocumentPassState().params);
+}
+
+int16_t CollectDocumentMergeParamsInto(const UIDRef& document, DocumentMergeParams& p)
+{
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
     if (!document.IsValid() || !spreads) return 1;
     // The collection runs before a run's passes, from the job control and the requests: the plug-in's state and
     // preferences.
     const MergePassState state = MakeMergePassState(GetMergeRunContext());
     const MergePassSwitches switches = GetMergePassSwitches(state.Preferences());
-    DocumentMergeParams& p = state.passes.params;
     p = DocumentMergeParams{};
     p.spreadCountValue = spreads->GetSpreadCount();
 

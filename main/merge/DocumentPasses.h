@@ -169,6 +169,8 @@ void RunMergeStepPasses(const UIDRef& document, const MergePassRun& run, int16_t
 // Fills the document's merge parameters (GetDocumentMergeParams): 0; 1 without a document; else the first
 // failing walk's status (the parameters are left partly filled then).
 int16_t CollectDocumentMergeParams(const UIDRef& document);
+// The same into the caller's parameters, leaving the document's merge parameters of the run as they are.
+int16_t CollectDocumentMergeParamsInto(const UIDRef& document, DocumentMergeParams& params);
 // The text side: the links in stories and on text frames, with the state and the preferences' switches the
 // collection reads. The walk's status, or 1 when the text visitor could not be built (no record definition).
 int16_t CollectTextMergeParams(const MergePassState& state, const MergePassSwitches& switches, const UIDRef& document,

@@ -39,3 +39,16 @@ int16_t RunTextLinkCountPass(const MergePassSwitches& switches, const UIDRef& do
                                                                nullptr));
     return walked != 0 ? walked : text.WalkStatus();
 }
+
+int32_t CountDocumentVariableLinks(const UIDRef& document, DocumentVariableLinkCounts* detail)
+{
+    DocumentVariableLinkCounts counts;
+    DocumentMergeParams params;
+    if (CollectDocumentMergeParamsInto(document, params) == 0) {
+        counts.variableFrames = params.frameLinkCount;
+        counts.variableTextRuns = params.textLinkCount;
+        counts.articleLinks = params.articleLinkCount;
+    }
+    if (detail) *detail = counts;
+    return counts.variableFrames + counts.variableTextRuns;
+}

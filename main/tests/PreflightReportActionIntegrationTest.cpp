@@ -70,19 +70,13 @@ protected:
         const fs::path showcase = fs::path(VELDSPINNER_SOURCE_DIR) / "examples/showcase";
         fJob = fHome.Path() / "job";
         fs::create_directories(fJob);
-        fs::copy(showcase / "members.indd", fJob / "members.indd");
+        // The showcase letter that keeps the showcase's record definition, as a person saved it for others: the
+        // fresh home has never read the definition, and the document brings it (its data file is chosen when the
+        // action starts).
+        fs::copy(showcase / "members-stored.indd", fJob / "members.indd");
         fs::copy(showcase / "pictures", fJob / "pictures", fs::copy_options::recursive);
         // A picture whose file is named like the package's log.
         fs::copy(fJob / "pictures/portrait-gull.png", fJob / "pictures/Assets.xml");
-        // The application's record definitions hold the showcase's as "Default", the definition the document
-        // takes (its data file is chosen when the action starts).
-        const fs::path definitions = fHome.Path() / "roaming/Talvern/Lumenfield";
-        fs::create_directories(definitions);
-        std::string ddf = ReadFile(showcase / "members.ddf");
-        const std::string name = "\"Members\" recordDefinition;";
-        ASSERT_NE(ddf.find(name), std::string::npos);
-        ddf.replace(ddf.find(name), name.size(), "\"Default\" recordDefinition;");
-        std::ofstream(definitions / "Record Definitions", std::ios::binary) << ddf;
     }
 
     // The action on the job's document, the answers in the order they are asked for; the document is saved as

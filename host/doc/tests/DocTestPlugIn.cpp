@@ -176,6 +176,7 @@ public:
         if (change != kFrontDocumentChangedMessage || protocol != IID_IDOCUMENTLIST) return;
         auto* document = static_cast<IDocument*>(changedBy);
         gFront.push_back("front " + (document ? document->GetDocumentName().GetUTF8String() : std::string("none")));
+        gLog.push_back(gFront.back());  // beside the signals, in the order they came
     }
 };
 CREATE_PMINTERFACE(FrontObserver, kFrontObserverImpl.Get())

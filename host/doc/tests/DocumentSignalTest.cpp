@@ -166,6 +166,42 @@ TEST_F(DocumentSignalTest, TheFrontDocumentFollowsWindowsAndIsAnnounced)
     subject->DetachObserver(observer, IID_IDOCUMENTLIST);
 }
 
+// A document opened with a window comes to the front after its after-open signal, so that a responder that
+// begins to watch the front document at that signal sees the first document too; a new one is in front before
+// its after-new signal, whose responders bind it as the front document. One without a window is never announced.
+TEST_F(DocumentSignalTest, TheFrontDocumentIsAnnouncedInItsPlaceAmongTheSignals)
+{
+    ASSERT_EQ(Files()->Close(SavedDocument()), kSuccess);
+    InterfacePtr<IApplication> application(Session()->QueryApplication());
+    InterfacePtr<ISubject> subject(application, IID_ISUBJECT);
+    auto observer = CreateObject2<IObserver>(doctest::kFrontObserverBoss);
+    subject->AttachObserver(observer, IID_IDOCUMENTLIST);
+    struct Case {
+        const char* what;
+        std::function<ErrorCode(UIDRef&)> run;
+        Lines log;
+    };
+    const Case cases[] = {
+        {"open with a window", [this](UIDRef& d) { return Files()->OpenDocument(IDFile(PathOf("doc.indd")), d); },
+         {"3597 doc.indd", "3598 doc.indd", "3599 doc.indd", "front doc.indd"}},
+        {"new with a window", [this](UIDRef& d) { return Files()->NewDocument({}, d); },
+         {"3594", "3595 Untitled-2", "front Untitled-2", "3596 Untitled-2"}},
+        {"open without a window",
+         [this](UIDRef& d) { return Files()->OpenDocument(IDFile(PathOf("copy.indd")), d, false); },
+         {"3597 copy.indd", "3598 copy.indd", "3599 copy.indd"}},
+        {"new without a window", [this](UIDRef& d) { return Files()->NewDocument({}, d, false); },
+         {"3594", "3595 Untitled-3", "3596 Untitled-3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doctest::SignalLog().clear();
+        UIDRef document;
+        ASSERT_EQ(c.run(document), kSuccess) << Files()->GetErrorString();
+        EXPECT_EQ(doctest::SignalLog(), c.log);
+    }
+    subject->DetachObserver(observer, IID_IDOCUMENTLIST);
+}
+
 TEST_F(DocumentSignalTest, RevertReadsTheFileIntoTheSameDatabase)
 {
     const UIDRef document = SavedDocument();

@@ -79,6 +79,37 @@ TEST_F(PageItemCollectionsTest, SelectionBecomesTheOwningFrames)
     EXPECT_EQ(keep.UIDs(), (std::vector<UID>{text.GetUID(), frame.GetUID(), group.GetUID()}));
 }
 
+// The item that carries an item's data, for each kind of object the hierarchy holds.
+TEST_F(PageItemCollectionsTest, TheDataItemOfAnItem)
+{
+    DocumentBuilder b;
+    const UIDRef text = b.Frame(b.Page(0), {0, 0, 100, 100}, FrameType::kTextFrame, nullptr, 2);
+    const UIDRef picture = b.Frame(b.Page(0), {200, 0, 300, 100});
+    const UIDRef group = b.Group({text, picture});
+    InterfacePtr<IGraphicFrameData> data(text, IID_IGRAPHICFRAMEDATA);
+    const UIDRef holder(b.DB(), data->GetTextContentUID());
+    struct Case {
+        const char* why;
+        UIDRef item;
+        UIDRef want;
+    };
+    const Case cases[] = {
+        {"a picture frame is its own", picture, picture},
+        {"a text frame is its own", text, text},
+        {"a group is a page item", group, group},
+        {"the second column of a text frame: the frame", UIDRef(b.DB(), ColumnOf(text, 1)), text},
+        {"the holder of the columns: the frame above it", holder, text},
+        {"a page has no frame above it: unchanged", b.Page(0), b.Page(0)},
+        {"no such object: unchanged", UIDRef(b.DB(), 99999), UIDRef(b.DB(), 99999)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        UIDRef result;
+        EXPECT_EQ(&ResolveDataItem(result, c.item), &result);
+        EXPECT_EQ(result, c.want);
+    }
+}
+
 TEST_F(PageItemCollectionsTest, OutermostItemAndTextColumnQueries)
 {
     DocumentBuilder b;

@@ -29,6 +29,7 @@
 #include "main/foundation/TagAttributes.h"
 #include "main/merge/BarcodeDataFormat.h"
 #include "main/merge/LinkAccess.h"
+#include "main/merge/LinkCountPasses.h"
 
 namespace DocumentPassesTestFile {
 
@@ -570,6 +571,15 @@ TEST_F(MergeParamsTest, TheWalksFillTheirFieldsAndTheTotals)
     EXPECT_EQ(p.actionFramesInStories, 1) << "one story";
     EXPECT_EQ(p.spreadCountValue, 1);
     (void)hiddenEmpty;
+
+    // The quick setup's count of the document's variable links walks the same and leaves the run's parameters.
+    GetDocumentMergeParams().frameLinkCount = 99;
+    DocumentVariableLinkCounts detail;
+    EXPECT_EQ(CountDocumentVariableLinks(b.Document(), &detail), 7) << "the article is one of the frames";
+    EXPECT_EQ(detail.variableFrames, 3);
+    EXPECT_EQ(detail.variableTextRuns, 4);
+    EXPECT_EQ(detail.articleLinks, 1);
+    EXPECT_EQ(GetDocumentMergeParams().frameLinkCount, 99);
 }
 
 TEST_F(MergeParamsTest, OnlyPostnetAndIntelligentMailFormatsKeepTheLinearCompanionAway)
@@ -601,6 +611,9 @@ TEST_F(MergeParamsTest, WithoutADefinitionOrADocumentNothingIsCollected)
     GetEngineGlobals().currentDefinition = nullptr;
     EXPECT_EQ(CollectDocumentMergeParams(UIDRef()), 1);
     EXPECT_EQ(CollectDocumentMergeParams(b.Document()), 1) << "no current definition";
+    DocumentVariableLinkCounts detail{1, 1, 1};
+    EXPECT_EQ(CountDocumentVariableLinks(b.Document(), &detail), 0);
+    EXPECT_EQ(detail.variableFrames + detail.variableTextRuns + detail.articleLinks, 0) << "a failed count is no count";
     UseDefinition("\"Greeting\" extractionRecord; \"Name\" field;\n");
     const UIDRef frame = b.Frame(b.Page(0), {0, 0, 50, 50});
     const VariableLinkInfo unknown = Link("NotDefined", "5");

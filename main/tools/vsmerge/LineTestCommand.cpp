@@ -42,10 +42,15 @@ int RunLineTest(CommandRun& run)
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
     const bool longest = run.invocation.kind == "longest";
-    const RecordDefinition* definition = LoadDefinition(a);
-    if (!definition || !CheckLineEnds(a, definition)) return 1;
+    // The document first: the definition the run names is chosen for it (a definition the document keeps would
+    // become current as it opens).
     UIDRef document;
     if (!OpenDocumentOrSay(files, a.document, document, true)) return 1;
+    const RecordDefinition* definition = LoadDefinition(a);
+    if (!definition || !CheckLineEnds(a, definition)) {
+        files.Close(document);
+        return 1;
+    }
     LineTestJobSpec spec;
     spec.longest = longest;
     const RunResult test = Run(spec, run.wait);

@@ -39,13 +39,11 @@ struct RemoveCopy {
     }
 };
 
-// The definition loaded, a working copy of the document made beside it and opened, the data indexed and the
+// A working copy of the document made beside it and opened, the definition loaded, the data indexed and the
 // folder made; false after saying why (the document closed).
 bool PrepareOutput(IDocFileHandler& files, const Invocation& in, RemoveCopy& copy, UIDRef& document)
 {
     const Arguments& a = in.a;
-    RecordDefinition* definition = LoadDefinition(a);
-    if (!definition || !CheckLineEnds(a, definition)) return false;
     // The run saves the document it starts from (and keeps the run's settings in it): it works on a copy beside
     // the document, so that the document's pictures are found as they are, and the document stays as it was.
     const std::filesystem::path original(a.document);
@@ -62,6 +60,10 @@ bool PrepareOutput(IDocFileHandler& files, const Invocation& in, RemoveCopy& cop
         files.Close(document);
         return false;
     };
+    // The definition after the document: it is chosen for the open document (a definition the document keeps
+    // would become current as it opens).
+    RecordDefinition* definition = LoadDefinition(a);
+    if (!definition || !CheckLineEnds(a, definition)) return fail();
     if (a.quick && !CheckLinksMatchFields(a, document, definition)) return fail();
     // The engine says its stage when it indexes the data (an index kept from before is not made again).
     DataSourceSession* session = nullptr;

@@ -55,11 +55,16 @@ int RunPreview(CommandRun& run)
 {
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
-    const RecordDefinition* definition = LoadDefinition(a);
-    if (!definition || !CheckLineEnds(a, definition)) return 1;
+    // The document first: the definition the run names is chosen for it (a definition the document keeps would
+    // become current as it opens).
     UIDRef document;
     if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return 1;
+    }
+    const RecordDefinition* definition = LoadDefinition(a);
+    if (!definition || !CheckLineEnds(a, definition)) {
+        files.Close(document);
         return 1;
     }
     PreviewJobSpec spec;

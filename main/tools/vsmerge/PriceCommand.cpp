@@ -79,9 +79,14 @@ int RunPrice(CommandRun& run)
     IDocFileHandler& files = run.files;
     const Arguments& a = run.invocation.a;
     PriceJobSpec spec;
-    spec.session = PricingData(a);
-    if (!spec.session) return 1;
+    // The document first: the definition the run names is chosen for it (a definition the document keeps would
+    // become current as it opens).
     if (!OpenDocumentOrSay(files, a.document, spec.document, true)) return 1;
+    spec.session = PricingData(a);
+    if (!spec.session) {
+        files.Close(spec.document);
+        return 1;
+    }
     // The process run goes on with the idle task, which the wait installs.
     const RunResult priced = Run(spec, run.wait);
     const char* problem = priced.failure == RunFailure::kNotEnded ? "the pricing run did not end"

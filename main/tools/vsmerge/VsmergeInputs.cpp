@@ -308,13 +308,19 @@ int32_t CountDataRecords(const Arguments& a, RecordDefinition* definition, DataS
 }
 
 
-// The run's definition loaded and its line ends checked, then the document opened; false after saying why.
+// The document opened, then the run's definition loaded and its line ends checked; false after saying why (the
+// document closed). The definition comes second, as a person chooses it for the open document: opening a
+// document that keeps a definition of its own makes that one current.
 bool LoadDefinitionAndOpen(IDocFileHandler& files, const Arguments& a, RecordDefinition** definition, UIDRef& document)
 {
-    *definition = LoadDefinition(a);
-    if (!*definition || !CheckLineEnds(a, *definition)) return false;
     if (files.OpenDocument(IDFile(a.document), document, true) != kSuccess) {
         std::fprintf(stderr, "vsmerge: %s\n", files.GetErrorString().c_str());
+        return false;
+    }
+    *definition = LoadDefinition(a);
+    if (!*definition || !CheckLineEnds(a, *definition)) {
+        files.Close(document);
+        document = UIDRef();
         return false;
     }
     return true;

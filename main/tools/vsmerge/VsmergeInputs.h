@@ -33,7 +33,8 @@ RecordDefinition* LoadDefinition(const Arguments& a);
 // LoadDefinition with the data file's line ends checked, then DATA-FILE acquired as the definition's data.
 // Answers the session, or null after saying why.
 DataSourceSession* PrepareData(const Arguments& a, RecordDefinition** out);
-// The run's definition loaded and its line ends checked, then the document opened; false after saying why.
+// The document opened, then the run's definition loaded and its line ends checked (as chosen for the open document:
+// a definition the document keeps becomes current as it opens); false after saying why, the document closed.
 bool LoadDefinitionAndOpen(IDocFileHandler& files, const Arguments& a, RecordDefinition** definition, UIDRef& document);
 // Opens the document (with a window or without); false after saying why.
 bool OpenDocumentOrSay(IDocFileHandler& files, const std::string& path, UIDRef& document, bool window);

@@ -76,7 +76,13 @@ TEST_F(ScriptedMergeOracleTest, TheScriptedShowcaseBuildEqualsTheBuildOfVsmerge)
     ASSERT_EQ(scriptedDump.exitCode, 0) << scriptedDump.errors;
     ASSERT_EQ(vsmergeDump.exitCode, 0) << vsmergeDump.errors;
     EXPECT_NE(scriptedDump.output.find("VS209458"), std::string::npos) << "the second data record is merged";
-    EXPECT_EQ(WithoutName(scriptedDump.output), WithoutName(vsmergeDump.output));
+    // The script's save keeps the record definition with the document (the document line's Lumenfield data);
+    // vsmerge's built document is written without it. Everything else is the same.
+    std::string scriptedRest = scriptedDump.output;
+    const size_t kept = scriptedRest.find(" workspace-data 0x1B9BA5(");
+    ASSERT_LT(kept, scriptedRest.find('\n')) << "the script's document keeps no definition";
+    scriptedRest.erase(kept, scriptedRest.find('\n') - kept);
+    EXPECT_EQ(WithoutName(scriptedRest), WithoutName(vsmergeDump.output));
 
     const ProgramRun check = RunTool({"qpdf", "--check", pdf.string()});
     EXPECT_EQ(check.exitCode, 0) << check.output;
