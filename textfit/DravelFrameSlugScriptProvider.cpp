@@ -1,9 +1,9 @@
-// The script property 'DRsd' of page items: the item's fit tag as hexadecimal text, two digits per byte, high
-// digit first, the 328 stored (big-endian) bytes as 656 upper-case digits, or the empty text for an untagged
-// item. A value written may use either case and NUL, tab, line feed, carriage return and space anywhere. It must
-// hold exactly 328 bytes of a version 6 tag whose parameters the engine accepts; the tag then changes through
-// one set-tag command (one undo step, the adornment following). The empty text leaves the tag as it is. Every
-// failure answers 1 and changes nothing.
+// The script property 'DRsd' of page items, copyFitTag in scripts: the item's fit tag as hexadecimal text, two
+// digits per byte, high digit first, the 328 stored (big-endian) bytes as 656 upper-case digits, or the empty
+// text for an untagged item. A value written may use either case and NUL, tab, line feed, carriage return and
+// space anywhere. It must hold exactly 328 bytes of a version 6 tag whose parameters the engine accepts; the tag
+// then changes through one set-tag command (one undo step, the adornment following). The empty text leaves the
+// tag as it is. Every failure answers 1 and changes nothing.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@
 namespace {
 
 constexpr ScriptID kDravelFrameSlugProperty = MakeScriptID("DRsd");
+constexpr const char* kDravelFrameSlugPropertyName = "copyFitTag";
 constexpr ErrorCode kSlugPropertyFailed = 1;
 
 // The item whose tag data the property reads: the tag holder of the item's text, or the item itself.
@@ -32,7 +33,12 @@ UIDRef SlugHolderOf(const UIDRef& item)
 
 class DravelFrameSlugScriptProvider : public CScriptProvider {
 public:
-    explicit DravelFrameSlugScriptProvider(IPMUnknown* boss) : CScriptProvider(boss) {}
+    explicit DravelFrameSlugScriptProvider(IPMUnknown* boss) : CScriptProvider(boss)
+    {
+        // Scripts reach it on every page item by name: item.copyFitTag.
+        fDictionary.AddProperty(ScriptObject::Kind::kPageItem, kDravelFrameSlugPropertyName, kDravelFrameSlugProperty,
+                                ScriptValueType::kText);
+    }
 
     bool ServesProperty(ScriptID property) const override { return property == kDravelFrameSlugProperty; }
 

@@ -149,6 +149,8 @@ int32_t HandleSelector(CopyFitSelector selector, FitRequestRecord& request)
     case CopyFitSelector::kChoosePreset: {
         const int16_t number = request.presetNumber;
         if (number < 1 || number > kFitPresetCount) return -1;
+        // A preset the engine would refuse does not become the working set.
+        if (!AreFitParametersUsable(state.prefs.presets[number - 1])) return -1;
         state.workingSet = state.prefs.presets[number - 1];
         if (!SelectPanelListItem(kDravelPresetListWidgetID, number - 1)) return -1;
         const int16_t mode = request.fitMode;

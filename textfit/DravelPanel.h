@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "host/om/HostIDs.h"
+#include "host/om/IObserver.h"
 #include "host/om/InterfacePtr.h"
 #include "host/ui/IWindowMgr.h"
+#include "textfit/DravelPlugIn.h"
 #include "textfit/FitRecords.h"
 
 class IPanelControlData;
@@ -42,6 +44,18 @@ int16_t BuildPanelSlug(dravelslug& out);
 bool SelectPanelListItem(WidgetID list, int32_t index);
 // The selected item of a list; -1 for none or without a panel.
 int32_t GetPanelListSelection(WidgetID list);
+
+// The enable rules of the panel's buttons (after the selection, the front document, the suspend flag and the
+// undo history), and the undo button's rule alone. Nothing without a panel.
+void RefreshPanelEnables();
+void RefreshPanelUndoEnable();
+
+// The panel's selection observer (on the panel's boss): attached with the panel, it runs the enable rules as the
+// selection, the copy-fitting suite's data, the Fit button's label, the fit mode and the undo history change.
+class IDravelCPSelectionObserver : public IObserver {
+public:
+    static constexpr InterfaceID kDefaultIID = IID_IDRAVELCPSELECTIONOBSERVER;
+};
 
 // A fit from the panel runs between a begin and an end on the application's front window, when that window holds
 // its draws (IWindowUpdateHold): made, the bracket begins (the window draws nothing while the fit changes the

@@ -4,8 +4,8 @@
 // current preset only when stored (or when the panel goes); fits and tags use them as they stand. Results that
 // are neither 0 nor a cancel are shown with the plug-in's error text.
 //
-// The buttons are enabled as the selection allows (RefreshPanelEnables): when the panel attaches, after each of
-// its own actions and whenever the selection reports that the copy-fitting suite changed.
+// The buttons are enabled as the selection allows (RefreshPanelEnables): the panel's selection observer runs the
+// rules as the selection and the undo history change, and the observer runs them after each of its own actions.
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -25,7 +25,6 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
-#include "host/om/UnownedObserver.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/IPanelControlData.h"
@@ -68,37 +67,6 @@ UIDRef FrontDocument()
     return front ? GetUIDRef(front) : UIDRef();
 }
 
-// The enable rules of the panel's buttons: D, a front document while not suspended; U, the selection suite.
-void RefreshPanelEnables()
-{
-    InterfacePtr<IPanelControlData> panel(QueryDravelPanel());
-    if (!panel) return;
-    const DravelState& state = GetDravelState();
-    const bool document = FrontDocument().IsValid();
-    InterfacePtr<IDravelSuite> suite(state.prefs.suspend ? nullptr : QueryDravelSuite());
-    prm fields;
-    const bool read = ReadPanelPrm(fields) != 0;
-    const auto enable = [&](WidgetID widget, bool on) { EnableWidget(panel.get(), widget, on ? 1 : 0); };
-    enable(kDravelPreviousButton, suite && suite->CanGoToPreviousOversetFrame());
-    enable(kDravelNextButton, suite && suite->CanGoToNextOversetFrame());
-    enable(kDravelFitButton, state.prefs.fitScope == kFitScopeSelection ? suite && read && suite->CanFitSelection(fields) : document);
-    enable(kDravelLoadTagButton, suite && suite->IsSelectionTagged());
-    enable(kDravelTagButton, suite && suite->CanTagSelection());
-    enable(kDravelClearTagButton, suite && suite->IsAnySelectionTagged());
-    enable(kDravelFirstOversetButton, document);
-    enable(kDravelUndoButton, document && DravelFit::IsLastUndoAFit());
-}
-
-// Refreshes the enables when the selection tells that the copy-fitting suite changed.
-class SelectionWatch : public UnownedObserver {
-public:
-    void Update(ClassID, ISubject*, InterfaceID, void* changedBy) override
-    {
-        const auto* suites = static_cast<const std::vector<InterfaceID>*>(changedBy);
-        if (suites && std::find(suites->begin(), suites->end(), IID_IDRAVELSUITE) != suites->end()) RefreshPanelEnables();
-    }
-};
-
 class DravelCPObserver : public CDialogObserver {
 public:
     explicit DravelCPObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
@@ -109,8 +77,6 @@ public:
         AttachToWidget(kDravelScopeListWidgetID, IID_ISTRINGLISTCONTROLDATA);
         AttachToWidget(kDravelPresetListWidgetID, IID_ISTRINGLISTCONTROLDATA);
         for (const WidgetID button : kPanelButtons) AttachToWidget(button, IID_IBOOLEANCONTROLDATA);
-        if (InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER); selection)
-            selection->AttachSelectionObserver(&fSelectionWatch);
         if (!fPrefsRead) {
             fPrefsRead = 1;
             ReadDravelPrefs();
@@ -122,7 +88,11 @@ public:
         // The level the panel was left in (the host keeps it with the panel).
         if (InterfacePtr<IPanelDetailController> detail(this, IID_IPANELDETAILCONTROLLER); detail)
             detail->ShowLevel(detail->GetCurrentLevel());
-        RefreshPanelEnables();
+        // The selection observer runs the enable rules now and whenever what they depend on changes.
+        if (InterfacePtr<IDravelCPSelectionObserver> selection(this, IID_IDRAVELCPSELECTIONOBSERVER); selection)
+            selection->AutoAttach();
+        else
+            RefreshPanelEnables();
     }
     void AutoDetach() override
     {
@@ -133,8 +103,8 @@ public:
         DetachFromWidget(kDravelScopeListWidgetID, IID_ISTRINGLISTCONTROLDATA);
         DetachFromWidget(kDravelPresetListWidgetID, IID_ISTRINGLISTCONTROLDATA);
         for (const WidgetID button : kPanelButtons) DetachFromWidget(button, IID_IBOOLEANCONTROLDATA);
-        if (InterfacePtr<ISelectionManager> selection(GetExecutionContextSession(), IID_ISELECTIONMANAGER); selection)
-            selection->DetachSelectionObserver(&fSelectionWatch);
+        if (InterfacePtr<IDravelCPSelectionObserver> selection(this, IID_IDRAVELCPSELECTIONOBSERVER); selection)
+            selection->AutoDetach();
         CDialogObserver::AutoDetach();
     }
     void Update(ClassID change, ISubject* subject, InterfaceID protocol, void* changedBy) override
@@ -348,7 +318,6 @@ private:
     }
 
     int16_t fPrefsRead = 0;
-    SelectionWatch fSelectionWatch;
 };
 
 }  // namespace

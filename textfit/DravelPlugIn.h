@@ -23,6 +23,7 @@ constexpr InterfaceID IID_IDRAVELMODULEAPI = kCopyFitModuleInterface;         //
 constexpr InterfaceID IID_IDRAVELFACADE2{0xF4B07};           // the facade's extension
 constexpr InterfaceID IID_IDRAVELIDLETASK{0xF4B08};          // the idle task on the session
 constexpr InterfaceID IID_IDRAVELSCRIPTPROVIDER{0xF4B09};    // the frame script property's provider
+constexpr InterfaceID IID_IDRAVELCPSELECTIONOBSERVER{0xF4B0A};  // the panel's selection observer, on the panel
 
 // Classes.
 constexpr ClassID kDravelActionComponentBoss{0xF4B00};
@@ -37,6 +38,8 @@ constexpr ClassID kDravelSelectionExtBoss{0xF4B0B};
 constexpr ClassID kDravelPanelBoss{0xF4B0C};
 constexpr ClassID kDravelPrefsDialogBoss{0xF4B0D};
 constexpr ClassID kDravelNameDialogBoss{0xF4B0E};
+constexpr ClassID kDravelTextSelectionExtBoss{0xF4B0F};
+constexpr ClassID kDravelTableSelectionExtBoss{0xF4B10};
 
 // Implementations.
 constexpr ImplementationID kDravelPrefsDataPersistImpl{0xF4B01};
@@ -57,12 +60,15 @@ constexpr ImplementationID kDravelSuiteASBImpl{0xF4B15};
 constexpr ImplementationID kDravelSuiteLayoutCSBImpl{0xF4B16};
 constexpr ImplementationID kDravelSuiteTextCSBImpl{0xF4B17};
 constexpr ImplementationID kDravelSuiteLayoutSelectionExtImpl{0xF4B18};
+constexpr ImplementationID kDravelSuiteTextSelectionExtImpl{0xF4B19};
 constexpr ImplementationID kDravelFacadeImpl{0xF4B1A};
 constexpr ImplementationID kDravelModuleAPIImpl{0xF4B1B};
 constexpr ImplementationID kDravelFacade2Impl{0xF4B1C};
 constexpr ImplementationID kDravelSuiteTableCSBImpl{0xF4B1D};
+constexpr ImplementationID kDravelCPSelectionObserverImpl{0xF4B1E};
 constexpr ImplementationID kDravelCPObserverImpl{0xF4B1F};
 constexpr ImplementationID kDravelCPDetailControllerImpl{0xF4B20};
+constexpr ImplementationID kDravelSuiteTableSelectionExtImpl{0xF4B22};
 constexpr ImplementationID kDravelPrefsDlgControllerImpl{0xF4B23};
 constexpr ImplementationID kDravelGetNameDlgControllerImpl{0xF4B24};
 constexpr ImplementationID kDravelFrameSlugScriptProviderImpl{0xF4B26};

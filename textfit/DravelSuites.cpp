@@ -293,8 +293,25 @@ private:
     }
 };
 
-// Tells the selection's observers that the suite changed when a set-tag command changed the tag of a selected
-// frame's tag holder.
+// Whether the change is a set-tag command, done, on items of the selection's database one of which has the tag
+// holder the test names.
+template <typename HolderTest>
+bool TagChangedFor(const UIDList& selection, const SelectionChange& change, HolderTest isSelectionsHolder)
+{
+    if (change.protocol != IID_IDRAVELFRAMETAGDATA || !change.command ||
+        change.command->GetState() != ICommand::State::kDone)
+        return false;
+    const UIDList* items = change.command->GetItemList();
+    if (!items || items->GetDataBase() != selection.GetDataBase()) return false;
+    for (const UID item : *items) {
+        const UIDRef holder = TagHolderOfItem(UIDRef(items->GetDataBase(), item));
+        if (holder.IsValid() && isSelectionsHolder(holder)) return true;
+    }
+    return false;
+}
+
+// The layout suite's extension: the suite changed when a set-tag command changed the tag of a selected frame's
+// tag holder.
 class DravelSuiteSelectionExt : public CPMUnknown<ISelectionExtension> {
 public:
     explicit DravelSuiteSelectionExt(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -302,21 +319,52 @@ public:
     void SelectionAttributeChanged(std::vector<InterfaceID>& changedSuites, const UIDList& selection,
                                    const SelectionChange& change) override
     {
-        if (change.protocol != IID_IDRAVELFRAMETAGDATA || !change.command ||
-            change.command->GetState() != ICommand::State::kDone)
-            return;
-        const UIDList* items = change.command->GetItemList();
-        if (!items || items->GetDataBase() != selection.GetDataBase()) return;
+        if (change.kind != ISelectionManager::Kind::kLayout) return;
         UIDList frames(selection.GetDataBase());
         for (const UID uid : selection) CollectTextFrames(selection.GetDataBase(), uid, frames);
-        for (const UID item : *items) {
-            const UIDRef holder = TagHolderOfItem(UIDRef(items->GetDataBase(), item));
+        const auto selected = [&](const UIDRef& holder) {
             for (const UID frame : frames)
-                if (holder.IsValid() && TagHolderOfItem(UIDRef(frames.GetDataBase(), frame)) == holder) {
-                    AddChangedSuite(changedSuites, IID_IDRAVELSUITE);
-                    return;
-                }
-        }
+                if (TagHolderOfItem(UIDRef(frames.GetDataBase(), frame)) == holder) return true;
+            return false;
+        };
+        if (TagChangedFor(selection, change, selected)) AddChangedSuite(changedSuites, IID_IDRAVELSUITE);
+    }
+};
+
+// The text and table suites' extensions: the suite changed when the selected text (or a selected table's text)
+// changed, or when a set-tag command changed the tag of the frame that holds the selection's tag. The selection
+// handed over is the story, or the table.
+class DravelSuiteTextSelectionExt : public CPMUnknown<ISelectionExtension> {
+public:
+    explicit DravelSuiteTextSelectionExt(IPMUnknown* boss) : CPMUnknown(boss) {}
+    std::vector<InterfaceID> GetObservedProtocols() const override { return {IID_IDRAVELFRAMETAGDATA, IID_ITEXTMODEL}; }
+    void SelectionAttributeChanged(std::vector<InterfaceID>& changedSuites, const UIDList& selection,
+                                   const SelectionChange& change) override
+    {
+        if (change.kind != Kind() || selection.IsEmpty()) return;
+        const UIDRef holder = HolderOf(selection.GetRef(0));
+        if (change.protocol == IID_ITEXTMODEL ||
+            TagChangedFor(selection, change, [&](const UIDRef& changed) { return changed == holder; }))
+            AddChangedSuite(changedSuites, IID_IDRAVELSUITE);
+    }
+
+protected:
+    virtual ISelectionManager::Kind Kind() const { return ISelectionManager::Kind::kText; }
+    virtual UIDRef HolderOf(const UIDRef& story) const { return TagHolderOfStory(story); }
+};
+
+class DravelSuiteTableSelectionExt : public DravelSuiteTextSelectionExt {
+public:
+    explicit DravelSuiteTableSelectionExt(IPMUnknown* boss) : DravelSuiteTextSelectionExt(boss) {}
+
+protected:
+    ISelectionManager::Kind Kind() const override { return ISelectionManager::Kind::kTable; }
+    // The frame that shows the table's anchor, as the table suite finds it.
+    UIDRef HolderOf(const UIDRef& table) const override
+    {
+        InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+        if (!model || model->GetGrid().cells.empty()) return UIDRef();
+        return TagHolderOfStory(UIDRef(table.GetDataBase(), model->GetGrid().cells.front().story));
     }
 };
 
@@ -338,4 +386,6 @@ CREATE_PMINTERFACE(DravelSuiteLayoutCSB, kDravelSuiteLayoutCSBImpl.Get())
 CREATE_PMINTERFACE(DravelSuiteTextCSB, kDravelSuiteTextCSBImpl.Get())
 CREATE_PMINTERFACE(DravelSuiteTableCSB, kDravelSuiteTableCSBImpl.Get())
 CREATE_PMINTERFACE(DravelSuiteSelectionExt, kDravelSuiteLayoutSelectionExtImpl.Get())
+CREATE_PMINTERFACE(DravelSuiteTextSelectionExt, kDravelSuiteTextSelectionExtImpl.Get())
+CREATE_PMINTERFACE(DravelSuiteTableSelectionExt, kDravelSuiteTableSelectionExtImpl.Get())
 CREATE_PMINTERFACE(DravelSelectionExtServiceProvider, kDravelSelectionExtServiceProviderImpl.Get())

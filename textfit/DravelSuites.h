@@ -5,8 +5,10 @@
 // selection. Fits and overset questions use the preferences' white-space flag, except IsSelectionOverset, which
 // is given its flag.
 //
-// The layout suite's selection extension tells the selection's observers that the suite changed when a set-tag
-// command changes the tag of a selected frame (or of the frame that holds a selected frame's tag).
+// Each concrete suite's selection extension tells the selection's observers that the suite changed: the layout
+// suite's when a set-tag command changes the tag of a selected frame (or of the frame that holds a selected
+// frame's tag), the text and table suites' when the selected story or table's text changes or a set-tag command
+// changes the tag of the frame that holds the selection's tag.
 #pragma once
 
 #include <cstdint>

@@ -249,6 +249,12 @@ bool StepFitAttribute(const UIDRef& thread, bool up, const FitParameterBlock& bl
             status = kFitLimitReached;
             continue;
         }
+        // A step the host's value cannot show (smaller than its spacing, or lost in the host's unit) would give
+        // the run its own value again: the run is at a limit of what the step can reach.
+        if (next == run.value || HostText(next, *info) == HostText(run.value, *info)) {
+            status = kFitLimitReached;
+            continue;
+        }
         status = ApplyValue(thread, *info, run.start, run.length, next);
     }
     return true;
@@ -351,6 +357,10 @@ bool RunFitSequence(const UIDRef& thread, const prm& parameters, bool whiteSpace
 
     const int16_t policy = parameters.steppingPolicy;
     bool stillToDo = true;
+    // Every step of the fit counts against kMaxFitSteps: once they are used up the fit ends as at the end of a
+    // pass (the changes stay; a text still overset reports StillOverset).
+    int32_t steps = 0;
+    bool stepsUsedUp = false;
     for (;;) {
         // A pass over the blocks in stepping order.
         for (int k = 0; k < kFitBlockCount; ++k) {
@@ -364,6 +374,10 @@ bool RunFitSequence(const UIDRef& thread, const prm& parameters, bool whiteSpace
             bool restart = false;
             for (;;) {
                 state.cancelFlag = false;
+                if (++steps > kMaxFitSteps) {
+                    stepsUsedUp = true;
+                    break;
+                }
                 if (!StepFitAttribute(thread, !down, block, status)) break;
                 overset = IsThreadOverset(thread, whiteSpace);
                 if (paragraphCheck) wrapped = HasWrappedParagraph(thread);
@@ -375,6 +389,7 @@ bool RunFitSequence(const UIDRef& thread, const prm& parameters, bool whiteSpace
                 if (status == 0 && stillToDo && policy != kStepOneStepAtATime) continue;
                 break;
             }
+            if (stepsUsedUp) break;
             if (restart) {
                 k = -1;
                 continue;
@@ -416,7 +431,7 @@ bool RunFitSequence(const UIDRef& thread, const prm& parameters, bool whiteSpace
             status = kFitCancelled;
             break;
         }
-        if (status != 0) break;
+        if (status != 0 || stepsUsedUp) break;
         stillToDo = down ? (overset || wrapped) : !overset;
         if (!stillToDo) break;
     }

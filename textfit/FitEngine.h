@@ -21,6 +21,10 @@
 #include "textfit/FitStatus.h"
 
 constexpr const char* kFitThreadSequenceKey = "F4BCmdFtSt";
+// The most attribute steps one fit takes. The restart policy steps the earlier blocks again after every step
+// of a later one, so its steps multiply: the default set from 150 points down takes about 30,000. A fit that
+// uses them up ends with what it reached.
+constexpr int32_t kMaxFitSteps = 100000;
 
 // Fits the thread. True when the text now fits (or there was nothing to do). The status is always written;
 // stepped is set to 1 once attributes are stepped (or characters cut), truncated to 1 when mode 5 cut a
@@ -41,8 +45,9 @@ bool HasWrappedParagraph(const UIDRef& thread);
 void TruncateToFit(const UIDRef& thread, int32_t& count);
 
 // One step of one block over the thread: every run of its attribute moves by the step (up or down) unless that
-// leaves the block's limits or the attribute's own range (FitLimitReached; the run keeps its value). False for a
-// block of an unknown kind (status unchanged) and at automatic leading (LeadingIsAuto).
+// leaves the block's limits or the attribute's own range, or would give the run the value it has
+// (FitLimitReached; the run keeps its value). False for a block of an unknown kind (status unchanged) and at
+// automatic leading (LeadingIsAuto).
 bool StepFitAttribute(const UIDRef& thread, bool up, const FitParameterBlock& block, FitStatus& status);
 
 // The runs of a block's attribute over the thread (from its start to just before its last character), and

@@ -108,6 +108,11 @@ FitParametersProblem CheckFitParameters(const prm& parameters)
         if (!std::isfinite(block.minimum) || !std::isfinite(block.maximum) || block.minimum > block.maximum)
             return FitParametersProblem::kLimits;
         if (!std::isfinite(block.step) || !(block.step > 0)) return FitParametersProblem::kStep;
+        // The step must move every value the limits allow. Doubles lie furthest apart at the limit of greatest
+        // magnitude: a step below their spacing there (1e-300, say) adds or takes away nothing, and the fit
+        // would apply the same value for ever.
+        const double widest = std::max(std::abs(block.minimum), std::abs(block.maximum));
+        if (widest + block.step == widest || widest - block.step == widest) return FitParametersProblem::kStep;
     }
     return FitParametersProblem::kNone;
 }

@@ -110,7 +110,8 @@ void SwapDravelSlug(dravelslug* slug);
 
 // What makes a parameter set unusable for the engine; kNone when it may be handed to it. Every block must keep
 // an order below 7 (the stepping order takes the lowest order below 7 six times); an enabled block needs a kind
-// of 1..6, finite limits with the minimum not above the maximum and a finite step above 0. A set without any
+// of 1..6, finite limits with the minimum not above the maximum and a finite step above 0 that moves every value
+// between the limits (not below the spacing of doubles at the limit of greatest magnitude). A set without any
 // enabled block passes: the engine answers that itself.
 enum class FitParametersProblem { kNone, kOrder, kKind, kLimits, kStep };
 FitParametersProblem CheckFitParameters(const prm& parameters);

@@ -13,6 +13,7 @@
 #include "host/doc/DocRegistration.h"
 #include "host/doc/ICommandInterceptor.h"
 #include "host/om/IIdleTask.h"
+#include "host/om/IObserver.h"
 #include "host/om/ISubject.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
@@ -206,6 +207,7 @@ public:
         }
         fRedo.push_back(std::move(fUndo.back()));
         fUndo.pop_back();
+        TellHistoryChanged();
         return kSuccess;
     }
 
@@ -264,7 +266,19 @@ public:
         fReplaying = false;
         fUndo.push_back(std::move(fRedo.back()));
         fRedo.pop_back();
+        TellHistoryChanged();
         return kSuccess;
+    }
+
+    void AttachHistoryObserver(IObserver* observer) override
+    {
+        if (observer && std::find(fHistoryObservers.begin(), fHistoryObservers.end(), observer) == fHistoryObservers.end())
+            fHistoryObservers.push_back(observer);
+    }
+    void DetachHistoryObserver(IObserver* observer) override
+    {
+        fHistoryObservers.erase(std::remove(fHistoryObservers.begin(), fHistoryObservers.end(), observer),
+                                fHistoryObservers.end());
     }
 
 private:
@@ -283,12 +297,22 @@ public:
     void ForgetDatabase(const Database* db)
     {
         const auto touches = [&](const Step& step) { return step.journal && step.journal->Touches(db); };
+        const size_t before = fUndo.size() + fRedo.size();
         std::erase_if(fUndo, touches);
         std::erase_if(fRedo, touches);
+        if (fUndo.size() + fRedo.size() != before) TellHistoryChanged();
         for (JournalStep* open : fJournal.OpenSteps()) open->Forget(db);
     }
 
 private:
+    // An observer may detach itself (or another) while it hears the change.
+    void TellHistoryChanged()
+    {
+        const std::vector<IObserver*> observers = fHistoryObservers;
+        for (IObserver* observer : observers)
+            if (std::find(fHistoryObservers.begin(), fHistoryObservers.end(), observer) != fHistoryObservers.end())
+                observer->Update(kUndoHistoryChangedMessage, nullptr, IID_ICOMMANDPROCESSOR, nullptr);
+    }
 
     // The oldest steps beyond the limit go, with what they held for undo.
     void TrimUndo()
@@ -341,6 +365,7 @@ private:
             fUndo.push_back(std::move(step));
             fRedo.clear();
             TrimUndo();
+            TellHistoryChanged();
         }
         return kSuccess;
     }
@@ -534,6 +559,7 @@ private:
     std::deque<Step> fUndo;  // the oldest steps leave at the front once the limit is reached
     std::vector<Step> fRedo;
     size_t fUndoLimit = kDefaultUndoLimit;
+    std::vector<IObserver*> fHistoryObservers;
     ErrorCode fGlobalError = kSuccess;
     int fDepth = 0;            // commands being run (or shown to interceptors) now
     bool fReplaying = false;   // undoing or redoing: no command may be processed

@@ -26,6 +26,7 @@
 
 class ICommand;
 class ICommandInterceptor;
+class IObserver;
 
 // A command sequence: the name under which its commands form one undo step.
 class ICommandSequence : public IPMUnknown {
@@ -90,4 +91,11 @@ public:
     // is open; neither touches the global error code. Commands cannot be processed while a step is replayed.
     virtual ErrorCode Undo() = 0;
     virtual ErrorCode Redo() = 0;
+
+    // Observers of the undo history (a panel whose undo button follows it): each hears kUndoHistoryChangedMessage
+    // under the protocol IID_ICOMMANDPROCESSOR, with no subject and nothing passed, whenever the steps change: an
+    // operation left a step, a step was undone or redone, or a closing document took its steps along. Attaching
+    // adds no reference; attaching twice attaches once; an observer may detach while it hears the change.
+    virtual void AttachHistoryObserver(IObserver*) {}
+    virtual void DetachHistoryObserver(IObserver*) {}
 };

@@ -10,7 +10,10 @@
 // While page items are selected the selection follows their subjects for the protocols the extensions name (the
 // data interfaces whose set-data commands tell the item's observers); on such a change it asks every extension
 // which suites the change concerns and, when any, tells its own observers (AttachSelectionObserver) the sorted
-// set of changed suites, so that panels and menus watching the selection update.
+// set of changed suites, so that panels and menus watching the selection update. A text or table selection is
+// followed the same way through the story or table, and the objects the text layer names for it (the page items
+// that show the story, a table's cell stories; SetSelectionFollowedObjects): the story tells its text changes
+// under IID_ITEXTMODEL.
 #pragma once
 
 #include <vector>
@@ -64,13 +67,21 @@ public:
     virtual void DetachActiveSelectionObserver(IObserver*) {}
 };
 
-// A change of a selected page item's data, as the item's subject told it.
+// A change of a selected page item's data (or of the selected story or table, or of an object that shows it), as
+// the object's subject told it. The selection handed to the extensions is the selected page items, or the story
+// or the table selected.
 struct SelectionChange {
-    UIDRef item;                  // the item whose subject told the change
+    UIDRef item;                  // the object whose subject told the change
     ClassID message;              // the change message (for a command, its class)
     InterfaceID protocol;         // the data interface that changed
     ICommand* command = nullptr;  // the command that changed it, when the change came from one
+    ISelectionManager::Kind kind = ISelectionManager::Kind::kLayout;  // what is selected
 };
+
+// The objects a text or table selection follows beside its story or table; the text layer sets it when it
+// registers its classes (the document layer knows nothing of stories).
+using SelectionFollowedObjects = std::vector<UIDRef> (*)(const UIDRef& storyOrTable);
+void SetSelectionFollowedObjects(SelectionFollowedObjects objects);
 
 class ISelectionExtension : public IPMUnknown {
 public:

@@ -21,6 +21,8 @@
 
 namespace {
 
+SelectionFollowedObjects gFollowedObjects = nullptr;
+
 bool IsOpen(IDataBase* db)
 {
     ISession* session = GetExecutionContextSession();
@@ -111,6 +113,7 @@ public:
         fStory = story;
         fStart = start;
         fLength = length;
+        Watch();
         TellSelectionChanged();
     }
     bool GetTextSelection(UIDRef& story, int32_t& start, int32_t& length) const override
@@ -129,6 +132,7 @@ public:
         fCells[1] = column;
         fCells[2] = rows;
         fCells[3] = columns;
+        Watch();
         TellSelectionChanged();
     }
     bool GetTableSelection(UIDRef& table, int32_t& row, int32_t& column, int32_t& rows, int32_t& columns) const override
@@ -232,18 +236,32 @@ private:
         InterfaceID protocol;
     };
 
-    // Follows the subjects of the selected page items for every protocol an extension names.
+    // The objects a selection follows: the selected page items; a selected story or table and what the text
+    // layer names for it.
+    std::vector<UIDRef> Followed() const
+    {
+        std::vector<UIDRef> objects;
+        const UIDRef selected = TextAlive() ? fStory : TableAlive() ? fTable : UIDRef();
+        if (selected.GetDataBase()) {
+            objects = gFollowedObjects ? gFollowedObjects(selected) : std::vector<UIDRef>{selected};
+        } else {
+            const UIDList items = GetLayoutSelection();
+            for (const UID uid : items) objects.emplace_back(items.GetDataBase(), uid);
+        }
+        return objects;
+    }
+    // Follows the subjects of the selected page items (or story, or table) for every protocol an extension names.
     void Watch()
     {
         Unwatch();
-        const UIDList items = GetLayoutSelection();
-        if (items.IsEmpty()) return;
+        const std::vector<UIDRef> objects = Followed();
+        if (objects.empty()) return;
         std::vector<InterfaceID> protocols;
         for (const InterfacePtr<ISelectionExtension>& extension : SelectionExtensions())
             for (const InterfaceID protocol : extension->GetObservedProtocols())
                 if (std::find(protocols.begin(), protocols.end(), protocol) == protocols.end()) protocols.push_back(protocol);
-        for (const UID uid : items) {
-            const UIDRef item(items.GetDataBase(), uid);
+        for (const UIDRef& item : objects) {
+            if (std::any_of(fWatched.begin(), fWatched.end(), [&](const Watched& w) { return w.item == item; })) continue;
             InterfacePtr<ISubject> subject(item, IID_ISUBJECT);
             if (!subject) continue;
             for (const InterfaceID protocol : protocols) {
@@ -267,9 +285,11 @@ private:
     // For these protocols the host's commands pass themselves as changedBy.
     void ItemChanged(ClassID message, ISubject* subject, InterfaceID protocol, void* changedBy)
     {
-        const UIDList selection = GetLayoutSelection();
+        const Kind kind = GetSelectionKind();
+        const UIDRef selected = kind == Kind::kText ? fStory : kind == Kind::kTable ? fTable : UIDRef();
+        const UIDList selection = selected.GetDataBase() ? UIDList(selected) : GetLayoutSelection();
         if (selection.IsEmpty()) return;
-        SelectionChange change{UIDRef(), message, protocol, static_cast<ICommand*>(changedBy)};
+        SelectionChange change{UIDRef(), message, protocol, static_cast<ICommand*>(changedBy), kind};
         for (const Watched& watched : fWatched)
             if (watched.subject == subject) change.item = watched.item;
         std::vector<InterfaceID> changedSuites;
@@ -314,6 +334,8 @@ constexpr InterfaceEntry kTextSuiteInterfaces[] = {{IID_ITEXTTARGET, kTextTarget
 constexpr InterfaceEntry kTableSuiteInterfaces[] = {{IID_ITABLETARGET, kTableTargetImpl}};
 
 }  // namespace
+
+void SetSelectionFollowedObjects(SelectionFollowedObjects objects) { gFollowedObjects = objects; }
 
 void AddChangedSuite(std::vector<InterfaceID>& changedSuites, InterfaceID suite)
 {

@@ -226,6 +226,7 @@ constexpr InterfaceID IID_ICOMMAND{0x5401};              // a command: class, na
 constexpr InterfaceID IID_ICOMMANDPROCESSOR{0x5402};     // session: processes, schedules and undoes commands
 constexpr InterfaceID IID_ICOMMANDINTERCEPTOR{0x5403};   // sees commands before the processor runs them
 constexpr InterfaceID IID_ICOMMANDSEQUENCE{0x5404};      // a command sequence: the name of its undo step
+constexpr ClassID kUndoHistoryChangedMessage{0x5405};    // to undo-history observers: the steps to undo or redo changed
 // What a plug-in's command is handed, numbered as the plug-ins name them.
 constexpr InterfaceID IID_IBOOLDATA{0x1003};             // one boolean (a switch's new state)
 constexpr InterfaceID IID_IUIDDATA{0x1004};              // one object by UIDRef (the command's target)
@@ -283,6 +284,9 @@ constexpr InterfaceID IID_ISELECTIONEXTENSION{0x5425};   // selection extension 
 constexpr ServiceID kSelectionExtensionService{0x5425};     // the selection extensions of plug-ins
 constexpr ClassID kSelectionAttributeChangedMessage{0x5426};  // to selection observers: suites whose data changed
 constexpr ClassID kSelectionChangedMessage{0x542B};  // to active-selection observers: what is selected changed
+// Stories tell their observers, under the protocol IID_ITEXTMODEL, that a text command changed their text or its
+// attributes (the command passed as changedBy); a table tells the same of its cells and grid.
+constexpr ClassID kStoryChangedMessage{0x542C};
 constexpr InterfaceID IID_IFRAMEFITTINGSETTINGS{0x5427};  // spline: the frame's fitting settings
 constexpr InterfaceID IID_ITEXTADORNMENT{0x5429};        // text adornment boss: draws over runs of text in the layout view
 constexpr InterfaceID IID_IFRAMEFITTINGCMDDATA{0x2C0B};   // frame fitting settings command: the settings to set

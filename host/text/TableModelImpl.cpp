@@ -100,7 +100,8 @@ private:
     TableGrid fGrid;
 };
 
-constexpr InterfaceEntry kTableInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ITABLEMODEL, kTableModelImpl}};
+constexpr InterfaceEntry kTableInterfaces[] = {
+    {IID_IPMPERSIST, kPMPersistImpl}, {IID_ITABLEMODEL, kTableModelImpl}, {IID_ISUBJECT, kSubjectImpl}};
 
 }  // namespace
 

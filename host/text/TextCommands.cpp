@@ -9,6 +9,7 @@
 #include "host/doc/IHierarchy.h"
 #include "host/doc/LayoutEdits.h"
 #include "host/om/HostImplementation.h"
+#include "host/om/ISubject.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/ObjectModel.h"
 #include "host/text/ITableModel.h"
@@ -60,6 +61,18 @@ public:
     explicit TextEditCmd(IPMUnknown* boss) : Command(boss, "Text") {}
 
 protected:
+    // The story or table edited tells its observers (kStoryChangedMessage under IID_ITEXTMODEL), also when the
+    // edit is undone or redone.
+    void DoNotify() override
+    {
+        InterfacePtr<ITextEditCmdData> data(this, IID_ITEXTEDITCMDDATA);
+        IDataBase* db = data ? data->target.GetDataBase() : nullptr;
+        if (!db || !db->IsValidUID(data->target.GetUID())) return;
+        const ClassID kind = db->GetClass(data->target.GetUID());
+        if (kind != kTextStoryBoss && kind != kTableModelBoss) return;
+        InterfacePtr<ISubject> subject(data->target, IID_ISUBJECT);
+        if (subject) subject->Change(kStoryChangedMessage, IID_ITEXTMODEL, static_cast<ICommand*>(this));
+    }
     ErrorCode Do() override
     {
         InterfacePtr<ITextEditCmdData> data(this, IID_ITEXTEDITCMDDATA);

@@ -7,6 +7,7 @@
 
 #include "host/doc/DocumentDump.h"
 #include "host/doc/IDataBase.h"
+#include "host/doc/ISelectionManager.h"
 #include "host/doc/LayoutEdits.h"
 #include "host/om/InterfacePtr.h"
 #include "host/text/IAnchoredObjectSettings.h"
@@ -19,6 +20,7 @@
 #include "host/text/TextImportSettings.h"
 #include "host/text/TextMeasure.h"
 #include "host/text/TextOnPathUtils.h"
+#include "host/text/TextSelection.h"
 #include "host/text/ImportProviders.h"
 #include "host/text/TextUtils.h"
 #include "host/ui/IGraphicsPort.h"
@@ -26,7 +28,8 @@
 namespace {
 
 constexpr InterfaceEntry kStoryInterfaces[] = {
-    {IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTMODEL, kTextModelImpl}, {IID_ITEXTCOMPOSITION, kTextCompositionImpl}};
+    {IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTMODEL, kTextModelImpl}, {IID_ITEXTCOMPOSITION, kTextCompositionImpl},
+    {IID_ISUBJECT, kSubjectImpl}};
 constexpr InterfaceEntry kStyleInterfaces[] = {{IID_IPMPERSIST, kPMPersistImpl}, {IID_ITEXTSTYLE, kTextStyleImpl}};
 
 // Whether every item anchored in the story is a table whose cell stories in turn anchor only tables: such a
@@ -133,6 +136,7 @@ void RegisterTextClasses(ObjectModel& model)
     RegisterTextOnPath(model);
     RegisterGlobalRecompose(model);
     LayoutEdits::SetCopiedItemsHook(&CopyStoriesOfCopiedFrames);
+    SetSelectionFollowedObjects(&TextSelection::FollowedObjects);
     SetDocumentDumpWritingSection("text", [](const UIDRef& document, const DocumentDumpWriter& write) {
         TextUtils::WriteTextDump(document, write);
     });

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "host/doc/IDataBase.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/ISelectionManager.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/om/Utils.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextUtils.h"
 
 namespace TextSelection {
 
@@ -91,6 +94,32 @@ bool GetCells(UIDRef& table, CellArea& area)
     table = selected;
     area = cells;
     return true;
+}
+
+std::vector<UIDRef> FollowedObjects(const UIDRef& object)
+{
+    std::vector<UIDRef> objects{object};
+    IDataBase* db = object.GetDataBase();
+    if (!db) return objects;
+    UID story = object.GetUID();
+    if (InterfacePtr<ITableModel> table(object, IID_ITABLEMODEL); table) {
+        for (const TableCell& cell : table->GetGrid().cells)
+            if (cell.story != kInvalidUID) objects.emplace_back(db, cell.story);
+        UID anchor = kInvalidUID;
+        story = TextUtils::FindAnchor(db, object.GetUID(), &anchor, nullptr) ? anchor : kInvalidUID;
+        if (story == kInvalidUID) return objects;
+        objects.emplace_back(db, story);
+    }
+    InterfacePtr<ITextModel> model(db, story, IID_ITEXTMODEL);
+    if (!model) return objects;
+    for (const UID frame : model->GetFrames()) {
+        objects.emplace_back(db, frame);
+        InterfacePtr<IHierarchy> column(db, frame, IID_IHIERARCHY);
+        const UID parent = column ? column->GetParentUID() : kInvalidUID;
+        InterfacePtr<IGraphicFrameData> holder(db, parent, IID_IGRAPHICFRAMEDATA);
+        if (holder && holder->IsTextFrame()) objects.emplace_back(db, parent);
+    }
+    return objects;
 }
 
 }  // namespace TextSelection

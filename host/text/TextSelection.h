@@ -3,6 +3,8 @@
 // story or table as it is now, since edits may have shortened it since it was selected.
 #pragma once
 
+#include <vector>
+
 #include "host/doc/UIDRef.h"
 #include "host/text/TableGrid.h"
 
@@ -16,5 +18,10 @@ bool GetText(UIDRef& story, int32_t& start, int32_t& length);
 bool SelectCells(const UIDRef& table, const CellArea& area);
 // The selected cells; false when none are selected or the area no longer lies in the table.
 bool GetCells(UIDRef& table, CellArea& area);
+
+// What a text or table selection follows for the selection's extensions: the story or table, a table's cell
+// stories and the story that anchors it, and the frames that show the story (with the text frames that hold
+// column frames).
+std::vector<UIDRef> FollowedObjects(const UIDRef& storyOrTable);
 
 }  // namespace TextSelection

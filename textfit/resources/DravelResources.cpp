@@ -64,6 +64,7 @@ constexpr InterfaceEntry kErrorStringServiceInterfaces[] = {
 };
 // The panel's detail levels are kept with the panel by the host (persistent on the panel's boss).
 constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kDravelCPObserverImpl},
+                                               {IID_IDRAVELCPSELECTIONOBSERVER, kDravelCPSelectionObserverImpl},
                                                {IID_IPANELDETAILCONTROLLER, kDravelCPDetailControllerImpl}};
 constexpr InterfaceEntry kPrefsDialogInterfaces[] = {{IID_IDIALOGCONTROLLER, kDravelPrefsDlgControllerImpl},
                                                      {IID_IOBSERVER, kDialogObserverImpl}};
@@ -76,9 +77,18 @@ constexpr InterfaceEntry kActionFilterInterfaces[] = {
     {IID_IACTIONFILTER, kDravelActionFilterImpl},
 };
 constexpr InterfaceEntry kActionComponentInterfaces[] = {{IID_IACTIONCOMPONENT, kDravelActionComponentImpl}};
+// One selection extension per concrete suite: each answers for its kind of selection.
 constexpr InterfaceEntry kSelectionExtInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kDravelSelectionExtServiceProviderImpl},
     {IID_ISELECTIONEXTENSION, kDravelSuiteLayoutSelectionExtImpl},
+};
+constexpr InterfaceEntry kTextSelectionExtInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kDravelSelectionExtServiceProviderImpl},
+    {IID_ISELECTIONEXTENSION, kDravelSuiteTextSelectionExtImpl},
+};
+constexpr InterfaceEntry kTableSelectionExtInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kDravelSelectionExtServiceProviderImpl},
+    {IID_ISELECTIONEXTENSION, kDravelSuiteTableSelectionExtImpl},
 };
 // The script property 'DRsd' of page items.
 constexpr InterfaceEntry kScriptProviderInterfaces[] = {
@@ -95,6 +105,8 @@ constexpr ClassDeclaration kClasses[] = {
     {kDravelActionFilterBoss, ClassID(), kActionFilterInterfaces},
     {kDravelActionComponentBoss, ClassID(), kActionComponentInterfaces},
     {kDravelSelectionExtBoss, ClassID(), kSelectionExtInterfaces},
+    {kDravelTextSelectionExtBoss, ClassID(), kTextSelectionExtInterfaces},
+    {kDravelTableSelectionExtBoss, ClassID(), kTableSelectionExtInterfaces},
     {kDravelPanelBoss, kPalettePanelWidgetBoss, kPanelInterfaces},
     {kDravelPrefsDialogBoss, kDialogBoss, kPrefsDialogInterfaces},
     {kDravelNameDialogBoss, kDialogBoss, kNameDialogInterfaces},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -89,9 +90,9 @@ TEST_F(DravelPanelTest, TheFieldsShowTheCurrentPresetAndFitTheSelection)
     DocumentBuilder b;
     const UIDRef frame = TextFrame(b, 125, 16);
     const UIDRef story = Story(b, kTwentyOne, {frame});
+    EXPECT_FALSE(Enabled(kDravelFitButton)) << "nothing is selected";
     InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER)->SelectItems(UIDList(frame));
-    Press(kDravelStoreButton);  // the enables follow the selection after each of the panel's actions
-    EXPECT_TRUE(Enabled(kDravelFitButton));
+    EXPECT_TRUE(Enabled(kDravelFitButton)) << "the panel follows the selection";
     EXPECT_TRUE(Enabled(kDravelTagButton));
     EXPECT_FALSE(Enabled(kDravelLoadTagButton)) << "the frame carries no tag";
     EXPECT_FALSE(Enabled(kDravelUndoButton)) << "the last step is no fit";
@@ -110,6 +111,47 @@ TEST_F(DravelPanelTest, TheFieldsShowTheCurrentPresetAndFitTheSelection)
     EXPECT_EQ(tag.parameters.blocks[1].maximum, fields.blocks[1].maximum);
     EXPECT_TRUE(Enabled(kDravelLoadTagButton)) << "the selection's suite told that the tag changed";
     EXPECT_TRUE(Enabled(kDravelClearTagButton));
+}
+
+// The buttons follow the selection, the selected text and the undo history without any action of the panel's:
+// an undo or a redo made elsewhere, a story edited so that it needs a fit, a tag written to the frame that
+// shows the selected text.
+TEST_F(DravelPanelTest, TheButtonsFollowTheSelectionTheSelectedTextAndTheUndoHistory)
+{
+    DocumentBuilder b;
+    const UIDRef frame = TextFrame(b, 125, 16);
+    const UIDRef story = Story(b, kTwentyOne, {frame});
+    auto selection = InterfacePtr<ISelectionManager>(Session(), IID_ISELECTIONMANAGER);
+    selection->SelectItems(UIDList(frame));
+    Press(kDravelFitButton);
+    ASSERT_TRUE(Enabled(kDravelUndoButton));
+    struct Step {
+        const char* why;
+        std::function<void()> run;
+        bool undo, fit, loadTag;
+    };
+    const Step kSteps[] = {
+        {"the fit undone elsewhere", [&] { Processor()->Undo(); }, false, true, false},
+        {"and redone", [&] { Processor()->Redo(); }, true, true, false},
+        {"another step after the fit", [&] { TextCmdUtils::InsertText(story, 0, PMString("x")); }, false, true, false},
+        // Shrink: a text that fits needs no fit, one made overset does.
+        {"an insertion point in a text that fits", [&] { TextCmdUtils::DeleteText(story, 0, 16); selection->SelectText(story, 0, 0); },
+         false, false, false},
+        {"the selected text edited until it is overset", [&] { TextCmdUtils::InsertText(story, 0, PMString(kTwentyOne)); },
+         false, true, false},
+        {"the frame that shows the selected text tagged", [&] {
+             const dravelslug slug = MakeDravelSlug(DefaultFitParameters(), 0);
+             DravelFit::WriteTags(UIDList(frame), &slug);
+         },
+         false, true, true},
+    };
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(s.why);
+        s.run();
+        EXPECT_EQ(Enabled(kDravelUndoButton), s.undo);
+        EXPECT_EQ(Enabled(kDravelFitButton), s.fit);
+        EXPECT_EQ(Enabled(kDravelLoadTagButton), s.loadTag);
+    }
 }
 
 // The preferences dialog shows the flags and OK stores the boxes and writes the file.

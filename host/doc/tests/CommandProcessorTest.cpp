@@ -15,6 +15,7 @@
 #include "host/om/IIdleTask.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/om/UnownedObserver.h"
 #include "host/om/Utils.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/HostFixture.h"
@@ -274,6 +275,63 @@ TEST_F(CommandProcessorTest, ProcessUndoAndRedo)
     EXPECT_EQ(UndoNames(), (Lines{"Set 5", "Set 3"}));
     EXPECT_TRUE(RedoNames().empty());
     EXPECT_EQ(gWorld.log, (Lines{"do 5", "do 9", "undo 9", "undo 5", "do 5", "do 9", "undo 9", "do 3"}));
+}
+
+// History observers hear each change of the steps Undo and Redo act on, and nothing else: a command that fails
+// leaves no step, a sequence is one step however many commands it holds.
+TEST_F(CommandProcessorTest, HistoryObserversHearEveryChangeOfTheSteps)
+{
+    class HistoryLog final : public UnownedObserver {
+    public:
+        void Update(ClassID change, ISubject* subject, InterfaceID protocol, void* changedBy) override
+        {
+            EXPECT_EQ(change, kUndoHistoryChangedMessage);
+            EXPECT_EQ(subject, nullptr);
+            EXPECT_EQ(protocol, IID_ICOMMANDPROCESSOR);
+            EXPECT_EQ(changedBy, nullptr);
+            heard.push_back(Names(processor->GetUndoNames()).size());
+            if (detachFrom) detachFrom->DetachHistoryObserver(this);
+        }
+        ICommandProcessor* processor = nullptr;
+        ICommandProcessor* detachFrom = nullptr;
+        std::vector<size_t> heard;  // the number of steps to undo, each time
+    };
+    auto processor = Processor();
+    HistoryLog log, detaching;
+    log.processor = detaching.processor = processor.get();
+    detaching.detachFrom = processor.get();
+    processor->AttachHistoryObserver(&log);
+    processor->AttachHistoryObserver(&log);  // once
+    processor->AttachHistoryObserver(&detaching);
+    struct Step {
+        const char* why;
+        std::function<void()> run;
+        std::vector<size_t> want;  // what the log heard, in all
+    };
+    const Step kSteps[] = {
+        {"a command leaves a step", [] { CmdUtils::ProcessCommand(MakeCommand(1, "Set 1")); }, {1}},
+        {"a failing command leaves none", [] { CmdUtils::ProcessCommand(MakeCommand(2, "Fail", Fail::kAnswerError)); }, {1}},
+        {"a sequence of two commands is one step",
+         [] {
+             ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+             CmdUtils::ProcessCommand(MakeCommand(3, "Set 3"));
+             CmdUtils::ProcessCommand(MakeCommand(4, "Set 4"));
+             CmdUtils::EndCommandSequence(sequence);
+         },
+         {1, 2}},
+        {"an undo", [&] { processor->Undo(); }, {1, 2, 1}},
+        {"a redo", [&] { processor->Redo(); }, {1, 2, 1, 2}},
+        {"nothing to redo changes nothing", [&] { processor->Redo(); }, {1, 2, 1, 2}},
+    };
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(s.why);
+        s.run();
+        EXPECT_EQ(log.heard, s.want);
+    }
+    EXPECT_EQ(detaching.heard, (std::vector<size_t>{1})) << "it detached itself while hearing";
+    processor->DetachHistoryObserver(&log);
+    EXPECT_EQ(processor->Undo(), kSuccess);
+    EXPECT_EQ(log.heard.size(), 4u);
 }
 
 TEST_F(CommandProcessorTest, TheHistoryKeepsTheNewestStepsUpToItsLimit)

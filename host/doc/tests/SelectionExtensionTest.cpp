@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "host/doc/ICommandProcessor.h"
+#include "host/doc/IGraphicFrameData.h"
 #include "host/om/CPMUnknown.h"
 #include "host/testing/ChangedSuitesLog.h"
 #include "host/om/IServices.h"
@@ -13,6 +16,8 @@
 #include "host/om/InterfacePtr.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/testing/DocumentBuilder.h"
+#include "host/text/ITableModel.h"
+#include "host/text/TextCmdUtils.h"
 
 namespace SelectionExtensionTestFile {
 
@@ -40,7 +45,10 @@ UIDList gLastSelection;
 class FirstExtension : public CPMUnknown<ISelectionExtension> {
 public:
     explicit FirstExtension(IPMUnknown* boss) : CPMUnknown(boss) {}
-    std::vector<InterfaceID> GetObservedProtocols() const override { return {IID_IWATCHEDDATA, IID_IOTHERDATA}; }
+    std::vector<InterfaceID> GetObservedProtocols() const override
+    {
+        return {IID_IWATCHEDDATA, IID_IOTHERDATA, IID_ITEXTMODEL};
+    }
     void SelectionAttributeChanged(std::vector<InterfaceID>& changed, const UIDList& selection,
                                    const SelectionChange& change) override
     {
@@ -49,7 +57,7 @@ public:
         if (change.protocol == IID_IWATCHEDDATA) {
             AddChangedSuite(changed, IID_ISUITETHREE);
             AddChangedSuite(changed, IID_ISUITEONE);
-        } else if (change.protocol == IID_IOTHERDATA) {
+        } else if (change.protocol == IID_IOTHERDATA || change.protocol == IID_ITEXTMODEL) {
             AddChangedSuite(changed, IID_ISUITETWO);
         }
     }
@@ -199,6 +207,70 @@ TEST_F(SelectionExtensionTest, ActiveSelectionObserversHearEverySelectionChangeO
     Selection()->DetachSelectionObserver(&suites);
     Selection()->SelectItems(UIDList(first));
     EXPECT_EQ(log.heard, 5);
+}
+
+// A text or table selection is followed through its story or table, the frames that show the text and a
+// table's cell stories: a text command tells the story's change (also when undone), a frame's data change is
+// told as a layout item's is, and the extensions learn what kind of selection it is and get the story or table.
+TEST_F(SelectionExtensionTest, TextAndTableSelectionsAreFollowedThroughTheirStories)
+{
+    DocumentBuilder b;
+    const UIDRef frame = b.Frame(b.Page(0), {0, 0, 200, 100}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef other = b.Frame(b.Page(0), {0, 200, 200, 300}, IGraphicFrameData::FrameType::kTextFrame);
+    UIDRef story, elsewhere, table;
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Some text"), &story), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(story, {frame.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewStory(b.Document(), PMString("Other text"), &elsewhere), kSuccess);
+    ASSERT_EQ(TextCmdUtils::ThreadFrames(elsewhere, {other.GetUID()}), kSuccess);
+    ASSERT_EQ(TextCmdUtils::NewTable(story, 4, 1, 2, &table), kSuccess);
+    InterfacePtr<ITableModel> model(table, IID_ITABLEMODEL);
+    ASSERT_TRUE(model);
+    const UIDRef cell(b.DB(), model->GetGrid().cells.back().story);
+    ChangedSuitesLog log;
+    Selection()->AttachSelectionObserver(&log);
+    const std::vector<uint32_t> kOneAndThree{IID_ISUITEONE.Get(), IID_ISUITETHREE.Get()};
+    const std::vector<uint32_t> kTwo{IID_ISUITETWO.Get()};
+    InterfacePtr<ICommandProcessor> processor(Session(), IID_ICOMMANDPROCESSOR);
+
+    struct Step {
+        const char* why;
+        std::function<void()> select;
+        std::function<void()> change;
+        std::vector<std::vector<uint32_t>> want;  // what the observer heard, in all
+        ISelectionManager::Kind kind;             // what the extension was told last
+        UIDRef selected;
+    };
+    const auto text = [&] { Selection()->SelectText(story, 0, 4); };
+    const auto cells = [&] { Selection()->SelectCells(table, 0, 0, 1, 2); };
+    const Step kSteps[] = {
+        {"the selected story's text", text, [&] { TextCmdUtils::InsertText(story, 0, PMString("More ")); }, {kTwo},
+         ISelectionManager::Kind::kText, story},
+        {"its attributes", text,
+         [&] { TextCmdUtils::ApplyCharacterAttributes(story, 0, 4, {{kTextAttrPointSize, PMString("20")}}); },
+         {kTwo, kTwo}, ISelectionManager::Kind::kText, story},
+        {"the change undone", text, [&] { processor->Undo(); }, {kTwo, kTwo, kTwo}, ISelectionManager::Kind::kText,
+         story},
+        {"the data of the frame that shows the text", text, [&] { Change(frame, IID_IWATCHEDDATA); },
+         {kTwo, kTwo, kTwo, kOneAndThree}, ISelectionManager::Kind::kText, story},
+        {"another story is not followed", text, [&] { TextCmdUtils::InsertText(elsewhere, 0, PMString("x")); },
+         {kTwo, kTwo, kTwo, kOneAndThree}, ISelectionManager::Kind::kText, story},
+        {"a selected cell's text", cells, [&] { TextCmdUtils::InsertText(cell, 0, PMString("Cell")); },
+         {kTwo, kTwo, kTwo, kOneAndThree, kTwo}, ISelectionManager::Kind::kTable, table},
+        {"the frame that shows the table", cells, [&] { Change(frame, IID_IWATCHEDDATA); },
+         {kTwo, kTwo, kTwo, kOneAndThree, kTwo, kOneAndThree}, ISelectionManager::Kind::kTable, table},
+        {"nothing selected: nothing is followed", [&] { Selection()->DeselectAll(); },
+         [&] { TextCmdUtils::InsertText(story, 0, PMString("y")); },
+         {kTwo, kTwo, kTwo, kOneAndThree, kTwo, kOneAndThree}, ISelectionManager::Kind::kTable, table},
+    };
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(s.why);
+        s.select();
+        s.change();
+        EXPECT_EQ(log.heard, s.want);
+        EXPECT_EQ(gLastChange.kind, s.kind);
+        EXPECT_EQ(gLastSelection.UIDs(), std::vector<UID>{s.selected.GetUID()});
+    }
+    Selection()->DetachSelectionObserver(&log);
 }
 
 TEST_F(SelectionExtensionTest, AddChangedSuiteKeepsTheSetSortedAndEachSuiteOnce)
