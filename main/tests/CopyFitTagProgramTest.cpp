@@ -1,7 +1,5 @@
-// A frame's fit tag as a script and a merge meet it: veldspinner run reads and writes it through the page item's
-// copyFitTag property (Dravel's 'DRsd'), and vsmerge build fits the frame with it after each record. A tag whose
-// step cannot move its value is refused by the script property and, found in a document, by the merge, which
-// then ends instead of stepping the same value for ever.
+// A frame's fit tag as a script meets it: veldspinner run reads and writes it through the page item's copyFitTag
+// property (Dravel's 'DRsd'), and a tag whose step cannot move its value is refused and changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +67,7 @@ protected:
     ProgramHome fHome{"copy-fit-tag-program"};
 };
 
-TEST_F(CopyFitTagProgramTest, AScriptCopiesATagAndTheMergeRefusesOneThatCannotMoveItsValue)
+TEST_F(CopyFitTagProgramTest, AScriptWritesATagAndOneThatCannotMoveItsValueIsRefused)
 {
     // The script tags the greeting's text frame; a tag whose step is 1e-300 is refused and the frame keeps the
     // one it has.
@@ -96,36 +94,17 @@ TEST_F(CopyFitTagProgramTest, AScriptCopiesATagAndTheMergeRefusesOneThatCannotMo
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_EQ(run.output, "0 true refused true\n") << run.errors;
 
-    // The same tag with the step of 1e-300 put into the saved document, where no check stands between the file
-    // and the merge: the fit tag data kept with the frame holds the stored tag bytes.
-    std::string document = ReadWholeFile(tagged);
+    // The frame keeps the tag the script wrote: 0.375 points, not 1e-300.
+    const std::string document = ReadWholeFile(tagged);
     const size_t entry = document.find("\"impl\":\"0xF4B02\"");
     ASSERT_NE(entry, std::string::npos) << "the frame keeps its tag";
     const size_t from = document.find("\"base64\":\"", entry) + 10;
-    const size_t to = document.find('"', from);
     std::vector<uint8_t> data;
-    ASSERT_TRUE(Base64::Decode(std::string_view(document).substr(from, to - from), data));
-    const std::vector<uint8_t> step = Bytes(kThreeEighths);
-    const auto at = std::search(data.begin(), data.end(), step.begin(), step.end());
-    ASSERT_NE(at, data.end());
+    ASSERT_TRUE(Base64::Decode(std::string_view(document).substr(from, document.find('"', from) - from), data));
+    const std::vector<uint8_t> kept = Bytes(kThreeEighths);
     const std::vector<uint8_t> tiny = Bytes(kTiny);
-    std::copy(tiny.begin(), tiny.end(), at);
-    document.replace(from, to - from, Base64::Encode(data));
-    const fs::path broken = Scratch("tiny-step.indd");
-    std::ofstream(broken, std::ios::binary) << document;
-
-    // Merged with that tag, every frame is fitted with the preferences' working set at most: the run ends (a
-    // step that moved nothing used to repeat until the timeout killed it).
-    const fs::path data_file = Scratch("people.csv");
-    std::ofstream(data_file, std::ios::binary) << "Town,Greeting\r\nLeeds,Ann\r\nCork,Bartholomew Fitzgerald\r\n";
-    const fs::path out = Scratch("letters.indd");
-    REQUIRE_TOOL("timeout");
-    const ProgramRun merge = RunProgramKeepingErrorsApart(
-        {ToolPath("timeout"), "120", VELDSPINNER_VSMERGE, "build", "--quiet", broken.string(), data_file.string(), "-o",
-         out.string()},
-        fHome.Environment());
-    ASSERT_EQ(merge.exitCode, 0) << merge.output << merge.errors;
-    EXPECT_TRUE(fs::exists(out));
+    EXPECT_NE(std::search(data.begin(), data.end(), kept.begin(), kept.end()), data.end());
+    EXPECT_EQ(std::search(data.begin(), data.end(), tiny.begin(), tiny.end()), data.end());
 }
 
 }  // namespace

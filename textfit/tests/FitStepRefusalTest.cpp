@@ -46,49 +46,49 @@ TEST_F(FitStepRefusalTest, EveryEntryRefusesAStepThatCannotMoveTheValue)
     struct Entry {
         const char* why;
         // Whether the entry took the set.
-        std::function<bool(FitStepRefusalTest&, const prm&)> takes;
+        std::function<bool(const prm&)> takes;
     };
-    const auto taggedFrame = [](FitStepRefusalTest& t, const prm& p, DocumentBuilder& b) {
-        const UIDRef frame = t.TextFrame(b, 100, 16);
-        t.Story(b, kTwentyOne, {frame});
+    const auto taggedFrame = [this](const prm& p, DocumentBuilder& b) {
+        const UIDRef frame = TextFrame(b, 100, 16);
+        Story(b, kTwentyOne, {frame});
         const auto stored = EncodeStoredSlug(MakeDravelSlug(p, 3));
         EXPECT_EQ(WriteStoredTagCommand(UIDList(frame), stored.data()), kSuccess);
         return frame;
     };
     const Entry kEntries[] = {
         {"the merge asks for the frame's tag (909)",
-         [&](FitStepRefusalTest& t, const prm& p) {
+         [&](const prm& p) {
              DocumentBuilder b;
              FitRequest request(CopyFitSelector::kFrameTag);
-             request.Target(taggedFrame(t, p, b));
+             request.Target(taggedFrame(p, b));
              return request.Send() == 0;
          }},
         {"the merge loads the frame's tag (913)",
-         [&](FitStepRefusalTest& t, const prm& p) {
+         [&](const prm& p) {
              DocumentBuilder b;
              FitRequest request(CopyFitSelector::kLoadFrameTag);
-             request.Target(taggedFrame(t, p, b));
+             request.Target(taggedFrame(p, b));
              return request.Send() == 0;
          }},
         {"the panel's suite reads the selected frame's tag",
-         [&](FitStepRefusalTest& t, const prm& p) {
+         [&](const prm& p) {
              DocumentBuilder b;
-             return DravelFit::ReadItemTag(taggedFrame(t, p, b), nullptr);
+             return DravelFit::ReadItemTag(taggedFrame(p, b), nullptr);
          }},
         {"a preset of the preferences file",
-         [](FitStepRefusalTest& t, const prm& p) {
+         [this](const prm& p) {
              DravelPrefsRecord record = DefaultDravelPrefs();
              record.presets[3] = p;
              const auto bytes = EncodeDravelPrefs(record);
              std::ofstream(GetDravelPrefsFile().GetPath(), std::ios::binary | std::ios::trunc)
                  .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
              const bool usable = AreFitParametersUsable(p);
-             if (!usable) t.UI().ExpectAlert("another version", 1);
+             if (!usable) UI().ExpectAlert("another version", 1);
              ReadDravelPrefs();
              return GetDravelState().prefs.presets[3].blocks[2].step == p.blocks[2].step;
          }},
         {"a preset chosen over the bus (907)",
-         [](FitStepRefusalTest&, const prm& p) {
+         [](const prm& p) {
              DravelState& state = GetDravelState();
              state.prefs.presets[3] = p;
              state.workingSet = DefaultFitParameters();
@@ -101,10 +101,10 @@ TEST_F(FitStepRefusalTest, EveryEntryRefusesAStepThatCannotMoveTheValue)
              return answered;
          }},
         {"the script property",
-         [](FitStepRefusalTest& t, const prm& p) {
+         [this](const prm& p) {
              DocumentBuilder b;
-             const UIDRef frame = t.TextFrame(b, 100, 16);
-             t.Story(b, kTwentyOne, {frame});
+             const UIDRef frame = TextFrame(b, 100, 16);
+             Story(b, kTwentyOne, {frame});
              const auto stored = EncodeStoredSlug(MakeDravelSlug(p, 3));
              InterfacePtr<IGeometry> item(frame, IID_IGEOMETRY);
              const std::string hex = FrameBlockToHexText(stored.data(), stored.size());
@@ -114,9 +114,9 @@ TEST_F(FitStepRefusalTest, EveryEntryRefusesAStepThatCannotMoveTheValue)
          }},
         // Last: before the limits were checked this row applied the same size for ever.
         {"the engine fits an overset text",
-         [](FitStepRefusalTest& t, const prm& p) {
+         [this](const prm& p) {
              DocumentBuilder b;
-             const UIDRef story = t.Story(b, kTwentyOne, {t.TextFrame(b, 100, 16)});
+             const UIDRef story = Story(b, kTwentyOne, {TextFrame(b, 100, 16)});
              FitStatus status = -7;
              RunFitSequence(story, p, false, status);
              return status != kInvalidFitSettings;
@@ -128,7 +128,7 @@ TEST_F(FitStepRefusalTest, EveryEntryRefusesAStepThatCannotMoveTheValue)
         EXPECT_EQ(AreFitParametersUsable(p), s.usable);
         for (const Entry& e : kEntries) {
             SCOPED_TRACE(e.why);
-            EXPECT_EQ(e.takes(*this, p), s.usable);
+            EXPECT_EQ(e.takes(p), s.usable);
         }
     }
 }
