@@ -133,6 +133,22 @@ TEST_F(FitStepRefusalTest, EveryEntryRefusesAStepThatCannotMoveTheValue)
     }
 }
 
+// A usable step that needs more than kMaxFitSteps steps to cross its limits (tracking by 1e-7 em from 0 to
+// -0.05 em, 500,000 steps) ends the fit once they are used up, with what it reached and the text still overset.
+TEST_F(FitStepRefusalTest, AFitEndsWhenItsStepsAreUsedUp)
+{
+    DocumentBuilder b;
+    const UIDRef story = Story(b, kTwentyOne, {TextFrame(b, 50, 16)});
+    prm p = DefaultFitParameters();
+    p.blocks[0].step = 1e-7;
+    ASSERT_TRUE(AreFitParametersUsable(p));
+    FitStatus status = -7;
+    EXPECT_FALSE(RunFitSequence(story, p, false, status));
+    EXPECT_EQ(status, kStillOverset);
+    EXPECT_NEAR(ValueOf(story, kFitTracking), -1e-7 * kMaxFitSteps, 1e-6) << "no further than the steps allow";
+    EXPECT_NEAR(ValueOf(story, kFitPointSize), 10, 1e-9) << "the later blocks were not reached";
+}
+
 }  // namespace
 
 }  // namespace FitStepRefusalTestFile
