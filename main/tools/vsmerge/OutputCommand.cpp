@@ -56,12 +56,6 @@ bool PrepareOutput(IDocFileHandler& files, const Invocation& in, RemoveCopy& cop
         return false;
     }
     if (!OpenDocumentOrSay(files, copy.path.string(), document, true)) return false;
-    // The copy is the user's document to the run: it bears the document's name, which the output names it by.
-    if (InterfacePtr<IDocument> opened{document, IID_IDOCUMENT}) {
-        PMString name(original.filename().string());
-        name.SetTranslatable(false);
-        opened->SetDocumentName(name);
-    }
     const auto fail = [&] {
         files.Close(document);
         return false;

@@ -145,9 +145,8 @@ TEST_F(PPMLJobCommentsProgramOracleTest, AJobNameWithASlashAndADotNamesAFileOfTh
 }
 
 // A run that never opens the PPML dialog (as vsmerge starts it) still describes its settings: every line of the
-// dialog settings has the text of the choice in force, and the source document is the user's document, not the
-// copy the run works on.
-TEST_F(PPMLJobCommentsProgramOracleTest, TheCommentBlockOfARunWithoutTheDialogDescribesItsSettingsAndDocument)
+// dialog settings has the text of the choice in force.
+TEST_F(PPMLJobCommentsProgramOracleTest, TheCommentBlockOfARunWithoutTheDialogDescribesItsSettings)
 {
     const fs::path folder = fHome.Path() / "settings";
     const ProgramRun run = Output(WriteRecords(-1), folder);
@@ -155,7 +154,6 @@ TEST_F(PPMLJobCommentsProgramOracleTest, TheCommentBlockOfARunWithoutTheDialogDe
     const std::vector<fs::path> jobs = JobFilesIn(folder);
     ASSERT_EQ(jobs.size(), 1u) << run.output;
     const std::string job = ReadWholeFile(jobs[0]);
-    EXPECT_NE(job.find("%%Source Document:\t\tmembers.indd\r\n"), std::string::npos) << job;
 
     // The settings lines run up to the block's closing rule line.
     std::vector<std::string> settings = Section(job, "%%Dialog Settings");
