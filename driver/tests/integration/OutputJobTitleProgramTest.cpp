@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,11 @@ TEST(OutputJobTitleProgramTest, APDFJobFileIsTitledWithTheUsersDocument)
                               << "app.initializeMergeSession(doc);\n"
                               << "app.setRecordRange(1, 2, true);\n"
                               << "app.startPDFRun()[0];\n";
-        // The save dialog of a scripted run, where the build still opens it, takes the job's path.
+        // The run is the script's: it asks nothing and names its job file after the scripted job name.
         const ProgramRun run = RunProgramKeepingErrorsApart(
-            {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "--answer", (home / folder / "job.pdf").string(),
-             "run", script.string()},
-            environment);
+            {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "run", script.string()}, environment);
         EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-        return home / folder / "job_1-2.pdf";
+        return home / folder / "Scripted_1-2.pdf";
     };
     const fs::path job = output("plain-run", false);
     const fs::path vtJob = output("vt-run", true);
@@ -80,6 +79,39 @@ TEST(OutputJobTitleProgramTest, APDFJobFileIsTitledWithTheUsersDocument)
 
     EXPECT_EQ(InfoValue(RunTool({"pdfinfo", job.string()}).output, "Title"), plainTitle);
     EXPECT_EQ(InfoValue(RunTool({"pdfinfo", vtJob.string()}).output, "Title"), plainTitle);
+}
+
+// A PPML job file's comment block names the user's document as its source, not the working copy of the run
+// (the PPML build writes its jobs from a copy of the document in its temporary folder).
+TEST(OutputJobTitleProgramTest, APPMLJobFileNamesTheUsersDocumentAsItsSource)
+{
+    ScratchFolder scratch("output-job-source");
+    const fs::path home = scratch.Path();
+    fs::create_directories(home / "app");
+    fs::create_directories(home / "out");
+    const fs::path showcase = home / "showcase";
+    fs::copy(fs::path(VELDSPINNER_SOURCE_DIR) / "examples" / "showcase", showcase, fs::copy_options::recursive);
+    const fs::path script = home / "ppml.jsx";
+    std::ofstream(script) << "var doc = app.open(File('" << (showcase / "members.indd").string() << "'));\n"
+                          << "app.importDDF('" << (showcase / "members.ddf").string() << "');\n"
+                          << "app.assignDocumentDDF('Members', false, doc);\n"
+                          << "app.setDataFile('" << (showcase / "members.csv").string() << "');\n"
+                          << "app.setPPMLParams('Scripted', 0, false, 0, 0, 0, false, false, false, '', '"
+                          << (home / "out").string() << "/');\n"
+                          << "app.initializeMergeSession(doc);\n"
+                          << "app.setRecordRange(1, 2, true);\n"
+                          << "app.startPPMLRun()[0];\n";
+    const ProgramRun run = RunProgramKeepingErrorsApart(
+        {VELDSPINNER_PROGRAM, "--plugins", VELDSPINNER_PLUGIN_DIR, "run", script.string()},
+        {{"XDG_CONFIG_HOME", (home / "roaming").string()}, {"VELDSPINNER_APP_DIR", (home / "app").string()}});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const fs::path job = home / "out" / "Scripted_1-2.ppml";
+    ASSERT_TRUE(fs::is_regular_file(job)) << run.errors;
+    std::ifstream in(job, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("%%Source Document:\t\t");
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+    EXPECT_EQ(text.substr(at, text.find_first_of("\r\n", at) - at), "%%Source Document:\t\tmembers.indd");
 }
 
 }  // namespace OutputJobTitleProgramTestFile
