@@ -13,10 +13,14 @@
 #include "common/foundation/WidgetAccessors.h"
 #include "driver/DriverState.h"
 #include "host/base/IDFile.h"
+#include "host/doc/IDataBase.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/IPageList.h"
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
+#include "host/output/EPSExportPreferences.h"
 
 namespace {
 
@@ -271,6 +275,68 @@ int32_t GetUILanguageName(PMString& name)
     // name.
     name.SetCString(locale.rfind("en", 0) == 0 ? std::string("English") : locale);
     return 0;
+}
+
+int32_t CountHostListEntries()
+{
+    return static_cast<int32_t>(GetFlattenerPresetNames().size());
+}
+
+int32_t GetHostListEntryName(int32_t index, PMString& name)
+{
+    name.Clear();
+    const auto names = GetFlattenerPresetNames();
+    if (index < 0 || static_cast<size_t>(index) >= names.size()) return 1;
+    name.SetCString(names[static_cast<size_t>(index)]);
+    name.SetTranslatable(false);
+    return 0;
+}
+
+// ---- Page items.
+
+namespace {
+
+bool StandsOnLayerOfSpread(const UIDRef& item)
+{
+    InterfacePtr<IHierarchy> tree(item, IID_IHIERARCHY);
+    return tree && tree->GetParentUID() != kInvalidUID &&
+           item.GetDataBase()->GetClass(tree->GetParentUID()) == kSpreadLayerBoss;
+}
+
+bool IsFrame(const UIDRef& item)
+{
+    InterfacePtr<IGraphicFrameData> frame(item, IID_IGRAPHICFRAMEDATA);
+    return frame != nullptr;
+}
+
+UID ParentOf(const UIDRef& item)
+{
+    InterfacePtr<IHierarchy> tree(item, IID_IHIERARCHY);
+    return tree ? tree->GetParentUID() : kInvalidUID;
+}
+
+}  // namespace
+
+UIDRef FindOwnerWithInterface(const UIDRef& item)
+{
+    IDataBase* db = item.GetDataBase();
+    if (!db || !item.IsValid()) return item;
+    if (StandsOnLayerOfSpread(item) || IsFrame(item)) return item;
+    // A text column and its holder lie inside their frame: the walk up finds it.
+    for (UID parent = ParentOf(item); parent != kInvalidUID; parent = ParentOf(UIDRef(db, parent))) {
+        if (IsFrame(UIDRef(db, parent))) return UIDRef(db, parent);
+    }
+    return item;
+}
+
+UIDRef FindAncestorPassingTest(const UIDRef& item)
+{
+    IDataBase* db = item.GetDataBase();
+    if (!db) return UIDRef();
+    for (UID parent = ParentOf(item); parent != kInvalidUID; parent = ParentOf(UIDRef(db, parent))) {
+        if (StandsOnLayerOfSpread(UIDRef(db, parent))) return UIDRef(db, parent);
+    }
+    return UIDRef();
 }
 
 // ---- Dialog helpers.

@@ -62,6 +62,10 @@ const uint8_t* GetOutputDocumentName();
 // CopyTextToClipboard is the carried helpers' (common/foundation/SystemServices.h).
 // The host's user-interface language name ("English" for an English locale): 0 found, 1 not.
 int32_t GetUILanguageName(PMString& name);
+// The host's transparency flattener presets: their number (-1 when the host keeps none), and the name of the
+// entry at index (from 0): 0 found, 1 when there is no such entry.
+int32_t CountHostListEntries();
+int32_t GetHostListEntryName(int32_t index, PMString& name);
 
 // ---- Dialog helpers (widgets looked up at any depth of the panel).
 class IPanelControlData;
@@ -69,6 +73,15 @@ class IPanelControlData;
 void CopyWidgetText(IPanelControlData* panel, WidgetID widgetID, PMString& text);
 // Sets the widget's current text again, with redraw and change notification (what follows the text redraws).
 void RefreshWidgetValue(IPanelControlData* panel, WidgetID widgetID);
+
+// ---- Page items.
+// The page item that owns the item for the questions about its content: the item itself when it stands on a
+// layer or is a frame; else its nearest enclosing frame (a text column's is its text frame), or the item itself
+// when it has none.
+UIDRef FindOwnerWithInterface(const UIDRef& item);
+// The item's nearest enclosing page item that stands on a layer of its spread; the invalid reference when no
+// parent does (an item that stands on a layer itself has none).
+UIDRef FindAncestorPassingTest(const UIDRef& item);
 
 // ---- Memory helpers.
 // 0, -50 for a null handle, or the memory error (-108).

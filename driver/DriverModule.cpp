@@ -11,6 +11,7 @@
 #include "driver/PDFStamping.h"
 #include "driver/QuorrelPlugIn.h"
 #include "driver/ScriptedOutputParams.h"
+#include "driver/SourceDocumentName.h"
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 #include "host/om/ISession.h"
@@ -39,6 +40,9 @@ void CopyRunRequest(const OutputRunRequest& wire, const uint8_t* argumentArea, O
 {
     request = OutputRunRequestValues{};
     request.document = LoadRunDocument(wire);
+    // The user's document is the one the run starts from: the texts that name it in the output keep this name
+    // when the run goes on in its working copy.
+    request.sourceDocumentName = DocumentNameOf(request.document);
     request.firstRecord = wire.firstRecord;
     request.endRecord = wire.endRecord;
     request.recordsPerPageSet = std::max(1, wire.recordsPerPageSet);

@@ -107,6 +107,7 @@ struct OutputRunRequestValues {
     int32_t statusURLStep = 0;
     int32_t reopenAfter = 0;        // page sets after which the working copy is closed and reopened; 0 never
     std::string dataFilePath;       // UTF-8
+    std::string sourceDocumentName; // the user's document as the host names it when the run starts (UTF-8)
 };
 
 struct OutputRun {

@@ -8,6 +8,7 @@
 
 #include "driver/DriverAlerts.h"
 #include "driver/DriverState.h"
+#include "driver/SourceDocumentName.h"
 #include "host/base/StringTables.h"
 #include "host/doc/IDocument.h"
 #include "host/om/InterfacePtr.h"
@@ -122,6 +123,8 @@ ErrorCode ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>* p
 
     PDFExportSettings settings = GetSessionPDFExportPreferences().GetCurrent();
     settings.pageList = *pagePlan;
+    // The job file's title names the user's document, not the run's working copy.
+    if (settings.title.empty()) settings.title = RunSourceDocumentName();
     ExportReport report;
     const std::string path = outputFile.GetPath();
     // The export's own progress: ten steps a page, moved by the export provider as the pages go.

@@ -98,21 +98,6 @@ bool StandsOnLayer(const UIDRef& item)
            item.GetDataBase()->GetClass(tree->GetParentUID()) == kSpreadLayerBoss;
 }
 
-// The item's enclosing page item that stands on a layer: the invalid reference when the item itself stands on one.
-UIDRef EnclosingLayerItem(const UIDRef& item)
-{
-    IDataBase* db = item.GetDataBase();
-    InterfacePtr<IHierarchy> tree(item, IID_IHIERARCHY);
-    UID parent = tree ? tree->GetParentUID() : kInvalidUID;
-    while (parent != kInvalidUID) {
-        const UIDRef candidate(db, parent);
-        if (StandsOnLayer(candidate)) return candidate;
-        InterfacePtr<IHierarchy> up(candidate, IID_IHIERARCHY);
-        parent = up ? up->GetParentUID() : kInvalidUID;
-    }
-    return UIDRef();
-}
-
 // Whether the item is anchored in text: it moves with the text, so it is never part of a form.
 bool IsAnchoredInText(const UIDRef& item)
 {
@@ -144,7 +129,8 @@ bool HoldsAnchoredItems(const UIDRef& item)
 bool IsVariable(const UIDRef& item)
 {
     uint8_t variable = 1;
-    if (IsVariableItemRequest(item, &variable) != 0) return true;
+    // The question is about the page item that owns the item (a picture's frame, a text column's text frame).
+    if (IsVariableItemRequest(FindOwnerWithInterface(item), &variable) != 0) return true;
     return variable != 0 || HoldsAnchoredItems(item);
 }
 
@@ -273,7 +259,7 @@ void FormReuseDecideItem(const UIDRef& item, FormDecision& decision)
             FormReuseGroupStep(FormDecisionKind::kEndGroupBefore, uid, decision);
             return;
         }
-        const bool enclosed = EnclosingLayerItem(item).IsValid();
+        const bool enclosed = FindAncestorPassingTest(item).IsValid();
         if (mode == kReusePlacedGraphicsApart && IsPlacedGraphicClass(cls)) {
             if (!enclosed && !IsAnchoredInText(item)) {
                 FormReuseGroupStep(FormDecisionKind::kEndGroupWithItem, uid, decision);

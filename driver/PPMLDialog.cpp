@@ -24,6 +24,7 @@
 #include "driver/DriverState.h"
 #include "driver/OutputNames.h"
 #include "driver/PPMLPresetStore.h"
+#include "driver/PPMLSettingsStep.h"
 #include "driver/QuorrelPlugIn.h"
 #include "driver/RunSteps.h"
 #include "host/base/CAlert.h"
@@ -80,32 +81,6 @@ constexpr const char* kPagesPerJobKey = VSPD_KEY_PREFIX "kVSPDPPMLPagesPerJobFie
 constexpr const char* kFolderTitleKey = VSPD_KEY_PREFIX "kVSPDPPMLDialogZipPanelFolderPathDialogTitleKey";
 constexpr const char* kObjectsFolderTitleKey =
     VSPD_KEY_PREFIX "kVSPDPPMLDialogZipPanelReusableObjectsFolderPathDialogTitleKey";
-
-// The English labels the job file's settings comment shows, by popup item.
-constexpr const char* kPaperLabels[] = {"Document Size",
-                                        "Document Size + Bleed",
-                                        "Letter (8.5 x 11.0 in)",
-                                        "A4 (8.3 x 11.7 in)",
-                                        "Legal (8.5 x 14.0 in)",
-                                        "Tabloid (11 x 17 in)",
-                                        "A3 (11.7 x 16.5 in)",
-                                        "Letter-R (11.0 x 8.5 in)",
-                                        "A4-R (11.7 x 8.3 in)",
-                                        "A5 (5.8 x 8.3 in)",
-                                        "A5-R (8.3 x 5.8 in)",
-                                        "Statement (5.5 in x 8.5 in)",
-                                        "Statement-R (8.5 in x 5.5 in)",
-                                        "12 x 18 in",
-                                        "12 x 17 in",
-                                        "12 x 18 in Large (12 x 18.0069 in)",
-                                        "12 x 17 in Large (12 x 17.3333 in)",
-                                        "Custom:"};
-constexpr const char* kElementsLabels[] = {"External Data", "Internal Data"};
-constexpr const char* kOPILabels[] = {"Include Images", "Omit TIFF", "Omit TIFF & EPS"};
-constexpr const char* kOptimizerModeLabels[] = {"Off", "Document Pages Only", "Document and Master Pages"};
-constexpr const char* kDestinationLabels[] = {"Prompt for Folder", "Place in Specified Folder",
-                                              "Send to Specified Printer"};
-constexpr const char* kObjectsDestinationLabels[] = {"Keep with PPML", "Place in Specified Folder"};
 
 PPMLDialogValues& DialogValues() { return GetDriverState().ppmlDialog; }
 
@@ -561,7 +536,11 @@ private:
         ShowChoice(panel, kPPMLChoiceBWidgetID, s.ppmlChoiceB.Get());
         if (IStringListControlData* list = ListOf(panel, kPPMLResolutionWidgetID)) {
             list->Clear(false, false);
-            for (const std::string& preset : GetFlattenerPresetNames()) list->AddString(Untranslated(preset), -1, false, false);
+            // The host's flattener presets; an entry whose name cannot be read is left out.
+            for (int32_t i = 0, count = CountHostListEntries(); i < count; ++i) {
+                PMString preset;
+                if (GetHostListEntryName(i, preset) == 0) list->AddString(preset, -1, false, false);
+            }
             if (!SelectItemByText(panel, kPPMLResolutionWidgetID, PlatformText(LabelFieldText(s.resolutionPreset)).GetUTF8String()))
                 SelectListIndex(panel, kPPMLResolutionWidgetID, std::min(1, std::max(list->Length() - 1, 0)));
         }
@@ -594,7 +573,7 @@ private:
         PPMLSettings& s = fCopy->ppmlCurrent;
         const int32_t paper = ReadChoice(panel, kPPMLPaperSizeWidgetID);
         s.paperSizeChoice.Set(paper);
-        SetLabelField(s.paperSizeLabel, kPaperLabels[std::clamp(paper - 1, 0, 17)]);
+        SetLabelField(s.paperSizeLabel, PPMLChoiceLabel(PPMLChoiceList::kPaper, paper));
         const auto measure = [&](WidgetID widget, LEInt32& value, uint8_t* text) {
             value.Set(GetWidgetFixedValue(panel, widget));
             PMString shown;
@@ -612,9 +591,9 @@ private:
         s.downloadPPD = ReadCheck(panel, kPPMLDownloadPPDWidgetID);
         s.includePassThruImages = ReadCheck(panel, kPPMLPassThruImagesWidgetID);
         s.ppmlElementsFormat.Set(ReadChoice(panel, kPPMLElementsFormatWidgetID));
-        SetLabelField(s.ppmlElementsFormatLabel, kElementsLabels[std::clamp(s.ppmlElementsFormat.Get() - 1, 0, 1)]);
+        SetLabelField(s.ppmlElementsFormatLabel, PPMLChoiceLabel(PPMLChoiceList::kElementsData, s.ppmlElementsFormat.Get()));
         s.ppmlElementsOPI.Set(ReadChoice(panel, kPPMLElementsOPIWidgetID));
-        SetLabelField(s.ppmlElementsOPILabel, kOPILabels[std::clamp(s.ppmlElementsOPI.Get() - 1, 0, 2)]);
+        SetLabelField(s.ppmlElementsOPILabel, PPMLChoiceLabel(PPMLChoiceList::kElementsOPI, s.ppmlElementsOPI.Get()));
         s.ppmlElementFormat.Set(ReadChoice(panel, kPPMLElementFormatWidgetID));
         SetLabelField(s.ppmlElementFormatLabel, SelectedItemText(panel, kPPMLElementFormatWidgetID).GetPlatformString());
         s.ppmlLineFeedType.Set(ReadChoice(panel, kPPMLLineFeedWidgetID));
@@ -626,7 +605,7 @@ private:
 
         s.enableZundra = ReadCheck(panel, kPPMLEnableOptimizerWidgetID);
         s.zundraMode.Set(ReadChoice(panel, kPPMLOptimizerModeWidgetID));
-        SetLabelField(s.zundraModeLabel, kOptimizerModeLabels[std::clamp(s.zundraMode.Get() - 1, 0, 2)]);
+        SetLabelField(s.zundraModeLabel, PPMLChoiceLabel(PPMLChoiceList::kOptimizerMode, s.zundraMode.Get()));
         s.printOptimization = ReadCheck(panel, kPPMLPrintOptimizationWidgetID);
         s.zundraOption = ReadCheck(panel, kPPMLOptimizerOptionWidgetID);
         s.ppmlOption = ReadCheck(panel, kPPMLPPMLOptionWidgetID);
@@ -636,12 +615,12 @@ private:
         s.printOptimizationOption5 = ReadCheck(panel, kPrintOptimizationGroup[4]);
 
         s.ppmlDestination.Set(ReadChoice(panel, kPPMLDestinationWidgetID));
-        SetLabelField(s.ppmlDestinationLabel, kDestinationLabels[std::clamp(s.ppmlDestination.Get() - 1, 0, 2)]);
+        SetLabelField(s.ppmlDestinationLabel, PPMLChoiceLabel(PPMLChoiceList::kDestination, s.ppmlDestination.Get()));
         SetLabelField(s.printerName, SelectedItemText(panel, kPPMLPrinterWidgetID).GetPlatformString());
         SetPathField(s.destinationFolder, WidgetUTF8(kPPMLFolderWidgetID));
         s.reusableObjectsDestination.Set(ReadChoice(panel, kPPMLObjectsDestinationWidgetID));
         SetLabelField(s.reusableObjectsDestinationLabel,
-                      kObjectsDestinationLabels[std::clamp(s.reusableObjectsDestination.Get() - 1, 0, 1)]);
+                      PPMLChoiceLabel(PPMLChoiceList::kObjectsDestination, s.reusableObjectsDestination.Get()));
         SetPathField(s.reusableObjectsFolder, WidgetUTF8(kPPMLObjectsFolderWidgetID));
         s.saveBackupCopy = ReadCheck(panel, kPPMLBackupCopyWidgetID);
     }

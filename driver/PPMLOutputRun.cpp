@@ -23,6 +23,7 @@
 #include "driver/PageItemRequests.h"
 #include "driver/RecordRanges.h"
 #include "driver/RunSteps.h"
+#include "driver/SourceDocumentName.h"
 #include "host/base/FileSystem.h"
 #include "host/base/HostClock.h"
 #include "host/base/IDFile.h"
@@ -47,7 +48,7 @@ struct PPMLRunState {
     PPMLPageOutputOptions options;
     PPMLHostPageSettings pageSettings;
     std::string collectFolder;
-    std::string sourceDocumentPath;  // the document the run started from
+    std::string sourceDocumentName;  // the user's document the run started from
     int32_t objectCounter = 1;
     int32_t pagesProcessed = 0;  // of the current job
     int32_t pagesSkipped = 0;
@@ -116,10 +117,7 @@ void SetUpPPMLRun()
     PPMLSettings& ppml = prefs.ppmlCurrent;
     if (!state.active) state.saved = SaveExportPreferences();
     state.active = true;
-    {
-        InterfacePtr<IDocument> document(run.request.document, IID_IDOCUMENT);
-        state.sourceDocumentPath = document ? document->GetFile().GetPath() : std::string();
-    }
+    state.sourceDocumentName = RunSourceDocumentName();
     const std::string baseName = RunPStringText(driver.jobFiles.baseJobName);
     state.job = PPMLJobSettingsFromPrefs(ppml, baseName, run.presetName, JobSplitModeSetting(prefs.general),
                                          prefs.general.pageSetsPerJob.Get());
@@ -315,7 +313,7 @@ void FinishPPMLJobFile()
 
     PPMLJobRunValues values;
     values.versionText = kThisDriverBuild.versionText;
-    values.sourceDocumentPath = state.sourceDocumentPath;
+    values.sourceDocumentPath = state.sourceDocumentName;
     // The job's creation stamp in local time, as the writer's comment block shows it.
     const std::time_t now = static_cast<std::time_t>(GetHostClock().UnixSeconds());
     std::tm local{};

@@ -86,7 +86,7 @@ struct PPMLFontFile {
 struct PPMLJobRunValues {
     std::string versionText;
     std::string jobFileName;         // the final name of the job file (its last path component)
-    std::string sourceDocumentPath;
+    std::string sourceDocumentPath;  // the user's document: its path or its name (the last component counts)
     int32_t pageWidth = 0;           // 16.16, of the output document
     int32_t pageHeight = 0;
     int32_t firstRecord = 0;         // of the job

@@ -12,7 +12,11 @@
 #include "common/bus/RulesRequests.h"
 #include "common/foundation/FileLayer.h"
 #include "driver/tests/QuorrelFixture.h"
+#include "host/doc/IHierarchy.h"
+#include "host/om/InterfacePtr.h"
+#include "host/output/EPSExportPreferences.h"
 #include "host/testing/BusDouble.h"
+#include "host/testing/DocumentBuilder.h"
 
 namespace DriverHelpersTestFile {
 
@@ -196,6 +200,58 @@ TEST_F(DriverHelpersTest, UILanguageOfTheHost)
     PMString language;
     EXPECT_EQ(GetUILanguageName(language), 0);
     EXPECT_EQ(language.GetUTF8String(), "English");
+}
+
+// The flattener presets the PPML dialog lists: every preset of the host by its place, nothing past the last.
+TEST_F(DriverHelpersTest, HostListEntriesAreTheFlattenerPresets)
+{
+    const auto presets = GetFlattenerPresetNames();
+    ASSERT_EQ(CountHostListEntries(), static_cast<int32_t>(presets.size()));
+    ASSERT_FALSE(presets.empty());
+    for (int32_t i = 0; i < CountHostListEntries(); ++i) {
+        PMString name("stale");
+        ASSERT_EQ(GetHostListEntryName(i, name), 0);
+        EXPECT_EQ(name.GetUTF8String(), presets[static_cast<size_t>(i)]);
+    }
+    for (const int32_t outside : {-1, CountHostListEntries()}) {
+        PMString name("stale");
+        EXPECT_EQ(GetHostListEntryName(outside, name), 1) << outside;
+        EXPECT_TRUE(name.IsEmpty()) << outside;
+    }
+}
+
+// Which page item owns an item, and which enclosing item stands on the layer, for a frame on the layer, a frame
+// of a group, a text frame's column holder and column, and the group itself.
+TEST_F(DriverHelpersTest, OwnerAndEnclosingItemOfPageItems)
+{
+    DocumentBuilder builder;
+    const UIDRef picture = builder.Frame(builder.Page(0), PMRect{10, 10, 50, 50});
+    const UIDRef grouped = builder.Frame(builder.Page(0), PMRect{60, 10, 90, 50});
+    const UIDRef text = builder.Frame(builder.Page(0), PMRect{10, 60, 90, 120}, IGraphicFrameData::FrameType::kTextFrame);
+    const UIDRef group = builder.Group({grouped});
+    InterfacePtr<IHierarchy> textTree(text, IID_IHIERARCHY);
+    ASSERT_TRUE(textTree && textTree->GetChildCount() == 1);
+    const UIDRef holder(text.GetDataBase(), textTree->GetChildUID(0));
+    InterfacePtr<IHierarchy> holderTree(holder, IID_IHIERARCHY);
+    ASSERT_TRUE(holderTree && holderTree->GetChildCount() >= 1);
+    const UIDRef column(text.GetDataBase(), holderTree->GetChildUID(0));
+    struct Case {
+        const char* what;
+        UIDRef item;
+        UIDRef owner;
+        UIDRef enclosing;
+    };
+    const Case cases[] = {
+        {"a frame on the layer", picture, picture, UIDRef()},
+        {"a frame of a group", grouped, grouped, group},
+        {"the group", group, group, UIDRef()},
+        {"a text frame's column holder", holder, text, text},
+        {"a text frame's column", column, text, text},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindOwnerWithInterface(c.item), c.owner) << c.what;
+        EXPECT_EQ(FindAncestorPassingTest(c.item), c.enclosing) << c.what;
+    }
 }
 
 }  // namespace DriverHelpersTestFile

@@ -144,6 +144,49 @@ TEST_F(PPMLJobCommentsProgramOracleTest, AJobNameWithASlashAndADotNamesAFileOfTh
     EXPECT_NE(ReadWholeFile(jobs[0]).find("<JOB Label=\"Mail_Out-v2\">"), std::string::npos);
 }
 
+// A run that never opens the PPML dialog (as vsmerge starts it) still describes its settings: every line of the
+// dialog settings has the text of the choice in force.
+TEST_F(PPMLJobCommentsProgramOracleTest, TheCommentBlockOfARunWithoutTheDialogDescribesItsSettings)
+{
+    const fs::path folder = fHome.Path() / "settings";
+    const ProgramRun run = Output(WriteRecords(-1), folder);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<fs::path> jobs = JobFilesIn(folder);
+    ASSERT_EQ(jobs.size(), 1u) << run.output;
+    const std::string job = ReadWholeFile(jobs[0]);
+
+    // The settings lines run up to the block's closing rule line.
+    std::vector<std::string> settings = Section(job, "%%Dialog Settings");
+    settings.erase(std::find_if(settings.begin(), settings.end(),
+                                [](const std::string& line) { return line.rfind("%%-", 0) == 0; }),
+                   settings.end());
+    ASSERT_FALSE(settings.empty()) << job;
+    for (const std::string& line : settings) {
+        EXPECT_NE(line.back(), ' ') << "a setting without its text: " << line;
+        EXPECT_EQ(line.find(", X"), std::string::npos) << line;
+    }
+    struct Case {
+        std::string line;
+    };
+    const Case cases[] = {
+        {"%%\tBleed: 0 pts"},
+        {"%%\tPPML Element Type: External Data"},
+        {"%%\tPPML Element Format: EPS Objects"},
+        {"%%\tPPML Element OPI: Include Images"},
+        {"%%\tPPML Line Feed Type: CR LF"},
+        {"%%\tPPML Destination: Prompt for Folder"},
+        {"%%\tImage Objects Destination: Keep with PPML"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(std::find(settings.begin(), settings.end(), c.line), settings.end()) << c.line << "\n" << job;
+    const auto paper = std::find_if(settings.begin(), settings.end(), [](const std::string& line) {
+        return line.rfind("%%\tPaper Selection: ", 0) == 0;
+    });
+    ASSERT_NE(paper, settings.end()) << job;
+    EXPECT_EQ(paper->rfind("%%\tPaper Selection: Document Size, ", 0), 0u) << *paper;
+    EXPECT_NE(paper->find(" pts X "), std::string::npos) << *paper;
+}
+
 }  // namespace
 
 }  // namespace PPMLJobCommentsProgramOracleTestFile
