@@ -1,9 +1,11 @@
 #include "host/output/SessionEPSExport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "host/doc/IPageList.h"
 #include "host/doc/IDataBase.h"
@@ -45,8 +47,13 @@ std::string RemoveEmbeddedFonts(const std::string& postscript)
     constexpr std::string_view kEnd = "%%EndResource";
     constexpr std::string_view kSupplied = "%%DocumentSuppliedResources: font ";
     constexpr std::string_view kContinued = "%%+ font ";
-    std::string out;
-    out.reserve(postscript.size());
+    constexpr std::string_view kEndComments = "%%EndComments";
+    // The body without the fonts, and the names of the fonts taken out.
+    std::string body;
+    body.reserve(postscript.size());
+    std::vector<std::string> fonts;
+    std::string lineEnd = "\n";
+    size_t endComments = std::string::npos;
     bool inFont = false;
     bool inSuppliedFonts = false;
     for (size_t at = 0, next = 0; at < postscript.size(); at = next) {
@@ -57,20 +64,29 @@ std::string RemoveEmbeddedFonts(const std::string& postscript)
             continue;
         }
         if (line.rfind(kBegin, 0) == 0) {
+            const std::string name(line.substr(kBegin.size()));
+            if (std::find(fonts.begin(), fonts.end(), name) == fonts.end()) fonts.push_back(name);
             inFont = true;
             continue;
         }
-        if (line.rfind(kSupplied, 0) == 0) {
-            out += "%%DocumentNeededResources: font ";
-            out += whole.substr(kSupplied.size());
+        // The header's list of supplied fonts goes: the file supplies none now.
+        if (line.rfind(kSupplied, 0) == 0 || (inSuppliedFonts && line.rfind(kContinued, 0) == 0)) {
             inSuppliedFonts = true;
             continue;
         }
-        // A continuation of the supplied fonts names a needed font now; any other line ends the list.
-        if (!(inSuppliedFonts && line.rfind(kContinued, 0) == 0)) inSuppliedFonts = false;
-        out += whole;
+        inSuppliedFonts = false;
+        if (endComments == std::string::npos && line.rfind(kEndComments, 0) == 0) {
+            endComments = body.size();
+            lineEnd = std::string(whole.substr(line.size()));
+            if (lineEnd.empty()) lineEnd = "\n";
+        }
+        body += whole;
     }
-    return out;
+    if (fonts.empty() || endComments == std::string::npos) return body;
+    std::string needed;
+    for (size_t i = 0; i < fonts.size(); ++i)
+        needed += (i == 0 ? "%%DocumentNeededResources: font " : "%%+ font ") + fonts[i] + lineEnd;
+    return body.insert(endComments, needed);
 }
 
 ErrorCode ExportEPSWithSessionPreferences(const UIDRef& document, int32_t pageIndex, const std::string& path,

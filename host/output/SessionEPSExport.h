@@ -16,6 +16,6 @@ ErrorCode ExportEPSWithSessionPreferences(const UIDRef& document, int32_t pageIn
                                           ExportReport* report = nullptr);
 
 // The PostScript without its embedded fonts: each "%%BeginResource: font NAME" line through its "%%EndResource"
-// line is taken out, and the header's "%%DocumentSuppliedResources: font NAME" lines become
-// "%%DocumentNeededResources: font NAME", so that the file names each font it needs.
+// line is taken out, and so is a header list of supplied fonts; the header names each font taken out as needed
+// ("%%DocumentNeededResources: font NAME", further ones as "%%+ font NAME") before its "%%EndComments".
 std::string RemoveEmbeddedFonts(const std::string& postscript);

@@ -199,8 +199,8 @@ std::vector<std::string> TopLevelItemsByLayer(const std::string& dump)
     return items;
 }
 
-// A mixed group inside a mixed group, made by a host script on the showcase (three of its text frames given
-// plain text, so that they carry no link): Create Layers splits both, so no group holding variable content is
+// A mixed group inside a mixed group, made by a host script on the showcase (three of its text frames that start
+// with plain text given plain text only, so that they carry no link): Create Layers splits both, so no group holding variable content is
 // left; the two fixed members of the inner group are grouped again on the fixed layer, the outer group's fixed
 // frame lies there alone, and the variable frames lie on the variable layer.
 TEST_F(VeldspinnerActionTest, CreateLayersSplitsAMixedGroupNestedInAnother)
@@ -211,11 +211,11 @@ TEST_F(VeldspinnerActionTest, CreateLayersSplitsAMixedGroupNestedInAnother)
         out << "var a = app.scriptArgs;\n"
                "var doc = app.open(File(a.getValue('document')));\n"
                "var items = doc.pageItems;\n"
-               "items[0].parentStory.contents = 'Fixed one';\n"
-               "items[2].parentStory.contents = 'Fixed two';\n"
-               "items[3].parentStory.contents = 'Fixed three';\n"
-               "var inner = doc.group([items[0], items[2], items[5]]);\n"
-               "doc.group([inner, items[3], items[6]]);\n"
+               "items[3].parentStory.contents = 'Fixed one';\n"
+               "items[6].parentStory.contents = 'Fixed two';\n"
+               "items[8].parentStory.contents = 'Fixed three';\n"
+               "var inner = doc.group([items[3], items[6], items[5]]);\n"
+               "doc.group([inner, items[8], items[2]]);\n"
                "doc.save(File(a.getValue('out')));\n"
                "'nested';\n";
     }

@@ -59,12 +59,13 @@ TEST_F(SessionEPSExportTest, ThePageFollowsTheSessionsPreferences)
 TEST_F(SessionEPSExportTest, FontResourcesAreTakenOutAndNamedAsNeeded)
 {
     const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\r\n%%DocumentSuppliedResources: font Sample-Roman\r\n"
-                            "%%+ font Other-Bold\r\n%%EndComments\r\n%%BeginProlog\r\n"
+                            "%%+ font Other-Bold\r\n%%Pages: 1\r\n%%EndComments\r\n%%BeginProlog\r\n"
                             "%%BeginResource: font Sample-Roman\r\n/A 1 def\r\n%%EndResource\r\n"
                             "/keep 1 def\r\n%%BeginResource: font Other-Bold\n/B 2 def\n%%EndResource\n"
                             "%%EndProlog\nshowpage\n%%EOF\n";
-    EXPECT_EQ(RemoveEmbeddedFonts(eps), "%!PS-Adobe-3.0 EPSF-3.0\r\n%%DocumentNeededResources: font Sample-Roman\r\n"
-                                        "%%+ font Other-Bold\r\n%%EndComments\r\n%%BeginProlog\r\n/keep 1 def\r\n"
+    EXPECT_EQ(RemoveEmbeddedFonts(eps), "%!PS-Adobe-3.0 EPSF-3.0\r\n%%Pages: 1\r\n"
+                                        "%%DocumentNeededResources: font Sample-Roman\r\n%%+ font Other-Bold\r\n"
+                                        "%%EndComments\r\n%%BeginProlog\r\n/keep 1 def\r\n"
                                         "%%EndProlog\nshowpage\n%%EOF\n");
     EXPECT_EQ(RemoveEmbeddedFonts("no fonts\n"), "no fonts\n");
 }
