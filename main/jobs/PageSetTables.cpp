@@ -203,7 +203,8 @@ int16_t CopyTemplateSections(const UIDRef& document, const UIDRef& templateSprea
     InterfacePtr<ISpread> from(templateSpread, IID_ISPREAD);
     InterfacePtr<ISpread> to(copy, IID_ISPREAD);
     InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
-    if (!pages || !sections || !from || !to || !spreads) return 0;
+    // A template numbered only by the section every document starts with keeps numbering on over its copies.
+    if (!pages || !sections || !from || !to || !spreads || !sections->HasMadeSections()) return 0;
     const bool firstSpread = spreads->Count() > 0 && spreads->GetNthUID(0) == templateSpread.GetUID();
     const std::vector<PageSection> all = sections->GetSections();
     for (int32_t i = 0; i < from->GetNumPages() && i < to->GetNumPages(); ++i) {

@@ -92,8 +92,9 @@ int16_t RestorePageSetTables(RunContext& ctx, int16_t status);
 // Steps through the template page whose turn it is: when the document's page count equals the stepped pages,
 // the spread holding template page (stepped % pages per set) is duplicated at the end of the document; in any
 // case the stepped pages grow by one. The first page set therefore uses the template pages themselves. 305 when
-// the duplication fails. With copySections while the page sets are numbered (the preference at 9434), each page of
-// the copy whose template page starts a page-numbering section starts a section of its own with the template
+// the duplication fails. With copySections while the page sets are numbered (the preference at 9434) and the
+// document has page-numbering sections of its own, each page of the copy whose template page starts a section
+// starts a section of its own with the template
 // section's texts and numbering; the copy of a section of the first template spread does not number on from the
 // section before, so each page set counts its pages as the template does. The status of a section that cannot be
 // made.
