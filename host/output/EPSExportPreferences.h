@@ -28,6 +28,8 @@ struct EPSExportSettings {
     bool omitEPS = false;
     bool omitPDF = false;
     bool omitBitmapImages = false;
+    // Off: the file names the fonts it uses and embeds none of them (the printer or the print system supplies them).
+    bool embedFonts = true;
     bool operator==(const EPSExportSettings&) const = default;
 };
 

@@ -49,6 +49,7 @@
 #include "host/doc/ISelectionManager.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/HostImplementation.h"
 #include "host/om/IServices.h"
@@ -755,6 +756,31 @@ duk_ret_t ItemSelect(duk_context* ctx)
     return 0;
 }
 
+// document.group(items): the page items (an array of at least two of the document's page items with one parent)
+// made one group, as one undoable command; answers the group.
+duk_ret_t DocumentGroup(duk_context* ctx)
+{
+    const ScriptObject object = ThisObject(ctx);
+    IDataBase* db = object.GetRef().GetDataBase();
+    if (!duk_is_array(ctx, 0)) ThrowScriptError(ctx, DUK_ERR_TYPE_ERROR, "group takes an array of page items");
+    UIDList items(db);
+    const duk_size_t count = duk_get_length(ctx, 0);
+    for (duk_size_t i = 0; i < count; ++i) {
+        duk_get_prop_index(ctx, 0, static_cast<duk_uarridx_t>(i));
+        const ScriptObject item = ObjectOf(ctx, -1);
+        duk_pop(ctx);
+        if (item.GetKind() != ScriptObject::Kind::kPageItem || item.GetRef().GetDataBase() != db || !item.IsValid())
+            ThrowScriptError(ctx, DUK_ERR_TYPE_ERROR, "group takes page items of its own document");
+        items.Append(item.GetRef().GetUID());
+    }
+    if (items.Length() < 2) ThrowScriptError(ctx, DUK_ERR_RANGE_ERROR, "a group needs two page items or more");
+    UIDRef group;
+    if (const ErrorCode error = LayoutCmdUtils::GroupItems(items, &group); error != kSuccess)
+        ThrowScriptError(ctx, DUK_ERR_ERROR, "the page items cannot be grouped (they need one parent)", error);
+    PushObject(ctx, ScriptObject::PageItem(group));
+    return 1;
+}
+
 // The text that a story, a text range or a table cell stands for: the story's (or the cell's) text without its
 // final paragraph end, or the range's characters.
 struct TextSpan {
@@ -863,6 +889,7 @@ constexpr HostMember kHostMembers[] = {
     {ScriptObject::Kind::kDocument, "save", nullptr, nullptr, DocumentSave, DUK_VARARGS},
     {ScriptObject::Kind::kDocument, "close", nullptr, nullptr, DocumentClose, 0},
     {ScriptObject::Kind::kPageItem, "select", nullptr, nullptr, ItemSelect, DUK_VARARGS},
+    {ScriptObject::Kind::kDocument, "group", nullptr, nullptr, DocumentGroup, 1},
     {ScriptObject::Kind::kDocument, "exportFile", nullptr, nullptr, DocumentExportFile, 1},
 };
 

@@ -18,6 +18,7 @@
 #include "host/om/InterfacePtr.h"
 #include "host/output/DocumentExport.h"
 #include "host/output/DocumentFonts.h"
+#include "host/output/SessionEPSExport.h"
 #include "main/document/SmallDocumentOps.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/ProgressDialog.h"
@@ -242,9 +243,9 @@ ErrorCode ExportFontBoxEPS(const UIDRef& document, UID fontBoxPage, Ptr* path)
     IDFile folder;
     if (!GetProductWorkFolder(folder, "TempFiles")) return 1;
     const std::string target = folder.Append("VSfontbox.eps").GetPath();
-    // The host's EPS export asks nothing and embeds every font of the page whole, each between its
-    // "%%BeginResource: font" and "%%EndResource" lines.
-    const ErrorCode code = ExportEPS(document, index, target);
+    // The host's EPS export with the session's EPS preferences asks nothing; with their fonts embedded, each font
+    // lies between its "%%BeginResource: font" and "%%EndResource" lines.
+    const ErrorCode code = ExportEPSWithSessionPreferences(document, index, target);
     if (code != kSuccess) return code;
     if (path) {
         *path = MemNewPtrClear(static_cast<uint32_t>(target.size() + 1));

@@ -26,6 +26,7 @@
 #include "main/document/StoryText.h"
 #include "main/foundation/Alerts.h"
 #include "main/foundation/EngineGlobals.h"
+#include "main/jobs/CollectionHostPrefs.h"
 #include "main/foundation/MergePrefs.h"
 #include "main/foundation/ProgressDialog.h"
 #include "main/jobs/MergeRun.h"
@@ -379,6 +380,9 @@ int16_t CollectOutputFiles(const UIDRef& document, const char* folder, FontResou
     int32_t added = 0;
     ErrorCode result = CollectFontsOnFontBox(document, &page, &added);
     if (result == kSuccess && page != kInvalidUID && added > 0) {
+        // The export of the font box embeds every font whole, whatever the person's EPS preferences say; theirs
+        // are back when the fonts are read, also after a failure.
+        const HostPrefsForCollectionScope collectionPrefs;
         Ptr eps = nullptr;
         result = ExportFontBoxEPS(document, page, &eps);
         if (result == kSuccess && eps) {

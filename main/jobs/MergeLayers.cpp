@@ -198,7 +198,10 @@ void CreateFixedAndVariableLayers(const UIDRef& document)
         UIDList variableItems = sorter.GetVariableItems();
         UnlockItems(fixedItems);
         UnlockItems(variableItems);
-        if (HoldsGroup(variableItems) && SplitMixedGroups(variableItems, fixedItems) != kSuccess) {
+        // A group's variable members may be groups themselves: split until no group is left among them.
+        bool split = true;
+        while (split && HoldsGroup(variableItems)) split = SplitMixedGroups(variableItems, fixedItems) == kSuccess;
+        if (!split) {
             ShowErrorAlertByKey(kErrorCreatingLayersKey);
             break;
         }

@@ -33,5 +33,6 @@ int16_t DocumentHasItemsOnExcludedLayers(const UIDRef& document);
 
 // Splits the groups of the variable list: each group is ungrouped; its variable members stay variable, its
 // fixed members are grouped again (two or more) or kept alone, and go to the fixed list. Items that are not
-// groups stay. Answers the host's error of the first command that failed (the lists as far as they got).
+// groups stay; a variable member that is a group stays a group in the variable list, so the caller splits
+// again while the list holds a group. Answers the host's error of the first command that failed (the lists as far as they got).
 int32_t SplitMixedGroups(UIDList& variableItems, UIDList& fixedItems);

@@ -7,6 +7,7 @@
 
 #include "host/base/HostClock.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/ISectionList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
 #include "host/doc/LayoutCmdUtils.h"
@@ -192,7 +193,37 @@ int16_t RestorePageSetTables(RunContext& ctx, int16_t status)
     return status;
 }
 
-int16_t DuplicateTemplateSpread(RunContext& ctx, const UIDRef& document, int16_t status)
+namespace {
+
+// The sections of the template spread's pages given to the pages of its copy (the copy's pages in the same order).
+int16_t CopyTemplateSections(const UIDRef& document, const UIDRef& templateSpread, const UIDRef& copy)
+{
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
+    InterfacePtr<ISpread> from(templateSpread, IID_ISPREAD);
+    InterfacePtr<ISpread> to(copy, IID_ISPREAD);
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    // A template numbered only by the section every document starts with keeps numbering on over its copies.
+    if (!pages || !sections || !from || !to || !spreads || !sections->HasMadeSections()) return 0;
+    const bool firstSpread = spreads->Count() > 0 && spreads->GetNthUID(0) == templateSpread.GetUID();
+    const std::vector<PageSection> all = sections->GetSections();
+    for (int32_t i = 0; i < from->GetNumPages() && i < to->GetNumPages(); ++i) {
+        const int32_t page = pages->GetPageIndex(from->GetNthPageUID(i));
+        const int32_t section = sections->GetSectionOfPage(page);
+        if (section < 0 || static_cast<size_t>(section) >= all.size() || sections->GetSectionFirstPage(section) != page)
+            continue;
+        PageSection copied = all[static_cast<size_t>(section)];
+        copied.firstPage = to->GetNthPageUID(i);
+        if (firstSpread) copied.autoNumber = false;
+        if (LayoutCmdUtils::NewSection(UIDRef(document.GetDataBase(), copied.firstPage), copied) != kSuccess)
+            return kBuiltPageTableFull;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int16_t DuplicateTemplateSpread(RunContext& ctx, const UIDRef& document, bool copySections, int16_t status)
 {
     if (status != 0) return status;
     PageSetTablesState& state = ctx.pageSets;
@@ -202,11 +233,12 @@ int16_t DuplicateTemplateSpread(RunContext& ctx, const UIDRef& document, int16_t
     if (PageCountOf(document) != stepped || pagesPerSet <= 0) return 0;
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
     const UID templatePage = pages->GetNthPageUID(stepped % pagesPerSet);
-    const UID spread = LayoutUtils::GetSpreadUID(UIDRef(document.GetDataBase(), templatePage));
-    if (spread == kInvalidUID) return kBuiltPageTableFull;
+    const UIDRef spread(document.GetDataBase(), LayoutUtils::GetSpreadUID(UIDRef(document.GetDataBase(), templatePage)));
+    if (spread.GetUID() == kInvalidUID) return kBuiltPageTableFull;
     UIDRef copy;
-    return LayoutCmdUtils::DuplicateSpread(UIDRef(document.GetDataBase(), spread), -1, &copy) == kSuccess ? 0
-                                                                                                            : kBuiltPageTableFull;
+    if (LayoutCmdUtils::DuplicateSpread(spread, -1, &copy) != kSuccess) return kBuiltPageTableFull;
+    if (!copySections || ctx.prefs.linkAndRun.pageSetNumbering == 0) return 0;
+    return CopyTemplateSections(document, spread, copy);
 }
 
 int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsPerPass,
@@ -227,7 +259,7 @@ int16_t BuildPageSets(RunContext& ctx, const UIDRef& document, int32_t& recordsP
         const uint32_t start = GetHostClock().Ticks();
         const int32_t setIndex = static_cast<int32_t>(live.pageSets.size());
         for (int32_t j = 0; j < run.pagesPerRecord && status == 0; ++j) {
-            status = DuplicateTemplateSpread(ctx, document, status);
+            status = DuplicateTemplateSpread(ctx, document, options.copySections, status);
             if (status == 0 && !Append(live.builtPages, BuiltPageEntry{setIndex, j, 0, 0, 0})) status = kBuiltPageTableFull;
         }
         status = AddPageSetEntry(ctx, status);
@@ -417,6 +449,7 @@ int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, const Docume
     PageSetBuildOptions options;
     options.adaptive = build.adaptive;
     options.progress = build.progress;
+    options.copySections = build.copySections;
     return BuildPageSets(ctx, document, ctx.run.recordsPerPass, options, status);
 }
 

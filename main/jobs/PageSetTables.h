@@ -92,13 +92,19 @@ int16_t RestorePageSetTables(RunContext& ctx, int16_t status);
 // Steps through the template page whose turn it is: when the document's page count equals the stepped pages,
 // the spread holding template page (stepped % pages per set) is duplicated at the end of the document; in any
 // case the stepped pages grow by one. The first page set therefore uses the template pages themselves. 305 when
-// the duplication fails.
-int16_t DuplicateTemplateSpread(RunContext& ctx, const UIDRef& document, int16_t status);
+// the duplication fails. With copySections while the page sets are numbered (the preference at 9434) and the
+// document has page-numbering sections of its own, each page of the copy whose template page starts a section
+// starts a section of its own with the template
+// section's texts and numbering; the copy of a section of the first template spread does not number on from the
+// section before, so each page set counts its pages as the template does. The status of a section that cannot be
+// made.
+int16_t DuplicateTemplateSpread(RunContext& ctx, const UIDRef& document, bool copySections, int16_t status);
 
 // How a build of page sets goes. Ticks are 1/60 second of the host clock.
 struct PageSetBuildOptions {
     bool adaptive = false;  // stop adding sets once the build has become 20 percent slower than at its start
     bool progress = false;  // show the build's progress
+    bool copySections = false;  // the copies of the template spreads take their page-numbering sections along
 };
 // Adds page sets to the document (template spreads copied by DuplicateTemplateSpread, one built-page entry per
 // page, one page-set entry per set) until there are recordsPerPass of them; adaptive mode may lower
@@ -164,6 +170,7 @@ int16_t GetPageSetInfo(const RunContext& ctx, int32_t pageSet, PageSetInfo& info
 struct DocumentPagesBuild {
     bool adaptive = false;
     bool progress = false;
+    bool copySections = false;  // see DuplicateTemplateSpread
     bool stripGroupedPictures = false;
 };
 int16_t BuildDocumentPages(RunContext& ctx, const UIDRef& document, const DocumentPagesBuild& build, int16_t status);

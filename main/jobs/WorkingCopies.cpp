@@ -233,7 +233,8 @@ int16_t PrepareWorkingCopy(RunContext& ctx, int16_t status)
     MergeRangeBlock& range = ctx.range;
     const bool firstPass = status == 0 && range.DoneUnits == 0 && range.PreviewRun == 0;
     if (firstPass) ctx.links.smartTagsTrimmed = 0;
-    status = BuildDocumentPages(ctx, document, {.progress = true, .stripGroupedPictures = firstPass}, status);
+    status = BuildDocumentPages(ctx, document, {.progress = true, .copySections = true, .stripGroupedPictures = firstPass},
+                                status);
     PageSetTablesState& tables = ctx.pageSets;
     if (status != 0 || tables.snapshotTaken) return status;
     status = SaveTempCopy(ctx, false, document, 0);

@@ -906,7 +906,8 @@ bool DocumentHasPageRules(const UIDRef& document)
 }
 
 // 573: an output driver's step before each build. B0 optimize the document's links first, B1 progress, B2 limit
-// the records per pass, I100 the most records per pass, P0 the document. The workflow preprocessing script runs
+// the records per pass, B3 the copied template spreads take their page-numbering sections along, I100 the most
+// records per pass, P0 the document. The workflow preprocessing script runs
 // first (its answer does not stop the step); the page-set tables are reset and the next records built, each
 // step into the engine status. The smart-tags pass runs inside the build (BuildDocumentPages). A limit asked
 // for with no records per pass (I100 below 1) or no pages per record is refused: nothing is built, the status
@@ -927,8 +928,12 @@ int16_t PreprocessAndBuild(const Request& request)
         status = SetRecordsPerPassForBuild(ctx, args.limitRecordsPerPass != 0, DocumentHasPageRules(document),
                                            args.recordsPerPass, pageLimit);
     }
-    status = BuildDocumentPages(
-        ctx, document, {.adaptive = noPageLimit, .progress = args.showProgress != 0, .stripGroupedPictures = true}, status);
+    status = BuildDocumentPages(ctx, document,
+                                {.adaptive = noPageLimit,
+                                 .progress = args.showProgress != 0,
+                                 .copySections = args.copySections != 0,
+                                 .stripGroupedPictures = true},
+                                status);
     request.KeepStatus(status);
     return 0;
 }

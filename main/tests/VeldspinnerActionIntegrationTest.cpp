@@ -173,6 +173,73 @@ TEST_F(VeldspinnerActionTest, CreateLayersMovesEveryItemToTheFixedOrTheVariableL
     }
 }
 
+// The top-level page items of the document's spreads as "layer: kind" (kind "group" or "spline"), in dump order.
+std::vector<std::string> TopLevelItemsByLayer(const std::string& dump)
+{
+    std::vector<std::string> items;
+    bool inSpread = false;
+    std::string layer;
+    size_t start = 0;
+    while (start < dump.size()) {
+        const size_t end = std::min(dump.find('\n', start), dump.size());
+        const std::string line = dump.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("spread ", 0) == 0) inSpread = true;
+        else if (line.rfind("master", 0) == 0) inSpread = false;
+        if (!inSpread) continue;
+        if (line.rfind("  layer ", 0) == 0) {
+            const size_t quote = line.find('"');
+            layer = line.substr(quote + 1, line.rfind('"') - quote - 1);
+        } else if (line.rfind("    group", 0) == 0) {
+            items.push_back(layer + ": group");
+        } else if (line.rfind("    spline ", 0) == 0) {
+            items.push_back(layer + ": spline");
+        }
+    }
+    return items;
+}
+
+// A mixed group inside a mixed group, made by a host script on the showcase (three of its text frames that start
+// with plain text given plain text only, so that they carry no link): Create Layers splits both, so no group holding variable content is
+// left; the two fixed members of the inner group are grouped again on the fixed layer, the outer group's fixed
+// frame lies there alone, and the variable frames lie on the variable layer.
+TEST_F(VeldspinnerActionTest, CreateLayersSplitsAMixedGroupNestedInAnother)
+{
+    const fs::path script = fs::path(fTemp.Path()) / "nest.jsx";
+    {
+        std::ofstream out(script);
+        out << "var a = app.scriptArgs;\n"
+               "var doc = app.open(File(a.getValue('document')));\n"
+               "var items = doc.pageItems;\n"
+               "items[3].parentStory.contents = 'Fixed one';\n"
+               "items[6].parentStory.contents = 'Fixed two';\n"
+               "items[8].parentStory.contents = 'Fixed three';\n"
+               "var inner = doc.group([items[3], items[6], items[5]]);\n"
+               "doc.group([inner, items[8], items[2]]);\n"
+               "doc.save(File(a.getValue('out')));\n"
+               "'nested';\n";
+    }
+    const std::string members = std::string(VELDSPINNER_SOURCE_DIR) + "/examples/showcase/members.indd";
+    const std::string nested = (fs::path(fTemp.Path()) / "nested.indd").string();
+    const ProgramRun made = Veldspinner({"run", script.string(), "document=" + members, "out=" + nested});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string before = Veldspinner({"dump", nested}).output;
+    ASSERT_NE(before.find("\n      group"), std::string::npos) << "a group inside a group:\n" << before;
+
+    const std::string out = (fs::path(fTemp.Path()) / "split.indd").string();
+    const ProgramRun run = Veldspinner({"--answer", "yes", "--answer", "yes", "action", "0x1B9D1C", nested, out});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("performed 0x1B9D1C (Create Layers)"), std::string::npos) << run.output;
+    const std::string dump = Veldspinner({"dump", out}).output;
+    const std::vector<std::string> items = TopLevelItemsByLayer(dump);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Fixed content: group"), 1) << dump;
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Fixed content: spline"), 1) << dump;
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Variable content: group"), 0) << dump;
+    // The showcase's fourteen items: nine untouched and the two variable frames of the groups.
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Variable content: spline"), 11) << dump;
+    EXPECT_EQ(dump.find("\n      group"), std::string::npos) << "no group is left inside another:\n" << dump;
+}
+
 // An action that leaves nothing to idle time (Display Sequence) ends as soon as the document is saved: on a letter
 // it takes about as long as only saving the letter does, not the span of quiet that a started run waits for.
 TEST_F(VeldspinnerActionTest, AnActionThatStartsNoRunDoesNotWaitForIdleWork)

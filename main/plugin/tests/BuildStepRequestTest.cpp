@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "host/doc/IGraphicFrameData.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISectionList.h"
+#include "host/doc/LayoutCmdUtils.h"
 #include "host/text/ITextModel.h"
 #include "main/document/GroupMasterOps.h"
 #include "main/document/tests/StoryTestSupport.h"
@@ -56,6 +59,7 @@ protected:
     struct Step {
         uint8_t optimize = 0, progress = 0, limit = 0;
         int32_t maxRecords = 0;
+        uint8_t copySections = 0;
     };
     static int32_t Send(const UIDRef* document, const Step& step, bool withArguments = true)
     {
@@ -67,6 +71,7 @@ protected:
         MergeModuleTestRequest request(RunWorkflowPreprocessingScriptRequest{.optimizeLinks = step.optimize,
                                                                              .showProgress = step.progress,
                                                                              .limitRecordsPerPass = step.limit,
+                                                                             .copySections = step.copySections,
                                                                              .recordsPerPass = step.maxRecords,
                                                                              .document = document});
         request.Send();
@@ -147,6 +152,44 @@ TEST_F(BuildStepRequestTest, TheStepBuildsTheNextRecordsIntoThePageSetTables)
     EXPECT_EQ(Send(&document, {0, 0, 0, 1}), 0);
     EXPECT_EQ(GetMergeRunState().recordsPerPass, 1);
     EXPECT_FALSE(GetPageSetTablesState().live.pageSets.empty()) << "one record's page set built";
+}
+
+// B3: the copies of the template's pages take the template's page-numbering sections along while the page sets
+// are numbered (9434), so each page set is numbered as the template is; without either, the sections of the
+// template run on over the copies.
+TEST_F(BuildStepRequestTest, CopiedTemplatePagesTakeTheirSectionsAlong)
+{
+    struct Case {
+        const char* why;
+        uint8_t copySections;
+        uint8_t pageSetNumbering;
+        std::vector<std::string> labels;
+    };
+    const Case kCases[] = {
+        {"copied sections, numbered page sets", 1, 1, {"1", "B-5", "1", "B-5", "1", "B-5"}},
+        {"no copy asked for", 0, 1, {"1", "B-5", "B-6", "B-7", "B-8", "B-9"}},
+        {"page sets not numbered", 1, 0, {"1", "B-5", "B-6", "B-7", "B-8", "B-9"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const UIDRef document = LinkedDocument(2);
+        ASSERT_TRUE(document.IsValid());
+        InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+        PageSection second;
+        second.firstPage = pages->GetNthPageUID(1);
+        second.startNumber = 5;
+        second.prefix = PMString("B-");
+        ASSERT_EQ(LayoutCmdUtils::NewSection(UIDRef(document.GetDataBase(), second.firstPage), second), kSuccess);
+        MergePrefsRecord& prefs = GetMergePrefs();
+        prefs.outputNamingNumberReportedAsZero = 1;  // no page limit: three sets of the two pages
+        prefs.linkAndRun.pageSetNumbering = c.pageSetNumbering;
+        EXPECT_EQ(Send(&document, {0, 0, 1, 3, c.copySections}), 0);
+        ASSERT_EQ(pages->GetPageCount(), 6);
+        InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
+        std::vector<std::string> labels;
+        for (int32_t i = 0; i < pages->GetPageCount(); ++i) labels.push_back(sections->GetPageString(i).GetUTF8String());
+        EXPECT_EQ(labels, c.labels);
+    }
 }
 
 }  // namespace
