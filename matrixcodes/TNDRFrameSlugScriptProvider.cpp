@@ -22,7 +22,12 @@ constexpr FrameSlugScriptFamily kTNDRSlugFamily{IID_ITNDRFRAMETAGDATA, kTNDRFram
 
 class TNDRFrameSlugScriptProvider : public CScriptProvider {
 public:
-    explicit TNDRFrameSlugScriptProvider(IPMUnknown* boss) : CScriptProvider(boss) {}
+    // Page items carry the property under the name scripts use: `item.symbolData`.
+    explicit TNDRFrameSlugScriptProvider(IPMUnknown* boss) : CScriptProvider(boss)
+    {
+        fDictionary.AddProperty(ScriptObject::Kind::kPageItem, "symbolData", kTNDRFrameSlugProperty,
+                                ScriptValueType::kText);
+    }
 
     bool ServesProperty(ScriptID property) const override { return property == kTNDRFrameSlugProperty; }
 

@@ -235,7 +235,9 @@ int16_t OpenRulesBuilder(std::string_view collection, const std::string* setName
             }
         }
     }
-    return 0;
+    // The collection and set are chosen for the rules builder, but the builder's dialog is not part of this
+    // plug-in yet: nothing was opened, and the answer says so.
+    return kRulesRequestRefused;
 }
 
 void InitDefaultRule(Rule& rule)

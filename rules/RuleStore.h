@@ -45,7 +45,8 @@ int16_t FindRuleSet(std::string_view collection, std::string_view setName, RuleS
 int16_t GetRuleSetNameAt(std::string_view collection, int32_t index, std::string& name, int16_t* kind);
 
 // Makes the named collection (created when missing) and set current for the rules builder. The builder
-// itself is a dialog of the plug-in that opens here once it exists.
+// itself is a dialog of the plug-in that opens here once it exists; until then the answer is -1018 (not done)
+// after the collection and set were chosen (-1008 without a store, -1009 when the collection cannot be made).
 int16_t OpenRulesBuilder(std::string_view collection, const std::string* setName);
 
 // A new rule set: the translated default name, chain 1, kind 1, one default rule.

@@ -74,13 +74,14 @@ void RaiseTagChangedFlags()
 
 // ---- The palette, found among the host's panels by its widget ID.
 
+// Without the palette among the host's panels nothing is shown or hidden, and the request says so (-1018) rather
+// than answering done.
 int16_t ShowRulesPalette(bool show)
 {
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-    if (panels && panels->GetPanelFromWidgetID(kRulesPalettePanelWidgetID)) {
-        if (show) panels->ShowPanelByWidgetID(kRulesPalettePanelWidgetID);
-        else panels->HidePanelByWidgetID(kRulesPalettePanelWidgetID);
-    }
+    if (!panels || !panels->GetPanelFromWidgetID(kRulesPalettePanelWidgetID)) return kRulesRequestRefused;
+    if (show) panels->ShowPanelByWidgetID(kRulesPalettePanelWidgetID);
+    else panels->HidePanelByWidgetID(kRulesPalettePanelWidgetID);
     return 0;
 }
 

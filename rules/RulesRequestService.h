@@ -38,6 +38,7 @@
 //   2023      as 2022                                                      ApplyRuleParaStyle
 //   2026      48 collection*, 64 set*, 40 int16* kind, 144 list*          VerifyRuleSet
 //   2028/2029 -                                                            show / hide the rules palette
+//                                                                          (-1018 while the host has no palette)
 //   2030      0: byte set to 1 when the palette is shown                   status 0
 //   2031      -                                                            palette refresh flag raised
 //   2032      96 frame ref                                                 ClearFrameRuleTag

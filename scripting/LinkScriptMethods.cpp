@@ -343,6 +343,9 @@ ErrorCode RuleSetInfo(ScriptID method, ScriptRequestData& data, LumenfieldSelect
     const GetRuleSetInfoRequest request{
         .index = &index, .name = nameText.bytes, .foundIndex = &found, .foundName = foundName.bytes, .ruleSetKind = &value};
     const int16_t result = SendRequestAs(kMergeModuleCode, selector, request);
+    // Without the merge plug-in nothing looked for a rule set: the index and the value read 0, not the -1 of
+    // "no such set".
+    if (result == kReceiverAbsent) found = value = 0;
     return Answer(data, method, result, {foundName.Text(), Int(found), Int(value)});
 }
 

@@ -1,11 +1,13 @@
 #include "scripting/NamedItemAdornments.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/base/PMString.h"
 #include "host/om/CPMUnknown.h"
 #include "host/om/shell/PlugInShell.h"
 #include "host/output/LayoutAdornments.h"
+#include "host/text/TextMeasure.h"
 #include "host/ui/IGraphicsPort.h"
 #include "scripting/NamedPageItems.h"
 #include "scripting/OmbrelPlugIn.h"
@@ -114,6 +116,31 @@ public:
             port.showtext(text, origin);
         }
         port.grestore();
+    }
+    // The label's box beside the item's, measured as the drawing measures it. An item without a name covers the
+    // widest label a name can give (255 digits), so that the box holds whatever name it gets; an unknown
+    // position or a machine without fonts paints nothing beyond the item.
+    PMRect GetPaintedBBox(const UIDRef& item, const PMRect& box) const override
+    {
+        ScriptNameFields fields;
+        (void)GetItemScriptName(item, fields);
+        std::string name = fields.name;
+        if (name.empty()) {
+            while (name.size() < 255) name += "1234567890";
+            name.resize(255);
+        }
+        const double size = fields.labelSize > 0 ? fields.labelSize : kDefaultLabelSize;
+        const MeasuredText measured = MeasureText(PMString("Helvetica", PMString::kDontTranslateDuringCall), size,
+                                                  PMString((" " + name + " ").c_str(), PMString::kDontTranslateDuringCall));
+        if (measured.fontFile.empty()) return box;
+        const double ascent = measured.ascent > 0 ? measured.ascent : 1.5 * size;
+        PMPoint origin;
+        PMRect label;
+        if (ComputeNameLabelPosition(box, measured.width, ascent, measured.descent, fields.labelPosition, origin,
+                                     label) != 0)
+            return box;
+        return {std::min(box.left, label.left), std::min(box.top, label.top), std::max(box.right, label.right),
+                std::max(box.bottom, label.bottom)};
     }
 };
 

@@ -250,6 +250,8 @@ int16_t FindNamedObjects(const UIDRef& document, const std::string& name, int32_
     arguments.lastPage = page > 0 ? page : INT32_MAX;
     arguments.masterMode = WalkMasterMode::kAllPages;
     arguments.skipPasteboardItems = true;
+    // Items of hidden layers are not found: a script finds what the layout shows.
+    arguments.shownLayersOnly = true;
     if (VisitDocumentItems(target, arguments) != 0 || visitor.Found().empty()) return 1;
     found = visitor.Found().front();
     return 0;

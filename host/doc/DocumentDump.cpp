@@ -24,6 +24,7 @@
 #include "host/doc/ISwatch.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/TransformUtils.h"
+#include "host/output/LayoutAdornments.h"
 
 namespace {
 
@@ -186,7 +187,15 @@ private:
         if (visibility && visibility->IsHidden()) line += " hidden";
         InterfacePtr<IPageItemAdornmentList> adornments(item, IID_IPAGEITEMADORNMENTLIST);
         if (adornments)
-            for (const ClassID adornment : adornments->GetAdornments()) line += " adorned " + Hex(adornment.Get());
+            for (const ClassID adornment : adornments->GetAdornments()) {
+                line += " adorned " + Hex(adornment.Get());
+                // An adornment that paints beyond its item (a label beside it) says where.
+                const PMRect painted = GetAdornmentPaintedBounds(item, adornment);
+                const PMRect box = TransformUtils::GetSpreadBounds(item);
+                if (painted.left != box.left || painted.top != box.top || painted.right != box.right ||
+                    painted.bottom != box.bottom)
+                    line += " painted " + Bounds(painted).substr(7);
+            }
         InterfacePtr<IMasterOverride> overrideData(item, IID_IMASTEROVERRIDE);
         if (overrideData && overrideData->GetMasterItemUID()) line += " overrides " + std::to_string(overrideData->GetMasterItemUID());
         if (overrideData && overrideData->IsKeptFromOverride()) line += " kept-from-override";

@@ -52,6 +52,26 @@ int32_t DrawPageItemAdornments(const UIDRef& item, IGraphicsPort& port, const La
     return drawn;
 }
 
+PMRect GetAdornmentPaintedBounds(const UIDRef& item, ClassID adornment)
+{
+    const PMRect box = TransformUtils::GetSpreadBounds(item);
+    InterfacePtr<IAdornmentShape> shape = CreateObject2<IAdornmentShape>(adornment);
+    return shape ? shape->GetPaintedBBox(item, box) : box;
+}
+
+PMRect GetPageItemPaintedBounds(const UIDRef& item)
+{
+    PMRect painted = TransformUtils::GetSpreadBounds(item);
+    InterfacePtr<IPageItemAdornmentList> list(item, IID_IPAGEITEMADORNMENTLIST);
+    if (!list) return painted;
+    for (const ClassID adornment : list->GetAdornments()) {
+        const PMRect box = GetAdornmentPaintedBounds(item, adornment);
+        painted = {std::min(painted.left, box.left), std::min(painted.top, box.top), std::max(painted.right, box.right),
+                   std::max(painted.bottom, box.bottom)};
+    }
+    return painted;
+}
+
 namespace {
 
 int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view)

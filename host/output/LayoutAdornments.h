@@ -51,7 +51,21 @@ public:
     virtual bool WillPrint() const { return false; }
     // Draws on the item into the port, in view coordinates.
     virtual void Draw(const UIDRef& item, const AdornmentDrawData& data, IGraphicsPort& port) = 0;
+    // The box the adornment paints in, in spread coordinates, given the item's box in spread coordinates: what a
+    // redraw of the item has to cover. An adornment that paints inside its item answers the box unchanged.
+    virtual PMRect GetPaintedBBox(const UIDRef& item, const PMRect& box) const
+    {
+        (void)item;
+        return box;
+    }
 };
+
+// The item's own box in spread coordinates joined with the boxes its adornments paint in (not those of its
+// members or content): what the layout view redraws for it.
+PMRect GetPageItemPaintedBounds(const UIDRef& item);
+// The painted box of one adornment class of the item (spread coordinates); the item's box when no loaded plug-in
+// serves the class.
+PMRect GetAdornmentPaintedBounds(const UIDRef& item, ClassID adornment);
 
 // Whether the items of a spread layer are drawn: the pages layer always, another when its document layer is
 // visible.

@@ -158,8 +158,9 @@ int16_t GetDDFInfo(const Request& request)
         (void)FindRecordDefinition(name, &definition, 0);
     } else if (index && *index == -1) {
         definition = FindCurrentRecordDefinition();
-    } else if (index && *index >= 0) {
-        (void)GetRecordDefinitionAt(*index, &definition, 0);
+    } else if (index) {
+        // An index below -1 takes the first definition.
+        (void)GetRecordDefinitionAt(*index < -1 ? 0 : *index, &definition, 0);
     }
     if (!definition) return kNotFound;
 

@@ -90,6 +90,12 @@ TEST_F(RulesCompanionIntegrationTest, TheCompanionAnswersAndTakesTheDefinitionsR
     EXPECT_EQ(static_cast<int32_t>(length), MemGetPtrSize(saved)) << "a block of the shared memory service";
     MemDisposePtr(saved);
     EXPECT_EQ(IsRulesPaletteShown(), 0);
+    // The companion has no palette and no rules builder yet: asking for them answers "not done" (-1018), and the
+    // builder's collection is chosen all the same.
+    EXPECT_EQ(static_cast<int16_t>(ShowRulesPalette()), -1018);
+    EXPECT_EQ(static_cast<int16_t>(HideRulesPalette()), -1018);
+    EXPECT_EQ(static_cast<int16_t>(SelectRuleCollectionAndSet(LengthPrefixedBuffer("Orders").data(), nullptr, nullptr)),
+              -1018);
 }
 
 TEST_F(RulesCompanionIntegrationTest, ALinkIsMergedThroughItsRule)

@@ -130,11 +130,12 @@ TEST_F(RuleStoreTest, TheRulesBuilderSelectsItsCollectionAndSet)
 {
     InstallCollection("Mailing", {MakeSet("One", {}), MakeSet("Two", {})});
     const std::string two = "Two";
-    EXPECT_EQ(OpenRulesBuilder("Orders", &two), 0);
+    // The builder's dialog is not there to open: each call chooses the collection and set and answers -1018.
+    EXPECT_EQ(OpenRulesBuilder("Orders", &two), kRulesRequestRefused);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Mailing", "Orders"})) << "a missing collection is made";
     EXPECT_EQ(GetCorvaleState().currentCollectionIndex, 1);
     EXPECT_EQ(GetCorvaleState().currentRuleSetIndex, 0);
-    EXPECT_EQ(OpenRulesBuilder("Mailing", &two), 0);
+    EXPECT_EQ(OpenRulesBuilder("Mailing", &two), kRulesRequestRefused);
     EXPECT_EQ(GetCorvaleState().currentCollectionIndex, 0);
     EXPECT_EQ(GetCorvaleState().currentRuleSetIndex, 1);
 }

@@ -283,9 +283,10 @@ TEST_F(RulesRequestServiceTest, ThePaletteRequests)
     EXPECT_EQ(isShown.Send(), 0);
     EXPECT_EQ(IsRulesPaletteShownReply::Decode(isShown.P()).shown, 0)
         << "the palette is hidden (it comes with the plug-in's user interface)";
+    // Without the palette among the host's panels, showing and hiding it are not done, and say so.
     for (RulesSelector selector : {RulesSelector::kShowRulesPalette, RulesSelector::kHideRulesPalette}) {
         RulesRequest request(selector);
-        EXPECT_EQ(request.Send(), 0);
+        EXPECT_EQ(request.Send(), kRulesRequestRefused);
     }
     GetCorvaleState().paletteRefresh = false;
     RulesRequest refresh(RulesSelector::kRefreshRulesPalette);

@@ -207,6 +207,25 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x12d800kQVRScriptingErrNoRunnerKey", "No script runner can run this kind of script file."},
     {"enUS", "0x12d800kQVRScriptingErrRunnerRefusedKey", "The script runner cannot run this script file."},
     {"enUS", "0x12d800kQVRScriptingErrRunFailedKey", "The script file stopped with an error."},
+    // The page ranges of the PDF tools.
+    {"enUS", "0x12d800kQVRScriptingPageRangeEmptyErrorMsgKey", "The page range is empty."},
+    {"enUS", "0x12d800kQVRScriptingPageRangeInvalidCharactersErrorMsgKey",
+     "The page range may hold only page numbers, dashes, commas and blanks."},
+    {"enUS", "0x12d800kQVRScriptingPageRangeIncompleteSequenceErrorMsgKey",
+     "A range of the page range lacks its first or its last page."},
+    {"enUS", "0x12d800kQVRScriptingPageRangeOrderErrorMsgKey", "The pages of the page range must be given in rising order."},
+    {"enUS", "0x12d800kQVRScriptingPageRangeInvalidNumberErrorMsgKey", "The page range holds an invalid page number."},
+    {"enUS", "0x12d800kQVRScriptingPageRangeDuplicatePagesErrorMsgKey", "The page range names a page more than once."},
+    {"enUS", "0x12d800kQVRScriptingPageRangeNoPageNumbersErrorMsgKey", "The page range holds no page number."},
+    {"enUS", "0x12d800kQVRScriptingPageRangePageZeroErrorMsgKey", "Pages are counted from 1: the page range holds page 0."},
+    {"enUS", "0x12d800kQVRScriptingPageRangePageDoesNotExistErrorMsgKey",
+     "A page of the page range does not exist in the PDF file; no page was deleted."},
+    // The steps of an imposition, shown in the scripting progress dialog.
+    {"enUS", "0x12d800kQVRScriptingImposerInitializingStringKey", "Preparing the imposition..."},
+    {"enUS", "0x12d800kQVRScriptingImposerImposingPDFPagesStringKey", "Imposing the PDF pages..."},
+    {"enUS", "0x12d800kQVRScriptingImposerWritingDPartMetadataStringKey", "Writing the document parts..."},
+    {"enUS", "0x12d800kQVRScriptingImposerOptimizingImposedPDFJobStringKey", "Optimizing the imposed PDF job..."},
+    {"enUS", "0x12d800kQVRScriptingImposerWritingPDFJobStringKey", "Writing the imposed PDF job..."},
 };
 
 }  // namespace
