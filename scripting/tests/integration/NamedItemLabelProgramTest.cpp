@@ -102,23 +102,26 @@ TEST_F(NamedItemLabelProgramTest, TheLabelIsDrawnInsideThePaintedBoxAboveTheFram
     const int stride = cairo_image_surface_get_stride(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
     const double scale = 150.0 / 72.0;
-    int yellow = 0, outside = 0, aboveFrame = 0;
+    // Yellow is the label's text (and the tag icon inside the frame's top right corner): every yellow pixel
+    // beyond the frame is the label's, in the painted box and above the frame.
+    int label = 0, outside = 0, belowTop = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
             const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
             if (r < 200 || g < 200 || b > 60) continue;
-            ++yellow;
             const double sx = page.left + (x + 0.5) / scale, sy = page.top + (y + 0.5) / scale;
+            if (sx >= frame.left && sx <= frame.right && sy >= frame.top && sy <= frame.bottom) continue;
+            ++label;
             if (sx < painted.left - 1 || sx > painted.right + 1 || sy < painted.top - 1 || sy > painted.bottom + 1)
                 ++outside;
-            if (sy < frame.top) ++aboveFrame;
+            if (sy > frame.top) ++belowTop;
         }
     }
     cairo_surface_destroy(image);
-    EXPECT_GT(yellow, 100) << "the label's letters";
+    EXPECT_GT(label, 100) << "the label's letters";
     EXPECT_EQ(outside, 0) << "every pixel of the label lies in the painted box";
-    EXPECT_EQ(aboveFrame, yellow) << "the label stands above the frame";
+    EXPECT_EQ(belowTop, 0) << "the label stands above the frame";
 }
 
 }  // namespace

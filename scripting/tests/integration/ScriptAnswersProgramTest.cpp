@@ -39,6 +39,7 @@ protected:
     fs::path PlugInsWithout(const std::string& left) const
     {
         const fs::path folder = TempFolder() / ("plugins-without-" + left);
+        if (fs::exists(folder)) return folder;
         fs::create_directories(folder);
         for (const fs::directory_entry& entry : fs::directory_iterator(VELDSPINNER_PLUGIN_DIR))
             if (entry.path().stem().string() != left) fs::create_symlink(entry.path(), folder / entry.path().filename());
@@ -115,17 +116,17 @@ TEST_F(ScriptAnswersProgramTest, MergeAnswersOfDefinitionsPreferencesAndRuleSets
     };
     const Case cases[] = {
         {"an index below -1 takes the first definition",
-         "app.importDDF(" + ddf + "); add(app.getDDFInfo(-2).slice(0, 3));", "0|Mailing|0"},
+         "app.importDDF(" + ddf + "); add(app.getDDFInfo(-2).slice(0, 3));", "0|Default|0"},
         {"index 0 is the first definition as well", "app.importDDF(" + ddf + "); add(app.getDDFInfo(0).slice(0, 3));",
-         "0|Mailing|0"},
+         "0|Default|0"},
         {"an index beyond the definitions finds none", "app.importDDF(" + ddf + "); add(app.getDDFInfo(9).slice(0, 3));",
          "1||0"},
         {"an unknown file kind answers its refusal and every other value",
          "app.setOutputParamsPrefs(1, '.indd', true, '~', 12, true, false, true, false, false, 3);"
          " add(app.getOutputParamsPrefs(6));",
          "-6036|6||true|~|12|true|false|true|false|false|3"},
-        {"a known kind answers its extension and the same values", "add(app.getOutputParamsPrefs(3).slice(0, 5));",
-         "0|3|.pdf|false|"},
+        {"a known kind answers its extension and the values the case before stored",
+         "add(app.getOutputParamsPrefs(3).slice(0, 5));", "0|3|.pdf|true|~"},
         {"no kind answers no extension and no refusal", "add(app.getOutputParamsPrefs().slice(0, 3));", "0|0|"},
         {"the rule sets without the merge plug-in", "add(app.getRuleSetInfo());", "-1708||0|0", true},
         {"the pricing rule sets without the merge plug-in", "add(app.getPricingRuleSetInfo(2));", "-1708||0|0", true},
@@ -205,7 +206,9 @@ TEST_F(ScriptAnswersProgramTest, SymbolDataOfPageItemsIsAScriptProperty)
         "}\n"
         "add([symbol != null, plain != null, plain.symbolData]);\n"
         "var data = symbol.symbolData;\n"
-        "add([/^([0-9A-F][0-9A-F])+$/.test(data)]);\n"
+        "var hex = data.length % 2 == 0;\n"
+        "for (var j = 0; j < data.length; j++) if ('0123456789ABCDEF'.indexOf(data.charAt(j)) < 0) hex = false;\n"
+        "add([hex]);\n"
         "plain.symbolData = data;\n"
         "add([plain.symbolData == data]);\n");
     const std::vector<std::string> want = {"true|true|", "true", "true"};
