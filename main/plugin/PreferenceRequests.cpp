@@ -321,9 +321,7 @@ int16_t GetOutputParamsPrefs(const Request& request)
     const auto args = request.Decode<GetOutputParamsPrefsRequest>();
     MergePrefsRecord& record = GetMergePrefs();
     // A file type the table does not list answers no extension and its refusal, but every other value all the same.
-    // File type 0 selects no entry: no extension, and nothing to refuse (a missing argument is refused).
-    const bool noType = args.fileType && *args.fileType == 0;
-    const OutputExtensionEntry* entry = args.fileType && !noType ? FindExtensionEntry(record, *args.fileType) : nullptr;
+    const OutputExtensionEntry* entry = args.fileType ? FindExtensionEntry(record, *args.fileType) : nullptr;
     if (entry) ReadPString(args.extension, kExtensionSize, entry->extension);
     PutByte(args.rangeAfterName, record.outputNamingSetting.Get() == kOptionOn);
     ReadPString(args.separator, kSeparatorSize, record.outputNamingString);
@@ -336,7 +334,7 @@ int16_t GetOutputParamsPrefs(const Request& request)
     PutByte(args.hideSecondProgress, record.outputRun.showSecondProgress == 0 ? 1 : 0);
     if (int32_t* count = args.recordCount)
         *count = record.passRecordCountWithOutputRun ? record.outputRunRecordCount.Get() : 0;
-    return entry || noType ? 0 : kOutputTypeUnknown;
+    return entry ? 0 : kOutputTypeUnknown;
 }
 
 // ---- General switches
