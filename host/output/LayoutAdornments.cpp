@@ -59,19 +59,6 @@ PMRect GetAdornmentPaintedBounds(const UIDRef& item, ClassID adornment)
     return shape ? shape->GetPaintedBBox(item, box) : box;
 }
 
-PMRect GetPageItemPaintedBounds(const UIDRef& item)
-{
-    PMRect painted = TransformUtils::GetSpreadBounds(item);
-    InterfacePtr<IPageItemAdornmentList> list(item, IID_IPAGEITEMADORNMENTLIST);
-    if (!list) return painted;
-    for (const ClassID adornment : list->GetAdornments()) {
-        const PMRect box = GetAdornmentPaintedBounds(item, adornment);
-        painted = {std::min(painted.left, box.left), std::min(painted.top, box.top), std::max(painted.right, box.right),
-                   std::max(painted.bottom, box.bottom)};
-    }
-    return painted;
-}
-
 namespace {
 
 int32_t DrawItemAdornments(const UIDRef& item, IGraphicsPort& port, const LayoutViewDrawing& view)

@@ -60,9 +60,6 @@ public:
     }
 };
 
-// The item's own box in spread coordinates joined with the boxes its adornments paint in (not those of its
-// members or content): what the layout view redraws for it.
-PMRect GetPageItemPaintedBounds(const UIDRef& item);
 // The painted box of one adornment class of the item (spread coordinates); the item's box when no loaded plug-in
 // serves the class.
 PMRect GetAdornmentPaintedBounds(const UIDRef& item, ClassID adornment);
