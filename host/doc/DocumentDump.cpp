@@ -24,9 +24,14 @@
 #include "host/doc/ISwatch.h"
 #include "host/doc/LayoutUtils.h"
 #include "host/doc/TransformUtils.h"
-#include "host/output/LayoutAdornments.h"
 
 namespace {
+
+DocumentDumpPaintedBox& PaintedBox()
+{
+    static DocumentDumpPaintedBox painted;
+    return painted;
+}
 
 std::string Number(double value)
 {
@@ -190,7 +195,8 @@ private:
             for (const ClassID adornment : adornments->GetAdornments()) {
                 line += " adorned " + Hex(adornment.Get());
                 // An adornment that paints beyond its item (a label beside it) says where.
-                const PMRect painted = GetAdornmentPaintedBounds(item, adornment);
+                if (!PaintedBox()) continue;
+                const PMRect painted = PaintedBox()(item, adornment);
                 const PMRect box = TransformUtils::GetSpreadBounds(item);
                 if (painted.left != box.left || painted.top != box.top || painted.right != box.right ||
                     painted.bottom != box.bottom)
@@ -242,6 +248,8 @@ std::map<std::string, DocumentDumpWritingSection> gSections;
 
 std::map<std::string, DocumentDumpWritingSection>& Sections() { return gSections; }
 }  // namespace
+
+void SetDocumentDumpPaintedBox(DocumentDumpPaintedBox painted) { PaintedBox() = std::move(painted); }
 
 void SetDocumentDumpSection(const std::string& key, DocumentDumpSection section)
 {

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "host/base/IDs.h"
+#include "host/base/PMRect.h"
 #include "host/doc/UIDRef.h"
 
 struct DocumentDumpOptions {
@@ -40,6 +41,12 @@ void WriteDocumentDump(const UIDRef& document, const DocumentDumpWriter& write, 
 
 // Areas above the document model (text) add their own lines after the layout's: one section per key, in key
 // order; setting a key again replaces its section.
+// The layout view's adornments tell the box an adornment class paints in for an item (spread coordinates), so that
+// the item's line names an adornment that paints beyond the item ("adorned 0x... painted L T R B"). Without it the
+// dump names the classes only.
+using DocumentDumpPaintedBox = std::function<PMRect(const UIDRef& item, ClassID adornment)>;
+void SetDocumentDumpPaintedBox(DocumentDumpPaintedBox painted);
+
 using DocumentDumpSection = std::function<std::string(const UIDRef& document)>;
 void SetDocumentDumpSection(const std::string& key, DocumentDumpSection section);
 // A section that hands its text to the writer as it goes (the text of stories, whose lines grow with their runs).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/doc/DocumentDump.h"
 #include "host/doc/IDataBase.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
@@ -58,6 +59,11 @@ PMRect GetAdornmentPaintedBounds(const UIDRef& item, ClassID adornment)
     InterfacePtr<IAdornmentShape> shape = CreateObject2<IAdornmentShape>(adornment);
     return shape ? shape->GetPaintedBBox(item, box) : box;
 }
+
+namespace {
+// The dump of documents names the boxes adornments paint in beyond their items.
+[[maybe_unused]] const bool kDumpTellsPaintedBoxes = (SetDocumentDumpPaintedBox(&GetAdornmentPaintedBounds), true);
+}  // namespace
 
 namespace {
 

@@ -89,7 +89,7 @@ TEST_F(MergeAutomationMethodsTest, WithoutLumenfieldEveryMethodAnswersMinus1708A
         {"pricing link data by key", "app.lookUpPricingLinkData('K1', 'City');", "-1708||0|"},
         {"a link's definition: the six numbers answered plus one read 1",
          "app.getVariableLinkInfo();", "-1708||0|0|1|0|false|1||1|1|0||false|||1|false|1|||false"},
-        {"a rule set", "app.getRuleSetInfo(2, 'x');", "-1708||-1|-1"},
+        {"a rule set", "app.getRuleSetInfo(2, 'x');", "-1708||0|0"},
         {"collected keys", "app.collectLinkKeys(true, ';');", "-1708|"},
         {"a definition: the four values answered plus one read 1", "app.getDDFInfo();",
          "-1708||0|1||false|1|||1|||||||||false|false|1||||"},

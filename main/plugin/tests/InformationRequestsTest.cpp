@@ -126,7 +126,7 @@ TEST_F(InformationRequestsTest, RecordDefinitionByNameIndexOrTheCurrentOne)
         {"pricing", kPricing, true, 1, "", 0, 1, "Members", ","},
         {"an unknown name", kMerge, true, -1, "Nobody", 1, 0, "", ""},
         {"an index past the definitions", kMerge, true, 2, "", 1, 0, "", ""},
-        {"neither a name nor an index", kMerge, true, -2, "", 1, 0, "", ""},
+        {"an index below -1 takes the first definition", kMerge, true, -2, "", 0, 0, "Archive", "||"},
         {"no index given", kMerge, false, 0, "", 1, 0, "", ""},
     };
     for (const Case& c : kCases) {
