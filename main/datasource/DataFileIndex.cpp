@@ -381,6 +381,19 @@ bool SameOutsideFieldNames(const RecordDefinition& a, const RecordDefinition& b)
            std::memcmp(left + kTableEnd, right + kTableEnd, sizeof(RecordDefinition) - kTableEnd) == 0;
 }
 
+// Whether the data file was last changed strictly before its loaded index file was last written (both times to
+// the nanosecond the file system keeps); false when either time cannot be read.
+bool DataFileChangedBeforeIndex(const LoadedDataFileIndex* index)
+{
+    FileSystem& fileSystem = GetFileSystem();
+    struct stat data {};
+    struct stat written {};
+    if (fileSystem.Stat(index->header.dataFilePath, &data) != 0 || fileSystem.FileStat(index->indexFile, &written) != 0)
+        return false;
+    if (data.st_mtim.tv_sec != written.st_mtim.tv_sec) return data.st_mtim.tv_sec < written.st_mtim.tv_sec;
+    return data.st_mtim.tv_nsec < written.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 void SetLoadedIndexDefinition(LoadedDataFileIndex* index, const RecordDefinition* definition)
@@ -419,6 +432,10 @@ bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefini
     }
     // Dates are unsigned seconds: a newer data file makes the index stale.
     if (index->header.dataFileDate < date) return false;
+    // A data file rewritten within the second its index was written keeps the date the index holds. The files'
+    // own times, to the finest step the file system keeps, tell the two apart: the index is built from the data
+    // file before it is written, so a data file changed at or after the index's time is read again.
+    if (!DataFileChangedBeforeIndex(index)) return false;
     if (index->header.sections[3].length == 0 && GetMergePrefs().buildRecordNumberSection != 0) return false;
     const RecordDefinition& copy = index->header.definition;
     if (KeyFieldNumber(&copy) != KeyFieldNumber(definition)) return false;

@@ -224,7 +224,9 @@ inline int16_t CheckLoadedIndexMappings(const LoadedDataFileIndex* index, int16_
 }
 
 // Whether the index still fits its data file and the current definition. *status gets 11 when the data file's
-// date cannot be read (the index is then not current), else it is left alone.
+// date cannot be read (the index is then not current), else it is left alone. The data file must not be newer
+// than the date the index holds, and must have been changed before the index file was written: a data file
+// rewritten in the second its index was written makes the index stale too.
 bool IsDataFileIndexCurrent(const LoadedDataFileIndex* index, const RecordDefinition* definition, int16_t* status);
 
 // Pointers into the held sections. Null with the section's status (1, 3, 5, 179; 7 for the data text) when
