@@ -56,6 +56,10 @@ bool PrepareOutput(IDocFileHandler& files, const Invocation& in, RemoveCopy& cop
         return false;
     }
     if (!OpenDocumentOrSay(files, copy.path.string(), document, true)) return false;
+    // The copy is the user's document to the run: the job files name it by the user's file name (a PDF's title, a
+    // PPML job's source document), not by the copy's.
+    if (InterfacePtr<IDocument> opened(document, IID_IDOCUMENT); opened)
+        opened->SetDocumentName(PMString(original.filename().string()));
     const auto fail = [&] {
         files.Close(document);
         return false;
