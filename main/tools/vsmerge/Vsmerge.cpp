@@ -31,6 +31,7 @@
 #include "main/plugin/LumenfieldPlugIn.h"
 #include "main/plugin/ToolSession.h"
 #include "main/tools/vsmerge/VsmergeCommands.h"
+#include "main/tools/vsmerge/VsmergeInputs.h"
 
 namespace vsmerge {
 
@@ -102,6 +103,9 @@ int RunInHost(Host& host, const Invocation& in)
     InterfacePtr<IApplication> application(host.GetSession() ? host.GetSession()->QueryApplication() : nullptr);
     InterfacePtr<IDocFileHandler> files(application, IID_IDOCFILEHANDLER);
     if (!files) return 1;
+    // The run's definition before any document opens: a bad DDF file stops the run here, and a definition that a
+    // document keeps goes into the run's set as the document opens, not into the user's.
+    if (!ChooseRunDefinitions(in.a)) return 1;
     CommandRun run{*files, in, session.Wait()};
     return in.command->run(run);
 }

@@ -130,11 +130,10 @@ static RecordDefinition* MakeQuickDefinition(const Arguments& a)
     return nullptr;
 }
 
-// Reads the definition of the DDF file into the engine's sets, makes it current with DATA-FILE as its data
-// file. Answers the definition, or null after saying why.
-RecordDefinition* LoadDefinition(const Arguments& a)
+// The DDF file's definition read into a new set of the engine's sets, which becomes the current set. Null after
+// saying why.
+static RecordDefinition* ReadDefinitionFile(const Arguments& a)
 {
-    if (a.quick) return MakeQuickDefinition(a);
     std::string text;
     if (std::FILE* f = std::fopen(a.ddf.c_str(), "rb")) {
         char buffer[65536];
@@ -149,8 +148,21 @@ RecordDefinition* LoadDefinition(const Arguments& a)
         std::fprintf(stderr, "vsmerge: %s: the DDF file is empty\n", a.ddf.c_str());
         return nullptr;
     }
-    RecordDefinition* definition =
-        ParseDefinition(text, std::filesystem::path(a.ddf).stem().string(), a.definition, a.ddf);
+    return ParseDefinition(text, std::filesystem::path(a.ddf).stem().string(), a.definition, a.ddf);
+}
+
+bool ChooseRunDefinitions(const Arguments& a)
+{
+    if (a.quick) return MakeQuickDefinition(a) != nullptr;
+    return a.ddf.empty() || ReadDefinitionFile(a) != nullptr;
+}
+
+// Reads the definition of the DDF file into the engine's sets, makes it current with DATA-FILE as its data
+// file. Answers the definition, or null after saying why.
+RecordDefinition* LoadDefinition(const Arguments& a)
+{
+    if (a.quick) return MakeQuickDefinition(a);
+    RecordDefinition* definition = ReadDefinitionFile(a);
     if (!definition) return nullptr;
     UseJobDataFile(definition, a.data);
     // The data file is the run's own choice: its encoding is checked against the definition as a chosen file's

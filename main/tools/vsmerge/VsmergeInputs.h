@@ -27,6 +27,12 @@ std::string StatusWords(int16_t status);
 RecordDefinition* ParseDefinition(const std::string& text, const std::string& setNameText,
                                   const std::string& definitionName, const std::string& source,
                                   RecordDefinitionSet** setOut = nullptr);
+// Before the run opens a document: the run's definition read from the DDF file (or made from the data file's first
+// line) as LoadDefinition reads it, without its data file, and its set made current. A bad DDF file (unreadable,
+// empty, not parsed, without the definition) stops the run here, and the definitions that the document's opening
+// brings (its kept copy) go into the run's set, never into the user's record definitions. True with no DDF file;
+// false after saying why.
+bool ChooseRunDefinitions(const Arguments& a);
 // Reads the definition of the DDF file (or makes it from the data file's first line) into the engine's sets and
 // makes it current with DATA-FILE as its data file. Answers the definition, or null after saying why.
 RecordDefinition* LoadDefinition(const Arguments& a);
