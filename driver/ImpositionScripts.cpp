@@ -12,6 +12,7 @@
 #include "common/bus/OutputDriverRequests.h"
 #include "common/foundation/WorkingFolders.h"
 #include "common/pdffiles/JsonSupport.h"
+#include "driver/DriverAlerts.h"
 #include "driver/DriverPrefs.h"
 #include "driver/DriverRequests.h"
 #include "driver/DriverState.h"
@@ -64,15 +65,15 @@ bool OutputDialogCanReopen()
 }
 
 // The run ends as the dialog's Cancel would end it, with the script's answer as the reason: the host's error
-// alert (as every message of the scripts' steps), the main merge plug-in's log for a scripted run, and the
-// cancelled condition, so that whoever started the run learns that it wrote nothing.
+// alert when the run shows alerts, the main merge plug-in's log for a scripted run (a run that asks nobody shows
+// no alert), and the cancelled condition, so that whoever started the run learns that it wrote nothing.
 void EndRunOnCancelledAdjustment()
 {
-    OutputRun& run = GetDriverState().run;
-    ErrorAlert(kAdjustmentCancelledText);
-    if (run.request.scripted != 0) (void)AppendToMergeLog(kAdjustmentCancelledText);
+    PMString reason(kAdjustmentCancelledText, PMString::kDontTranslateDuringCall);
+    reason.SetTranslatable(false);
+    ShowErrorAlertAndLog(reason);
     (void)SendJobConditionCode(kRunCancelledCondition);
-    run.state = kJobEnd;
+    GetDriverState().run.state = kJobEnd;
 }
 
 // The first of "^0" to "^3" that the text holds takes the name.

@@ -15,6 +15,7 @@ constexpr StringTableEntry kStrings[] = {
     {"enUS", "0x1B9B00kORVSMsgStr215Key", " placed graphics use fonts that are not installed;"},
     {"enUS", "0x1B9B00kORVSMsgStr216Key", " Go on with the output?"},
     {"enUS", "0x1B9B00kORVSMsgStr217Key", "Collecting the output files..."},
+    {"enUS", "0x1B9B00kORVSMsgStr218Key", "Collecting the font ^1..."},
     {"enUS", "0x1B9B00kORVSMsgStr234Key", " text frames with variable content are overset;"},
     {"enUS", "0x1B9B00kORVSMsgStr235Key", " text frames are overset;"},
 };

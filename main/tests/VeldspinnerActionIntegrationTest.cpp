@@ -227,8 +227,15 @@ TEST_F(VeldspinnerActionTest, CreateLayersSplitsAMixedGroupNestedInAnother)
     ASSERT_NE(before.find("\n      group"), std::string::npos) << "a group inside a group:\n" << before;
 
     const std::string out = (fs::path(fTemp.Path()) / "split.indd").string();
-    const ProgramRun run = Veldspinner({"--answer", "yes", "--answer", "yes", "action", "0x1B9D1C", nested, out});
+    // The first question is answered Yes, the one about the groups to split Continue.
+    const ProgramRun run = Veldspinner({"--answer", "yes", "--answer", "continue", "action", "0x1B9D1C", nested, out});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("alert: question: Some page items are locked or grouped with items of the other kind: "
+                              "locked items will be unlocked and groups that hold fixed and variable content will be "
+                              "split. Continue? [Continue, Abort] -> 1 (Continue)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("fits none of the buttons"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("performed 0x1B9D1C (Create Layers)"), std::string::npos) << run.output;
     const std::string dump = Veldspinner({"dump", out}).output;
     const std::vector<std::string> items = TopLevelItemsByLayer(dump);

@@ -145,20 +145,8 @@ TEST(RunScriptProgramTest, AnImpositionAdjustmentCancelledByItsScriptEndsTheRunW
     const fs::path home(scratch.Path());
     const fs::path vdp = home / "app" / "Plug-Ins" / "Talvern" / "Options" / "VDP";
     fs::create_directories(vdp);
-    fs::create_directories(home / "out");
-    // A first run leaves the driver's preferences file; the adjust-settings step is switched on in it (the byte
-    // adjustImpositionSettings of the current PDF settings, at 556648 + 5193 in the record).
-    ASSERT_EQ(RunOutputShowcase(home, {"out=" + (home / "out").string()}).exitCode, 0);
-    fs::path preferences;
-    for (const auto& entry : fs::recursive_directory_iterator(home / "roaming"))
-        if (entry.path().filename() == "Quorrel.prf") preferences = entry.path();
-    ASSERT_FALSE(preferences.empty());
-    {
-        std::fstream file(preferences, std::ios::binary | std::ios::in | std::ios::out);
-        file.seekp(556648 + 5193);
-        file.put(1);
-    }
-    // The imposition script: the user cancels the adjustment.
+    // The driver's default preferences ask the imposition script to adjust the settings. The imposition script:
+    // the user cancels the adjustment.
     std::ofstream(vdp / "QVR Strevan UI.jsx")
         << "var a = JSON.parse(app.scriptArgs.getValue('ImpositionData')); a.Result = -1; JSON.stringify(a);\n";
     ASSERT_TRUE(WriteTestPdf((home / "4up.pdf").string(), NumberedPdf(1)));
@@ -166,11 +154,12 @@ TEST(RunScriptProgramTest, AnImpositionAdjustmentCancelledByItsScriptEndsTheRunW
     fs::create_directories(home / "cancelled");
     const ProgramRun run = RunOutputShowcase(home, {"out=" + (home / "cancelled").string(), "log=" + log.string(),
                                                     "template=" + (home / "4up.pdf").string()});
-    // The build has no output dialog to go back to: the run ends at once, says why and writes nothing.
+    // The build has no output dialog to go back to: the run ends at once, says why in the script's log and writes
+    // nothing. The script's run asks nobody, so no alert waits for a person.
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.output, "0 0 0 0 0 0 0\n");
     const std::string reason = "QVR Strevan answered -1 (cancelled) to the imposition settings";
-    EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("alert: error:"), std::string::npos) << run.errors;
     EXPECT_NE(ReadText(log).find(reason), std::string::npos) << ReadText(log);
     EXPECT_TRUE(fs::is_empty(home / "cancelled"));
 }
