@@ -155,6 +155,10 @@ TEST_F(AlertsTest, GetErrorAndMessageStrings)
         {true, 0, ""},
         {true, 378, ""},
         {false, 65, "Page"},  // the merge report's page column
+        {false, 218, "Collecting the font ^1..."},  // the font collection's progress
+        {false, 232,  // Create Layers' question, through its "Keyy" key
+         "Some page items are locked or grouped with items of the other kind: locked items will be unlocked and "
+         "groups that hold fixed and variable content will be split. Continue?"},
         {false, 237, ""},
     };
     for (const Case& c : kCases) {
