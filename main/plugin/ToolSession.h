@@ -1,5 +1,6 @@
 // The engine's session for a program that runs jobs over a started host (vsmerge): made, it runs the engine's
-// start-up and keeps the user's record definitions; a job's wait installs Lumenfield's idle task and steps the
+// start-up, keeps the user's record definitions, installs Lumenfield's idle task and gives it its first tick (as the
+// application's idle loop does after its start-up, before a person can start a job); a job's wait steps the
 // host's idle loop; gone, it uninstalls the task, closes the data sources, makes the user's sets current again and
 // runs the engine's shutdown (which saves the current set to the user's record definitions file). The program
 // itself writes none of the engine's state.
@@ -17,8 +18,7 @@ public:
     ToolSession(const ToolSession&) = delete;
     ToolSession& operator=(const ToolSession&) = delete;
 
-    // The wait a job of the session runs with (Run of JobRun.h): the idle task installed on the first wait (a
-    // command that runs no job never has it) and the host's idle loop stepped.
+    // The wait a job of the session runs with (Run of JobRun.h): the host's idle loop stepped.
     const IdleWait& Wait() const { return fWait; }
 
 private:

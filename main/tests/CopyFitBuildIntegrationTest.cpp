@@ -2,7 +2,8 @@
 // Dravel library loaded by the host, nothing doubled. The template's one-line text frame carries a fit tag
 // (written through Dravel's script property 'DRsd', as a script would), so the merge asks Dravel for the frame's
 // tag (909), loads it (913) and fits the frame with it (900) after each record: every built frame ends fitted,
-// or overset and reported.
+// or overset and reported. The run goes on in Lumenfield's idle ticks, the first of which asks whether Dravel
+// answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,7 @@
 #include "main/jobs/MergeJobQueue.h"
 #include "main/jobs/MergeRun.h"
 #include "main/jobs/tests/MergeRunFixture.h"
+#include "main/plugin/IdleTask.h"
 #include "main/merge/tests/LinkTagTestSupport.h"
 
 namespace CopyFitBuildIntegrationTestFile {
@@ -55,12 +57,13 @@ TEST_F(CopyFitBuildIntegrationTest, EveryBuiltFrameIsFittedByTheCompanion)
     ASSERT_NE(UseRecords("Mailing", {"Key", "Name"}, {"Name"},
                          "K1,Anna\r\nK2,Bartholomew Fitzgerald-Montgomery\r\nK3,Maximiliane Wolkenstein-Rodenegg\r\n"),
               nullptr);
-    // The companion answers as the first idle tick asks it; fitting during output is on, with each frame's own
-    // settings (set 12).
-    uint8_t name[256];
-    ASSERT_EQ(GetFitSettingsSetName(GetEngineGlobals().bus, 1, name), 0) << "Dravel is installed";
+    // The idle task's first tick, which the host gives it after the start-up, asks whether the companion answers;
+    // fitting during output is on, with each frame's own settings (set 12).
     MergePrefsRecord& prefs = GetMergePrefs();
-    prefs.companions.fitPluginPresent = 1;
+    ASSERT_EQ(GetEngineGlobals().copyFitQuestionAsked, 0);
+    prefs.companions.fitPluginPresent = 0;
+    (void)RunIdleTick();
+    ASSERT_EQ(prefs.companions.fitPluginPresent, 1) << "Dravel answers";
     ASSERT_EQ(prefs.copyFitDuringOutput, 1);
     ASSERT_EQ(prefs.copyFitSettingsIndex.Get(), kFitOwnSettingsSet);
 
@@ -83,7 +86,8 @@ TEST_F(CopyFitBuildIntegrationTest, EveryBuiltFrameIsFittedByTheCompanion)
     PMString range("1-3");
     QueueMergeJob(MergeResult::kBuildDocument, 0, &range);
     for (int tick = 0; tick < 20; ++tick) {
-        ASSERT_EQ(RunMergeJobQueueStep(0), 0) << "tick " << tick;
+        (void)RunIdleTick();
+        ASSERT_EQ(GetEngineGlobals().engineStatus, 0) << "tick " << tick;
         if (IsMergeIdle() && GetMergeJobQueueState().queue.empty()) break;
     }
     ASSERT_TRUE(IsMergeIdle());
