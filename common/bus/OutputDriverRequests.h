@@ -12,7 +12,7 @@
 //   1245 kSetScriptedPDFParams    scripts (Ombrel), vsmerge      ScriptedPDFParams, slots 0 to 12
 //   1247 kSetScriptedPSParams     scripts (Ombrel)               ScriptedPSParams, slots 0 to 6
 //   1249 kSetScriptedOptPSParams  scripts (Ombrel), vsmerge      ScriptedOptPSParams, slots 0 to 9
-//   1295 kModifyPDFFile           scripts                        PDFStampRequest, slots 0 to 2
+//   1295 kModifyPDFFile           no sender in this suite yet    PDFStampRequest, slots 0 to 2
 //   any other                     -                              status -1
 //
 // Pointer-slot requests: slot N is the address at byte 584 + 8N of the argument area (PointerSlotOffset). Each
