@@ -32,6 +32,7 @@
 #include "host/om/ISession.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/OutputFiles.h"
+#include "host/output/OmittedContentFilter.h"
 #include "host/output/PdfUpdate.h"
 #include "host/output/Renderer.h"
 #include "host/output/place/PlacedContentDrawing.h"
@@ -582,20 +583,6 @@ struct ListedItemsFilter : IDrwEvtHandler {
             uid = parent;
         }
         return true;
-    }
-};
-
-// Leaves out placed content of the kinds it is told to.
-struct OmittedContentFilter : IDrwEvtHandler {
-    bool eps = false, pdf = false, bitmaps = false;
-    IPMUnknown* QueryInterface(InterfaceID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    bool HandleEvent(int32_t eventID, DrawEventData& data) override
-    {
-        if (eventID != kDrawItemEvent || !data.item.GetDataBase()) return false;
-        const ClassID kind = data.item.GetDataBase()->GetClass(data.item.GetUID());
-        return (eps && kind == kEPSItemBoss) || (pdf && kind == kPlacedPDFItemBoss) || (bitmaps && kind == kImageItemBoss);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "host/doc/IDataBase.h"
 #include "host/om/InterfacePtr.h"
 #include "host/output/EPSExportPreferences.h"
+#include "host/output/OmittedContentFilter.h"
 #include "host/output/OutputHooks.h"
 
 namespace {
@@ -24,20 +25,6 @@ std::string_view LineAt(const std::string& text, size_t at, size_t& next)
     if (next < text.size() && text[next] == '\n') ++next;
     return std::string_view(text).substr(at, end - at);
 }
-
-// Leaves out placed content of the kinds the preferences name.
-struct LeftOutPlacedContent : IDrwEvtHandler {
-    bool eps = false, pdf = false, bitmaps = false;
-    IPMUnknown* QueryInterface(InterfaceID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    bool HandleEvent(int32_t eventID, DrawEventData& data) override
-    {
-        if (eventID != kDrawItemEvent || !data.item.GetDataBase()) return false;
-        const ClassID kind = data.item.GetDataBase()->GetClass(data.item.GetUID());
-        return (eps && kind == kEPSItemBoss) || (pdf && kind == kPlacedPDFItemBoss) || (bitmaps && kind == kImageItemBoss);
-    }
-};
 
 }  // namespace
 
@@ -105,7 +92,7 @@ ErrorCode ExportEPSWithSessionPreferences(const UIDRef& document, int32_t pageIn
         job.bleedLeft = preferences.bleedLeft;
         job.bleedRight = preferences.bleedRight;
     }
-    LeftOutPlacedContent leftOut;
+    OmittedContentFilter leftOut;
     leftOut.eps = preferences.omitEPS;
     leftOut.pdf = preferences.omitPDF;
     leftOut.bitmaps = preferences.omitBitmapImages;
